@@ -1,0 +1,84 @@
+// A running host: the object model, the loaded plug-ins and the session.
+//
+// Start loads the host's own classes, then every plug-in of the folder (or
+// the chosen subset), registers them all, and creates the session. Start-up
+// services run only when RunStartup is called, so that every plug-in exists
+// before any of them starts. One host session exists at a time in a process;
+// GetExecutionContextSession answers its session.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "ObjectModel.h"
+#include "PlugInRegistration.h"
+
+namespace host {
+
+struct HostOptions {
+    std::filesystem::path plugInFolder;
+    // When set, only these plug-ins load (by file name without ".so").
+    std::optional<std::vector<std::string>> only;
+    // These plug-ins never load (by file name without ".so").
+    std::vector<std::string> exclude;
+};
+
+struct LoadedPlugIn {
+    std::string fileName;  // without ".so"; "layouthost" for the host's own
+    std::string name;      // the plug-in's own name
+    PluginID prefix;
+    std::vector<ImplementationNode> implementations;
+    std::vector<ClassDeclaration> classes;
+    const HostResourceFile* resources = nullptr;
+    std::size_t resourceCount = 0;
+};
+
+struct LoadFailure {
+    std::string plugIn;
+    std::string reason;
+};
+
+class HOST_API HostSession {
+public:
+    static std::unique_ptr<HostSession> Start(const HostOptions& options);
+    ~HostSession();
+
+    void RunStartup();
+    void RunShutdown();
+
+    // The plug-ins that loaded, in load order (the host's own first).
+    const std::vector<LoadedPlugIn>& PlugIns() const { return plugIns_; }
+    // Plug-ins that did not load, each with its reason.
+    const std::vector<LoadFailure>& Failures() const { return failures_; }
+    // Problems that refused nothing (an add-in to an unknown class, ...).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+    ObjectModel& Model() { return model_; }
+    ISession* Session() const { return session_.get(); }
+
+    HostSession(const HostSession&) = delete;
+    HostSession& operator=(const HostSession&) = delete;
+
+private:
+    HostSession() = default;
+    void Register(const std::string& fileName, IPlugIn* plugIn);
+    void LoadFolder(const HostOptions& options);
+
+    ObjectModel model_;
+    std::vector<LoadedPlugIn> plugIns_;
+    std::vector<LoadFailure> failures_;
+    std::vector<std::string> warnings_;
+    InterfacePtr<ISession> session_;
+    std::vector<InterfacePtr<IPMUnknown>> services_;  // started, in start-up order
+    bool started_ = false;
+};
+
+// The host's own plug-in object (its classes and implementations).
+HOST_API IPlugIn* HostPlugIn();
+
+}  // namespace host

@@ -1,0 +1,97 @@
+// The host's object-model registry: implementation nodes, boss classes and
+// add-ins, and the creation of objects by class.
+//
+// Registration happens once per plug-in and is all or nothing: a plug-in
+// whose nodes or classes clash with numbers already registered is refused
+// whole. FinishRegistration then resolves inheritance and add-ins; objects
+// can be created only after it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "HostExport.h"
+#include "IDs.h"
+#include "IPMUnknown.h"
+#include "PlugInRegistration.h"
+
+namespace host {
+
+struct InterfaceEntry {
+    PMIID iid;
+    ImplementationID impl;
+    std::string implName;  // informative, from the resource
+};
+
+struct ClassDeclaration {
+    ClassID id;
+    ClassID parent;
+    std::string name;
+    std::vector<InterfaceEntry> interfaces;
+};
+
+struct AddInDeclaration {
+    ClassID target;
+    std::vector<InterfaceEntry> interfaces;
+};
+
+struct PlugInDeclarations {
+    std::vector<ClassDeclaration> classes;
+    std::vector<AddInDeclaration> addIns;
+};
+
+struct ResolvedEntry {
+    PMIID iid;
+    ImplementationID impl;
+    const ImplementationNode* node;  // null when no plug-in registered `impl`
+};
+
+struct ClassRecord {
+    ClassDeclaration declaration;
+    std::string owner;                   // the plug-in that declared it
+    std::vector<InterfaceEntry> addIns;  // in registration order
+    std::vector<ResolvedEntry> resolved; // inheritance and add-ins applied
+};
+
+class HOST_API ObjectModel {
+public:
+    ObjectModel() = default;
+    ObjectModel(const ObjectModel&) = delete;
+    ObjectModel& operator=(const ObjectModel&) = delete;
+    ~ObjectModel();
+
+    // Adds one plug-in's nodes and declarations; on a clash nothing is added
+    // and `error` says why.
+    bool RegisterPlugIn(const std::string& owner, const std::vector<ImplementationNode>& nodes,
+                        const PlugInDeclarations& declarations, std::string* error);
+    // Resolves inheritance and add-ins. Answers problems that do not refuse
+    // anything (an add-in to an unknown class, a missing implementation).
+    std::vector<std::string> FinishRegistration();
+
+    IPMUnknown* CreateObject(ClassID cls, PMIID iid);
+    const ClassRecord* FindClass(ClassID cls) const;
+    const ImplementationNode* FindImplementation(ImplementationID id) const;
+    // Classes answering `iid`, in the order they were declared.
+    std::vector<ClassID> ClassesWithInterface(PMIID iid) const;
+    // Objects created and not yet destroyed.
+    int64_t LiveObjects() const { return liveObjects_; }
+
+    // Called by bosses.
+    void ObjectCreated() { ++liveObjects_; }
+    void ObjectDestroyed() { --liveObjects_; }
+
+private:
+    bool Resolve(ClassRecord& record, std::vector<ClassID>& chain, std::vector<std::string>& problems);
+
+    std::unordered_map<ImplementationID, ImplementationNode> nodes_;
+    std::unordered_map<ImplementationID, std::string> nodeOwners_;
+    std::unordered_map<ClassID, ClassRecord> classes_;
+    std::vector<ClassID> classOrder_;
+    std::vector<std::pair<std::string, AddInDeclaration>> pendingAddIns_;
+    bool finished_ = false;
+    int64_t liveObjects_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,143 @@
+#include "ResourceDeclarations.h"
+
+#include <charconv>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include "HostConstantNames.h"
+
+namespace host {
+namespace {
+
+using rapidjson::Value;
+
+class Reader {
+public:
+    Reader(const HostResourceFile& file, PluginID prefix, std::string* error)
+        : file_(file), prefix_(prefix), error_(error) {}
+
+    bool Fail(const std::string& what) {
+        *error_ = std::string("resource file ") + file_.path + ": " + what;
+        return false;
+    }
+
+    // Parses "0x..", "123", "+0x.." (prefix-relative) or a host constant name.
+    bool Number(const Value& v, ConstantKind kind, const char* field, uint32_t* out) {
+        if (v.IsUint()) {
+            *out = v.GetUint();
+            return true;
+        }
+        if (!v.IsString()) return Fail(std::string("\"") + field + "\" must be a number or a string");
+        std::string_view text(v.GetString(), v.GetStringLength());
+        bool relative = false;
+        if (!text.empty() && text.front() == '+') {
+            relative = true;
+            text.remove_prefix(1);
+        }
+        int base = 10;
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            base = 16;
+            text.remove_prefix(2);
+        }
+        uint32_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) {
+            if (relative) {
+                uint64_t sum = uint64_t(prefix_.Get()) + value;
+                if (sum > 0xFFFFFFFFu) return Fail(std::string("\"") + field + "\" overflows");
+                value = static_cast<uint32_t>(sum);
+            }
+            *out = value;
+            return true;
+        }
+        if (!relative && base == 10) {
+            if (auto named = FindHostConstant(kind, std::string_view(v.GetString(), v.GetStringLength()))) {
+                *out = *named;
+                return true;
+            }
+        }
+        return Fail(std::string("\"") + field + "\" has unknown value \"" + v.GetString() + "\"");
+    }
+
+    bool Interfaces(const Value& owner, std::vector<InterfaceEntry>& out) {
+        auto it = owner.FindMember("interfaces");
+        if (it == owner.MemberEnd()) return true;
+        if (!it->value.IsArray()) return Fail("\"interfaces\" must be an array");
+        for (const Value& e : it->value.GetArray()) {
+            if (!e.IsObject()) return Fail("an interface entry must be an object");
+            auto iid = e.FindMember("iid");
+            auto impl = e.FindMember("impl");
+            if (iid == e.MemberEnd() || impl == e.MemberEnd()) return Fail("an interface entry needs \"iid\" and \"impl\"");
+            InterfaceEntry entry;
+            uint32_t n = 0;
+            if (!Number(iid->value, ConstantKind::Interface, "iid", &n)) return false;
+            entry.iid = PMIID{n};
+            if (!Number(impl->value, ConstantKind::Implementation, "impl", &n)) return false;
+            entry.impl = ImplementationID{n};
+            if (auto name = e.FindMember("name"); name != e.MemberEnd() && name->value.IsString())
+                entry.implName = name->value.GetString();
+            out.push_back(std::move(entry));
+        }
+        return true;
+    }
+
+    bool Read(PlugInDeclarations& out) {
+        rapidjson::Document doc;
+        doc.Parse(file_.data, file_.size);
+        if (doc.HasParseError()) {
+            return Fail(std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
+                        std::to_string(doc.GetErrorOffset()));
+        }
+        if (!doc.IsObject()) return Fail("the top level must be an object");
+        if (auto classes = doc.FindMember("classes"); classes != doc.MemberEnd()) {
+            if (!classes->value.IsArray()) return Fail("\"classes\" must be an array");
+            for (const Value& c : classes->value.GetArray()) {
+                if (!c.IsObject()) return Fail("a class must be an object");
+                ClassDeclaration cls;
+                auto id = c.FindMember("id");
+                if (id == c.MemberEnd()) return Fail("a class needs an \"id\"");
+                uint32_t n = 0;
+                if (!Number(id->value, ConstantKind::Class, "id", &n)) return false;
+                cls.id = ClassID{n};
+                if (auto parent = c.FindMember("parent"); parent != c.MemberEnd()) {
+                    if (!Number(parent->value, ConstantKind::Class, "parent", &n)) return false;
+                    cls.parent = ClassID{n};
+                }
+                if (auto name = c.FindMember("name"); name != c.MemberEnd() && name->value.IsString())
+                    cls.name = name->value.GetString();
+                if (!Interfaces(c, cls.interfaces)) return false;
+                out.classes.push_back(std::move(cls));
+            }
+        }
+        if (auto addIns = doc.FindMember("addins"); addIns != doc.MemberEnd()) {
+            if (!addIns->value.IsArray()) return Fail("\"addins\" must be an array");
+            for (const Value& a : addIns->value.GetArray()) {
+                if (!a.IsObject()) return Fail("an add-in must be an object");
+                AddInDeclaration addIn;
+                auto target = a.FindMember("class");
+                if (target == a.MemberEnd()) return Fail("an add-in needs a \"class\"");
+                uint32_t n = 0;
+                if (!Number(target->value, ConstantKind::Class, "class", &n)) return false;
+                addIn.target = ClassID{n};
+                if (!Interfaces(a, addIn.interfaces)) return false;
+                out.addIns.push_back(std::move(addIn));
+            }
+        }
+        return true;
+    }
+
+private:
+    const HostResourceFile& file_;
+    PluginID prefix_;
+    std::string* error_;
+};
+
+}  // namespace
+
+bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
+                              std::string* error) {
+    return Reader(file, prefix, error).Read(out);
+}
+
+}  // namespace host

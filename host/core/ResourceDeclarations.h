@@ -1,0 +1,28 @@
+// Reads the boss classes and add-ins a plug-in declares in its resource
+// files (JSON, compiled into the plug-in).
+//
+//   { "classes": [ { "id": "+0x01", "name": "kFooBoss", "parent": "kInvalidClass",
+//                    "interfaces": [ { "iid": "IID_ISTARTUPSHUTDOWN", "impl": "+0x0D",
+//                                      "name": "FooStartupShutdown" } ] } ],
+//     "addins":  [ { "class": "kSessionBoss", "interfaces": [ ... ] } ] }
+//
+// A number is a JSON number or a string: "0x1B9B07", "1793", "+0x0D" (an
+// offset from the plug-in's prefix ID, so one resource set serves every build
+// of a plug-in), or the name of a host constant. Other top-level keys belong
+// to other resource kinds and are left alone here.
+#pragma once
+
+#include <string>
+
+#include "IDs.h"
+#include "ObjectModel.h"
+#include "ResourceFile.h"
+
+namespace host {
+
+// Adds what `file` declares to `out`; false with `error` naming the file and
+// the fault when the file is not valid JSON or a declaration is malformed.
+bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
+                              std::string* error);
+
+}  // namespace host
