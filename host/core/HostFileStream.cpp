@@ -1,6 +1,7 @@
 #include "HostFileStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,11 @@ int32_t HostFileStream::Open(const IDFile& file, Access access, bool createIfMis
         fd = ::open(file.GetPath().c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return lastError_ = errno;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return lastError_ = EISDIR;
+    }
     fd_ = fd;
     return lastError_ = 0;
 }

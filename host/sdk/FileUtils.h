@@ -12,7 +12,8 @@
 //   unknown; only comparisons between two of them mean anything.
 // - Tree operations (ListFolder, RemoveRecursively, CopyRecursively) never
 //   follow symbolic links: a link is listed, removed or skipped as a link,
-//   never walked into. Removal and copy stay inside the root they are given.
+//   never walked into (the folder a caller names may itself be a link).
+//   Removal and copy stay inside the root they are given.
 // - Plain texts that stand for host strings are UTF-8 std::string.
 #pragma once
 

@@ -3,7 +3,7 @@
 // Contract:
 // - Open never truncates. With createIfMissing a missing file is created
 //   empty first; the type and creator codes are accepted as metadata and not
-//   stored (this platform keeps none).
+//   stored (this platform keeps none). A folder cannot be opened (EISDIR).
 // - Reads and writes are unbuffered and work at the current position. Read
 //   answers the bytes read (fewer than asked only at the end of the file),
 //   Write answers all bytes or -1. On -1 GetLastError holds the errno value.

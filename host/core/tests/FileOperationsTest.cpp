@@ -150,6 +150,10 @@ TEST(HostFileStreamTest, OpensWithoutTruncatingAndCreatesOnlyWhenAsked) {
     moved.Close();
     EXPECT_EQ(ReadText(log.GetPath()), "first");
 
+    HostFileStream folder;
+    EXPECT_EQ(folder.Open(IDFile(s.Path()), HostFileStream::Access::kRead), EISDIR);
+    EXPECT_FALSE(folder.IsOpen());
+
     HostFileStream reader;
     ASSERT_EQ(reader.Open(log, HostFileStream::Access::kRead), 0);
     EXPECT_EQ(reader.Write("x", 1), -1);
