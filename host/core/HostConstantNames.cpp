@@ -23,6 +23,8 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kSessionImpl", kSessionImpl.Get()},
     {ConstantKind::Implementation, "kMemoryAllocatorImpl", kMemoryAllocatorImpl.Get()},
     {ConstantKind::Implementation, "kMemoryAllocatorControlImpl", kMemoryAllocatorControlImpl.Get()},
+    {ConstantKind::Interface, "IID_ISTRINGTABLESERVICE", IID_ISTRINGTABLESERVICE.Get()},
+    {ConstantKind::Implementation, "kStringTableServiceImpl", kStringTableServiceImpl.Get()},
     {ConstantKind::Interface, "IID_IKEYSTATE", IID_IKEYSTATE.Get()},
     {ConstantKind::Interface, "IID_IHOSTCLIPBOARD", IID_IHOSTCLIPBOARD.Get()},
     {ConstantKind::Interface, "IID_ISYSTEMBEEP", IID_ISYSTEMBEEP.Get()},
