@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "CPMUnknown.h"
 #include "IClipboardController.h"
 #include "IHostClipboard.h"
 #include "PlugInRegistration.h"
+#include "TextEncoding.h"
 
 namespace host {
 namespace {
@@ -42,18 +45,26 @@ public:
     }
 
     int32_t GetPlainText(int32_t* length, char* destination) const override {
-        const std::vector<uint8_t>* text = Find(kPlainTextExternalFlavor);
-        // The Unicode text stands in for plain text, as on every desktop.
-        if (!text) text = Find(kUnicodeTextExternalFlavor);
-        if (!text) return kClipboardUnavailable;
+        std::string converted;
+        const std::vector<uint8_t>* plain = Find(kPlainTextExternalFlavor);
+        if (!plain) {
+            // The Unicode text stands in for plain text, as on every desktop.
+            const std::vector<uint8_t>* unicode = Find(kUnicodeTextExternalFlavor);
+            if (!unicode) return kClipboardUnavailable;
+            std::u16string wide;
+            text::DecodeUTF8(std::string_view(reinterpret_cast<const char*>(unicode->data()), unicode->size()), wide);
+            converted = text::EncodeMacRoman(wide);
+        }
+        const std::string_view text =
+            plain ? std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()) : converted;
         if (!length) return 0;
-        const int32_t whole = static_cast<int32_t>(std::min<std::size_t>(text->size(), INT32_MAX));
+        const int32_t whole = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
         if (!destination) {
             *length = whole;
             return 0;
         }
         const int32_t copied = std::clamp(*length, 0, whole);
-        if (copied > 0) std::memcpy(destination, text->data(), static_cast<std::size_t>(copied));
+        if (copied > 0) std::memcpy(destination, text.data(), static_cast<std::size_t>(copied));
         *length = copied;
         return 0;
     }

@@ -4,8 +4,9 @@
 // - The clipboard lives inside the host process and holds one item in one or
 //   more typed flavours; it never reads or writes the desktop's clipboard.
 //   Each Set call replaces the whole item; AddFlavor adds a flavour to it.
-// - Texts are UTF-8. Unicode text and plain text are separate flavours;
-//   GetPlainText reads the plain-text flavour, else the Unicode text.
+// - The Unicode text is UTF-8; plain text is in the platform 8-bit encoding
+//   (Mac Roman). GetPlainText reads the plain-text flavour, else the Unicode
+//   text converted (a character Mac Roman lacks becomes "?").
 // - GetPlainText answers 0, or kClipboardUnavailable (-100) when the
 //   clipboard holds no text. `length`, when not null, carries the
 //   destination's capacity in bytes in and the text's length out: the whole
