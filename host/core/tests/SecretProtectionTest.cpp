@@ -102,9 +102,12 @@ TEST_F(SecretProtectionTest, AnotherKeyFileReadsBackEmpty) {
 
 TEST_F(SecretProtectionTest, DamagedOrForeignTextsReadEmpty) {
     const std::string stored = Protected("abc");
-    std::string tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
     const std::string marker = kProtectedTextMarker;
+    // Change a character well inside the payload: near the end a base64
+    // character may carry only padding bits, and changing those changes no byte.
+    std::string tampered = stored;
+    const std::size_t at = marker.size() + 8;
+    tampered[at] = tampered[at] == 'A' ? 'B' : 'A';
     for (const std::string& bad : {tampered, stored.substr(0, stored.size() - 4), marker, marker + "!!!!",
                                   marker + "AAAA", std::string("plain old password"), std::string("")}) {
         std::string back = "unchanged";
