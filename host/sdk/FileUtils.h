@@ -14,7 +14,8 @@
 //   follow symbolic links: a link is listed, removed or skipped as a link,
 //   never walked into (the folder a caller names may itself be a link).
 //   Removal and copy stay inside the root they are given.
-// - Plain texts that stand for host strings are UTF-8 std::string.
+// - Texts are UTF-8 std::string; the calls the system makes with host
+//   strings have PMString forms.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "DirectoryEntry.h"
 #include "HostExport.h"
 #include "IDFile.h"
+#include "PMString.h"
 
 class HOST_API FileUtils {
 public:
@@ -49,8 +51,12 @@ public:
     static std::string GetFileName(const IDFile& file) { return file.GetName(); }
     // True when the two name the same entry: equal canonical paths.
     static bool IsEqual(const IDFile& a, const IDFile& b);
-    // The file's native path text.
-    static std::string IDFileToPMString(const IDFile& file) { return file.GetPath(); }
+    static void AppendPath(IDFile* file, const char* component) { AppendPath(file, std::string(component)); }
+    static void AppendPath(IDFile* file, const PMString& component) { AppendPath(file, component.GetUTF8String()); }
+    // The file's native path text, never translated.
+    static PMString IDFileToPMString(const IDFile& file) {
+        return PMString::FromUTF8(file.GetPath(), nullptr, PMString::kNoTranslate);
+    }
     // kHostDocumentFileType for an existing file with the extension "indd"
     // (any case), 0 for any other existing entry; `startType` when the path
     // names nothing.
