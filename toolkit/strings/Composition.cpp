@@ -1,6 +1,6 @@
 #include "strings/Composition.h"
 
-#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "strings/PStrCopy.h"
