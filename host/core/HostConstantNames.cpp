@@ -23,6 +23,8 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kSessionImpl", kSessionImpl.Get()},
     {ConstantKind::Implementation, "kMemoryAllocatorImpl", kMemoryAllocatorImpl.Get()},
     {ConstantKind::Implementation, "kMemoryAllocatorControlImpl", kMemoryAllocatorControlImpl.Get()},
+    {ConstantKind::Interface, "IID_ISTRINGTABLESERVICE", IID_ISTRINGTABLESERVICE.Get()},
+    {ConstantKind::Implementation, "kStringTableServiceImpl", kStringTableServiceImpl.Get()},
 };
 
 }  // namespace

@@ -19,9 +19,11 @@ inline constexpr PMIID IID_ISESSION{0x7F0001};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{0x7F0002};
 inline constexpr PMIID IID_IMEMORYALLOCATORCONTROL{0x7F0003};
 inline constexpr PMIID IID_IMEMORYALLOCATOR{0xFA500};
+inline constexpr PMIID IID_ISTRINGTABLESERVICE{0x7F0A01};
 
 // Implementations
 inline constexpr ImplementationID kInvalidImpl{0};
 inline constexpr ImplementationID kSessionImpl{0x7F0001};
 inline constexpr ImplementationID kMemoryAllocatorImpl{0x7F0002};
 inline constexpr ImplementationID kMemoryAllocatorControlImpl{0x7F0003};
+inline constexpr ImplementationID kStringTableServiceImpl{0x7F0A01};
