@@ -1,10 +1,11 @@
 #include "strings/Composition.h"
 
 #include <iterator>
+#include <string>
 #include <string_view>
 
+#include "PMString.h"
 #include "strings/PStrCopy.h"
-#include "system/HostServices.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ void SetPMStringFromPStrComposed(PStr255 text) {
     if (!text) return;
     unsigned char composed[256];
     const int32_t length = ComposeCombiningAccents(text + 1, text[0], composed);
-    const auto platform =
-        toolkit::Host().UTF8ToPlatform(std::string_view(reinterpret_cast<const char*>(composed), length));
-    if (platform) CopySpanToPStr(text, static_cast<int32_t>(platform->size()), platform->data(), sizeof(PStr255));
+    bool valid = false;
+    const PMString unicode =
+        PMString::FromUTF8(std::string_view(reinterpret_cast<const char*>(composed), length), &valid);
+    if (!valid) return;
+    const std::string platform = unicode.GetPlatformString();
+    CopySpanToPStr(text, static_cast<int32_t>(platform.size()), platform.data(), sizeof(PStr255));
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "strings/PStrCopy.h"
 
@@ -74,7 +75,7 @@ int16_t ParseDecimalLong(const void* characters, int32_t length, int32_t* value)
     return 0;
 }
 
-std::string FormatNumberWithSeparators(int32_t value, char separator) {
+PMString FormatNumberWithSeparators(int32_t value, char separator) {
     char text[16];
     const auto result = std::to_chars(text, text + sizeof text, value);
     std::string digits(text, result.ptr);
@@ -88,5 +89,7 @@ std::string FormatNumberWithSeparators(int32_t value, char separator) {
     for (size_t before : {3u, 7u, 11u}) {
         if (digits.size() > before) digits.insert(digits.size() - before, 1, separator);
     }
-    return sign + digits;
+    PMString grouped("", PMString::kNoTranslate);
+    grouped.SetPlatformString(sign + digits);
+    return grouped;
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "PMString.h"
 #include "strings/PStr255.h"
 
 // The decimal text of `value` ("-" before negatives).
@@ -19,6 +19,7 @@ int32_t PStrToNum(const PStr255 text, int32_t* value);
 // (value untouched). An empty run stores 0. Runs that exceed the 32-bit
 // range saturate.
 int16_t ParseDecimalLong(const void* characters, int32_t length, int32_t* value);
-// The decimal text of `value` with `separator` between groups of three digits
-// (1234567890 and "," give "1,234,567,890"). The sign stays in front.
-std::string FormatNumberWithSeparators(int32_t value, char separator);
+// The decimal text of `value` with `separator` (a platform byte) between
+// groups of three digits: 1234567890 and "," give "1,234,567,890". The sign
+// stays in front. The result is not translatable.
+PMString FormatNumberWithSeparators(int32_t value, char separator);

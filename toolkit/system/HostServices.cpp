@@ -1,47 +1,13 @@
 #include "system/HostServices.h"
 
-#include "strings/UTF8.h"
-
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
 namespace toolkit {
 namespace {
-
-// Converts with iconv, one character at a time past anything the target
-// lacks, so a single odd character never loses the rest of the text.
-std::string Convert(const char* to, const char* from, std::string_view in, bool fromUTF8) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
-    std::string out;
-    char buffer[256];
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, dst - buffer);
-        if (r != static_cast<size_t>(-1)) continue;
-        if (errno == E2BIG) continue;
-        if (errno != EILSEQ && errno != EINVAL) break;
-        // Skip the one character the target lacks.
-        size_t skip = 1;
-        if (fromUTF8) {
-            while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
-        }
-        src += skip;
-        srcLeft -= skip;
-        out.push_back('?');
-    }
-    iconv_close(cd);
-    return out;
-}
 
 HostServices& Defaults() {
     static HostServices defaults;
@@ -97,17 +63,6 @@ std::string HostServices::ParentFolder(const std::string& path) {
 }
 
 bool HostServices::ChooseFolder(const std::string&, const std::string&, std::string&) { return false; }
-
-std::string HostServices::PlatformToUTF8(std::string_view bytes) {
-    return Convert("UTF-8", "MACINTOSH", bytes, false);
-}
-
-std::optional<std::string> HostServices::UTF8ToPlatform(std::string_view utf8) {
-    if (!IsValidUTF8(utf8)) return std::nullopt;
-    return Convert("MACINTOSH", "UTF-8", utf8, true);
-}
-
-std::string HostServices::TranslateKey(const std::string& key) { return key; }
 
 HostServices& Host() { return gInstalled ? *gInstalled : Defaults(); }
 

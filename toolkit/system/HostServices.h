@@ -1,12 +1,12 @@
 // HostServices: the one place where the toolkit reaches the host's clock,
-// keyboard, clipboard, alert sound, memory status, file utilities, text
-// encodings and message translation.
+// keyboard, clipboard, alert sound, memory status, file utilities and folder
+// chooser.
 //
 // Every toolkit function that needs one of these asks Host(); nothing else in
 // the toolkit talks to the operating system for them. The defaults answer
 // with the C library and POSIX (a headless machine: no key is held, the
 // clipboard holds no text, the beep is silent, the folder chooser is
-// cancelled, message keys come back as their own text).
+// cancelled).
 //
 // Tests install a derived object with SetHostServices and restore the
 // defaults with SetHostServices(nullptr); the caller keeps ownership of the
@@ -15,9 +15,7 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace toolkit {
 
@@ -57,15 +55,6 @@ public:
     // The folder chooser, titled `title` and opened at `start`; false when
     // the user cancels.
     virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen);
-
-    // Text: the platform 8-bit encoding and UTF-8. Characters the platform
-    // encoding lacks become '?'; invalid UTF-8 gives no result.
-    virtual std::string PlatformToUTF8(std::string_view bytes);
-    virtual std::optional<std::string> UTF8ToPlatform(std::string_view utf8);
-
-    // The translated text (UTF-8) of a message key; an unknown key comes
-    // back as the key text.
-    virtual std::string TranslateKey(const std::string& key);
 };
 
 // The services in force.

@@ -5,12 +5,12 @@
 
 #include "ToolkitTestSupport.h"
 #include "strings/Composition.h"
-#include "strings/EncodedText.h"
 #include "strings/Numbers.h"
 #include "strings/PStrClean.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
-#include "strings/TextEdits.h"
+#include "strings/PMStringConversions.h"
+#include "strings/PMStringEdits.h"
 #include "strings/UTF8.h"
 
 using toolkittest::P;
@@ -173,10 +173,15 @@ TEST(Numbers, TextAndBack) {
     EXPECT_EQ(PStrToNum(P("+7").data(), nullptr), 7);
     EXPECT_EQ(PStrToNum(P("99999999999").data(), nullptr), INT32_MAX);
 
-    EXPECT_EQ(FormatNumberWithSeparators(1234567890, ','), "1,234,567,890");
-    EXPECT_EQ(FormatNumberWithSeparators(123, ','), "123");
-    EXPECT_EQ(FormatNumberWithSeparators(1234, '.'), "1.234");
-    EXPECT_EQ(FormatNumberWithSeparators(-1234567, ','), "-1,234,567");
+    const auto grouped = [](int32_t value, char separator) {
+        return FormatNumberWithSeparators(value, separator).GetPlatformString();
+    };
+    EXPECT_EQ(grouped(1234567890, ','), "1,234,567,890");
+    EXPECT_EQ(grouped(123, ','), "123");
+    EXPECT_EQ(grouped(1234, '.'), "1.234");
+    EXPECT_EQ(grouped(1234567, '\xCA'), "1\xCA" "234\xCA" "567") << "a platform no-break space";
+    EXPECT_EQ(grouped(-1234567, ','), "-1,234,567");
+    EXPECT_FALSE(FormatNumberWithSeparators(1, ',').IsTranslatable());
 }
 
 TEST(UTF8, WidenNarrowAndRefuseInvalidText) {
@@ -233,42 +238,90 @@ TEST(Composition, CombiningAccentsBecomePrecomposedLetters) {
     EXPECT_EQ(Text(platform.data()), "Caf\x8E");
 }
 
-TEST(EncodedText, MessageKeysBecomeTheirTranslationInThePlatformEncoding) {
-    toolkittest::FakeHostServices host;
-    host.translations["0x1B9B00kVNCVMsgStr1Key"] = "R\xC3\xA9sum\xC3\xA9";
+using WithSession = toolkittest::WithSession;
+
+TEST_F(WithSession, MessageKeysBecomeTheirTranslationInThePlatformEncoding) {
     toolkittest::PBuffer p{};
-    CopyCStrToPStrEncoded("0x1B9B00kVNCVMsgStr1Key", p.data());
-    EXPECT_EQ(Text(p.data()), "R\x8Esum\x8E");
-    CopyCStrToPStrEncoded("0x1B9B00kVNCVUnknownKey", p.data());
-    EXPECT_EQ(Text(p.data()), "0x1B9B00kVNCVUnknownKey");
-    host.translations["long"] = std::string(300, 'w');
-    CopyCStrToPStrEncoded("long", p.data());
+    CopyCStrToPStrEncoded("GenStlEdtCustomName", p.data());
+    EXPECT_EQ(Text(p.data()), "[Custom]");
+    CopyCStrToPStrEncoded("0x1B9B00kVNCVNoSuchKey", p.data());
+    EXPECT_EQ(Text(p.data()), "0x1B9B00kVNCVNoSuchKey");
+    CopyCStrToPStrEncoded("Caf\x8E", p.data());
+    EXPECT_EQ(Text(p.data()), "Caf\x8E") << "platform text comes back as it was";
+    CopyCStrToPStrEncoded(std::string(300, 'w').c_str(), p.data());
+    EXPECT_EQ(p[0], 255);
+    CopyCStrToPStrEncoded(nullptr, p.data());
+    EXPECT_EQ(p[0], 0);
+}
+
+TEST(PMStringConversions, PlatformTextAndLengthPrefixedStrings) {
+    PMString text;
+    MakePMStringFromPStr(text, P("Caf\x8E").data(), false);
+    EXPECT_EQ(text.GetUTF8String(), "Caf\xC3\xA9");
+    EXPECT_FALSE(text.IsTranslatable());
+    MakePMStringFromPStr(text, P("x").data(), true);
+    EXPECT_TRUE(text.IsTranslatable());
+
+    toolkittest::PBuffer p{};
+    CopyPMStringToPStr(PMString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), p.data(), 255);
+    EXPECT_EQ(Text(p.data()), "Caf\x8E \xDB") << "Mac Roman, euro included";
+    CopyPMStringToPStr(PMString::FromUTF8("abcdef"), p.data(), 4);
+    EXPECT_EQ(Text(p.data()), "abcd");
+    CopyPMStringToPStr(PMString::FromUTF8(std::string(300, 'z')), p.data(), 1000);
     EXPECT_EQ(p[0], 255);
 }
 
-TEST(TextEdits, TrimReplaceAndJoin) {
+TEST(PMStringConversions, UTF8) {
+    toolkittest::PBuffer p{};
+    EXPECT_EQ(CopyPMStringToPStrUTF8(PMString::FromUTF8("abcdef"), p.data(), 4), -1);
+    EXPECT_EQ(Text(p.data()), "abc");
+    EXPECT_EQ(CopyPMStringToPStrUTF8(PMString::FromUTF8("d\xC3\xA9j\xC3\xA0"), p.data(), 256), 0);
+    EXPECT_EQ(Text(p.data()), "d\xC3\xA9j\xC3\xA0");
+
+    PMString text;
+    SetPMStringFromPStrUTF8(text, p.data());
+    EXPECT_EQ(text.CharCount(), 4);
+    EXPECT_EQ(GetPMStringUTF8Length(text), 6);
+
+    char path[1024];
+    SetPMStringFromCStrUTF8("/Users/\xF0\x9F\x98\x80/file", text);
+    CopyPMStringToCStrUTF8(text, path, sizeof path);
+    EXPECT_STREQ(path, "/Users/\xF0\x9F\x98\x80/file");
+    CopyPMStringToCStrUTF8(text, path, 10);
+    EXPECT_STREQ(path, "/Users/") << "the emoji does not fit whole";
+    SetPMStringFromCStrUTF8(nullptr, text);
+    EXPECT_TRUE(text.IsEmpty());
+
+    SetPMStringFromUTF8(text, std::string_view("a\xFF" "b", 3));
+    EXPECT_EQ(text.GetUTF8String(), "a\xEF\xBF\xBD" "b") << "an invalid byte becomes U+FFFD";
+}
+
+TEST(PMStringEdits, TrimReplaceAndJoin) {
     struct Row {
-        std::u16string text;
+        const char* text;
         int16_t mode;
-        std::u16string result;
+        const char* result;
         int32_t removed;
     } rows[] = {
-        {u"x\t\r\n", 1, u"x", 3},       {u"\t\nx\r", 0, u"x\r", 2}, {u"\t x \r", 2, u" x ", 2},
-        {u" a\tb c\u00A0", 3, u"abc\u00A0", 3}, {u"\tx\t", 7, u"\tx\t", 0},
+        {"x\t\r\n", 1, "x", 3},       {"\t\nx\r", 0, "x\r", 2}, {"\t x \r", 2, " x ", 2},
+        {" a\tb c\xCA", 3, "abc\xCA", 3}, {"\tx\t", 7, "\tx\t", 0},
     };
     for (const auto& row : rows) {
-        std::u16string text = row.text;
-        EXPECT_EQ(TrimText(text, row.mode), row.removed) << row.mode;
-        EXPECT_EQ(text, row.result) << row.mode;
+        PMString text(row.text, PMString::kNoTranslate);
+        EXPECT_EQ(TrimPMString(text, row.mode), row.removed) << row.mode;
+        EXPECT_EQ(text.GetPlatformString(), row.result) << row.mode;
     }
 
-    std::u16string text = u"a-b-c";
-    EXPECT_EQ(ReplaceAllInText(text, u"-", u"--"), -1);
-    EXPECT_EQ(text, u"a--b--c") << "scans on after each replacement";
-    EXPECT_EQ(ReplaceAllInText(text, u"", u"x"), -1);
-    EXPECT_EQ(text, u"a--b--c");
+    PMString text("a-b-c", PMString::kNoTranslate);
+    EXPECT_EQ(ReplaceAllInPMString(text, PMString("-"), PMString("--")), -1);
+    EXPECT_EQ(text.GetPlatformString(), "a--b--c") << "scans on after each replacement";
+    EXPECT_EQ(ReplaceAllInPMString(text, PMString(""), PMString("x")), -1);
+    EXPECT_EQ(text.GetPlatformString(), "a--b--c");
+    EXPECT_FALSE(text.IsTranslatable()) << "the marks stay";
 
-    EXPECT_EQ(JoinTexts({u"", u"a", u"", u"b"}, u", "), u"a, , b");
+    const K2Vector<PMString> items{PMString(""), PMString("a"), PMString(""), PMString("b")};
+    EXPECT_EQ(JoinPMStrings(items, ", ").GetPlatformString(), "a, , b");
+    EXPECT_EQ(JoinPMStrings({}, ", ").GetPlatformString(), "");
 }
 
 }  // namespace

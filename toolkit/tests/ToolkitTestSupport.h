@@ -46,7 +46,7 @@ protected:
 };
 
 // Host services whose clock, keys, clipboard, beep, memory status, separator,
-// folder chooser and key translation a test sets; installed for the life of
+// and folder chooser a test sets; installed for the life of
 // the object.
 class FakeHostServices : public toolkit::HostServices {
 public:
@@ -62,7 +62,6 @@ public:
     char separator = '/';
     std::optional<std::string> chosenFolder;
     std::string chooserTitle, chooserStart;
-    std::map<std::string, std::string> translations;
 
     // A fixed UTC clock time, read as local time in UTC.
     void SetTime(int hour, int minute) { utcMilliseconds = (int64_t{19000} * 86400 + hour * 3600 + minute * 60) * 1000; }
@@ -91,10 +90,6 @@ public:
         if (!chosenFolder) return false;
         chosen = *chosenFolder;
         return true;
-    }
-    std::string TranslateKey(const std::string& key) override {
-        auto it = translations.find(key);
-        return it == translations.end() ? key : it->second;
     }
 };
 
