@@ -15,6 +15,7 @@
 #include <string>
 
 #include "HostExport.h"
+#include "IDFile.h"
 #include "IDs.h"
 #include "UIDRef.h"
 
@@ -23,7 +24,7 @@ namespace host {
 struct DocumentSignal {
     ServiceID id;
     UIDRef document;   // nil before the document exists ("before new", "before open")
-    std::string file;  // UTF-8; empty for a never-saved document
+    IDFile file;       // empty for a never-saved document
 };
 
 using DocumentResponder = std::function<void(const DocumentSignal&)>;

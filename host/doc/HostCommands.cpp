@@ -28,7 +28,7 @@ IPageItemList* QueryPageItemList(IDataBase* db) {
 class NewPageItemCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "New Page Item"; }
+    PMString CreateName() override { return PMString("New Page Item"); }
 
     void Do() override {
         IDataBase* db = GetTarget();
@@ -46,7 +46,7 @@ public:
 class DeleteCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Delete"; }
+    PMString CreateName() override { return PMString("Delete"); }
 
     void Do() override {
         const UIDList& items = GetItemList();
@@ -69,7 +69,7 @@ template <uint32_t kStore>
 class ItemStoreCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Set Item Data"; }
+    PMString CreateName() override { return PMString("Set Item Data"); }
 
     void Do() override {
         const PMIID store{kStore};
@@ -89,7 +89,7 @@ template <bool kAdd>
 class AdornmentCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return kAdd ? "Add Adornment" : "Remove Adornment"; }
+    PMString CreateName() override { return PMString(kAdd ? "Add Adornment" : "Remove Adornment"); }
 
     void Do() override {
         InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);

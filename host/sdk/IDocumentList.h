@@ -7,11 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "HostConstants.h"
+#include "IDFile.h"
 #include "IDocument.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 class IDocumentList : public IPMUnknown {
@@ -22,10 +23,10 @@ public:
     // The document at `index` (one reference), or null outside the list.
     virtual IDocument* GetNthDoc(int32_t index) const = 0;
     // The first open document of that name (one reference), or null.
-    virtual IDocument* FindDocByName(const std::u16string& name) const = 0;
+    virtual IDocument* FindDocByName(const PMString& name) const = 0;
     // The open document kept in that file (one reference), or null.
-    virtual IDocument* FindDocByFile(const std::string& utf8Path) const = 0;
-    virtual bool IsFileOpen(const std::string& utf8Path) const = 0;
+    virtual IDocument* FindDocByFile(const IDFile& file) const = 0;
+    virtual bool IsFileOpen(const IDFile& file) const = 0;
     // Makes `doc` the front document; false when it is not open.
     virtual bool ActivateDocument(const UIDRef& doc) = 0;
 };

@@ -26,8 +26,8 @@ public:
         PreDirty(this);
         value_ = value;
     }
-    std::u16string GetText() const override { return text_; }
-    void SetText(const std::u16string& text) override {
+    PMString GetText() const override { return text_; }
+    void SetText(const PMString& text) override {
         PreDirty(this);
         text_ = text;
     }
@@ -55,7 +55,7 @@ public:
 
 private:
     int32_t value_ = 0;
-    std::u16string text_;
+    PMString text_;
     std::vector<uint8_t> block_;
 };
 
@@ -75,7 +75,7 @@ void SetOnItems(const ICommand* cmd, int32_t value) {
 class TestSetValueCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Set Test Value"; }
+    PMString CreateName() override { return PMString("Set Test Value"); }
     bool LowMemIsOK() const override { return false; }
     void Do() override {
         if (GetItemList().IsEmpty()) return host::SetGlobalErrorCode(host::kFailure);

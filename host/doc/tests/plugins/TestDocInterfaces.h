@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IPMUnknown.h"
+#include "PMString.h"
 
 inline constexpr PMIID IID_ITESTDOCDATA{0x7E0201};       // on page items, persistent
 inline constexpr PMIID IID_ITESTDOCPREFS{0x7E0202};      // on document workspaces, persistent
@@ -24,8 +25,8 @@ public:
     static constexpr PMIID kDefaultIID = IID_ITESTDOCDATA;
     virtual int32_t GetValue() const = 0;
     virtual void SetValue(int32_t value) = 0;
-    virtual std::u16string GetText() const = 0;
-    virtual void SetText(const std::u16string& text) = 0;
+    virtual PMString GetText() const = 0;
+    virtual void SetText(const PMString& text) = 0;
     virtual std::vector<uint8_t> GetBlock() const = 0;
     virtual void SetBlock(const std::vector<uint8_t>& block) = 0;
 };
