@@ -27,12 +27,19 @@ Registry<DocumentListObserver>& Observers() {
     return registry;
 }
 
+Registry<ChangeObserver>& ChangeObservers() {
+    static Registry<ChangeObserver> registry;
+    return registry;
+}
+
 }  // namespace
 
 int32_t AddDocumentResponder(DocumentResponder responder) { return Responders().Add(std::move(responder)); }
 void RemoveDocumentResponder(int32_t handle) { Responders().entries.erase(handle); }
 int32_t AddDocumentListObserver(DocumentListObserver observer) { return Observers().Add(std::move(observer)); }
 void RemoveDocumentListObserver(int32_t handle) { Observers().entries.erase(handle); }
+int32_t AddChangeObserver(ChangeObserver observer) { return ChangeObservers().Add(std::move(observer)); }
+void RemoveChangeObserver(int32_t handle) { ChangeObservers().entries.erase(handle); }
 
 void RaiseDocumentSignal(const DocumentSignal& signal) {
     // A copy: a responder may register or remove others while it runs.
@@ -43,6 +50,11 @@ void RaiseDocumentSignal(const DocumentSignal& signal) {
 void NotifyDocumentList(MessageID change, const UIDRef& document) {
     const auto observers = Observers().entries;
     for (const auto& [handle, observer] : observers) observer(change, kDocumentListProtocol, document);
+}
+
+void BroadcastChange(const UIDRef& subject, MessageID change, ProtocolID protocol, IPMUnknown* changedBy) {
+    const auto observers = ChangeObservers().entries;
+    for (const auto& [handle, observer] : observers) observer(subject, change, protocol, changedBy);
 }
 
 }  // namespace host
