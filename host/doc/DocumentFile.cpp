@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "AtomicFileWriter.h"
 
@@ -206,6 +207,12 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
 
 bool Save(const Database& db, const std::filesystem::path& path, std::string* error) {
     const std::vector<uint8_t> bytes = Encode(db);
+    // Lengths are 32-bit: a larger file could not be read back, so it is
+    // never written over a good one.
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        *error = FileLabel(path) + " cannot be saved: the document is larger than 4 GB";
+        return false;
+    }
     AtomicFileWriter writer;
     int32_t status = writer.Open(path.string());
     if (status == 0) status = writer.Write(bytes.data(), bytes.size());
