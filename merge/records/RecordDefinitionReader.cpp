@@ -107,6 +107,7 @@ void StoreText(uint8_t* field, std::size_t capacity, const uint8_t* value) {
     const std::size_t n = value[0] < capacity - 1 ? value[0] : capacity - 1;
     field[0] = static_cast<uint8_t>(n);
     std::memcpy(field + 1, value + 1, n);
+    std::memset(field + 1 + n, 0, capacity - 1 - n);
 }
 
 template <std::size_t N>

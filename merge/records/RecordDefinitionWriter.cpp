@@ -85,25 +85,71 @@ std::string CText(const char (&field)[N]) {
     return std::string(field, CTextLength(field, N));
 }
 
+std::string FormatLine(const uint8_t* values, int32_t length, const char* keyword, int indent, int blankLines) {
+    std::string line(static_cast<std::size_t>(indent > 0 ? indent : 0), '\t');
+    if (values && length > 0) line.append(reinterpret_cast<const char*>(values), static_cast<std::size_t>(length));
+    if (keyword && *keyword) {
+        if (values && length > 0) line += ' ';
+        line += keyword;
+        line += ';';
+    }
+    line += "\r\n";
+    for (int i = 0; i < blankLines; ++i) line += "\r\n";
+    return line;
+}
+
+int16_t WriteToFile(int16_t file, const std::string& line) {
+    const auto size = static_cast<int32_t>(line.size());
+    int32_t count = size;
+    int16_t error = 0;
+    return WriteFile(file, line.data(), &count, &error, 0) != 0 || count != size ? 47 : 0;
+}
+
+int16_t AppendToHandle(MemHandle handle, const std::string& bytes) {
+    return PtrAndHand(bytes.data(), handle, static_cast<int32_t>(bytes.size())) != 0 ? 135 : 0;
+}
+
+// Each line goes to the file at once; lines for the handle are gathered and
+// appended in larger pieces, since every append copies the whole handle.
 class LineWriter {
 public:
+    static constexpr std::size_t kHandleBatch = 64 * 1024;
+
     LineWriter(int16_t file, MemHandle handle) : file_(file), handle_(handle) {}
 
     void Line(int indent, const Values& values, const char* keyword, int blankLines = 0) {
+        if (status_) return;
         const std::string& text = values.Text();
-        status_ = WriteStatementLine(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()),
-                                     keyword, indent, blankLines, file_, handle_, status_);
+        const std::string line = FormatLine(reinterpret_cast<const uint8_t*>(text.data()),
+                                            static_cast<int32_t>(text.size()), keyword, indent, blankLines);
+        if (file_ > 0) status_ = WriteToFile(file_, line);
+        if (status_ || !handle_) return;
+        pending_ += line;
+        if (pending_.size() >= kHandleBatch) Flush();
     }
     void Line(int indent, const char* keyword, int blankLines = 0) { Line(indent, Values(), keyword, blankLines); }
     void Blank() { Line(0, Values(), nullptr); }
     void Fail(int16_t status) {
         if (!status_) status_ = status;
     }
-    int16_t Status() const { return status_; }
+    // Hands the gathered lines to the handle; the status of the whole write.
+    int16_t Finish() {
+        Flush();
+        return status_;
+    }
 
 private:
+    void Flush() {
+        if (handle_ && !pending_.empty()) {
+            const int16_t appended = AppendToHandle(handle_, pending_);
+            if (!status_) status_ = appended;
+        }
+        pending_.clear();
+    }
+
     int16_t file_;
     MemHandle handle_;
+    std::string pending_;
     int16_t status_ = 0;
 };
 
@@ -329,24 +375,9 @@ void WriteStyleRecord(LineWriter& out, const StyleRecord* s) {
 int16_t WriteStatementLine(const uint8_t* values, int32_t length, const char* keyword, int indent, int blankLines,
                            int16_t file, MemHandle handle, int16_t status) {
     if (status) return status;
-    std::string line(static_cast<std::size_t>(indent > 0 ? indent : 0), '\t');
-    if (values && length > 0) line.append(reinterpret_cast<const char*>(values), static_cast<std::size_t>(length));
-    if (keyword && *keyword) {
-        if (values && length > 0) line += ' ';
-        line += keyword;
-        line += ';';
-    }
-    line += "\r\n";
-    for (int i = 0; i < blankLines; ++i) line += "\r\n";
-
-    const auto size = static_cast<int32_t>(line.size());
-    if (file > 0) {
-        int32_t count = size;
-        int16_t error = 0;
-        if (WriteFile(file, line.data(), &count, &error, 0) != 0 || count != size) return 47;
-    }
-    if (handle && PtrAndHand(line.data(), handle, size) != 0) return 135;
-    return 0;
+    const std::string line = FormatLine(values, length, keyword, indent, blankLines);
+    if (file > 0 && WriteToFile(file, line) != 0) return 47;
+    return handle ? AppendToHandle(handle, line) : 0;
 }
 
 int16_t WriteRecordDefinition(const RecordDefinition* definition, int16_t file, MemHandle handle, int16_t status) {
@@ -361,5 +392,5 @@ int16_t WriteRecordDefinition(const RecordDefinition* definition, int16_t file, 
     for (int i = 0; i < kMaxStyleRecords && definition->styleRecords[i]; ++i)
         WriteStyleRecord(out, definition->styleRecords[i]);
     out.Blank();
-    return out.Status();
+    return out.Finish();
 }
