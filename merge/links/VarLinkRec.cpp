@@ -2,7 +2,11 @@
 #include "links/VarLinkRec.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+
+#include "memory/MemErrorWord.h"
+#include "memory/Pointers.h"
 
 namespace {
 
@@ -25,11 +29,15 @@ constexpr SectionName kSections[] = {
     {"am.r1", kVarLinkAm},     {"rl.r1", kVarLinkRule},
 };
 
-const char* NameOf(int16_t code) {
-    for (const SectionName& s : kSections)
-        if (s.code == code) return s.name;
-    return "";
+// The table stands in code order, from 1.
+constexpr bool InCodeOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kSections)); ++i)
+        if (kSections[i].code != i + 1) return false;
+    return true;
 }
+static_assert(InCodeOrder());
+
+const char* NameOf(int16_t code) { return kSections[code - 1].name; }
 
 uint32_t ReadBig32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |

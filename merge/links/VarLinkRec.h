@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "records/ToolkitSeam.h"
+#include "memory/Handles.h"
 
 // The whole record, header and auxiliary key included, stays within this.
 inline constexpr int32_t kVarLinkRecMaxSize = 16384;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "records/ToolkitSeam.h"
+#include "strings/PStrCompare.h"
 
 namespace {
 

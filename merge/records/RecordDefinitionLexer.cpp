@@ -1,6 +1,7 @@
 // Lexical rules of the record-definition text.
 #include <cstring>
 
+#include "memory/Pointers.h"
 #include "records/RecordDefinitionText.h"
 
 namespace {

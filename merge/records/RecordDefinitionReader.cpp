@@ -3,8 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "files/FileCalls.h"
+#include "memory/Pointers.h"
 #include "records/PasswordText.h"
 #include "records/RecordDefinitionText.h"
+#include "strings/Numbers.h"
+#include "strings/PStr255.h"
+#include "strings/PStrCompare.h"
 
 namespace {
 
@@ -757,7 +762,7 @@ int HexDigit(uint8_t c) {
 
 }  // namespace
 
-int16_t DecodeHexBlock(void** pool, const uint8_t* token, int32_t length, uint8_t** block, int16_t status) {
+int16_t DecodeHexBlock(MemPoolPage** pool, const uint8_t* token, int32_t length, uint8_t** block, int16_t status) {
     if (status) return status;
     if (!pool || !block) return 0;
     auto* fresh = static_cast<uint8_t*>(NewPoolPtr(static_cast<uint32_t>(length / 2), pool));

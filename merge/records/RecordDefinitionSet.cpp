@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-#include "records/ToolkitSeam.h"
+#include "memory/Pointers.h"
+#include "memory/Pools.h"
+#include "strings/PStrCompare.h"
 
 RecordDefinitionSet* AllocateRecordDefinitionSet(const uint8_t* fileName) {
     auto* set = static_cast<RecordDefinitionSet*>(NewPtrClear(sizeof(RecordDefinitionSet)));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "memory/Pools.h"
 #include "records/RecordDefinition.h"
 
 struct RecordDefinitionNode {
@@ -23,7 +24,7 @@ struct RecordDefinitionSet {
     RecordDefinitionSet* next;
     RecordDefinitionSet* previous;
     uint8_t* fileName;  // length-prefixed, in the pool
-    void* pool;         // pool head
+    MemPoolPage* pool;  // pool head
     char filePath[1024];
     uint8_t dirty;
     RecordDefinitionNode* head;

@@ -22,7 +22,8 @@
 
 #include "records/RecordDefinition.h"
 #include "records/RecordDefinitionSet.h"
-#include "records/ToolkitSeam.h"
+#include "memory/Handles.h"
+#include "memory/Pools.h"
 
 inline constexpr int32_t kRecordDefinitionChunk = 8192;
 // Damaged or hostile text cannot make the reader hold without bound. The
@@ -88,7 +89,7 @@ void UnquoteToken(const uint8_t* token, int32_t length, uint8_t* value, uint8_t*
 // Decodes the hexadecimal digits of a raw token into a new block of `pool`
 // (NUL, TAB, LF, CR and SPACE are skipped). On success the old block is
 // freed and replaced; on 313, 314 or 315 the old block stays.
-int16_t DecodeHexBlock(void** pool, const uint8_t* token, int32_t length, uint8_t** block, int16_t status);
+int16_t DecodeHexBlock(MemPoolPage** pool, const uint8_t* token, int32_t length, uint8_t** block, int16_t status);
 
 // Reads a text from `file` (when > 0) or else from the front of `handle`
 // (the bytes read are removed from it) into `set`. The caller closes the

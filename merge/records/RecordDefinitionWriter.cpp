@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/FileCalls.h"
+#include "memory/Pointers.h"
 #include "records/PasswordText.h"
 #include "records/RecordDefinitionText.h"
 

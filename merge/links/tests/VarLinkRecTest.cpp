@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "IMemoryAllocator.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "TestHost.h"
 #include "links/VarLinkRec.h"
+#include "memory/Handles.h"
+#include "memory/Pointers.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ISecretProtection.h"
 #include "RecordTextSupport.h"
 #include "TestHome.h"
 
@@ -62,8 +63,10 @@ protected:
         SetC(d->databaseFullPath, "/home/user/My Data/" + std::string(990, 'd') + "\\f.txt");
         Fill(d->odbcDataSourceName, 1);
         Fill(d->odbcUserId, 2);
+        Fill(d->odbcPassword, 3);
         Fill(d->httpDataSourceName, 4);
         Fill(d->httpUserId, 5);
+        Fill(d->httpPassword, 6);
         for (int i = 0; i < kMaxFieldEntries; ++i) {
             d->fieldName[i].number = static_cast<int16_t>(i * 37 - 20000);
             // A colon would end the name when read (by design of the format).
@@ -249,14 +252,30 @@ TEST_F(RoundTrip, FullDefinitionThroughAHandle) {
     int16_t status = -1;
     const std::string text = Write(original, &status);
     ASSERT_EQ(status, 0);
+    // The passwords are in the text only in their protected form.
+    for (const char* keyword : {" odbcPassword;", " httpPassword;"}) {
+        const std::size_t end = text.find(keyword);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(text.rfind('\n', end) + 1, end - text.rfind('\n', end) - 1);
+        EXPECT_EQ(line.rfind(std::string("\t\"") + kProtectedTextMarker, 0), 0u) << line;
+    }
 
     RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
     ASSERT_EQ(Read(text, back), 0);
     ASSERT_EQ(CountRecordDefinitions(back), 1);
     ExpectEqual(original, back->head->definition);
 
-    // Written again, the text is the same to the byte.
-    EXPECT_EQ(Write(back->head->definition, &status), text);
+    // Written again, the text is the same to the byte but for the protected
+    // passwords, which take a fresh nonce each time.
+    auto withoutPasswords = [](std::string t) {
+        for (const char* keyword : {" odbcPassword;", " httpPassword;"}) {
+            const std::size_t end = t.find(keyword);
+            const std::size_t start = t.rfind('\t', end);
+            t.erase(start, end - start);
+        }
+        return t;
+    };
+    EXPECT_EQ(withoutPasswords(Write(back->head->definition, &status)), withoutPasswords(text));
     ReleaseRecordDefinitionSet(back);
 }
 

@@ -10,7 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "IMemoryAllocator.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "TestHost.h"
+#include "files/FileCalls.h"
+#include "memory/Handles.h"
+#include "memory/Pointers.h"
+#include "memory/Pools.h"
+#include "strings/PStr255.h"
 #include "records/RecordDefinitionText.h"
 
 namespace recordtest {
