@@ -7,6 +7,7 @@
 
 #include "memory/MemErrorWord.h"
 #include "memory/Pointers.h"
+#include "strings/PStrCopy.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ public:
     // A string value with its length byte, cut to what its field holds.
     bool Text(int16_t code, const uint8_t* field, int capacity) {
         uint8_t value[256];
-        value[0] = field[0] < capacity - 1 ? field[0] : static_cast<uint8_t>(capacity - 1);
-        std::memcpy(value + 1, field + 1, value[0]);
+        CopySpanToPStr(value, field[0], field + 1, capacity);
         return Section(code, value, value[0] + 1);
     }
     bool Empty(int16_t code) {
@@ -96,11 +96,7 @@ private:
 };
 
 // Copies a string value into a field, cut to the field's capacity.
-void StoreText(uint8_t* field, int capacity, const uint8_t* value) {
-    const uint8_t n = value[0] < capacity - 1 ? value[0] : static_cast<uint8_t>(capacity - 1);
-    field[0] = n;
-    std::memcpy(field + 1, value + 1, n);
-}
+void StoreText(uint8_t* field, int capacity, const uint8_t* value) { CopySpanToPStr(field, value[0], value + 1, capacity); }
 
 void ClearLink(dbLinkRec* link) {
     link->key[0] = 0;

@@ -4,14 +4,9 @@
 #include <cstring>
 
 #include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
 
 namespace {
-
-void SetText(uint8_t* field, const char* text) {
-    const std::size_t n = std::strlen(text);
-    field[0] = static_cast<uint8_t>(n);
-    std::memcpy(field + 1, text, n);
-}
 
 bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
 
@@ -35,10 +30,10 @@ int32_t IndexInList(Entry* const* slots, int capacity, const Entry* entry) {
 void InitNewRecordDefinition(RecordDefinition* definition) {
     std::memset(definition, 0, sizeof *definition);
     definition->useKeyfieldCase = 1;
-    SetText(definition->fDelimiter, ",");
+    CopyCStrToPStr(definition->fDelimiter, ",");
     definition->textQualifierOn = 1;
-    SetText(definition->textQualifier, "\"");
-    SetText(definition->httpDataSourceName, "URL");
+    CopyCStrToPStr(definition->textQualifier, "\"");
+    CopyCStrToPStr(definition->httpDataSourceName, "URL");
 }
 
 void InitNewStyleRecord(StyleRecord* style) {

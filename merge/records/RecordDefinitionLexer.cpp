@@ -3,6 +3,7 @@
 
 #include "memory/Pointers.h"
 #include "records/RecordDefinitionText.h"
+#include "strings/PStrCopy.h"
 
 namespace {
 
@@ -115,16 +116,20 @@ int16_t TokenizeRecordDefinitionText(RecordDefinitionTokenState* state, const ui
     return result;
 }
 
-void UnquoteToken(const uint8_t* token, int32_t length, uint8_t* value, uint8_t* quoted) {
+std::string UnquoteTokenWhole(const uint8_t* token, int32_t length, uint8_t* quoted) {
     int32_t markers = 0;
     for (int32_t i = 0; i < length; ++i)
         if (token[i] == 0) ++markers;
     const bool isQuoted = markers == 2;
-    int32_t n = 0;
-    for (int32_t i = 0; i < length && n < 255; ++i) {
-        if (isQuoted && token[i] == 0) continue;
-        value[1 + n++] = token[i];
-    }
-    value[0] = static_cast<uint8_t>(n);
+    std::string value;
+    value.reserve(static_cast<std::size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+        if (!(isQuoted && token[i] == 0)) value.push_back(static_cast<char>(token[i]));
     if (quoted) *quoted = isQuoted ? 1 : 0;
+    return value;
+}
+
+void UnquoteToken(const uint8_t* token, int32_t length, uint8_t* value, uint8_t* quoted) {
+    const std::string whole = UnquoteTokenWhole(token, length, quoted);
+    CopySpanToPStr(value, static_cast<int32_t>(whole.size()), whole.data(), 256);
 }

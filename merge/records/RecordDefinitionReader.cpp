@@ -10,6 +10,7 @@
 #include "strings/Numbers.h"
 #include "strings/PStr255.h"
 #include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ struct Reader {
     int currencyCount = 0;
 };
 
-uint8_t Lower(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
-
-bool EqualsNoCase(const uint8_t* text, const char* word) {
-    const std::size_t n = std::strlen(word);
-    if (text[0] != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (Lower(text[1 + i]) != Lower(static_cast<uint8_t>(word[i]))) return false;
-    return true;
-}
+bool EqualsNoCase(const uint8_t* text, const char* word) { return EqualCStrPStrNoCase(word, text) == 0; }
 
 // The values of one statement, reached from the keyword's side: value 0 is
 // the one next to the keyword.
@@ -95,24 +88,15 @@ private:
     int32_t values_;
 };
 
-// Every ordinary byte of a token whose two quote markers go, like
-// UnquoteToken, but without the 255-byte ceiling (paths, protected texts).
 std::string LongValue(const RecordDefinitionToken& token) {
-    int32_t markers = 0;
-    for (int32_t i = 0; i < token.length; ++i)
-        if (token.bytes[i] == 0) ++markers;
-    std::string value;
-    for (int32_t i = 0; i < token.length; ++i)
-        if (!(markers == 2 && token.bytes[i] == 0)) value.push_back(static_cast<char>(token.bytes[i]));
-    return value;
+    return UnquoteTokenWhole(token.bytes, token.length, nullptr);
 }
 
-// Stores a value into a text field of `capacity` bytes, cut to capacity - 1.
+// Stores a value into a text field of `capacity` bytes, cut to capacity - 1;
+// the rest of the field is cleared.
 void StoreText(uint8_t* field, std::size_t capacity, const uint8_t* value) {
-    const std::size_t n = value[0] < capacity - 1 ? value[0] : capacity - 1;
-    field[0] = static_cast<uint8_t>(n);
-    std::memcpy(field + 1, value + 1, n);
-    std::memset(field + 1 + n, 0, capacity - 1 - n);
+    const int16_t n = CopySpanToPStr(field, value[0], value + 1, static_cast<int32_t>(capacity));
+    std::memset(field + 1 + n, 0, capacity - 1 - static_cast<std::size_t>(n));
 }
 
 template <std::size_t N>
@@ -304,16 +288,12 @@ void FieldEntries(RecordDefinition* d, const Statement& s) {
         while (end < token.length && token.bytes[end] != ':') ++end;
         const int32_t start = colon + 1 < token.length ? colon + 1 : token.length;
         const int32_t span = end > start ? end - start : 0;
-        int32_t markers = 0;
-        for (int32_t i = start; i < start + span; ++i)
-            if (token.bytes[i] == 0) ++markers;
+        uint8_t quoted = 0;
+        const std::string text = UnquoteTokenWhole(token.bytes + start, span, &quoted);
         uint8_t name[32] = {0};
-        int n = 0;
-        for (int32_t i = start; i < start + span && n < 31; ++i)
-            if (!(markers == 2 && token.bytes[i] == 0)) name[1 + n++] = token.bytes[i];
-        name[0] = static_cast<uint8_t>(n);
+        const int16_t n = CopySpanToPStr(name, static_cast<int32_t>(text.size()), text.data(), sizeof name);
         int32_t code = 0;
-        if (markers != 2 && n > 0 && ParseDecimalLong(name + 1, n, &code) == 0 && code >= 0 && code < 256) {
+        if (!quoted && n > 0 && ParseDecimalLong(name + 1, n, &code) == 0 && code >= 0 && code < 256) {
             name[0] = 1;
             name[1] = static_cast<uint8_t>(code);
         }
@@ -350,9 +330,8 @@ void Password(uint8_t* field, const Statement& s) {
     } else {
         secret = value;  // a plain password of an older text
     }
-    const std::size_t n = secret.size() < 255 ? secret.size() : 255;
-    field[0] = static_cast<uint8_t>(n);
-    std::memcpy(field + 1, secret.data(), n);
+    CopySpanToPStr(field, static_cast<int32_t>(secret.size()), secret.data(), 256);
+    secret.assign(secret.size(), '\0');
 }
 
 int16_t RuleData(Reader& r, const Statement& s, bool second) {

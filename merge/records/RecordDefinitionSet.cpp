@@ -6,6 +6,7 @@
 #include "memory/Pointers.h"
 #include "memory/Pools.h"
 #include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
 
 RecordDefinitionSet* AllocateRecordDefinitionSet(const uint8_t* fileName) {
     auto* set = static_cast<RecordDefinitionSet*>(NewPtrClear(sizeof(RecordDefinitionSet)));
@@ -48,9 +49,7 @@ int16_t InsertNewRecordDefinition(RecordDefinitionSet* set, const uint8_t* name,
         DisposePoolPtr(node, &set->pool);
         return 317;
     }
-    const uint8_t length = name[0] > 31 ? 31 : name[0];
-    definition->name[0] = length;
-    std::memcpy(definition->name + 1, name + 1, length);
+    CopySpanToPStr(definition->name, name[0], name + 1, sizeof definition->name);
 
     node->name = definition->name;
     node->definition = definition;

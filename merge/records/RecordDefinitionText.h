@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/RecordDefinition.h"
 #include "records/RecordDefinitionSet.h"
@@ -85,6 +86,8 @@ int16_t TokenizeRecordDefinitionText(RecordDefinitionTokenState* state, const ui
 // with exactly two quote markers the markers go, otherwise the token is the
 // value unchanged. `quoted` (may be null) tells which case it was.
 void UnquoteToken(const uint8_t* token, int32_t length, uint8_t* value, uint8_t* quoted);
+// The same value without the 255-byte ceiling (paths, protected texts).
+std::string UnquoteTokenWhole(const uint8_t* token, int32_t length, uint8_t* quoted);
 
 // Decodes the hexadecimal digits of a raw token into a new block of `pool`
 // (NUL, TAB, LF, CR and SPACE are skipped). On success the old block is
