@@ -1,5 +1,6 @@
 // Reading record-definition text into a set: statement handlers and the
 // chunk loop.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -133,10 +134,6 @@ void SetTrueFalse(uint8_t* flag, const Statement& s) {
         *flag = 0;
 }
 
-void SetNumber(int16_t* field, const Statement& s) {
-    int16_t value;
-    if (s.Number16(0, &value)) *field = value;
-}
 
 void FlaggedText(FlaggedText256* field, const Statement& s) {
     if (!s.Has(0)) return;
@@ -396,21 +393,17 @@ int16_t DefinitionStatement(Reader& r, const uint8_t* kw, const Statement& s) {
     } else if (EqualsNoCase(kw, "reqRowCount")) {
         FlaggedText(&d->reqRowCount, s);
     } else if (EqualsNoCase(kw, "dataAccessMode")) {
-        int16_t value = d->dataAccessMode;
-        SetNumber(&value, s);
-        d->dataAccessMode = value;
+        int16_t value;
+        if (s.Number16(0, &value)) d->dataAccessMode = value;
     } else if (EqualsNoCase(kw, "dataType")) {
-        int16_t value = d->dataType;
-        SetNumber(&value, s);
-        d->dataType = value;
+        int16_t value;
+        if (s.Number16(0, &value)) d->dataType = value;
     } else if (EqualsNoCase(kw, "fileType")) {
-        int16_t value = d->fileType;
-        SetNumber(&value, s);
-        d->fileType = value;
+        int16_t value;
+        if (s.Number16(0, &value)) d->fileType = value;
     } else if (EqualsNoCase(kw, "osType")) {
-        int16_t value = d->osType;
-        SetNumber(&value, s);
-        d->osType = value;
+        int16_t value;
+        if (s.Number16(0, &value)) d->osType = value;
     } else if (EqualsNoCase(kw, "fDelimiter")) {
         if (s.Has(0)) StoreTextValue(d->fDelimiter, s, 0);
     } else if (EqualsNoCase(kw, "fieldDelimiter")) {
@@ -523,28 +516,30 @@ void SlotStatement(FieldSearchSlot* slot, const uint8_t* kw, const Statement& s)
 }
 
 bool ExtractionNumber(ExtractionRecord* e, const uint8_t* kw, const Statement& s) {
+    // Offsets, not member pointers: the fields of a packed record may stand
+    // at odd addresses.
     struct Field {
         const char* keyword;
-        int16_t ExtractionRecord::*member;
+        std::size_t offset;
     };
     static const Field fields[] = {
-        {"nodata", &ExtractionRecord::nodata},
-        {"deleteline", &ExtractionRecord::deleteline},
-        {"missingasset", &ExtractionRecord::missingasset},
-        {"pdfExportType", &ExtractionRecord::pdfExportType},
-        {"type", &ExtractionRecord::type},
-        {"importFilter", &ExtractionRecord::importFilter},
-        {"articleImportFilter", &ExtractionRecord::articleImportFilter},
-        {"picturePosition", &ExtractionRecord::picturePosition},
-        {"hAlign", &ExtractionRecord::hAlign},
-        {"vAlign", &ExtractionRecord::vAlign},
-        {"pictureBoxAction", &ExtractionRecord::pictureBoxAction},
-        {"importPosition", &ExtractionRecord::importPosition},
+        {"nodata", offsetof(ExtractionRecord, nodata)},
+        {"deleteline", offsetof(ExtractionRecord, deleteline)},
+        {"missingasset", offsetof(ExtractionRecord, missingasset)},
+        {"pdfExportType", offsetof(ExtractionRecord, pdfExportType)},
+        {"type", offsetof(ExtractionRecord, type)},
+        {"importFilter", offsetof(ExtractionRecord, importFilter)},
+        {"articleImportFilter", offsetof(ExtractionRecord, articleImportFilter)},
+        {"picturePosition", offsetof(ExtractionRecord, picturePosition)},
+        {"hAlign", offsetof(ExtractionRecord, hAlign)},
+        {"vAlign", offsetof(ExtractionRecord, vAlign)},
+        {"pictureBoxAction", offsetof(ExtractionRecord, pictureBoxAction)},
+        {"importPosition", offsetof(ExtractionRecord, importPosition)},
     };
     for (const Field& f : fields) {
         if (!EqualsNoCase(kw, f.keyword)) continue;
         int16_t value;
-        if (s.Number16(0, &value)) e->*f.member = value;
+        if (s.Number16(0, &value)) std::memcpy(reinterpret_cast<uint8_t*>(e) + f.offset, &value, sizeof value);
         return true;
     }
     return false;
@@ -637,7 +632,8 @@ void PriceStatement(PriceFormat* p, const uint8_t* kw, const Statement& s) {
     } else if (EqualsNoCase(kw, "underline")) {
         SetTrueFalse(&p->underline, s);
     } else if (EqualsNoCase(kw, "useRadix")) {
-        SetNumber(&p->useRadix, s);
+        int16_t value;
+        if (s.Number16(0, &value)) p->useRadix = value;
     } else if (EqualsNoCase(kw, "deleteRadix")) {
         p->useRadix = (!s.Has(0) || s.IsTrue(0)) ? 0 : 1;
     } else if (EqualsNoCase(kw, "specialCents")) {

@@ -138,10 +138,10 @@ TEST_F(Lexer, WriterEscapesWhatTheReaderWouldTakeForSyntax) {
     int16_t status = 0;
     const std::string text = Write(d, &status);
     ASSERT_EQ(status, 0);
-    EXPECT_NE(text.find("\t\"C:\\\\My Data\\\\index file.idx\" databasePath;\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\tC:\\\\Data\\\\customers.txt databaseFullPath;\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\"it\\'s a \\\"note\\\" with \\\\ and ; inside\" notes;"), std::string::npos);
-    EXPECT_EQ(text.find("\"Quo\\\"tes\" recordDefinition;\r\n\r\n"), 0u);
+    EXPECT_NE(+text.find("\t\"C:\\\\My Data\\\\index file.idx\" databasePath;\r\n"), std::string::npos) << text;
+    EXPECT_NE(+text.find("\tC:\\\\Data\\\\customers.txt databaseFullPath;\r\n"), std::string::npos);
+    EXPECT_NE(+text.find("\"it\\'s a \\\"note\\\" with \\\\ and ; inside\" notes;"), std::string::npos);
+    EXPECT_EQ(+text.find("\"Quo\\\"tes\" recordDefinition;\r\n\r\n"), 0u);
 
     RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
     EXPECT_EQ(Read(text, back), 0);

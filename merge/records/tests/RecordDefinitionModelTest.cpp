@@ -17,17 +17,17 @@ TEST_F(Model, NewDefinitionDefaults) {
     RecordDefinition* d = Add(std::string(40, 'n'));
     ASSERT_TRUE(d);
     EXPECT_EQ(Str(d->name), std::string(31, 'n'));
-    EXPECT_EQ(d->useKeyfieldCase, 1);
+    EXPECT_EQ(+d->useKeyfieldCase, 1);
     EXPECT_EQ(Str(d->fDelimiter), ",");
-    EXPECT_EQ(d->textQualifierOn, 1);
+    EXPECT_EQ(+d->textQualifierOn, 1);
     EXPECT_EQ(Str(d->textQualifier), "\"");
     EXPECT_EQ(Str(d->httpDataSourceName), "URL");
-    EXPECT_EQ(d->signature, nullptr);
-    EXPECT_EQ(d->ruleSetData, nullptr);
-    ASSERT_NE(d->ruleSetData2, nullptr);
+    EXPECT_EQ(+d->signature, nullptr);
+    EXPECT_EQ(+d->ruleSetData, nullptr);
+    ASSERT_NE(+d->ruleSetData2, nullptr);
     EXPECT_EQ(GetPtrSize(d->ruleSetData2), 0);
-    EXPECT_EQ(d->fileType, 0);
-    EXPECT_EQ(d->searchCriteria[0], nullptr);
+    EXPECT_EQ(+d->fileType, 0);
+    EXPECT_EQ(+d->searchCriteria[0], nullptr);
 }
 
 TEST_F(Model, SetKeepsByteOrderOfNamesAndEqualNamesFollow) {
@@ -39,8 +39,8 @@ TEST_F(Model, SetKeepsByteOrderOfNamesAndEqualNamesFollow) {
     const RecordDefinition* expected[] = {upper, a, b, second};
     const RecordDefinitionNode* node = set->head;
     for (const RecordDefinition* e : expected) {
-        EXPECT_EQ(node->definition, e);
-        EXPECT_EQ(node->next->previous, node);
+        EXPECT_EQ(+node->definition, e);
+        EXPECT_EQ(+node->next->previous, node);
         node = node->next;
     }
     EXPECT_EQ(node, set->head);

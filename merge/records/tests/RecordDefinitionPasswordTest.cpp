@@ -40,8 +40,8 @@ TEST_F(Passwords, PlainPasswordsOfAnOlderTextAreRewrittenProtected) {
     int16_t status = -1;
     const std::string text = Write(d, &status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(text.find("Sesame"), std::string::npos);
-    EXPECT_EQ(text.find("Tr0ub4dor"), std::string::npos);
+    EXPECT_EQ(+text.find("Sesame"), std::string::npos);
+    EXPECT_EQ(+text.find("Tr0ub4dor"), std::string::npos);
     EXPECT_EQ(LineOf(text, "odbcPassword").rfind(std::string("\t\"") + kProtectedTextMarker, 0), 0u);
     EXPECT_EQ(LineOf(text, "httpPassword").rfind(std::string("\t\"") + kProtectedTextMarker, 0), 0u);
     EXPECT_EQ(LineOf(text, "odbcUserId"), "\t\"clerk\"");
@@ -61,8 +61,8 @@ TEST_F(Passwords, PlainPasswordsOfAnOlderTextAreRewrittenProtected) {
     RecordDefinitionSet* other = AllocateRecordDefinitionSet(P("other"));
     ASSERT_EQ(Read(text, other), 0);
     const RecordDefinition* o = other->head->definition;
-    EXPECT_EQ(o->odbcPassword[0], 0);
-    EXPECT_EQ(o->httpPassword[0], 0);
+    EXPECT_EQ(+o->odbcPassword[0], 0);
+    EXPECT_EQ(+o->httpPassword[0], 0);
     EXPECT_EQ(Str(o->odbcUserId), "clerk");
     EXPECT_EQ(Str(o->fieldName[1].name), "Stock");
     ReleaseRecordDefinitionSet(other);
@@ -84,8 +84,8 @@ TEST_F(Passwords, NoClearTextWhenProtectionFails) {
     EXPECT_EQ(WriteRecordDefinition(First(), 0, handle, 0), 47);
     const std::string written = recordtest::TextOf(handle);
     DisposeHandle(handle);
-    EXPECT_EQ(written.find("Sesame"), std::string::npos);
-    EXPECT_NE(written.find("clerk"), std::string::npos) << "the lines before it are written";
+    EXPECT_EQ(+written.find("Sesame"), std::string::npos);
+    EXPECT_NE(+written.find("clerk"), std::string::npos) << "the lines before it are written";
 }
 
 TEST_F(Passwords, EmptyPasswordsAreNotWritten) {
@@ -93,7 +93,7 @@ TEST_F(Passwords, EmptyPasswordsAreNotWritten) {
     int16_t status = -1;
     const std::string text = Write(d, &status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(text.find("Password;"), std::string::npos);
+    EXPECT_EQ(+text.find("Password;"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(keyFile)) << "no key is made for nothing";
 }
 

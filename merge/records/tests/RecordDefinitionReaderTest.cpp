@@ -37,7 +37,7 @@ TEST_F(Reader, SignatureRule) {
     const std::string head = "\"B\" recordDefinition;";
     const std::string statement = " X signature;";
     const std::string fits = head + Padding(8192 - head.size() - statement.size()) + statement;
-    ASSERT_EQ(fits.size(), 8192u);
+    ASSERT_EQ(+fits.size(), 8192u);
     EXPECT_EQ(Read(fits + Padding(20000)), 0);
     const std::string late = head + Padding(8193 - head.size() - statement.size()) + statement;
     EXPECT_EQ(Read(late + Padding(100)), 108);
@@ -47,7 +47,7 @@ TEST_F(Reader, SignatureRule) {
 TEST_F(Reader, SignatureBeforeAnyDefinitionOnlyMarksTheText) {
     EXPECT_EQ(Read("SIG signature; \"A\" recordDefinition; \"B\" recordDefinition; OWN signature;"), 0);
     ASSERT_EQ(CountRecordDefinitions(set), 2);
-    EXPECT_EQ(set->head->definition->signature, nullptr);
+    EXPECT_EQ(+set->head->definition->signature, nullptr);
     EXPECT_EQ(Str(set->head->next->definition->signature), "OWN");
 }
 
@@ -56,7 +56,7 @@ TEST_F(Reader, DefinitionWithoutSignatureIsWrittenWithTheDefaultOne) {
     int16_t status = -1;
     const std::string text = Write(First(), &status);
     ASSERT_EQ(status, 0);
-    EXPECT_NE(text.find("\tBRENMOORJNT signature;\r\n"), std::string::npos);
+    EXPECT_NE(+text.find("\tBRENMOORJNT signature;\r\n"), std::string::npos);
     // Alone in a file it is still a record-definition text.
     RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
     EXPECT_EQ(Read(text, back), 0);
@@ -114,7 +114,7 @@ TEST_F(Reader, OverflowingSectionsAreDroppedWithTheirAttributes) {
     ASSERT_EQ(CountRecordDefinitions(set), 2);
     const RecordDefinition* d = First();
     EXPECT_STREQ(d->pictureSearch.searchPath, "/first");
-    EXPECT_EQ(d->pictureSearch.enable, 0);
+    EXPECT_EQ(+d->pictureSearch.enable, 0);
     EXPECT_STREQ(d->databasePath, "/data");
 
     EXPECT_EQ(Str(d->fieldName[kMaxFieldEntries - 1].name), "F" + std::to_string(10000 + kMaxFieldEntries - 1));
@@ -127,20 +127,20 @@ TEST_F(Reader, OverflowingSectionsAreDroppedWithTheirAttributes) {
     c = d->searchCriteria[0];
     EXPECT_EQ(Str(c->slots[2].field), "f2");
     EXPECT_EQ(Str(c->slots[2].string), "v2") << "the fourth slot's text must not land on the third";
-    EXPECT_EQ(c->context, 0);
+    EXPECT_EQ(+c->context, 0);
 
     EXPECT_EQ(Str(d->extractionRecords[kMaxExtractionRecords - 1]->name), "E1499");
-    EXPECT_EQ(d->extractionRecords[kMaxExtractionRecords - 1]->nodata, 1499);
+    EXPECT_EQ(+d->extractionRecords[kMaxExtractionRecords - 1]->nodata, 1499);
     EXPECT_EQ(Str(d->styleRecords[kMaxStyleRecords - 1]->name), "T0099");
-    EXPECT_EQ(d->styleRecords[kMaxStyleRecords - 1]->checkPrice, 1);
+    EXPECT_EQ(+d->styleRecords[kMaxStyleRecords - 1]->checkPrice, 1);
 
     const StyleRecord* s = d->styleRecords[0];
-    EXPECT_EQ(s->pairs[2].price.format, 3) << "a fourth price's format must not land on the third";
+    EXPECT_EQ(+s->pairs[2].price.format, 3) << "a fourth price's format must not land on the third";
     EXPECT_EQ(Str(s->pairs[2].currency.string), "$2");
-    EXPECT_EQ(s->checkPrice, 0);
+    EXPECT_EQ(+s->checkPrice, 0);
 
     // The next definition's statements are read as usual.
-    EXPECT_EQ(set->head->next->definition->dataType, 7);
+    EXPECT_EQ(+set->head->next->definition->dataType, 7);
 }
 
 TEST_F(Reader, HexadecimalBlocks) {
@@ -151,7 +151,7 @@ TEST_F(Reader, HexadecimalBlocks) {
     // The reader stopped at the error; what came before stays.
     const RecordDefinition* d = set->head->previous->definition;
     EXPECT_EQ(GetPtrSize(d->ruleSetData), 1);
-    EXPECT_EQ(d->dataType, 0);
+    EXPECT_EQ(+d->dataType, 0);
 
     // Decoding itself: a failed decode keeps the old block.
     const std::string good = std::string("\0 0a\tFF\r\n7e ", 12) + '\0';
@@ -182,38 +182,38 @@ TEST_F(Reader, OlderTextOfTheLegacyFixture) {
     const RecordDefinition* d = First();
     ASSERT_TRUE(d);
     EXPECT_EQ(Str(d->name), "Legacy Orders");
-    EXPECT_EQ(d->lastUpdate, 19990101);
+    EXPECT_EQ(+d->lastUpdate, 19990101);
     // Without ruleSetData2 the second block starts as a copy of the first.
     ASSERT_EQ(GetPtrSize(d->ruleSetData), 6);
     ASSERT_EQ(GetPtrSize(d->ruleSetData2), 6);
     EXPECT_EQ(std::memcmp(d->ruleSetData, "\xDE\xAD\xBE\xEF\x00\x01", 6), 0);
     EXPECT_EQ(std::memcmp(d->ruleSetData2, d->ruleSetData, 6), 0);
-    EXPECT_NE(d->ruleSetData2, d->ruleSetData);
+    EXPECT_NE(+d->ruleSetData2, d->ruleSetData);
 
     // Entries without a name are skipped, so the table goes on after them.
     const char* names[] = {"A", "Amount", "Customer", "Order", "Zip"};
     const int16_t numbers[] = {7, 2, 1, 3, 4};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Str(d->fieldName[i].name), names[i]) << i;
-        EXPECT_EQ(d->fieldName[i].number, numbers[i]) << i;
+        EXPECT_EQ(+d->fieldName[i].number, numbers[i]) << i;
     }
-    EXPECT_EQ(d->fieldName[5].name[0], 0);
+    EXPECT_EQ(+d->fieldName[5].name[0], 0);
 
-    EXPECT_EQ(d->fileType, 0) << "a tab spelled as codes";
-    EXPECT_EQ(d->osType, 1) << "CR LF spelled as codes";
-    EXPECT_EQ(d->textQualifierOn, 1);
+    EXPECT_EQ(+d->fileType, 0) << "a tab spelled as codes";
+    EXPECT_EQ(+d->osType, 1) << "CR LF spelled as codes";
+    EXPECT_EQ(+d->textQualifierOn, 1);
     EXPECT_EQ(Str(d->textQualifier), "'");
-    EXPECT_EQ(d->vtTranslationOn, 0) << "always read as off";
+    EXPECT_EQ(+d->vtTranslationOn, 0) << "always read as off";
     EXPECT_EQ(Str(d->vtTranslation), "~");
-    EXPECT_EQ(d->pictureSearch.enable, 1);
+    EXPECT_EQ(+d->pictureSearch.enable, 1);
     EXPECT_STREQ(d->pictureSearch.searchPath, "/srv/pictures");
 
     const ExtractionRecord* e = d->extractionRecords[0];
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->type, 1);
-    EXPECT_EQ(e->importFilter, 0) << "xpressTags applies to type 0 only";
-    EXPECT_EQ(e->resetStyles, 0);
-    EXPECT_EQ(e->articleImportFilter, 4);
+    EXPECT_EQ(+e->type, 1);
+    EXPECT_EQ(+e->importFilter, 0) << "xpressTags applies to type 0 only";
+    EXPECT_EQ(+e->resetStyles, 0);
+    EXPECT_EQ(+e->articleImportFilter, 4);
     EXPECT_EQ(Str(e->field), "Amount");
 }
 
@@ -224,10 +224,10 @@ TEST_F(Reader, WrittenTrueVtTranslationReadsBackOff) {
     d->vtTranslation[1] = '|';
     int16_t status = -1;
     const std::string text = Write(d, &status);
-    EXPECT_NE(text.find("\tTRUE \"|\" vtTranslation;"), std::string::npos);
+    EXPECT_NE(+text.find("\tTRUE \"|\" vtTranslation;"), std::string::npos);
     RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
     ASSERT_EQ(Read(text, back), 0);
-    EXPECT_EQ(back->head->definition->vtTranslationOn, 0);
+    EXPECT_EQ(+back->head->definition->vtTranslationOn, 0);
     EXPECT_EQ(Str(back->head->definition->vtTranslation), "|");
     ReleaseRecordDefinitionSet(back);
 }
@@ -241,20 +241,20 @@ TEST_F(Reader, StatementsApplyOnlyToTheirTarget) {
         " 1 2 3 unknownKeyword;";
     ASSERT_EQ(Read(text), 0);
     const RecordDefinition* d = First();
-    EXPECT_EQ(d->dataType, 4) << "keywords ignore case; a definition statement after an entry is dropped";
+    EXPECT_EQ(+d->dataType, 4) << "keywords ignore case; a definition statement after an entry is dropped";
     const ExtractionRecord* e = d->extractionRecords[0];
     EXPECT_EQ(Str(e->prefix), "pre");
-    EXPECT_EQ(e->prefixOn, 1);
-    EXPECT_EQ(e->importFilter, 0);
+    EXPECT_EQ(+e->prefixOn, 1);
+    EXPECT_EQ(+e->importFilter, 0);
     const SearchCriteria* c = d->searchCriteria[0];
     EXPECT_EQ(Str(c->prefix), "cp") << "the slot is the target after fieldSearch";
     EXPECT_EQ(Str(c->slots[0].string), "t");
     const StyleRecord* s = d->styleRecords[0];
-    EXPECT_EQ(s->pairs[0].price.underline, 1);
-    EXPECT_EQ(s->pairs[0].currency.superior, 1);
-    EXPECT_EQ(s->pairs[0].currency.string[0], 0);
-    EXPECT_EQ(s->pairs[0].currency.size, 65536);
-    EXPECT_EQ(s->pairs[1].currency.sizeSymbol, 1);
+    EXPECT_EQ(+s->pairs[0].price.underline, 1);
+    EXPECT_EQ(+s->pairs[0].currency.superior, 1);
+    EXPECT_EQ(+s->pairs[0].currency.string[0], 0);
+    EXPECT_EQ(+s->pairs[0].currency.size, 65536);
+    EXPECT_EQ(+s->pairs[1].currency.sizeSymbol, 1);
 }
 
 TEST_F(Reader, ValueRules) {
@@ -270,32 +270,32 @@ TEST_F(Reader, ValueRules) {
         " x FALSE \"df\" dataFormat; 1 2 TRUE useColorAttr;";
     ASSERT_EQ(Read(text), 0);
     const RecordDefinition* d = First();
-    EXPECT_EQ(d->textQualifierOn, 1);
+    EXPECT_EQ(+d->textQualifierOn, 1);
     EXPECT_EQ(Str(d->textQualifier), "only text");
     EXPECT_EQ(Str(d->transTable1), "t1");
-    EXPECT_EQ(d->transTableOn1, 0);
-    EXPECT_EQ(d->bsrSetOn1, 1);
+    EXPECT_EQ(+d->transTableOn1, 0);
+    EXPECT_EQ(+d->bsrSetOn1, 1);
     EXPECT_EQ(Str(d->bsrSet1), "b1");
-    EXPECT_EQ(d->bsrSetOn2, 0);
+    EXPECT_EQ(+d->bsrSetOn2, 0);
     EXPECT_EQ(Str(d->bsrSet2), "b2");
-    EXPECT_EQ(d->dataAccessMode, 0);
-    EXPECT_EQ(d->fileType, 0);
-    EXPECT_EQ(d->osType, -3);
+    EXPECT_EQ(+d->dataAccessMode, 0);
+    EXPECT_EQ(+d->fileType, 0);
+    EXPECT_EQ(+d->osType, -3);
     EXPECT_EQ(Str(d->ruleSet), std::string(31, 'r'));
-    EXPECT_EQ(d->useKeyfieldCase, 0);
+    EXPECT_EQ(+d->useKeyfieldCase, 0);
     const ExtractionRecord* e = d->extractionRecords[0];
-    EXPECT_EQ(e->useColorAttr, 1);
-    EXPECT_EQ(e->color[0], 1);
-    EXPECT_EQ(e->color[1], 2);
-    EXPECT_EQ(e->color[2], 3) << "a statement with two numbers changes nothing";
-    EXPECT_EQ(e->magicKey[0], 5);
-    EXPECT_EQ(e->magicKey[1], 0);
-    EXPECT_EQ(e->magicKey[2], 7);
+    EXPECT_EQ(+e->useColorAttr, 1);
+    EXPECT_EQ(+e->color[0], 1);
+    EXPECT_EQ(+e->color[1], 2);
+    EXPECT_EQ(+e->color[2], 3) << "a statement with two numbers changes nothing";
+    EXPECT_EQ(+e->magicKey[0], 5);
+    EXPECT_EQ(+e->magicKey[1], 0);
+    EXPECT_EQ(+e->magicKey[2], 7);
     EXPECT_EQ(Str(e->magicKeyText), "m");
-    EXPECT_EQ(e->dataFunction, 3);
+    EXPECT_EQ(+e->dataFunction, 3);
     EXPECT_EQ(Str(e->dataFunctionName), "fn");
-    EXPECT_EQ(e->dataFormat, 0);
-    EXPECT_EQ(e->dataFormatOn, 0);
+    EXPECT_EQ(+e->dataFormat, 0);
+    EXPECT_EQ(+e->dataFormatOn, 0);
     EXPECT_EQ(Str(e->dataFormatName), "df");
 }
 
@@ -304,7 +304,7 @@ TEST_F(Reader, ImportsIgnorePathsAndFieldNamesStopAtAColon) {
     ASSERT_EQ(Read("s signature; \"D\" recordDefinition; \"/a b\" databasePath; /c databaseFullPath;"
                    " 1:\"Time:Stamp\" fieldName;"),
               0);
-    EXPECT_EQ(tokens.pathsIgnored, 1);
+    EXPECT_EQ(+tokens.pathsIgnored, 1);
     const RecordDefinition* d = First();
     EXPECT_STREQ(d->databasePath, "");
     EXPECT_STREQ(d->databaseFullPath, "");
@@ -337,7 +337,7 @@ TEST_F(Reader, EveryAllocationFailureIsReported) {
         control->FailAfter(-1);
         DisposeHandle(handle);
         ReleaseRecordDefinitionSet(scratch);
-        EXPECT_EQ(control->LiveBlocks(), live) << n;
+        EXPECT_EQ(+control->LiveBlocks(), live) << n;
         if (status == 0) break;
         EXPECT_TRUE(allowed.count(status)) << "status " << status << " after " << n << " allocations";
         seen.insert(status);

@@ -257,7 +257,7 @@ TEST_F(RoundTrip, FullDefinitionThroughAHandle) {
         const std::size_t end = text.find(keyword);
         ASSERT_NE(end, std::string::npos);
         const std::string line = text.substr(text.rfind('\n', end) + 1, end - text.rfind('\n', end) - 1);
-        EXPECT_EQ(line.rfind(std::string("\t\"") + kProtectedTextMarker, 0), 0u) << line;
+        EXPECT_EQ(+line.rfind(std::string("\t\"") + kProtectedTextMarker, 0), 0u) << line;
     }
 
     RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));

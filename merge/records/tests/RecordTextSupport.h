@@ -1,5 +1,8 @@
 // Helpers for the record-definition tests: a host session for the memory
 // service, texts in and out of handles, and length-prefixed test strings.
+//
+// The records are packed, so their fields may stand at odd addresses: the
+// tests compare them as values (`+d->dataType`), never bind references.
 #pragma once
 
 #include <gtest/gtest.h>
