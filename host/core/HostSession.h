@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
+#include "IApplication.h"
 #include "ISession.h"
+#include "IdleScheduler.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PlugInRegistration.h"
+#include "ServiceRegistry.h"
 
 namespace host {
 
@@ -26,6 +30,9 @@ struct HostOptions {
     std::optional<std::vector<std::string>> only;
     // These plug-ins never load (by file name without ".so").
     std::vector<std::string> exclude;
+    // When set, the host runs on a virtual clock that starts at this UTC
+    // time (milliseconds since 1970) and moves only when told to (tests).
+    std::optional<int64_t> virtualClockUtcMs;
 };
 
 struct LoadedPlugIn {
@@ -60,6 +67,17 @@ public:
 
     ObjectModel& Model() { return model_; }
     ISession* Session() const { return session_.get(); }
+    IApplication* Application() const { return application_.get(); }
+    host::Clock& Clock() { return clock_; }
+    IdleScheduler& Idle() { return idle_; }
+    ServiceRegistry& Services() { return registry_; }
+
+    // Asks the run loop to end after the current idle pass (the job is done).
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // The running host session, or null.
+    static HostSession* Current();
 
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
@@ -68,6 +86,7 @@ private:
     HostSession() = default;
     void Register(const std::string& fileName, IPlugIn* plugIn);
     void LoadFolder(const HostOptions& options);
+    void CheckStartupServices();
 
     ObjectModel model_;
     std::vector<LoadedPlugIn> plugIns_;
@@ -76,6 +95,11 @@ private:
     InterfacePtr<ISession> session_;
     std::vector<InterfacePtr<IPMUnknown>> services_;  // started, in start-up order
     bool started_ = false;
+    host::Clock clock_;
+    IdleScheduler idle_{clock_};
+    ServiceRegistry registry_;
+    InterfacePtr<IApplication> application_;
+    bool quitRequested_ = false;
 };
 
 // The host's own plug-in object (its classes and implementations).
