@@ -36,8 +36,8 @@ IHostClock::LocalTime FromTm(const struct tm& tm) {
 Clock::Clock() : realStartNs_(SteadyNanoseconds()) {}
 
 void Clock::MakeVirtual(int64_t utcMilliseconds) {
-    if (!virtual_) virtualMonoMs_ = MonotonicMilliseconds();
     virtual_ = true;
+    virtualMonoMs_ = 0;
     virtualUtcMs_ = utcMilliseconds;
 }
 

@@ -21,7 +21,9 @@ public:
     Clock();
 
     // Switches to a virtual clock whose wall time is `utcMilliseconds`
-    // (since 1970) and whose monotonic time goes on from where it is.
+    // (since 1970) and whose monotonic time starts at 0, so that tests see
+    // the same numbers on every run. Call it before anything reads the
+    // clock.
     void MakeVirtual(int64_t utcMilliseconds);
     bool IsVirtual() const { return virtual_; }
 

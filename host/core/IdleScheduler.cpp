@@ -39,6 +39,7 @@ void IdleScheduler::Install(IIdleTask* task, uint32_t firstDelayMs) {
     const uint64_t due = clock_.MonotonicMilliseconds() + firstDelayMs;
     if (auto entry = Find(task)) {
         entry->due = due;
+        ++entry->installs;
         return;
     }
     auto entry = std::make_shared<Entry>();
@@ -84,15 +85,16 @@ int IdleScheduler::RunDue() {
         if (!entry->installed || entry->due > now) continue;
         InterfacePtr<IIdleTask> task = entry->task;  // alive for the call
         const uint32_t flags = entry->running > 0 ? IIdleTask::kIdleTaskReentered : IIdleTask::kIdleTaskNormal;
-        const uint64_t installedDue = entry->due;
+        const uint64_t installs = entry->installs;
         SliceTimer timer(clock_, clock_.MonotonicMilliseconds());
         ++entry->running;
         const uint32_t delay = task->RunTask(flags, &timer);
         --entry->running;
         ++calls;
-        // A task that re-installed itself during the call keeps the delay it
-        // asked for then; otherwise its answer sets the next call.
-        if (entry->installed && entry->due == installedDue)
+        // A task re-installed during the call keeps the delay asked for then;
+        // otherwise the answer sets the next call (after a nested call, the
+        // outer answer, given last, wins).
+        if (entry->installed && entry->installs == installs)
             entry->due = clock_.MonotonicMilliseconds() + delay;
     }
     --depth_;
@@ -114,16 +116,16 @@ int IdleScheduler::Step() {
     return RunDue();
 }
 
-int IdleScheduler::RunUntil(uint64_t untilMs, const std::function<bool()>& stop) {
+int IdleScheduler::RunUntil(std::optional<uint64_t> untilMs, const std::function<bool()>& stop) {
     int calls = 0;
     for (;;) {
         if (stop && stop()) return calls;
         auto next = NextPassAt();
-        if (!next || *next > untilMs) break;
+        if (!next || (untilMs && *next > *untilMs)) break;
         clock_.WaitUntil(*next);
         calls += RunDue();
     }
-    clock_.WaitUntil(untilMs);
+    if (untilMs) clock_.WaitUntil(*untilMs);
     return calls;
 }
 

@@ -49,8 +49,9 @@ public:
     int Step();
     // Steps until the monotonic time reaches `untilMs` or `stop` answers
     // true (checked before every pass), then waits out the rest of the time
-    // unless stopped. Answers the calls made.
-    int RunUntil(uint64_t untilMs, const std::function<bool()>& stop = {});
+    // unless stopped. Without a time, it steps until no pass is due any
+    // more (nothing installed, or suspended). Answers the calls made.
+    int RunUntil(std::optional<uint64_t> untilMs, const std::function<bool()>& stop = {});
 
     void Suspend() { ++suspended_; }
     void Resume() {
@@ -66,6 +67,7 @@ private:
         InterfacePtr<IIdleTask> task;
         uint64_t due = 0;
         uint64_t order = 0;
+        uint64_t installs = 0;  // how often Install placed the task
         int running = 0;
         bool installed = true;
     };

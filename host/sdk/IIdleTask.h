@@ -13,7 +13,8 @@
 //   has not returned; a direct call is the caller's own business. Guard
 //   the task's state accordingly.
 // - While the host exports or prints, idle tasks do not run.
-// - `timer` is valid only for the duration of the call (see IdleTimer.h).
+// - `timer` is valid only for the duration of the call (see IdleTimer.h);
+//   a direct caller may pass null.
 // - TaskName answers the message key that names the task, e.g.
 //   "0x1B9B00kVNCVIdleTaskKey"; the text is owned by the task.
 // Tasks usually derive from CIdleTask, which installs and uninstalls them
