@@ -94,9 +94,7 @@ bool Clock::ToLocalTime(int64_t secondsSince1970, IHostClock::LocalTime* out) co
     if (!out || secondsSince1970 < 0) return false;
     struct tm tm {};
     if (virtual_) {
-        const int64_t local = secondsSince1970 + virtualOffsetSeconds_;
-        if (local < 0) return false;
-        const time_t t = static_cast<time_t>(local);
+        const time_t t = static_cast<time_t>(secondsSince1970 + virtualOffsetSeconds_);
         if (!gmtime_r(&t, &tm)) return false;
     } else {
         const time_t t = static_cast<time_t>(secondsSince1970);

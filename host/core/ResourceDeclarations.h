@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "HostExport.h"
 #include "IDs.h"
 #include "ObjectModel.h"
 #include "ResourceFile.h"
@@ -24,7 +25,7 @@ namespace host {
 
 // Adds what `file` declares to `out`; false with `error` naming the file and
 // the fault when the file is not valid JSON or a declaration is malformed.
-bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
+HOST_API bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
                               std::string* error);
 
 }  // namespace host

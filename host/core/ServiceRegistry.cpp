@@ -36,6 +36,7 @@ std::vector<std::string> ServiceRegistry::Build(ObjectModel& model) {
     std::vector<std::string> problems;
     for (ClassID cls : model.Classes()) {
         const ClassRecord* record = model.FindClass(cls);
+        if (record->resolved.empty()) continue;  // a parent only (kStartupShutdownBoss, ...)
         std::vector<ServiceID> ids;
         DeclaredServices(model, cls, ids);
         Provider provider;

@@ -3,8 +3,10 @@
 // Built once, after registration: a class provides the services its
 // resources declare ("services", inherited from its parent classes) and,
 // when it answers IServiceProvider, the IDs that provider reports (asked
-// once, here). Providers of one ID are kept in class declaration order,
-// which is load order. Per-session provider objects are kept until Clear.
+// once, here). A class without interfaces only passes its services on to
+// its subclasses (kStartupShutdownBoss) and provides nothing itself.
+// Providers of one ID are kept in class declaration order, which is load
+// order. Per-session provider objects are kept until Clear.
 #pragma once
 
 #include <map>
