@@ -11,6 +11,7 @@
 #include "ISession.h"
 #include "Implements.h"
 #include "InterfacePtr.h"
+#include "ServiceTestHost.h"
 #include "TestHost.h"
 #include "TestInterfaces.h"
 #include "TestServiceInterfaces.h"
@@ -21,11 +22,8 @@ using hosttest::TestPlugInFolder;
 
 namespace {
 
-host::HostOptions IdleHost() {
-    host::HostOptions options = Only(TestPlugInFolder("services"), {"TestIdle"});
-    options.virtualClockUtcMs = 1772841600000;  // 7 March 2026 00:00 UTC
-    return options;
-}
+// 7 March 2026 00:00 UTC
+host::HostOptions IdleHost() { return servicetest::IdleHost(1772841600000); }
 
 std::string IdleLog() {
     InterfacePtr<ITestLog> log(GetExecutionContextSession(), IID_ITESTIDLELOG);

@@ -11,6 +11,7 @@
 #include "InterfacePtr.h"
 #include "RunLoop.h"
 #include "TestCommand.h"
+#include "ServiceTestHost.h"
 #include "TestHost.h"
 #include "TestInterfaces.h"
 #include "TestServiceInterfaces.h"
@@ -21,11 +22,7 @@ using hosttest::TestPlugInFolder;
 
 namespace {
 
-host::HostOptions IdleHost() {
-    host::HostOptions options = Only(TestPlugInFolder("services"), {"TestIdle"});
-    options.virtualClockUtcMs = 0;
-    return options;
-}
+host::HostOptions IdleHost() { return servicetest::IdleHost(0); }
 
 size_t Count(const std::string& text, const std::string& word) {
     size_t n = 0;

@@ -11,19 +11,10 @@
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "TestInterfaces.h"
+#include "TestLog.h"
 #include "TestServiceInterfaces.h"
 
 namespace {
-
-class Log : public CPMUnknown<ITestLog> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Append(const char* line) override { text_ += std::string(line) + "\n"; }
-    std::string Text() const override { return text_; }
-
-private:
-    std::string text_;
-};
 
 void Write(const std::string& what) {
     ISession* session = GetExecutionContextSession();
@@ -32,25 +23,24 @@ void Write(const std::string& what) {
     if (log && clock) log->Append((what + " " + std::to_string(clock->Milliseconds())).c_str());
 }
 
-class FastTask : public CIdleTask {
+// Logs "<word> <ms>" on each call and asks to run again after kDelay.
+template <const char* kWord, const char* kKey, uint32_t kDelay>
+class LoggingTask : public CIdleTask {
 public:
     using CIdleTask::CIdleTask;
     uint32_t RunTask(uint32_t, IdleTimer*) override {
-        Write("fast");
-        return 50;
+        Write(kWord);
+        return kDelay;
     }
-    const char* TaskName() const override { return "0x7e0500kTestFastIdleTaskKey"; }
+    const char* TaskName() const override { return kKey; }
 };
 
-class SlowTask : public CIdleTask {
-public:
-    using CIdleTask::CIdleTask;
-    uint32_t RunTask(uint32_t, IdleTimer*) override {
-        Write("slow");
-        return 500;
-    }
-    const char* TaskName() const override { return "0x7e0500kTestSlowIdleTaskKey"; }
-};
+constexpr char kFast[] = "fast";
+constexpr char kFastKey[] = "0x7e0500kTestFastIdleTaskKey";
+constexpr char kSlow[] = "slow";
+constexpr char kSlowKey[] = "0x7e0500kTestSlowIdleTaskKey";
+using FastTask = LoggingTask<kFast, kFastKey, 50>;
+using SlowTask = LoggingTask<kSlow, kSlowKey, 500>;
 
 class StartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
@@ -69,7 +59,7 @@ public:
     }
 };
 
-REGISTER_IMPLEMENTATION(Log, 0x7E0501);
+REGISTER_IMPLEMENTATION(TestLog, 0x7E0501);
 REGISTER_IMPLEMENTATION(FastTask, 0x7E0502);
 REGISTER_IMPLEMENTATION(SlowTask, 0x7E0503);
 REGISTER_IMPLEMENTATION(StartupShutdown, 0x7E0504);

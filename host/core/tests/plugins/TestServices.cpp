@@ -16,19 +16,10 @@
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "TestInterfaces.h"
+#include "TestLog.h"
 #include "TestServiceInterfaces.h"
 
 namespace {
-
-class Log : public CPMUnknown<ITestLog> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Append(const char* line) override { text_ += std::string(line) + "\n"; }
-    std::string Text() const override { return text_; }
-
-private:
-    std::string text_;
-};
 
 void Write(const std::string& line) {
     InterfacePtr<ITestLog> log(GetExecutionContextSession(), IID_ITESTSERVICESLOG);
@@ -120,7 +111,7 @@ public:
     }
 };
 
-REGISTER_IMPLEMENTATION(Log, 0x7E0601);
+REGISTER_IMPLEMENTATION(TestLog, 0x7E0601);
 REGISTER_IMPLEMENTATION(DocWatchServiceProvider, 0x7E0602);
 REGISTER_IMPLEMENTATION(DocWatchResponder, 0x7E0603);
 REGISTER_IMPLEMENTATION(Declared, 0x7E0604);
