@@ -1,6 +1,8 @@
 # Build helpers shared by the host, the plug-ins and the tests.
 
 set(CORVANE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
+set(CORVANE_EMPTY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/PlugInModule.cpp)
+set(CORVANE_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/PlugIn.map)
 
 # Compiles every JSON file below DIR into TARGET, reachable through the
 # function named SYMBOL (see host/sdk/ResourceFile.h). A plug-in stays one file.
@@ -19,34 +21,43 @@ function(corvane_embed_resources TARGET DIR SYMBOL)
 endfunction()
 
 # corvane_plugin(NAME <file name> RESOURCES <dir> SOURCES ... [DEFINITIONS ...]
-#                [OUTPUT_DIR <dir>] [NO_TOOLKIT])
+#                [INCLUDES ...] [OUTPUT_DIR <dir>] [TARGET <target>] [NO_TOOLKIT])
 # A plug-in is a shared object loaded by layouthost from its "Plug-Ins" folder.
 # It links the host SDK and the static toolkit, never another plug-in, and
-# exports only GetPlugIn.
+# exports only GetPlugIn. Its code (with its embedded resources) is also a
+# static library, <target>_code, that the plug-in's tests link directly.
 function(corvane_plugin)
-  cmake_parse_arguments(P "NO_TOOLKIT" "NAME;RESOURCES;OUTPUT_DIR;TARGET" "SOURCES;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(P "NO_TOOLKIT" "NAME;RESOURCES;OUTPUT_DIR;TARGET" "SOURCES;DEFINITIONS;INCLUDES" ${ARGN})
   if(NOT P_TARGET)
     set(P_TARGET ${P_NAME})
   endif()
   if(NOT P_OUTPUT_DIR)
     set(P_OUTPUT_DIR ${CORVANE_PLUGIN_DIR})
   endif()
-  add_library(${P_TARGET} MODULE ${P_SOURCES})
-  target_link_libraries(${P_TARGET} PRIVATE host hostplugin)
+  set(code ${P_TARGET}_code)
+  add_library(${code} STATIC ${P_SOURCES})
+  target_link_libraries(${code} PUBLIC host hostplugin)
   if(NOT P_NO_TOOLKIT)
-    target_link_libraries(${P_TARGET} PRIVATE toolkit)
+    target_link_libraries(${code} PUBLIC toolkit)
   endif()
   if(P_DEFINITIONS)
-    target_compile_definitions(${P_TARGET} PRIVATE ${P_DEFINITIONS})
+    target_compile_definitions(${code} PUBLIC ${P_DEFINITIONS})
+  endif()
+  if(P_INCLUDES)
+    target_include_directories(${code} PUBLIC ${P_INCLUDES})
   endif()
   if(P_RESOURCES)
-    corvane_embed_resources(${P_TARGET} ${P_RESOURCES} CorvanePlugInResources)
+    corvane_embed_resources(${code} ${P_RESOURCES} CorvanePlugInResources)
   endif()
+
+  add_library(${P_TARGET} MODULE ${CORVANE_EMPTY_SOURCE})
+  target_link_libraries(${P_TARGET} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${code}>")
   set_target_properties(${P_TARGET} PROPERTIES
     PREFIX "" OUTPUT_NAME ${P_NAME} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR})
   # Only GetPlugIn leaves the object; everything else stays private to it.
-  target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined -Wl,--version-script=${CORVANE_PLUGIN_MAP})
+  set_property(TARGET ${P_TARGET} APPEND PROPERTY LINK_DEPENDS ${CORVANE_PLUGIN_MAP})
 endfunction()
 
 # corvane_test(<name> SOURCES ... [LIBS ...] [DEPENDS ...])

@@ -11,6 +11,7 @@
 #include "HostConstants.h"
 #include "IStartupShutdownService.h"
 #include "ResourceDeclarations.h"
+#include "StringTables.h"
 
 namespace host {
 namespace {
@@ -38,6 +39,8 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     host->LoadFolder(options);
     host->warnings_ = host->model_.FinishRegistration();
     if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
+    host->strings_ = std::make_unique<StringTables>();
+    host->strings_->Load(host->plugIns_, host->warnings_);
     gCurrent = host.get();
     ClearGlobalErrorCode();
     host->session_.reset(static_cast<ISession*>(host->model_.CreateObject(kSessionBoss, IID_ISESSION)));

@@ -24,6 +24,8 @@
 
 namespace host {
 
+class StringTables;
+
 struct HostOptions {
     std::filesystem::path plugInFolder;
     // When set, only these plug-ins load (by file name without ".so").
@@ -75,6 +77,8 @@ public:
     // Asks the run loop to end after the current idle pass (the job is done).
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // The plug-ins' string tables, read at start.
+    const StringTables& Strings() const { return *strings_; }
 
     // The running host session, or null.
     static HostSession* Current();
@@ -100,6 +104,7 @@ private:
     ServiceRegistry registry_;
     InterfacePtr<IApplication> application_;
     bool quitRequested_ = false;
+    std::unique_ptr<StringTables> strings_;
 };
 
 // The host's own plug-in object (its classes and implementations).

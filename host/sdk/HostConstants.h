@@ -32,6 +32,7 @@ inline constexpr PMIID IID_ISUBJECT{0x7F0208};
 inline constexpr PMIID IID_IOBSERVER{0x7F0209};
 inline constexpr PMIID IID_IAPPLICATION{0x7F020A};
 inline constexpr PMIID IID_IERRORSTRINGSERVICE{0x7F020B};
+inline constexpr PMIID IID_ISTRINGTABLESERVICE{0x7F0A01};
 
 // Implementations
 inline constexpr ImplementationID kInvalidImpl{0};
@@ -48,3 +49,25 @@ inline constexpr ImplementationID kApplicationImpl{0x7F0205};
 inline constexpr ServiceID kInvalidService{0};
 inline constexpr ServiceID kStartupShutdownService{0x7F0201};  // start-up and shutdown services
 inline constexpr ServiceID kErrorStringService{0x7F0202};      // error-string services
+inline constexpr ImplementationID kStringTableServiceImpl{0x7F0A01};
+
+// Files and operating-system services (0x7F0300..0x7F03FF). The clipboard
+// controller keeps the system's number.
+inline constexpr PMIID IID_IKEYSTATE{0x7F0300};
+inline constexpr PMIID IID_IHOSTCLIPBOARD{0x7F0301};
+inline constexpr PMIID IID_ISYSTEMBEEP{0x7F0302};
+inline constexpr PMIID IID_IMEMORYSTATUS{0x7F0303};
+inline constexpr PMIID IID_IMACHINEADDRESS{0x7F0304};
+inline constexpr PMIID IID_ISECRETPROTECTION{0x7F0305};
+inline constexpr PMIID IID_ISHELLOPEN{0x7F0306};
+inline constexpr PMIID IID_IRANDOMGENERATOR{0x7F0307};
+inline constexpr PMIID IID_ICLIPBOARDCONTROLLER{29972};
+inline constexpr ImplementationID kKeyStateImpl{0x7F0300};
+inline constexpr ImplementationID kHostClipboardImpl{0x7F0301};
+inline constexpr ImplementationID kSystemBeepImpl{0x7F0302};
+inline constexpr ImplementationID kMemoryStatusImpl{0x7F0303};
+inline constexpr ImplementationID kMachineAddressImpl{0x7F0304};
+inline constexpr ImplementationID kSecretProtectionImpl{0x7F0305};
+inline constexpr ImplementationID kShellOpenImpl{0x7F0306};
+inline constexpr ImplementationID kRandomGeneratorImpl{0x7F0307};
+inline constexpr ImplementationID kClipboardControllerImpl{0x7F0308};
