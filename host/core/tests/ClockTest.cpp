@@ -132,8 +132,9 @@ TEST(HostClock, TheRealClockRuns) {
     EXPECT_FALSE(host->Clock().IsVirtual());
     EXPECT_GT(clock->SecondsSince1970(), k7March2026 - 366 * 24 * 3600);  // a plausible date
     const uint64_t before = clock->Milliseconds();
-    EXPECT_GE(clock->DelayTicks(1, nullptr), 1u);
-    EXPECT_GT(clock->Milliseconds(), before);
+    // Two tick changes are at least one whole tick (16 ms) apart.
+    EXPECT_GE(clock->DelayTicks(2, nullptr), 2u);
+    EXPECT_GE(clock->Milliseconds(), before + 16);
     LocalTime t;
     ASSERT_TRUE(clock->GetLocalTime(&t));
     EXPECT_GE(t.year, 2024);
