@@ -7,7 +7,23 @@
 #include "HostSession.h"
 #include "IErrorStringService.h"
 
-std::string GetErrorString(ErrorCode code) {
+namespace {
+
+std::string HostErrorText(ErrorCode code) {
+    switch (code) {
+    case kFailure:
+        return "The operation failed.";
+    case kCancel:
+        return "The operation was cancelled.";
+    default:
+        return "The operation failed (error " + std::to_string(code) + ", " + host::Hex(static_cast<uint32_t>(code)) +
+               ").";
+    }
+}
+
+}  // namespace
+
+PMString GetErrorString(ErrorCode code) {
     if (code == kSuccess) return {};
     if (host::HostSession* host = host::HostSession::Current()) {
         // A plug-in's codes lie in its prefix block (prefix + 0x00 .. 0xFF).
@@ -18,16 +34,9 @@ std::string GetErrorString(ErrorCode code) {
             InterfacePtr<IErrorStringService> service(static_cast<IErrorStringService*>(
                 registry.QueryProvider(kErrorStringService, i, IID_IERRORSTRINGSERVICE)));
             if (!service || service->GetErrorPrefix() != prefix) continue;
-            if (const char* text = service->GetErrorString(code)) return text;
+            PMString text = service->GetErrorString(code);
+            if (!text.IsEmpty()) return text;
         }
     }
-    switch (code) {
-    case kFailure:
-        return "The operation failed.";
-    case kCancel:
-        return "The operation was cancelled.";
-    default:
-        return "The operation failed (error " + std::to_string(code) + ", " +
-               host::Hex(static_cast<uint32_t>(code)) + ").";
-    }
+    return PMString::FromUTF8(HostErrorText(code), nullptr, PMString::kNoTranslate);
 }

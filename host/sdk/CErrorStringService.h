@@ -9,7 +9,8 @@
 //           : CErrorStringService(boss, PluginID{0x129A00}, kErrors) {}
 //   };
 //
-// The table must outlive the service (a static table does).
+// The keys are platform text (ASCII). The table must outlive the service
+// (a static table does).
 #pragma once
 
 #include <cstddef>
@@ -29,10 +30,10 @@ public:
         : CPMUnknown(boss), prefix_(prefix), table_(table) {}
 
     PluginID GetErrorPrefix() const override { return prefix_; }
-    const char* GetErrorString(ErrorCode code) const override {
+    PMString GetErrorString(ErrorCode code) const override {
         for (const Entry& entry : table_)
-            if (entry.code == code) return entry.key;
-        return nullptr;
+            if (entry.code == code) return PMString(entry.key, PMString::kDontTranslateDuringCall);
+        return {};
     }
 
 private:

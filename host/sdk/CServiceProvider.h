@@ -14,12 +14,12 @@ public:
     explicit CServiceProvider(IPMUnknown* boss, ServiceID serviceID = kInvalidService) noexcept
         : CPMUnknown(boss), serviceID_(serviceID) {}
 
-    std::string GetName() const override { return {}; }
+    PMString GetName() const override { return {}; }
     ServiceID GetServiceID() const override { return serviceID_; }
     bool IsDefaultServiceProvider() const override { return false; }
     InstantiationPolicy GetInstantiationPolicy() const override { return kInstancePerSession; }
     bool HasMultipleIDs() const override { return false; }
-    void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const override { serviceIDs.push_back(GetServiceID()); }
+    void GetServiceIDs(K2Vector<ServiceID>& serviceIDs) const override { serviceIDs.push_back(GetServiceID()); }
 
 private:
     ServiceID serviceID_;

@@ -7,14 +7,15 @@
 // provider of kErrorStringService; the implementation usually derives from
 // CErrorStringService.
 //
-// Contract: GetErrorString answers the message key of `code` (translated
-// through the plug-in's string table when shown), or null when the service
-// has no text for it. The text stays owned by the service.
+// Contract: GetErrorString answers the message key of `code`, marked
+// translatable (looked up in the plug-in's string table when shown), or an
+// empty string when the service has no text for it.
 #pragma once
 
 #include "HostConstants.h"
 #include "IPMUnknown.h"
 #include "GlobalErrorCode.h"
+#include "PMString.h"
 
 class IErrorStringService : public IPMUnknown {
 public:
@@ -22,5 +23,5 @@ public:
 
     // The prefix whose block of codes the service explains.
     virtual PluginID GetErrorPrefix() const = 0;
-    virtual const char* GetErrorString(ErrorCode code) const = 0;
+    virtual PMString GetErrorString(ErrorCode code) const = 0;
 };

@@ -10,6 +10,7 @@
 // responder, an import provider, ...) sit on the same boss.
 //
 // Contract:
+// - GetName answers the provider's name (plain text, for diagnostics).
 // - GetServiceID answers the provider's one service ID; with
 //   HasMultipleIDs true, GetServiceIDs appends every ID it serves.
 // - IsDefaultServiceProvider: true marks the provider the host uses when a
@@ -21,11 +22,12 @@
 // Usually derived from CServiceProvider, which answers the common defaults.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "HostConstants.h"
 #include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
 
 class IServiceProvider : public IPMUnknown {
 public:
@@ -33,10 +35,10 @@ public:
 
     enum InstantiationPolicy : int32_t { kInstancePerSession = 0, kInstancePerQuery = 1 };
 
-    virtual std::string GetName() const = 0;
+    virtual PMString GetName() const = 0;
     virtual ServiceID GetServiceID() const = 0;
     virtual bool IsDefaultServiceProvider() const = 0;
     virtual InstantiationPolicy GetInstantiationPolicy() const = 0;
     virtual bool HasMultipleIDs() const = 0;
-    virtual void GetServiceIDs(std::vector<ServiceID>& serviceIDs) const = 0;
+    virtual void GetServiceIDs(K2Vector<ServiceID>& serviceIDs) const = 0;
 };

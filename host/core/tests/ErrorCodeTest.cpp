@@ -35,17 +35,24 @@ TEST(GlobalErrorCode, TextsComeFromThePlugInsServiceOrTheHost) {
     struct Case {
         ErrorCode code;
         const char* text;
+        bool key;  // a message key, translated when shown; else plain text
     } cases[] = {
-        {0, ""},
-        {kFailure, "The operation failed."},
-        {kCancel, "The operation was cancelled."},
-        {0x7E0600, "0x7e0600kTestNothingThereErrorKey"},
-        {0x7E0603, "0x7e0600kTestSameFileErrorKey"},
-        {0x7E0601, "The operation failed (error 8259073, 0x7E0601)."},  // the service has no text for it
-        {0x129A03, "The operation failed (error 1219075, 0x129A03)."},  // no service for that prefix
-        {-5, "The operation failed (error -5, 0xFFFFFFFB)."},
+        {0, "", false},
+        {kFailure, "The operation failed.", false},
+        {kCancel, "The operation was cancelled.", false},
+        {0x7E0600, "0x7e0600kTestNothingThereErrorKey", true},
+        {0x7E0603, "0x7e0600kTestSameFileErrorKey", true},
+        {0x7E0601, "The operation failed (error 8259073, 0x7E0601).", false},  // the service has no text for it
+        {0x129A03, "The operation failed (error 1219075, 0x129A03).", false},  // no service for that prefix
+        {-5, "The operation failed (error -5, 0xFFFFFFFB).", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetErrorString(c.code), c.text) << c.code;
+    for (const Case& c : cases) {
+        const PMString text = GetErrorString(c.code);
+        EXPECT_EQ(text.GetUTF8String(), c.text) << c.code;
+        if (!text.IsEmpty()) {
+            EXPECT_EQ(text.IsTranslatable() && !text.HasTranslated(), c.key) << c.code;
+        }
+    }
 }
 
 }  // namespace

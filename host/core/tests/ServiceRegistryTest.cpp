@@ -88,7 +88,7 @@ TEST(ServiceRegistry, AResponderRegisteredForAServiceIDIsFound) {
 
     InterfacePtr<IServiceProvider> provider(responder, IID_ISERVICEPROVIDER);
     ASSERT_TRUE(provider);
-    EXPECT_EQ(provider->GetName(), "Test DocWatch Responder Service");
+    EXPECT_EQ(provider->GetName().GetUTF8String(), "Test DocWatch Responder Service");
     EXPECT_EQ(provider->GetServiceID(), ServiceID{3594});
     // One object for the session, whichever service ID it is reached by.
     InterfacePtr<IResponder> again(static_cast<IResponder*>(registry->QueryProvider(ServiceID{3610}, 0, IID_IRESPONDER)));

@@ -31,13 +31,13 @@ public:
     explicit DocWatchServiceProvider(IPMUnknown* boss) : CServiceProvider(boss) {
         for (uint32_t id = kFirstDocSignal; id <= kLastDocSignal; ++id) ids_.push_back(ServiceID{id});
     }
-    std::string GetName() const override { return "Test DocWatch Responder Service"; }
+    PMString GetName() const override { return PMString("Test DocWatch Responder Service", PMString::kNoTranslate); }
     ServiceID GetServiceID() const override { return ids_.front(); }
     bool HasMultipleIDs() const override { return true; }
-    void GetServiceIDs(std::vector<ServiceID>& ids) const override { ids.insert(ids.end(), ids_.begin(), ids_.end()); }
+    void GetServiceIDs(K2Vector<ServiceID>& ids) const override { ids.insert(ids.end(), ids_.begin(), ids_.end()); }
 
 private:
-    std::vector<ServiceID> ids_;
+    K2Vector<ServiceID> ids_;
 };
 
 class DocWatchResponder : public CResponder {
