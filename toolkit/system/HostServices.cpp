@@ -6,6 +6,13 @@
 #include <chrono>
 #include <filesystem>
 
+#include "IHostClipboard.h"
+#include "IKeyState.h"
+#include "IMemoryStatus.h"
+#include "ISession.h"
+#include "ISystemBeep.h"
+#include "InterfacePtr.h"
+
 namespace toolkit {
 namespace {
 
@@ -28,13 +35,39 @@ bool HostServices::LocalTime(int64_t utcSeconds, std::tm& out) {
     return localtime_r(&t, &out) != nullptr;
 }
 
-bool HostServices::IsKeyDown(HostKey) { return false; }
+// Without a host session (or without the service) the answers are those of
+// a headless machine: no key held, no clipboard text, no sound.
+bool HostServices::IsKeyDown(HostKey key) {
+    InterfacePtr<IKeyState> keys(GetExecutionContextSession(), IID_IKEYSTATE);
+    if (!keys) return false;
+    switch (key) {
+        case HostKey::Control: return keys->IsKeyDown(IKeyState::Key::kControl);
+        case HostKey::Shift: return keys->IsKeyDown(IKeyState::Key::kShift);
+        case HostKey::CapsLock: return keys->IsKeyDown(IKeyState::Key::kCapsLock);
+        case HostKey::F2: return keys->IsKeyDown(IKeyState::Key::kF2);
+    }
+    return false;
+}
 
-bool HostServices::ClipboardText(std::string&) { return false; }
+bool HostServices::ClipboardText(std::string& text) {
+    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    if (!clipboard) return false;
+    int32_t length = 0;
+    if (clipboard->GetPlainText(&length, nullptr) != 0 || length <= 0) return false;
+    text.assign(static_cast<std::size_t>(length), '\0');
+    if (clipboard->GetPlainText(&length, text.data()) != 0) return false;
+    text.resize(static_cast<std::size_t>(length));
+    return true;
+}
 
-void HostServices::Beep() {}
+void HostServices::Beep() {
+    InterfacePtr<ISystemBeep> beep(GetExecutionContextSession(), IID_ISYSTEMBEEP);
+    if (beep) beep->Beep();
+}
 
 uint64_t HostServices::FreePhysicalMemory() {
+    InterfacePtr<IMemoryStatus> status(GetExecutionContextSession(), IID_IMEMORYSTATUS);
+    if (status) return static_cast<uint64_t>(status->GetAvailablePhysicalMemory());
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages < 0 || pageSize < 0) return 0;
