@@ -71,3 +71,95 @@ inline constexpr ImplementationID kSecretProtectionImpl{0x7F0305};
 inline constexpr ImplementationID kShellOpenImpl{0x7F0306};
 inline constexpr ImplementationID kRandomGeneratorImpl{0x7F0307};
 inline constexpr ImplementationID kClipboardControllerImpl{0x7F0308};
+
+// ---- Documents, persistence and commands ---------------------------------
+// Classes and implementations that documents store keep their numbers for
+// ever: a document file names them. The host's own live in 0x7F0900..0x7F09FF.
+
+// Classes
+inline constexpr ClassID kDocBoss{0x7F0901};              // a document: the root of its database
+inline constexpr ClassID kDocWorkspaceBoss{0x7F0902};     // a document's workspace (its settings)
+inline constexpr ClassID kWorkspaceBoss{0x7F0903};        // the session workspace: root of its database
+inline constexpr ClassID kPageItemBoss{0x7F0904};         // the base of every page item
+inline constexpr ClassID kSplineItemBoss{0x6201};         // a frame or shape
+inline constexpr ClassID kNewPageItemCmdBoss{0x7F0910};
+inline constexpr ClassID kDeleteCmdBoss{0x7F0911};
+inline constexpr ClassID kCorvaneItemStoreCmdBoss{0xC3B03};  // writes the Corvane page-item store
+inline constexpr ClassID kVendoraItemStoreCmdBoss{0xC3803};  // writes the Vendora page-item store
+inline constexpr ClassID kAddAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemoveAdornmentCmdBoss{0x2C3C};
+
+// Interfaces
+inline constexpr PMIID IID_IDOCUMENT{0xE02};
+inline constexpr PMIID IID_IDOCUMENTLIST{0xE01};
+inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
+inline constexpr PMIID IID_ILAYOUTUTILS{0x1D03E};
+inline constexpr PMIID IID_ICORVANEITEMSTORE{0xC3B00};
+inline constexpr PMIID IID_IVENDORAITEMSTORE{0xC3800};
+inline constexpr PMIID IID_IDOCUMENTSTORE{0xC3902};
+inline constexpr PMIID IID_ICORVANEOLDERSTORE{0xC3900};
+inline constexpr PMIID IID_IVENDORAOLDERSTORE{0xACE00};
+inline constexpr PMIID IID_IINTDATA{0x1002};
+inline constexpr PMIID IID_IBOOLDATA{0x1003};
+inline constexpr PMIID IID_IUIDDATA{0x1004};
+inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
+inline constexpr PMIID IID_ICOMMAND{0x7F0901};
+inline constexpr PMIID IID_ICOMMANDPROCESSOR{0x7F0902};
+inline constexpr PMIID IID_IPAGEITEMLIST{0x7F0903};
+inline constexpr PMIID IID_IADORNMENTLIST{0x7F0904};
+inline constexpr PMIID IID_ISTRINGDATA{0x7F0905};
+inline constexpr PMIID IID_IFILEDATA{0x7F0906};
+inline constexpr PMIID IID_IDOCSESSION{0x7F0908};  // host-internal
+inline constexpr PMIID IID_IDOCFILEHANDLER{0x7F0909};
+
+// Implementations
+inline constexpr ImplementationID kDocumentImpl{0x7F0901};
+inline constexpr ImplementationID kPageItemListImpl{0x7F0902};
+inline constexpr ImplementationID kDocumentStoreImpl{0x7F0903};
+inline constexpr ImplementationID kOlderStoreImpl{0x7F0904};
+inline constexpr ImplementationID kPageItemStoreImpl{0x7F0905};
+inline constexpr ImplementationID kPageItemStoreDataImpl{0x7F0906};  // command data, not stored
+inline constexpr ImplementationID kAdornmentListImpl{0x7F0907};
+inline constexpr ImplementationID kPersistStringDataImpl{0x7F0908};
+inline constexpr ImplementationID kStringDataImpl{0x7F0909};
+inline constexpr ImplementationID kPersistFileDataImpl{0x7F090A};
+inline constexpr ImplementationID kFileDataImpl{0x7F090B};
+inline constexpr ImplementationID kBoolDataImpl{0x7F090C};
+inline constexpr ImplementationID kIntDataImpl{0x7F090D};
+inline constexpr ImplementationID kUIDDataImpl{0x7F090E};
+inline constexpr ImplementationID kClassIDDataImpl{0x7F090F};
+inline constexpr ImplementationID kNewPageItemCmdImpl{0x7F0920};
+inline constexpr ImplementationID kDeleteCmdImpl{0x7F0921};
+inline constexpr ImplementationID kCorvaneItemStoreCmdImpl{0x7F0922};
+inline constexpr ImplementationID kVendoraItemStoreCmdImpl{0x7F0923};
+inline constexpr ImplementationID kAddAdornmentCmdImpl{0x7F0924};
+inline constexpr ImplementationID kRemoveAdornmentCmdImpl{0x7F0925};
+inline constexpr ImplementationID kDocSessionImpl{0x7F0930};
+inline constexpr ImplementationID kCommandProcessorImpl{0x7F0931};
+inline constexpr ImplementationID kDocumentListImpl{0x7F0932};
+inline constexpr ImplementationID kDocumentUtilsImpl{0x7F0933};
+inline constexpr ImplementationID kLayoutUtilsImpl{0x7F0934};
+inline constexpr ImplementationID kDocFileHandlerImpl{0x7F0935};
+
+// Document signals (service IDs), in the order of the operations.
+inline constexpr ServiceID kBeforeNewDocSignal{3594};
+inline constexpr ServiceID kDuringNewDocSignal{3595};
+inline constexpr ServiceID kAfterNewDocSignal{3596};
+inline constexpr ServiceID kBeforeOpenDocSignal{3597};
+inline constexpr ServiceID kDuringOpenDocSignal{3598};
+inline constexpr ServiceID kAfterOpenDocSignal{3599};
+inline constexpr ServiceID kBeforeSaveDocSignal{3600};
+inline constexpr ServiceID kAfterSaveDocSignal{3601};
+inline constexpr ServiceID kBeforeSaveAsDocSignal{3602};
+inline constexpr ServiceID kAfterSaveAsDocSignal{3603};
+inline constexpr ServiceID kBeforeSaveACopyDocSignal{3604};
+inline constexpr ServiceID kDuringSaveACopyDocSignal{3605};
+inline constexpr ServiceID kAfterSaveACopyDocSignal{3606};
+inline constexpr ServiceID kBeforeRevertDocSignal{3607};
+inline constexpr ServiceID kAfterRevertDocSignal{3608};
+inline constexpr ServiceID kBeforeCloseDocSignal{3609};
+inline constexpr ServiceID kAfterCloseDocSignal{3610};
+
+// The document list as a subject: open, close and front changes.
+inline constexpr ProtocolID kDocumentListProtocol{3585};
+inline constexpr MessageID kDocumentListChangedMessage{3594};
