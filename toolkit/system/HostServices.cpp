@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "IHostClipboard.h"
+#include "IHostClock.h"
 #include "IKeyState.h"
 #include "IMemoryStatus.h"
 #include "ISession.h"
@@ -26,13 +27,48 @@ HostServices* gInstalled = nullptr;
 }  // namespace
 
 int64_t HostServices::UtcMilliseconds() {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) {
+        int64_t seconds = 0;
+        int32_t ms = 0;
+        clock->GetUTCTime(&seconds, &ms);
+        return seconds * 1000 + ms;
+    }
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 bool HostServices::LocalTime(int64_t utcSeconds, std::tm& out) {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) {
+        IHostClock::LocalTime local;
+        if (!clock->ToLocalTime(utcSeconds, &local)) return false;
+        out = std::tm{};
+        out.tm_year = local.year - 1900;
+        out.tm_mon = local.month - 1;
+        out.tm_mday = local.day;
+        out.tm_hour = local.hour;
+        out.tm_min = local.minute;
+        out.tm_sec = local.second;
+        out.tm_wday = local.weekday;
+        return true;
+    }
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     return localtime_r(&t, &out) != nullptr;
+}
+
+uint32_t HostServices::DelayTicks(uint32_t ticks, uint32_t* finalTicks) {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) return clock->DelayTicks(ticks, finalTicks);
+    auto now = [this] {
+        const int64_t ms = UtcMilliseconds();
+        return static_cast<uint32_t>(static_cast<uint64_t>(ms / 1000) * 60 + static_cast<uint64_t>(ms % 1000 * 60 / 1000));
+    };
+    const uint32_t start = now();
+    uint32_t current = start;
+    while (current - start < ticks) current = now();
+    if (finalTicks) *finalTicks = current;
+    return current - start;
 }
 
 // Without a host session (or without the service) the answers are those of

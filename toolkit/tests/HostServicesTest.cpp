@@ -7,6 +7,7 @@
 #include "ISystemBeep.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
+#include "dates/Clock.h"
 #include "system/SystemServices.h"
 
 namespace {
@@ -38,6 +39,28 @@ TEST(HostServices, KeysClipboardAndBeepComeFromTheSession) {
     const int32_t before = beep->GetBeepCount();
     SysBeep(1);
     EXPECT_EQ(beep->GetBeepCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostServices, DatesAndDelaysRunOnTheHostClock) {
+    auto options = hosttest::Only(hosttest::TestPlugInFolder("core"), {});
+    options.virtualClockUtcMs = int64_t{1700000000} * 1000 + 250;  // 2023-11-14 22:13:20.250 UTC
+    hosttest::TestHost host(options);
+    int32_t values[2] = {0, 0};
+    GetTimeOfDay(values);
+    EXPECT_EQ(values[0], 1700000000);
+    EXPECT_EQ(values[1], 250000);
+    // On the virtual clock a delay moves the clock on instead of spinning.
+    uint32_t final = 0;
+    const uint32_t start = TickCount();
+    EXPECT_GE(DelayTicks(30, &final), 30u);
+    EXPECT_GE(final - start, 30u);
+    GetTimeOfDay(values);
+    EXPECT_EQ(values[0], 1700000000);
+    EXPECT_GE(values[1], 750000);
 }
 
 }  // namespace
