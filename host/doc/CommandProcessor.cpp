@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "IMemoryAllocator.h"
 #include "ISession.h"
 

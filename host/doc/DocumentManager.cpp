@@ -19,6 +19,11 @@ std::filesystem::path Absolute(const std::filesystem::path& file) {
 
 std::string Quoted(const std::filesystem::path& file) { return "\"" + file.filename().string() + "\""; }
 
+void NotifyList(const UIDRef& doc) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc, IID_IDOCUMENT));
+    NotifyDocumentList(document.get());
+}
+
 }  // namespace
 
 PMString DocumentName(const std::filesystem::path& file) {
@@ -86,7 +91,7 @@ bool DocumentManager::Activate(const UIDRef& ref) {
     if (!doc) return false;
     if (Front() == ref) return true;
     BringToFront(*doc);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
+    NotifyList(ref);
     return true;
 }
 
@@ -116,7 +121,7 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     Document& added = *docs_.emplace_back(std::move(doc));
     RaiseDocumentSignal({kDuringNewDocSignal, ref, IDFile()});
     BringToFront(added);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
+    NotifyList(ref);
     RaiseDocumentSignal({kAfterNewDocSignal, ref, IDFile()});
     if (out) *out = ref;
     return GetGlobalErrorCode();
@@ -150,7 +155,7 @@ ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*ui
     Document& added = *docs_.emplace_back(std::move(doc));
     RaiseDocumentSignal({kDuringOpenDocSignal, ref, IDFile(file.string())});
     BringToFront(added);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
+    NotifyList(ref);
     RaiseDocumentSignal({kAfterOpenDocSignal, ref, IDFile(file.string())});
     if (out) *out = ref;
     return GetGlobalErrorCode();
@@ -241,8 +246,10 @@ ErrorCode DocumentManager::Close(const UIDRef& ref, int32_t /*uiFlags*/, bool /*
     if (it == docs_.end()) return GetGlobalErrorCode();
     std::unique_ptr<Document> closing = std::move(*it);
     docs_.erase(it);
+    // Observers hear of it while the document can still be looked at; the
+    // list no longer holds it.
+    NotifyList(doc);
     closing.reset();
-    NotifyDocumentList(kDocumentListChangedMessage, doc);
     RaiseDocumentSignal({kAfterCloseDocSignal, doc, file});
     return GetGlobalErrorCode();
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Database.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "NewDocumentSettings.h"
 #include "PMString.h"
 #include "UIDRef.h"

@@ -5,7 +5,7 @@
 // whatever the command changed before it failed.
 #include "Command.h"
 #include "DocumentSignals.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "IAdornmentList.h"
 #include "IClassIDData.h"
 #include "IPageItemStore.h"

@@ -1,8 +1,13 @@
-// IDocumentList: the open documents of the session (on the session).
+// IDocumentList: the open documents of the session, on the application:
 //
-// Documents are listed in the order they were opened. The list is a subject
-// (protocol 3585): its observers get change 3594 when a document opens or
-// closes and when the front document changes. The front document is the one
+//   InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+//   InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
+//
+// Documents are listed in the order they were opened. The list's subject is
+// the application's (ISubject on the same boss): for protocol 3585 its
+// observers get change 3594, with the document as the changer, when a
+// document opens or closes and when the front document changes (a closed
+// document is out of the list by then). The front document is the one
 // opened, made or activated last that is still open.
 #pragma once
 

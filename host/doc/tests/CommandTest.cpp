@@ -138,7 +138,7 @@ TEST_F(Commands, ACommandThatSetsTheGlobalErrorCodeRollsItsSequenceBack) {
     EXPECT_EQ(Snapshot(doc_.DB()), before);
     EXPECT_EQ(UndoSteps(), 0);
     // The code stays for the caller to see.
-    EXPECT_EQ(host::GetGlobalErrorCode(), 1);
+    EXPECT_EQ(GetGlobalErrorCode(), 1);
 }
 
 TEST_F(Commands, NestedSequencesFoldIntoTheOuterOneAndNameIt) {
@@ -215,7 +215,7 @@ TEST_F(Commands, AnInstalledInterceptorAnswersForItsClassOnly) {
     interceptor->InstallSelf();
     interceptor->InstallSelf();  // once is enough
     EXPECT_EQ(RunValueCommand(kTestInterceptedCmdBoss, Items({0}), 5), 2);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_EQ(ValueOf(doc_.Item(0)), 4);
     EXPECT_EQ(RunValueCommand(kTestSetValueCmdBoss, Items({0}), 6), 0);
     interceptor->DeinstallSelf();
@@ -228,10 +228,10 @@ TEST_F(Commands, ACommandThatCannotRunInLowMemoryFailsThen) {
     ASSERT_TRUE(memory);
     memory->SetFailing(true);
     const int32_t refused = RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     const int32_t hostCommand = doc_.SetItemBlock(doc_.Item(0), {1});  // the host's run in low memory
     memory->SetFailing(false);
-    EXPECT_EQ(refused, host::kOutOfMemoryError);
+    EXPECT_EQ(refused, kOutOfMemoryError);
     EXPECT_EQ(ValueOf(doc_.Item(0)), 0);
     EXPECT_EQ(hostCommand, 0);
 }
@@ -250,7 +250,7 @@ TEST_F(Commands, ACommandOnADeletedItemFailsAndChangesNothing) {
     cmd->SetItemList(items);
     EXPECT_EQ(CmdUtils::ProcessCommand(cmd), 1);
     EXPECT_EQ(cmd->GetCommandState(), ICommand::kFailed);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_EQ(Snapshot(doc_.DB()), before);  // the first two items are untouched
 }
 
@@ -307,7 +307,7 @@ TEST_F(Commands, AFailingStoreWriteReportsFailureToItsCaller) {
         }
         cmd->SetItemList(items);
         EXPECT_EQ(CmdUtils::ProcessCommand(cmd), 1);
-        host::ClearGlobalErrorCode();
+        ClearGlobalErrorCode();
         EXPECT_EQ(Snapshot(doc_.DB()), before);
     }
 }
@@ -328,7 +328,7 @@ TEST_F(Commands, AdornmentsAreAddedAndRemovedByCommand) {
     Processor()->Undo(doc_.DB());
     EXPECT_TRUE(list->HasAdornment(ClassID{0x13C70D}));
     EXPECT_EQ(run(kAddAdornmentCmdBoss, ClassID{}, Items({0})), 1);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
 }
 
 TEST(CommandsWithoutHost, EveryCallAnswersFailure) {

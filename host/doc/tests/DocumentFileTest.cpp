@@ -12,6 +12,7 @@
 #include "DocTestSupport.h"
 #include "DocumentFile.h"
 #include "DocumentFixture.h"
+#include "IApplication.h"
 #include "IDocFileHandler.h"
 #include "IDocumentList.h"
 #include "IDocumentStore.h"
@@ -57,7 +58,8 @@ void WriteAll(const std::filesystem::path& file, const std::vector<uint8_t>& byt
 }
 
 int32_t OpenDocCount() {
-    InterfacePtr<IDocumentList> list(GetExecutionContextSession(), IID_IDOCUMENTLIST);
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
     return list->GetDocCount();
 }
 
@@ -215,7 +217,7 @@ TEST(DocumentFile, BadFilesAreRefusedWithAClearMessageAndNothingIsLost) {
         const int32_t before = OpenDocCount();
         UIDRef doc;
         EXPECT_NE(Utils()->OpenDocument(IDFile(file.string()), 0, false, &doc), 0);
-        host::ClearGlobalErrorCode();
+        ClearGlobalErrorCode();
         EXPECT_EQ(doc, UIDRef::gNull);
         EXPECT_EQ(OpenDocCount(), before);
         const std::string message = Utils()->GetLastErrorMessage().GetUTF8String();
@@ -272,7 +274,7 @@ TEST(DocumentFile, AFailedSaveLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_NE(result, 0);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_NE(Utils()->GetLastErrorMessage().GetUTF8String().find("\"kept.indd\" cannot be saved"), std::string::npos)
         << Utils()->GetLastErrorMessage().GetUTF8String();
     EXPECT_EQ(ReadAll(file), saved);

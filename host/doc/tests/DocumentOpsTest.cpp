@@ -7,13 +7,14 @@
 
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
-#include "DocumentSignals.h"
 #include "IDocFileHandler.h"
 #include "IDocumentList.h"
 #include "IDocumentUtils.h"
 #include "ILayoutUtils.h"
 #include "IPageItemStore.h"
 #include "CreateObject.h"
+#include "IApplication.h"
+#include "IObserver.h"
 #include "ISession.h"
 #include "PersistUtils.h"
 
@@ -24,7 +25,10 @@ using hosttest::TestHost;
 namespace {
 
 InterfacePtr<IDocumentUtils> Utils() { return InterfacePtr<IDocumentUtils>(GetExecutionContextSession(), IID_IDOCUMENTUTILS); }
-InterfacePtr<IDocumentList> List() { return InterfacePtr<IDocumentList>(GetExecutionContextSession(), IID_IDOCUMENTLIST); }
+InterfacePtr<IDocumentList> List() {
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    return InterfacePtr<IDocumentList>(app, IID_IDOCUMENTLIST);
+}
 
 InterfacePtr<IDocFileHandler> Handler(const UIDRef& doc) {
     return InterfacePtr<IDocFileHandler>(Utils()->QueryDocFileHandler(doc));
@@ -41,45 +45,53 @@ UIDRef Front() {
     return front ? GetUIDRef(front) : UIDRef::gNull;
 }
 
-// Records every document signal as it arrives; can set the global error
-// code in one signal.
+// The test plug-in's record of signals and changes.
 class Responder {
 public:
-    Responder() {
-        handle_ = host::AddDocumentResponder([this](const host::DocumentSignal& s) {
-            Entry entry{s.id.Get(), s.document, s.file.GetName()};
-            // The document of every signal after it exists is in the data.
-            if (s.document.GetDataBase()) entry.sawDocument = true;
-            entries_.push_back(entry);
-            if (s.id == refuse_) host::SetGlobalErrorCode(host::kFailure);
-        });
+    Responder() : log_(GetExecutionContextSession(), IID_ITESTDOCLOG) { log_->Clear(); }
+    ~Responder() {
+        log_->SetRefusal(ServiceID{});
+        log_->Clear();
     }
-    ~Responder() { host::RemoveDocumentResponder(handle_); }
-
-    struct Entry {
-        uint32_t id;
-        UIDRef document;
-        std::string file;
-        bool sawDocument = false;
-    };
     std::vector<uint32_t> Ids() const {
         std::vector<uint32_t> ids;
-        for (const Entry& e : entries_) ids.push_back(e.id);
+        for (const TestDocEvent& e : log_->Events()) {
+            if (e.kind == TestDocEvent::kSignal) ids.push_back(e.id);
+        }
         return ids;
     }
-    const std::vector<Entry>& Entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
-    void Refuse(ServiceID id) { refuse_ = id; }
+    std::vector<TestDocEvent> Entries(TestDocEvent::Kind kind = TestDocEvent::kSignal) const {
+        std::vector<TestDocEvent> entries;
+        for (const TestDocEvent& e : log_->Events()) {
+            if (e.kind == kind) entries.push_back(e);
+        }
+        return entries;
+    }
+    void Clear() { log_->Clear(); }
+    void Refuse(ServiceID id) { log_->SetRefusal(id); }
 
 private:
-    int32_t handle_ = 0;
-    std::vector<Entry> entries_;
-    ServiceID refuse_;
+    InterfacePtr<ITestDocLog> log_;
+};
+
+// A test observer, watching the document list or one object.
+class Observer {
+public:
+    Observer() : watch_(static_cast<ITestWatch*>(CreateObject(kTestObserverBoss, IID_ITESTWATCH))) {}
+    ~Observer() { watch_->StopWatching(); }
+    void WatchList() {
+        InterfacePtr<IObserver> observer(watch_, IID_IOBSERVER);
+        observer->AutoAttach();
+    }
+    void Watch(const UIDRef& object, PMIID protocol) { watch_->WatchObject(object, ProtocolID{protocol.Get()}); }
+
+private:
+    InterfacePtr<ITestWatch> watch_;
 };
 
 class DocumentOps : public ::testing::Test {
 protected:
-    DocumentOps() : host_(doctest::WithoutPlugIns()) {}
+    DocumentOps() : host_(doctest::WithTestPlugIn()) {}
     doctest::ClearErrorOnExit clear_;
     TestHost host_;
 };
@@ -92,7 +104,7 @@ TEST_F(DocumentOps, SaveSaveAsCloseAndRevertRaiseTheirSignalsInOrder) {
     UIDRef doc;
     ASSERT_EQ(Utils()->CreateNewDocument(NewDocumentSettings{}, 2, &doc), 0);
     EXPECT_EQ(responder.Ids(), (std::vector<uint32_t>{3594, 3595, 3596}));
-    EXPECT_FALSE(responder.Entries()[0].sawDocument);  // before new: no document yet
+    EXPECT_EQ(responder.Entries()[0].document, UIDRef::gNull);  // before new: no document yet
     EXPECT_EQ(responder.Entries()[2].document, doc);
 
     auto handler = Handler(doc);
@@ -152,9 +164,9 @@ TEST_F(DocumentOps, AnErrorCodeSetInBeforeSaveAbandonsTheSaveAndLeavesTheOldFile
         SCOPED_TRACE(c.refused.Get());
         responder.Clear();
         responder.Refuse(c.refused);
-        EXPECT_EQ(c.run(), host::kFailure);
+        EXPECT_EQ(c.run(), kFailure);
         EXPECT_EQ(responder.Ids(), c.signals);  // no "after" signal
-        host::ClearGlobalErrorCode();
+        ClearGlobalErrorCode();
         EXPECT_EQ(ReadAll(file), saved);
         EXPECT_FALSE(std::filesystem::exists(other));
         EXPECT_TRUE(doc.DB()->IsModified());
@@ -204,11 +216,10 @@ TEST_F(DocumentOps, SaveACopyLeavesTheDocumentAsItWas) {
 }
 
 TEST_F(DocumentOps, ObserversOfTheDocumentListSeeOpenAndClose) {
-    std::vector<std::pair<uint32_t, UIDRef>> seen;
-    const int32_t handle = host::AddDocumentListObserver([&](MessageID change, ProtocolID protocol, const UIDRef& doc) {
-        EXPECT_EQ(protocol, kDocumentListProtocol);
-        seen.emplace_back(change.Get(), doc);
-    });
+    Responder log;
+    Observer observer;
+    observer.WatchList();
+    auto changes = [&] { return log.Entries(TestDocEvent::kListChange); };
     const auto file = TempFile("observed.indd");
     UIDRef a;
     {
@@ -217,22 +228,24 @@ TEST_F(DocumentOps, ObserversOfTheDocumentListSeeOpenAndClose) {
         ASSERT_EQ(Handler(a)->SaveAs(a, IDFile(file.string()), 0), 0);
         EXPECT_EQ(List()->GetDocCount(), 1);
     }  // closed
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_pair(3594u, a));
-    EXPECT_EQ(seen[1], std::make_pair(3594u, a));
+    ASSERT_EQ(changes().size(), 2u);
+    for (const TestDocEvent& change : changes()) {
+        EXPECT_EQ(change.id, 3594u);
+        EXPECT_EQ(change.protocol, 3585u);
+        EXPECT_EQ(change.changedByRef, a);  // the document opened, then closed
+    }
     EXPECT_EQ(List()->GetDocCount(), 0);
 
     UIDRef opened;
     ASSERT_EQ(Utils()->OpenDocument(IDFile(file.string()), 0, false, &opened), 0);
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[2].second, opened);
+    ASSERT_EQ(changes().size(), 3u);
+    EXPECT_EQ(changes()[2].changedByRef, opened);
     EXPECT_TRUE(List()->IsFileOpen(IDFile(file.string())));
     InterfacePtr<IDocument> byName(List()->FindDocByName(PMString("observed.indd")));
     EXPECT_EQ(GetUIDRef(byName), opened);
     ASSERT_EQ(Handler(opened)->Close(opened, 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(changes().size(), 4u);
     EXPECT_FALSE(List()->IsFileOpen(IDFile(file.string())));
-    host::RemoveDocumentListObserver(handle);
 }
 
 TEST_F(DocumentOps, TheFrontDocumentFollowsTheLastOpenedOrActivatedDocument) {
@@ -253,13 +266,15 @@ TEST_F(DocumentOps, TheFrontDocumentFollowsTheLastOpenedOrActivatedDocument) {
     InterfacePtr<IDocument> shown(InstantiateAs<IDocument>(c));
     EXPECT_TRUE(shown->IsShownInWindow());
 
-    int notices = 0;
-    const int32_t handle = host::AddDocumentListObserver([&](MessageID, ProtocolID, const UIDRef&) { ++notices; });
+    Responder log;
+    Observer observer;
+    observer.WatchList();
+    auto notices = [&] { return log.Entries(TestDocEvent::kListChange).size(); };
     EXPECT_TRUE(List()->ActivateDocument(a.Doc()));
     EXPECT_EQ(Front(), a.Doc());
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices(), 1u);
     EXPECT_TRUE(List()->ActivateDocument(a.Doc()));  // already in front: no notice
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices(), 1u);
     // Opening a file that is open already brings its document to the front.
     UIDRef again;
     ASSERT_EQ(Utils()->OpenDocument(IDFile(file.string()), 0, false, &again), 0);
@@ -268,29 +283,23 @@ TEST_F(DocumentOps, TheFrontDocumentFollowsTheLastOpenedOrActivatedDocument) {
     // Closing the front document brings back the one activated before it.
     ASSERT_EQ(Handler(c)->Close(c, 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
     EXPECT_EQ(Front(), a.Doc());
-    host::RemoveDocumentListObserver(handle);
 }
 
 TEST_F(DocumentOps, CommandsTellTheObserversWhatChangedAndWhoChangedIt) {
     DocumentFixture doc(2);
-    struct Notice {
-        UIDRef subject;
-        uint32_t change;
-        uint32_t protocol;
-        ClassID by;
-    };
-    std::vector<Notice> notices;
-    const int32_t handle = host::AddChangeObserver([&](const UIDRef& s, MessageID c, ProtocolID p, IPMUnknown* by) {
-        notices.push_back({s, c.Get(), p.Get(), GetClass(by)});
-    });
+    Responder log;
+    Observer observer;
+    observer.Watch(doc.Item(1), IID_ICORVANEITEMSTORE);
+    observer.Watch(doc.Doc(), IID_ICORVANEITEMSTORE);
+    doc.SetItemBlock(doc.Item(0), {1}, IID_IVENDORAITEMSTORE);  // another protocol: not heard
     doc.SetItemBlock(doc.Item(1), {1});
-    host::RemoveChangeObserver(handle);
+    const auto notices = log.Entries(TestDocEvent::kObjectChange);
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].subject, doc.Item(1));
-    EXPECT_EQ(notices[0].change, 0xC3B03u);
+    EXPECT_EQ(notices[0].document, doc.Item(1));
+    EXPECT_EQ(notices[0].id, 0xC3B03u);
     EXPECT_EQ(notices[0].protocol, 0xC3B00u);
-    EXPECT_EQ(notices[0].by, kCorvaneItemStoreCmdBoss);
-    EXPECT_EQ(notices[1].subject, doc.Doc());
+    EXPECT_EQ(notices[0].changedBy, kCorvaneItemStoreCmdBoss);
+    EXPECT_EQ(notices[1].document, doc.Doc());
 }
 
 TEST_F(DocumentOps, OperationsOnADocumentThatIsNotOpenFail) {
@@ -302,7 +311,7 @@ TEST_F(DocumentOps, OperationsOnADocumentThatIsNotOpenFail) {
     EXPECT_FALSE(Utils()->QueryDocFileHandler(ref));
     EXPECT_FALSE(handler->CanClose(ref));
     EXPECT_NE(handler->Save(ref, 0), 0);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_FALSE(ref.ExistsInDB());
     UIDRef none;
     EXPECT_NE(Utils()->OpenDocument(IDFile(TempFile("missing.indd").string()), 0, false, &none), 0);
