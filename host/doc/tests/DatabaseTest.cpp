@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "Database.h"
+#include "DocSession.h"
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDocument.h"
@@ -129,6 +132,45 @@ TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {
     ASSERT_TRUE(workspace.ExistsInDB());
     EXPECT_EQ(workspace.GetDataBase()->GetClass(workspace.GetUID()), kWorkspaceBoss);
     EXPECT_EQ(workspace.GetDataBase()->GetRootUID(), workspace.GetUID());
+}
+
+TEST(Database, TheSessionWorkspaceIsKeptBetweenSessions) {
+    const std::filesystem::path file = host::DocSession::WorkspaceFile();
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::filesystem::remove(file);
+    std::filesystem::remove(aside);
+    auto prefs = [] {
+        return InterfacePtr<ITestDocData>(InstantiateAs<ITestDocData>(GetSessionWorkspace(), IID_ITESTAPPPREFS));
+    };
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        ASSERT_TRUE(prefs());
+        prefs()->SetValue(9);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 9);
+    }
+    {
+        // Without the plug-in its settings are kept, untouched.
+        TestHost host(doctest::WithoutPlugIns());
+        EXPECT_FALSE(prefs());
+    }
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 9);
+    }
+    // A damaged workspace is moved aside, and the session starts afresh.
+    std::ofstream(file, std::ios::trunc) << "not a workspace";
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    std::filesystem::remove(file);
+    std::filesystem::remove(aside);
 }
 
 TEST(PersistStream, EveryValueRoundTripsBigEndian) {

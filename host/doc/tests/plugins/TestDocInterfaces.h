@@ -14,6 +14,7 @@ inline constexpr PMIID IID_ITESTDOCPREFS{0x7E0202};      // on document workspac
 inline constexpr PMIID IID_ITESTINTERCEPTOR{0x7E0203};
 inline constexpr PMIID IID_ITESTDOCLOG{0x7E0204};         // on the session
 inline constexpr PMIID IID_ITESTWATCH{0x7E0205};          // on kTestObserverBoss
+inline constexpr PMIID IID_ITESTAPPPREFS{0x7E0206};       // on the session workspace, persistent
 inline constexpr ClassID kTestSetValueCmdBoss{0x7E0201};  // IIntData: the value; items: page items
 inline constexpr ClassID kTestFailCmdBoss{0x7E0202};      // sets the value, then fails
 inline constexpr ClassID kTestNoteBoss{0x7E0203};         // a plug-in's own persistent object
