@@ -50,7 +50,6 @@ class Cursor {
 public:
     Cursor(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::size_t Left() const { return size_ - pos_; }
-    std::size_t Position() const { return pos_; }
     const uint8_t* Here() const { return data_ + pos_; }
     bool Take32(uint32_t* value) {
         if (Left() < 4) return false;
@@ -159,7 +158,6 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
     std::vector<uint32_t> seen;
     seen.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = cursor.Position();
         const uint8_t* head = cursor.Here();
         uint32_t uid = 0, cls = 0, records = 0, crc = 0;
         if (!cursor.Take32(&uid) || !cursor.Take32(&cls) || !cursor.Take32(&records) || !cursor.Take32(&crc)) {
@@ -170,7 +168,6 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
         if (records > cursor.Left() / kRecordOverhead) {
             return fail("the file is damaged: object " + std::to_string(uid) + " holds fewer records than it says");
         }
-        (void)at;
         ObjectState state;
         state.exists = true;
         state.cls = ClassID{cls};
