@@ -121,6 +121,51 @@ void Database::PreDirty(UID uid) {
     modified_ = true;
 }
 
+std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
+    std::vector<StoredRecord> records;
+    const ClassRecord& cls = boss.GetClass();
+    for (std::size_t slot = 0; slot < cls.resolved.size(); ++slot) {
+        const ResolvedEntry& resolved = cls.resolved[slot];
+        if (!resolved.node || !resolved.node->readWrite) continue;
+        IPMUnknown* impl = boss.Implementation(slot);
+        if (!impl) continue;
+        StoredRecord record{resolved.iid, resolved.impl, {}};
+        WriteStream stream(db, record.data);
+        resolved.node->readWrite(impl, &stream, resolved.impl);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase* db,
+                 std::vector<StoredRecord>* kept, std::string* error) {
+    const ClassRecord& cls = boss.GetClass();
+    for (const StoredRecord& record : records) {
+        std::size_t slot = 0;
+        for (; slot < cls.resolved.size(); ++slot) {
+            const ResolvedEntry& r = cls.resolved[slot];
+            if (r.iid == record.iid && r.impl == record.impl && r.node && r.node->readWrite) break;
+        }
+        if (slot == cls.resolved.size()) {
+            if (kept) kept->push_back(record);  // its plug-in is not loaded: keep it as it is
+            continue;
+        }
+        const ResolvedEntry& resolved = cls.resolved[slot];
+        IPMUnknown* impl = boss.Implementation(slot);
+        ReadStream stream(db, record.data.data(), record.data.size());
+        if (impl) resolved.node->readWrite(impl, &stream, resolved.impl);
+        if (!impl || stream.Failed()) {
+            if (error) {
+                *error = "the data of implementation " + Hex(record.impl.Get()) + " (" +
+                         (resolved.node->name ? resolved.node->name : "?") + ") of object " +
+                         std::to_string(boss.GetOwnerUID().Get()) + " cannot be read";
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 ObjectState Database::Capture(UID uid) const {
     ObjectState state;
     auto it = entries_.find(uid.Get());
@@ -128,19 +173,7 @@ ObjectState Database::Capture(UID uid) const {
     const Entry& entry = it->second;
     state.exists = true;
     state.cls = entry.cls;
-    if (entry.boss) {
-        const ClassRecord& cls = entry.boss->GetClass();
-        for (std::size_t slot = 0; slot < cls.resolved.size(); ++slot) {
-            const ResolvedEntry& resolved = cls.resolved[slot];
-            if (!resolved.node || !resolved.node->readWrite) continue;
-            IPMUnknown* impl = entry.boss->Implementation(slot);
-            if (!impl) continue;
-            StoredRecord record{resolved.iid, resolved.impl, {}};
-            WriteStream stream(const_cast<Database*>(this), record.data);
-            resolved.node->readWrite(impl, &stream, resolved.impl);
-            state.records.push_back(std::move(record));
-        }
-    }
+    if (entry.boss) state.records = CaptureRecords(*entry.boss, const_cast<Database*>(this));
     state.records.insert(state.records.end(), entry.kept.begin(), entry.kept.end());
     return state;
 }
@@ -151,31 +184,7 @@ bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std:
         entry.kept = records;
         return true;
     }
-    const ClassRecord& cls = entry.boss->GetClass();
-    for (const StoredRecord& record : records) {
-        std::size_t slot = 0;
-        for (; slot < cls.resolved.size(); ++slot) {
-            const ResolvedEntry& r = cls.resolved[slot];
-            if (r.iid == record.iid && r.impl == record.impl && r.node && r.node->readWrite) break;
-        }
-        if (slot == cls.resolved.size()) {
-            entry.kept.push_back(record);  // its plug-in is not loaded: keep it as it is
-            continue;
-        }
-        const ResolvedEntry& resolved = cls.resolved[slot];
-        IPMUnknown* impl = entry.boss->Implementation(slot);
-        ReadStream stream(this, record.data.data(), record.data.size());
-        if (impl) resolved.node->readWrite(impl, &stream, resolved.impl);
-        if (!impl || stream.Failed()) {
-            if (error) {
-                *error = "the data of implementation " + Hex(record.impl.Get()) + " (" +
-                         (resolved.node->name ? resolved.node->name : "?") + ") of object " +
-                         std::to_string(entry.boss->GetOwnerUID().Get()) + " cannot be read";
-            }
-            return false;
-        }
-    }
-    return true;
+    return FillRecords(*entry.boss, records, this, &entry.kept, error);
 }
 
 bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {

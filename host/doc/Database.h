@@ -124,6 +124,16 @@ private:
     std::vector<UndoStep> redo_;
 };
 
+// The streamed records of `boss`'s persistent implementations, UIDRefs
+// written against `db`. Shared with objects kept outside databases (the
+// text attributes of stories and styles).
+std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db);
+// Reads `records` into `boss` (UIDRefs resolved in `db`); records that no
+// loaded implementation reads go to `kept`. False, with `error`, when an
+// implementation cannot read its record.
+bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase* db,
+                 std::vector<StoredRecord>* kept, std::string* error);
+
 // Tells the open command or sequence that `uid` of `db` is about to change
 // (implemented by the command processor).
 void RecordChange(Database& db, UID uid);

@@ -4,6 +4,7 @@
 
 #include "DocumentFile.h"
 #include "DocumentImpl.h"
+#include "DocumentSetUp.h"
 #include "DocumentSignals.h"
 #include "HostConstants.h"
 #include "InterfacePtr.h"
@@ -114,6 +115,7 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     setup.pageCount = std::max<int32_t>(1, setup.pageCount);
     setup.pagesPerSpread = std::max<int32_t>(1, setup.pagesPerSpread);
     impl->SetUp(workspace, setup);
+    RunDocumentSetUps(db, workspace);
     db.SetRecording(true);
     db.SetModified(false);
 

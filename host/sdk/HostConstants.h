@@ -164,3 +164,102 @@ inline constexpr ServiceID kAfterCloseDocSignal{3610};
 // The document list as a subject: open, close and front changes.
 inline constexpr ProtocolID kDocumentListProtocol{3585};
 inline constexpr MessageID kDocumentListChangedMessage{3594};
+
+// ---- Text: stories, strands, attributes, styles ---------------------------
+// Numbers the system's code names keep their values; the host's own live in
+// 0x7F1500..0x7F15FF. Attribute and style classes and the implementations
+// of stories and strands are stored in documents: they keep their numbers.
+
+// Classes
+inline constexpr ClassID kTextStoryBoss{0x7F1501};        // a story: its text and strands
+inline constexpr ClassID kCharAttrStrandBoss{0x235};      // character attributes of a story
+inline constexpr ClassID kParaAttrStrandBoss{0x228};      // paragraph attributes of a story
+inline constexpr ClassID kOwnedItemStrandBoss{0x208};     // inline items anchored in a story
+inline constexpr ClassID kTextStyleBoss{0x7F1502};        // a paragraph or character style
+inline constexpr ClassID kFontFamilyBoss{0x7F1503};       // a font family a document uses
+inline constexpr ClassID kTextAttrBoss{0x7F1510};         // the base of every text attribute
+inline constexpr ClassID kCharAttrBoss{0x7F1511};         // the base of character attributes
+inline constexpr ClassID kParaAttrBoss{0x7F1512};         // the base of paragraph attributes
+// Attribute classes (their value interface in brackets).
+inline constexpr ClassID kTextAttrFillColorBoss{0x1B01};     // text fill swatch [IUIDData]
+inline constexpr ClassID kTextAttrFontStyleBoss{0x1B02};     // font style name [IStringData]
+inline constexpr ClassID kTextAttrPointSizeBoss{0x1B03};     // point size [IRealData]
+inline constexpr ClassID kTextAttrKerningBoss{0x1B0B};       // kerning after the character, 1/1000 em [IRealData]
+inline constexpr ClassID kTextAttrBaselineShiftBoss{0x1B10}; // baseline shift, points up [IRealData]
+inline constexpr ClassID kTextAttrTrackingBoss{0x1B13};      // tracking, 1/1000 em [IRealData]
+inline constexpr ClassID kTextAttrLeadingBoss{0x1B1B};       // leading, points; -1 automatic [IRealData]
+inline constexpr ClassID kTextAttrLigaturesBoss{0x1B1F};     // ligatures on [IBoolData]
+inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};     // underline [IBoolData]
+inline constexpr ClassID kTextAttrFontFamilyBoss{0x1B2B};    // font family [IUIDData]
+inline constexpr ClassID kTextAttrSuperscriptBoss{0x1B3C};   // superscript position [IBoolData]
+inline constexpr ClassID kTextAttrAlignmentBoss{0x1B7E};     // paragraph alignment 0..9 [IIntData]
+inline constexpr ClassID kCorvaneDataTagAttrBoss{0xC3906};   // data tag of the Corvane owner [IDataTagTextAttr]
+inline constexpr ClassID kVendoraDataTagAttrBoss{0xACE06};   // data tag of the Vendora owner [IDataTagTextAttr]
+// Commands
+inline constexpr ClassID kInsertTextCmdBoss{0x7F1520};
+inline constexpr ClassID kDeleteTextCmdBoss{0x7F1521};
+inline constexpr ClassID kReplaceTextCmdBoss{0x7F1522};
+inline constexpr ClassID kApplyTextAttrCmdBoss{0x7F1523};
+inline constexpr ClassID kClearTextOverridesCmdBoss{0x7F1524};
+inline constexpr ClassID kApplyTextStyleCmdBoss{0x7F1525};
+inline constexpr ClassID kNewStoryCmdBoss{0x7F1526};
+inline constexpr ClassID kDeleteStoryCmdBoss{0x7F1527};
+inline constexpr ClassID kMoveTextCmdBoss{0x7F1528};
+inline constexpr ClassID kNewTextStyleCmdBoss{0x7F1529};
+inline constexpr ClassID kAddFontFamilyCmdBoss{0x7F152A};
+inline constexpr ClassID kSetDocTextOptionCmdBoss{0x23D};
+
+// Interfaces
+inline constexpr PMIID IID_ITEXTMODEL{0x202};
+inline constexpr PMIID IID_ISTORYLIST{0x238};
+inline constexpr PMIID IID_ITEXTMODELCMDS{0x2FE};
+inline constexpr PMIID IID_IATTRIBUTESTRAND{0x20A};
+inline constexpr PMIID IID_IPARAGRAPHSTRAND{0x247};       // the paragraph strand's IAttributeStrand
+inline constexpr PMIID IID_ITEXTATTRIBUTEUTILS{0x28D};
+inline constexpr PMIID IID_IOWNEDITEMSTRAND{0x215};
+inline constexpr PMIID IID_IRANGEDATA{0x1015};
+inline constexpr PMIID IID_IDOCTEXTOPTION{0x244};         // an IBoolData on the document workspace
+inline constexpr PMIID IID_IPARASTYLETABLE{0xCA0D};       // IStyleNameTable of paragraph styles
+inline constexpr PMIID IID_ICHARSTYLETABLE{0xCA0C};       // IStyleNameTable of character styles
+inline constexpr PMIID IID_IDATATAGTEXTATTR{0xC3901};
+inline constexpr PMIID IID_ISTYLEINFO{0x7F1501};
+inline constexpr PMIID IID_IREALDATA{0x7F1502};
+inline constexpr PMIID IID_IFONTFAMILYLIST{0x7F1503};
+inline constexpr PMIID IID_ITEXTUTILS{0x7F1504};
+inline constexpr PMIID IID_ITEXTCMDDATA{0x7F1505};         // host-internal
+
+// Implementations
+inline constexpr ImplementationID kTextStoryImpl{0x7F1501};
+inline constexpr ImplementationID kTextModelCmdsImpl{0x7F1502};
+inline constexpr ImplementationID kCharAttrStrandImpl{0x7F1503};
+inline constexpr ImplementationID kParaAttrStrandImpl{0x7F1504};
+inline constexpr ImplementationID kOwnedItemStrandImpl{0x7F1505};
+inline constexpr ImplementationID kStoryListImpl{0x7F1506};
+inline constexpr ImplementationID kStyleInfoImpl{0x7F1507};
+inline constexpr ImplementationID kParaStyleTableImpl{0x7F1508};
+inline constexpr ImplementationID kCharStyleTableImpl{0x7F1509};
+inline constexpr ImplementationID kFontFamilyListImpl{0x7F150A};
+inline constexpr ImplementationID kDocTextOptionImpl{0x7F150B};
+inline constexpr ImplementationID kDataTagTextAttrImpl{0x7F150C};
+inline constexpr ImplementationID kPersistRealDataImpl{0x7F150D};
+inline constexpr ImplementationID kPersistBoolDataImpl{0x7F150E};
+inline constexpr ImplementationID kPersistIntDataImpl{0x7F150F};
+inline constexpr ImplementationID kPersistUIDDataImpl{0x7F1510};
+inline constexpr ImplementationID kRealDataImpl{0x7F1511};
+inline constexpr ImplementationID kRangeDataImpl{0x7F1512};
+inline constexpr ImplementationID kTextAttributeUtilsImpl{0x7F1513};
+inline constexpr ImplementationID kTextUtilsImpl{0x7F1514};
+inline constexpr ImplementationID kTextCmdDataImpl{0x7F1517};
+inline constexpr ImplementationID kParaStrandAliasImpl{0x7F1518};
+inline constexpr ImplementationID kInsertTextCmdImpl{0x7F1520};
+inline constexpr ImplementationID kDeleteTextCmdImpl{0x7F1521};
+inline constexpr ImplementationID kReplaceTextCmdImpl{0x7F1522};
+inline constexpr ImplementationID kApplyTextAttrCmdImpl{0x7F1523};
+inline constexpr ImplementationID kClearTextOverridesCmdImpl{0x7F1524};
+inline constexpr ImplementationID kApplyTextStyleCmdImpl{0x7F1525};
+inline constexpr ImplementationID kNewStoryCmdImpl{0x7F1526};
+inline constexpr ImplementationID kDeleteStoryCmdImpl{0x7F1527};
+inline constexpr ImplementationID kMoveTextCmdImpl{0x7F1528};
+inline constexpr ImplementationID kNewTextStyleCmdImpl{0x7F1529};
+inline constexpr ImplementationID kAddFontFamilyCmdImpl{0x7F152A};
+inline constexpr ImplementationID kSetDocTextOptionCmdImpl{0x7F152B};

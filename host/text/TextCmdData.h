@@ -1,0 +1,44 @@
+// The data of the host's text commands (host-internal): what the command
+// builders (ITextModelCmds, ITextAttributeUtils, ITextUtils) fill in and
+// the commands read when they run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AttributeBossList.h"
+#include "CPMUnknown.h"
+#include "HostConstants.h"
+#include "ICommand.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+namespace host {
+
+struct TextCmdParams {
+    UIDRef story;  // the story changed
+    int32_t start = 0;
+    int32_t length = 0;
+    std::u16string text;
+    AttributeBossList attributes;
+    std::vector<ClassID> classes;
+    UID style;        // a style to apply, or the base of a new style
+    UIDRef source;    // the story text is moved from
+    int32_t sourceStart = 0;
+    int32_t sourceLength = 0;
+    PMString name;    // of a new style or font family
+    bool paragraph = false;
+};
+
+class ITextCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTCMDDATA;
+    virtual TextCmdParams& Params() = 0;
+};
+
+// A new command of `cls` (one reference) whose text data is `params`, its
+// item list `items`; null when the class is not there.
+ICommand* MakeTextCommand(ClassID cls, const TextCmdParams& params, const UIDList& items);
+
+}  // namespace host

@@ -1,0 +1,164 @@
+// The host's document-level text commands: new and deleted stories, new
+// styles, font families and the document's text option. Refusals fail with
+// the global error code 1; the command processor then restores what the
+// command had changed.
+#include <algorithm>
+
+#include "Command.h"
+#include "CreateObject.h"
+#include "DocumentSignals.h"
+#include "GlobalErrorCode.h"
+#include "IBoolData.h"
+#include "IStringData.h"
+#include "PlugInRegistration.h"
+#include "StoryEdit.h"
+#include "TextCmdData.h"
+#include "TextDocument.h"
+#include "TextStyles.h"
+
+namespace host {
+namespace {
+
+void Failed() { SetGlobalErrorCode(kFailure); }
+
+TextCmdParams* ParamsOf(ICommand* cmd, InterfacePtr<ITextCmdData>& holder) {
+    holder.reset(static_cast<ITextCmdData*>(cmd->QueryInterface(IID_ITEXTCMDDATA)));
+    return holder ? &holder->Params() : nullptr;
+}
+
+void NotifyDocument(ICommand* cmd, IDataBase* db, PMIID written) {
+    if (!IsLiveDataBase(db)) return;
+    BroadcastChange(UIDRef(db, db->GetRootUID()), MessageID{::GetClass(cmd).Get()}, ProtocolID{written.Get()}, cmd);
+}
+
+class NewStoryCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("New Story"); }
+
+    void Do() override {
+        IDataBase* db = GetTarget();
+        StoryListImpl* list = FindStoryList(db);
+        if (!list) return Failed();
+        const UID story = db->NewUID(kTextStoryBoss);
+        const UID chars = db->NewUID(kCharAttrStrandBoss);
+        const UID paragraphs = db->NewUID(kParaAttrStrandBoss);
+        const UID owned = db->NewUID(kOwnedItemStrandBoss);
+        if (!story.IsValid() || !chars.IsValid() || !paragraphs.IsValid() || !owned.IsValid()) return Failed();
+        InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, IID_ITEXTMODEL)));
+        auto* text = dynamic_cast<TextStory*>(model.get());
+        if (!text) return Failed();
+        text->SetStrands(chars, paragraphs, owned);
+        StoryEdit edit(UIDRef(db, story));
+        if (!edit.IsValid()) return Failed();
+        edit.Chars().Reset(edit.Total(), RootStyle(db, false));
+        edit.Paragraphs().Reset(edit.Total(), RootStyle(db, true));
+        list->Add(story);
+        SetItemList(UIDList(UIDRef(db, story)));
+    }
+    void DoNotify() override { NotifyDocument(this, GetTarget(), IID_ISTORYLIST); }
+};
+
+class DeleteStoryCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Delete Story"); }
+
+    void Do() override {
+        const UIDList stories = GetItemList();
+        IDataBase* db = stories.GetDataBase();
+        StoryListImpl* list = FindStoryList(db);
+        if (!list || stories.IsEmpty()) return Failed();
+        for (UID uid : stories) {
+            StoryEdit edit(UIDRef(db, uid));
+            if (!edit.IsValid()) return Failed();
+            for (const auto& owned : edit.Owned().Items()) DeleteOwnedItem(db, owned.item);
+            for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
+                db->DeleteUID(edit.Story().StrandUID(strand));
+            }
+            list->Remove(uid);
+            db->DeleteUID(uid);
+        }
+    }
+    void DoNotify() override { NotifyDocument(this, GetItemList().GetDataBase(), IID_ISTORYLIST); }
+};
+
+class NewTextStyleCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("New Style"); }
+
+    void Do() override {
+        InterfacePtr<ITextCmdData> holder;
+        TextCmdParams* p = ParamsOf(this, holder);
+        IDataBase* db = GetTarget();
+        StyleTableImpl* table = FindStyleTable(db, p ? p->paragraph : true);
+        if (!p || !table || p->name.IsEmpty() || table->FindByName(p->name).IsValid()) return Failed();
+        const UID basedOn = p->style.IsValid() ? p->style : table->GetRootStyleUID();
+        const StyleInfoImpl* base = FindStyle(db, basedOn);
+        if (basedOn.IsValid() && (!base || base->IsParagraphStyle() != p->paragraph)) return Failed();
+        const AttrSet attributes = CaptureList(p->attributes, db);
+        if (!p->paragraph && !attributes.OfKind(true).Empty()) return Failed();
+        const UID uid = db->NewUID(kTextStyleBoss);
+        StyleInfoImpl* style = FindStyle(db, uid);
+        if (!style) return Failed();
+        style->SetUp(p->name, p->paragraph, basedOn, attributes);
+        table->Add(uid);
+        SetItemList(UIDList(UIDRef(db, uid)));
+    }
+    void DoNotify() override {
+        InterfacePtr<ITextCmdData> holder;
+        TextCmdParams* p = ParamsOf(this, holder);
+        NotifyDocument(this, GetTarget(), p && !p->paragraph ? IID_ICHARSTYLETABLE : IID_IPARASTYLETABLE);
+    }
+};
+
+class AddFontFamilyCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Add Font Family"); }
+
+    void Do() override {
+        InterfacePtr<ITextCmdData> holder;
+        TextCmdParams* p = ParamsOf(this, holder);
+        IDataBase* db = GetTarget();
+        FontFamilyListImpl* list = FindFontFamilies(db);
+        if (!p || !list || p->name.IsEmpty()) return Failed();
+        UID family = list->FindFamily(p->name);
+        if (!family.IsValid()) {
+            family = db->NewUID(kFontFamilyBoss);
+            InterfacePtr<IStringData> name(static_cast<IStringData*>(db->Instantiate(family, IID_ISTRINGDATA)));
+            if (!name) return Failed();
+            PMString plain = p->name;
+            plain.SetTranslatable(false);
+            name->Set(plain);
+            list->Add(family);
+        }
+        SetItemList(UIDList(UIDRef(db, family)));
+    }
+    void DoNotify() override { NotifyDocument(this, GetTarget(), IID_IFONTFAMILYLIST); }
+};
+
+// Item list: the document (or anything in it); data: the option's new value.
+class SetDocTextOptionCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Set Text Option"); }
+
+    void Do() override {
+        InterfacePtr<IBoolData> value(this, IID_IBOOLDATA);
+        InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(DocWorkspace(GetTarget()), IID_IDOCTEXTOPTION));
+        if (!value || !option) return Failed();
+        option->Set(value->Get());
+    }
+    void DoNotify() override { NotifyDocument(this, GetTarget(), IID_IDOCTEXTOPTION); }
+};
+
+REGISTER_IMPLEMENTATION(NewStoryCmd, kNewStoryCmdImpl.Get());
+REGISTER_IMPLEMENTATION(DeleteStoryCmd, kDeleteStoryCmdImpl.Get());
+REGISTER_IMPLEMENTATION(NewTextStyleCmd, kNewTextStyleCmdImpl.Get());
+REGISTER_IMPLEMENTATION(AddFontFamilyCmd, kAddFontFamilyCmdImpl.Get());
+REGISTER_IMPLEMENTATION(SetDocTextOptionCmd, kSetDocTextOptionCmdImpl.Get());
+
+}  // namespace
+}  // namespace host

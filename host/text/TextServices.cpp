@@ -1,0 +1,212 @@
+// The builders of the text commands: the story's ITextModelCmds, and the
+// session's ITextAttributeUtils and ITextUtils. Each fills the command's
+// text data; the commands check everything again when they run.
+#include "AttributeStrand.h"
+#include <optional>
+
+#include "CPMUnknown.h"
+#include "IStyleInfo.h"
+#include "ITextAttributeUtils.h"
+#include "ITextModelCmds.h"
+#include "ITextUtils.h"
+#include "PersistUtils.h"
+#include "PlugInRegistration.h"
+#include "TextCmdData.h"
+#include "TextStory.h"
+#include "TextStyles.h"
+
+namespace host {
+namespace {
+
+bool IsStory(const UIDRef& story) {
+    return IsLiveDataBase(story.GetDataBase()) && story.GetDataBase()->GetClass(story.GetUID()) == kTextStoryBoss;
+}
+
+ICommand* StoryCommand(ClassID cls, TextCmdParams params) {
+    if (!IsStory(params.story)) return nullptr;
+    const UIDList items(params.story);
+    return MakeTextCommand(cls, params, items);
+}
+
+ICommand* DocumentCommand(ClassID cls, IDataBase* db, const TextCmdParams& params) {
+    if (!IsLiveDataBase(db)) return nullptr;
+    return MakeTextCommand(cls, params, UIDList(UIDRef(db, db->GetRootUID())));
+}
+
+class TextModelCmds : public CPMUnknown<ITextModelCmds> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ICommand* InsertCmd(int32_t position, const WideString& text) override {
+        TextCmdParams p = Params(position, 0);
+        p.text = text.UTF16();
+        return StoryCommand(kInsertTextCmdBoss, std::move(p));
+    }
+    ICommand* DeleteCmd(int32_t start, int32_t length) override {
+        return StoryCommand(kDeleteTextCmdBoss, Params(start, length));
+    }
+    ICommand* ReplaceCmd(int32_t start, int32_t length, const WideString& text) override {
+        TextCmdParams p = Params(start, length);
+        p.text = text.UTF16();
+        return StoryCommand(kReplaceTextCmdBoss, std::move(p));
+    }
+    ICommand* ApplyStyleCmd(int32_t start, int32_t length, UID style) override {
+        TextCmdParams p = Params(start, length);
+        p.style = style;
+        return StoryCommand(kApplyTextStyleCmdBoss, std::move(p));
+    }
+
+private:
+    TextCmdParams Params(int32_t start, int32_t length) const {
+        TextCmdParams p;
+        p.story = ::GetUIDRef(this);
+        p.start = start;
+        p.length = length;
+        return p;
+    }
+};
+
+class TextAttributeUtils : public CPMUnknown<ITextAttributeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ICommand* BuildApplyAttributesCmd(const UIDRef& story, int32_t start, int32_t length,
+                                      const AttributeBossList& attributes) override {
+        TextCmdParams p;
+        p.story = story;
+        p.start = start;
+        p.length = length;
+        p.attributes = attributes;
+        return StoryCommand(kApplyTextAttrCmdBoss, std::move(p));
+    }
+    ICommand* BuildClearOverridesCmd(const UIDRef& story, int32_t start, int32_t length,
+                                     const std::vector<ClassID>& classes) override {
+        TextCmdParams p;
+        p.story = story;
+        p.start = start;
+        p.length = length;
+        p.classes = classes;
+        return StoryCommand(kClearTextOverridesCmdBoss, std::move(p));
+    }
+    IPMUnknown* QueryAttributeInEffect(const UIDRef& story, int32_t index, ClassID cls, PMIID iid) const override;
+};
+
+constexpr int32_t kMaxStyleDepth = 1000;
+
+// Looks `cls` up in the run's overrides, then along the chain of its
+// style's bases; answers the value found, or nothing.
+std::optional<AttrValue> FindAlong(IDataBase* db, const IAttributeStrand* strand, int32_t index, ClassID cls) {
+    const auto* impl = dynamic_cast<const AttributeStrandImpl*>(strand);
+    if (!impl) return std::nullopt;
+    const TextRun run = impl->RunAt(index);
+    if (const AttrValue* value = run.overrides.Find(cls)) return *value;
+    // Commands never make a cycle of bases; a damaged file might.
+    int32_t depth = 0;
+    for (UID style = run.style; style.IsValid() && depth < kMaxStyleDepth; ++depth) {
+        const StyleInfoImpl* info = FindStyle(db, style);
+        if (!info) break;
+        if (const AttrValue* value = info->Attributes().Find(cls)) return *value;
+        style = info->GetBasedOn();
+    }
+    return std::nullopt;
+}
+
+IPMUnknown* TextAttributeUtils::QueryAttributeInEffect(const UIDRef& story, int32_t index, ClassID cls,
+                                                       PMIID iid) const {
+    if (!IsStory(story)) return nullptr;
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    if (!model || index < 0 || index >= model->TotalLength()) return nullptr;
+    IDataBase* db = story.GetDataBase();
+    InterfacePtr<IAttributeStrand> chars(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    InterfacePtr<IAttributeStrand> paragraphs(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    bool paragraph = false;
+    IsTextAttributeClass(cls, &paragraph);
+    std::optional<AttrValue> value;
+    if (!paragraph) value = FindAlong(db, chars, index, cls);
+    if (!value) value = FindAlong(db, paragraphs, index, cls);
+    if (!value) {
+        // Text with no paragraph style at all still has the root's defaults.
+        const StyleInfoImpl* root = FindStyle(db, RootStyle(db, true));
+        const AttrValue* found = root ? root->Attributes().Find(cls) : nullptr;
+        if (found) value = *found;
+    }
+    return value ? MakeAttribute(*value, db, iid) : nullptr;
+}
+
+class TextUtils : public CPMUnknown<ITextUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ICommand* BuildNewStoryCmd(IDataBase* document) override {
+        return DocumentCommand(kNewStoryCmdBoss, document, {});
+    }
+    ICommand* BuildDeleteStoryCmd(const UIDList& stories) override {
+        if (!IsLiveDataBase(stories.GetDataBase())) return nullptr;
+        return MakeTextCommand(kDeleteStoryCmdBoss, {}, stories);
+    }
+    ICommand* BuildMoveTextCmd(const UIDRef& source, int32_t sourceStart, int32_t sourceLength, const UIDRef& target,
+                               int32_t targetStart, int32_t targetLength) override {
+        TextCmdParams p;
+        p.story = target;
+        p.start = targetStart;
+        p.length = targetLength;
+        p.source = source;
+        p.sourceStart = sourceStart;
+        p.sourceLength = sourceLength;
+        return StoryCommand(kMoveTextCmdBoss, std::move(p));
+    }
+    ICommand* BuildNewStyleCmd(IDataBase* document, const PMString& name, bool paragraph, UID basedOn,
+                               const AttributeBossList& attributes) override {
+        TextCmdParams p;
+        p.name = name;
+        p.paragraph = paragraph;
+        p.style = basedOn;
+        p.attributes = attributes;
+        return DocumentCommand(kNewTextStyleCmdBoss, document, p);
+    }
+    ICommand* BuildAddFontFamilyCmd(IDataBase* document, const PMString& name) override {
+        TextCmdParams p;
+        p.name = name;
+        return DocumentCommand(kAddFontFamilyCmdBoss, document, p);
+    }
+};
+
+// The paragraph strand under its second interface ID: the same runs.
+class ParagraphStrandAlias : public CPMUnknown<IAttributeStrand> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    bool GetRunAttributes(int32_t index, AttributeBossList* overrides, int32_t* runLength) const override {
+        InterfacePtr<IAttributeStrand> strand = Strand();
+        return strand && strand->GetRunAttributes(index, overrides, runLength);
+    }
+    IPMUnknown* QueryAttributeAt(int32_t index, ClassID cls, PMIID iid, int32_t* runLength) const override {
+        InterfacePtr<IAttributeStrand> strand = Strand();
+        return strand ? strand->QueryAttributeAt(index, cls, iid, runLength) : nullptr;
+    }
+    UID GetStyleAt(int32_t index, int32_t* runLength) const override {
+        InterfacePtr<IAttributeStrand> strand = Strand();
+        return strand ? strand->GetStyleAt(index, runLength) : kInvalidUID;
+    }
+    int32_t GetRunStart(int32_t index, int32_t* runLength) const override {
+        InterfacePtr<IAttributeStrand> strand = Strand();
+        return strand ? strand->GetRunStart(index, runLength) : -1;
+    }
+    int32_t GetRunCount() const override {
+        InterfacePtr<IAttributeStrand> strand = Strand();
+        return strand ? strand->GetRunCount() : 0;
+    }
+
+private:
+    InterfacePtr<IAttributeStrand> Strand() const { return InterfacePtr<IAttributeStrand>(this, IID_IATTRIBUTESTRAND); }
+};
+
+REGISTER_IMPLEMENTATION(TextModelCmds, kTextModelCmdsImpl.Get());
+REGISTER_IMPLEMENTATION(TextAttributeUtils, kTextAttributeUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(TextUtils, kTextUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(ParagraphStrandAlias, kParaStrandAliasImpl.Get());
+
+}  // namespace
+}  // namespace host

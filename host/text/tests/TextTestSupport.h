@@ -1,0 +1,153 @@
+// Shared set-up of the text tests: a host session, stories made through the
+// host's commands, attributes made in a line, and a readable picture of a
+// story's runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "DocumentFixture.h"
+#include "GlobalErrorCode.h"
+#include "IAttributeStrand.h"
+#include "IBoolData.h"
+#include "IDataTagTextAttr.h"
+#include "IIntData.h"
+#include "IRealData.h"
+#include "ISession.h"
+#include "ITextAttributeUtils.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "ITextUtils.h"
+#include "InterfacePtr.h"
+#include "TestHost.h"
+
+namespace texttest {
+
+inline host::HostOptions NoPlugIns() { return hosttest::Only(hosttest::PlugInFolder(), {}); }
+
+template <class T>
+InterfacePtr<T> Session(PMIID iid = T::kDefaultIID) {
+    return InterfacePtr<T>(GetExecutionContextSession(), iid);
+}
+
+inline int32_t Run(ICommand* adopted) {
+    InterfacePtr<ICommand> cmd(adopted);
+    if (!cmd) return -1;
+    const int32_t result = CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+    return result;
+}
+
+inline UIDRef NewStory(IDataBase* db) {
+    InterfacePtr<ICommand> cmd(Session<ITextUtils>()->BuildNewStoryCmd(db));
+    if (!cmd || CmdUtils::ProcessCommand(cmd) != 0) return UIDRef::gNull;
+    return cmd->GetItemList().GetRef(0);
+}
+
+inline InterfacePtr<ITextModel> Model(const UIDRef& story) { return InterfacePtr<ITextModel>(InstantiateAs<ITextModel>(story)); }
+inline InterfacePtr<ITextModelCmds> Cmds(const UIDRef& story) {
+    return InterfacePtr<ITextModelCmds>(InstantiateAs<ITextModelCmds>(story));
+}
+
+// The story's whole text, the final mark as "$".
+inline std::u16string Text(const UIDRef& story) {
+    WideString text;
+    InterfacePtr<ITextModel> model = Model(story);
+    if (model) model->CopyRange(0, model->TotalLength(), &text);
+    std::u16string units = text.UTF16();
+    if (!units.empty() && units.back() == u'\r') units.back() = u'$';
+    return units;
+}
+
+inline int32_t Insert(const UIDRef& story, int32_t at, std::u16string_view text) {
+    return Run(Cmds(story)->InsertCmd(at, WideString(text)));
+}
+inline int32_t Delete(const UIDRef& story, int32_t start, int32_t length) {
+    return Run(Cmds(story)->DeleteCmd(start, length));
+}
+inline int32_t Replace(const UIDRef& story, int32_t start, int32_t length, std::u16string_view text) {
+    return Run(Cmds(story)->ReplaceCmd(start, length, WideString(text)));
+}
+
+inline InterfacePtr<IPMUnknown> Real(ClassID cls, PMReal value) {
+    InterfacePtr<IRealData> data(CreateObject2<IRealData>(cls));
+    if (data) data->Set(value);
+    return InterfacePtr<IPMUnknown>(data, IID_IUNKNOWN);
+}
+inline InterfacePtr<IPMUnknown> Int(ClassID cls, int32_t value) {
+    InterfacePtr<IIntData> data(CreateObject2<IIntData>(cls));
+    if (data) data->Set(value);
+    return InterfacePtr<IPMUnknown>(data, IID_IUNKNOWN);
+}
+inline InterfacePtr<IPMUnknown> Bool(ClassID cls, bool value) {
+    InterfacePtr<IBoolData> data(CreateObject2<IBoolData>(cls));
+    if (data) data->Set(value);
+    return InterfacePtr<IPMUnknown>(data, IID_IUNKNOWN);
+}
+// A Corvane data tag with its four texts, the stamp and a data block.
+inline InterfacePtr<IPMUnknown> DataTag(int32_t stamp, std::vector<uint8_t> data = {1, 2, 3},
+                                        ClassID cls = kCorvaneDataTagAttrBoss) {
+    InterfacePtr<IDataTagTextAttr> tag(CreateObject2<IDataTagTextAttr>(cls));
+    if (!tag) return {};
+    const char* texts[] = {cls == kVendoraDataTagAttrBoss ? "Vendora" : "Corvane", "Highlight", "Green", "Spare"};
+    for (int i = 0; i < 4; ++i) tag->SetText(i + 1, PMString(texts[i], PMString::kNoTranslate));
+    tag->SetStamp(stamp);
+    tag->SetData(data);
+    return InterfacePtr<IPMUnknown>(tag, IID_IUNKNOWN);
+}
+
+inline AttributeBossList List(std::initializer_list<IPMUnknown*> attributes) {
+    AttributeBossList list;
+    for (IPMUnknown* attribute : attributes) list.ApplyAttribute(attribute);
+    return list;
+}
+
+inline int32_t Apply(const UIDRef& story, int32_t start, int32_t length, const AttributeBossList& list) {
+    return Run(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, start, length, list));
+}
+inline int32_t Clear(const UIDRef& story, int32_t start, int32_t length, std::vector<ClassID> classes) {
+    return Run(Session<ITextAttributeUtils>()->BuildClearOverridesCmd(story, start, length, classes));
+}
+
+inline InterfacePtr<IAttributeStrand> Strand(const UIDRef& story, bool paragraph = false) {
+    InterfacePtr<ITextModel> model = Model(story);
+    if (!model) return {};
+    return InterfacePtr<IAttributeStrand>(static_cast<IAttributeStrand*>(model->QueryStrand(
+        paragraph ? kParaAttrStrandBoss : kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+}
+
+// The point size in effect at `index`, or -1.
+inline PMReal SizeAt(const UIDRef& story, int32_t index) {
+    InterfacePtr<IRealData> size(static_cast<IRealData*>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(
+        story, index, kTextAttrPointSizeBoss, IID_IREALDATA)));
+    return size ? size->Get() : -1;
+}
+
+// The data-tag stamp of the character run at `index`, or -1.
+inline int32_t StampAt(const UIDRef& story, int32_t index, ClassID cls = kCorvaneDataTagAttrBoss) {
+    InterfacePtr<IDataTagTextAttr> tag(
+        static_cast<IDataTagTextAttr*>(Strand(story)->QueryAttributeAt(index, cls, IID_IDATATAGTEXTATTR, nullptr)));
+    return tag ? tag->GetStamp() : -1;
+}
+
+// The lengths of the character (or paragraph) runs, in order.
+inline std::vector<int32_t> RunLengths(const UIDRef& story, bool paragraph = false) {
+    std::vector<int32_t> lengths;
+    InterfacePtr<IAttributeStrand> strand = Strand(story, paragraph);
+    InterfacePtr<ITextModel> model = Model(story);
+    for (int32_t at = 0; strand && at < model->TotalLength();) {
+        int32_t length = 0;
+        strand->GetRunAttributes(at, nullptr, &length);
+        if (length <= 0) break;
+        lengths.push_back(length);
+        at += length;
+    }
+    return lengths;
+}
+
+}  // namespace texttest
