@@ -15,6 +15,9 @@
 #include "GlobalErrorCode.h"
 #include "IAttributeStrand.h"
 #include "IBoolData.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "IStoryList.h"
 #include "IDataTagTextAttr.h"
 #include "IIntData.h"
 #include "IRealData.h"
@@ -24,6 +27,7 @@
 #include "ITextModelCmds.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
+#include "TestHome.h"
 #include "TestHost.h"
 
 namespace texttest {
@@ -35,7 +39,7 @@ InterfacePtr<T> Session(PMIID iid = T::kDefaultIID) {
     return InterfacePtr<T>(GetExecutionContextSession(), iid);
 }
 
-inline int32_t Run(ICommand* adopted) {
+inline int32_t Process(ICommand* adopted) {
     InterfacePtr<ICommand> cmd(adopted);
     if (!cmd) return -1;
     const int32_t result = CmdUtils::ProcessCommand(cmd);
@@ -65,13 +69,13 @@ inline std::u16string Text(const UIDRef& story) {
 }
 
 inline int32_t Insert(const UIDRef& story, int32_t at, std::u16string_view text) {
-    return Run(Cmds(story)->InsertCmd(at, WideString(text)));
+    return Process(Cmds(story)->InsertCmd(at, WideString(text)));
 }
 inline int32_t Delete(const UIDRef& story, int32_t start, int32_t length) {
-    return Run(Cmds(story)->DeleteCmd(start, length));
+    return Process(Cmds(story)->DeleteCmd(start, length));
 }
 inline int32_t Replace(const UIDRef& story, int32_t start, int32_t length, std::u16string_view text) {
-    return Run(Cmds(story)->ReplaceCmd(start, length, WideString(text)));
+    return Process(Cmds(story)->ReplaceCmd(start, length, WideString(text)));
 }
 
 inline InterfacePtr<IPMUnknown> Real(ClassID cls, PMReal value) {
@@ -108,10 +112,10 @@ inline AttributeBossList List(std::initializer_list<IPMUnknown*> attributes) {
 }
 
 inline int32_t Apply(const UIDRef& story, int32_t start, int32_t length, const AttributeBossList& list) {
-    return Run(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, start, length, list));
+    return Process(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, start, length, list));
 }
 inline int32_t Clear(const UIDRef& story, int32_t start, int32_t length, std::vector<ClassID> classes) {
-    return Run(Session<ITextAttributeUtils>()->BuildClearOverridesCmd(story, start, length, classes));
+    return Process(Session<ITextAttributeUtils>()->BuildClearOverridesCmd(story, start, length, classes));
 }
 
 inline InterfacePtr<IAttributeStrand> Strand(const UIDRef& story, bool paragraph = false) {
@@ -133,6 +137,29 @@ inline int32_t StampAt(const UIDRef& story, int32_t index, ClassID cls = kCorvan
     InterfacePtr<IDataTagTextAttr> tag(
         static_cast<IDataTagTextAttr*>(Strand(story)->QueryAttributeAt(index, cls, IID_IDATATAGTEXTATTR, nullptr)));
     return tag ? tag->GetStamp() : -1;
+}
+
+// Saves `doc` to `name` in the test's home, closes it and opens it again;
+// answers the reopened document (nil on failure).
+inline UIDRef SaveAndReopen(const UIDRef& doc, const std::string& name) {
+    InterfacePtr<IDocumentUtils> utils = Session<IDocumentUtils>();
+    const auto folder = hosttest::TestHome::Current() / "text";
+    std::filesystem::create_directories(folder);
+    const IDFile file((folder / name).string());
+    {
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc));
+        if (!handler || handler->SaveAs(doc, file, 0) != 0) return UIDRef::gNull;
+        if (handler->Close(doc, 0, false, IDocFileHandler::kCloseWithoutSaving) != 0) return UIDRef::gNull;
+    }
+    UIDRef reopened;
+    utils->OpenDocument(file, 0, false, &reopened);
+    return reopened;
+}
+
+// The n-th story of a document.
+inline UIDRef StoryOf(const UIDRef& doc, int32_t n = 0) {
+    InterfacePtr<IStoryList> list(InstantiateAs<IStoryList>(doc));
+    return list ? UIDRef(doc.GetDataBase(), list->GetNthStoryUID(n)) : UIDRef::gNull;
 }
 
 // The lengths of the character (or paragraph) runs, in order.
