@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -76,6 +77,18 @@ GuardedBytes::GuardedBytes(std::size_t size) : size_(size) {
 }
 
 GuardedBytes::~GuardedBytes() { munmap(mapping_, mappingSize_); }
+
+void MakeSqliteDatabase(const fs::path& path, const std::string& script) {
+    fs::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + path.string());
+    char* error = nullptr;
+    const int done = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (done != SQLITE_OK) throw std::runtime_error("script failed: " + message);
+}
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);

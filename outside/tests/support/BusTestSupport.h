@@ -62,6 +62,9 @@ private:
     std::size_t size_ = 0;
 };
 
+// Creates (or replaces) an SQLite database at `path` and runs `script` in it.
+void MakeSqliteDatabase(const std::filesystem::path& path, const std::string& script);
+
 struct HttpRequest {
     std::string method;
     std::string target;  // as sent: path and query, still percent-encoded
