@@ -40,6 +40,8 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     return host;
 }
 
+HostSession* HostSession::Current() { return gCurrent; }
+
 HostSession::~HostSession() {
     if (started_) RunShutdown();
     session_.reset();

@@ -46,6 +46,8 @@ struct LoadFailure {
 class HOST_API HostSession {
 public:
     static std::unique_ptr<HostSession> Start(const HostOptions& options);
+    // The running host, or null.
+    static HostSession* Current();
     ~HostSession();
 
     void RunStartup();
