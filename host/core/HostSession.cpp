@@ -9,6 +9,7 @@
 #include "HostConstants.h"
 #include "IStartupShutdownService.h"
 #include "ResourceDeclarations.h"
+#include "StringTables.h"
 
 namespace host {
 namespace {
@@ -35,6 +36,8 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     if (!host->failures_.empty()) return nullptr;  // the host's own resources are broken
     host->LoadFolder(options);
     host->warnings_ = host->model_.FinishRegistration();
+    host->strings_ = std::make_unique<StringTables>();
+    host->strings_->Load(host->plugIns_, host->warnings_);
     gCurrent = host.get();
     host->session_.reset(static_cast<ISession*>(host->model_.CreateObject(kSessionBoss, IID_ISESSION)));
     return host;

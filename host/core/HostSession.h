@@ -20,6 +20,8 @@
 
 namespace host {
 
+class StringTables;
+
 struct HostOptions {
     std::filesystem::path plugInFolder;
     // When set, only these plug-ins load (by file name without ".so").
@@ -46,8 +48,6 @@ struct LoadFailure {
 class HOST_API HostSession {
 public:
     static std::unique_ptr<HostSession> Start(const HostOptions& options);
-    // The running host, or null.
-    static HostSession* Current();
     ~HostSession();
 
     void RunStartup();
@@ -62,6 +62,11 @@ public:
 
     ObjectModel& Model() { return model_; }
     ISession* Session() const { return session_.get(); }
+    // The plug-ins' string tables, read at start.
+    const StringTables& Strings() const { return *strings_; }
+
+    // The running host session, or null.
+    static HostSession* Current();
 
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
@@ -78,6 +83,7 @@ private:
     InterfacePtr<ISession> session_;
     std::vector<InterfacePtr<IPMUnknown>> services_;  // started, in start-up order
     bool started_ = false;
+    std::unique_ptr<StringTables> strings_;
 };
 
 // The host's own plug-in object (its classes and implementations).
