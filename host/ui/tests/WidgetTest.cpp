@@ -3,10 +3,12 @@
 // their items, and list elements built from their resource.
 #include <vector>
 
+#include "IBoolData.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IEditBoxAttributes.h"
 #include "IEditBoxSelection.h"
+#include "IIntData.h"
 #include "IListBoxController.h"
 #include "IListControlData.h"
 #include "IObserver.h"
@@ -210,6 +212,14 @@ TEST_F(Widgets, ListBoxElementsComeFromTheirResourceAndKeepTheSelection) {
         EXPECT_FALSE(elements->Insert(element));  // one list at a time
     }
     ASSERT_EQ(elements->Length(), 3);
+    // An element carries an integer (the list helpers keep a tag index there).
+    InterfacePtr<IIntData> tag(elements->GetElement(1), IID_IINTDATA);
+    ASSERT_TRUE(tag);
+    tag->Set(7);
+    EXPECT_EQ(InterfacePtr<IIntData>(elements->GetElement(1), IID_IINTDATA)->Get(), 7);
+    InterfacePtr<IBoolData> option(listBox, IID_ILISTBOXOPTION);
+    ASSERT_TRUE(option);
+    option->Set(true);
     selection->Select(2);
     // Move the selected element to the top, holding it while it is out.
     InterfacePtr<IControlView> moving(elements->GetElement(2), IID_ICONTROLVIEW);
