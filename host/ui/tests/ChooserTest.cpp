@@ -1,4 +1,5 @@
 // File choosers answered by the script, and the file-type registry.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +17,8 @@ using uitest::UITest;
 
 class Choosers : public UITest {
 protected:
-    Choosers() : folder_(std::filesystem::temp_directory_path() / "ui-choosers") {
+    // Under the test process's own temporary home, so parallel runs never meet.
+    Choosers() : folder_(std::filesystem::path(std::getenv("HOME")) / "choosers") {
         std::filesystem::create_directories(folder_);
     }
     ~Choosers() override { std::filesystem::remove_all(folder_); }
