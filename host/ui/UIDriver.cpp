@@ -426,7 +426,7 @@ private:
         Record(std::move(e));
     }
 
-    void Record(UIEvent e) {
+    void Record(UIEvent e) override {
         if (e.unexpected && report_) {
             std::fprintf(report_, "layouthost: unexpected %s%s%s: %s\n", e.subject.c_str(), e.text.empty() ? "" : " \"",
                          e.text.empty() ? "" : (e.text + "\"").c_str(), e.detail.c_str());

@@ -33,14 +33,15 @@ class IDialog;
 namespace host::ui {
 
 struct UIEvent {
-    enum class Kind { Dialog, Alert, Chooser, Problem };
+    enum class Kind { Dialog, Alert, Chooser, Progress, Problem };
     Kind kind = Kind::Problem;
     std::string subject;               // "dialog 0x1B9B00/253", "error alert", "save chooser"
     std::string text;                  // an alert's message, a dialog's or chooser's title
     std::vector<std::string> buttons;  // an alert's buttons, as shown
     std::vector<std::string> filters;  // a chooser's filters: "description (.extension)"
     std::string defaultName;           // a save chooser's proposed name
-    int32_t answer = 0;                // alert: the button; dialog: 1 confirmed, 0 cancelled; chooser: 1 chosen, 0 not
+    int32_t answer = 0;                // alert: the button; dialog: 1 confirmed, 0 cancelled; chooser: 1 chosen,
+                                       // 0 not; progress bar: its last position
     bool shown = true;
     bool unexpected = false;
     std::string detail;                // a chosen path, a refused widget, why it was unexpected
@@ -95,6 +96,7 @@ public:
     virtual int16_t AnswerAlert(const AlertRequest& request, bool shown) = 0;
     virtual bool AnswerChooser(ChooserRequest& request) = 0;
     virtual void ReportProblem(const std::string& text) = 0;
+    virtual void Record(UIEvent event) = 0;
 
     // One action on a dialog, as a script step would do it; false with
     // `error` when it cannot be done (missing, hidden or disabled widget, a

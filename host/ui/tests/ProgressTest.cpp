@@ -3,8 +3,10 @@
 // and it closes when the task ends.
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "IProgressService.h"
 #include "IProgressBarControlData.h"
 #include "ITextControlData.h"
+#include "RangeProgressBar.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -89,6 +91,29 @@ TEST_F(Progress, ADisabledCancelButtonCannotBePressed) {
     EXPECT_EQ(error, "widget 0x7E5022 is disabled");
     host_->Idle().RunUntil(std::nullopt, [&] { return !Job()->IsRunning(); });
     EXPECT_EQ(Log(), "window open\ndone\n");
+}
+
+TEST_F(Progress, HostProgressBarsAreRecordedUnlessTheDisplayIsSuspended) {
+    InterfacePtr<IProgressService> service(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+    {
+        RangeProgressBar bar(PMString("Exporting PDF", PMString::kNoTranslate), 0, 30);
+        bar.SetPosition(12);
+        bar.SetPosition(45);
+        EXPECT_EQ(bar.GetPosition(), 30);
+    }
+    service->Suspend();
+    service->Suspend();
+    service->Resume();
+    EXPECT_TRUE(service->IsSuspended());
+    { RangeProgressBar hidden(PMString("Hidden", PMString::kNoTranslate), 0, 10); }
+    service->Resume();
+    service->Resume();  // one too many: no effect
+    EXPECT_FALSE(service->IsSuspended());
+    const auto bars = Events(host::ui::UIEvent::Kind::Progress);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].text, "Exporting PDF");
+    EXPECT_EQ(bars[0].answer, 30);
+    EXPECT_EQ(bars[0].detail, "range 0..30");
 }
 
 }  // namespace
