@@ -22,6 +22,7 @@
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
+#include "ITreeViewController.h"
 #include "ITriStateControlData.h"
 #include "PlugInRegistration.h"
 #include "WidgetNode.h"
@@ -366,6 +367,12 @@ private:
             Broadcast(widget, kListSelectionChangedByUserMessage, IID_ILISTCONTROLDATA);
             return true;
         }
+        InterfacePtr<ITreeViewController> tree(widget, IID_ITREEVIEWCONTROLLER);
+        if (tree) {
+            if (index < 0 || index >= tree->GetRowCount()) return Fail(error, name + " has no row " + std::to_string(index));
+            tree->Select(tree->GetRowNode(index));
+            return true;
+        }
         InterfacePtr<IPanelSwitcher> switcher(widget, IID_IPANELSWITCHER);
         if (switcher) {
             if (index < 0 || index >= switcher->GetPanelCount()) return Fail(error, name + " has no panel " + std::to_string(index));
@@ -407,6 +414,9 @@ private:
                     item = items->GetString(selected);
             } else if (InterfacePtr<IListBoxController> l(widget, IID_ILISTBOXCONTROLLER); l) {
                 selected = l->GetSelected();
+            } else if (InterfacePtr<ITreeViewController> t(widget, IID_ITREEVIEWCONTROLLER); t) {
+                const std::vector<NodeID> nodes = t->GetSelectedItems();
+                selected = nodes.empty() ? -1 : t->FindRow(nodes.front());
             }
             if (action.select && selected != *action.select)
                 return Fail(error, name + " selects " + std::to_string(selected) + ", not " + std::to_string(*action.select));

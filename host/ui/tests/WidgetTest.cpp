@@ -17,9 +17,11 @@
 #include "ISubject.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
+#include "ITreeViewController.h"
 #include "ITriStateControlData.h"
 #include "IWidgetParent.h"
 #include "Implements.h"
+#include "IntNodeID.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -256,6 +258,36 @@ TEST_F(Widgets, ScriptedListSelectionTellsTheObserversItCameFromTheUser) {
     EXPECT_EQ(listener_->heard[0].change, kListSelectionChangedMessage);
     EXPECT_EQ(listener_->heard[1].change, kListSelectionChangedByUserMessage);
     EXPECT_EQ(Unexpected(), "problem: step 1, action 2: widget 0x7E5042 has no element 2\n");
+}
+
+TEST_F(Widgets, TreeViewRowsComeFromTheAdapterDepthFirst) {
+    InterfacePtr<IDialog> dialog = NewDialog(kTreeDialogView);
+    ASSERT_TRUE(dialog);
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    InterfacePtr<ITreeViewController> tree(panel->FindWidget(kTreeViewWidget), IID_ITREEVIEWCONTROLLER);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->GetRowCount(), 0);
+    tree->Refresh();
+    std::vector<std::string> rows;
+    for (int32_t i = 0; i < tree->GetRowCount(); ++i) {
+        InterfacePtr<IPanelControlData> cells(tree->GetRowWidget(i), IID_IPANELCONTROLDATA);
+        InterfacePtr<ITextControlData> text(cells->FindWidget(kRowTextWidget), IID_ITEXTCONTROLDATA);
+        rows.push_back(text->GetString().GetUTF8String());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Row 0", "Row 1", "Row 10", "Row 11", "Row 2"}));
+    EXPECT_EQ(tree->FindRow(IntNodeID::Create(11)), 3);
+    EXPECT_EQ(tree->FindRow(IntNodeID::Create(7)), -1);
+
+    Script(R"([ { "dialog": 350, "do": [ { "set": "0x7E5050", "select": 2 }, { "check": "0x7E5050", "select": 2 },
+                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    dialog->Open();
+    EXPECT_EQ(Unexpected(), "");
+    tree->Select(IntNodeID::Create(2), false);  // single selection
+    EXPECT_EQ(tree->GetSelectedItems(), std::vector<NodeID>{IntNodeID::Create(2)});
+    tree->Refresh();  // the selection keeps the nodes that are still rows
+    EXPECT_TRUE(tree->IsSelected(IntNodeID::Create(2)));
+    tree->DeselectAll(false);
+    EXPECT_TRUE(tree->GetSelectedItems().empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "CPMUnknown.h"
 #include "CPanelCreator.h"
 #include "CSelectableDialogObserver.h"
+#include "CTreeViewWidgetMgr.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
@@ -25,7 +26,9 @@
 #include "IStringTableService.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
+#include "ITreeViewHierarchyAdapter.h"
 #include "ITriStateControlData.h"
+#include "IntNodeID.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "TestUIInterfaces.h"
@@ -254,6 +257,40 @@ public:
     }
 };
 
+// A tree view of numbered rows: 0, 1 (with children 10 and 11) and 2.
+class NumberTreeAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+public:
+    using CPMUnknown::CPMUnknown;
+    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
+    int32_t GetNumChildren(const NodeID& node) const override {
+        const int32_t n = Value(node);
+        return n == -1 ? 3 : n == 1 ? 2 : 0;
+    }
+    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
+        if (index < 0 || index >= GetNumChildren(node)) return NodeID();
+        return IntNodeID::Create(Value(node) == -1 ? index : 10 * Value(node) + index);
+    }
+
+private:
+    static int32_t Value(const NodeID& node) {
+        auto* n = dynamic_cast<const IntNodeID*>(node.Get());
+        return n ? n->Get() : -2;
+    }
+};
+
+class NumberTreeWidgetMgr : public CTreeViewWidgetMgr {
+public:
+    explicit NumberTreeWidgetMgr(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, kTestDialogsPrefix, RsrcID{340}, 2) {}
+    bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget) const override {
+        auto* n = dynamic_cast<const IntNodeID*>(node.Get());
+        InterfacePtr<IPanelControlData> cells(widget, IID_IPANELCONTROLDATA);
+        InterfacePtr<ITextControlData> text(cells ? cells->FindWidget(kRowTextWidget) : nullptr, IID_ITEXTCONTROLDATA);
+        if (!n || !text) return false;
+        text->SetString(PMString::FromUTF8("Row " + std::to_string(n->Get()), nullptr, PMString::kNoTranslate));
+        return true;
+    }
+};
+
 REGISTER_IMPLEMENTATION(UILog, 0x7E5001);
 REGISTER_IMPLEMENTATION(NameDialogController, 0x7E5002);
 REGISTER_IMPLEMENTATION(NameDialogObserver, 0x7E5003);
@@ -264,6 +301,8 @@ REGISTER_IMPLEMENTATION(SetupDialogCreator, 0x7E5007);
 REGISTER_IMPLEMENTATION(PanelACreator, 0x7E5008);
 REGISTER_IMPLEMENTATION(PanelBCreator, 0x7E5009);
 REGISTER_IMPLEMENTATION(SetupDialogObserver, 0x7E500A);
+REGISTER_IMPLEMENTATION(NumberTreeAdapter, 0x7E500B);
+REGISTER_IMPLEMENTATION(NumberTreeWidgetMgr, 0x7E500C);
 
 }  // namespace
 

@@ -35,6 +35,13 @@ inline constexpr WidgetID kPanelB{0x7E5032};
 inline constexpr WidgetID kPanelAField{0x7E5033};
 inline constexpr WidgetID kPanelBField{0x7E5034};
 
+// The list dialog (view 341) with its list box, and the tree dialog (view
+// 350) with its tree view; both make rows from element view 340.
+inline constexpr WidgetID kListBoxWidget{0x7E5042};
+inline constexpr WidgetID kRowTextWidget{0x7E5041};
+inline constexpr WidgetID kTreeViewWidget{0x7E5050};
+inline constexpr RsrcID kTreeDialogView{350};
+
 // What the plug-in's dialogs and its job did, one line each.
 class ITestUILog : public IPMUnknown {
 public:
