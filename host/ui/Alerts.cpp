@@ -25,22 +25,16 @@ private:
 
 REGISTER_IMPLEMENTATION(ShowAlertsSetting, kShowAlertsSettingImpl.Get());
 
-std::string Shown(const PMString& text) {
-    PMString s = text;
-    s.Translate();
-    return s.GetUTF8String();
-}
-
 int16_t ShowAlert(const char* kind, const PMString& message, std::initializer_list<const PMString*> titles,
                   int16_t defaultButton, int16_t icon) {
     AlertRequest request;
     request.kind = kind;
-    request.message = Shown(message);
+    request.message = ShownText(message);
     for (const PMString* title : titles) {
         if (title->IsEmpty()) break;  // an empty title ends the buttons
-        request.buttons.push_back(Shown(*title));
+        request.buttons.push_back(ShownText(*title));
     }
-    if (request.buttons.empty()) request.buttons.push_back(Shown(PMString("OK")));
+    if (request.buttons.empty()) request.buttons.push_back(ShownText(PMString("OK")));
     if (defaultButton < 1 || defaultButton > static_cast<int16_t>(request.buttons.size())) defaultButton = 1;
     request.defaultButton = defaultButton;
     request.icon = icon;

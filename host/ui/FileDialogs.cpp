@@ -15,12 +15,6 @@
 namespace host::ui {
 namespace {
 
-std::string Shown(const PMString& text) {
-    PMString s = text;
-    s.Translate();
-    return s.GetUTF8String();
-}
-
 class FileTypeRegistry : public CPMUnknown<IFileTypeRegistry> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -59,13 +53,13 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void AddExtensionFilter(const PMString& description, const PMString& extension, uint32_t) override {
-        filters_.emplace_back(Shown(description), extension.GetUTF8String());
+        filters_.emplace_back(ShownText(description), extension.GetUTF8String());
     }
     void AddFileTypeFilter(const PMString& description, uint32_t fileTypeID) override {
         InterfacePtr<IFileTypeRegistry> registry(GetExecutionContextSession(), IID_IFILETYPEREGISTRY);
         FileTypeInfo info;
         const bool known = registry && registry->GetFileTypeInfo(fileTypeID, &info);
-        filters_.emplace_back(Shown(description), known ? info.extension.GetUTF8String() : std::string());
+        filters_.emplace_back(ShownText(description), known ? info.extension.GetUTF8String() : std::string());
     }
     int32_t GetFilterCount() const override { return static_cast<int32_t>(filters_.size()); }
     void SetAllowMultipleSelection(bool allow) override { multiple_ = allow; }
@@ -76,7 +70,7 @@ public:
         if (!driver || !chosen) return false;
         ChooserRequest request;
         request.kind = "open";
-        request.title = Shown(title);
+        request.title = ShownText(title);
         request.filters = filters_;
         request.multiple = multiple_;
         request.start = start_.GetPath();
@@ -97,7 +91,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void AddFilter(const PMString& description, const PMString& extension) override {
-        filters_.emplace_back(Shown(description), extension.GetUTF8String());
+        filters_.emplace_back(ShownText(description), extension.GetUTF8String());
     }
     int32_t GetFilterCount() const override { return static_cast<int32_t>(filters_.size()); }
     void SetOptions(uint32_t options) override { options_ = options; }
@@ -109,9 +103,9 @@ public:
         if (!driver || !chosen) return false;
         ChooserRequest request;
         request.kind = "save";
-        request.title = Shown(title);
+        request.title = ShownText(title);
         request.filters = filters_;
-        request.defaultName = Shown(defaultName);
+        request.defaultName = ShownText(defaultName);
         request.start = start_.GetPath();
         const int32_t preselected = filterIndex ? *filterIndex : 0;
         request.filterIndex = preselected >= 0 && preselected < GetFilterCount() ? preselected : 0;
@@ -136,7 +130,7 @@ public:
         if (!driver || !chosen) return false;
         ChooserRequest request;
         request.kind = "folder";
-        request.title = Shown(title);
+        request.title = ShownText(title);
         request.start = start.GetPath();
         if (!driver->AnswerChooser(request) || request.files.empty()) return false;
         *chosen = IDFile(request.files.front());

@@ -32,12 +32,6 @@ bool ProgressShown() {
     return progress && !progress->IsSuspended();
 }
 
-std::string Shown(const PMString& text) {
-    PMString s = text;
-    s.Translate();
-    return s.GetUTF8String();
-}
-
 }  // namespace
 }  // namespace host::ui
 
@@ -54,10 +48,10 @@ RangeProgressBar::~RangeProgressBar() {
     host::ui::UIEvent e;
     e.kind = host::ui::UIEvent::Kind::Progress;
     e.subject = "progress bar";
-    e.text = host::ui::Shown(title_);
+    e.text = host::ui::ShownText(title_);
     e.answer = position_;
     e.detail = "range " + std::to_string(minimum_) + ".." + std::to_string(maximum_) +
-               (task_.IsEmpty() ? std::string() : "; " + host::ui::Shown(task_));
+               (task_.IsEmpty() ? std::string() : "; " + host::ui::ShownText(task_));
     driver->Record(std::move(e));
 }
 

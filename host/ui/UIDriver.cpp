@@ -43,13 +43,13 @@ std::string DescribeDialog(const IDialog* dialog) {
     return "dialog " + Hex(spec.plugIn.Get()) + "/" + std::to_string(spec.id.Get());
 }
 
-namespace {
-
-std::string Text(const PMString& s) {
-    PMString shown = s;
+std::string ShownText(const PMString& text) {
+    PMString shown = text;
     shown.Translate();
     return shown.GetUTF8String();
 }
+
+namespace {
 
 // The implementation behind the dialog's controller, for steps that name
 // the dialog by it.
@@ -110,7 +110,7 @@ public:
         InterfacePtr<IDialog> keep(dialog, IID_IDIALOG);
         if (!keep || !keep->IsOpen()) return;
         if (steps_.empty() || !Matches(steps_.front(), keep)) {
-            Unexpected(UIEvent::Kind::Dialog, DescribeDialog(keep), Text(keep->GetTitle()),
+            Unexpected(UIEvent::Kind::Dialog, DescribeDialog(keep), ShownText(keep->GetTitle()),
                        "no scripted answer; cancelled");
             keep->Cancel();
             return;
@@ -130,36 +130,20 @@ public:
                 ReportProblem("step " + std::to_string(step.number) + ", action " + std::to_string(index) + ": " + error);
         }
         if (keep->IsOpen()) {
-            Unexpected(UIEvent::Kind::Dialog, DescribeDialog(keep), Text(keep->GetTitle()),
+            Unexpected(UIEvent::Kind::Dialog, DescribeDialog(keep), ShownText(keep->GetTitle()),
                        "still open after step " + std::to_string(step.number) + "; cancelled");
             keep->Cancel();
         }
     }
 
     void NoteOpened(IDialog* dialog) override {
-        UIEvent e;
-        e.kind = UIEvent::Kind::Dialog;
-        e.subject = DescribeDialog(dialog);
-        e.text = Text(dialog->GetTitle());
-        e.detail = dialog->IsModal() ? "opened" : "opened modeless";
-        Record(std::move(e));
+        RecordDialog(dialog, dialog->IsModal() ? "opened" : "opened modeless", 0);
     }
     void NoteClosed(IDialog* dialog, bool confirmed) override {
-        UIEvent e;
-        e.kind = UIEvent::Kind::Dialog;
-        e.subject = DescribeDialog(dialog);
-        e.text = Text(dialog->GetTitle());
-        e.answer = confirmed;
-        e.detail = confirmed ? "confirmed" : dialog->WasCancelled() ? "cancelled" : "closed";
-        Record(std::move(e));
+        RecordDialog(dialog, confirmed ? "confirmed" : dialog->WasCancelled() ? "cancelled" : "closed", confirmed);
     }
     void NoteRefused(IDialog* dialog, WidgetID focus) override {
-        UIEvent e;
-        e.kind = UIEvent::Kind::Dialog;
-        e.subject = DescribeDialog(dialog);
-        e.text = Text(dialog->GetTitle());
-        e.detail = "refused; focus on widget " + Hex(focus.Get());
-        Record(std::move(e));
+        RecordDialog(dialog, "refused; focus on widget " + Hex(focus.Get()), 0);
     }
 
     int16_t AnswerAlert(const AlertRequest& request, bool shown) override {
@@ -351,7 +335,7 @@ private:
             if (!items) return Fail(error, name + " has no items");
             index = -1;
             for (int32_t i = 0; i < items->Length() && index < 0; ++i)
-                if (Text(items->GetString(i)) == *action.selectText) index = i;
+                if (ShownText(items->GetString(i)) == *action.selectText) index = i;
             if (index < 0) return Fail(error, name + " has no item \"" + *action.selectText + "\"");
         }
         if (dropDown) {
@@ -390,7 +374,7 @@ private:
             return Fail(error, name + (widget->IsVisible() ? " is shown" : " is hidden"));
         if (action.text) {
             InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
-            const std::string shown = text ? Text(text->GetString()) : std::string();
+            const std::string shown = text ? ShownText(text->GetString()) : std::string();
             if (!text || shown != *action.text) return Fail(error, name + " shows \"" + shown + "\", not \"" + *action.text + "\"");
         }
         if (action.state) {
@@ -420,10 +404,20 @@ private:
             }
             if (action.select && selected != *action.select)
                 return Fail(error, name + " selects " + std::to_string(selected) + ", not " + std::to_string(*action.select));
-            if (action.selectText && Text(item) != *action.selectText)
-                return Fail(error, name + " selects \"" + Text(item) + "\", not \"" + *action.selectText + "\"");
+            if (action.selectText && ShownText(item) != *action.selectText)
+                return Fail(error, name + " selects \"" + ShownText(item) + "\", not \"" + *action.selectText + "\"");
         }
         return true;
+    }
+
+    void RecordDialog(IDialog* dialog, std::string detail, int32_t answer) {
+        UIEvent e;
+        e.kind = UIEvent::Kind::Dialog;
+        e.subject = DescribeDialog(dialog);
+        e.text = ShownText(dialog->GetTitle());
+        e.answer = answer;
+        e.detail = std::move(detail);
+        Record(std::move(e));
     }
 
     void Unexpected(UIEvent::Kind kind, std::string subject, std::string text, std::string detail) {

@@ -25,6 +25,7 @@
 
 #include "HostExport.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 #include "UIScript.h"
 #include "ViewResources.h"
 
@@ -109,5 +110,8 @@ HOST_API IUIDriver* Driver();
 
 // A dialog's name for reports: "dialog 0x1B9B00/253".
 HOST_API std::string DescribeDialog(const IDialog* dialog);
+
+// The text a user would see for `text` (translated when it is a key), UTF-8.
+std::string ShownText(const PMString& text);
 
 }  // namespace host::ui

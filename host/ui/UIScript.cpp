@@ -1,42 +1,19 @@
 #include "UIScript.h"
 
-#include <cstring>
-#include <initializer_list>
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include "HexText.h"
-#include "ResourceNumber.h"
+#include "JsonReader.h"
 
 namespace host::ui {
 namespace {
 
 using rapidjson::Value;
 
-class ScriptReader {
+class ScriptReader : public JsonReader {
 public:
-    explicit ScriptReader(std::string* error) : error_(error) {}
-
-    bool Fail(const std::string& what) {
-        *error_ = where_ + what;
-        return false;
-    }
-
-    bool OnlyKnown(const Value& object, std::initializer_list<const char*> allowed) {
-        for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-            bool known = false;
-            for (const char* name : allowed) known = known || std::strcmp(m->name.GetString(), name) == 0;
-            if (!known) return Fail(std::string("unknown key \"") + m->name.GetString() + "\"");
-        }
-        return true;
-    }
-
-    bool Number(const Value& v, ConstantKind kind, const char* field, uint32_t* out) {
-        std::string why;
-        if (ParseResourceNumber(v, PluginID{}, kind, field, out, &why)) return true;
-        return Fail(why);
-    }
+    explicit ScriptReader(std::string* error) : JsonReader(PluginID{}, error) {}
 
     template <class T>
     bool Optional(const Value& object, const char* name, std::optional<T>* out) {
@@ -220,9 +197,6 @@ public:
         return true;
     }
 
-private:
-    std::string* error_;
-    std::string where_;
 };
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "ViewResources.h"
 
-#include <cstring>
-#include <initializer_list>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "ResourceNumber.h"
+#include "JsonReader.h"
 
 namespace host::ui {
 namespace {
@@ -30,31 +28,9 @@ constexpr KindEntry kKinds[] = {
     {WidgetKind::PanelSwitch, "switch"},
 };
 
-class Reader {
+class Reader : public JsonReader {
 public:
-    Reader(PluginID prefix, std::string* error) : prefix_(prefix), error_(error) {}
-
-    bool Fail(const std::string& what) {
-        if (error_->empty()) *error_ = where_.empty() ? what : where_ + ": " + what;
-        return false;
-    }
-
-    bool Number(const Value& v, ConstantKind kind, const char* field, uint32_t* out) {
-        std::string why;
-        if (ParseResourceNumber(v, prefix_, kind, field, out, &why)) return true;
-        return Fail(why);
-    }
-
-    // Every member of `object` must be one of `allowed`: a misspelt key in a
-    // resource is a fault to report, not a setting to drop silently.
-    bool OnlyKnown(const Value& object, std::initializer_list<const char*> allowed) {
-        for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-            bool known = false;
-            for (const char* name : allowed) known = known || std::strcmp(m->name.GetString(), name) == 0;
-            if (!known) return Fail(std::string("unknown key \"") + m->name.GetString() + "\"");
-        }
-        return true;
-    }
+    Reader(PluginID prefix, std::string* error) : JsonReader(prefix, error), prefix_(prefix) {}
 
     bool Text(const Value& object, const char* name, std::string* out) {
         auto it = object.FindMember(name);
@@ -174,7 +150,7 @@ public:
         uint32_t n = 0;
         if (!Number(id->value, ConstantKind::Class, "id", &n)) return false;
         view->id = RsrcID{n};
-        where_ = "view " + std::to_string(n);
+        where_ = "view " + std::to_string(n) + ": ";
         if (!OnlyKnown(v, {"id", "locale", "kind", "class", "widget", "title", "translatable", "frame", "modeless",
                            "default", "cancel", "widgets"}))
             return false;
@@ -276,8 +252,6 @@ public:
 
 private:
     PluginID prefix_;
-    std::string* error_;
-    std::string where_;
 };
 
 }  // namespace

@@ -159,7 +159,6 @@ struct JobState {
     int32_t done = 0;
     bool askHalfway = false;
     bool running = false;
-    InterfacePtr<IDialog> window;
 };
 JobState gJob;
 
@@ -169,24 +168,24 @@ public:
 
     uint32_t RunTask(uint32_t, IdleTimer*) override {
         if (!gJob.running) return 500;
-        if (!gJob.window) {
+        if (!window_) {
             InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-            gJob.window.reset(mgr->CreateNewDialog(View(kProgressView), IDialog::kModeless));
+            window_.reset(mgr->CreateNewDialog(View(kProgressView), IDialog::kModeless));
             gCancelRequested = false;
-            gJob.window->Open();
+            window_->Open();
             int32_t x = 0, y = 0;
-            gJob.window->GetPosition(&x, &y);
-            gJob.window->Move(x, y - 200);
+            window_->GetPosition(&x, &y);
+            window_->Move(x, y - 200);
             Log("window open");
             return 50;
         }
         if (gCancelRequested) return Finish("cancelled at step " + std::to_string(gJob.done));
         ++gJob.done;
-        WidgetOf<ITextControlData>(gJob.window, kProgressText, IID_ITEXTCONTROLDATA)
+        WidgetOf<ITextControlData>(window_, kProgressText, IID_ITEXTCONTROLDATA)
             ->SetString(PMString::FromUTF8("Step " + std::to_string(gJob.done), nullptr, PMString::kNoTranslate));
-        WidgetOf<IProgressBarControlData>(gJob.window, kProgressBar, IID_IPROGRESSBARCONTROLDATA)
+        WidgetOf<IProgressBarControlData>(window_, kProgressBar, IID_IPROGRESSBARCONTROLDATA)
             ->SetValue(gJob.done * 100 / gJob.steps);
-        gJob.window->ForceRedraw();
+        window_->ForceRedraw();
         if (gJob.askHalfway && gJob.done == gJob.steps / 2) {
             InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
             InterfacePtr<IDialog> ask(mgr->CreateNewDialog(View(kNameDialogView), IDialog::kMovableModal));
@@ -200,12 +199,16 @@ public:
 
 private:
     uint32_t Finish(const std::string& how) {
-        gJob.window->Close();
-        gJob.window.reset();
+        window_->Close();
+        window_.reset();
         gJob.running = false;
         Log(how);
         return 500;
     }
+
+    // Held by the task, which lives on the session, so the window never
+    // outlives the host.
+    InterfacePtr<IDialog> window_;
 };
 
 class Job : public CPMUnknown<ITestJob> {
