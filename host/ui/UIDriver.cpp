@@ -14,6 +14,7 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDropDownListController.h"
+#include "IKeyState.h"
 #include "IListBoxController.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
@@ -61,6 +62,34 @@ ImplementationID ControllerOf(const IDialog* dialog) {
         if (e.iid == IID_IDIALOGCONTROLLER) return e.impl;
     return ImplementationID{};
 }
+
+// Holds modifier keys down for one scripted action, as a user would while
+// clicking.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<std::string>& names) : keys_(GetExecutionContextSession(), IID_IKEYSTATE) {
+        if (!keys_) return;
+        for (const std::string& name : names) {
+            const IKeyState::Key key = name == "ctrl"       ? IKeyState::Key::kControl
+                                       : name == "shift"    ? IKeyState::Key::kShift
+                                       : name == "capslock" ? IKeyState::Key::kCapsLock
+                                       : name == "alt"      ? IKeyState::Key::kAlt
+                                                            : IKeyState::Key::kF2;
+            if (keys_->IsKeyDown(key)) continue;
+            keys_->SetKeyDown(key, true);
+            pressed_.push_back(key);
+        }
+    }
+    ~HeldKeys() {
+        for (IKeyState::Key key : pressed_) keys_->SetKeyDown(key, false);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    InterfacePtr<IKeyState> keys_;
+    std::vector<IKeyState::Key> pressed_;
+};
 
 class UIDriver : public CPMUnknown<IUIDriver> {
 public:
@@ -262,6 +291,7 @@ public:
         if (action.kind == UIAction::Kind::Check) return Check(widget, action, error);
         if (!widget->IsVisible() || !widget->IsEnabled())
             return Fail(error, "widget " + Hex(action.widget.Get()) + " is " + (widget->IsVisible() ? "disabled" : "hidden"));
+        HeldKeys held(action.keys);
         if (action.kind == UIAction::Kind::Press) return Press(widget, error);
         return Set(widget, action, error);
     }

@@ -43,6 +43,19 @@ public:
         return true;
     }
 
+    bool Keys(const Value& a, UIAction* action) {
+        auto it = a.FindMember("keys");
+        if (it == a.MemberEnd()) return true;
+        if (!it->value.IsArray()) return Fail("\"keys\" must be a list of key names");
+        for (const Value& k : it->value.GetArray()) {
+            const std::string name = k.IsString() ? k.GetString() : "";
+            if (name != "ctrl" && name != "shift" && name != "capslock" && name != "alt" && name != "f2")
+                return Fail("\"keys\" names \"ctrl\", \"shift\", \"capslock\", \"alt\" or \"f2\"");
+            action->keys.push_back(name);
+        }
+        return true;
+    }
+
     bool Values(const Value& a, UIAction* action) {
         return Optional(a, "text", &action->text) && Optional(a, "state", &action->state) &&
                Optional(a, "value", &action->value) && Optional(a, "select", &action->select) &&
@@ -53,8 +66,8 @@ public:
         if (!a.IsObject()) return Fail("an action must be an object");
         if (a.HasMember("set")) {
             action->kind = UIAction::Kind::Set;
-            if (!OnlyKnown(a, {"set", "text", "state", "value", "select", "selectText"}) ||
-                !Widget(a, "set", &action->widget) || !Values(a, action))
+            if (!OnlyKnown(a, {"set", "text", "state", "value", "select", "selectText", "keys"}) ||
+                !Widget(a, "set", &action->widget) || !Values(a, action) || !Keys(a, action))
                 return false;
             const int given = action->text.has_value() + action->state.has_value() + action->value.has_value() +
                               action->select.has_value() + action->selectText.has_value();
@@ -64,7 +77,7 @@ public:
         }
         if (a.HasMember("press")) {
             action->kind = UIAction::Kind::Press;
-            return OnlyKnown(a, {"press"}) && Widget(a, "press", &action->widget);
+            return OnlyKnown(a, {"press", "keys"}) && Widget(a, "press", &action->widget) && Keys(a, action);
         }
         if (a.HasMember("key")) {
             if (!OnlyKnown(a, {"key"}) || !a["key"].IsString()) return Fail("\"key\" must be \"return\" or \"escape\"");

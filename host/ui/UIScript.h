@@ -19,7 +19,8 @@
 // index) or "selectText" (an item text); "press" a button; "key" "return"
 // (confirm) or "escape" (cancel); "expectFocus" and "check" (with "text",
 // "state", "value", "select", "enabled" or "visible") record a failed
-// expectation when the dialog differs. An alert step matches on "text"
+// expectation when the dialog differs. "set" and "press" take "keys", the
+// modifier keys held down meanwhile (["ctrl", "f2"]). An alert step matches on "text"
 // (exact), "contains", "kind" ("error", "warning", "information",
 // "question") and "buttons" (the count), each optional, and presses a button
 // by number. A chooser step ("open", "save" or "folder") answers "file", or
@@ -49,6 +50,9 @@ struct UIAction {
     std::optional<std::string> selectText;
     std::optional<bool> enabled;   // Check only
     std::optional<bool> visible;   // Check only
+    // Set and Press: modifier keys held down for the action ("ctrl",
+    // "shift", "capslock", "alt", "f2").
+    std::vector<std::string> keys;
 };
 
 struct UIStep {

@@ -7,6 +7,7 @@
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
 #include "IDialogMgr.h"
+#include "IKeyState.h"
 #include "ITextControlData.h"
 #include "UITestSupport.h"
 
@@ -63,6 +64,18 @@ TEST_F(Dialogs, ASecondRefusalFocusesTheOtherWidget) {
     NewDialog(kNameDialogView)->Open();
     EXPECT_EQ(Log(), "initialize\nbox on\nrefused number\napply 1538 name=proposal box=2 choice=0 number=50 value=0\nclosing\n");
     EXPECT_EQ(Unexpected(), "");
+}
+
+TEST_F(Dialogs, ModifierKeysAreHeldForTheActionThatNamesThem) {
+    Script(R"([ { "dialog": 300, "do": [
+          { "set": "0x7E5012", "state": 2, "keys": ["ctrl", "f2"] },
+          { "press": "0x7E5012" },
+          { "press": "0x7E5012", "keys": ["shift"] },
+          { "key": "escape" } ] } ])");
+    NewDialog(kNameDialogView)->Open();
+    EXPECT_EQ(Log(), "initialize\nbox on with keys 6400\nbox off\nbox on with keys 512\ncancelled\nclosing\n");
+    InterfacePtr<IKeyState> keys(GetExecutionContextSession(), IID_IKEYSTATE);
+    EXPECT_EQ(keys->GetModifierKeys(), 0);  // released after each action
 }
 
 TEST_F(Dialogs, ActionsOnDisabledWidgetsAndFailedExpectationsAreReported) {

@@ -14,7 +14,7 @@ TEST(UIScript, ReadsEveryStepAndAction) {
     const char* json = R"([
       { "dialog": 253, "plugin": "0x1B9B00", "do": [
           { "set": "0x1B9B67", "text": "a/b" },
-          { "set": 1234, "state": 2 },
+          { "set": 1234, "state": 2, "keys": ["ctrl", "f2"] },
           { "set": 1235, "value": 12.5 },
           { "set": 1236, "select": 3 },
           { "set": 1237, "selectText": "Blue" },
@@ -43,6 +43,7 @@ TEST(UIScript, ReadsEveryStepAndAction) {
     EXPECT_EQ(dialog.actions[0].widget, WidgetID{0x1B9B67});
     EXPECT_EQ(dialog.actions[0].text, "a/b");
     EXPECT_EQ(dialog.actions[1].state, 2);
+    EXPECT_EQ(dialog.actions[1].keys, (std::vector<std::string>{"ctrl", "f2"}));
     EXPECT_EQ(dialog.actions[2].value, 12.5);
     EXPECT_EQ(dialog.actions[3].select, 3);
     EXPECT_EQ(dialog.actions[4].selectText, "Blue");
@@ -92,6 +93,8 @@ TEST(UIScript, RefusesMalformedStepsNamingThem) {
         {R"([ {"dialog": 253, "do": [ {"press": "kNoSuchButton"} ]} ])", "unknown value \"kNoSuchButton\""},
         {R"([ {"dialog": 253, "do": [ {"key": "tab"} ]} ])", "\"key\" must be \"return\" or \"escape\""},
         {R"([ {"dialog": 253, "do": [ {"click": 1} ]} ])", "an action needs"},
+        {R"([ {"dialog": 253, "do": [ {"press": 1, "keys": ["cmd"]} ]} ])", "\"keys\" names"},
+        {R"([ {"dialog": 253, "do": [ {"expectFocus": 1, "keys": ["ctrl"]} ]} ])", "unknown key \"keys\""},
         {R"([ {"alert": {}, "press": 5} ])", "the button number, 1 to 4"},
         {R"([ {"alert": {}} ])", "the button number"},
         {R"([ {"alert": {"kind": "fatal"}, "press": 1} ])", "\"kind\" must be"},

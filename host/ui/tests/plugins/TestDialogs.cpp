@@ -19,6 +19,7 @@
 #include "IDialogMgr.h"
 #include "IDropDownListController.h"
 #include "IEditBoxSelection.h"
+#include "IKeyState.h"
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
 #include "IProgressBarControlData.h"
@@ -127,7 +128,10 @@ public:
         if (protocol != ProtocolID{IID_ITRISTATECONTROLDATA.Get()}) return;
         auto number = WidgetOf<IControlView>(this, kNumberWidget, IID_ICONTROLVIEW);
         number->Enable(change == kTrueStateMessage);
-        Log(change == kTrueStateMessage ? "box on" : "box off");
+        InterfacePtr<IKeyState> keys(GetExecutionContextSession(), IID_IKEYSTATE);
+        const int32_t held = keys ? keys->GetModifierKeys() : 0;
+        Log(std::string(change == kTrueStateMessage ? "box on" : "box off") +
+            (held ? " with keys " + std::to_string(held) : std::string()));
     }
 };
 
