@@ -67,12 +67,12 @@ public:
     virtual void SetDialogValue(int16_t value) = 0;
     virtual int16_t GetDialogValue() const = 0;
 
+    // Only a widget of this dialog takes the focus; another ID leaves it.
     virtual void SetFocus(WidgetID widget) = 0;
     virtual WidgetID GetFocus() const = 0;
+    // The button Return stands for (Confirm gets its ID).
     virtual void SetDefaultButton(WidgetID button) = 0;
     virtual WidgetID GetDefaultButton() const = 0;
-    virtual void SetCancelButton(WidgetID button) = 0;
-    virtual WidgetID GetCancelButton() const = 0;
 
     // Redraws the window at once (a synchronous loop's progress window).
     virtual void ForceRedraw() = 0;

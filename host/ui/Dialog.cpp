@@ -35,7 +35,7 @@ constexpr double kScreenHeight = 1080;
 class DialogSetup {
 public:
     virtual void Setup(const RsrcSpec& spec, int32_t type, bool modeless, WidgetID defaultButton,
-                       WidgetID cancelButton, const PMString& title) = 0;
+                       const PMString& title) = 0;
     virtual void SetCreator(IDialogCreator* creator) = 0;
     virtual IDialogCreator* GetCreator() const = 0;
 
@@ -108,7 +108,7 @@ public:
         }
         RsrcSpec made = spec;
         made.locale = view->locale;
-        setup->Setup(made, dialogType, view->modeless, view->defaultButton, view->cancelButton,
+        setup->Setup(made, dialogType, view->modeless, view->defaultButton,
                      PMString::FromUTF8(view->title, nullptr,
                                         view->translatable ? PMString::kDontTranslateDuringCall : PMString::kNoTranslate));
         return dialog.forget();
@@ -163,12 +163,11 @@ class Dialog : public CPMUnknown<IDialog>, public DialogSetup {
 public:
     using CPMUnknown::CPMUnknown;
 
-    void Setup(const RsrcSpec& spec, int32_t type, bool modeless, WidgetID defaultButton, WidgetID cancelButton,
+    void Setup(const RsrcSpec& spec, int32_t type, bool modeless, WidgetID defaultButton,
                const PMString& title) override {
         spec_ = spec;
         type_ = modeless ? kModeless : std::clamp<int32_t>(type, kModal, kModeless);
         default_ = defaultButton.IsValid() ? defaultButton : kOKButtonWidgetID;
-        cancel_ = cancelButton.IsValid() ? cancelButton : kCancelButtonWidgetID;
         title_ = title;
     }
     void SetCreator(IDialogCreator* creator) override { creator_ = InterfacePtr<IDialogCreator>(creator, IID_IDIALOGCREATOR); }
@@ -255,8 +254,6 @@ public:
     WidgetID GetFocus() const override { return focus_; }
     void SetDefaultButton(WidgetID button) override { default_ = button; }
     WidgetID GetDefaultButton() const override { return default_; }
-    void SetCancelButton(WidgetID button) override { cancel_ = button; }
-    WidgetID GetCancelButton() const override { return cancel_; }
 
     void ForceRedraw() override { Redraw(); }
     RsrcSpec GetRsrcSpec() const override { return spec_; }
@@ -286,7 +283,6 @@ private:
     int32_t type_ = kModal;
     PMString title_;
     WidgetID default_ = kOKButtonWidgetID;
-    WidgetID cancel_ = kCancelButtonWidgetID;
     WidgetID focus_;
     InterfacePtr<IDialogCreator> creator_;
     int16_t value_ = 0;

@@ -152,7 +152,7 @@ public:
         view->id = RsrcID{n};
         where_ = "view " + std::to_string(n) + ": ";
         if (!OnlyKnown(v, {"id", "locale", "kind", "class", "widget", "title", "translatable", "frame", "modeless",
-                           "default", "cancel", "widgets"}))
+                           "default", "widgets"}))
             return false;
         std::string kind = "dialog";
         if (!Text(v, "kind", &kind)) return false;
@@ -164,7 +164,7 @@ public:
             !Id(v, "widget", ConstantKind::Widget, &view->widget) || !Text(v, "title", &view->title) ||
             !Bool(v, "translatable", &view->translatable) || !Frame(v, &view->frame) ||
             !Bool(v, "modeless", &view->modeless) || !Id(v, "default", ConstantKind::Widget, &view->defaultButton) ||
-            !Id(v, "cancel", ConstantKind::Widget, &view->cancelButton) || !Widgets(v, &view->widgets, 0))
+            !Widgets(v, &view->widgets, 0))
             return false;
         view->plugIn = prefix_;
         where_.clear();

@@ -86,8 +86,7 @@ struct ViewSpec {
     bool translatable = true;
     std::array<double, 4> frame{};
     bool modeless = false;                // dialogs that never block (progress windows)
-    WidgetID defaultButton;               // Return presses it
-    WidgetID cancelButton;                // Escape presses it
+    WidgetID defaultButton;               // what Return confirms with (OK when not given)
     std::vector<WidgetSpec> widgets;
     PluginID plugIn;                      // the plug-in that holds the view
 };

@@ -24,7 +24,7 @@ TEST(ViewResources, ReadsADialogWithItsWidgets) {
     const std::string json = R"({
       "classes": [],
       "views": [ { "id": 253, "kind": "dialog", "class": "+0x30", "title": "0x1B9B00kNameKey",
-                   "frame": [0, 0, 320, 120], "default": "kOKButtonWidgetID", "cancel": 1539,
+                   "frame": [0, 0, 320, 120], "default": 1539,
                    "widgets": [
                      { "kind": "text", "id": "+0x66", "text": "Prompt", "translatable": false },
                      { "kind": "edit", "id": "0x1B9B67", "frame": [10, 40, 300, 60], "maxLength": 31 },
@@ -44,8 +44,7 @@ TEST(ViewResources, ReadsADialogWithItsWidgets) {
     EXPECT_EQ(view.id, RsrcID{253});
     EXPECT_EQ(view.kind, ViewKind::Dialog);
     EXPECT_EQ(view.cls, ClassID{0x1B9B30});
-    EXPECT_EQ(view.defaultButton, WidgetID{0x602});
-    EXPECT_EQ(view.cancelButton, WidgetID{0x603});
+    EXPECT_EQ(view.defaultButton, WidgetID{0x603});
     EXPECT_EQ(view.plugIn, kPrefix);
     ASSERT_EQ(view.widgets.size(), 4u);
     EXPECT_EQ(view.widgets[0].id, WidgetID{0x1B9B66});
