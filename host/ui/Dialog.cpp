@@ -197,6 +197,7 @@ public:
         ForEachController(this, [&](IDialogController* c) {
             if (!refused.IsValid()) refused = c->ValidateDialogFields();
         });
+        if (!open_) return false;  // a controller closed it while validating
         if (refused.IsValid()) {
             SetFocus(refused);
             if (IUIDriver* driver = Driver()) driver->NoteRefused(this, refused);
