@@ -118,6 +118,19 @@ TEST_F(Widgets, StatesNotifyTheirObserversEvenWhenUnchanged) {
     EXPECT_EQ(listener_->heard[3].protocol, ProtocolID{IID_ITRISTATECONTROLDATA.Get()});
 }
 
+TEST_F(Widgets, RadioButtonsOfOnePanelExcludeEachOther) {
+    InterfacePtr<IDialog> dialog = NewDialog(RsrcID{341});
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    InterfacePtr<ITriStateControlData> first(panel->FindWidget(WidgetID{0x7E5043}), IID_ITRISTATECONTROLDATA);
+    InterfacePtr<ITriStateControlData> second(panel->FindWidget(WidgetID{0x7E5044}), IID_ITRISTATECONTROLDATA);
+    EXPECT_TRUE(first->IsSelected());
+    second->Select();
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_TRUE(second->IsSelected());
+    second->Deselect();  // turning one off turns no other on
+    EXPECT_FALSE(first->IsSelected());
+}
+
 TEST_F(Widgets, EditBoxesCutToTheirLimitAndClampTheSelection) {
     auto text = Get<ITextControlData>(kNameWidget, IID_ITEXTCONTROLDATA);
     auto limits = Get<IEditBoxAttributes>(kNameWidget, IID_IEDITBOXATTRIBUTES);
@@ -137,6 +150,9 @@ TEST_F(Widgets, EditBoxesCutToTheirLimitAndClampTheSelection) {
     EXPECT_EQ(end, 12);
     limits->SetMaxNumChars(5);
     EXPECT_EQ(text->GetString().GetUTF8String(), "abcde");
+    selection->GetSelection(&start, &end);  // new text: the caret at its end
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 5);
 }
 
 TEST_F(Widgets, NumericEditsReadDecimalsAndKeepTheirRange) {
