@@ -256,12 +256,6 @@ private:
 
 }  // namespace
 
-const char* KindName(WidgetKind kind) {
-    for (const KindEntry& k : kKinds)
-        if (k.kind == kind) return k.name;
-    return "?";
-}
-
 std::optional<uint32_t> FourCharCode(const std::string& text) {
     if (text.size() != 4) return std::nullopt;
     uint32_t code = 0;

@@ -9,7 +9,7 @@
 //                  "widgets": [ { "kind": "edit", "id": "+0x67", "frame": [10, 10, 300, 30] }, ... ] } ],
 //     "panellists": [ { "id": 712, "panels": [ "+0x21D", "+0x21E" ] } ],
 //     "panelcreators": [ { "service": "+0x01", "class": "+0x3A" } ],
-//     "filetypes": [ { "id": 257, "creator": "InDn", "type": "InDd", "extension": "indd",
+//     "filetypes": [ { "id": 257, "creator": "InDn", "type": "InD5", "extension": "indd",
 //                      "description": "PubFileFamily", "signature": "DOCUMENT", "offset": 16 } ] }
 //
 // Numbers take the forms of ResourceNumber.h. A malformed entry makes its
@@ -48,8 +48,6 @@ enum class WidgetKind {
     MultiLineText,
     PanelSwitch,  // shows one panel of a selectable dialog
 };
-
-const char* KindName(WidgetKind kind);
 
 struct WidgetSpec {
     WidgetKind kind = WidgetKind::Panel;

@@ -34,7 +34,7 @@ TEST(ViewResources, ReadsADialogWithItsWidgets) {
                      { "kind": "button", "id": "kOKButtonWidgetID", "text": "OK" } ] } ],
       "panellists": [ { "id": 712, "panels": ["+0x21D", "0x1B9D1E"] } ],
       "panelcreators": [ { "service": "+0x01", "class": "+0x3A" } ],
-      "filetypes": [ { "id": 257, "creator": "InDn", "type": "InDd", "extension": "indd",
+      "filetypes": [ { "id": 257, "creator": "InDn", "type": "InD5", "extension": "indd",
                        "description": "PubFileFamily", "signature": "DOCUMENT", "offset": 16 } ] })";
     ViewFileContents out;
     std::string error;
