@@ -25,6 +25,8 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kMemoryAllocatorControlImpl", kMemoryAllocatorControlImpl.Get()},
     {ConstantKind::Interface, "IID_ISTRINGTABLESERVICE", IID_ISTRINGTABLESERVICE.Get()},
     {ConstantKind::Implementation, "kStringTableServiceImpl", kStringTableServiceImpl.Get()},
+    {ConstantKind::Interface, "IID_IFONTMANAGER", IID_IFONTMANAGER.Get()},
+    {ConstantKind::Implementation, "kFontManagerImpl", kFontManagerImpl.Get()},
 };
 
 }  // namespace

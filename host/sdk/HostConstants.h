@@ -27,3 +27,8 @@ inline constexpr ImplementationID kSessionImpl{0x7F0001};
 inline constexpr ImplementationID kMemoryAllocatorImpl{0x7F0002};
 inline constexpr ImplementationID kMemoryAllocatorControlImpl{0x7F0003};
 inline constexpr ImplementationID kStringTableServiceImpl{0x7F0A01};
+
+// Fonts and composition (0x7F1600..0x7F16FF). The session font manager keeps
+// the system's interface number.
+inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
+inline constexpr ImplementationID kFontManagerImpl{0x7F1600};

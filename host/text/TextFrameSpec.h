@@ -1,0 +1,44 @@
+// TextFrameSpec: the shape of one text frame of a thread, as the composer
+// sees it.
+//
+// Frame coordinates: origin at the frame's top-left corner, x right, y down,
+// in points. The text area is the frame less its insets, split into equal
+// columns separated by the gutter. A frame whose column comes out narrower
+// or lower than nothing takes no text.
+#pragma once
+
+#include <cstdint>
+
+#include "PMRect.h"
+#include "PMReal.h"
+
+namespace host {
+
+enum class VerticalJustification : int32_t { kTop, kCenter, kBottom };
+
+struct TextFrameSpec {
+    PMReal width = 0;
+    PMReal height = 0;
+    int32_t columns = 1;  // values below 1 count as 1
+    PMReal gutter = 12;
+    PMReal insetLeft = 0;
+    PMReal insetTop = 0;
+    PMReal insetRight = 0;
+    PMReal insetBottom = 0;
+    VerticalJustification verticalJustification = VerticalJustification::kTop;
+
+    int32_t ColumnCount() const { return columns < 1 ? 1 : columns; }
+    // The size of each column inside the insets (the column sizer).
+    PMReal ColumnWidth() const {
+        const int32_t n = ColumnCount();
+        return (width - insetLeft - insetRight - gutter * (n - 1)) / n;
+    }
+    PMReal ColumnHeight() const { return height - insetTop - insetBottom; }
+    // Column `column` in frame coordinates.
+    PMRect ColumnBounds(int32_t column) const {
+        const PMReal left = insetLeft + column * (ColumnWidth() + gutter);
+        return PMRect(left, insetTop, left + ColumnWidth(), insetTop + ColumnHeight());
+    }
+};
+
+}  // namespace host
