@@ -5,12 +5,6 @@
 
 namespace host {
 
-PMReal ComposedRun::Width() const {
-    PMReal width = 0;
-    for (const ComposedGlyph& glyph : glyphs) width += glyph.advance;
-    return width;
-}
-
 int32_t Composition::LineOfIndex(int32_t index) const {
     if (index < 0 || index >= composedLength_) return -1;
     auto after = std::upper_bound(lines_.begin(), lines_.end(), index,

@@ -53,7 +53,11 @@ struct ComposedRun {
     int64_t inlineObjectID = 0;
     std::vector<ComposedGlyph> glyphs;
 
-    PMReal Width() const;
+    PMReal Width() const {
+        PMReal width = 0;
+        for (const ComposedGlyph& glyph : glyphs) width += glyph.advance;
+        return width;
+    }
 };
 
 struct ComposedLine {

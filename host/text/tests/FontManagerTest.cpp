@@ -2,13 +2,9 @@
 // default family and style, notices, metrics and document font folders.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-
 #include <filesystem>
-#include <fstream>
 
+#include "FontFile.h"
 #include "FontManager.h"
 #include "IFontManager.h"
 #include "ISession.h"
@@ -20,6 +16,7 @@ namespace {
 using hosttest::Only;
 using hosttest::TestHost;
 using hosttest::TestPlugInFolder;
+using texttest::FontFile;
 
 PMString Text(const char* utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
@@ -35,30 +32,6 @@ protected:
 
     TestHost host_;
     InterfacePtr<IFontManager> fonts_;
-};
-
-// Reads what a font file says of its glyphs, independently of the manager.
-class FontFile {
-public:
-    explicit FontFile(const std::string& path) {
-        EXPECT_EQ(FT_Init_FreeType(&library_), 0);
-        EXPECT_EQ(FT_New_Face(library_, path.c_str(), 0, &face_), 0) << path;
-    }
-    ~FontFile() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    // The advance of `character` in ems, from the unscaled font units.
-    double Advance(char32_t character) const {
-        FT_Fixed advance = 0;
-        EXPECT_EQ(FT_Get_Advance(face_, FT_Get_Char_Index(face_, character), FT_LOAD_NO_SCALE, &advance), 0);
-        return double(advance) / face_->units_per_EM;
-    }
-    FT_Face face() const { return face_; }
-
-private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
 };
 
 TEST_F(FontManagerTest, IsOnTheSessionWithNimbusSansAsTheDefaultFamily) {
