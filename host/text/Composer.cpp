@@ -478,7 +478,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     for (const CharacterRun& run : input.characterRuns) {
         if (at >= length) break;
         if (run.length <= 0) continue;
-        const int32_t end = std::min<int32_t>(length, at + run.length);
+        const int32_t end = int32_t(std::min<int64_t>(length, int64_t(at) + run.length));
         runs.push_back({at, end, &run.style});
         at = end;
     }
@@ -501,15 +501,18 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         return resolved.emplace(style, slice).first->second;
     };
 
+    // Paragraph styles are asked for in increasing order of index.
     static const ParagraphStyle kDefaultParagraph;
+    std::size_t paragraphRun = 0;
+    int64_t paragraphRunStart = 0;
     auto paragraphStyleAt = [&](int32_t index) -> const ParagraphStyle& {
-        int32_t start = 0;
-        for (const ParagraphRun& run : input.paragraphRuns) {
-            if (run.length <= 0) continue;
-            if (index < start + run.length) return run.style;
-            start += run.length;
+        const auto& runs = input.paragraphRuns;
+        while (paragraphRun < runs.size() &&
+               (runs[paragraphRun].length <= 0 || index >= paragraphRunStart + runs[paragraphRun].length)) {
+            paragraphRunStart += std::max<int64_t>(runs[paragraphRun].length, 0);
+            ++paragraphRun;
         }
-        return kDefaultParagraph;
+        return paragraphRun < runs.size() ? runs[paragraphRun].style : kDefaultParagraph;
     };
 
     std::map<int32_t, InlineBox> inlines;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -389,6 +390,35 @@ TEST_F(ComposerTest, RunsCarryWhatARendererNeeds) {
     const FontFile file(Helvetica().file);
     EXPECT_EQ(unsigned(first.glyphs[0].glyph), file.GlyphOf('p'));
     EXPECT_EQ(second.glyphs.back().glyph, -1);  // the paragraph end draws nothing
+}
+
+TEST_F(ComposerTest, AttributeRunsApplyAsGiven) {
+    StyledText styled;
+    styled.text = u"Big small\rleft\rright\r";
+    styled.characterRuns = {{3, Style("Helvetica", 24)}, {-5, Style("Helvetica", 99)}};  // the rest: defaults
+    ParagraphStyle right;
+    right.alignment = ParagraphAlignment::kRight;
+    styled.paragraphRuns = {{10, {}}, {0, right}, {5, {}}, {std::numeric_limits<int32_t>::max(), right}};
+    const Composition wax = composer_.Compose(styled, {Frame(200, 200)});
+    ASSERT_EQ(wax.Lines().size(), 3u);
+    const ComposedLine& first = wax.Lines()[0];
+    ASSERT_EQ(first.runs.size(), 2u);
+    EXPECT_DOUBLE_EQ(first.runs[0].pointSize, 24);
+    EXPECT_DOUBLE_EQ(first.runs[1].pointSize, 12);
+    EXPECT_DOUBLE_EQ(first.leading, 24 * 1.2);
+    EXPECT_DOUBLE_EQ(wax.Lines()[1].x, 0);
+    EXPECT_NEAR(wax.Lines()[2].x + wax.Lines()[2].width, 200, 1e-9);
+}
+
+TEST_F(ComposerTest, AColumnCountFromADamagedFileIsBounded) {
+    TextFrameSpec frame = Frame(4000, 100);
+    frame.columns = std::numeric_limits<int32_t>::max();
+    frame.gutter = 0;
+    EXPECT_EQ(frame.ColumnCount(), TextFrameSpec::kMaxColumns);
+    EXPECT_DOUBLE_EQ(frame.ColumnWidth(), 100);
+    EXPECT_EQ(composer_.Compose(Styled(u"x\r"), {frame}).Frames()[0].columns.size(), 40u);
+    frame.columns = -3;
+    EXPECT_EQ(frame.ColumnCount(), 1);
 }
 
 TEST_F(ComposerTest, AMissingFamilyIsSetInTheDefaultFace) {
