@@ -7,10 +7,11 @@
 //   (a document's "Document Fonts" folder); an added folder's faces win over
 //   system faces of the same family and style. Only scalable OpenType and
 //   TrueType faces count.
-// - A family name is matched without regard to case. A family that is not
-//   installed is unavailable: the manager never substitutes another family,
-//   except for the metric-compatible families fontconfig binds a name to
-//   ("Helvetica" is "Nimbus Sans", "Arial" is "Liberation Sans").
+// - A family name is matched without regard to case or blanks. A family
+//   that is not installed is unavailable: the manager never substitutes
+//   another family, except for the metric-compatible families fontconfig
+//   binds a name to ("Helvetica" is "Nimbus Sans", "Arial" is "Liberation
+//   Sans").
 // - An empty style asks for the family's default style (the upright face of
 //   regular weight and width, normally "Regular").
 // - Sizes are in points; widths, ascents and descents come back in points

@@ -382,12 +382,6 @@ bool FontCatalog::IsFamilyAvailable(const PMString& family) {
     return !backend_->Family(family.GetUTF8String()).empty();
 }
 
-std::vector<FontFace> FontCatalog::FacesOfFamily(const PMString& family) {
-    std::vector<FontFace> faces;
-    for (const CatalogFace& face : backend_->Family(family.GetUTF8String())) faces.push_back(face.face);
-    return faces;
-}
-
 std::optional<FontFace> FontCatalog::FindFace(const PMString& family, const PMString& style) {
     const CatalogFace* face = FaceWithStyle(backend_->Family(family.GetUTF8String()), style.GetUTF8String());
     if (!face) return std::nullopt;

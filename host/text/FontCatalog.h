@@ -13,10 +13,10 @@
 // - Only scalable OpenType (CFF) and TrueType faces count, the faces Pango
 //   shapes. Of two faces with one family and style, an added folder's face
 //   wins; otherwise the first by file path.
-// - Families are matched without regard to case; a family that is not
-//   installed is unavailable, except that a name fontconfig strongly binds
-//   to installed families resolves to the first of them ("Helvetica" to
-//   "Nimbus Sans"). Weakly bound fall-backs never count.
+// - Families are matched without regard to case or blanks; a family that
+//   is not installed is unavailable, except that a name fontconfig strongly
+//   binds to installed families resolves to the first of them ("Helvetica"
+//   to "Nimbus Sans"). Weakly bound fall-backs never count.
 // - Answers are deterministic for one set of installed fonts.
 // - Main thread only; the catalog must outlive every composer using it.
 #pragma once
@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "FontFace.h"
 #include "HostExport.h"
@@ -47,9 +46,6 @@ public:
     FontCatalog& operator=(const FontCatalog&) = delete;
 
     bool IsFamilyAvailable(const PMString& family);
-    // The installed faces of the family, ordered by style name; empty when
-    // the family is unavailable.
-    std::vector<FontFace> FacesOfFamily(const PMString& family);
     // The face of `family` in `style` (empty: the default style).
     std::optional<FontFace> FindFace(const PMString& family, const PMString& style);
     // The upright face of regular weight and width, else the nearest.
