@@ -427,6 +427,18 @@ TEST_F(ComposerTest, AMissingFamilyIsSetInTheDefaultFace) {
     EXPECT_EQ(wax.Lines()[0].runs[0].face.family, Text("Nimbus Sans"));
 }
 
+TEST_F(ComposerTest, CharactersTheFaceLacksFallBackToAnotherFace) {
+    const Composition wax = composer_.Compose(Styled(u"a\u05D0\r"), {Frame(200, 50)});  // Hebrew alef
+    ASSERT_EQ(wax.Lines().size(), 1u);
+    const std::vector<ComposedRun>& runs = wax.Lines()[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].face, Helvetica());
+    EXPECT_NE(runs[1].face.file, Helvetica().file);
+    EXPECT_EQ(runs[1].textStart, 1);
+    EXPECT_GT(runs[1].glyphs.at(0).glyph, 0);
+    EXPECT_EQ(runs[2].face, Helvetica());  // the paragraph end
+}
+
 TEST_F(ComposerTest, ADocumentsOwnFaceIsTheOneComposed) {
     FontCatalog catalog;
     Composer composer(catalog);

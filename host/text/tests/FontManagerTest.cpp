@@ -50,6 +50,7 @@ TEST_F(FontManagerTest, HelveticaIsTheMetricCompatibleNimbusSans) {
     EXPECT_EQ(Find("helvetica", "bold").style, Text("Bold"));
     EXPECT_EQ(std::filesystem::path(Find("Helvetica", "Bold Italic").file).filename(), "NimbusSans-BoldItalic.otf");
     EXPECT_EQ(fonts_->GetDefaultStyleName(Text("Helvetica")), Text("Regular"));
+    EXPECT_EQ(Find("NimbusSans").file, face.file);  // case and blanks do not matter
     // Arial is bound to Liberation Sans the same way.
     EXPECT_EQ(Find("Arial").family, Text("Liberation Sans"));
 }
