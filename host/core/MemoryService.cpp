@@ -1,14 +1,16 @@
 // The session's memory service over the process's C heap.
 //
 // One heap for every plug-in, so blocks may change hands between plug-ins.
-// Sizes are the heap's usable sizes: a block can grow in place up to what the
-// heap actually gave it. The failure switch lives in a process-wide state so
+// GetSize answers the size asked for (or last set in place), which callers
+// take as the length of what they stored; a block can grow in place up to
+// what the heap actually gave it. The failure switch lives in a process-wide state so
 // that a test can set it on one session interface and see it in every call.
 #include <malloc.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "CPMUnknown.h"
 #include "IMemoryAllocator.h"
@@ -22,6 +24,7 @@ struct AllocatorState {
     int32_t failAfter = -1;
     int64_t live = 0;
     int64_t total = 0;
+    std::unordered_map<void*, std::size_t> sizes;  // what each live block was asked for
 
     bool Permit() {
         if (failing) return false;
@@ -41,34 +44,40 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void* Allocate(std::size_t size) override {
-        return State().Permit() ? Count(std::malloc(size ? size : 1)) : nullptr;
+        return State().Permit() ? Count(std::malloc(size ? size : 1), size) : nullptr;
     }
 
     void* Allocate2(std::size_t size) override {
-        return State().Permit() ? Count(std::calloc(1, size ? size : 1)) : nullptr;
+        return State().Permit() ? Count(std::calloc(1, size ? size : 1), size) : nullptr;
     }
 
     int32_t GetSize(void* block) override {
         if (!block) return 0;
-        std::size_t usable = malloc_usable_size(block);
-        return usable > INT32_MAX ? INT32_MAX : static_cast<int32_t>(usable);
+        auto it = State().sizes.find(block);
+        // A block the service did not hand out: all the heap knows is its room.
+        std::size_t size = it != State().sizes.end() ? it->second : malloc_usable_size(block);
+        return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
     }
 
     bool SetSizeInPlace(void* block, std::size_t size) override {
-        return block && size <= malloc_usable_size(block);
+        if (!block || size > malloc_usable_size(block)) return false;
+        State().sizes[block] = size;
+        return true;
     }
 
     void Free(void* block) override {
         if (!block) return;
-        --State().live;
+        if (State().sizes.erase(block)) --State().live;
         std::free(block);
     }
 
 private:
-    static void* Count(void* block) {
+    static void* Count(void* block, std::size_t size) {
         if (block) {
             ++State().live;
             ++State().total;
+            // An address freed by a peer with free() may come back: the new size holds.
+            State().sizes[block] = size;
         }
         return block;
     }

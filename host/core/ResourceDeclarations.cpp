@@ -82,6 +82,19 @@ public:
         return true;
     }
 
+    bool Services(const Value& owner, std::vector<ServiceID>& out) {
+        auto it = owner.FindMember("services");
+        if (it == owner.MemberEnd()) return true;
+        if (!it->value.IsArray()) return Fail("\"services\" must be an array");
+        for (const Value& e : it->value.GetArray()) {
+            uint32_t n = 0;
+            if (!Number(e, ConstantKind::Service, "services", &n)) return false;
+            if (n == 0) return Fail("\"services\" names the invalid service ID 0");
+            out.push_back(ServiceID{n});
+        }
+        return true;
+    }
+
     bool Read(PlugInDeclarations& out) {
         rapidjson::Document doc;
         doc.Parse(file_.data, file_.size);
@@ -107,6 +120,7 @@ public:
                 if (auto name = c.FindMember("name"); name != c.MemberEnd() && name->value.IsString())
                     cls.name = name->value.GetString();
                 if (!Interfaces(c, cls.interfaces)) return false;
+                if (!Services(c, cls.services)) return false;
                 out.classes.push_back(std::move(cls));
             }
         }

@@ -19,11 +19,12 @@ public:
     virtual void* Allocate(std::size_t size) = 0;
     // The second allocator; its blocks are zero-filled.
     virtual void* Allocate2(std::size_t size) = 0;
-    // The usable size of `block` (at least what was asked for), clamped to
-    // 32 bits; 0 for null.
+    // The size asked for when `block` was allocated, or last set in place;
+    // clamped to 32 bits; 0 for null.
     virtual int32_t GetSize(void* block) = 0;
-    // Changes the block's size without moving it; false when that is not
-    // possible, and the caller then allocates, copies and frees.
+    // Changes the block's size without moving it (within the room the heap
+    // gave it); false when that is not possible, and the caller then
+    // allocates, copies and frees.
     virtual bool SetSizeInPlace(void* block, std::size_t size) = 0;
     // Frees `block`; null is ignored.
     virtual void Free(void* block) = 0;

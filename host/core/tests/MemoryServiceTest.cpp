@@ -31,13 +31,15 @@ TEST_F(MemoryService, AllocatesReportsSizesResizesInPlaceAndFrees) {
     const int64_t live = control->LiveBlocks();
     void* block = memory->Allocate(100);
     ASSERT_NE(block, nullptr);
-    const int32_t size = memory->GetSize(block);
-    EXPECT_GE(size, 100);
+    EXPECT_EQ(memory->GetSize(block), 100);  // what was asked for, not the heap's room
     std::memset(block, 0xAB, 100);
-    // Within what the heap gave the block it grows without moving.
-    EXPECT_TRUE(memory->SetSizeInPlace(block, size));
+    // Within what the heap gave the block it changes size without moving.
     EXPECT_TRUE(memory->SetSizeInPlace(block, 10));
+    EXPECT_EQ(memory->GetSize(block), 10);
+    EXPECT_TRUE(memory->SetSizeInPlace(block, 100));
+    EXPECT_EQ(memory->GetSize(block), 100);
     EXPECT_FALSE(memory->SetSizeInPlace(block, 1 << 20));
+    EXPECT_EQ(memory->GetSize(block), 100);
     EXPECT_EQ(control->LiveBlocks(), live + 1);
     memory->Free(block);
     EXPECT_EQ(control->LiveBlocks(), live);

@@ -1,0 +1,18 @@
+// IStringData: one host string. The host offers a plain implementation (for
+// command data) and a persistent one that plug-ins put on their objects
+// under an interface ID of their own; the persistent one marks its object
+// changed before every change of value.
+#pragma once
+
+#include <string>
+
+#include "HostConstants.h"
+#include "IPMUnknown.h"
+
+class IStringData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISTRINGDATA;
+
+    virtual const std::u16string& GetString() const = 0;
+    virtual void Set(const std::u16string& text) = 0;
+};

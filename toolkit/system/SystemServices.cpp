@@ -1,0 +1,33 @@
+#include "system/SystemServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "system/HostServices.h"
+
+uint16_t GetModifierKeys() {
+    using toolkit::HostKey;
+    auto& host = toolkit::Host();
+    uint16_t bits = 0;
+    const bool control = host.IsKeyDown(HostKey::Control);
+    if (control) bits |= kModifierControl;
+    if (control && host.IsKeyDown(HostKey::F2)) bits |= kModifierControlF2;
+    if (host.IsKeyDown(HostKey::Shift)) bits |= kModifierShift;
+    if (host.IsKeyDown(HostKey::CapsLock)) bits |= kModifierCapsLock;
+    return bits;
+}
+
+int16_t GetClipboardText(void*, uint32_t, int32_t* length, char* destination) {
+    constexpr int16_t kNoClipboardText = -100;
+    std::string text;
+    if (!toolkit::Host().ClipboardText(text)) return kNoClipboardText;
+    if (length) {
+        const int32_t capacity = std::max(*length, 0);
+        if (destination) std::memcpy(destination, text.data(), std::min<size_t>(text.size(), capacity));
+        *length = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+    }
+    return 0;
+}
+
+void SysBeep(int16_t) { toolkit::Host().Beep(); }
