@@ -46,6 +46,8 @@ struct FontBackend {
     FontFace FaceOfPangoFont(PangoFont* font);
     // Reloads the added folders into the configuration and drops caches.
     void ReloadFolders();
+    // Back to the system fonts and the host's folder, nothing cached.
+    void Reset();
     // The usable faces whose files lie in `folder`.
     int32_t CountFacesIn(const std::filesystem::path& folder);
 
@@ -72,6 +74,10 @@ private:
     std::map<std::pair<std::string, int>, FT_Face> freetypeFaces_;
     std::vector<Selection> selections_;
 };
+
+// A backend of the pool, or a new one; each serves one catalog at a time.
+FontBackend* AcquireFontBackend();
+void ReleaseFontBackend(FontBackend* backend);
 
 // Case-folded ASCII without blanks: how fontconfig compares family names.
 std::string FamilyKey(std::string_view name);

@@ -373,8 +373,42 @@ FontFace FontBackend::FaceOfPangoFont(PangoFont* font) {
 
 // FontCatalog -------------------------------------------------------------
 
-FontCatalog::FontCatalog() : backend_(std::make_unique<FontBackend>()) {}
-FontCatalog::~FontCatalog() = default;
+namespace {
+// Never destroyed: its backends stay reachable until the process ends.
+std::vector<FontBackend*>& BackendPool() {
+    static auto* pool = new std::vector<FontBackend*>;
+    return *pool;
+}
+}  // namespace
+
+FontBackend* AcquireFontBackend() {
+    std::vector<FontBackend*>& pool = BackendPool();
+    if (pool.empty()) return new FontBackend;
+    FontBackend* backend = pool.back();
+    pool.pop_back();
+    return backend;
+}
+
+void ReleaseFontBackend(FontBackend* backend) {
+    if (!backend) return;
+    backend->Reset();
+    BackendPool().push_back(backend);
+}
+
+void FontBackend::Reset() {
+    for (auto& [key, face] : freetypeFaces_) {
+        if (face) FT_Done_Face(face);
+    }
+    freetypeFaces_.clear();
+    families_.clear();
+    if (!folders.empty()) {
+        folders.clear();
+        ReloadFolders();
+    }
+}
+
+FontCatalog::FontCatalog() : backend_(AcquireFontBackend()) {}
+FontCatalog::~FontCatalog() { ReleaseFontBackend(backend_); }
 
 FontBackend& FontCatalog::Backend() { return *backend_; }
 

@@ -19,11 +19,14 @@
 //   to "Nimbus Sans"). Weakly bound fall-backs never count.
 // - Answers are deterministic for one set of installed fonts.
 // - Main thread only; the catalog must outlive every composer using it.
+// - The font libraries behind a catalog are kept for the next catalog when
+//   it ends (reset to the system fonts and the host's folder): Pango holds
+//   on to a font map after its last reference, so one made per catalog
+//   would never be freed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "FontFace.h"
@@ -71,7 +74,7 @@ public:
     FontBackend& Backend();
 
 private:
-    std::unique_ptr<FontBackend> backend_;
+    FontBackend* backend_;  // taken from the backend pool, given back when done
 };
 
 }  // namespace host
