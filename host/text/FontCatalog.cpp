@@ -174,8 +174,13 @@ const CatalogFace* DefaultFaceOf(const std::vector<CatalogFace>& faces) {
     return best;
 }
 
+// A face's own style name first; then its other names (a condensed face of
+// a family may also call itself "Bold").
 const CatalogFace* FaceWithStyle(const std::vector<CatalogFace>& faces, const std::string& style) {
     if (style.empty()) return DefaultFaceOf(faces);
+    for (const CatalogFace& face : faces) {
+        if (SameName(face.face.style.GetUTF8String(), style)) return &face;
+    }
     for (const CatalogFace& face : faces) {
         for (const std::string& name : face.styles) {
             if (SameName(name, style)) return &face;

@@ -51,6 +51,11 @@ TEST_F(FontManagerTest, HelveticaIsTheMetricCompatibleNimbusSans) {
     EXPECT_EQ(std::filesystem::path(Find("Helvetica", "Bold Italic").file).filename(), "NimbusSans-BoldItalic.otf");
     EXPECT_EQ(fonts_->GetDefaultStyleName(Text("Helvetica")), Text("Regular"));
     EXPECT_EQ(Find("NimbusSans").file, face.file);  // case and blanks do not matter
+    // Where DejaVu's extra faces are installed, its condensed faces also call
+    // themselves "Bold" and "Book"; the faces of those very names win.
+    EXPECT_EQ(std::filesystem::path(Find("DejaVu Sans", "Bold").file).filename(), "DejaVuSans-Bold.ttf");
+    EXPECT_EQ(std::filesystem::path(Find("DejaVu Sans", "Book").file).filename(), "DejaVuSans.ttf");
+    EXPECT_EQ(fonts_->GetDefaultStyleName(Text("DejaVu Sans")), Text("Book"));
     // Arial is bound to Liberation Sans the same way.
     EXPECT_EQ(Find("Arial").family, Text("Liberation Sans"));
 }
