@@ -95,6 +95,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_IFILEDATA", IID_IFILEDATA.Get()},
     {ConstantKind::Interface, "IID_IDOCSESSION", IID_IDOCSESSION.Get()},
     {ConstantKind::Interface, "IID_IDOCFILEHANDLER", IID_IDOCFILEHANDLER.Get()},
+    {ConstantKind::Interface, "IID_IDOCUMENTSIGNALDATA", IID_IDOCUMENTSIGNALDATA.Get()},
     {ConstantKind::Implementation, "kDocumentImpl", kDocumentImpl.Get()},
     {ConstantKind::Implementation, "kPageItemListImpl", kPageItemListImpl.Get()},
     {ConstantKind::Implementation, "kDocumentStoreImpl", kDocumentStoreImpl.Get()},

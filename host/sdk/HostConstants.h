@@ -111,6 +111,7 @@ inline constexpr PMIID IID_ISTRINGDATA{0x7F0905};
 inline constexpr PMIID IID_IFILEDATA{0x7F0906};
 inline constexpr PMIID IID_IDOCSESSION{0x7F0908};  // host-internal
 inline constexpr PMIID IID_IDOCFILEHANDLER{0x7F0909};
+inline constexpr PMIID IID_IDOCUMENTSIGNALDATA{0x7F090A};
 
 // Implementations
 inline constexpr ImplementationID kDocumentImpl{0x7F0901};
