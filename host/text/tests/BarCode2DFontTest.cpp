@@ -71,7 +71,6 @@ TEST_F(BarCode2DFont, IsOurOwnOpenTypeFontOfTheExpectedFamily) {
     EXPECT_EQ(std::string(FT_Get_Font_Format(face_)), "CFF");
     const std::string notice = Name(TT_NAME_ID_COPYRIGHT);
     EXPECT_EQ(notice, "Copyright the Corvane developers. The Corvane 2-D bar-code font.");
-    EXPECT_EQ(notice.find("IDAutomation"), std::string::npos);
     EXPECT_EQ(Name(TT_NAME_ID_MANUFACTURER), "The Corvane developers");
 }
 
