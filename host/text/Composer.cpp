@@ -442,14 +442,14 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
 // Moves each column's lines down as its frame's vertical justification asks.
 void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine>& lines) {
     for (ComposedFrame& frame : frames) {
-        if (frame.spec.verticalJustification == VerticalJustification::kTop) continue;
+        if (frame.geometry.verticalJustification == VerticalJustification::kTop) continue;
         for (const ComposedColumn& column : frame.columns) {
             if (column.lineCount == 0) continue;
             const ComposedLine& lastLine = lines[std::size_t(column.firstLine + column.lineCount - 1)];
             const PMReal free = column.bounds.Bottom() - (lastLine.y + lastLine.descent);
             if (free <= 0) continue;
             const PMReal shift =
-                frame.spec.verticalJustification == VerticalJustification::kCenter ? free / 2 : free;
+                frame.geometry.verticalJustification == VerticalJustification::kCenter ? free / 2 : free;
             for (int32_t l = column.firstLine; l < column.firstLine + column.lineCount; ++l) {
                 ComposedLine& line = lines[std::size_t(l)];
                 line.y += shift;
@@ -461,7 +461,7 @@ void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine
 
 }  // namespace
 
-Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameSpec>& frames) {
+Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames) {
     Composition result;
     result.text_ = input.text;
     const std::u16string& text = result.text_;
@@ -526,7 +526,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     result.frames_.resize(frames.size());
     for (std::size_t f = 0; f < frames.size(); ++f) {
         ComposedFrame& frame = result.frames_[f];
-        frame.spec = frames[f];
+        frame.geometry = frames[f];
         for (int32_t c = 0; c < frames[f].ColumnCount(); ++c) {
             frame.columns.push_back({frames[f].ColumnBounds(c), 0, 0});
             places.push_back({int32_t(f), c, frames[f].ColumnBounds(c)});
@@ -556,7 +556,8 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
             slice.end = std::min(runs[r].end, paragraphEnd) - paragraphStart;
             slices.push_back(std::move(slice));
         }
-        const std::u16string_view paragraphText(text.data() + paragraphStart, std::size_t(paragraphEnd - paragraphStart));
+        const std::u16string_view paragraphText(text.data() + paragraphStart,
+                                                std::size_t(paragraphEnd - paragraphStart));
         const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
         const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
                             inlines, catalog_, metrics};
@@ -610,7 +611,8 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
             frame.textLength = 0;
         } else {
             frame.textStart = lines[std::size_t(first)].textStart;
-            frame.textLength = lines[std::size_t(last)].textStart + lines[std::size_t(last)].textLength - frame.textStart;
+            const ComposedLine& lastLine = lines[std::size_t(last)];
+            frame.textLength = lastLine.textStart + lastLine.textLength - frame.textStart;
             frameStart = frame.textStart + frame.textLength;
         }
     }

@@ -10,7 +10,7 @@
 // as StyledText (character runs for font family, style, size, leading,
 // tracking, baseline shift and fill; paragraph runs for alignment and tab
 // stops; inline objects by anchor with their sizes), and its frame list
-// gives a TextFrameSpec per frame in thread order (frame size, insets,
+// gives a TextFrameGeometry per frame in thread order (frame size, insets,
 // columns, gutter, vertical justification). Recomposing is composing again
 // after a change: the result depends on nothing but the input and the
 // installed fonts, so composing the same input twice gives the same lines.
@@ -52,7 +52,7 @@
 #include "FontCatalog.h"
 #include "HostExport.h"
 #include "StyledText.h"
-#include "TextFrameSpec.h"
+#include "TextFrameGeometry.h"
 #include "TextShaper.h"
 
 namespace host {
@@ -64,7 +64,7 @@ public:
     Composer(const Composer&) = delete;
     Composer& operator=(const Composer&) = delete;
 
-    Composition Compose(const StyledText& text, const std::vector<TextFrameSpec>& frames);
+    Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames);
 
     struct Slice;      // a character run as set inside one paragraph
     struct Paragraph;  // a shaped paragraph, kept between compositions

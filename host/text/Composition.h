@@ -27,7 +27,7 @@
 #include "HostExport.h"
 #include "PMRect.h"
 #include "PMReal.h"
-#include "TextFrameSpec.h"
+#include "TextFrameGeometry.h"
 
 namespace host {
 
@@ -82,7 +82,7 @@ struct ComposedColumn {
 };
 
 struct ComposedFrame {
-    TextFrameSpec spec;
+    TextFrameGeometry geometry;
     int32_t textStart = 0;
     int32_t textLength = 0;
     std::vector<ComposedColumn> columns;

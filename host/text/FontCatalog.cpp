@@ -59,7 +59,8 @@ CatalogFace MakeFace(FcPattern* pattern, std::string_view askedFamily) {
     entry.face.family = PMString::FromUTF8(family, nullptr, PMString::kNoTranslate);
     entry.face.style =
         PMString::FromUTF8(entry.styles.empty() ? "Regular" : entry.styles.front(), nullptr, PMString::kNoTranslate);
-    entry.face.postScriptName = PMString::FromUTF8(GetString(pattern, FC_POSTSCRIPT_NAME), nullptr, PMString::kNoTranslate);
+    entry.face.postScriptName =
+        PMString::FromUTF8(GetString(pattern, FC_POSTSCRIPT_NAME), nullptr, PMString::kNoTranslate);
     entry.face.file = GetString(pattern, FC_FILE);
     int index = 0;
     if (FcPatternGetInteger(pattern, FC_INDEX, 0, &index) == FcResultMatch) entry.face.faceIndex = index;

@@ -22,7 +22,7 @@ using host::FontCatalog;
 using host::ParagraphAlignment;
 using host::ParagraphStyle;
 using host::StyledText;
-using host::TextFrameSpec;
+using host::TextFrameGeometry;
 using host::VerticalJustification;
 using texttest::FontFile;
 
@@ -46,8 +46,8 @@ StyledText Styled(std::u16string text, const CharacterStyle& style = Style("Helv
     return styled;
 }
 
-TextFrameSpec Frame(PMReal width, PMReal height) {
-    TextFrameSpec frame;
+TextFrameGeometry Frame(PMReal width, PMReal height) {
+    TextFrameGeometry frame;
     frame.width = width;
     frame.height = height;
     return frame;
@@ -95,7 +95,7 @@ FontCatalog* ComposerTest::catalog_ = nullptr;
 // Three frames, each with room for three lines of 12 pt text on 14.4 pt
 // leading: ascent 8.748 + 2 x 14.4 + descent 3.252 = 40.8 <= 50 < 55.2.
 constexpr int32_t kLinesPerFrame = 3;
-const std::vector<TextFrameSpec> kThread{Frame(150, 50), Frame(150, 50), Frame(150, 50)};
+const std::vector<TextFrameGeometry> kThread{Frame(150, 50), Frame(150, 50), Frame(150, 50)};
 
 TEST_F(ComposerTest, ThreeFrameThreadFlowsOnUntilOverset) {
     const std::u16string tail = u"The quick brown fox jumps over the lazy dog.\r";
@@ -243,7 +243,7 @@ TEST_F(ComposerTest, AWordWiderThanTheColumnBreaksBetweenCharacters) {
 }
 
 TEST_F(ComposerTest, ColumnsAndInsets) {
-    TextFrameSpec frame = Frame(300, 100);
+    TextFrameGeometry frame = Frame(300, 100);
     frame.columns = 2;
     frame.gutter = 20;
     frame.insetLeft = frame.insetTop = frame.insetRight = frame.insetBottom = 10;
@@ -313,7 +313,7 @@ TEST_F(ComposerTest, ParagraphAlignment) {
 TEST_F(ComposerTest, VerticalJustificationMovesTheColumnsLines) {
     for (VerticalJustification vj : {VerticalJustification::kTop, VerticalJustification::kCenter,
                                      VerticalJustification::kBottom}) {
-        TextFrameSpec frame = Frame(200, 100);
+        TextFrameGeometry frame = Frame(200, 100);
         frame.verticalJustification = vj;
         const Composition wax = composer_.Compose(Styled(u"one\rtwo\r"), {frame});
         ASSERT_EQ(wax.Lines().size(), 2u);
@@ -331,7 +331,7 @@ TEST_F(ComposerTest, VerticalJustificationMovesTheColumnsLines) {
 }
 
 TEST_F(ComposerTest, TabsGoToTheDefaultStops) {
-    TextFrameSpec frame = Frame(300, 100);
+    TextFrameGeometry frame = Frame(300, 100);
     frame.insetLeft = 5;
     ParagraphStyle paragraph;
     paragraph.tabInterval = 36;
@@ -411,10 +411,10 @@ TEST_F(ComposerTest, AttributeRunsApplyAsGiven) {
 }
 
 TEST_F(ComposerTest, AColumnCountFromADamagedFileIsBounded) {
-    TextFrameSpec frame = Frame(4000, 100);
+    TextFrameGeometry frame = Frame(4000, 100);
     frame.columns = std::numeric_limits<int32_t>::max();
     frame.gutter = 0;
-    EXPECT_EQ(frame.ColumnCount(), TextFrameSpec::kMaxColumns);
+    EXPECT_EQ(frame.ColumnCount(), TextFrameGeometry::kMaxColumns);
     EXPECT_DOUBLE_EQ(frame.ColumnWidth(), 100);
     EXPECT_EQ(composer_.Compose(Styled(u"x\r"), {frame}).Frames()[0].columns.size(), 40u);
     frame.columns = -3;
@@ -496,7 +496,7 @@ TEST_F(BarCodeTextTest, FillingAColumnByItsHeight) {
     // 80 / 6 cut to 13.33 points.
     std::u16string rows;
     for (int row = 0; row < 6; ++row) rows += std::u16string(21, u'A') + (row < 5 ? u"\n" : u"\r");
-    TextFrameSpec frame = Frame(110, 90);
+    TextFrameGeometry frame = Frame(110, 90);
     frame.insetLeft = frame.insetRight = frame.insetTop = frame.insetBottom = 5;
     ASSERT_DOUBLE_EQ(frame.ColumnWidth(), 100);
     ASSERT_DOUBLE_EQ(frame.ColumnHeight(), 80);

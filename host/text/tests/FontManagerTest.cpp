@@ -107,7 +107,8 @@ TEST_F(FontManagerTest, MetricsComeFromTheFontFile) {
 }
 
 TEST_F(FontManagerTest, NoticeTextIsTheFontsCopyrightNotice) {
-    EXPECT_EQ(fonts_->GetNoticeText(Find("Nimbus Sans")), Text("(URW)++,Copyright 2014 by (URW)++ Design & Development"));
+    EXPECT_EQ(fonts_->GetNoticeText(Find("Nimbus Sans")),
+              Text("(URW)++,Copyright 2014 by (URW)++ Design & Development"));
     const PMString notice = fonts_->GetNoticeText(Find("KVTBarCode2D-Regular"));
     EXPECT_EQ(notice, Text("Copyright the Corvane developers. The Corvane 2-D bar-code font."));
     EXPECT_TRUE(fonts_->GetNoticeText(FontFace{}).IsEmpty());

@@ -1,4 +1,4 @@
-// TextFrameSpec: the shape of one text frame of a thread, as the composer
+// TextFrameGeometry: the shape of one text frame of a thread, as the composer
 // sees it.
 //
 // Frame coordinates: origin at the frame's top-left corner, x right, y down,
@@ -17,7 +17,7 @@ namespace host {
 
 enum class VerticalJustification : int32_t { kTop, kCenter, kBottom };
 
-struct TextFrameSpec {
+struct TextFrameGeometry {
     static constexpr int32_t kMaxColumns = 40;
 
     PMReal width = 0;
