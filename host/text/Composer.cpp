@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -82,10 +81,10 @@ using Cluster = Composer::Paragraph::Cluster;
 
 // Splits one shaped piece into clusters: the glyphs that share a first text
 // index. Text that is not in increasing order (right-to-left) stays one
-// cluster, so that no break falls inside it.
-void AddPieceClusters(const ShapedPiece& piece, int32_t pieceIndex, int32_t slice, PMReal tracking,
-                      std::vector<Cluster>& clusters, std::vector<ShapedGlyph>& glyphs) {
-    glyphs = piece.glyphs;
+// cluster, so that no break falls inside it. Tracking goes into the glyphs.
+void AddPieceClusters(ShapedPiece& piece, int32_t pieceIndex, int32_t slice, PMReal tracking,
+                      std::vector<Cluster>& clusters) {
+    std::vector<ShapedGlyph>& glyphs = piece.glyphs;
     bool ordered = true;
     for (std::size_t g = 1; g < glyphs.size(); ++g) ordered = ordered && glyphs[g].textIndex >= glyphs[g - 1].textIndex;
     const int32_t end = piece.start + piece.length;
@@ -186,9 +185,7 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
     for (std::size_t p = 0; p < paragraph->pieces.size(); ++p) {
         ShapedPiece& piece = paragraph->pieces[p];
         const int32_t slice = spanSlice[std::size_t(piece.span)];
-        std::vector<ShapedGlyph> glyphs;
-        AddPieceClusters(piece, int32_t(p), slice, slices[std::size_t(slice)].tracking, clusters, glyphs);
-        piece.glyphs = std::move(glyphs);
+        AddPieceClusters(piece, int32_t(p), slice, slices[std::size_t(slice)].tracking, clusters);
     }
     for (std::size_t s = 0; s < slices.size(); ++s) {
         for (int32_t i = slices[s].start; i < slices[s].end; ++i) {
