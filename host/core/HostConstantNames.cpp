@@ -217,6 +217,8 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kDialogObserverImpl", kDialogObserverImpl.Get()},
     {ConstantKind::Widget, "kOKButtonWidgetID", kOKButtonWidgetID.Get()},
     {ConstantKind::Widget, "kCancelButtonWidgetID", kCancelButtonWidgetID.Get()},
+    {ConstantKind::Interface, "IID_IFONTMANAGER", IID_IFONTMANAGER.Get()},
+    {ConstantKind::Implementation, "kFontManagerImpl", kFontManagerImpl.Get()},
 };
 
 }  // namespace

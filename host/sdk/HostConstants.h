@@ -282,3 +282,8 @@ inline constexpr MessageID kStringListChangedMessage{0x7F0504};
 inline constexpr MessageID kTextChangedMessage{0x7F0505};    // text edited or set with notification
 inline constexpr MessageID kPanelSwitchedMessage{0x7F0506};
 inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or progress bar value
+
+// Fonts and composition (0x7F1600..0x7F16FF). The session font manager keeps
+// the system's interface number.
+inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
+inline constexpr ImplementationID kFontManagerImpl{0x7F1600};
