@@ -2,11 +2,15 @@
 //
 // Starts a host session, loads the plug-ins from the "Plug-Ins" folder beside
 // the executable (or --plugins DIR), runs the start-up services, reports what
-// it loaded, runs shutdown and exits.
+// it loaded, runs the idle tasks for the time --run-for gives (or until the
+// job is done), runs shutdown and exits.
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +18,8 @@
 
 #include "HexText.h"
 #include "HostSession.h"
+#include "RunLoop.h"
+#include "UIDriver.h"
 
 namespace {
 
@@ -32,12 +38,27 @@ std::vector<std::string> SplitList(const char* text) {
     return names;
 }
 
+// Seconds as a plain decimal ("2", "0.5"), at most a week; none when the
+// text is anything else.
+std::optional<uint64_t> ParseSeconds(const char* text) {
+    const char* end = text + std::strlen(text);
+    double seconds = 0;
+    auto [stop, ec] = std::from_chars(text, end, seconds, std::chars_format::fixed);
+    if (ec != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 7 * 24 * 3600.0)
+        return std::nullopt;
+    return static_cast<uint64_t>(std::llround(seconds * 1000));
+}
+
 void Usage() {
     std::fprintf(stderr,
-                 "usage: layouthost [--plugins DIR] [--only NAME,...] [--exclude NAME,...]\n"
-                 "  --plugins DIR   load plug-ins from DIR instead of the \"Plug-Ins\" folder\n"
-                 "  --only LIST     load only these plug-ins (file names without .so)\n"
-                 "  --exclude LIST  do not load these plug-ins\n");
+                 "usage: layouthost [--plugins DIR] [--only NAME,...] [--exclude NAME,...] [--run-for SECONDS]\n"
+                 "                  [--ui-script FILE]\n"
+                 "  --plugins DIR      load plug-ins from DIR instead of the \"Plug-Ins\" folder\n"
+                 "  --only LIST        load only these plug-ins (file names without .so)\n"
+                 "  --exclude LIST     do not load these plug-ins\n"
+                 "  --run-for SECONDS  after start-up, run the idle tasks for at most SECONDS\n"
+                 "  --ui-script FILE   answer dialogs, alerts and choosers from FILE (a JSON list of steps);\n"
+                 "                     whatever it does not answer is cancelled and reported\n");
 }
 
 void Report(const host::HostSession& session, const std::filesystem::path& folder) {
@@ -65,6 +86,8 @@ void Report(const host::HostSession& session, const std::filesystem::path& folde
 int main(int argc, char** argv) {
     host::HostOptions options;
     options.plugInFolder = ExecutableFolder() / "Plug-Ins";
+    std::optional<uint64_t> runForMs;
+    const char* uiScript = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -74,6 +97,14 @@ int main(int argc, char** argv) {
             options.only = SplitList(argv[++i]);
         } else if (!std::strcmp(arg, "--exclude") && hasValue) {
             options.exclude = SplitList(argv[++i]);
+        } else if (!std::strcmp(arg, "--run-for") && hasValue) {
+            runForMs = ParseSeconds(argv[++i]);
+            if (!runForMs) {
+                std::fprintf(stderr, "layouthost: --run-for needs a number of seconds, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+        } else if (!std::strcmp(arg, "--ui-script") && hasValue) {
+            uiScript = argv[++i];
         } else {
             Usage();
             return 2;
@@ -85,8 +116,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "layouthost: the host could not start\n");
         return 1;
     }
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    if (uiScript) {
+        std::string error;
+        if (!driver || !driver->LoadScriptFile(uiScript, &error)) {
+            std::fprintf(stderr, "layouthost: %s\n", error.c_str());
+            return 2;
+        }
+    }
     session->RunStartup();
     Report(*session, options.plugInFolder);
+    std::fflush(stdout);
+    if (runForMs) host::RunHostLoop(*session, runForMs);
     session->RunShutdown();
+    if (uiScript && driver->RemainingSteps() > 0)
+        std::fprintf(stderr, "layouthost: %zu step%s of the UI script %s not used\n", driver->RemainingSteps(),
+                     driver->RemainingSteps() == 1 ? "" : "s", driver->RemainingSteps() == 1 ? "was" : "were");
     return 0;
 }

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <vector>
 
+#include "IDataBase.h"
 #include "IPMUnknown.h"
 #include "ObjectModel.h"
+#include "UID.h"
 
 namespace host {
 
@@ -23,6 +25,17 @@ public:
     void Release() const override;
 
     ClassID GetClassID() const { return class_.declaration.id; }
+    const ClassRecord& GetClass() const { return class_; }
+
+    // The implementation in `slot` (an index into GetClass().resolved),
+    // created when it does not exist yet; null when no plug-in provides it.
+    IPMUnknown* Implementation(std::size_t slot) const { return Instance(slot); }
+
+    // The database that keeps this boss under a UID, if any. Set by the
+    // database; a boss outside every database has none.
+    void SetOwner(IDataBase* db, UID uid) { ownerDB_ = db; ownerUID_ = uid; }
+    IDataBase* GetOwnerDataBase() const { return ownerDB_; }
+    UID GetOwnerUID() const { return ownerUID_; }
 
 private:
     ~Boss();
@@ -33,6 +46,8 @@ private:
     mutable std::vector<IPMUnknown*> instances_;  // parallel to class_.resolved
     mutable std::vector<std::size_t> creationOrder_;
     mutable std::atomic<int> refs_{1};
+    IDataBase* ownerDB_ = nullptr;
+    UID ownerUID_;
 };
 
 }  // namespace host

@@ -6,6 +6,8 @@
 
 #include "Boss.h"
 #include "CreateObject.h"
+#include "GlobalErrorCode.h"
+#include "HexText.h"
 #include "HostConstants.h"
 #include "IStartupShutdownService.h"
 #include "ResourceDeclarations.h"
@@ -36,17 +38,38 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     if (!host->failures_.empty()) return nullptr;  // the host's own resources are broken
     host->LoadFolder(options);
     host->warnings_ = host->model_.FinishRegistration();
+    if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
     host->strings_ = std::make_unique<StringTables>();
     host->strings_->Load(host->plugIns_, host->warnings_);
     gCurrent = host.get();
+    ClearGlobalErrorCode();
     host->session_.reset(static_cast<ISession*>(host->model_.CreateObject(kSessionBoss, IID_ISESSION)));
+    host->application_.reset(static_cast<IApplication*>(host->model_.CreateObject(kApplicationBoss, IID_IAPPLICATION)));
+    for (std::string& problem : host->registry_.Build(host->model_)) host->warnings_.push_back(std::move(problem));
+    host->CheckStartupServices();
     return host;
 }
 
 HostSession* HostSession::Current() { return gCurrent; }
 
+// A class with a start-up interface that provides no start-up service is
+// never started; say so, since its plug-in most likely lost its parent.
+void HostSession::CheckStartupServices() {
+    const auto& providers = registry_.Providers(kStartupShutdownService);
+    for (ClassID cls : model_.ClassesWithInterface(IID_ISTARTUPSHUTDOWN)) {
+        if (std::find(providers.begin(), providers.end(), cls) != providers.end()) continue;
+        const ClassRecord* record = model_.FindClass(cls);
+        warnings_.push_back(record->owner + ": class " + Hex(cls.Get()) +
+                            " has a start-up interface but provides no start-up service (parent kStartupShutdownBoss); "
+                            "it is not started");
+    }
+}
+
 HostSession::~HostSession() {
     if (started_) RunShutdown();
+    idle_.Clear();
+    registry_.Clear();
+    application_.reset();
     session_.reset();
     if (gCurrent == this) gCurrent = nullptr;
     // Libraries stay loaded: code of theirs may still be referenced by
@@ -112,9 +135,12 @@ void HostSession::Register(const std::string& fileName, IPlugIn* plugIn) {
 void HostSession::RunStartup() {
     if (started_) return;
     started_ = true;
-    for (ClassID cls : model_.ClassesWithInterface(IID_ISTARTUPSHUTDOWN)) {
-        InterfacePtr<IStartupShutdownService> service(
-            static_cast<IStartupShutdownService*>(model_.CreateObject(cls, IID_ISTARTUPSHUTDOWN)));
+    // Start-up services are the providers of the start-up service, in load
+    // order.
+    const std::size_t count = registry_.Providers(kStartupShutdownService).size();
+    for (std::size_t i = 0; i < count; ++i) {
+        InterfacePtr<IStartupShutdownService> service(static_cast<IStartupShutdownService*>(
+            registry_.QueryProvider(kStartupShutdownService, i, IID_ISTARTUPSHUTDOWN)));
         if (!service) continue;
         service->Startup();
         services_.emplace_back(static_cast<IPMUnknown*>(service.forget()));

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
+#include "IApplication.h"
 #include "ISession.h"
+#include "IdleScheduler.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PlugInRegistration.h"
+#include "ServiceRegistry.h"
 
 namespace host {
 
@@ -28,6 +32,9 @@ struct HostOptions {
     std::optional<std::vector<std::string>> only;
     // These plug-ins never load (by file name without ".so").
     std::vector<std::string> exclude;
+    // When set, the host runs on a virtual clock that starts at this UTC
+    // time (milliseconds since 1970) and moves only when told to (tests).
+    std::optional<int64_t> virtualClockUtcMs;
 };
 
 struct LoadedPlugIn {
@@ -62,6 +69,14 @@ public:
 
     ObjectModel& Model() { return model_; }
     ISession* Session() const { return session_.get(); }
+    IApplication* Application() const { return application_.get(); }
+    host::Clock& Clock() { return clock_; }
+    IdleScheduler& Idle() { return idle_; }
+    ServiceRegistry& Services() { return registry_; }
+
+    // Asks the run loop to end after the current idle pass (the job is done).
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
     // The plug-ins' string tables, read at start.
     const StringTables& Strings() const { return *strings_; }
 
@@ -75,6 +90,7 @@ private:
     HostSession() = default;
     void Register(const std::string& fileName, IPlugIn* plugIn);
     void LoadFolder(const HostOptions& options);
+    void CheckStartupServices();
 
     ObjectModel model_;
     std::vector<LoadedPlugIn> plugIns_;
@@ -83,6 +99,11 @@ private:
     InterfacePtr<ISession> session_;
     std::vector<InterfacePtr<IPMUnknown>> services_;  // started, in start-up order
     bool started_ = false;
+    host::Clock clock_;
+    IdleScheduler idle_{clock_};
+    ServiceRegistry registry_;
+    InterfacePtr<IApplication> application_;
+    bool quitRequested_ = false;
     std::unique_ptr<StringTables> strings_;
 };
 

@@ -30,6 +30,7 @@ struct ClassDeclaration {
     ClassID parent;
     std::string name;
     std::vector<InterfaceEntry> interfaces;
+    std::vector<ServiceID> services;  // service IDs the class provides (its subclasses inherit them)
 };
 
 struct AddInDeclaration {
@@ -75,6 +76,8 @@ public:
     const ImplementationNode* FindImplementation(ImplementationID id) const;
     // Classes answering `iid`, in the order they were declared.
     std::vector<ClassID> ClassesWithInterface(PMIID iid) const;
+    // Every class, in the order the classes were declared (load order).
+    const std::vector<ClassID>& Classes() const { return classOrder_; }
     // Objects created and not yet destroyed.
     int64_t LiveObjects() const { return liveObjects_; }
 

@@ -3,17 +3,20 @@
 //
 //   { "classes": [ { "id": "+0x01", "name": "kFooBoss", "parent": "kInvalidClass",
 //                    "interfaces": [ { "iid": "IID_ISTARTUPSHUTDOWN", "impl": "+0x0D",
-//                                      "name": "FooStartupShutdown" } ] } ],
+//                                      "name": "FooStartupShutdown" } ],
+//                    "services": [ "kStartupShutdownService" ] } ],
 //     "addins":  [ { "class": "kSessionBoss", "interfaces": [ ... ] } ] }
 //
 // A number is a JSON number or a string: "0x1B9B07", "1793", "+0x0D" (an
 // offset from the plug-in's prefix ID, so one resource set serves every build
 // of a plug-in), or the name of a host constant. Other top-level keys belong
-// to other resource kinds and are left alone here.
+// to other resource kinds and are left alone here. "services" (optional)
+// lists the service IDs a class provides; subclasses inherit them.
 #pragma once
 
 #include <string>
 
+#include "HostExport.h"
 #include "IDs.h"
 #include "ObjectModel.h"
 #include "ResourceFile.h"
@@ -22,7 +25,7 @@ namespace host {
 
 // Adds what `file` declares to `out`; false with `error` naming the file and
 // the fault when the file is not valid JSON or a declaration is malformed.
-bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
+HOST_API bool ReadResourceDeclarations(const HostResourceFile& file, PluginID prefix, PlugInDeclarations& out,
                               std::string* error);
 
 }  // namespace host

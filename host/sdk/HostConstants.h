@@ -12,6 +12,8 @@
 inline constexpr ClassID kInvalidClass{0};
 inline constexpr ClassID kSessionBoss{0x7F0001};
 inline constexpr ClassID kStartupShutdownBoss{0x7F0002};  // a parent for start-up services
+inline constexpr ClassID kApplicationBoss{0x7F0201};
+inline constexpr ClassID kErrorStringServiceBoss{0x7F0202};  // a parent for error-string services
 
 // Interfaces
 inline constexpr PMIID IID_IUNKNOWN{0x7F0000};
@@ -19,6 +21,17 @@ inline constexpr PMIID IID_ISESSION{0x7F0001};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{0x7F0002};
 inline constexpr PMIID IID_IMEMORYALLOCATORCONTROL{0x7F0003};
 inline constexpr PMIID IID_IMEMORYALLOCATOR{0xFA500};
+inline constexpr PMIID IID_IHOSTCLOCK{0x7F0201};
+inline constexpr PMIID IID_IIDLETASKMGR{0x7F0202};
+inline constexpr PMIID IID_IIDLETASK{0x7F0203};
+inline constexpr PMIID IID_ISERVICEPROVIDER{0x7F0204};
+inline constexpr PMIID IID_ISERVICEREGISTRY{0x7F0205};
+inline constexpr PMIID IID_IRESPONDER{0x7F0206};
+inline constexpr PMIID IID_ISIGNALMGR{0x7F0207};
+inline constexpr PMIID IID_ISUBJECT{0x7F0208};
+inline constexpr PMIID IID_IOBSERVER{0x7F0209};
+inline constexpr PMIID IID_IAPPLICATION{0x7F020A};
+inline constexpr PMIID IID_IERRORSTRINGSERVICE{0x7F020B};
 inline constexpr PMIID IID_ISTRINGTABLESERVICE{0x7F0A01};
 
 // Implementations
@@ -26,6 +39,16 @@ inline constexpr ImplementationID kInvalidImpl{0};
 inline constexpr ImplementationID kSessionImpl{0x7F0001};
 inline constexpr ImplementationID kMemoryAllocatorImpl{0x7F0002};
 inline constexpr ImplementationID kMemoryAllocatorControlImpl{0x7F0003};
+inline constexpr ImplementationID kHostClockImpl{0x7F0201};
+inline constexpr ImplementationID kIdleTaskMgrImpl{0x7F0202};
+inline constexpr ImplementationID kServiceRegistryImpl{0x7F0203};
+inline constexpr ImplementationID kSubjectImpl{0x7F0204};
+inline constexpr ImplementationID kApplicationImpl{0x7F0205};
+
+// Services
+inline constexpr ServiceID kInvalidService{0};
+inline constexpr ServiceID kStartupShutdownService{0x7F0201};  // start-up and shutdown services
+inline constexpr ServiceID kErrorStringService{0x7F0202};      // error-string services
 inline constexpr ImplementationID kStringTableServiceImpl{0x7F0A01};
 
 // Files and operating-system services (0x7F0300..0x7F03FF). The clipboard
@@ -48,3 +71,219 @@ inline constexpr ImplementationID kSecretProtectionImpl{0x7F0305};
 inline constexpr ImplementationID kShellOpenImpl{0x7F0306};
 inline constexpr ImplementationID kRandomGeneratorImpl{0x7F0307};
 inline constexpr ImplementationID kClipboardControllerImpl{0x7F0308};
+
+// ---- Documents, persistence and commands ---------------------------------
+// Classes and implementations that documents store keep their numbers for
+// ever: a document file names them. The host's own live in 0x7F0900..0x7F09FF.
+
+// Classes
+inline constexpr ClassID kDocBoss{0x7F0901};              // a document: the root of its database
+inline constexpr ClassID kDocWorkspaceBoss{0x7F0902};     // a document's workspace (its settings)
+inline constexpr ClassID kWorkspaceBoss{0x7F0903};        // the session workspace: root of its database
+inline constexpr ClassID kPageItemBoss{0x7F0904};         // the base of every page item
+inline constexpr ClassID kSplineItemBoss{0x6201};         // a frame or shape
+inline constexpr ClassID kNewPageItemCmdBoss{0x7F0910};
+inline constexpr ClassID kDeleteCmdBoss{0x7F0911};
+inline constexpr ClassID kCorvaneItemStoreCmdBoss{0xC3B03};  // writes the Corvane page-item store
+inline constexpr ClassID kVendoraItemStoreCmdBoss{0xC3803};  // writes the Vendora page-item store
+inline constexpr ClassID kAddAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemoveAdornmentCmdBoss{0x2C3C};
+
+// Interfaces
+inline constexpr PMIID IID_IDOCUMENT{0xE02};
+inline constexpr PMIID IID_IDOCUMENTLIST{0xE01};
+inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
+inline constexpr PMIID IID_ILAYOUTUTILS{0x1D03E};
+inline constexpr PMIID IID_ICORVANEITEMSTORE{0xC3B00};
+inline constexpr PMIID IID_IVENDORAITEMSTORE{0xC3800};
+inline constexpr PMIID IID_IDOCUMENTSTORE{0xC3902};
+inline constexpr PMIID IID_ICORVANEOLDERSTORE{0xC3900};
+inline constexpr PMIID IID_IVENDORAOLDERSTORE{0xACE00};
+inline constexpr PMIID IID_IINTDATA{0x1002};
+inline constexpr PMIID IID_IBOOLDATA{0x1003};
+inline constexpr PMIID IID_IUIDDATA{0x1004};
+inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
+inline constexpr PMIID IID_ICOMMAND{0x7F0901};
+inline constexpr PMIID IID_ICOMMANDPROCESSOR{0x7F0902};
+inline constexpr PMIID IID_IPAGEITEMLIST{0x7F0903};
+inline constexpr PMIID IID_IADORNMENTLIST{0x7F0904};
+inline constexpr PMIID IID_ISTRINGDATA{0x7F0905};
+inline constexpr PMIID IID_IFILEDATA{0x7F0906};
+inline constexpr PMIID IID_IDOCSESSION{0x7F0908};  // host-internal
+inline constexpr PMIID IID_IDOCFILEHANDLER{0x7F0909};
+inline constexpr PMIID IID_IDOCUMENTSIGNALDATA{0x7F090A};
+
+// Implementations
+inline constexpr ImplementationID kDocumentImpl{0x7F0901};
+inline constexpr ImplementationID kPageItemListImpl{0x7F0902};
+inline constexpr ImplementationID kDocumentStoreImpl{0x7F0903};
+inline constexpr ImplementationID kOlderStoreImpl{0x7F0904};
+inline constexpr ImplementationID kPageItemStoreImpl{0x7F0905};
+inline constexpr ImplementationID kPageItemStoreDataImpl{0x7F0906};  // command data, not stored
+inline constexpr ImplementationID kAdornmentListImpl{0x7F0907};
+inline constexpr ImplementationID kPersistStringDataImpl{0x7F0908};
+inline constexpr ImplementationID kStringDataImpl{0x7F0909};
+inline constexpr ImplementationID kPersistFileDataImpl{0x7F090A};
+inline constexpr ImplementationID kFileDataImpl{0x7F090B};
+inline constexpr ImplementationID kBoolDataImpl{0x7F090C};
+inline constexpr ImplementationID kIntDataImpl{0x7F090D};
+inline constexpr ImplementationID kUIDDataImpl{0x7F090E};
+inline constexpr ImplementationID kClassIDDataImpl{0x7F090F};
+inline constexpr ImplementationID kNewPageItemCmdImpl{0x7F0920};
+inline constexpr ImplementationID kDeleteCmdImpl{0x7F0921};
+inline constexpr ImplementationID kCorvaneItemStoreCmdImpl{0x7F0922};
+inline constexpr ImplementationID kVendoraItemStoreCmdImpl{0x7F0923};
+inline constexpr ImplementationID kAddAdornmentCmdImpl{0x7F0924};
+inline constexpr ImplementationID kRemoveAdornmentCmdImpl{0x7F0925};
+inline constexpr ImplementationID kDocSessionImpl{0x7F0930};
+inline constexpr ImplementationID kCommandProcessorImpl{0x7F0931};
+inline constexpr ImplementationID kDocumentListImpl{0x7F0932};
+inline constexpr ImplementationID kDocumentUtilsImpl{0x7F0933};
+inline constexpr ImplementationID kLayoutUtilsImpl{0x7F0934};
+inline constexpr ImplementationID kDocFileHandlerImpl{0x7F0935};
+
+// Document signals (service IDs), in the order of the operations.
+inline constexpr ServiceID kBeforeNewDocSignal{3594};
+inline constexpr ServiceID kDuringNewDocSignal{3595};
+inline constexpr ServiceID kAfterNewDocSignal{3596};
+inline constexpr ServiceID kBeforeOpenDocSignal{3597};
+inline constexpr ServiceID kDuringOpenDocSignal{3598};
+inline constexpr ServiceID kAfterOpenDocSignal{3599};
+inline constexpr ServiceID kBeforeSaveDocSignal{3600};
+inline constexpr ServiceID kAfterSaveDocSignal{3601};
+inline constexpr ServiceID kBeforeSaveAsDocSignal{3602};
+inline constexpr ServiceID kAfterSaveAsDocSignal{3603};
+inline constexpr ServiceID kBeforeSaveACopyDocSignal{3604};
+inline constexpr ServiceID kDuringSaveACopyDocSignal{3605};
+inline constexpr ServiceID kAfterSaveACopyDocSignal{3606};
+inline constexpr ServiceID kBeforeRevertDocSignal{3607};
+inline constexpr ServiceID kAfterRevertDocSignal{3608};
+inline constexpr ServiceID kBeforeCloseDocSignal{3609};
+inline constexpr ServiceID kAfterCloseDocSignal{3610};
+
+// The document list as a subject: open, close and front changes.
+inline constexpr ProtocolID kDocumentListProtocol{3585};
+inline constexpr MessageID kDocumentListChangedMessage{3594};
+// ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
+// Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
+// value keep them.
+
+// Classes
+inline constexpr ClassID kDialogBoss{0x7F0501};              // the parent of every dialog class
+inline constexpr ClassID kPanelWidgetBoss{0x7F0502};         // a group of widgets; a dialog's panel
+inline constexpr ClassID kButtonWidgetBoss{0x7F0503};
+inline constexpr ClassID kCheckBoxWidgetBoss{0x7F0504};
+inline constexpr ClassID kRadioButtonWidgetBoss{0x7F0505};
+inline constexpr ClassID kStaticTextWidgetBoss{0x7F0506};
+inline constexpr ClassID kTextEditWidgetBoss{0x7F0507};
+inline constexpr ClassID kNumericEditWidgetBoss{0x7F0508};
+inline constexpr ClassID kDropDownListWidgetBoss{0x7F0509};
+inline constexpr ClassID kListBoxWidgetBoss{0x7F050A};
+inline constexpr ClassID kListElementWidgetBoss{0x7F050B};   // a list box's element (row) panel
+inline constexpr ClassID kProgressBarWidgetBoss{0x7F050C};
+inline constexpr ClassID kIconWidgetBoss{0x7F050D};
+inline constexpr ClassID kPictureWidgetBoss{0x7F050E};
+inline constexpr ClassID kToggleWidgetBoss{0x7F050F};        // a picture button with two pictures
+inline constexpr ClassID kColorSwatchWidgetBoss{0x7F0510};
+inline constexpr ClassID kMultiLineTextWidgetBoss{0x7F0511};
+inline constexpr ClassID kPanelSwitchWidgetBoss{0x7F0512};   // shows one panel of a selectable dialog
+inline constexpr ClassID kTreeViewWidgetBoss{0x7F0513};
+inline constexpr ClassID kOpenFileDialogBoss{0x7F0520};
+inline constexpr ClassID kSaveFileDialogBoss{0xE12};
+inline constexpr ClassID kSelectFolderDialogBoss{0x7F0521};
+
+// Interfaces
+inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};       // buttons: pressed / true state
+inline constexpr PMIID IID_ICONTROLVIEW{0x636};
+inline constexpr PMIID IID_ITRISTATECONTROLDATA{0x637};
+inline constexpr PMIID IID_ILISTCONTROLDATA{1540};           // a list box's elements
+inline constexpr PMIID IID_IPICTURESETDATA{0x656};
+inline constexpr PMIID IID_IWIDGETTEXTSTYLE{281};
+inline constexpr PMIID IID_ISHOWALERTSSETTING{381};          // on the session
+inline constexpr PMIID IID_ILISTBOXOPTION{1544};             // a list box's boolean option
+inline constexpr PMIID IID_ISAVEFILEDIALOG{0xE0E};
+inline constexpr PMIID IID_IPROGRESSSERVICE{90901};          // on the session
+inline constexpr PMIID IID_IDIALOG{0x7F0501};
+inline constexpr PMIID IID_IDIALOGMGR{0x7F0502};             // on the session
+inline constexpr PMIID IID_IDIALOGCONTROLLER{0x7F0503};
+inline constexpr PMIID IID_IPANELCONTROLDATA{0x7F0504};
+inline constexpr PMIID IID_IWIDGETPARENT{0x7F0505};
+inline constexpr PMIID IID_ITEXTCONTROLDATA{0x7F0506};
+inline constexpr PMIID IID_IEDITBOXATTRIBUTES{0x7F0507};
+inline constexpr PMIID IID_IEDITBOXSELECTION{0x7F0508};
+inline constexpr PMIID IID_ITEXTVALUE{0x7F0509};
+inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x7F050A};
+inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x7F050B};
+inline constexpr PMIID IID_ILISTBOXCONTROLLER{0x7F050C};
+inline constexpr PMIID IID_ILISTBOXATTRIBUTES{0x7F050D};
+inline constexpr PMIID IID_IPROGRESSBARCONTROLDATA{0x7F050E};
+inline constexpr PMIID IID_IDIALOGCREATOR{0x7F050F};
+inline constexpr PMIID IID_IPANELCREATOR{0x7F0510};
+inline constexpr PMIID IID_IPANELSWITCHER{0x7F0511};
+inline constexpr PMIID IID_IOPENFILEDIALOG{0x7F0512};
+inline constexpr PMIID IID_ISELECTFOLDERDIALOG{0x7F0513};
+inline constexpr PMIID IID_IFILETYPEREGISTRY{0x7F0514};      // on the session
+inline constexpr PMIID IID_IREALNUMBERDATA{0x7F0515};
+inline constexpr PMIID IID_IWIDGETNODE{0x7F0516};            // host-private
+inline constexpr PMIID IID_IUIDRIVER{0x7F0517};              // on the session; host-private
+inline constexpr PMIID IID_ITREEVIEWADAPTER{0x7F0518};
+inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x7F0519};
+inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x7F051A};
+
+// Implementations
+inline constexpr ImplementationID kWidgetNodeImpl{0x7F0501};
+inline constexpr ImplementationID kControlViewImpl{0x7F0502};
+inline constexpr ImplementationID kPanelControlDataImpl{0x7F0503};
+inline constexpr ImplementationID kWidgetParentImpl{0x7F0504};
+inline constexpr ImplementationID kTextControlDataImpl{0x7F0505};
+inline constexpr ImplementationID kEditBoxAttributesImpl{0x7F0506};
+inline constexpr ImplementationID kEditBoxSelectionImpl{0x7F0507};
+inline constexpr ImplementationID kTextValueImpl{0x7F0508};
+inline constexpr ImplementationID kTriStateControlDataImpl{0x7F0509};
+inline constexpr ImplementationID kBooleanControlDataImpl{0x7F050A};
+inline constexpr ImplementationID kStringListControlDataImpl{0x7F050B};
+inline constexpr ImplementationID kDropDownListControllerImpl{0x7F050C};
+inline constexpr ImplementationID kListControlDataImpl{0x7F050D};
+inline constexpr ImplementationID kListBoxControllerImpl{0x7F050E};
+inline constexpr ImplementationID kListBoxAttributesImpl{0x7F050F};
+inline constexpr ImplementationID kProgressBarControlDataImpl{0x7F0510};
+inline constexpr ImplementationID kPictureSetDataImpl{0x7F0511};
+inline constexpr ImplementationID kWidgetTextStyleImpl{0x7F0512};
+inline constexpr ImplementationID kRealNumberDataImpl{0x7F0513};
+inline constexpr ImplementationID kListBoxOptionImpl{0x7F0515};
+inline constexpr ImplementationID kPanelSwitcherImpl{0x7F0516};
+inline constexpr ImplementationID kDialogImpl{0x7F0517};
+inline constexpr ImplementationID kDialogMgrImpl{0x7F0518};
+inline constexpr ImplementationID kShowAlertsSettingImpl{0x7F0519};
+inline constexpr ImplementationID kUIDriverImpl{0x7F051A};
+inline constexpr ImplementationID kOpenFileDialogImpl{0x7F051B};
+inline constexpr ImplementationID kSaveFileDialogImpl{0x7F051C};
+inline constexpr ImplementationID kSelectFolderDialogImpl{0x7F051D};
+inline constexpr ImplementationID kFileTypeRegistryImpl{0x7F051E};
+inline constexpr ImplementationID kProgressServiceImpl{0x7F051F};
+inline constexpr ImplementationID kTreeViewControllerImpl{0x7F0520};
+inline constexpr ImplementationID kDialogControllerImpl{0x7F0521};  // the default: accepts, does nothing
+inline constexpr ImplementationID kDialogObserverImpl{0x7F0522};    // the default: OK and Cancel
+
+// Widgets
+inline constexpr WidgetID kInvalidWidgetID{0};
+inline constexpr WidgetID kOKButtonWidgetID{0x602};
+inline constexpr WidgetID kCancelButtonWidgetID{0x603};
+
+// Messages (the change broadcast to a widget's observers; the protocol is
+// the ID of the data interface that changed)
+inline constexpr MessageID kTrueStateMessage{0x768};         // button pressed, box turned on
+inline constexpr MessageID kFalseStateMessage{0x7F0501};     // box turned off
+inline constexpr MessageID kUnknownStateMessage{0x7F0502};   // box set to mixed
+inline constexpr MessageID kListSelectionChangedMessage{1899};
+inline constexpr MessageID kListSelectionChangedByUserMessage{1900};
+inline constexpr MessageID kPopupChangedMessage{0x7F0503};   // drop-down selection changed
+inline constexpr MessageID kStringListChangedMessage{0x7F0504};
+inline constexpr MessageID kTextChangedMessage{0x7F0505};    // text edited or set with notification
+inline constexpr MessageID kPanelSwitchedMessage{0x7F0506};
+inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or progress bar value
+
+// Fonts and composition (0x7F1600..0x7F16FF). The session font manager keeps
+// the system's interface number.
+inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
+inline constexpr ImplementationID kFontManagerImpl{0x7F1600};

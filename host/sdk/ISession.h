@@ -12,9 +12,15 @@
 #include "HostExport.h"
 #include "IPMUnknown.h"
 
+class IApplication;
+
 class ISession : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISESSION;
+
+    // The application object (see IApplication.h) with a reference added,
+    // or null before the host has created it.
+    virtual IApplication* QueryApplication() const = 0;
 };
 
 // The running host's session, or null when no host session exists. The

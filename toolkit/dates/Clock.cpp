@@ -50,10 +50,4 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(static_cast<uint64_t>(ms / 1000) * 60 + static_cast<uint64_t>(ms % 1000 * 60 / 1000));
 }
 
-uint32_t DelayTicks(uint32_t count, uint32_t* finalTicks) {
-    const uint32_t start = TickCount();
-    uint32_t now = start;
-    while (now - start < count) now = TickCount();
-    if (finalTicks) *finalTicks = now;
-    return now - start;
-}
+uint32_t DelayTicks(uint32_t count, uint32_t* finalTicks) { return toolkit::Host().DelayTicks(count, finalTicks); }

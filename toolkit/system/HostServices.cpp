@@ -6,6 +6,14 @@
 #include <chrono>
 #include <filesystem>
 
+#include "IHostClipboard.h"
+#include "IHostClock.h"
+#include "IKeyState.h"
+#include "IMemoryStatus.h"
+#include "ISession.h"
+#include "ISystemBeep.h"
+#include "InterfacePtr.h"
+
 namespace toolkit {
 namespace {
 
@@ -19,22 +27,83 @@ HostServices* gInstalled = nullptr;
 }  // namespace
 
 int64_t HostServices::UtcMilliseconds() {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) {
+        int64_t seconds = 0;
+        int32_t ms = 0;
+        clock->GetUTCTime(&seconds, &ms);
+        return seconds * 1000 + ms;
+    }
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 bool HostServices::LocalTime(int64_t utcSeconds, std::tm& out) {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) {
+        IHostClock::LocalTime local;
+        if (!clock->ToLocalTime(utcSeconds, &local)) return false;
+        out = std::tm{};
+        out.tm_year = local.year - 1900;
+        out.tm_mon = local.month - 1;
+        out.tm_mday = local.day;
+        out.tm_hour = local.hour;
+        out.tm_min = local.minute;
+        out.tm_sec = local.second;
+        out.tm_wday = local.weekday;
+        return true;
+    }
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     return localtime_r(&t, &out) != nullptr;
 }
 
-bool HostServices::IsKeyDown(HostKey) { return false; }
+uint32_t HostServices::DelayTicks(uint32_t ticks, uint32_t* finalTicks) {
+    InterfacePtr<IHostClock> clock(GetExecutionContextSession(), IID_IHOSTCLOCK);
+    if (clock) return clock->DelayTicks(ticks, finalTicks);
+    auto now = [this] {
+        const int64_t ms = UtcMilliseconds();
+        return static_cast<uint32_t>(static_cast<uint64_t>(ms / 1000) * 60 + static_cast<uint64_t>(ms % 1000 * 60 / 1000));
+    };
+    const uint32_t start = now();
+    uint32_t current = start;
+    while (current - start < ticks) current = now();
+    if (finalTicks) *finalTicks = current;
+    return current - start;
+}
 
-bool HostServices::ClipboardText(std::string&) { return false; }
+// Without a host session (or without the service) the answers are those of
+// a headless machine: no key held, no clipboard text, no sound.
+bool HostServices::IsKeyDown(HostKey key) {
+    InterfacePtr<IKeyState> keys(GetExecutionContextSession(), IID_IKEYSTATE);
+    if (!keys) return false;
+    switch (key) {
+        case HostKey::Control: return keys->IsKeyDown(IKeyState::Key::kControl);
+        case HostKey::Shift: return keys->IsKeyDown(IKeyState::Key::kShift);
+        case HostKey::CapsLock: return keys->IsKeyDown(IKeyState::Key::kCapsLock);
+        case HostKey::F2: return keys->IsKeyDown(IKeyState::Key::kF2);
+    }
+    return false;
+}
 
-void HostServices::Beep() {}
+bool HostServices::ClipboardText(std::string& text) {
+    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    if (!clipboard) return false;
+    int32_t length = 0;
+    if (clipboard->GetPlainText(&length, nullptr) != 0 || length <= 0) return false;
+    text.assign(static_cast<std::size_t>(length), '\0');
+    if (clipboard->GetPlainText(&length, text.data()) != 0) return false;
+    text.resize(static_cast<std::size_t>(length));
+    return true;
+}
+
+void HostServices::Beep() {
+    InterfacePtr<ISystemBeep> beep(GetExecutionContextSession(), IID_ISYSTEMBEEP);
+    if (beep) beep->Beep();
+}
 
 uint64_t HostServices::FreePhysicalMemory() {
+    InterfacePtr<IMemoryStatus> status(GetExecutionContextSession(), IID_IMEMORYSTATUS);
+    if (status) return static_cast<uint64_t>(status->GetAvailablePhysicalMemory());
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages < 0 || pageSize < 0) return 0;

@@ -2,6 +2,10 @@
 // keyboard, clipboard, alert sound, memory status, file utilities and folder
 // chooser.
 //
+// With a host session the defaults ask the session's services (its clock,
+// key state, clipboard, beep and memory status); without one they answer
+// with the C library and POSIX.
+//
 // Every toolkit function that needs one of these asks Host(); nothing else in
 // the toolkit talks to the operating system for them. The defaults answer
 // with the C library and POSIX (a headless machine: no key is held, the
@@ -30,6 +34,11 @@ public:
     // The local calendar time of `utcSeconds`; false when it cannot be
     // converted.
     virtual bool LocalTime(int64_t utcSeconds, std::tm& out);
+    // Waits until `ticks` sixtieths have passed; answers the ticks that
+    // passed and the tick count at the end. The default hands the wait to
+    // the host's clock (so a virtual clock advances instead of spinning), or
+    // without a host polls UtcMilliseconds.
+    virtual uint32_t DelayTicks(uint32_t ticks, uint32_t* finalTicks);
 
     // Keyboard: true while the key is held down.
     virtual bool IsKeyDown(HostKey key);

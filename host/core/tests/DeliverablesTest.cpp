@@ -2,11 +2,10 @@
 // host executable reports them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 
+#include "TestCommand.h"
 #include "TestHost.h"
 
 namespace {
@@ -30,13 +29,7 @@ TEST(Deliverables, AllNineLoadWithTheirPrefixIDsAndStart) {
 }
 
 TEST(Deliverables, LayouthostPrintsWhatItLoadedAndExitsZero) {
-    const std::string command = std::string(CORVANE_BIN_DIR) + "/layouthost 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe.release());
+    const auto [status, out] = hosttest::RunCommand(std::string(CORVANE_BIN_DIR) + "/layouthost");
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Loaded 9 plug-ins"), std::string::npos) << out;
     for (const char* line : {"Corvane              prefix 0x1B9B00", "Corvane PDF Driver   prefix 0x178C00",

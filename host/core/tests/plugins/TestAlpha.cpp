@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "TestInterfaces.h"
+#include "TestLog.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ public:
     const char* Greet() const override { return "hello from TestAlpha"; }
 };
 
-class Log : public CPMUnknown<ITestLog> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Append(const char* line) override { text_ += std::string(line) + "\n"; }
-    std::string Text() const override { return text_; }
-
-private:
-    std::string text_;
-};
-
 class Live : public CPMUnknown<ITestLive> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -79,7 +70,7 @@ public:
 REGISTER_IMPLEMENTATION(Counter, 0x7E0101);
 REGISTER_IMPLEMENTATION(WidgetName, 0x7E0102);
 REGISTER_IMPLEMENTATION(Greeting, 0x7E0103);
-REGISTER_IMPLEMENTATION(Log, 0x7E0104);
+REGISTER_IMPLEMENTATION(TestLog, 0x7E0104);
 REGISTER_IMPLEMENTATION(StartupShutdown, 0x7E0105);
 REGISTER_IMPLEMENTATION(Live, 0x7E0106);
 REGISTER_IMPLEMENTATION(DerivedName, 0x7E0107);

@@ -1,0 +1,256 @@
+#include "Database.h"
+
+#include <unordered_set>
+
+#include "Boss.h"
+#include "CreateObject.h"
+#include "HexText.h"
+#include "HostConstants.h"
+#include "PersistStreams.h"
+
+namespace host {
+namespace {
+
+std::unordered_set<const IDataBase*>& LiveDataBases() {
+    static std::unordered_set<const IDataBase*> live;
+    return live;
+}
+
+// Restores a flag on every way out.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+}  // namespace
+
+Database::Database() { LiveDataBases().insert(this); }
+
+Database::~Database() {
+    LiveDataBases().erase(this);
+    ForgetDataBase(*this);
+    Clear();
+}
+
+Database* Database::From(const IDataBase* db) {
+    if (!IsLiveDataBase(db)) return nullptr;
+    return const_cast<Database*>(static_cast<const Database*>(db));
+}
+
+bool Database::IsValidUID(UID uid) const { return uid.IsValid() && entries_.count(uid.Get()) != 0; }
+
+ClassID Database::GetClass(UID uid) const {
+    auto it = entries_.find(uid.Get());
+    return it == entries_.end() ? kInvalidClass : it->second.cls;
+}
+
+IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
+    auto it = entries_.find(uid.Get());
+    if (it == entries_.end() || !it->second.boss) return nullptr;
+    return it->second.boss->QueryInterface(iid);
+}
+
+Boss* Database::MakeBoss(ClassID cls, UID uid) {
+    IPMUnknown* unknown = ::CreateObject(cls, IID_IUNKNOWN);
+    if (!unknown) return nullptr;
+    Boss* boss = dynamic_cast<Boss*>(unknown);
+    if (!boss) {
+        unknown->Release();
+        return nullptr;
+    }
+    boss->SetOwner(this, uid);
+    return boss;
+}
+
+void Database::Drop(Entry& entry) {
+    if (entry.boss) {
+        entry.boss->SetOwner(nullptr, kInvalidUID);
+        entry.boss->Release();
+        entry.boss = nullptr;
+    }
+}
+
+void Database::Clear() {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) Drop(it->second);
+    entries_.clear();
+}
+
+UID Database::CreateRoot(ClassID cls) {
+    const UID uid(nextUID_);
+    Boss* boss = MakeBoss(cls, uid);
+    if (!boss) return kInvalidUID;
+    ++nextUID_;
+    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    root_ = uid;
+    return uid;
+}
+
+UID Database::NewUID(ClassID cls) {
+    const UID uid(nextUID_);
+    Boss* boss = MakeBoss(cls, uid);
+    if (!boss) return kInvalidUID;
+    ++nextUID_;
+    if (recording_) RecordChange(*this, uid);  // records that the object did not exist
+    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    modified_ = true;
+    return uid;
+}
+
+bool Database::DeleteUID(UID uid) {
+    auto it = entries_.find(uid.Get());
+    if (it == entries_.end() || uid == root_) return false;
+    if (recording_) RecordChange(*this, uid);
+    Drop(it->second);
+    entries_.erase(it);
+    modified_ = true;
+    return true;
+}
+
+void Database::EndTransaction() {
+    if (transactions_ > 0) --transactions_;
+}
+
+void Database::PreDirty(UID uid) {
+    if (restoring_ || !IsValidUID(uid)) return;
+    if (recording_) RecordChange(*this, uid);
+    modified_ = true;
+}
+
+ObjectState Database::Capture(UID uid) const {
+    ObjectState state;
+    auto it = entries_.find(uid.Get());
+    if (it == entries_.end()) return state;
+    const Entry& entry = it->second;
+    state.exists = true;
+    state.cls = entry.cls;
+    if (entry.boss) {
+        const ClassRecord& cls = entry.boss->GetClass();
+        for (std::size_t slot = 0; slot < cls.resolved.size(); ++slot) {
+            const ResolvedEntry& resolved = cls.resolved[slot];
+            if (!resolved.node || !resolved.node->readWrite) continue;
+            IPMUnknown* impl = entry.boss->Implementation(slot);
+            if (!impl) continue;
+            StoredRecord record{resolved.iid, resolved.impl, {}};
+            WriteStream stream(const_cast<Database*>(this), record.data);
+            resolved.node->readWrite(impl, &stream, resolved.impl);
+            state.records.push_back(std::move(record));
+        }
+    }
+    state.records.insert(state.records.end(), entry.kept.begin(), entry.kept.end());
+    return state;
+}
+
+bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error) {
+    entry.kept.clear();
+    if (!entry.boss) {
+        entry.kept = records;
+        return true;
+    }
+    const ClassRecord& cls = entry.boss->GetClass();
+    for (const StoredRecord& record : records) {
+        std::size_t slot = 0;
+        for (; slot < cls.resolved.size(); ++slot) {
+            const ResolvedEntry& r = cls.resolved[slot];
+            if (r.iid == record.iid && r.impl == record.impl && r.node && r.node->readWrite) break;
+        }
+        if (slot == cls.resolved.size()) {
+            entry.kept.push_back(record);  // its plug-in is not loaded: keep it as it is
+            continue;
+        }
+        const ResolvedEntry& resolved = cls.resolved[slot];
+        IPMUnknown* impl = entry.boss->Implementation(slot);
+        ReadStream stream(this, record.data.data(), record.data.size());
+        if (impl) resolved.node->readWrite(impl, &stream, resolved.impl);
+        if (!impl || stream.Failed()) {
+            if (error) {
+                *error = "the data of implementation " + Hex(record.impl.Get()) + " (" +
+                         (resolved.node->name ? resolved.node->name : "?") + ") of object " +
+                         std::to_string(entry.boss->GetOwnerUID().Get()) + " cannot be read";
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
+    FlagScope guard(restoring_);
+    auto it = entries_.find(uid.Get());
+    if (!state.exists) {
+        if (it != entries_.end() && uid != root_) {
+            Drop(it->second);
+            entries_.erase(it);
+        }
+        return true;
+    }
+    if (it != entries_.end() && it->second.cls != state.cls) {
+        Drop(it->second);
+        entries_.erase(it);
+        it = entries_.end();
+    }
+    if (it == entries_.end()) {
+        it = entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}}).first;
+        if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
+    }
+    return Fill(it->second, state.records, error);
+}
+
+std::vector<UID> Database::UIDs() const {
+    std::vector<UID> uids;
+    uids.reserve(entries_.size());
+    for (const auto& [uid, entry] : entries_) uids.emplace_back(uid);
+    return uids;
+}
+
+bool Database::Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID, ObjectState>>& objects,
+                    std::string* error) {
+    FlagScope guard(restoring_);
+    Clear();
+    nextUID_ = nextUID;
+    root_ = root;
+    // Every object exists before any reads its data, so references resolve.
+    for (const auto& [uid, state] : objects) {
+        entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
+        if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
+    }
+    for (const auto& [uid, state] : objects) {
+        if (!Fill(entries_.at(uid.Get()), state.records, error)) {
+            Clear();
+            root_ = kInvalidUID;
+            return false;
+        }
+    }
+    modified_ = false;
+    return true;
+}
+
+void Database::TakeContents(Database& other) {
+    ForgetDataBase(*this);
+    Clear();
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+    for (auto& [uid, entry] : entries_) {
+        if (entry.boss) entry.boss->SetOwner(this, UID(uid));
+    }
+    root_ = other.root_;
+    nextUID_ = other.nextUID_;
+    modified_ = other.modified_;
+    other.root_ = kInvalidUID;
+    ClearHistory();
+}
+
+void Database::ClearHistory() {
+    undo_.clear();
+    redo_.clear();
+}
+
+}  // namespace host
+
+bool IsLiveDataBase(const IDataBase* db) {
+    return db && host::LiveDataBases().count(db) != 0;
+}

@@ -1,0 +1,133 @@
+// The host's database: the persistent objects of one document (or of the
+// session workspace), each a boss under its UID.
+//
+// Besides IDataBase it offers the host side: the streamed state of an object
+// (what the document file stores and what undo keeps), putting such a state
+// back, and the undo history of the database. Objects whose class no loaded
+// plug-in declares, and records of implementations no loaded plug-in
+// provides, are kept byte for byte and written back unchanged.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostExport.h"
+#include "IDataBase.h"
+#include "IDs.h"
+#include "PMString.h"
+#include "UID.h"
+
+namespace host {
+
+class Boss;
+
+// The stored data of one persistent implementation of an object.
+struct StoredRecord {
+    PMIID iid;
+    ImplementationID impl;
+    std::vector<uint8_t> data;
+    friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
+};
+
+// The streamed state of one object, or its absence.
+struct ObjectState {
+    bool exists = false;
+    ClassID cls;
+    std::vector<StoredRecord> records;
+    friend bool operator==(const ObjectState&, const ObjectState&) = default;
+};
+
+// One step of the undo (or redo) history: the states to put back.
+struct UndoStep {
+    PMString name;
+    std::vector<std::pair<UID, ObjectState>> states;
+};
+
+class HOST_API Database final : public IDataBase {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    UID GetRootUID() const override { return root_; }
+    bool IsValidUID(UID uid) const override;
+    ClassID GetClass(UID uid) const override;
+    IPMUnknown* Instantiate(UID uid, PMIID iid) const override;
+    UID NewUID(ClassID cls) override;
+    bool DeleteUID(UID uid) override;
+    void BeginTransaction() override { ++transactions_; }
+    void EndTransaction() override;
+    bool IsModified() const override { return modified_; }
+
+    // Creates the root object (not recorded for undo).
+    UID CreateRoot(ClassID cls);
+    // While off, changes are not recorded with open commands or sequences
+    // (a database being set up has nothing to undo).
+    void SetRecording(bool recording) { recording_ = recording; }
+    void SetModified(bool modified) { modified_ = modified; }
+    int32_t OpenTransactions() const { return transactions_; }
+
+    // Records the object's state with the open command or sequence, then
+    // marks the database modified.
+    void PreDirty(UID uid);
+
+    ObjectState Capture(UID uid) const;
+    // Puts `state` in place: creates, refills or removes the object. False
+    // with `error` when an implementation cannot read its record back.
+    bool Restore(UID uid, const ObjectState& state, std::string* error);
+
+    // All objects, in UID order.
+    std::vector<UID> UIDs() const;
+    uint32_t NextUID() const { return nextUID_; }
+
+    // Builds a database from stored states (a document file): false with
+    // `error` when a record cannot be read; the database is then empty.
+    bool Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID, ObjectState>>& objects,
+              std::string* error);
+    // Moves every object of `other` into this database (revert keeps the
+    // document's database, so references to it stay valid).
+    void TakeContents(Database& other);
+
+    std::vector<UndoStep>& UndoSteps() { return undo_; }
+    std::vector<UndoStep>& RedoSteps() { return redo_; }
+    const std::vector<UndoStep>& UndoSteps() const { return undo_; }
+    const std::vector<UndoStep>& RedoSteps() const { return redo_; }
+    void ClearHistory();
+
+    // The host database behind `db` when it is live, else null.
+    static Database* From(const IDataBase* db);
+
+private:
+    struct Entry {
+        ClassID cls;
+        Boss* boss = nullptr;               // null: the class is not loaded
+        std::vector<StoredRecord> kept;     // records no loaded implementation reads
+    };
+
+    Boss* MakeBoss(ClassID cls, UID uid);
+    bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error);
+    void Drop(Entry& entry);
+    void Clear();
+
+    std::map<uint32_t, Entry> entries_;
+    UID root_;
+    uint32_t nextUID_ = 1;
+    bool modified_ = false;
+    bool restoring_ = false;
+    bool recording_ = true;
+    int32_t transactions_ = 0;
+    std::vector<UndoStep> undo_;
+    std::vector<UndoStep> redo_;
+};
+
+// Tells the open command or sequence that `uid` of `db` is about to change
+// (implemented by the command processor).
+void RecordChange(Database& db, UID uid);
+// Tells the command processor that `db` goes away.
+void ForgetDataBase(Database& db);
+
+}  // namespace host

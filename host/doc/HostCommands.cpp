@@ -1,0 +1,143 @@
+// The host's own document commands: make a page item, delete objects, write
+// a page-item store, add and remove adornments. Each fails with the global
+// error code 1 when its item list is empty, an item is gone, or an item
+// lacks the interface it writes; the command processor then restores
+// whatever the command changed before it failed.
+#include "Command.h"
+#include "DocumentSignals.h"
+#include "GlobalErrorCode.h"
+#include "IAdornmentList.h"
+#include "IClassIDData.h"
+#include "IPageItemStore.h"
+#include "CreateObject.h"
+#include "InterfacePtr.h"
+#include "PageItemList.h"
+#include "PageItemStoreData.h"
+#include "PlugInRegistration.h"
+
+namespace host {
+namespace {
+
+void Failed() { SetGlobalErrorCode(kFailure); }
+
+// Tells the observers of every item, and of their document once, what the
+// command changed: the change is the command's class, the protocol the
+// interface it wrote.
+void NotifyItems(ICommand* cmd, const UIDList& items, PMIID written) {
+    IDataBase* db = items.GetDataBase();
+    if (!IsLiveDataBase(db)) return;
+    const MessageID change{GetClass(cmd).Get()};
+    const ProtocolID protocol{written.Get()};
+    for (int32_t i = 0; i < items.Length(); ++i) {
+        if (db->IsValidUID(items[i])) BroadcastChange(items.GetRef(i), change, protocol, cmd);
+    }
+    BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
+}
+
+IPageItemList* QueryPageItemList(IDataBase* db) {
+    if (!IsLiveDataBase(db)) return nullptr;
+    return static_cast<IPageItemList*>(db->Instantiate(db->GetRootUID(), IID_IPAGEITEMLIST));
+}
+
+// Item list: anything in the document. Class-ID data: the class to make
+// (a frame when none is given). Afterwards the item list holds the new item.
+class NewPageItemCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("New Page Item"); }
+
+    void Do() override {
+        IDataBase* db = GetTarget();
+        InterfacePtr<IPageItemList> list(QueryPageItemList(db));
+        if (!list) return Failed();
+        InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);
+        const ClassID cls = data && data->GetClassID().IsValid() ? data->GetClassID() : kSplineItemBoss;
+        const UID item = db->NewUID(cls);
+        if (!item.IsValid()) return Failed();
+        list->AddItem(item);
+        SetItemList(UIDList(UIDRef(db, item)));
+    }
+    void DoNotify() override { NotifyItems(this, GetItemList(), IID_IPAGEITEMLIST); }
+};
+
+class DeleteCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Delete"); }
+
+    void Do() override {
+        const UIDList& items = GetItemList();
+        IDataBase* db = items.GetDataBase();
+        if (items.IsEmpty() || !IsLiveDataBase(db)) return Failed();
+        InterfacePtr<IPageItemList> list(QueryPageItemList(db));
+        // A copy: the list may change while items go.
+        const UIDList doomed = items;
+        for (UID uid : doomed) {
+            if (!db->IsValidUID(uid) || uid == db->GetRootUID()) return Failed();
+            if (list) list->RemoveItem(uid);
+            db->DeleteUID(uid);
+        }
+    }
+    // The items are gone: only their document hears of it.
+    void DoNotify() override { NotifyItems(this, UIDList(GetItemList().GetDataBase()), IID_IPAGEITEMLIST); }
+};
+
+// Writes the page-item store named by `kStore` on every item of the list:
+// what was set on the command's own store data.
+template <uint32_t kStore>
+class ItemStoreCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Set Item Data"); }
+
+    void Do() override {
+        const PMIID store{kStore};
+        InterfacePtr<IPageItemStore> data(this, store);
+        auto* values = dynamic_cast<PageItemStoreData*>(data.get());
+        const UIDList& items = GetItemList();
+        if (!values || items.IsEmpty() || !IsLiveDataBase(items.GetDataBase())) return Failed();
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IPageItemStore> target(InstantiateAs<IPageItemStore>(items.GetRef(i), store));
+            if (!target) return Failed();
+            values->ApplyTo(target);
+        }
+    }
+    void DoNotify() override { NotifyItems(this, GetItemList(), PMIID{kStore}); }
+};
+
+template <bool kAdd>
+class AdornmentCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString(kAdd ? "Add Adornment" : "Remove Adornment"); }
+
+    void Do() override {
+        InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);
+        const UIDList& items = GetItemList();
+        if (!data || !data->GetClassID().IsValid() || items.IsEmpty() || !IsLiveDataBase(items.GetDataBase())) {
+            return Failed();
+        }
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(items.GetRef(i)));
+            if (!list) return Failed();
+            if (kAdd) list->AddAdornment(data->GetClassID());
+            else list->RemoveAdornment(data->GetClassID());
+        }
+    }
+    void DoNotify() override { NotifyItems(this, GetItemList(), IID_IADORNMENTLIST); }
+};
+
+using CorvaneItemStoreCmd = ItemStoreCmd<IID_ICORVANEITEMSTORE.Get()>;
+using VendoraItemStoreCmd = ItemStoreCmd<IID_IVENDORAITEMSTORE.Get()>;
+using AddAdornmentCmd = AdornmentCmd<true>;
+using RemoveAdornmentCmd = AdornmentCmd<false>;
+
+REGISTER_IMPLEMENTATION(NewPageItemCmd, kNewPageItemCmdImpl.Get());
+REGISTER_IMPLEMENTATION(DeleteCmd, kDeleteCmdImpl.Get());
+REGISTER_IMPLEMENTATION(CorvaneItemStoreCmd, kCorvaneItemStoreCmdImpl.Get());
+REGISTER_IMPLEMENTATION(VendoraItemStoreCmd, kVendoraItemStoreCmdImpl.Get());
+REGISTER_IMPLEMENTATION(AddAdornmentCmd, kAddAdornmentCmdImpl.Get());
+REGISTER_IMPLEMENTATION(RemoveAdornmentCmd, kRemoveAdornmentCmdImpl.Get());
+
+}  // namespace
+}  // namespace host

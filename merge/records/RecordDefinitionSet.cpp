@@ -1,0 +1,86 @@
+// The record-definition set's pool and name-ordered list.
+#include "records/RecordDefinitionSet.h"
+
+#include <cstring>
+
+#include "memory/Pointers.h"
+#include "memory/Pools.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
+
+RecordDefinitionSet* AllocateRecordDefinitionSet(const uint8_t* fileName) {
+    auto* set = static_cast<RecordDefinitionSet*>(NewPtrClear(sizeof(RecordDefinitionSet)));
+    if (!set) return nullptr;
+    std::memset(set, 0, sizeof *set);
+    set->next = set->previous = set;
+    const uint8_t length = fileName ? fileName[0] : 0;
+    set->fileName = static_cast<uint8_t*>(NewPoolPtr(length + 1u, &set->pool));
+    if (!set->fileName) {
+        ReleaseRecordDefinitionSet(set);
+        return nullptr;
+    }
+    set->fileName[0] = length;
+    if (length) std::memcpy(set->fileName + 1, fileName + 1, length);
+    return set;
+}
+
+void ReleaseRecordDefinitionSet(RecordDefinitionSet* set) {
+    if (!set) return;
+    DisposePool(&set->pool);
+    DisposePtr(set);
+}
+
+int16_t InsertNewRecordDefinition(RecordDefinitionSet* set, const uint8_t* name, RecordDefinition** result,
+                                  int16_t status) {
+    if (status) return status;
+    if (result) *result = nullptr;
+    if (!set || !name) return 0;
+    auto* node = static_cast<RecordDefinitionNode*>(NewPoolPtr(sizeof(RecordDefinitionNode), &set->pool));
+    auto* definition = node ? static_cast<RecordDefinition*>(NewPoolPtr(sizeof(RecordDefinition), &set->pool))
+                            : nullptr;
+    if (!definition) {
+        DisposePoolPtr(node, &set->pool);
+        return 41;
+    }
+    InitNewRecordDefinition(definition);
+    definition->ruleSetData2 = static_cast<uint8_t*>(NewPoolPtr(0, &set->pool));
+    if (!definition->ruleSetData2) {
+        DisposePoolPtr(definition, &set->pool);
+        DisposePoolPtr(node, &set->pool);
+        return 317;
+    }
+    CopySpanToPStr(definition->name, name[0], name + 1, sizeof definition->name);
+
+    node->name = definition->name;
+    node->definition = definition;
+    RecordDefinitionNode* head = set->head;
+    if (!head) {
+        node->next = node->previous = node;
+        set->head = node;
+    } else {
+        // Before the first node whose name is greater, so equal names follow.
+        RecordDefinitionNode* before = head;
+        do {
+            if (ComparePStr(before->name, node->name) > 0) break;
+            before = before->next;
+        } while (before != head);
+        node->next = before;
+        node->previous = before->previous;
+        before->previous->next = node;
+        before->previous = node;
+        if (before == head && ComparePStr(head->name, node->name) > 0) set->head = node;
+    }
+    if (result) *result = definition;
+    return 0;
+}
+
+int32_t CountRecordDefinitions(const RecordDefinitionSet* set) {
+    if (!set || !set->head) return 0;
+    int32_t count = 0;
+    const RecordDefinitionNode* node = set->head;
+    do {
+        ++count;
+        node = node->next;
+    } while (node != set->head);
+    return count;
+}
