@@ -30,7 +30,7 @@ int16_t SendWithSenderReply(ModuleCode code, int32_t selector) {
 }
 
 // 56 and 57 differ only in their fifth argument: the file, or a master name.
-int16_t SendTessaryPlacement(int32_t selector, const BusUIDRef* root, BusUIDRef* target, PMReal* left, PMReal* top,
+int16_t SendTessaryPlacement(int32_t selector, const UIDRef* root, UIDRef* target, PMReal* left, PMReal* top,
                              const void* source, int16_t pictureBoxAction, uint8_t addFrameToGroup,
                              int16_t arrangement, int32_t* textIndex, int32_t* replaceCount) {
     return SendTessary(selector, Args(root, target, left, top, source, &pictureBoxAction, &addFrameToGroup,
@@ -39,7 +39,7 @@ int16_t SendTessaryPlacement(int32_t selector, const BusUIDRef* root, BusUIDRef*
 
 }  // namespace
 
-int16_t UpdateQuadrixFrameBarcode(const BusUIDRef* frame, uint8_t writeEps, uint8_t storeDefinition,
+int16_t UpdateQuadrixFrameBarcode(const UIDRef* frame, uint8_t writeEps, uint8_t storeDefinition,
                                   const void* data, uint32_t length, uint8_t* hasDefinition, IDFile* epsFile,
                                   int32_t* chunkVersion, uint8_t* sizeModeFive) {
     return SendQuadrix(1330, Args(frame, &writeEps, &storeDefinition, data, &length, hasDefinition, epsFile,
@@ -48,16 +48,16 @@ int16_t UpdateQuadrixFrameBarcode(const BusUIDRef* frame, uint8_t writeEps, uint
 
 int16_t ClearQuadrixTempFiles() { return SendQuadrix(1331); }
 
-int16_t CallQuadrix1332(const BusUIDRef* frame) { return SendQuadrix(1332, Args(frame)); }
+int16_t CallQuadrix1332(const UIDRef* frame) { return SendQuadrix(1332, Args(frame)); }
 
-int16_t CallQuadrix1333(const BusUIDRef* frame) { return SendQuadrix(1333, Args(frame)); }
+int16_t CallQuadrix1333(const UIDRef* frame) { return SendQuadrix(1333, Args(frame)); }
 
-int16_t CreateQuadrixBarcodeFromPStr(const BusUIDRef* frame, const void* data, int32_t length, uint8_t encode,
+int16_t CreateQuadrixBarcodeFromPStr(const UIDRef* frame, const void* data, int32_t length, uint8_t encode,
                                      uint8_t storeData, uint8_t reportErrors, int16_t* stopped) {
     return SendQuadrix(1334, Args(frame, data, &length, &encode, &storeData, &reportErrors, stopped));
 }
 
-int16_t CreateQuadrixBarcodeFromText(const BusUIDRef* frame, const PMString& text) {
+int16_t CreateQuadrixBarcodeFromText(const UIDRef* frame, const PMString& text) {
     const std::string bytes = text.GetPlatformString();
     int32_t length = static_cast<int32_t>(bytes.size());
     uint8_t encode = 0;
@@ -68,27 +68,27 @@ int16_t CreateQuadrixBarcodeFromText(const BusUIDRef* frame, const PMString& tex
 
 int16_t RunQuadrixTemplateEditor(const PMString* templateData) { return SendQuadrix(1337, Args(templateData)); }
 
-int16_t ReadQuadrixFrameData(const BusUIDRef* frame, PMString* data) { return SendQuadrix(1338, Args(frame, data)); }
+int16_t ReadQuadrixFrameData(const UIDRef* frame, PMString* data) { return SendQuadrix(1338, Args(frame, data)); }
 
-int16_t CallTessary56(const BusUIDRef* root, BusUIDRef* target, PMReal* left, PMReal* top, IDFile* file,
+int16_t CallTessary56(const UIDRef* root, UIDRef* target, PMReal* left, PMReal* top, IDFile* file,
                       int16_t pictureBoxAction, uint8_t addFrameToGroup, int16_t arrangement, int32_t* textIndex,
                       int32_t* replaceCount) {
     return SendTessaryPlacement(56, root, target, left, top, file, pictureBoxAction, addFrameToGroup, arrangement,
                                 textIndex, replaceCount);
 }
 
-int16_t CallTessary57(const BusUIDRef* root, BusUIDRef* target, PMReal* left, PMReal* top,
+int16_t CallTessary57(const UIDRef* root, UIDRef* target, PMReal* left, PMReal* top,
                       const unsigned char* masterName, int16_t pictureBoxAction, uint8_t addFrameToGroup,
                       int16_t arrangement, int32_t* textIndex, int32_t* replaceCount) {
     return SendTessaryPlacement(57, root, target, left, top, masterName, pictureBoxAction, addFrameToGroup,
                                 arrangement, textIndex, replaceCount);
 }
 
-int16_t CallTessary58(const BusUIDRef* item, uint8_t* hasGroup, uint8_t* replacePrevious) {
+int16_t CallTessary58(const UIDRef* item, uint8_t* hasGroup, uint8_t* replacePrevious) {
     return SendTessary(58, Args(item, hasGroup, replacePrevious));
 }
 
-int16_t CallTessary59(const BusUIDRef* item) { return SendTessary(59, Args(item)); }
+int16_t CallTessary59(const UIDRef* item) { return SendTessary(59, Args(item)); }
 
 int16_t CallTessary60(uint8_t* canSaveFile, uint8_t* canImportFile, uint8_t* canSaveMaster,
                       uint8_t* canImportMaster) {

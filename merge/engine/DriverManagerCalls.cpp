@@ -16,13 +16,13 @@ int16_t SendToManager(int32_t selector) {
     return SendToManager(selector, record);
 }
 
-DriverManagerRecord FrameRecord(const BusUIDRef* frame) {
+DriverManagerRecord FrameRecord(const UIDRef* frame) {
     DriverManagerRecord record{};
     if (frame) record.item = *frame;
     return record;
 }
 
-int16_t SendFrame(int32_t selector, const BusUIDRef* frame) {
+int16_t SendFrame(int32_t selector, const UIDRef* frame) {
     DriverManagerRecord record = FrameRecord(frame);
     return SendToManager(selector, record);
 }
@@ -35,7 +35,7 @@ bool AskManager(int32_t selector, DriverManagerRecord record) {
 
 }  // namespace
 
-int16_t CallDriverManager900(const BusUIDRef* frame) { return SendFrame(900, frame); }
+int16_t CallDriverManager900(const UIDRef* frame) { return SendFrame(900, frame); }
 
 int16_t CallDriverManager906(PStr255 name, int16_t number) {
     if (name) name[0] = 0;
@@ -52,7 +52,7 @@ int16_t CallDriverManager907(int16_t value) {
     return SendToManager(907, record);
 }
 
-bool CallDriverManager909(const BusUIDRef* frame) { return AskManager(909, FrameRecord(frame)); }
+bool CallDriverManager909(const UIDRef* frame) { return AskManager(909, FrameRecord(frame)); }
 
 int16_t CallDriverManager910() { return SendToManager(910); }
 
@@ -60,8 +60,8 @@ int16_t CallDriverManager911() { return SendToManager(911); }
 
 bool CallDriverManager912() { return AskManager(912, DriverManagerRecord{}); }
 
-int16_t CallDriverManager913(const BusUIDRef* frame) {
-    if (!frame || !frame->database || frame->uid == kInvalidBusUID) return -1;
+int16_t CallDriverManager913(const UIDRef* frame) {
+    if (!frame || !frame->ExistsInDB()) return -1;
     return SendFrame(913, frame);
 }
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bus/BusUIDRef.h"
+#include "UIDRef.h"
 #include "strings/PStr255.h"
 
 #pragma pack(push, 1)
@@ -19,7 +19,7 @@ struct DriverManagerRecord {
     uint8_t free2[26];
     uint8_t text[256];  // PStr255
     uint8_t free3[56];
-    BusUIDRef item;
+    UIDRef item;
 };
 #pragma pack(pop)
 
@@ -28,15 +28,15 @@ static_assert(offsetof(DriverManagerRecord, number) == 4);
 static_assert(offsetof(DriverManagerRecord, text) == 32);
 static_assert(offsetof(DriverManagerRecord, item) == 344);
 
-int16_t CallDriverManager900(const BusUIDRef* frame);
+int16_t CallDriverManager900(const UIDRef* frame);
 // Empties `name` first; on status 0 copies the module's entry name into it.
 int16_t CallDriverManager906(PStr255 name, int16_t number);
 int16_t CallDriverManager907(int16_t value);
 // True when the module answered with a status that is not negative.
-bool CallDriverManager909(const BusUIDRef* frame);
+bool CallDriverManager909(const UIDRef* frame);
 int16_t CallDriverManager910();
 int16_t CallDriverManager911();
 bool CallDriverManager912();
-// -1 without sending when the reference is not valid (no database or no UID).
-int16_t CallDriverManager913(const BusUIDRef* frame);
+// -1 without sending unless the reference names an object of a live database.
+int16_t CallDriverManager913(const UIDRef* frame);
 int16_t CallDriverManager914();

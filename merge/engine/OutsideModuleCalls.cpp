@@ -72,20 +72,20 @@ int16_t CallZVQp1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
 
 int16_t CallZvqG1350(void* a1) { return SendWithReply(kCodeFrameTagging, 1350, Args(a1)); }
 
-int16_t CallZvqG1352(const BusUIDRef* item, int16_t* answers) {
+int16_t CallZvqG1352(const UIDRef* item, int16_t* answers) {
     return SendWithReply(kCodeFrameTagging, 1352, Args(item, answers));
 }
 
-int16_t CallZvqG1353(const BusUIDRef* item, int32_t value, void** block, int32_t* length) {
+int16_t CallZvqG1353(const UIDRef* item, int32_t value, void** block, int32_t* length) {
     return SendWithReply(kCodeFrameTagging, 1353, Args(item, &value, block, length));
 }
 
-int16_t CallZVQS1236(const BusUIDRef* item, unsigned char* name, void** data, uint8_t* flag, int32_t* first,
+int16_t CallZVQS1236(const UIDRef* item, unsigned char* name, void** data, uint8_t* flag, int32_t* first,
                      int32_t* second, int32_t* third) {
     return SendWithReply(kCodeScript, 1236, Args(item, name, data, flag, first, second, third));
 }
 
-int16_t CallZVQS1259(const BusUIDRef* item, const unsigned char* label, void* data, uint8_t flag, int32_t first,
+int16_t CallZVQS1259(const UIDRef* item, const unsigned char* label, void* data, uint8_t flag, int32_t first,
                      int32_t second, int32_t third) {
     return SendWithReply(kCodeScript, 1259, Args(item, label, data, &flag, &first, &second, &third));
 }

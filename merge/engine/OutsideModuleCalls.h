@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "PMString.h"
-#include "bus/BusUIDRef.h"
+#include "UIDRef.h"
 #include "strings/PStr255.h"
 
 // 0 makes the report set-up offer data export.
@@ -29,11 +29,11 @@ int16_t CallZVQp1320(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6,
 
 // Frame tagging and images ("ZvqG").
 int16_t CallZvqG1350(void* a1);
-int16_t CallZvqG1352(const BusUIDRef* item, int16_t* answers);
-int16_t CallZvqG1353(const BusUIDRef* item, int32_t value, void** block, int32_t* length);
+int16_t CallZvqG1352(const UIDRef* item, int16_t* answers);
+int16_t CallZvqG1353(const UIDRef* item, int32_t value, void** block, int32_t* length);
 
 // Script module ("ZVQS").
-int16_t CallZVQS1236(const BusUIDRef* item, unsigned char* name, void** data, uint8_t* flag, int32_t* first,
+int16_t CallZVQS1236(const UIDRef* item, unsigned char* name, void** data, uint8_t* flag, int32_t* first,
                      int32_t* second, int32_t* third);
-int16_t CallZVQS1259(const BusUIDRef* item, const unsigned char* label, void* data, uint8_t flag, int32_t first,
+int16_t CallZVQS1259(const UIDRef* item, const unsigned char* label, void* data, uint8_t flag, int32_t first,
                      int32_t second, int32_t third);

@@ -17,7 +17,7 @@ int16_t SendRules(int32_t selector, RulesRequest& request, ModuleArgsRecord* arg
     return SendRules(selector, request.data(), args);
 }
 
-void PutItem(RulesRequest& request, const BusUIDRef* item) {
+void PutItem(RulesRequest& request, const UIDRef* item) {
     if (item) request.Put<96>(*item);
 }
 
@@ -48,7 +48,7 @@ int16_t CallRulesModule2000(const void* definitionName, const void* ruleName) {
     return SendRules(2000, request);
 }
 
-int16_t CallRulesModule2001(const BusUIDRef* item, void* ruleInfo, void* ruleKinds) {
+int16_t CallRulesModule2001(const UIDRef* item, void* ruleInfo, void* ruleKinds) {
     RulesRequest request;
     PutItem(request, item);
     request.Put<128>(ruleInfo);
@@ -65,7 +65,7 @@ int16_t CallRulesModule2002(const void* document, int32_t pageIndex, void* ruleI
     return SendRules(2002, request, &args);
 }
 
-int16_t CallRulesModule2003(const BusUIDRef* item, void* ruleRecord) {
+int16_t CallRulesModule2003(const UIDRef* item, void* ruleRecord) {
     RulesRequest request;
     PutItem(request, item);
     request.Put<128>(ruleRecord);
@@ -172,7 +172,7 @@ int16_t CallRulesModule2031() {
 
 int16_t CallRulesModule2031Wrap() { return CallRulesModule2031(); }
 
-int16_t CallRulesModule2032(const BusUIDRef* item) {
+int16_t CallRulesModule2032(const UIDRef* item) {
     RulesRequest request;
     PutItem(request, item);
     return SendRules(2032, request);

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "bus/BusUIDRef.h"
+#include "UIDRef.h"
 
 inline constexpr int32_t kRulesRequestSize = 208;
 inline constexpr int32_t kRuleInfoBlockSize = 588;
@@ -17,9 +17,9 @@ inline constexpr int32_t kRuleInfoBlockSize = 588;
 int16_t CallRulesModule401();
 int16_t CallRulesModule2000(const void* definitionName, const void* ruleName);
 // 0: the item carries rules and `ruleInfo` (588 bytes) is filled.
-int16_t CallRulesModule2001(const BusUIDRef* item, void* ruleInfo, void* ruleKinds);
+int16_t CallRulesModule2001(const UIDRef* item, void* ruleInfo, void* ruleKinds);
 int16_t CallRulesModule2002(const void* document, int32_t pageIndex, void* ruleInfo, void* ruleKinds);
-int16_t CallRulesModule2003(const BusUIDRef* item, void* ruleRecord);
+int16_t CallRulesModule2003(const UIDRef* item, void* ruleRecord);
 int16_t CallRulesModule2004(const void* document, int32_t pageIndex, void* ruleRecord);
 int16_t CallRulesModule2005(void* context, void* value, void* length, int32_t encoding, void* resultBuffer,
                             void* actions, int16_t callerFlag);
@@ -43,7 +43,7 @@ int16_t CallRulesModule2029();
 uint8_t CallRulesModule2030();
 int16_t CallRulesModule2031();
 int16_t CallRulesModule2031Wrap();
-int16_t CallRulesModule2032(const BusUIDRef* item);
+int16_t CallRulesModule2032(const UIDRef* item);
 int16_t CallRulesModule2033(const void* document, int32_t pageIndex);
 int16_t CallRulesModule2034();
 int16_t CallRulesModule2035(const void* definitionName, const void* ruleName, void* firstList, void* secondList);

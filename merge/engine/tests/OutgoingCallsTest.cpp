@@ -47,8 +47,8 @@ protected:
     }
 
     // Distinct values, so that a field in the wrong place shows.
-    BusUIDRef item{reinterpret_cast<void*>(0xDB00D1), 4711, 0};
-    BusUIDRef target{reinterpret_cast<void*>(0xDB00D2), 815, 0};
+    UIDRef item{reinterpret_cast<IDataBase*>(0xDB00D1), UID(4711)};
+    UIDRef target{reinterpret_cast<IDataBase*>(0xDB00D2), UID(815)};
     void* document = reinterpret_cast<void*>(0xD0C0);
     void* textModel = reinterpret_cast<void*>(0x7E47);
     const char* definitionName = "Customers";

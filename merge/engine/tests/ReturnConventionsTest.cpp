@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BusTestSupport.h"
+#include "DocumentFixture.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
 #include "bus/ModuleRoutes.h"
@@ -28,7 +29,7 @@ ScriptedAnswer Result(int32_t result) {
 
 TEST(RulesCalls, WithoutTheModuleEveryCallAnswersTheNotHandledPreset) {
     bustest::BusTestHost host({});
-    BusUIDRef item{};
+    UIDRef item{};
     uint8_t buffer[1608] = {};
     const int16_t results[] = {
         CallRulesModule401(),
@@ -71,7 +72,7 @@ TEST(RulesCalls, PaletteStateIsByteZeroOfAnAnsweredRecord) {
     ASSERT_TRUE(rules->SetAnswer(2030, shown));
     EXPECT_EQ(CallRulesModule2030(), 0);
     // An item without rules, and a module error, come back as they are.
-    BusUIDRef item{};
+    UIDRef item{};
     uint8_t info[588] = {};
     EXPECT_EQ(CallRulesModule2001(&item, info, nullptr), -1004);
     ASSERT_TRUE(rules->SetAnswer(2001, Result(-1014)));
@@ -79,7 +80,7 @@ TEST(RulesCalls, PaletteStateIsByteZeroOfAnAnsweredRecord) {
 }
 
 TEST(QuadrixCalls, ANonZeroResultIsMinus1708ElseTheReplyStatus) {
-    BusUIDRef frame{reinterpret_cast<void*>(1), 2, 0};
+    UIDRef frame{reinterpret_cast<IDataBase*>(1), UID(2)};
     {
         bustest::BusTestHost host({});
         EXPECT_EQ(CallQuadrix1332(&frame), -1708);
@@ -98,7 +99,7 @@ TEST(QuadrixCalls, ANonZeroResultIsMinus1708ElseTheReplyStatus) {
 }
 
 TEST(DriverManagerCalls, StatusOrMinusOne) {
-    BusUIDRef frame{reinterpret_cast<void*>(0xDB), 9, 0};
+    UIDRef frame{reinterpret_cast<IDataBase*>(0xDB), UID(9)};
     uint8_t name[256] = {3, 'o', 'l', 'd'};
     {
         bustest::BusTestHost host({});
@@ -137,26 +138,29 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     ASSERT_TRUE(manager->SetAnswer(912, AnswerStatus(0, 1)));
     EXPECT_TRUE(CallDriverManager912());
 
-    // 913 is not sent for an invalid reference.
+    // 913 is sent only for a reference to an object of a live document.
     manager->ClearCalls();
-    const BusUIDRef noDatabase{nullptr, 9, 0};
-    const BusUIDRef noUID{reinterpret_cast<void*>(0xDB), 0, 0};
-    EXPECT_EQ(CallDriverManager913(&noDatabase), -1);
-    EXPECT_EQ(CallDriverManager913(&noUID), -1);
+    hosttest::DocumentFixture document(1);
+    const UIDRef item = document.Item(0);
+    const UIDRef notLive = frame;
+    const UIDRef noObject{document.DB(), UID(999999)};
+    EXPECT_EQ(CallDriverManager913(&notLive), -1);
+    EXPECT_EQ(CallDriverManager913(&noObject), -1);
+    EXPECT_EQ(CallDriverManager913(&UIDRef::gNull), -1);
     EXPECT_EQ(CallDriverManager913(nullptr), -1);
     EXPECT_TRUE(manager->Calls().empty());
-    EXPECT_EQ(CallDriverManager913(&frame), 0);
+    EXPECT_EQ(CallDriverManager913(&item), 0);
     const auto calls = manager->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].preset, -1);
     EXPECT_FALSE(calls[0].argsGiven);
-    EXPECT_EQ(calls[0].RecordField<BusUIDRef>(344).uid, 9u);
+    EXPECT_EQ(calls[0].RecordField<UIDRef>(344), item);
 }
 
 TEST(DriverManagerCalls, NumbersAndFramesTravelInThe360ByteRecord) {
     bustest::BusTestHost host({"OutsideCopyFit"});
     auto manager = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
-    BusUIDRef frame{reinterpret_cast<void*>(0xDB), 31, 0};
+    UIDRef frame{reinterpret_cast<IDataBase*>(0xDB), UID(31)};
     uint8_t name[256] = {};
     CallDriverManager900(&frame);
     CallDriverManager906(name, 4);
@@ -171,10 +175,10 @@ TEST(DriverManagerCalls, NumbersAndFramesTravelInThe360ByteRecord) {
         EXPECT_EQ(calls[i].selector, selectors[i]);
         EXPECT_EQ(calls[i].record.size(), 360u);
     }
-    EXPECT_EQ(calls[0].RecordField<BusUIDRef>(344).uid, 31u);
+    EXPECT_EQ(calls[0].RecordField<UIDRef>(344).GetUID().Get(), 31u);
     EXPECT_EQ(calls[1].RecordField<int16_t>(4), 4);
     EXPECT_EQ(calls[2].RecordField<int16_t>(4), -2);
-    EXPECT_EQ(calls[3].RecordField<BusUIDRef>(344).uid, 31u);
+    EXPECT_EQ(calls[3].RecordField<UIDRef>(344).GetUID().Get(), 31u);
     EXPECT_EQ(calls[4].record, std::vector<uint8_t>(360, 0));
 }
 
