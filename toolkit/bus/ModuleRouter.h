@@ -29,5 +29,10 @@ int32_t RouteModuleCall(std::span<const ModuleRoute> table, ModuleCode code, int
                         ModuleCallBlock* block);
 
 // The plug-in's own router: RouteModuleCall over the plug-in's table. Each
-// plug-in that sends defines it once, in its own code.
+// plug-in defines it once, in its own code, with DEFINE_MODULE_ROUTER.
 int32_t CallModule(ModuleCode code, int32_t reserved, ModuleCallBlock* block);
+
+#define DEFINE_MODULE_ROUTER(table)                                             \
+    int32_t CallModule(ModuleCode code, int32_t reserved, ModuleCallBlock* block) { \
+        return RouteModuleCall(table, code, reserved, block);                   \
+    }
