@@ -21,8 +21,11 @@ void PutItem(RulesRequest& request, const UIDRef* item) {
     if (item) request.Put<96>(*item);
 }
 
-// The automation and show-alerts bytes, by address, as P1 and P2.
-ModuleArgsRecord JobFlagArgs() { return mergebus::Args(&BusJobFlags.automation, &BusJobFlags.showAlerts); }
+// With the automation and show-alerts bytes, by address, as P1 and P2.
+int16_t SendWithJobFlags(int32_t selector, RulesRequest& request) {
+    ModuleArgsRecord args = mergebus::Args(&BusJobFlags.automation, &BusJobFlags.showAlerts);
+    return SendRules(selector, request, &args);
+}
 
 int16_t SendTextRule(int32_t selector, void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                      int32_t recordIndex, const void* ruleName) {
@@ -33,8 +36,7 @@ int16_t SendTextRule(int32_t selector, void* textModel, int32_t linkStart, int32
     request.Put<80>(actionData);
     request.Put<36>(recordIndex);
     request.Put<64>(ruleName);
-    ModuleArgsRecord args = JobFlagArgs();
-    return SendRules(selector, request, &args);
+    return SendWithJobFlags(selector, request);
 }
 
 }  // namespace
@@ -90,8 +92,7 @@ int16_t CallRulesModule2005(void* context, void* value, void* length, int32_t en
     request.Put<144>(resultBuffer);
     request.Put<152>(actions);
     request.Put<160>(&callerFlag);
-    ModuleArgsRecord args = JobFlagArgs();
-    return SendRules(2005, request, &args);
+    return SendWithJobFlags(2005, request);
 }
 
 int16_t CallRulesModule2006(void* context, void* resultBuffer, void* actions, int16_t callerFlag) {
@@ -100,8 +101,7 @@ int16_t CallRulesModule2006(void* context, void* resultBuffer, void* actions, in
     request.Put<144>(resultBuffer);
     request.Put<152>(actions);
     request.Put<160>(&callerFlag);
-    ModuleArgsRecord args = JobFlagArgs();
-    return SendRules(2006, request, &args);
+    return SendWithJobFlags(2006, request);
 }
 
 int16_t CallRulesModule2007(const void* document, void* context, void* resultBuffer, void* actions,
@@ -112,8 +112,7 @@ int16_t CallRulesModule2007(const void* document, void* context, void* resultBuf
     request.Put<144>(resultBuffer);
     request.Put<152>(actions);
     request.Put<176>(rulesOption);
-    ModuleArgsRecord args = JobFlagArgs();
-    return SendRules(2007, request, &args);
+    return SendWithJobFlags(2007, request);
 }
 
 int16_t CallRulesModule2014(void* first, void* second) {

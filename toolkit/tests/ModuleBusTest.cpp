@@ -10,6 +10,7 @@
 #include "bus/ModuleReplyRecord.h"
 #include "bus/ModuleRequest.h"
 #include "bus/ModuleRouter.h"
+#include "bus/ModuleRoutes.h"
 
 namespace {
 
@@ -86,6 +87,40 @@ TEST(ModuleRouter, NoSessionOrNoBlockIsAbsent) {
     bustest::BusTestHost host({"OutsideRules"});
     EXPECT_EQ(RouteModuleCall(kTable, kCodeRules, 0, nullptr), -1);
     EXPECT_EQ(CallsTo(IID_IRULESMODULE), 0u);
+}
+
+template <std::size_t N>
+bool Knows(const std::array<ModuleRoute, N>& table, ModuleCode code) {
+    for (const ModuleRoute& route : table) {
+        if (route.code == code) return true;
+    }
+    return false;
+}
+
+template <std::size_t N>
+bool EachCodeOnce(const std::array<ModuleRoute, N>& table) {
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (table[i].code == table[j].code) return false;
+        }
+    }
+    return true;
+}
+
+TEST(ModuleRoutes, EachPlugInKnowsTheCodesItSendsTo) {
+    EXPECT_TRUE(EachCodeOnce(kMergeModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kDriverModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kPruvoModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kQuadrixModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kTabulonModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kTessaryModuleRoutes));
+    EXPECT_TRUE(EachCodeOnce(kAdministratorModuleRoutes));
+    EXPECT_FALSE(Knows(kMergeModuleRoutes, kCodeCorvane));
+    EXPECT_FALSE(Knows(kMergeModuleRoutes, kCodeVendora));
+    EXPECT_TRUE(Knows(kMergeModuleRoutes, kCodeHttpSource));
+    EXPECT_FALSE(Knows(kMergeModuleRoutes, kCodeJobStatus)) << "only the drivers report job status";
+    EXPECT_TRUE(Knows(kDriverModuleRoutes, kCodeCorvane));
+    EXPECT_FALSE(Knows(kDriverModuleRoutes, kCodeVendora));
 }
 
 TEST(ModuleRequest, ReadsTheSenderCodeOnlyFromAWholeReplyRecord) {

@@ -75,6 +75,18 @@ struct Params {
     int32_t size() const { return static_cast<int32_t>(entries.size()); }
 };
 
+// A text the module hands back through the pointer and length variables
+// whose addresses stand at two record offsets.
+standin::ScriptedText TextBehindRecord(uint32_t pointerOffset, uint32_t lengthOffset, std::string text) {
+    standin::ScriptedText handed;
+    handed.pointerTarget = Target::kBehindRecord;
+    handed.pointerIndex = pointerOffset;
+    handed.lengthTarget = Target::kBehindRecord;
+    handed.lengthIndex = lengthOffset;
+    handed.text = std::move(text);
+    return handed;
+}
+
 // A module's answer: taken, with `status` in the parameter record.
 ScriptedAnswer ParamStatus(int16_t status) {
     ScriptedAnswer answer;
@@ -267,13 +279,7 @@ TEST_F(SqlSource, ChoosingTheAccountCopiesOnlyWhatTheModuleReturned) {
 
     // A module that hands back a long name and leaves user and password be.
     ScriptedAnswer chosen = ParamStatus(0);
-    standin::ScriptedText name;
-    name.pointerTarget = Target::kBehindRecord;
-    name.pointerIndex = 24;
-    name.lengthTarget = Target::kBehindRecord;
-    name.lengthIndex = 32;
-    name.text = std::string(300, 'n');
-    chosen.texts.push_back(name);
+    chosen.texts.push_back(TextBehindRecord(24, 32, std::string(300, 'n')));
     ASSERT_TRUE(bustest::BusTestHost::Control(IID_ISQLSOURCEMODULE)->SetAnswer(805, chosen));
     EXPECT_TRUE(ChooseModuleSourceAccount(kSqlDataModule, definition.Settings(kSqlDataModule).account, nullptr));
     EXPECT_EQ(definition.name.Text(), std::string(255, 'n'));
@@ -288,13 +294,7 @@ TEST_F(SqlSource, ListsStatementsUntilTheModuleEndsTheList) {
 
     // A module that never ends its list is cut off.
     ScriptedAnswer endless = ParamStatus(0);
-    standin::ScriptedText entry;
-    entry.pointerTarget = Target::kBehindRecord;
-    entry.pointerIndex = 32;
-    entry.lengthTarget = Target::kBehindRecord;
-    entry.lengthIndex = 40;
-    entry.text = "again";
-    endless.texts.push_back(entry);
+    endless.texts.push_back(TextBehindRecord(32, 40, "again"));
     ASSERT_TRUE(bustest::BusTestHost::Control(IID_ISQLSOURCEMODULE)->SetAnswer(809, endless));
     const int64_t blocks = LiveBlocks();
     EXPECT_EQ(ListModuleStatements(kSqlDataModule, definition.name.bytes).size(), size_t(kMaxListedStatements));
