@@ -6,6 +6,7 @@
 #include "alerts/AlertSeam.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
+#include "records/RecordDefinition.h"
 
 namespace {
 
@@ -64,6 +65,25 @@ int16_t ClassifyValueStatus(const DataSourceModule& module, int16_t status) {
 }
 
 }  // namespace
+
+DataSourceAccount DataSourceAccountOf(RecordDefinition& definition, const DataSourceModule& module) {
+    if (module.code == kCodeHttpSource) {
+        return {definition.httpDataSourceName, definition.httpUserId, definition.httpPassword};
+    }
+    return {definition.odbcDataSourceName, definition.odbcUserId, definition.odbcPassword};
+}
+
+ModuleSourceSettings ModuleSourceSettingsOf(RecordDefinition& definition, const DataSourceModule& module) {
+    const bool http = module.code == kCodeHttpSource;
+    auto statement = [](const FlaggedText256& text) { return ModuleStatement{text.on != 0, text.text}; };
+    ModuleSourceSettings settings;
+    settings.module = &module;
+    settings.account = DataSourceAccountOf(definition, module);
+    settings.prologue = statement(http ? definition.reqPrologue : definition.sqlPrologue);
+    settings.epilogue = statement(http ? definition.reqEpilogue : definition.sqlEpilogue);
+    settings.rowCount = statement(http ? definition.reqRowCount : definition.sqlRowCount);
+    return settings;
+}
 
 int16_t OpenModuleConnection(const ModuleSourceSettings& settings, ModuleConnection* connection, int16_t status) {
     if (status != 0) return status;

@@ -28,6 +28,15 @@ struct ModuleSourceSettings {
     ModuleStatement rowCount;
 };
 
+struct RecordDefinition;
+
+// The account block of `definition` that `module` uses (SQL or HTTP); the
+// pointers lead into the definition.
+DataSourceAccount DataSourceAccountOf(RecordDefinition& definition, const DataSourceModule& module);
+// The account, prologue, epilogue and row-count statements of `definition`
+// for `module`.
+ModuleSourceSettings ModuleSourceSettingsOf(RecordDefinition& definition, const DataSourceModule& module);
+
 // An open connection: the module's two handles.
 struct ModuleConnection {
     uint64_t handleA = 0;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "memory/Pointers.h"
 #include "records/DataSourceModules.h"
 #include "records/ModuleDataConnection.h"
+#include "records/RecordDefinition.h"
 
 namespace {
 
@@ -407,6 +409,25 @@ TEST(DataAccessMode, FallsBackToTheDataFileWithoutTheModule) {
     EXPECT_EQ(ResolveDataAccessMode(7), 0);
     EXPECT_TRUE(ProbeSqlDataModule());
     EXPECT_FALSE(ProbeHttpDataModule());
+}
+
+TEST(DataSourceSettings, ComeFromTheDefinitionsBlocksOfTheModule) {
+    auto definition = std::make_unique<RecordDefinition>();
+    InitNewRecordDefinition(definition.get());
+    definition->sqlPrologue.on = 1;
+    definition->reqRowCount.on = 1;
+    const ModuleSourceSettings sql = ModuleSourceSettingsOf(*definition, kSqlDataModule);
+    EXPECT_EQ(sql.account.name, definition->odbcDataSourceName);
+    EXPECT_EQ(sql.account.password, definition->odbcPassword);
+    EXPECT_TRUE(sql.prologue.on);
+    EXPECT_EQ(sql.prologue.text, definition->sqlPrologue.text);
+    EXPECT_FALSE(sql.rowCount.on);
+    const ModuleSourceSettings http = ModuleSourceSettingsOf(*definition, kHttpDataModule);
+    EXPECT_EQ(http.account.user, definition->httpUserId);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(http.account.name + 1), http.account.name[0]), "URL");
+    EXPECT_FALSE(http.prologue.on);
+    EXPECT_TRUE(http.rowCount.on);
+    EXPECT_EQ(http.epilogue.text, definition->reqEpilogue.text);
 }
 
 class HttpSource : public ::testing::Test {
