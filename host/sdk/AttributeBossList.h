@@ -2,7 +2,7 @@
 //
 // A text attribute is an object of a class derived from kCharAttrBoss or
 // kParaAttrBoss, made with CreateObject, whose value lives in its
-// persistent implementations (IRealData, IBoolData, IIntData, IUIDData,
+// persistent implementations (IRealNumberData, IBoolData, IIntData, IUIDData,
 // IStringData, IDataTagTextAttr or a plug-in's own). Plug-ins add
 // attribute classes of their own the same way: the host keeps their values
 // with the text byte for byte, and two attributes are equal exactly when

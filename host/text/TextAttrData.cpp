@@ -1,6 +1,6 @@
 // The value implementations of the host's text attributes (persistent
-// real, boolean, integer and object-reference data), the plain real and
-// range data of commands, and the data-tag text attribute.
+// real, boolean, integer and object-reference data), the range data of
+// commands, and the data-tag text attribute.
 #include <array>
 #include <type_traits>
 
@@ -9,7 +9,7 @@
 #include "IDataTagTextAttr.h"
 #include "IIntData.h"
 #include "IRangeData.h"
-#include "IRealData.h"
+#include "IRealNumberData.h"
 #include "IUIDData.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
@@ -20,16 +20,16 @@ namespace {
 
 constexpr uint16_t kVersion = 1;
 
-// One value of type T behind interface I; the persistent form marks its
-// object changed before a change and streams the value.
-template <class I, class T, bool Persistent>
+// One value of type T behind interface I, kept with its object: it marks
+// the object changed before a change and streams the value.
+template <class I, class T>
 class ValueData : public CPMUnknown<I> {
 public:
     using CPMUnknown<I>::CPMUnknown;
     T Get() const override { return value_; }
     void Set(T value) override {
         if (value == value_) return;
-        if constexpr (Persistent) PreDirty(this);
+        PreDirty(this);
         value_ = value;
     }
     void ReadWrite(IPMStream* s, ImplementationID) {
@@ -42,10 +42,9 @@ private:
     T value_{};
 };
 
-using PersistRealData = ValueData<IRealData, PMReal, true>;
-using PlainRealData = ValueData<IRealData, PMReal, false>;
-using PersistBoolData = ValueData<IBoolData, bool, true>;
-using PersistIntData = ValueData<IIntData, int32_t, true>;
+using PersistRealData = ValueData<IRealNumberData, double>;
+using PersistBoolData = ValueData<IBoolData, bool>;
+using PersistIntData = ValueData<IIntData, int32_t>;
 
 class PersistUIDData : public CPMUnknown<IUIDData> {
 public:
@@ -144,7 +143,6 @@ private:
 };
 
 REGISTER_PERSISTENT_IMPLEMENTATION(PersistRealData, kPersistRealDataImpl.Get());
-REGISTER_IMPLEMENTATION(PlainRealData, kRealDataImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(PersistBoolData, kPersistBoolDataImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(PersistIntData, kPersistIntDataImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(PersistUIDData, kPersistUIDDataImpl.Get());

@@ -8,7 +8,7 @@
 #include "IDocument.h"
 #include "DocumentSetUp.h"
 #include "IIntData.h"
-#include "IRealData.h"
+#include "IRealNumberData.h"
 #include "IStringData.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
@@ -128,11 +128,11 @@ void SetUpDocumentText(IDataBase* db) {
     StyleTableImpl* characters = FindStyleTable(db, false);
     if (!paragraphs || !characters || paragraphs->GetStyleCount() > 0) return;
     AttrSet defaults;
-    AddDefault<IRealData>(defaults, kTextAttrPointSizeBoss, IID_IREALDATA, 12.0, db);
-    AddDefault<IRealData>(defaults, kTextAttrLeadingBoss, IID_IREALDATA, -1.0, db);
-    AddDefault<IRealData>(defaults, kTextAttrTrackingBoss, IID_IREALDATA, 0.0, db);
-    AddDefault<IRealData>(defaults, kTextAttrKerningBoss, IID_IREALDATA, 0.0, db);
-    AddDefault<IRealData>(defaults, kTextAttrBaselineShiftBoss, IID_IREALDATA, 0.0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrPointSizeBoss, IID_IREALNUMBERDATA, 12.0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrLeadingBoss, IID_IREALNUMBERDATA, -1.0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrTrackingBoss, IID_IREALNUMBERDATA, 0.0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrKerningBoss, IID_IREALNUMBERDATA, 0.0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrBaselineShiftBoss, IID_IREALNUMBERDATA, 0.0, db);
     AddDefault<IBoolData>(defaults, kTextAttrLigaturesBoss, IID_IBOOLDATA, true, db);
     AddDefault<IBoolData>(defaults, kTextAttrUnderlineBoss, IID_IBOOLDATA, false, db);
     AddDefault<IBoolData>(defaults, kTextAttrSuperscriptBoss, IID_IBOOLDATA, false, db);

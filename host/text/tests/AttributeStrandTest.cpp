@@ -101,7 +101,7 @@ TEST_F(AttributeStrandTest, AttributesReadFromTheStoryAreCopies) {
     // A list changed after a command ran does not change the text either.
     InterfacePtr<IPMUnknown> size = Real(kTextAttrPointSizeBoss, 30);
     ASSERT_EQ(Apply(story, 0, 5, List({size})), 0);
-    InterfacePtr<IRealData>(size, IID_IREALDATA)->Set(40);
+    InterfacePtr<IRealNumberData>(size, IID_IREALNUMBERDATA)->Set(40);
     EXPECT_EQ(SizeAt(story, 0), 30);
 }
 
@@ -140,7 +140,7 @@ TEST_F(AttributeStrandTest, ClearingAClassThatNothingSetsChangesNothingAndOutsid
     EXPECT_EQ(Apply(story, -1, 3, List({Real(kTextAttrTrackingBoss, 5)})), kFailure);
     // Something that is not a text attribute never gets into a list.
     AttributeBossList list;
-    InterfacePtr<IRealData> plain(CreateObject2<IRealData>(kSessionBoss));
+    InterfacePtr<IRealNumberData> plain(CreateObject2<IRealNumberData>(kSessionBoss));
     EXPECT_FALSE(list.ApplyAttribute(plain));
     EXPECT_FALSE(list.ApplyAttribute(nullptr));
     EXPECT_TRUE(list.IsEmpty());

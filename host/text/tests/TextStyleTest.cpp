@@ -70,8 +70,8 @@ TEST_F(TextStyleTest, AttributesInEffectComeFromOverridesThenStylesThenTheirBase
     ASSERT_EQ(ApplyStyle(11, 4, strong), 0);  // "text"
     ASSERT_EQ(Apply(story, 12, 1, List({Real(kTextAttrPointSizeBoss, 30)})), 0);
     auto leading = [&](int32_t index) {
-        InterfacePtr<IRealData> value(static_cast<IRealData*>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(
-            story, index, kTextAttrLeadingBoss, IID_IREALDATA)));
+        InterfacePtr<IRealNumberData> value(static_cast<IRealNumberData*>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(
+            story, index, kTextAttrLeadingBoss, IID_IREALNUMBERDATA)));
         return value ? value->Get() : -99;
     };
     EXPECT_EQ(SizeAt(story, 0), 12);   // the title: root style

@@ -20,7 +20,7 @@
 #include "IStoryList.h"
 #include "IDataTagTextAttr.h"
 #include "IIntData.h"
-#include "IRealData.h"
+#include "IRealNumberData.h"
 #include "ISession.h"
 #include "ITextAttributeUtils.h"
 #include "ITextModel.h"
@@ -79,7 +79,7 @@ inline int32_t Replace(const UIDRef& story, int32_t start, int32_t length, std::
 }
 
 inline InterfacePtr<IPMUnknown> Real(ClassID cls, PMReal value) {
-    InterfacePtr<IRealData> data(CreateObject2<IRealData>(cls));
+    InterfacePtr<IRealNumberData> data(CreateObject2<IRealNumberData>(cls));
     if (data) data->Set(value);
     return InterfacePtr<IPMUnknown>(data, IID_IUNKNOWN);
 }
@@ -127,8 +127,8 @@ inline InterfacePtr<IAttributeStrand> Strand(const UIDRef& story, bool paragraph
 
 // The point size in effect at `index`, or -1.
 inline PMReal SizeAt(const UIDRef& story, int32_t index) {
-    InterfacePtr<IRealData> size(static_cast<IRealData*>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(
-        story, index, kTextAttrPointSizeBoss, IID_IREALDATA)));
+    InterfacePtr<IRealNumberData> size(static_cast<IRealNumberData*>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(
+        story, index, kTextAttrPointSizeBoss, IID_IREALNUMBERDATA)));
     return size ? size->Get() : -1;
 }
 
