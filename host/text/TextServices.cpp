@@ -22,6 +22,14 @@ bool IsStory(const UIDRef& story) {
     return IsLiveDataBase(story.GetDataBase()) && story.GetDataBase()->GetClass(story.GetUID()) == kTextStoryBoss;
 }
 
+TextCmdParams RangeParams(const UIDRef& story, int32_t start, int32_t length) {
+    TextCmdParams p;
+    p.story = story;
+    p.start = start;
+    p.length = length;
+    return p;
+}
+
 ICommand* StoryCommand(ClassID cls, TextCmdParams params) {
     if (!IsStory(params.story)) return nullptr;
     const UIDList items(params.story);
@@ -57,13 +65,7 @@ public:
     }
 
 private:
-    TextCmdParams Params(int32_t start, int32_t length) const {
-        TextCmdParams p;
-        p.story = ::GetUIDRef(this);
-        p.start = start;
-        p.length = length;
-        return p;
-    }
+    TextCmdParams Params(int32_t start, int32_t length) const { return RangeParams(::GetUIDRef(this), start, length); }
 };
 
 class TextAttributeUtils : public CPMUnknown<ITextAttributeUtils> {
@@ -72,19 +74,13 @@ public:
 
     ICommand* BuildApplyAttributesCmd(const UIDRef& story, int32_t start, int32_t length,
                                       const AttributeBossList& attributes) override {
-        TextCmdParams p;
-        p.story = story;
-        p.start = start;
-        p.length = length;
+        TextCmdParams p = RangeParams(story, start, length);
         p.attributes = attributes;
         return StoryCommand(kApplyTextAttrCmdBoss, std::move(p));
     }
     ICommand* BuildClearOverridesCmd(const UIDRef& story, int32_t start, int32_t length,
                                      const std::vector<ClassID>& classes) override {
-        TextCmdParams p;
-        p.story = story;
-        p.start = start;
-        p.length = length;
+        TextCmdParams p = RangeParams(story, start, length);
         p.classes = classes;
         return StoryCommand(kClearTextOverridesCmdBoss, std::move(p));
     }
@@ -148,10 +144,7 @@ public:
     }
     ICommand* BuildMoveTextCmd(const UIDRef& source, int32_t sourceStart, int32_t sourceLength, const UIDRef& target,
                                int32_t targetStart, int32_t targetLength) override {
-        TextCmdParams p;
-        p.story = target;
-        p.start = targetStart;
-        p.length = targetLength;
+        TextCmdParams p = RangeParams(target, targetStart, targetLength);
         p.source = source;
         p.sourceStart = sourceStart;
         p.sourceLength = sourceLength;
