@@ -1,0 +1,172 @@
+// Helpers of the record-engine tests: a host session, a definition to
+// build with, data files in a scratch folder, and readers of index files
+// that do not go through the engine's own lookups.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestHome.h"
+#include "TestHost.h"
+#include "core/AlertSeam.h"
+#include "core/PrefsSeam.h"
+#include "files/HeapPaths.h"
+#include "memory/Pointers.h"
+#include "records/DataFileChecks.h"
+#include "records/DataFileParser.h"
+#include "records/IndexFile.h"
+#include "records/RecordDefinition.h"
+#include "records/RecordEngine.h"
+
+namespace enginetest {
+
+namespace fs = std::filesystem;
+
+inline std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void Spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline int32_t I32(const std::string& bytes, std::size_t at) {
+    int32_t value = 0;
+    if (at + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+inline std::string PText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+template <std::size_t N>
+void SetP(uint8_t (&field)[N], const std::string& text) {
+    ASSERT_LT(text.size(), N);
+    field[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+}
+
+struct P {
+    explicit P(const std::string& text) {
+        bytes[0] = static_cast<uint8_t>(text.size());
+        std::memcpy(bytes + 1, text.data(), text.size());
+    }
+    operator const uint8_t*() const { return bytes; }
+    operator uint8_t*() { return bytes; }
+    uint8_t bytes[256] = {};
+};
+
+// An index file taken apart by hand.
+struct IndexImage {
+    std::string bytes;
+    int32_t Offset(int block) const { return I32(bytes, 1288 + 8 * block); }
+    int32_t Size(int block) const { return I32(bytes, 1292 + 8 * block); }
+    std::string Block(int block) const {
+        return Offset(block) ? bytes.substr(Offset(block), Size(block)) : std::string();
+    }
+    // Keys of block 2 in order.
+    std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        const std::string index = Block(0), groups = Block(1);
+        for (std::size_t at = 0; at + 8 <= index.size(); at += 8) {
+            const int32_t offset = I32(index, at);
+            keys.push_back(groups.substr(offset + 9, static_cast<uint8_t>(groups[offset + 8])));
+        }
+        return keys;
+    }
+    // Record numbers of block 3, in block order.
+    std::vector<int32_t> DescriptorRecords() const {
+        std::vector<int32_t> numbers;
+        const std::string descriptors = Block(2);
+        for (std::size_t at = 0; at + 28 <= descriptors.size(); at += I32(descriptors, at))
+            numbers.push_back(I32(descriptors, at + 16));
+        return numbers;
+    }
+};
+
+// The host's own services on a virtual clock (waits pass at once).
+inline host::HostOptions EngineHostOptions() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {});
+    options.virtualClockUtcMs = 1700000000000;
+    return options;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    hosttest::TestHost host{EngineHostOptions()};
+    RecordDefinition* definition = nullptr;
+    fs::path work;
+
+    EngineTest() {
+        ClearMergeSeam();
+        EnginePrefs() = EnginePreferences{};
+        EnginePrefs().singleDefinitionMode = 0;
+        EngineStatus = 0;
+        definition = static_cast<RecordDefinition*>(NewPtrClear(sizeof(RecordDefinition)));
+        InitNewRecordDefinition(definition);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        SetP(definition->name, name.substr(0, 31));
+        work = hosttest::TestHome::Current() / "data" / name;
+        fs::create_directories(work);
+        // Comma, double-quote qualifier, CR LF, 8-bit: the common case.
+        definition->fileType = 1;
+        definition->osType = 1;
+        definition->dataType = 0;
+    }
+    ~EngineTest() override {
+        ShutdownDataSources(0);
+        DisposePtr(definition);
+        ClearMergeSeam();
+        EnginePrefs() = EnginePreferences{};
+    }
+
+    void Fields(const std::vector<std::string>& names, const std::string& key = "") {
+        std::memset(definition->fieldName, 0, sizeof definition->fieldName);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const int16_t number = static_cast<int16_t>(i + 1);
+            std::memcpy(&definition->fieldName[i].number, &number, sizeof number);
+            SetP(definition->fieldName[i].name, names[i]);
+        }
+        SetP(definition->keyField, key);
+    }
+
+    std::string Data(const std::string& name, const std::string& bytes) {
+        const fs::path path = work / name;
+        Spit(path, bytes);
+        return path.string();
+    }
+
+    // A registered source with a fresh index file for `dataPath`, built and
+    // opened. Returns the status of the first step that failed.
+    int16_t Build(const std::string& dataPath, DataSource** out, int16_t* sourceStatus = nullptr) {
+        DataSourceNode* node = nullptr;
+        int16_t status = AddDataSourceNode("", &node, 0);
+        if (status != 0) return status;
+        int16_t source = 0;
+        uint8_t cancelled = 1;
+        status = LocateDataFile(definition, node->source->indexPath, nullptr, 0, &cancelled, &source, status,
+                                dataPath.c_str());
+        status = RebuildDataFileIndex(definition, node->source, 1, 0, 1, &source, nullptr, status);
+        FileDataSource* file = nullptr;
+        status = OpenIndexFile(&node->pool, node->source, definition, &file, status);
+        if (sourceStatus) *sourceStatus = source;
+        *out = node->source;
+        return status;
+    }
+
+    IndexImage Image(const DataSource* source) const { return IndexImage{Slurp(source->indexPath)}; }
+};
+
+}  // namespace enginetest
