@@ -1,5 +1,6 @@
 #include "core/AlertSeam.h"
 
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 
@@ -18,6 +19,11 @@ struct SeamState {
 SeamState& State() {
     static SeamState state;
     return state;
+}
+
+int64_t Now() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string Value(const uint8_t* text) {
@@ -47,17 +53,17 @@ bool AskAbortOrContinueMessage(int16_t number, const uint8_t* value1, const uint
         state.answers.pop_front();
     }
     state.calls.push_back({MergeSeamCallKind::kQuestion, number, {}, {Value(value1), Value(value2), Value(value3)},
-                           0, answer});
+                           0, answer, Now()});
     return answer;
 }
 
 void ShowErrorAlertKeyValues(const char* key, const std::string& value1, const std::string& value2,
                              const std::string& value3) {
-    State().calls.push_back({MergeSeamCallKind::kErrorAlert, 0, key ? key : "", {value1, value2, value3}, 0, false});
+    State().calls.push_back({MergeSeamCallKind::kErrorAlert, 0, key ? key : "", {value1, value2, value3}, 0, false, Now()});
 }
 
 int16_t ShowProgressMessage(int16_t number, int16_t percent, int16_t status) {
-    State().calls.push_back({MergeSeamCallKind::kProgress, number, {}, {}, percent, false});
+    State().calls.push_back({MergeSeamCallKind::kProgress, number, {}, {}, percent, false, Now()});
     return status;
 }
 
@@ -69,7 +75,7 @@ bool ChooseDataFile(const std::string& prompt, std::string* path) {
         if (path) *path = state.chosenFiles.front();
         state.chosenFiles.pop_front();
     }
-    state.calls.push_back({MergeSeamCallKind::kChooser, 0, prompt, {}, 0, chosen});
+    state.calls.push_back({MergeSeamCallKind::kChooser, 0, prompt, {}, 0, chosen, Now()});
     return chosen;
 }
 

@@ -26,6 +26,7 @@ struct MergeSeamCall {
     std::string params[3];   // "^1".."^3" (platform bytes), when given
     int16_t percent;         // progress only
     bool answer;             // questions: true for Continue
+    int64_t steadyMicroseconds;  // when the call came (progress timings)
 };
 
 // The merge plug-in's automation state: the two bytes of its bus-job flags

@@ -1,6 +1,7 @@
 #include "records/DataFileParser.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "links/TransTable.h"
 #include "records/DataFileChecks.h"
@@ -74,51 +75,37 @@ int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     return 0;
 }
 
-// Bytes that cannot start a delimiter or a qualifier are data; a run of
-// them is consumed at once (with the same effect as one at a time).
-struct SpecialBytes {
-    bool outside[256];
-    bool inside[256];
-};
+void FillSpecialBytes(DataFileParser* parser) {
+    const DelimiterSettings& d = parser->delimiters;
+    std::memset(parser->special, 0, sizeof parser->special);
+    for (const uint8_t* pattern : {d.textQualifier, d.recordDelimiter, d.fieldDelimiter})
+        if (pattern[0]) parser->special[0][pattern[1]] = 1;
+    if (d.textQualifier[0]) parser->special[1][d.textQualifier[1]] = 1;
+}
 
-void FillSpecialBytes(const DelimiterSettings& d, SpecialBytes* special) {
-    std::memset(special, 0, sizeof *special);
-    if (d.textQualifier[0]) special->outside[d.textQualifier[1]] = special->inside[d.textQualifier[1]] = true;
-    if (d.recordDelimiter[0]) special->outside[d.recordDelimiter[1]] = true;
-    if (d.fieldDelimiter[0]) special->outside[d.fieldDelimiter[1]] = true;
+// The first byte in [at, stop) that may start a pattern, or stop.
+const uint8_t* SkipPlainBytes(const DataFileParser& parser, int side, const uint8_t* at, const uint8_t* stop) {
+    const uint8_t* table = parser.special[side];
+    while (at < stop && !table[*at]) ++at;
+    return at;
 }
 
 }  // namespace
 
-int32_t LoadInt32(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-void StoreInt32(uint8_t* at, int32_t value) { std::memcpy(at, &value, 4); }
-
 int CompareIndexKeys(const uint8_t* a, const uint8_t* b, uint8_t caseSensitive) {
-    const uint8_t* aBytes = a + 1;
-    const uint8_t* bBytes = b + 1;
-    const void* aNul = std::memchr(aBytes, 0, a[0]);
-    const void* bNul = std::memchr(bBytes, 0, b[0]);
-    const int32_t aLength = aNul ? static_cast<int32_t>(static_cast<const uint8_t*>(aNul) - aBytes) : a[0];
-    const int32_t bLength = bNul ? static_cast<int32_t>(static_cast<const uint8_t*>(bNul) - bBytes) : b[0];
-    const int32_t common = aLength < bLength ? aLength : bLength;
-    if (caseSensitive) {
-        const int c = common > 0 ? std::memcmp(aBytes, bBytes, common) : 0;
-        if (c != 0) return c < 0 ? -1 : 1;
-    } else {
-        for (int32_t i = 0; i < common; ++i) {
-            uint8_t x = aBytes[i], y = bBytes[i];
+    // Each key ends at its length or at its first NUL, whichever comes first.
+    const int32_t aLength = a[0], bLength = b[0];
+    for (int32_t i = 0;; ++i) {
+        const bool aEnds = i == aLength || a[1 + i] == 0;
+        const bool bEnds = i == bLength || b[1 + i] == 0;
+        if (aEnds || bEnds) return aEnds && bEnds ? 0 : aEnds ? -1 : 1;
+        uint8_t x = a[1 + i], y = b[1 + i];
+        if (!caseSensitive) {
             if (x >= 'a' && x <= 'z') x = static_cast<uint8_t>(x - 32);
             if (y >= 'a' && y <= 'z') y = static_cast<uint8_t>(y - 32);
-            if (x != y) return x < y ? -1 : 1;
         }
+        if (x != y) return x < y ? -1 : 1;
     }
-    if (aLength == bLength) return 0;
-    return aLength < bLength ? -1 : 1;
 }
 
 int16_t BuildDelimiterStrings(const RecordDefinition* definition, uint8_t* fieldDelimiter, uint8_t* textQualifier,
@@ -187,6 +174,7 @@ int16_t SetUpDataFileParser(const RecordDefinition* definition, const char* data
     if (osType == 3) record = found == 1 || found == 2 ? found : 0;
     SetPStr(d.recordDelimiter, record == 1 ? "\r\n" : record == 2 ? "\n" : "\r");
     d.keyField = FindKeyFieldNumber(definition, definition->keyField);
+    FillSpecialBytes(parser);
     return 0;
 }
 
@@ -204,8 +192,6 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
         p.dataOffset += 3;
     }
 
-    SpecialBytes special;
-    FillSpecialBytes(d, &special);
     const uint8_t* qualifier = d.textQualifier + 1;
     const int32_t qualifierLength = d.textQualifier[0];
     const uint8_t* recordDelimiter = d.recordDelimiter + 1;
@@ -221,11 +207,10 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
                 break;
             }
             if (p.mark == p.readPosition && p.qualifierMatch == 0 && p.recordMatch == 0 && p.fieldMatch == 0) {
-                const bool* table = p.insideQualifier ? special.inside : special.outside;
+                // A run of plain data bytes is taken at once, with the same
+                // effect as one at a time.
                 const uint8_t* start = reader->buffer + reader->index;
-                const uint8_t* stop = reader->buffer + reader->held;
-                const uint8_t* at = start;
-                while (at < stop && !table[*at]) ++at;
+                const uint8_t* at = SkipPlainBytes(p, p.insideQualifier ? 1 : 0, start, reader->buffer + reader->held);
                 const int32_t run = static_cast<int32_t>(at - start);
                 if (run > 0) {
                     if (p.fieldsEnded >= kMaxRecordFields) return kEngineTooManyFields;
@@ -237,6 +222,42 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
                     if (InKeyField(parser)) AppendKey(parser, start, run);
                     reader->index += run;
                     continue;
+                }
+                // A one-byte qualifier or delimiter that matches whole, and
+                // starts no longer pattern, needs no ring either.
+                const uint8_t byte = *at;
+                const bool startsQualifier = qualifierLength > 0 && byte == qualifier[0];
+                if (p.fieldsEnded >= kMaxRecordFields) return kEngineTooManyFields;
+                if (startsQualifier && qualifierLength == 1) {
+                    ++reader->index;
+                    p.fieldLengths[p.fieldsEnded] += 1;
+                    p.dataLength += 1;
+                    if (p.fieldHasContent && ++p.qualifiersInRow == 2) {
+                        if (InKeyField(parser)) AppendKey(parser, qualifier, 1);
+                        p.qualifiersInRow = 0;
+                    }
+                    p.insideQualifier = !p.insideQualifier;
+                    p.fieldHasContent = 1;
+                    p.flags |= kEntryContentFlag;
+                    continue;
+                }
+                if (!startsQualifier && !p.insideQualifier) {
+                    if (byte == recordDelimiter[0] && recordLength == 1) {
+                        ++reader->index;
+                        p.fieldHasContent = 0;
+                        p.qualifiersInRow = 0;
+                        p.dataLength += 1;
+                        break;
+                    }
+                    if (byte == fieldDelimiter[0] && fieldLength == 1 && byte != recordDelimiter[0]) {
+                        ++reader->index;
+                        p.delimiterLength = 1;
+                        p.qualifiersInRow = 0;
+                        p.fieldHasContent = 0;
+                        p.fieldsEnded += 1;
+                        p.dataLength += 1;
+                        continue;
+                    }
                 }
             }
             p.ring[p.writePosition] = reader->buffer[reader->index++];

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "records/BufferedFile.h"
 #include "records/RecordDefinition.h"
@@ -36,8 +37,12 @@ inline constexpr int32_t kEntryContentFlag = 1;
 inline constexpr int32_t kMaxEntryLength = 21 + kMaxKeyLength + 4 * (kMaxRecordFields + 2);
 
 // Little-endian fields of the fixed record layouts, at any alignment.
-int32_t LoadInt32(const uint8_t* at);
-void StoreInt32(uint8_t* at, int32_t value);
+inline int32_t LoadInt32(const uint8_t* at) {
+    int32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+inline void StoreInt32(uint8_t* at, int32_t value) { std::memcpy(at, &value, 4); }
 
 inline int32_t EntryLength(const uint8_t* entry) { return LoadInt32(entry); }
 inline int32_t EntryDataOffset(const uint8_t* entry) { return LoadInt32(entry + 8); }
@@ -64,6 +69,9 @@ struct DataFileParser {
     int32_t qualifiersInRow;
     uint8_t fieldHasContent;
     uint8_t insideQualifier;
+    // Bytes that may start the qualifier or a delimiter, outside [0] and
+    // inside [1] a qualifier: every other byte is plain data.
+    uint8_t special[2][256];
 
     uint8_t recordWaiting;  // complete, but the batch had no room
     uint8_t recordEnd;      // the file ended with this record

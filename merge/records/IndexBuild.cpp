@@ -23,6 +23,14 @@ namespace {
 constexpr int16_t kProgressMessage = 16;
 constexpr int32_t kNumberRecordSize = 12;
 
+// One record of the record-number runs, in the machine's byte order.
+struct NumberRecord {
+    int32_t number;
+    int32_t group;
+    int32_t offset;
+};
+static_assert(sizeof(NumberRecord) == kNumberRecordSize);
+
 int CompareEntries(const uint8_t* a, const uint8_t* b, uint8_t caseSensitive) {
     const int c = CompareIndexKeys(EntryKey(a), EntryKey(b), caseSensitive);
     if (c != 0) return c;
@@ -33,6 +41,35 @@ int CompareEntries(const uint8_t* a, const uint8_t* b, uint8_t caseSensitive) {
 int CompareNumberRecords(const uint8_t* a, const uint8_t* b, uint8_t) {
     const int32_t x = LoadInt32(a), y = LoadInt32(b);
     return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The batch is sorted through a compact array: the first eight bytes of
+// each key (up to a NUL, folded like the keys) as one number, which orders
+// most pairs without touching the entries.
+struct SortItem {
+    uint64_t prefix;
+    uint8_t* entry;
+};
+
+uint64_t KeyPrefix(const uint8_t* key, uint8_t caseSensitive) {
+    uint64_t prefix = 0;
+    const int32_t length = key[0] < 8 ? key[0] : 8;
+    for (int32_t i = 0; i < length; ++i) {
+        uint8_t b = key[1 + i];
+        if (b == 0) break;
+        if (!caseSensitive && b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 32);
+        prefix |= static_cast<uint64_t>(b) << (56 - 8 * i);
+    }
+    return prefix;
+}
+
+void SortEntries(uint8_t** entries, int32_t count, SortItem* order, uint8_t caseSensitive) {
+    for (int32_t i = 0; i < count; ++i) order[i] = {KeyPrefix(EntryKey(entries[i]), caseSensitive), entries[i]};
+    std::sort(order, order + count, [caseSensitive](const SortItem& a, const SortItem& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return CompareEntries(a.entry, b.entry, caseSensitive) < 0;
+    });
+    for (int32_t i = 0; i < count; ++i) entries[i] = order[i].entry;
 }
 
 // Entries hold at least their fixed fields and a field count of 1.
@@ -83,29 +120,32 @@ int16_t WriteSortedBatch(uint8_t* const* elements, int32_t count, int32_t fixedL
 int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, const char* dataFilePath,
                        const IndexWorkFiles* files, int16_t* utf8, int16_t status) {
     if (status != 0) return status;
+    const IndexBuildBuffers sizes = UsableBufferSizes();
     BufferedFile* reader = nullptr;
     BufferedFile* list = nullptr;
     BufferedFile* runs = nullptr;
-    status = OpenBufferedFile(pool, dataFilePath, 1, 0, kDataReaderSize, 0, &reader, status);
-    status = OpenBufferedFile(pool, files->runList, 2, 0, kRunListBufferSize, 0, &list, status);
-    status = OpenBufferedFile(pool, files->runs, 2, 0, kBlockFileBufferSize, 0, &runs, status);
+    status = OpenBufferedFile(pool, dataFilePath, 1, 0, sizes.dataReader, 0, &reader, status);
+    status = OpenBufferedFile(pool, files->runList, 2, 0, sizes.runList, 0, &list, status);
+    status = OpenBufferedFile(pool, files->runs, 2, 0, sizes.blockFile, 0, &runs, status);
     auto* parser = status == 0 ? static_cast<DataFileParser*>(NewPoolPtr(sizeof(DataFileParser), pool)) : nullptr;
     auto* run = parser ? static_cast<PendingRun*>(NewPoolPtr(sizeof(PendingRun), pool)) : nullptr;
     RecordBatch batch{};
-    batch.capacity = kRecordBatchSize;
-    batch.maxEntries = kRecordBatchEntries;
-    batch.buffer = run ? static_cast<uint8_t*>(NewPoolPtr(kRecordBatchSize, pool)) : nullptr;
-    batch.entries = batch.buffer ? static_cast<uint8_t**>(NewPoolPtr(sizeof(uint8_t*) * kRecordBatchEntries, pool))
+    batch.capacity = sizes.recordBatch;
+    batch.maxEntries = sizes.recordBatchEntries;
+    batch.buffer = run ? static_cast<uint8_t*>(NewPoolPtr(sizes.recordBatch, pool)) : nullptr;
+    batch.entries = batch.buffer ? static_cast<uint8_t**>(NewPoolPtr(sizeof(uint8_t*) * sizes.recordBatchEntries, pool))
                                  : nullptr;
     if (status == 0 && !batch.entries) status = kEngineWorkFileMemory;
     if (run) run->open = false;
     status = SetUpDataFileParser(definition, dataFilePath, parser, utf8, status);
 
     const uint8_t caseSensitive = definition->useKeyfieldCase;
+    auto* order = batch.entries ? static_cast<SortItem*>(NewPoolPtr(sizeof(SortItem) * sizes.recordBatchEntries, pool))
+                                : nullptr;
+    if (status == 0 && !order) status = kEngineWorkFileMemory;
     auto flush = [&](int16_t s) {
         if (s != 0) return s;
-        std::sort(batch.entries, batch.entries + batch.count,
-                  [caseSensitive](const uint8_t* a, const uint8_t* b) { return CompareEntries(a, b, caseSensitive) < 0; });
+        SortEntries(batch.entries, batch.count, order, caseSensitive);
         s = WriteSortedBatch(batch.entries, batch.count, 0, *run, runs, list, CompareEntries, caseSensitive,
                              kEngineRunWrite, kEngineRunListWrite, s);
         batch.used = 0;
@@ -132,6 +172,7 @@ int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, c
     CloseBufferedFile(pool, runs);
     CloseBufferedFile(pool, list);
     CloseBufferedFile(pool, reader);
+    DisposePoolPtr(order, pool);
     DisposePoolPtr(batch.entries, pool);
     DisposePoolPtr(batch.buffer, pool);
     DisposePoolPtr(run, pool);
@@ -148,12 +189,12 @@ int16_t FileSize(const char* path, int32_t* size, int16_t failure) {
 }
 
 // Appends the whole file at `path` to the open descriptor.
-int16_t CopyFileInto(int16_t target, const char* path, uint8_t* buffer, int16_t status) {
+int16_t CopyFileInto(int16_t target, const char* path, uint8_t* buffer, int32_t size, int16_t status) {
     if (status != 0) return status;
     int16_t source = -1;
     if (OpenFile(path, 1, &source, nullptr, 0) != 0 || source < 0) return kEngineBlockCopyRead;
     for (;;) {
-        int32_t count = kBlockCopySize;
+        int32_t count = size;
         if (ReadFile(source, buffer, &count, nullptr, 0) != 0) {
             status = kEngineBlockCopyRead;
             break;
@@ -164,7 +205,7 @@ int16_t CopyFileInto(int16_t target, const char* path, uint8_t* buffer, int16_t 
             status = kEngineBlockCopyWrite;
             break;
         }
-        if (count < kBlockCopySize) break;
+        if (count < size) break;
     }
     CloseFile(source);
     return status;
@@ -220,6 +261,24 @@ int16_t CloseGroup(GroupState& group, BufferedFile* keyIndex, BufferedFile* keyG
 }
 
 }  // namespace
+
+IndexBuildBuffers& IndexBuildBufferSizes() {
+    static IndexBuildBuffers sizes = kDefaultIndexBuildBuffers;
+    return sizes;
+}
+
+IndexBuildBuffers UsableBufferSizes() {
+    IndexBuildBuffers sizes = IndexBuildBufferSizes();
+    // Every buffer that holds a whole entry takes the largest one.
+    for (int32_t* size : {&sizes.recordBatch, &sizes.mergeCursor, &sizes.blockFile})
+        *size = std::max(*size, kMaxEntryLength);
+    for (int32_t* size : {&sizes.dataReader, &sizes.runList, &sizes.mergeOutput, &sizes.blockCopy})
+        *size = std::max(*size, 16);
+    sizes.recordBatchEntries = std::max(sizes.recordBatchEntries, 1);
+    sizes.mergeFanIn = std::clamp(sizes.mergeFanIn, 2, 256);
+    sizes.numberBatchEntries = std::max(sizes.numberBatchEntries, 1);
+    return sizes;
+}
 
 int16_t CreateIndexTempFiles(const char* indexPath, IndexWorkFiles* files, uint8_t withNumbers, int16_t status) {
     if (status != 0) return status;
@@ -286,6 +345,7 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     if (!definition || !dataFilePath || !files) return 0;
     const bool numbers = files->numberRuns && files->numberRecords;
     const uint8_t caseSensitive = definition->useKeyfieldCase;
+    const IndexBuildBuffers sizes = UsableBufferSizes();
 
     // First pass: the blocks and the record-number runs.
     BufferedFile* sorted = nullptr;
@@ -294,19 +354,19 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     BufferedFile* descriptors = nullptr;
     BufferedFile* numberRecords = nullptr;
     BufferedFile* numberRuns = nullptr;
-    status = OpenBufferedFile(pool, files->runs, 1, 0, kBlockFileBufferSize, 0, &sorted, status);
-    status = OpenBufferedFile(pool, files->keyIndex, 2, 0, kBlockFileBufferSize, 0, &keyIndex, status);
-    status = OpenBufferedFile(pool, files->keyGroups, 2, 0, kBlockFileBufferSize, 0, &keyGroups, status);
-    status = OpenBufferedFile(pool, files->descriptors, 2, 0, kBlockFileBufferSize, 0, &descriptors, status);
+    status = OpenBufferedFile(pool, files->runs, 1, 0, sizes.blockFile, 0, &sorted, status);
+    status = OpenBufferedFile(pool, files->keyIndex, 2, 0, sizes.blockFile, 0, &keyIndex, status);
+    status = OpenBufferedFile(pool, files->keyGroups, 2, 0, sizes.blockFile, 0, &keyGroups, status);
+    status = OpenBufferedFile(pool, files->descriptors, 2, 0, sizes.blockFile, 0, &descriptors, status);
     if (numbers) {
-        status = OpenBufferedFile(pool, files->numberRecords, 2, 0, kBlockFileBufferSize, 0, &numberRecords, status);
-        status = OpenBufferedFile(pool, files->numberRuns, 2, 0, kBlockFileBufferSize, 0, &numberRuns, status);
+        status = OpenBufferedFile(pool, files->numberRecords, 2, 0, sizes.blockFile, 0, &numberRecords, status);
+        status = OpenBufferedFile(pool, files->numberRuns, 2, 0, sizes.blockFile, 0, &numberRuns, status);
     }
     auto* numberBatch = status == 0 && numbers
-                            ? static_cast<uint8_t*>(NewPoolPtr(kNumberBatchEntries * kNumberRecordSize, pool))
+                            ? static_cast<uint8_t*>(NewPoolPtr(sizes.numberBatchEntries * kNumberRecordSize, pool))
                             : nullptr;
     auto* numberPointers = numberBatch ? static_cast<uint8_t**>(
-                                             NewPoolPtr(sizeof(uint8_t*) * kNumberBatchEntries, pool))
+                                             NewPoolPtr(sizeof(uint8_t*) * sizes.numberBatchEntries, pool))
                                        : nullptr;
     auto* numberRun = numberPointers ? static_cast<PendingRun*>(NewPoolPtr(sizeof(PendingRun), pool)) : nullptr;
     if (status == 0 && numbers && !numberRun) status = kEngineWorkFileMemory;
@@ -314,9 +374,10 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     int32_t queued = 0;
     auto flushNumbers = [&](int16_t s) {
         if (s != 0 || queued == 0) return s;
+        auto* records = reinterpret_cast<NumberRecord*>(numberBatch);
+        std::sort(records, records + queued,
+                  [](const NumberRecord& a, const NumberRecord& b) { return a.number < b.number; });
         for (int32_t i = 0; i < queued; ++i) numberPointers[i] = numberBatch + i * kNumberRecordSize;
-        std::sort(numberPointers, numberPointers + queued,
-                  [](const uint8_t* a, const uint8_t* b) { return LoadInt32(a) < LoadInt32(b); });
         s = WriteSortedBatch(numberPointers, queued, kNumberRecordSize, *numberRun, numberRecords, numberRuns,
                              CompareNumberRecords, 0, kEngineNumberBatchWrite, kEngineNumberRunListWrite, s);
         queued = 0;
@@ -362,11 +423,8 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
         status = WriteBufferedBytes(descriptors, key + 1 + keyLength, length - kEntryKeyAt - keyLength,
                                     kEngineDescriptorsWrite, status);
         if (numbers && status == 0) {
-            uint8_t* record = numberBatch + queued * kNumberRecordSize;
-            StoreInt32(record, EntryRecordNumber(bytes));
-            StoreInt32(record + 4, group.index);
-            StoreInt32(record + 8, group.bytes);
-            if (++queued == kNumberBatchEntries) status = flushNumbers(status);
+            reinterpret_cast<NumberRecord*>(numberBatch)[queued] = {EntryRecordNumber(bytes), group.index, group.bytes};
+            if (++queued == sizes.numberBatchEntries) status = flushNumbers(status);
         }
         group.bytes += descriptorLength;
         sorted->index += length;
@@ -416,11 +474,11 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     int16_t target = -1;
     if (OpenFile(files->newIndex, 2, &target, nullptr, 0) != 0 || target < 0) return kEngineIndexHeaderWrite;
     status = WriteIndexHeader(target, kEngineIndexHeaderWrite, status);
-    auto* buffer = status == 0 ? static_cast<uint8_t*>(NewPtr(kBlockCopySize)) : nullptr;
+    auto* buffer = status == 0 ? static_cast<uint8_t*>(NewPtr(sizes.blockCopy)) : nullptr;
     if (status == 0 && !buffer) status = kEngineBlockCopyMemory;
-    status = CopyFileInto(target, files->keyIndex, buffer, status);
-    status = CopyFileInto(target, files->keyGroups, buffer, status);
-    status = CopyFileInto(target, files->descriptors, buffer, status);
+    status = CopyFileInto(target, files->keyIndex, buffer, sizes.blockCopy, status);
+    status = CopyFileInto(target, files->keyGroups, buffer, sizes.blockCopy, status);
+    status = CopyFileInto(target, files->descriptors, buffer, sizes.blockCopy, status);
     DisposePtr(buffer);
     CloseFile(target);
     return status;
@@ -430,6 +488,7 @@ int16_t AppendRecordNumberTable(const char* recordsPath, const char* newIndexPat
     if (status != 0) return status;
     if (!recordsPath || !newIndexPath) return 0;
     if (!EngineWork.indexHeader) return kEngineIndexHeaderMemory;
+    const IndexBuildBuffers sizes = UsableBufferSizes();
     auto* header = reinterpret_cast<IndexFileHeader*>(EngineWork.indexHeader);
     int16_t target = -1;
     if (OpenFile(newIndexPath, 3, &target, nullptr, 0) != 0 || target < 0) return kEngineNumberTableAppend;
@@ -441,9 +500,9 @@ int16_t AppendRecordNumberTable(const char* recordsPath, const char* newIndexPat
     MemPoolPage* pool = nullptr;
     BufferedFile* records = nullptr;
     BufferedFile* table = nullptr;
-    status = OpenBufferedFile(&pool, recordsPath, 1, 0, kBlockFileBufferSize, 0, &records, status);
+    status = OpenBufferedFile(&pool, recordsPath, 1, 0, sizes.blockFile, 0, &records, status);
     if (status != 0) status = kEngineNumberTableRead;
-    status = OpenBufferedFile(&pool, newIndexPath, 3, 2, kBlockFileBufferSize, 0, &table, status);
+    status = OpenBufferedFile(&pool, newIndexPath, 3, 2, sizes.blockFile, 0, &table, status);
     if (status == kEngineWorkFileOpen || status == kEngineWorkFileMemory) status = kEngineNumberTableAppend;
     while (status == 0) {
         const uint8_t* record = nullptr;

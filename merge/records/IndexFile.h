@@ -32,17 +32,33 @@ inline constexpr uint32_t kIndexCreator = 0x566E5874;  // 'VnXt'
 inline constexpr uint32_t kIndexFileType = 0x42494E41; // 'BINA'
 inline constexpr const char* kIndexFolderName = "Index Files";
 
-// Buffer sizes of the build.
-inline constexpr int32_t kDataReaderSize = 32768;
-inline constexpr int32_t kRecordBatchSize = 16384;
-inline constexpr int32_t kRecordBatchEntries = 512;
-inline constexpr int32_t kRunListBufferSize = 32768;
-inline constexpr int32_t kMergeCursorSize = 16384;
-inline constexpr int32_t kMergeOutputSize = 16384;
-inline constexpr int32_t kBlockFileBufferSize = 32768;
-inline constexpr int32_t kNumberBatchSize = 16384;
-inline constexpr int32_t kNumberBatchEntries = 1365;
-inline constexpr int32_t kBlockCopySize = 32768;
+// Buffer sizes of the build. Memory stays the same whatever the size of the
+// data file; the record batch sets the length of the sort's first runs and
+// so the number of merge passes (each one reads and writes every entry).
+struct IndexBuildBuffers {
+    int32_t dataReader;
+    int32_t recordBatch;         // bytes of entries sorted in memory at a time
+    int32_t recordBatchEntries;  // entry pointers of the batch
+    int32_t runList;
+    int32_t mergeFanIn;          // runs merged at a time
+    int32_t mergeCursor;         // each read cursor of a merge pass
+    int32_t mergeOutput;
+    int32_t blockFile;           // the other work files
+    int32_t numberBatchEntries;  // 12-byte records sorted in memory at a time
+    int32_t blockCopy;
+};
+
+// The sizes in force by default (about 12 MB while a build runs): a million
+// records sort in about twenty runs that merge in one pass.
+inline constexpr IndexBuildBuffers kDefaultIndexBuildBuffers{
+    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16};
+// Small buffers merged two runs at a time (about 200 KB): the same index
+// files, after many more passes.
+inline constexpr IndexBuildBuffers kCompactIndexBuildBuffers{32768, 16384, 512, 32768, 2,
+                                                             16384, 16384, 32768, 1365, 32768};
+IndexBuildBuffers& IndexBuildBufferSizes();
+// The sizes in force, raised where one is too small to hold an entry.
+IndexBuildBuffers UsableBufferSizes();
 
 // Paths of the work files of one build (heap C strings; null when not
 // asked for or not made).

@@ -1,6 +1,7 @@
 #include "records/RunMerge.h"
 
 #include <cstring>
+#include <utility>
 
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
@@ -110,56 +111,79 @@ int16_t FinishPair(PassState& pass, const RunMergeRules& rules, int16_t status) 
     return status;
 }
 
+// Orders the current entries of two cursors; on equal entries the earlier
+// run comes first unless the rules say the later one does.
+bool Before(const RunCursor& a, int32_t aRun, const RunCursor& b, int32_t bRun, const RunMergeRules& rules) {
+    const int c = rules.compare(a.entry, b.entry, rules.compareFlag);
+    if (c != 0) return c < 0;
+    return rules.secondWinsTies ? aRun > bRun : aRun < bRun;
+}
+
+// A binary heap of the cursors that still have entries, smallest on top.
+void SiftDown(int32_t* heap, int32_t count, int32_t at, const RunCursor* cursors, const RunMergeRules& rules) {
+    for (;;) {
+        int32_t smallest = at;
+        for (int32_t child : {2 * at + 1, 2 * at + 2}) {
+            if (child < count &&
+                Before(cursors[heap[child]], heap[child], cursors[heap[smallest]], heap[smallest], rules))
+                smallest = child;
+        }
+        if (smallest == at) return;
+        std::swap(heap[at], heap[smallest]);
+        at = smallest;
+    }
+}
+
 int16_t OnePass(MemPoolPage** pool, const char* runListPath, const char* runsPath, const char* outputPath,
                 const RunMergeRules& rules, int16_t status) {
+    const IndexBuildBuffers sizes = UsableBufferSizes();
+    const int32_t fanIn = sizes.mergeFanIn;
     BufferedFile* listIn = nullptr;
     BufferedFile* listOut = nullptr;
     BufferedFile* output = nullptr;
-    BufferedFile* first = nullptr;
-    BufferedFile* second = nullptr;
-    status = OpenBufferedFile(pool, runListPath, 1, 0, kRunListBufferSize, 0, &listIn, status);
-    status = OpenBufferedFile(pool, runListPath, 2, 0, kRunListBufferSize, 0, &listOut, status);
-    status = OpenBufferedFile(pool, outputPath, 2, 0, kMergeOutputSize, 0, &output, status);
-    status = OpenBufferedFile(pool, runsPath, 1, 0, kMergeCursorSize, 0, &first, status);
-    status = OpenBufferedFile(pool, runsPath, 1, 0, kMergeCursorSize, 0, &second, status);
-    auto* last = status == 0 ? static_cast<uint8_t*>(NewPoolPtr(rules.maxLength, pool)) : nullptr;
+    status = OpenBufferedFile(pool, runListPath, 1, 0, sizes.runList, 0, &listIn, status);
+    status = OpenBufferedFile(pool, runListPath, 2, 0, sizes.runList, 0, &listOut, status);
+    status = OpenBufferedFile(pool, outputPath, 2, 0, sizes.mergeOutput, 0, &output, status);
+    auto* cursors = status == 0 ? static_cast<RunCursor*>(NewPoolPtr(sizeof(RunCursor) * fanIn, pool)) : nullptr;
+    auto* heap = cursors ? static_cast<int32_t*>(NewPoolPtr(sizeof(int32_t) * fanIn, pool)) : nullptr;
+    auto* runs = heap ? static_cast<uint8_t*>(NewPoolPtr(8 * fanIn, pool)) : nullptr;
+    auto* last = runs ? static_cast<uint8_t*>(NewPoolPtr(rules.maxLength, pool)) : nullptr;
     if (status == 0 && !last) status = kEngineWorkFileMemory;
+    int32_t opened = 0;
+    if (cursors) {
+        for (; opened < fanIn && status == 0; ++opened) {
+            cursors[opened] = RunCursor{nullptr, 0, nullptr, 0};
+            status = OpenBufferedFile(pool, runsPath, 1, 0, sizes.mergeCursor, 0, &cursors[opened].file, status);
+        }
+    }
 
     PassState pass{output, listOut, last, 0, false, 0, 0, false, 0, 0, nullptr, 0};
-    RunCursor a{first, 0, nullptr, 0};
-    RunCursor b{second, 0, nullptr, 0};
     while (status == 0) {
-        const uint8_t* pair = nullptr;
-        status = PeekBufferedBytes(listIn, 8, &pair, rules.runListRead, status);
-        if (status != 0 || !pair) break;
-        uint8_t runA[8];
-        std::memcpy(runA, pair, 8);
-        listIn->index += 8;
-        status = PeekBufferedBytes(listIn, 8, &pair, rules.runListRead, status);
-        if (status != 0) break;
+        // The next group of runs from the list.
+        int32_t count = 0;
+        while (count < fanIn && status == 0) {
+            const uint8_t* entry = nullptr;
+            status = PeekBufferedBytes(listIn, 8, &entry, rules.runListRead, status);
+            if (status != 0 || !entry) break;
+            std::memcpy(runs + 8 * count++, entry, 8);
+            listIn->index += 8;
+        }
+        if (status != 0 || count == 0) break;
         pass.pairStart = BufferedWritePosition(output);
         pass.pairWritten = 0;
-        status = StartRun(a, runA, rules, status);
-        if (pair) {
-            status = StartRun(b, pair, rules, status);
-            listIn->index += 8;
-        } else {
-            b.remaining = 0;
-            b.entry = nullptr;
-            b.length = 0;
+        int32_t active = 0;
+        for (int32_t i = 0; i < count && status == 0; ++i) {
+            status = StartRun(cursors[i], runs + 8 * i, rules, status);
+            if (status == 0 && cursors[i].entry) heap[active++] = i;
         }
-        while (status == 0 && (a.entry || b.entry)) {
-            RunCursor* take;
-            if (!b.entry) {
-                take = &a;
-            } else if (!a.entry) {
-                take = &b;
-            } else {
-                const int c = rules.compare(b.entry, a.entry, rules.compareFlag);
-                take = (c < 0 || (c == 0 && rules.secondWinsTies)) ? &b : &a;
-            }
-            status = WriteEntry(pass, *take, rules, status);
-            status = NextEntry(*take, rules, status);
+        for (int32_t i = active / 2 - 1; i >= 0 && status == 0; --i) SiftDown(heap, active, i, cursors, rules);
+        while (status == 0 && active > 0) {
+            RunCursor& top = cursors[heap[0]];
+            status = WriteEntry(pass, top, rules, status);
+            status = NextEntry(top, rules, status);
+            if (status != 0) break;
+            if (!top.entry) heap[0] = heap[--active];
+            SiftDown(heap, active, 0, cursors, rules);
         }
         status = FinishPair(pass, rules, status);
     }
@@ -171,12 +195,14 @@ int16_t OnePass(MemPoolPage** pool, const char* runListPath, const char* runsPat
     status = FlushBufferedFile(output, rules.mergedWrite, status);
     if (status == 0 && SetFileEOF(output->descriptor, BufferedWritePosition(output), nullptr, 0) != 0)
         status = rules.mergedWrite;
-    CloseBufferedFile(pool, second);
-    CloseBufferedFile(pool, first);
+    for (int32_t i = 0; i < opened; ++i) CloseBufferedFile(pool, cursors[i].file);
     CloseBufferedFile(pool, output);
     CloseBufferedFile(pool, listOut);
     CloseBufferedFile(pool, listIn);
     DisposePoolPtr(last, pool);
+    DisposePoolPtr(runs, pool);
+    DisposePoolPtr(heap, pool);
+    DisposePoolPtr(cursors, pool);
     if (status == 0 && RenameFile(outputPath, runsPath, 0) != 0) status = kEngineTempReplace;
     return status;
 }

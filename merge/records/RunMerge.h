@@ -1,10 +1,11 @@
-// Two-way merge passes over a work file of sorted runs, shared by the key
+// Merge passes over a work file of sorted runs, shared by the key
 // sort of the index build and the record-number sort.
 //
 // The runs lie in one file and are listed in a run list of 8-byte entries
-// {int32 start, int32 length in bytes}. One pass merges the runs two at a
-// time from the start of the list into an output file (an unpaired last run
-// is copied), rewrites the run list from its start (an output run whose
+// {int32 start, int32 length in bytes}. One pass merges the runs a group at
+// a time (two, or the fan-in of the build's buffer sizes) from the start of
+// the list into an output file (a last run without partners is copied),
+// always taking the smallest entry; it rewrites the run list from its start (an output run whose
 // first entry is not smaller than the previous run's last extends that run)
 // and cuts it to its new length; the output then exchanges places with the
 // runs file. Passes repeat until the list holds one run.

@@ -111,6 +111,8 @@ protected:
         EnginePrefs() = EnginePreferences{};
         EnginePrefs().singleDefinitionMode = 0;
         EngineStatus = 0;
+        // Small buffers, so that modest files already sort in many runs.
+        IndexBuildBufferSizes() = kCompactIndexBuildBuffers;
         definition = static_cast<RecordDefinition*>(NewPtrClear(sizeof(RecordDefinition)));
         InitNewRecordDefinition(definition);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -130,6 +132,7 @@ protected:
         DisposePtr(definition);
         ClearMergeSeam();
         EnginePrefs() = EnginePreferences{};
+        IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;
     }
 
     void Fields(const std::vector<std::string>& names, const std::string& key = "") {

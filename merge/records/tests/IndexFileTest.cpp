@@ -169,6 +169,30 @@ TEST_F(IndexTest, LargeFileSortsLikeAnInMemorySort) {
     EXPECT_TRUE(WorkFilesLeft(source).empty());
 }
 
+TEST_F(IndexTest, BufferSizesDoNotChangeTheIndex) {
+    Fields({"n", "key"}, "key");
+    std::mt19937 random(11);
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += std::to_string(i) + "," + std::to_string(random() % 500) + "\r\n";
+    const std::string path = Data("sizes.csv", text);
+    std::vector<std::string> images;
+    IndexBuildBuffers odd = kCompactIndexBuildBuffers;
+    odd.recordBatch = 1;  // raised to the largest entry
+    odd.recordBatchEntries = 37;
+    odd.mergeFanIn = 3;
+    odd.numberBatchEntries = 7;
+    for (const IndexBuildBuffers& sizes : {kCompactIndexBuildBuffers, kDefaultIndexBuildBuffers, odd}) {
+        IndexBuildBufferSizes() = sizes;
+        DataSource* source = nullptr;
+        ASSERT_EQ(Build(path, &source), 0);
+        images.push_back(Slurp(source->indexPath));
+        EXPECT_TRUE(WorkFilesLeft(source).empty());
+    }
+    ASSERT_GT(images[0].size(), static_cast<std::size_t>(kIndexHeaderSize));
+    EXPECT_EQ(images[0], images[1]);
+    EXPECT_EQ(images[0], images[2]);
+}
+
 TEST_F(IndexTest, StaleWhenTouchedNotWhenAFieldIsRenamed) {
     Fields({"key", "value"}, "key");
     const std::string path = Data("stale.csv", "a,1\r\nb,2\r\n");
