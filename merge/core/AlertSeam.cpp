@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "engine/BusJobFlags.h"
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCopy.h"
 
 namespace {
 
 struct SeamState {
-    MergeSeamBusJob busJob;
+    std::string busDataFilePath;
     std::vector<MergeSeamCall> calls;
     std::deque<bool> answers;
     std::deque<std::string> chosenFiles;
@@ -40,9 +41,9 @@ bool HasDoubledKeySuffix(int16_t number) {
 
 }  // namespace
 
-MergeSeamBusJob& MergeBusJob() { return State().busJob; }
+std::string& BusJobDataFilePathSeam() { return State().busDataFilePath; }
 
-bool MergeQuestionsSkipped() { return State().busJob.automation && !State().busJob.showAlerts; }
+bool MergeQuestionsSkipped() { return BusJobFlags.automation && !BusJobFlags.showAlerts; }
 
 bool AskAbortOrContinueMessage(int16_t number, const uint8_t* value1, const uint8_t* value2,
                                const uint8_t* value3) {
@@ -101,5 +102,5 @@ void ClearMergeSeam() {
     state.calls.clear();
     state.answers.clear();
     state.chosenFiles.clear();
-    state.busJob = MergeSeamBusJob{};
+    state.busDataFilePath.clear();
 }

@@ -1,6 +1,7 @@
 // The merge plug-in's questions, error alerts, progress window, data-file
-// chooser and automation flags, in one place until the alert dialogs, the
-// progress window, the file choosers, the job log and the merge state exist.
+// chooser and the data-file path of a bus request, in one place until the
+// alert dialogs, the progress window, the file choosers, the job log and
+// the merge state's path exist.
 //
 // Nothing is shown: every call is recorded, oldest first, so callers keep
 // their final shape and tests read what the user would have seen. Questions
@@ -29,17 +30,12 @@ struct MergeSeamCall {
     int64_t steadyMicroseconds;  // when the call came (progress timings)
 };
 
-// The merge plug-in's automation state: the two bytes of its bus-job flags
-// and the data-file path named by a bus request.
-struct MergeSeamBusJob {
-    uint8_t automation = 0;
-    uint8_t showAlerts = 0;
-    std::string dataFilePath;
-};
-MergeSeamBusJob& MergeBusJob();
+// The data-file path named by a bus request (empty when none).
+std::string& BusJobDataFilePathSeam();
 
 // True while a job that came over the bus runs without the requester asking
-// for alerts: the record engine then takes Continue without asking.
+// for alerts (BusJobFlags): the record engine then takes Continue without
+// asking.
 bool MergeQuestionsSkipped();
 
 // An Abort/Continue question with message text `number` and its "^1".."^3"

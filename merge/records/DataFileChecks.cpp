@@ -9,6 +9,7 @@
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
 #include "encoding/EncodingDetector.h"
+#include "engine/BusJobFlags.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "files/FileQueries.h"
@@ -368,10 +369,10 @@ int16_t LocateDataFile(const RecordDefinition* definition, char* indexPath, char
 
     std::string chosen;
     uint8_t goOn = 1;
-    const MergeSeamBusJob& job = MergeBusJob();
-    if (job.automation && !job.dataFilePath.empty()) {
-        if (!IsAcceptableBusDataFile(job.dataFilePath)) return kEngineBusDataFileMissing;
-        chosen = job.dataFilePath;
+    const std::string& busPath = BusJobDataFilePathSeam();
+    if (BusJobFlags.automation && !busPath.empty()) {
+        if (!IsAcceptableBusDataFile(busPath)) return kEngineBusDataFileMissing;
+        chosen = busPath;
         status = CheckDataFileEncoding(definition, chosen.c_str(), &goOn, sourceStatus, status);
         if (status != 0 || !goOn) return status;
     } else if (dataFileHint && FileExists(dataFileHint)) {

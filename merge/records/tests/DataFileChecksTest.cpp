@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "HostSession.h"
+#include "engine/BusJobFlags.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(ChecksTest, AnalysisFindsDelimitersOutsideQuotes) {
 }
 
 TEST_F(ChecksTest, WarningsTakeContinueUnderAutomation) {
-    MergeBusJob().automation = 1;
+    BusJobFlags.automation = 1;
     QueueMergeSeamAnswers({false, false, false, false});
     const std::string utf8 = Data("auto-utf8.txt", kUTF8);
     definition->dataType = 0;
@@ -197,7 +198,7 @@ TEST_F(ChecksTest, WarningsTakeContinueUnderAutomation) {
     EXPECT_TRUE(Questions().empty());
 
     // With the show-alerts flag the questions are asked.
-    MergeBusJob().showAlerts = 1;
+    BusJobFlags.showAlerts = 1;
     ASSERT_EQ(CheckDataFileEncoding(definition, utf8.c_str(), &goOn, &sourceStatus, 0), 0);
     EXPECT_EQ(Questions(), (std::vector<int16_t>{229}));
     EXPECT_EQ(goOn, 0);
@@ -249,17 +250,17 @@ TEST_F(LocateTest, BusDataFileMustBeAnExistingRegularFile) {
     const std::string data = Data("bus.csv", "a\r\n");
     fs::create_symlink(data, work / "link.csv");
     fs::create_directories(work / "folder");
-    MergeBusJob().automation = 1;
+    BusJobFlags.automation = 1;
     std::string index, found;
     uint8_t cancelled = 0;
     for (std::string path : {(work / "link.csv").string(), (work / "folder").string(), std::string("bus.csv"),
                              (work / "folder" / ".." / "bus.csv").string(), (work / "none.csv").string(),
                              std::string("/dev/null")}) {
-        MergeBusJob().dataFilePath = path;
+        BusJobDataFilePathSeam() = path;
         EXPECT_EQ(Locate(nullptr, &index, &found, &cancelled), kEngineBusDataFileMissing) << path;
         EXPECT_EQ(cancelled, 1) << path;
     }
-    MergeBusJob().dataFilePath = data;
+    BusJobDataFilePathSeam() = data;
     ASSERT_EQ(Locate("/ignored/hint", &index, &found, &cancelled), 0);
     EXPECT_EQ(found, data);
 }

@@ -16,6 +16,7 @@
 #include "TestHost.h"
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
+#include "engine/BusJobFlags.h"
 #include "files/HeapPaths.h"
 #include "memory/Pointers.h"
 #include "records/DataFileChecks.h"
@@ -108,6 +109,7 @@ protected:
 
     EngineTest() {
         ClearMergeSeam();
+        BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         EnginePrefs().singleDefinitionMode = 0;
         EngineStatus = 0;
@@ -131,6 +133,7 @@ protected:
         ShutdownDataSources(0);
         DisposePtr(definition);
         ClearMergeSeam();
+        BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;
     }
