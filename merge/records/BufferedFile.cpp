@@ -107,3 +107,11 @@ int16_t WriteBufferedBytes(BufferedFile* file, const void* bytes, int32_t count,
     }
     return 0;
 }
+
+int16_t WorkFileSize(const char* path, int32_t* size, int16_t failure) {
+    int16_t descriptor = -1;
+    if (OpenFile(path, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return failure;
+    const int16_t result = GetFileEOF(descriptor, size, nullptr, 0);
+    CloseFile(descriptor);
+    return result == 0 ? 0 : failure;
+}

@@ -50,3 +50,7 @@ int16_t WriteBufferedBytes(BufferedFile* file, const void* bytes, int32_t count,
 int16_t FlushBufferedFile(BufferedFile* file, int16_t failure, int16_t status);
 // The file position the next written byte goes to.
 inline int32_t BufferedWritePosition(const BufferedFile* file) { return file->filePosition + file->held; }
+
+// The size of the file at `path`; `failure` when it cannot be opened or its
+// size read.
+int16_t WorkFileSize(const char* path, int32_t* size, int16_t failure);

@@ -180,14 +180,6 @@ int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, c
     return status;
 }
 
-int16_t FileSize(const char* path, int32_t* size, int16_t failure) {
-    int16_t descriptor = -1;
-    if (OpenFile(path, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return failure;
-    const int16_t result = GetFileEOF(descriptor, size, nullptr, 0);
-    CloseFile(descriptor);
-    return result == 0 ? 0 : failure;
-}
-
 // Appends the whole file at `path` to the open descriptor.
 int16_t CopyFileInto(int16_t target, const char* path, uint8_t* buffer, int32_t size, int16_t status) {
     if (status != 0) return status;
@@ -307,35 +299,21 @@ void DeleteIndexTempFiles(IndexWorkFiles* files) {
 
 int16_t MergeSortedRuns(MemPoolPage** /*pool*/, const char* runListPath, const char* runsPath,
                         uint8_t caseSensitive, int16_t status) {
-    RunMergeRules rules{};
-    rules.fixedLength = 0;
-    rules.minLength = kMinEntryLength;
-    rules.maxLength = kMaxEntryLength;
-    rules.compare = CompareEntries;
-    rules.compareFlag = caseSensitive;
-    rules.secondWinsTies = false;
-    rules.atLeastOnePass = false;
-    rules.outputName = "idxout.tmp";
-    rules.runListRead = kEngineMergeRunListRead;
-    rules.runRead = kEngineMergeRunRead;
-    rules.mergedWrite = kEngineMergeWrite;
-    rules.runListWrite = kEngineMergeRunListWrite;
+    const RunMergeRules rules{.fixedLength = 0, .minLength = kMinEntryLength, .maxLength = kMaxEntryLength,
+                              .compare = CompareEntries, .compareFlag = caseSensitive, .secondWinsTies = false,
+                              .atLeastOnePass = false, .outputName = "idxout.tmp",
+                              .runListRead = kEngineMergeRunListRead, .runRead = kEngineMergeRunRead,
+                              .mergedWrite = kEngineMergeWrite, .runListWrite = kEngineMergeRunListWrite};
     return MergeRunPasses(runListPath, runsPath, rules, status);
 }
 
 int16_t SortRecordNumberRuns(const char* runListPath, const char* recordsPath, int16_t status) {
-    RunMergeRules rules{};
-    rules.fixedLength = kNumberRecordSize;
-    rules.minLength = kNumberRecordSize;
-    rules.maxLength = kNumberRecordSize;
-    rules.compare = CompareNumberRecords;
-    rules.secondWinsTies = true;
-    rules.atLeastOnePass = true;
-    rules.outputName = "sidxout.tmp";
-    rules.runListRead = kEngineMergeRunListRead;
-    rules.runRead = kEngineNumberRunRead;
-    rules.mergedWrite = kEngineNumberMergeWrite;
-    rules.runListWrite = kEngineNumberMergeRunListWrite;
+    const RunMergeRules rules{.fixedLength = kNumberRecordSize, .minLength = kNumberRecordSize,
+                              .maxLength = kNumberRecordSize, .compare = CompareNumberRecords, .compareFlag = 0,
+                              .secondWinsTies = true, .atLeastOnePass = true, .outputName = "sidxout.tmp",
+                              .runListRead = kEngineMergeRunListRead, .runRead = kEngineNumberRunRead,
+                              .mergedWrite = kEngineNumberMergeWrite,
+                              .runListWrite = kEngineNumberMergeRunListWrite};
     return MergeRunPasses(runListPath, recordsPath, rules, status);
 }
 
@@ -459,9 +437,9 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     if (GetFileModDate(dataFilePath, &date) != 0) return kEngineDataFileDate;
     header->dataFileDate = date;
     int32_t size1 = 0, size2 = 0, size3 = 0;
-    status = FileSize(files->keyIndex, &size1, kEngineKeyIndexRead);
-    status = status ? status : FileSize(files->keyGroups, &size2, kEngineKeyGroupsRead);
-    status = status ? status : FileSize(files->descriptors, &size3, kEngineDescriptorsRead);
+    status = WorkFileSize(files->keyIndex, &size1, kEngineKeyIndexRead);
+    status = status ? status : WorkFileSize(files->keyGroups, &size2, kEngineKeyGroupsRead);
+    status = status ? status : WorkFileSize(files->descriptors, &size3, kEngineDescriptorsRead);
     if (status != 0) return status;
     if (static_cast<int64_t>(kIndexHeaderSize) + size1 + size2 + size3 > INT32_MAX) return kEngineDescriptorsRead;
     header->block1Offset = kIndexHeaderSize;

@@ -207,14 +207,6 @@ int16_t OnePass(MemPoolPage** pool, const char* runListPath, const char* runsPat
     return status;
 }
 
-int16_t RunListLength(const char* runListPath, int32_t* length, int16_t failure) {
-    int16_t descriptor = -1;
-    if (OpenFile(runListPath, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return failure;
-    const int16_t result = GetFileEOF(descriptor, length, nullptr, 0);
-    CloseFile(descriptor);
-    return result == 0 ? 0 : failure;
-}
-
 }  // namespace
 
 int16_t CreateWorkFile(const char* besidePath, const char* name, char** path, int16_t status) {
@@ -237,7 +229,7 @@ int16_t MergeRunPasses(const char* runListPath, const char* runsPath, const RunM
     MemPoolPage* pool = nullptr;
     for (int passes = 0; status == 0; ++passes) {
         int32_t length = 0;
-        status = RunListLength(runListPath, &length, rules.runListRead);
+        status = WorkFileSize(runListPath, &length, rules.runListRead);
         if (status != 0) break;
         if (length <= 8 && (passes > 0 || !rules.atLeastOnePass)) break;
         status = OnePass(&pool, runListPath, runsPath, outputPath, rules, status);

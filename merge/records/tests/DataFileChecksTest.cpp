@@ -229,7 +229,7 @@ TEST_F(LocateTest, NewIndexFileFromHintOrChooser) {
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(found, data);
     EXPECT_EQ(fs::path(index).parent_path(), IndexFolder());
-    EXPECT_EQ(fs::path(index).filename().string(), PText(definition->name));
+    EXPECT_EQ(fs::path(index).filename().string(), Str(definition->name));
     const std::string header = Slurp(index);
     ASSERT_EQ(header.size(), static_cast<std::size_t>(kIndexHeaderSize));
     EXPECT_EQ(std::string(header.data() + 256), data);
@@ -284,7 +284,7 @@ TEST_F(LocateTest, MachineUniqueNamesAndNamesThatAreNoFileNames) {
 
     EnginePrefs().singleDefinitionMode = 0;
     for (const char* bad : {"..", "../Record Definitions", "a/b", "."}) {
-        SetP(definition->name, bad);
+        Set(definition->name, bad);
         host->Clock().Advance(1);
         ASSERT_EQ(Locate(data.c_str(), &first, &found, &cancelled), 0) << bad;
         EXPECT_EQ(fs::path(first).parent_path(), IndexFolder()) << bad;
@@ -309,7 +309,7 @@ TEST_F(LocateTest, FolderIsPrunedToTheMaximum) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".hidden", PText(definition->name), "old4", "old5", "sub"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".hidden", Str(definition->name), "old4", "old5", "sub"}));
 }
 
 TEST_F(LocateTest, ReplacingRemovesOnlyTheEnginesIndexFiles) {
@@ -322,7 +322,7 @@ TEST_F(LocateTest, ReplacingRemovesOnlyTheEnginesIndexFiles) {
     DataSource* source = nullptr;
     ASSERT_EQ(Build(data, &source), 0);
     const std::string built = source->indexPath;
-    SetP(definition->name, "Replacement");
+    Set(definition->name, "Replacement");
     ASSERT_EQ(Locate(data.c_str(), &index, &found, &cancelled, 1, built), 0);
     EXPECT_FALSE(fs::exists(built));
     EXPECT_EQ(EngineWork.registry, nullptr);
@@ -334,7 +334,7 @@ TEST_F(LocateTest, ReplacingRemovesOnlyTheEnginesIndexFiles) {
     Spit(foreign, "my notes");
     for (const std::string& path : {outside, foreign.string(), (IndexFolder() / ".." / "Index Files" / "notes.txt").string(),
                                     IndexFolder().string()}) {
-        SetP(definition->name, "R" + std::to_string(path.size()));
+        Set(definition->name, "R" + std::to_string(path.size()));
         ASSERT_EQ(Locate(data.c_str(), &index, &found, &cancelled, 1, path), 0) << path;
         EXPECT_TRUE(fs::exists(path)) << path;
     }
@@ -342,10 +342,10 @@ TEST_F(LocateTest, ReplacingRemovesOnlyTheEnginesIndexFiles) {
     EXPECT_EQ(Slurp(foreign), "my notes");
 
     // An index file the engine made this session but never built is removable.
-    SetP(definition->name, "Fresh");
+    Set(definition->name, "Fresh");
     ASSERT_EQ(Locate(data.c_str(), &index, &found, &cancelled), 0);
     const std::string fresh = index;
-    SetP(definition->name, "Fresher");
+    Set(definition->name, "Fresher");
     ASSERT_EQ(Locate(data.c_str(), &index, &found, &cancelled, 1, fresh), 0);
     EXPECT_FALSE(fs::exists(fresh));
 }
@@ -354,7 +354,7 @@ TEST_F(ChecksTest, PendingRemovalClosesTheSourceFirst) {
     Fields({"key"}, "key");
     DataSource* first = nullptr;
     ASSERT_EQ(Build(Data("one.csv", "a\r\n"), &first), 0);
-    SetP(definition->name, "Second");
+    Set(definition->name, "Second");
     DataSource* second = nullptr;
     ASSERT_EQ(Build(Data("two.csv", "b\r\n"), &second), 0);
     const std::string path = first->indexPath;

@@ -39,7 +39,7 @@ protected:
             for (int32_t i = 0; i < batch.count; ++i) {
                 const uint8_t* e = batch.entries[i];
                 Parsed p{LoadInt32(e + 4), LoadInt32(e + 8), LoadInt32(e + 12), LoadInt32(e + 16), 0,
-                         PText(e + 20), {}};
+                         Str(e + 20), {}};
                 const uint8_t* tail = e + 21 + e[20];
                 p.delimiter = LoadInt32(tail + 4);
                 for (int32_t f = 0; f < LoadInt32(tail); ++f) p.fields.push_back(LoadInt32(tail + 8 + 4 * f));
@@ -135,7 +135,7 @@ TEST_F(ParserTest, DelimitersInsideQualifiersAndLoneCR) {
 
 TEST_F(ParserTest, TwoByteFieldDelimiter) {
     definition->fileType = 5;
-    SetP(definition->fDelimiter, "|#");
+    Set(definition->fDelimiter, "|#");
     definition->osType = 2;
     const std::string path = Data("two.txt", "a|b|#c#|#||#d\n");
     Fields({"a", "b", "c", "d"});
@@ -249,14 +249,14 @@ TEST_F(ParserTest, SameRecordsAtAnyBufferSize) {
 
 TEST_F(ParserTest, VerticalTabsAndImportTable) {
     definition->vtTranslationOn = 1;
-    SetP(definition->vtTranslation, "\\n");
+    Set(definition->vtTranslation, "\\n");
     const std::string path = Data("vt.csv", "a\vb,c\r\n");
     Fields({"a", "b"});
     const auto records = Parse(path);
     EXPECT_EQ(FieldText(path, records[0], 1), "a\rb");
-    SetP(definition->vtTranslation, "\\r");
+    Set(definition->vtTranslation, "\\r");
     EXPECT_EQ(FieldText(path, records[0], 1), "a\nb");
-    SetP(definition->vtTranslation, "xx");
+    Set(definition->vtTranslation, "xx");
     EXPECT_EQ(FieldText(path, records[0], 1), "a\vb");
 
     char folder[1024];
@@ -268,7 +268,7 @@ TEST_F(ParserTest, VerticalTabsAndImportTable) {
 }
 
 TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
-    SetP(definition->textQualifier, "''");
+    Set(definition->textQualifier, "''");
     const std::string path = Data("mq.csv", "''a,b'',c\r\n");
     const auto records = Parse(path);
     ASSERT_EQ(records[0].fields, (std::vector<int32_t>{7, 1}));

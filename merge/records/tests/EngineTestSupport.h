@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestHome.h"
+#include "RecordTextSupport.h"
 #include "TestHost.h"
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
@@ -47,24 +48,9 @@ inline int32_t I32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-inline std::string PText(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-template <std::size_t N>
-void SetP(uint8_t (&field)[N], const std::string& text) {
-    ASSERT_LT(text.size(), N);
-    field[0] = static_cast<uint8_t>(text.size());
-    std::memcpy(field + 1, text.data(), text.size());
-}
-
-struct P {
-    explicit P(const std::string& text) {
-        bytes[0] = static_cast<uint8_t>(text.size());
-        std::memcpy(bytes + 1, text.data(), text.size());
-    }
-    operator const uint8_t*() const { return bytes; }
-    operator uint8_t*() { return bytes; }
-    uint8_t bytes[256] = {};
-};
+using recordtest::P;
+using recordtest::Set;
+using recordtest::Str;
 
 // An index file taken apart by hand.
 struct IndexImage {
@@ -121,7 +107,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        SetP(definition->name, name.substr(0, 31));
+        Set(definition->name, name.substr(0, 31));
         work = hosttest::TestHome::Current() / "data" / name;
         fs::create_directories(work);
         // Comma, double-quote qualifier, CR LF, 8-bit: the common case.
@@ -143,9 +129,9 @@ protected:
         for (std::size_t i = 0; i < names.size(); ++i) {
             const int16_t number = static_cast<int16_t>(i + 1);
             std::memcpy(&definition->fieldName[i].number, &number, sizeof number);
-            SetP(definition->fieldName[i].name, names[i]);
+            Set(definition->fieldName[i].name, names[i]);
         }
-        SetP(definition->keyField, key);
+        Set(definition->keyField, key);
     }
 
     std::string Data(const std::string& name, const std::string& bytes) {

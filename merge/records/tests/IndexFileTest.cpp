@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ(FindRecordDescriptor(source->file, &number, found, nullptr, &descriptor, &record, 0), 0);
         if (!descriptor) return "<none>";
         EXPECT_EQ(number, n);
-        if (key) *key = PText(found);
+        if (key) *key = Str(found);
         return std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
     }
 
@@ -103,7 +103,7 @@ TEST_F(IndexTest, KeysBAB) {
     EXPECT_EQ(number, -1);
     P label("");
     EXPECT_EQ(ReadIndexedRecordLabel(source, 1, label, &found, 0), 0);
-    EXPECT_EQ(PText(label), "b");
+    EXPECT_EQ(Str(label), "b");
     EXPECT_EQ(ReadIndexedRecordLabel(source, 2, label, &found, 0), 0);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(CountIndexedRecords(source->file), 3);
@@ -119,7 +119,7 @@ TEST_F(IndexTest, KeyCaseDecidesTheGroups) {
     EXPECT_EQ(Image(source).Keys(), (std::vector<std::string>{"ABC", "_x", "aBc", "abc"}));
 
     definition->useKeyfieldCase = 0;
-    SetP(definition->name, "KeyCaseInsensitive");
+    Set(definition->name, "KeyCaseInsensitive");
     ASSERT_EQ(Build(path, &source), 0);
     // One group for the three spellings, keyed by the first in file order;
     // upper-casing puts "ABC" before "_x".
@@ -202,9 +202,9 @@ TEST_F(IndexTest, StaleWhenTouchedNotWhenAFieldIsRenamed) {
     uint8_t current = 0;
     EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
     EXPECT_EQ(current, 1);
-    EXPECT_EQ(PText(source->file->definition.name), PText(definition->name));
+    EXPECT_EQ(Str(source->file->definition.name), Str(definition->name));
 
-    SetP(definition->fieldName[1].name, "renamed");
+    Set(definition->fieldName[1].name, "renamed");
     EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
     EXPECT_EQ(current, 1);
 
@@ -217,14 +217,14 @@ TEST_F(IndexTest, StaleWhenTouchedNotWhenAFieldIsRenamed) {
         EXPECT_EQ(IsIndexCurrent(source->file, changed, &now, 0), 0);
         return now == 0;
     };
-    EXPECT_TRUE(stale([&](RecordDefinition* d) { SetP(d->keyField, "renamed"); }));
+    EXPECT_TRUE(stale([&](RecordDefinition* d) { Set(d->keyField, "renamed"); }));
     EXPECT_TRUE(stale([](RecordDefinition* d) { d->useKeyfieldCase = 0; }));
     EXPECT_TRUE(stale([](RecordDefinition* d) { d->fileType = 0; }));
     EXPECT_TRUE(stale([](RecordDefinition* d) { d->osType = 2; }));
     EXPECT_TRUE(stale([](RecordDefinition* d) { d->dataType = 1; }));
     EXPECT_TRUE(stale([](RecordDefinition* d) { d->textQualifierOn = 0; }));
-    EXPECT_TRUE(stale([&](RecordDefinition* d) { SetP(d->textQualifier, "'"); }));
-    EXPECT_FALSE(stale([&](RecordDefinition* d) { SetP(d->fDelimiter, ";"); }));  // not custom
+    EXPECT_TRUE(stale([&](RecordDefinition* d) { Set(d->textQualifier, "'"); }));
+    EXPECT_FALSE(stale([&](RecordDefinition* d) { Set(d->fDelimiter, ";"); }));  // not custom
     DisposePtr(changed);
 
     // Touching the data file (a later date) makes the index stale.
@@ -262,10 +262,10 @@ TEST_F(IndexTest, NoRecordNumberTableWhenTheSettingIsOff) {
 
 TEST_F(IndexTest, HeaderImageCarriesNoAccountsAndNoIndexPath) {
     Fields({"key"}, "key");
-    SetP(definition->odbcUserId, "sa");
-    SetP(definition->odbcPassword, "secret-sql");
-    SetP(definition->httpUserId, "web");
-    SetP(definition->httpPassword, "secret-http");
+    Set(definition->odbcUserId, "sa");
+    Set(definition->odbcPassword, "secret-sql");
+    Set(definition->httpUserId, "web");
+    Set(definition->httpPassword, "secret-http");
     std::strcpy(definition->databaseFullPath, "/data/full.csv");
     DataSource* source = nullptr;
     ASSERT_EQ(Build(Data("acc.csv", "a\r\n"), &source), 0);
@@ -279,7 +279,7 @@ TEST_F(IndexTest, HeaderImageCarriesNoAccountsAndNoIndexPath) {
     EXPECT_EQ(image.substr(offsetof(RecordDefinition, name), 32),
               std::string(reinterpret_cast<const char*>(definition->name), 32));
     EXPECT_NE(std::string(definition->databasePath), "x");  // the definition itself is untouched
-    EXPECT_EQ(PText(definition->odbcPassword), "secret-sql");
+    EXPECT_EQ(Str(definition->odbcPassword), "secret-sql");
 }
 
 TEST_F(IndexTest, RecordNumberSortRunsThroughItsWorkFile) {
