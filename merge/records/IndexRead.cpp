@@ -248,7 +248,7 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     const uint8_t caseSensitive = source->header.definition[offsetof(RecordDefinition, useKeyfieldCase)];
     const int64_t number = recordNumber ? *recordNumber : -1;
     const uint8_t* found = nullptr;
-    int32_t foundLength = 0;
+    int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
         const uint8_t* entry = BlockBytes(source, kNumbers, 8 * number, 8);
@@ -309,7 +309,6 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     const uint8_t* bytesOfRecord = nullptr;
     status = RecordBytes(source, found, &bytesOfRecord);
     if (status != 0) return status;
-    (void)foundLength;
     *descriptor = found;
     if (record) *record = bytesOfRecord;
     if (recordNumber) *recordNumber = LoadInt32(found + 16);
