@@ -84,3 +84,89 @@ int32_t CountRecordDefinitions(const RecordDefinitionSet* set) {
     } while (node != set->head);
     return count;
 }
+
+// ---- lookups ---------------------------------------------------------------
+
+RecordDefinitionSet* LoadedRecordDefinitionSets = nullptr;
+
+namespace {
+
+bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
+
+// Calls `visit(node)` over the list in order until it answers true.
+template <class Visit>
+RecordDefinitionNode* FindNodeWhere(RecordDefinitionNode* list, Visit visit) {
+    RecordDefinitionNode* node = list;
+    if (!node) return nullptr;
+    do {
+        if (visit(node)) return node;
+        node = node->next;
+    } while (node != list);
+    return nullptr;
+}
+
+RecordDefinitionNode* LoadedList() { return LoadedRecordDefinitionSets ? LoadedRecordDefinitionSets->head : nullptr; }
+
+}  // namespace
+
+int16_t FindRecordDefinitionNode(RecordDefinitionNode* list, const uint8_t* name, RecordDefinitionNode** result,
+                                 int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    *result = nullptr;
+    if (IsEmptyName(name)) return 0;
+    *result = FindNodeWhere(list, [&](RecordDefinitionNode* node) { return EqualPStrNoCase(node->name, name) == 0; });
+    return 0;
+}
+
+int16_t FindRecordDefinitionInList(RecordDefinitionNode* list, const uint8_t* name, RecordDefinition** result,
+                                   int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    RecordDefinitionNode* node = nullptr;
+    FindRecordDefinitionNode(list, name, &node, 0);
+    *result = node ? node->definition : nullptr;
+    return 0;
+}
+
+int16_t GetRecordDefinitionAt(RecordDefinitionNode* list, int32_t index, RecordDefinition** result,
+                              int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    *result = nullptr;
+    if (index < 0) return 0;
+    int32_t position = 0;
+    RecordDefinitionNode* node = FindNodeWhere(list, [&](RecordDefinitionNode*) { return position++ == index; });
+    if (node) *result = node->definition;
+    return 0;
+}
+
+int16_t GetRecordDefinitionIndex(RecordDefinitionNode* list, const RecordDefinition* definition, int32_t* index,
+                                 int16_t status) {
+    if (status) return status;
+    if (!index) return 0;
+    *index = -1;
+    int32_t position = 0;
+    const RecordDefinitionNode* node = FindNodeWhere(list, [&](RecordDefinitionNode* candidate) {
+        if (candidate->definition == definition) return true;
+        ++position;
+        return false;
+    });
+    if (node && definition) *index = position;
+    return 0;
+}
+
+int16_t FindRecordDefinition(const uint8_t* name, RecordDefinition** result, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return FindRecordDefinitionInList(LoadedList(), name, result, 0);
+}
+
+int16_t GetRecordDefinitionByIndex(int32_t index, RecordDefinition** result, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return GetRecordDefinitionAt(LoadedList(), index, result, 0);
+}
+
+int16_t GetRecordDefinitionPosition(const RecordDefinition* definition, int32_t* index, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return GetRecordDefinitionIndex(LoadedList(), definition, index, 0);
+}
