@@ -9,6 +9,7 @@
 #include "memory/Pools.h"
 #include "records/RecordDefinitionSet.h"
 #include "strings/PStr255.h"
+#include "strings/PStrCompare.h"
 
 // A copy of a length-prefixed text in the set's pool; null when out of
 // memory or for a null text.
@@ -35,6 +36,29 @@ int CountUsedSlots(Entry* const* slots, int capacity) {
     int used = 0;
     while (used < capacity && slots[used]) ++used;
     return used;
+}
+
+// Links `item` into a circular doubly linked list (`next`, `previous`) in
+// ascending case-sensitive order of `nameOf(element)`: before the first
+// element whose name is greater, so equal names follow. *head is the first.
+template <class Link, class NameOf>
+void LinkInNameOrder(Link** head, Link* item, NameOf nameOf) {
+    Link* first = *head;
+    if (!first) {
+        item->next = item->previous = item;
+        *head = item;
+        return;
+    }
+    Link* before = first;
+    do {
+        if (ComparePStr(nameOf(before), nameOf(item)) > 0) break;
+        before = before->next;
+    } while (before != first);
+    item->next = before;
+    item->previous = before->previous;
+    before->previous->next = item;
+    before->previous = item;
+    if (before == first && ComparePStr(nameOf(first), nameOf(item)) > 0) *head = item;
 }
 
 // The message numbers of the built-in definition and its entries.

@@ -73,32 +73,28 @@ void DeleteEntry(RecordDefinitionSet* set, Entry** slots, int capacity, const ui
 }
 
 // What differs between the three kinds of entry.
+template <class Entry, int kCapacityValue, Entry* (RecordDefinition::*kList)[kCapacityValue], bool kSortedValue,
+          int16_t kNoMemoryValue>
+struct KindOf {
+    static Entry** Slots(RecordDefinition* d) { return d->*kList; }
+    static constexpr int kCapacity = kCapacityValue;
+    static constexpr bool kSorted = kSortedValue;
+    static constexpr int16_t kNoMemory = kNoMemoryValue;
+    static int16_t Put(RecordDefinitionSet* set, RecordDefinition* d, const uint8_t* name, const Entry* record) {
+        return d ? PutEntry(set, Slots(d), kCapacity, kSorted, kNoMemory, name, record) : 0;
+    }
+};
+
 template <class Edit>
 struct EntryKind;
-
 template <>
-struct EntryKind<ExtractionRecordEdit> {
-    static ExtractionRecord** Slots(RecordDefinition* d) { return d->extractionRecords; }
-    static constexpr int kCapacity = kMaxExtractionRecords;
-    static constexpr bool kSorted = true;
-    static constexpr int16_t kNoMemory = 44;
-};
-
+struct EntryKind<ExtractionRecordEdit>
+    : KindOf<ExtractionRecord, kMaxExtractionRecords, &RecordDefinition::extractionRecords, true, 44> {};
 template <>
-struct EntryKind<SearchCriteriaEdit> {
-    static SearchCriteria** Slots(RecordDefinition* d) { return d->searchCriteria; }
-    static constexpr int kCapacity = kMaxSearchCriteria;
-    static constexpr bool kSorted = false;
-    static constexpr int16_t kNoMemory = 43;
-};
-
+struct EntryKind<SearchCriteriaEdit>
+    : KindOf<SearchCriteria, kMaxSearchCriteria, &RecordDefinition::searchCriteria, false, 43> {};
 template <>
-struct EntryKind<StyleRecordEdit> {
-    static StyleRecord** Slots(RecordDefinition* d) { return d->styleRecords; }
-    static constexpr int kCapacity = kMaxStyleRecords;
-    static constexpr bool kSorted = false;
-    static constexpr int16_t kNoMemory = 98;
-};
+struct EntryKind<StyleRecordEdit> : KindOf<StyleRecord, kMaxStyleRecords, &RecordDefinition::styleRecords, false, 98> {};
 
 template <class Edit>
 int16_t EditEntry(Edit* edit, int16_t status) {
@@ -122,8 +118,7 @@ int16_t EditEntry(Edit* edit, int16_t status) {
         return 0;
     }
     case kEditPut: {
-        const int16_t result =
-            PutEntry(set, slots, Kind::kCapacity, Kind::kSorted, Kind::kNoMemory, edit->name, &edit->record);
+        const int16_t result = Kind::Put(set, definition, edit->name, &edit->record);
         if (result == 0) set->dirty = 1;
         return result;
     }
@@ -286,23 +281,17 @@ int16_t PutExtractionRecord(const uint8_t* name, const ExtractionRecord* record,
 
 int16_t PutExtractionRecordIn(RecordDefinitionSet* set, RecordDefinition* definition, const uint8_t* name,
                               const ExtractionRecord* record, int16_t status) {
-    if (status) return status;
-    if (!definition) return 0;
-    return PutEntry(set, definition->extractionRecords, kMaxExtractionRecords, true, 44, name, record);
+    return status ? status : EntryKind<ExtractionRecordEdit>::Put(set, definition, name, record);
 }
 
 int16_t PutSearchCriteriaIn(RecordDefinitionSet* set, RecordDefinition* definition, const uint8_t* name,
                             const SearchCriteria* record, int16_t status) {
-    if (status) return status;
-    if (!definition) return 0;
-    return PutEntry(set, definition->searchCriteria, kMaxSearchCriteria, false, 43, name, record);
+    return status ? status : EntryKind<SearchCriteriaEdit>::Put(set, definition, name, record);
 }
 
 int16_t PutStyleRecordIn(RecordDefinitionSet* set, RecordDefinition* definition, const uint8_t* name,
                          const StyleRecord* record, int16_t status) {
-    if (status) return status;
-    if (!definition) return 0;
-    return PutEntry(set, definition->styleRecords, kMaxStyleRecords, false, 98, name, record);
+    return status ? status : EntryKind<StyleRecordEdit>::Put(set, definition, name, record);
 }
 
 // ---- definitions -------------------------------------------------------------

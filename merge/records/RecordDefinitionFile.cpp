@@ -50,23 +50,7 @@ PMString MessageText(int16_t number) {
 }
 
 void LinkSet(RecordDefinitionSet** sets, RecordDefinitionSet* set) {
-    RecordDefinitionSet* head = *sets;
-    if (!head) {
-        set->next = set->previous = set;
-        *sets = set;
-        return;
-    }
-    // Before the first set whose file name is greater.
-    RecordDefinitionSet* before = head;
-    do {
-        if (ComparePStr(before->fileName, set->fileName) > 0) break;
-        before = before->next;
-    } while (before != head);
-    set->next = before;
-    set->previous = before->previous;
-    before->previous->next = set;
-    before->previous = set;
-    if (before == head && ComparePStr(head->fileName, set->fileName) > 0) *sets = set;
+    LinkInNameOrder(sets, set, [](const RecordDefinitionSet* s) { return s->fileName; });
 }
 
 void UnlinkSet(RecordDefinitionSet** sets, RecordDefinitionSet* set) {

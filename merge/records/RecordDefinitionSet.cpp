@@ -5,6 +5,7 @@
 
 #include "memory/Pointers.h"
 #include "memory/Pools.h"
+#include "records/RecordDefinitionBlocks.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
@@ -53,23 +54,7 @@ int16_t InsertNewRecordDefinition(RecordDefinitionSet* set, const uint8_t* name,
 
     node->name = definition->name;
     node->definition = definition;
-    RecordDefinitionNode* head = set->head;
-    if (!head) {
-        node->next = node->previous = node;
-        set->head = node;
-    } else {
-        // Before the first node whose name is greater, so equal names follow.
-        RecordDefinitionNode* before = head;
-        do {
-            if (ComparePStr(before->name, node->name) > 0) break;
-            before = before->next;
-        } while (before != head);
-        node->next = before;
-        node->previous = before->previous;
-        before->previous->next = node;
-        before->previous = node;
-        if (before == head && ComparePStr(head->name, node->name) > 0) set->head = node;
-    }
+    LinkInNameOrder(&set->head, node, [](const RecordDefinitionNode* n) { return n->name; });
     if (result) *result = definition;
     return 0;
 }

@@ -19,6 +19,17 @@ inline std::string DefinitionText(const std::string& name, const std::string& bo
     return "\"" + name + "\" recordDefinition;\r\n\tBRENMOORJNT signature;\r\n" + body + "\r\n";
 }
 
+// A carried text in a handle that goes with the object (installing a
+// carried text leaves the handle to its caller).
+struct CarriedText {
+    explicit CarriedText(const std::string& text) : handle(recordtest::HandleFrom(text)) {}
+    ~CarriedText() { DisposeHandle(handle); }
+    CarriedText(const CarriedText&) = delete;
+    CarriedText& operator=(const CarriedText&) = delete;
+    operator MemHandle() const { return handle; }
+    MemHandle handle;
+};
+
 class DefinitionSet : public DataFolders {
 protected:
     DefinitionSet() { Reset(); }

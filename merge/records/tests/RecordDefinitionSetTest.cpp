@@ -9,6 +9,7 @@
 #include "records/RecordDefinitionText.h"
 
 using datatest::DefinitionSet;
+using datatest::CarriedText;
 using datatest::DefinitionText;
 using datatest::ReadText;
 using datatest::WriteText;
@@ -179,7 +180,7 @@ TEST_F(Definitions, AFailedSaveLeavesRdsTmpOrTheFileAndTheSetDirty) {
 TEST_F(Definitions, ShutdownSavesChangesTheIdleCallHasNotWrittenYet) {
     ASSERT_EQ(Load(), 0);
     ASSERT_EQ(SaveRecordDefinitionsIfDirty(0), 0);
-    ASSERT_EQ(LoadRecordDefinitionSlug(P("Late"), P("Late"), HandleFrom(DefinitionText("Late")), 0, 0), 0);
+    ASSERT_EQ(LoadRecordDefinitionSlug(P("Late"), P("Late"), CarriedText(DefinitionText("Late")), 0, 0), 0);
     EXPECT_EQ(SaveAndClearRecordDefinitionSet(0), 0);
     EXPECT_EQ(Loaded(), nullptr);
     EXPECT_EQ(+CurrentRecordDefinition, nullptr);
@@ -197,7 +198,7 @@ protected:
         recordtest::SetC(builtIn->databasePath, "/data/default.idx");
         recordtest::SetC(builtIn->databaseFullPath, "/data/default.csv");
         recordtest::Set(builtIn->keyField, "Mine");
-        ASSERT_EQ(LoadRecordDefinitionSlug(P("Kept"), P("Kept"), HandleFrom(DefinitionText("Kept")), 0, 0), 0);
+        ASSERT_EQ(LoadRecordDefinitionSlug(P("Kept"), P("Kept"), CarriedText(DefinitionText("Kept")), 0, 0), 0);
         ASSERT_EQ(SaveRecordDefinitionsIfDirty(0), 0);
         before = ReadText(DefinitionsFile());
     }
@@ -379,8 +380,8 @@ TEST_F(Definitions, ACarriedDefinitionReplacesTheEntryOfTheInstallName) {
     EXPECT_EQ(+Loaded()->dirty, 1);
 
     // An inner name the text lacks installs nothing; a damaged text neither.
-    EXPECT_EQ(LoadRecordDefinitionSlug(P("Other"), P("Other"), HandleFrom(carried), 0, 0), 0);
-    EXPECT_EQ(LoadRecordDefinitionSlug(P("X"), P("X"), HandleFrom("no signature here"), 0, 0), 108);
+    EXPECT_EQ(LoadRecordDefinitionSlug(P("Other"), P("Other"), CarriedText(carried), 0, 0), 0);
+    EXPECT_EQ(LoadRecordDefinitionSlug(P("X"), P("X"), CarriedText("no signature here"), 0, 0), 108);
     EXPECT_EQ(LoadRecordDefinitionSlug(P("X"), P("X"), nullptr, 0, 0), 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{kBuiltIn, "Orders"}));
 }
@@ -407,7 +408,7 @@ TEST_F(Definitions, CarriedPathsStayOnlyWhenTheyAreAbsolutePathsOfThisSystem) {
         SCOPED_TRACE(c.index);
         std::string body = std::string("\t\"") + c.index + "\" databasePath;\r\n";
         if (c.data[0]) body += std::string("\t\"") + c.data + "\" databaseFullPath;\r\n";
-        ASSERT_EQ(LoadRecordDefinitionSlug(P("Carried"), P("Carried"), HandleFrom(DefinitionText("Carried", body)),
+        ASSERT_EQ(LoadRecordDefinitionSlug(P("Carried"), P("Carried"), CarriedText(DefinitionText("Carried", body)),
                                            0, c.clearFlag),
                   0);
         const RecordDefinition* d = Def("Carried");

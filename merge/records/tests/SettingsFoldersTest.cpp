@@ -1,14 +1,7 @@
 // Settings and data folders: which base is chosen at start-up, that the
 // choice holds, and which getters create which folders.
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <filesystem>
-
+#include "DataFolderSupport.h"
 #include "FileUtils.h"
-#include "HostFolders.h"
-#include "TestHome.h"
 #include "records/SettingsFolders.h"
 
 namespace fs = std::filesystem;
@@ -21,29 +14,7 @@ std::string PathOf(void (*getter)(IDFile*)) {
     return folder.GetPath();
 }
 
-// A fake application folder of the test's own, with or without the
-// maker's "Config" folder in its "Plug-Ins".
-class SettingsFolders : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const fs::path own = hosttest::TestHome::Current() / info->name();
-        app = own / "app";
-        roaming = own / "roaming";
-        fs::create_directories(app / "Plug-Ins");
-        fs::create_directories(roaming);
-        host::SetAppFolderOverride(app.string());
-        setenv("XDG_CONFIG_HOME", roaming.c_str(), 1);
-    }
-    void TearDown() override {
-        host::SetAppFolderOverride("");
-        setenv("XDG_CONFIG_HOME", (hosttest::TestHome::Current() / ".config").c_str(), 1);
-        SettingsInPluginFolder = false;
-    }
-
-    fs::path app;
-    fs::path roaming;
-};
+class SettingsFolders : public ::testing::Test, protected datatest::OwnFolders {};
 
 TEST_F(SettingsFolders, ConfigInThePlugInsFolderAtStartUpMakesItTheBaseUntilTheNextStart) {
     fs::create_directories(app / "Plug-Ins/Brenmoor/Config");

@@ -2,52 +2,19 @@
 // start-up and kept, the first start's folders and empty "Record
 // Definitions" file, and the built-in definition written when the host
 // quits.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include "HostFolders.h"
-#include "TestHome.h"
-#include "TestHost.h"
+#include "DataFolderSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using datatest::ReadText;
 
-class Startup : public ::testing::TestWithParam<bool> {
+class Startup : public ::testing::TestWithParam<bool>, protected datatest::OwnFolders {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string own = info->name();
-        for (char& c : own)
-            if (c == '/') c = '-';
-        app = hosttest::TestHome::Current() / own / "app";
-        roaming = hosttest::TestHome::Current() / own / "roaming";
-        fs::create_directories(app / "Plug-Ins");
-        fs::create_directories(roaming);
-        host::SetAppFolderOverride(app.string());
-        setenv("XDG_CONFIG_HOME", roaming.c_str(), 1);
-    }
-    void TearDown() override {
-        host::SetAppFolderOverride("");
-        setenv("XDG_CONFIG_HOME", (hosttest::TestHome::Current() / ".config").c_str(), 1);
-    }
-
     static hosttest::TestHost* Start() {
         return new hosttest::TestHost(hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}));
     }
-
-    fs::path app;
-    fs::path roaming;
 };
 
 TEST_P(Startup, TheBaseChosenAtStartUpHoldsAndTheFirstStartMakesAnEmptyDefinitionsFile) {
