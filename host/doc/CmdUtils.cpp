@@ -2,7 +2,7 @@
 
 #include "CreateObject.h"
 #include "DocSession.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "HostConstants.h"
 
 namespace {
@@ -20,7 +20,7 @@ ICommand* CreateCommand(ClassID cls) { return static_cast<ICommand*>(::CreateObj
 
 int32_t ProcessCommand(ICommand* cmd) {
     host::CommandProcessor* p = Processor();
-    return p ? p->ProcessCommand(cmd) : host::kFailure;
+    return p ? p->ProcessCommand(cmd) : kFailure;
 }
 
 bool ScheduleCommand(ICommand* cmd) {
@@ -30,7 +30,7 @@ bool ScheduleCommand(ICommand* cmd) {
 
 int32_t ProcessScheduledCmds() {
     host::CommandProcessor* p = Processor();
-    return p ? p->ProcessScheduledCommands() : host::kFailure;
+    return p ? p->ProcessScheduledCommands() : kFailure;
 }
 
 ICommandSequence* BeginCommandSequence() {
@@ -40,7 +40,7 @@ ICommandSequence* BeginCommandSequence() {
 
 int32_t EndCommandSequence(ICommandSequence* seq) {
     host::CommandProcessor* p = Processor();
-    return p ? p->EndSequence(seq) : host::kFailure;
+    return p ? p->EndSequence(seq) : kFailure;
 }
 
 ICommandSequence* BeginAbortableCmdSeq() {

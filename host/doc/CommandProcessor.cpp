@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "IMemoryAllocator.h"
 #include "ISession.h"
 
@@ -11,8 +11,8 @@ namespace host {
 class CommandProcessor::Sequence final : public ICommandSequence {
 public:
     Sequence(Frame* frame, bool abortable) : frame_(frame), abortable_(abortable) {}
-    void SetName(const std::string& name) override { frame_->name = name; }
-    std::string GetName() const override { return frame_->name; }
+    void SetName(const PMString& name) override { frame_->name = name; }
+    PMString GetName() const override { return frame_->name; }
     void SetUndoability(ICommand::Undoability undoability) override { frame_->undoability = undoability; }
     bool IsAbortable() const override { return abortable_; }
 
@@ -195,10 +195,10 @@ int32_t CommandProcessor::SequenceDepth() const {
 }
 
 void CommandProcessor::Commit(std::unique_ptr<Frame> frame) {
-    const std::string name = frame->name.empty() ? frame->innerName : frame->name;
+    const PMString name = frame->name.IsEmpty() ? frame->innerName : frame->name;
     if (!frames_.empty()) {
         Frame& outer = *frames_.back();
-        if (outer.innerName.empty()) outer.innerName = name;
+        if (outer.innerName.IsEmpty()) outer.innerName = name;
         frame->changes.MergeInto(outer.changes);
         return;
     }

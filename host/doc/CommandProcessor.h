@@ -58,8 +58,8 @@ private:
         bool isCommand = false;
         std::unique_ptr<Sequence> seq;
         ChangeSet changes;
-        std::string name;       // the frame's own name
-        std::string innerName;  // the first named step inside it
+        PMString name;       // the frame's own name
+        PMString innerName;  // the first named step inside it
         ICommand::Undoability undoability = ICommand::kRegularUndo;
     };
 

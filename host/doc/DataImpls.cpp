@@ -60,8 +60,8 @@ template <bool Persistent>
 class StringData : public CPMUnknown<IStringData> {
 public:
     using CPMUnknown::CPMUnknown;
-    const std::u16string& GetString() const override { return text_; }
-    void Set(const std::u16string& text) override {
+    const PMString& GetString() const override { return text_; }
+    void Set(const PMString& text) override {
         if (text == text_) return;
         if constexpr (Persistent) PreDirty(this);
         text_ = text;
@@ -69,23 +69,23 @@ public:
     void ReadWrite(IPMStream* s, ImplementationID) { s->XferString(text_); }
 
 private:
-    std::u16string text_;
+    PMString text_;
 };
 
 template <bool Persistent>
 class FileData : public CPMUnknown<IFileData> {
 public:
     using CPMUnknown::CPMUnknown;
-    const std::string& GetPath() const override { return path_; }
-    void Set(const std::string& path) override {
-        if (path == path_) return;
+    const IDFile& GetFile() const override { return file_; }
+    void Set(const IDFile& file) override {
+        if (file == file_) return;
         if constexpr (Persistent) PreDirty(this);
-        path_ = path;
+        file_ = file;
     }
-    void ReadWrite(IPMStream* s, ImplementationID) { s->XferFile(path_); }
+    void ReadWrite(IPMStream* s, ImplementationID) { s->XferFile(file_); }
 
 private:
-    std::string path_;
+    IDFile file_;
 };
 
 using PersistStringData = StringData<true>;

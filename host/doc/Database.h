@@ -17,6 +17,7 @@
 #include "HostExport.h"
 #include "IDataBase.h"
 #include "IDs.h"
+#include "PMString.h"
 #include "UID.h"
 
 namespace host {
@@ -41,7 +42,7 @@ struct ObjectState {
 
 // One step of the undo (or redo) history: the states to put back.
 struct UndoStep {
-    std::string name;
+    PMString name;
     std::vector<std::pair<UID, ObjectState>> states;
 };
 

@@ -1,13 +1,21 @@
 // The document side of a host session: its command processor, its open
 // documents and the session workspace database. One lives on the session
 // boss (host-internal interface IID_IDOCSESSION) and goes with it.
+//
+// The session workspace is kept between sessions in the user's roaming
+// folder ("layouthost/Workspace", in the document file format): read when
+// the first session service is asked for, written when the session ends if
+// it changed. A workspace file that cannot be read is moved aside
+// ("Workspace.damaged") and the session starts with a fresh workspace.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "CommandProcessor.h"
 #include "Database.h"
 #include "HostConstants.h"
+#include "HostExport.h"
 #include "IPMUnknown.h"
 
 namespace host {
@@ -30,7 +38,13 @@ public:
     // The running session's if it exists already; never makes one.
     static DocSession* Peek();
 
+    // Where the session workspace is kept; empty without a home folder.
+    HOST_API static std::filesystem::path WorkspaceFile();
+
 private:
+    void LoadWorkspace();
+    void SaveWorkspace();
+
     CommandProcessor processor_;
     std::unique_ptr<Database> workspace_;
     std::unique_ptr<DocumentManager> documents_;

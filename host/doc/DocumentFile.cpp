@@ -1,16 +1,14 @@
 #include "DocumentFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
-#include "HexText.h"
+#include "AtomicFileWriter.h"
 
 namespace host::docfile {
 namespace {
@@ -52,7 +50,6 @@ class Cursor {
 public:
     Cursor(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::size_t Left() const { return size_ - pos_; }
-    std::size_t Position() const { return pos_; }
     const uint8_t* Here() const { return data_ + pos_; }
     bool Take32(uint32_t* value) {
         if (Left() < 4) return false;
@@ -161,7 +158,6 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
     std::vector<uint32_t> seen;
     seen.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = cursor.Position();
         const uint8_t* head = cursor.Here();
         uint32_t uid = 0, cls = 0, records = 0, crc = 0;
         if (!cursor.Take32(&uid) || !cursor.Take32(&cls) || !cursor.Take32(&records) || !cursor.Take32(&crc)) {
@@ -172,7 +168,6 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
         if (records > cursor.Left() / kRecordOverhead) {
             return fail("the file is damaged: object " + std::to_string(uid) + " holds fewer records than it says");
         }
-        (void)at;
         ObjectState state;
         state.exists = true;
         state.cls = ClassID{cls};
@@ -209,54 +204,20 @@ bool Decode(const std::vector<uint8_t>& bytes, Contents* out, std::string* reaso
 
 bool Save(const Database& db, const std::filesystem::path& path, std::string* error) {
     const std::vector<uint8_t> bytes = Encode(db);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    auto fail = [&](const std::string& why) {
-        *error = FileLabel(path) + " cannot be saved: " + why;
+    // Lengths are 32-bit: a larger file could not be read back, so it is
+    // never written over a good one.
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        *error = FileLabel(path) + " cannot be saved: the document is larger than 4 GB";
         return false;
-    };
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return fail(std::strerror(errno));
-    const std::string tmp = tmpl;
-    auto abandon = [&](const std::string& why) {
-        if (fd >= 0) close(fd);
-        unlink(tmp.c_str());
-        return fail(why);
-    };
-    // The new file gets the old file's permissions, or the usual ones.
-    struct stat old {};
-    mode_t mode = 0;
-    if (stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
     }
-    if (fchmod(fd, mode) != 0) return abandon(std::strerror(errno));
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(std::strerror(errno));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) return abandon(std::strerror(errno));
-    if (close(fd) != 0) {
-        fd = -1;
-        return abandon(std::strerror(errno));
-    }
-    fd = -1;
-    if (rename(tmp.c_str(), path.c_str()) != 0) return abandon(std::strerror(errno));
-    // The rename itself reaches the disk with the folder.
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    AtomicFileWriter writer;
+    int32_t status = writer.Open(path.string());
+    if (status == 0) status = writer.Write(bytes.data(), bytes.size());
+    if (status == 0) status = writer.Commit();
+    if (status == 0) return true;
+    writer.Abort();
+    *error = FileLabel(path) + " cannot be saved: " + std::strerror(status);
+    return false;
 }
 
 bool Open(const std::filesystem::path& path, Database& db, std::string* error) {

@@ -22,17 +22,17 @@ UIDRef DocumentImpl::GetDocWorkSpace() const { return UIDRef(::GetDataBase(this)
 
 IDataBase* DocumentImpl::GetDocumentDataBase() const { return ::GetDataBase(this); }
 
-std::u16string DocumentImpl::GetDocumentName() const {
+PMString DocumentImpl::GetDocumentName() const {
     const auto* doc = OpenDocumentOf(this);
     return DocumentName(doc ? doc->file : std::filesystem::path());
 }
 
-std::string DocumentImpl::GetDocumentFile() const {
+IDFile DocumentImpl::GetDocumentFile() const {
     const auto* doc = OpenDocumentOf(this);
-    return doc ? doc->file.string() : std::string();
+    return doc ? IDFile(doc->file.string()) : IDFile();
 }
 
-bool DocumentImpl::IsNeverSaved() const { return GetDocumentFile().empty(); }
+bool DocumentImpl::IsNeverSaved() const { return GetDocumentFile().IsEmpty(); }
 
 bool DocumentImpl::IsModified() const {
     const IDataBase* db = ::GetDataBase(this);

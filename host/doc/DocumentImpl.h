@@ -15,8 +15,8 @@ public:
 
     UIDRef GetDocWorkSpace() const override;
     IDataBase* GetDocumentDataBase() const override;
-    std::u16string GetDocumentName() const override;
-    std::string GetDocumentFile() const override;
+    PMString GetDocumentName() const override;
+    IDFile GetDocumentFile() const override;
     bool IsNeverSaved() const override;
     bool IsModified() const override;
     bool IsShownInWindow() const override;

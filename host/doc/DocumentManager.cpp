@@ -11,36 +11,6 @@
 namespace host {
 namespace {
 
-// UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
-std::u16string Widen(const std::string& text) {
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            ok = (next >> 6) == 2;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
-}
-
 std::filesystem::path Absolute(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(file, ec);
@@ -49,10 +19,16 @@ std::filesystem::path Absolute(const std::filesystem::path& file) {
 
 std::string Quoted(const std::filesystem::path& file) { return "\"" + file.filename().string() + "\""; }
 
+void NotifyList(const UIDRef& doc) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc, IID_IDOCUMENT));
+    NotifyDocumentList(document.get());
+}
+
 }  // namespace
 
-std::u16string DocumentName(const std::filesystem::path& file) {
-    return file.empty() ? std::u16string(u"Untitled") : Widen(file.filename().string());
+PMString DocumentName(const std::filesystem::path& file) {
+    if (file.empty()) return PMString("Untitled", PMString::kNoTranslate);
+    return PMString::FromUTF8(file.filename().string(), nullptr, PMString::kNoTranslate);
 }
 
 DocumentManager::~DocumentManager() { CloseAll(); }
@@ -115,7 +91,7 @@ bool DocumentManager::Activate(const UIDRef& ref) {
     if (!doc) return false;
     if (Front() == ref) return true;
     BringToFront(*doc);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
+    NotifyList(ref);
     return true;
 }
 
@@ -123,7 +99,7 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     if (out) *out = UIDRef::gNull;
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
-    RaiseDocumentSignal({kBeforeNewDocSignal, UIDRef::gNull, {}});
+    RaiseDocumentSignal({kBeforeNewDocSignal, UIDRef::gNull, IDFile()});
 
     auto doc = std::make_unique<Document>();
     doc->db = std::make_unique<Database>();
@@ -143,10 +119,10 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
 
     const UIDRef ref(&db, root);
     Document& added = *docs_.emplace_back(std::move(doc));
-    RaiseDocumentSignal({kDuringNewDocSignal, ref, {}});
+    RaiseDocumentSignal({kDuringNewDocSignal, ref, IDFile()});
     BringToFront(added);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
-    RaiseDocumentSignal({kAfterNewDocSignal, ref, {}});
+    NotifyList(ref);
+    RaiseDocumentSignal({kAfterNewDocSignal, ref, IDFile()});
     if (out) *out = ref;
     return GetGlobalErrorCode();
 }
@@ -163,7 +139,7 @@ ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*ui
         if (out) *out = open;
         return kSuccess;
     }
-    RaiseDocumentSignal({kBeforeOpenDocSignal, UIDRef::gNull, file.string()});
+    RaiseDocumentSignal({kBeforeOpenDocSignal, UIDRef::gNull, IDFile(file.string())});
 
     auto doc = std::make_unique<Document>();
     doc->db = std::make_unique<Database>();
@@ -177,10 +153,10 @@ ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*ui
 
     const UIDRef ref(&db, db.GetRootUID());
     Document& added = *docs_.emplace_back(std::move(doc));
-    RaiseDocumentSignal({kDuringOpenDocSignal, ref, file.string()});
+    RaiseDocumentSignal({kDuringOpenDocSignal, ref, IDFile(file.string())});
     BringToFront(added);
-    NotifyDocumentList(kDocumentListChangedMessage, ref);
-    RaiseDocumentSignal({kAfterOpenDocSignal, ref, file.string()});
+    NotifyList(ref);
+    RaiseDocumentSignal({kAfterOpenDocSignal, ref, IDFile(file.string())});
     if (out) *out = ref;
     return GetGlobalErrorCode();
 }
@@ -190,19 +166,19 @@ ErrorCode DocumentManager::Write(Document& doc, const std::filesystem::path& fil
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
     const UIDRef ref(doc.db.get(), doc.db->GetRootUID());
-    RaiseDocumentSignal({before, ref, file.string()});
+    RaiseDocumentSignal({before, ref, IDFile(file.string())});
     if (GetGlobalErrorCode() != kSuccess) {
         lastError_ = "saving " + Quoted(file) + " was cancelled";
         return GetGlobalErrorCode();
     }
-    if (during.IsValid()) RaiseDocumentSignal({during, ref, file.string()});
+    if (during.IsValid()) RaiseDocumentSignal({during, ref, IDFile(file.string())});
     std::string error;
     if (!docfile::Save(*doc.db, file, &error)) return Fail(error);
     if (becomesFile) {
         doc.file = file;
         doc.db->SetModified(false);
     }
-    RaiseDocumentSignal({after, ref, file.string()});
+    RaiseDocumentSignal({after, ref, IDFile(file.string())});
     return GetGlobalErrorCode();
 }
 
@@ -242,7 +218,7 @@ ErrorCode DocumentManager::Revert(const UIDRef& ref, int32_t /*uiFlags*/) {
     if (doc->file.empty()) return Fail("the document has never been saved, so there is nothing to revert to");
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
-    const std::string file = doc->file.string();
+    const IDFile file(doc->file.string());
     RaiseDocumentSignal({kBeforeRevertDocSignal, ref, file});
     if (GetGlobalErrorCode() != kSuccess) {
         lastError_ = "reverting " + Quoted(doc->file) + " was cancelled";
@@ -262,7 +238,7 @@ ErrorCode DocumentManager::Close(const UIDRef& ref, int32_t /*uiFlags*/, bool /*
     if (it == docs_.end()) return Fail("the document to close is not open");
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
-    const std::string file = (*it)->file.string();
+    const IDFile file((*it)->file.string());
     const UIDRef doc(ref.GetDataBase(), (*it)->db->GetRootUID());
     RaiseDocumentSignal({kBeforeCloseDocSignal, doc, file});
     // A responder may have closed or opened documents meanwhile.
@@ -270,8 +246,10 @@ ErrorCode DocumentManager::Close(const UIDRef& ref, int32_t /*uiFlags*/, bool /*
     if (it == docs_.end()) return GetGlobalErrorCode();
     std::unique_ptr<Document> closing = std::move(*it);
     docs_.erase(it);
+    // Observers hear of it while the document can still be looked at; the
+    // list no longer holds it.
+    NotifyList(doc);
     closing.reset();
-    NotifyDocumentList(kDocumentListChangedMessage, doc);
     RaiseDocumentSignal({kAfterCloseDocSignal, doc, file});
     return GetGlobalErrorCode();
 }

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "Database.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "NewDocumentSettings.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 namespace host {
@@ -71,6 +72,6 @@ private:
 };
 
 // "Untitled" for a document without a file, else the file's name.
-std::u16string DocumentName(const std::filesystem::path& file);
+PMString DocumentName(const std::filesystem::path& file);
 
 }  // namespace host

@@ -75,14 +75,14 @@ public:
         hasBlock_ = false;
         block_.clear();
     }
-    std::u16string GetOwnerWord() const override { return owner_; }
-    void SetOwnerWord(const std::u16string& word) override {
+    PMString GetOwnerWord() const override { return owner_; }
+    void SetOwnerWord(const PMString& word) override {
         if (owner_ == word) return;
         PreDirty(this);
         owner_ = word;
     }
-    std::u16string GetFrameTagName() const override { return tagName_; }
-    void SetFrameTagName(const std::u16string& name) override {
+    PMString GetFrameTagName() const override { return tagName_; }
+    void SetFrameTagName(const PMString& name) override {
         if (tagName_ == name) return;
         PreDirty(this);
         tagName_ = name;
@@ -96,10 +96,10 @@ public:
     }
 
 private:
-    std::u16string owner_;
+    PMString owner_;
     bool hasBlock_ = false;
     std::vector<uint8_t> block_;
-    std::u16string tagName_;
+    PMString tagName_;
 };
 
 class DocumentStore : public CPMUnknown<IDocumentStore> {

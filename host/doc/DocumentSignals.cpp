@@ -1,48 +1,55 @@
 #include "DocumentSignals.h"
 
-#include <map>
-
 #include "HostConstants.h"
+#include "IApplication.h"
+#include "IDocumentSignalData.h"
+#include "IResponder.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "ISignalMgr.h"
+#include "ISubject.h"
+#include "Implements.h"
+#include "InterfacePtr.h"
 
 namespace host {
 namespace {
 
-template <class F>
-struct Registry {
-    std::map<int32_t, F> entries;
-    int32_t next = 1;
-    int32_t Add(F f) {
-        entries.emplace(next, std::move(f));
-        return next++;
-    }
+class SignalObject final : public Implements<ISignalMgr, IDocumentSignalData> {
+public:
+    explicit SignalObject(const DocumentSignal& signal) : signal_(signal) {}
+    ServiceID GetServiceID() const override { return signal_.id; }
+    UIDRef GetDocument() const override { return signal_.document; }
+    IDFile GetFile() const override { return signal_.file; }
+
+private:
+    DocumentSignal signal_;
 };
-
-Registry<DocumentResponder>& Responders() {
-    static Registry<DocumentResponder> registry;
-    return registry;
-}
-
-Registry<DocumentListObserver>& Observers() {
-    static Registry<DocumentListObserver> registry;
-    return registry;
-}
 
 }  // namespace
 
-int32_t AddDocumentResponder(DocumentResponder responder) { return Responders().Add(std::move(responder)); }
-void RemoveDocumentResponder(int32_t handle) { Responders().entries.erase(handle); }
-int32_t AddDocumentListObserver(DocumentListObserver observer) { return Observers().Add(std::move(observer)); }
-void RemoveDocumentListObserver(int32_t handle) { Observers().entries.erase(handle); }
-
 void RaiseDocumentSignal(const DocumentSignal& signal) {
-    // A copy: a responder may register or remove others while it runs.
-    const auto responders = Responders().entries;
-    for (const auto& [handle, responder] : responders) responder(signal);
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IServiceRegistry> registry(session, IID_ISERVICEREGISTRY);
+    if (!registry) return;
+    InterfacePtr<SignalObject> object(new SignalObject(signal));
+    const int32_t count = registry->GetProviderCount(signal.id);
+    for (int32_t i = 0; i < count; ++i) {
+        InterfacePtr<IResponder> responder(static_cast<IResponder*>(registry->QueryProvider(signal.id, i, IID_IRESPONDER)));
+        if (responder) responder->Respond(object.get());
+    }
 }
 
-void NotifyDocumentList(MessageID change, const UIDRef& document) {
-    const auto observers = Observers().entries;
-    for (const auto& [handle, observer] : observers) observer(change, kDocumentListProtocol, document);
+void NotifyDocumentList(IPMUnknown* changedBy) {
+    ISession* session = GetExecutionContextSession();
+    if (!session) return;
+    InterfacePtr<IApplication> app(session->QueryApplication());
+    InterfacePtr<ISubject> subject(app, IID_ISUBJECT);
+    if (subject) subject->Change(kDocumentListChangedMessage, kDocumentListProtocol, changedBy);
+}
+
+void BroadcastChange(const UIDRef& subject, MessageID change, ProtocolID protocol, IPMUnknown* changedBy) {
+    InterfacePtr<ISubject> target(InstantiateAs<ISubject>(subject, IID_ISUBJECT));
+    if (target) target->Change(change, protocol, changedBy);
 }
 
 }  // namespace host

@@ -1,42 +1,29 @@
-// Document signals and document-list notices, as the document layer raises
-// them.
-//
-// Every document operation raises its signals (before, during, after) with
-// the document and its file in the signal data; a responder may set the
-// global error code to make the host abandon a save, a save as or a revert.
-// The open, close and front changes of the document list go to its
-// observers. This is the one place both leave the document layer: until the
-// session's service registry and subjects carry them, responders and
-// observers register here.
+// How the document layer tells the rest of the session what happened:
+// document signals to the responders of their service IDs, document-list
+// changes to the document list's subject, and the changes commands made to
+// the subjects of the objects they changed.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
-#include "HostExport.h"
+#include "IDFile.h"
 #include "IDs.h"
+#include "IPMUnknown.h"
 #include "UIDRef.h"
 
 namespace host {
 
 struct DocumentSignal {
     ServiceID id;
-    UIDRef document;   // nil before the document exists ("before new", "before open")
-    std::string file;  // UTF-8; empty for a never-saved document
+    UIDRef document;  // nil before the document exists ("before new", "before open")
+    IDFile file;      // empty for a never-saved document
 };
 
-using DocumentResponder = std::function<void(const DocumentSignal&)>;
-using DocumentListObserver = std::function<void(MessageID change, ProtocolID protocol, const UIDRef& document)>;
-
-// Both answer a handle for the matching Remove call.
-HOST_API int32_t AddDocumentResponder(DocumentResponder responder);
-HOST_API void RemoveDocumentResponder(int32_t handle);
-HOST_API int32_t AddDocumentListObserver(DocumentListObserver observer);
-HOST_API void RemoveDocumentListObserver(int32_t handle);
-
-// Raised by the document operations.
+// Calls every responder registered for the signal's service ID, in the
+// registry's order, with the signal (ISignalMgr and IDocumentSignalData).
 void RaiseDocumentSignal(const DocumentSignal& signal);
-void NotifyDocumentList(MessageID change, const UIDRef& document);
+// Change 3594 of protocol 3585 to the document list's observers; `changedBy`
+// is the document opened, closed or brought to the front, when it exists.
+void NotifyDocumentList(IPMUnknown* changedBy);
+// To the observers of `subject` (its ISubject), when it has any.
+void BroadcastChange(const UIDRef& subject, MessageID change, ProtocolID protocol, IPMUnknown* changedBy);
 
 }  // namespace host

@@ -4,10 +4,12 @@
 // lacks the interface it writes; the command processor then restores
 // whatever the command changed before it failed.
 #include "Command.h"
-#include "GlobalError.h"
+#include "DocumentSignals.h"
+#include "GlobalErrorCode.h"
 #include "IAdornmentList.h"
 #include "IClassIDData.h"
 #include "IPageItemStore.h"
+#include "CreateObject.h"
 #include "InterfacePtr.h"
 #include "PageItemList.h"
 #include "PageItemStoreData.h"
@@ -17,6 +19,20 @@ namespace host {
 namespace {
 
 void Failed() { SetGlobalErrorCode(kFailure); }
+
+// Tells the observers of every item, and of their document once, what the
+// command changed: the change is the command's class, the protocol the
+// interface it wrote.
+void NotifyItems(ICommand* cmd, const UIDList& items, PMIID written) {
+    IDataBase* db = items.GetDataBase();
+    if (!IsLiveDataBase(db)) return;
+    const MessageID change{GetClass(cmd).Get()};
+    const ProtocolID protocol{written.Get()};
+    for (int32_t i = 0; i < items.Length(); ++i) {
+        if (db->IsValidUID(items[i])) BroadcastChange(items.GetRef(i), change, protocol, cmd);
+    }
+    BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
+}
 
 IPageItemList* QueryPageItemList(IDataBase* db) {
     if (!IsLiveDataBase(db)) return nullptr;
@@ -28,7 +44,7 @@ IPageItemList* QueryPageItemList(IDataBase* db) {
 class NewPageItemCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "New Page Item"; }
+    PMString CreateName() override { return PMString("New Page Item"); }
 
     void Do() override {
         IDataBase* db = GetTarget();
@@ -41,12 +57,13 @@ public:
         list->AddItem(item);
         SetItemList(UIDList(UIDRef(db, item)));
     }
+    void DoNotify() override { NotifyItems(this, GetItemList(), IID_IPAGEITEMLIST); }
 };
 
 class DeleteCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Delete"; }
+    PMString CreateName() override { return PMString("Delete"); }
 
     void Do() override {
         const UIDList& items = GetItemList();
@@ -61,6 +78,8 @@ public:
             db->DeleteUID(uid);
         }
     }
+    // The items are gone: only their document hears of it.
+    void DoNotify() override { NotifyItems(this, UIDList(GetItemList().GetDataBase()), IID_IPAGEITEMLIST); }
 };
 
 // Writes the page-item store named by `kStore` on every item of the list:
@@ -69,7 +88,7 @@ template <uint32_t kStore>
 class ItemStoreCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Set Item Data"; }
+    PMString CreateName() override { return PMString("Set Item Data"); }
 
     void Do() override {
         const PMIID store{kStore};
@@ -83,13 +102,14 @@ public:
             values->ApplyTo(target);
         }
     }
+    void DoNotify() override { NotifyItems(this, GetItemList(), PMIID{kStore}); }
 };
 
 template <bool kAdd>
 class AdornmentCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return kAdd ? "Add Adornment" : "Remove Adornment"; }
+    PMString CreateName() override { return PMString(kAdd ? "Add Adornment" : "Remove Adornment"); }
 
     void Do() override {
         InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);
@@ -104,6 +124,7 @@ public:
             else list->RemoveAdornment(data->GetClassID());
         }
     }
+    void DoNotify() override { NotifyItems(this, GetItemList(), IID_IADORNMENTLIST); }
 };
 
 using CorvaneItemStoreCmd = ItemStoreCmd<IID_ICORVANEITEMSTORE.Get()>;

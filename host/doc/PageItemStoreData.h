@@ -26,13 +26,13 @@ public:
         hasBlock_ = false;
         block_.clear();
     }
-    std::u16string GetOwnerWord() const override { return owner_; }
-    void SetOwnerWord(const std::u16string& word) override {
+    PMString GetOwnerWord() const override { return owner_; }
+    void SetOwnerWord(const PMString& word) override {
         ownerSet_ = true;
         owner_ = word;
     }
-    std::u16string GetFrameTagName() const override { return tagName_; }
-    void SetFrameTagName(const std::u16string& name) override {
+    PMString GetFrameTagName() const override { return tagName_; }
+    void SetFrameTagName(const PMString& name) override {
         tagNameSet_ = true;
         tagName_ = name;
     }
@@ -49,10 +49,10 @@ public:
     bool AnythingSet() const { return ownerSet_ || blockSet_ || tagNameSet_; }
 
 private:
-    std::u16string owner_;
+    PMString owner_;
     bool hasBlock_ = false;
     std::vector<uint8_t> block_;
-    std::u16string tagName_;
+    PMString tagName_;
     bool ownerSet_ = false;
     bool blockSet_ = false;
     bool tagNameSet_ = false;

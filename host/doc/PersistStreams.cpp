@@ -33,7 +33,8 @@ void WriteStream::XferBytes(void* bytes, std::size_t count) {
     out_.insert(out_.end(), p, p + count);
 }
 
-void WriteStream::XferString(std::u16string& text) {
+void WriteStream::XferString(PMString& string) {
+    const std::u16string& text = string.UTF16();
     if (text.size() > kMaxCount) {
         failed_ = true;
         Put(0, 4);
@@ -43,7 +44,8 @@ void WriteStream::XferString(std::u16string& text) {
     for (char16_t unit : text) Put(unit, 2);
 }
 
-void WriteStream::XferFile(std::string& utf8Path) {
+void WriteStream::XferFile(IDFile& file) {
+    const std::string& utf8Path = file.GetPath();
     if (utf8Path.size() > kMaxCount) {
         failed_ = true;
         Put(0, 4);
@@ -96,8 +98,8 @@ void ReadStream::XferBytes(void* bytes, std::size_t count) {
     pos_ += count;
 }
 
-void ReadStream::XferString(std::u16string& text) {
-    text.clear();
+void ReadStream::XferString(PMString& string) {
+    string = PMString(std::u16string_view(), PMString::kNoTranslate);
     const uint64_t count = Take(4);
     // Checked against what is left before anything is allocated.
     if (failed_ || count > GetAvailable() / 2) {
@@ -105,19 +107,21 @@ void ReadStream::XferString(std::u16string& text) {
         pos_ = size_;
         return;
     }
-    text.resize(static_cast<std::size_t>(count));
+    std::u16string text(static_cast<std::size_t>(count), u'\0');
     for (auto& unit : text) unit = static_cast<char16_t>(Take(2));
+    // Stored text is the user's, never a key to look up.
+    string = PMString(text, PMString::kNoTranslate);
 }
 
-void ReadStream::XferFile(std::string& utf8Path) {
-    utf8Path.clear();
+void ReadStream::XferFile(IDFile& file) {
+    file = IDFile();
     const uint64_t count = Take(4);
     if (failed_ || count > GetAvailable()) {
         failed_ = true;
         pos_ = size_;
         return;
     }
-    utf8Path.assign(reinterpret_cast<const char*>(data_ + pos_), static_cast<std::size_t>(count));
+    file = IDFile(std::string_view(reinterpret_cast<const char*>(data_ + pos_), static_cast<std::size_t>(count)));
     pos_ += static_cast<std::size_t>(count);
 }
 

@@ -28,8 +28,8 @@ public:
     void XferInt64(int64_t& value) override;
     void XferReal(double& value) override;
     void XferBytes(void* bytes, std::size_t count) override;
-    void XferString(std::u16string& text) override;
-    void XferFile(std::string& utf8Path) override;
+    void XferString(PMString& text) override;
+    void XferFile(IDFile& file) override;
     void XferUID(UID& uid) override;
     void XferUIDRef(UIDRef& ref) override;
     std::size_t GetAvailable() const override;
@@ -59,8 +59,8 @@ public:
     void XferInt64(int64_t& value) override;
     void XferReal(double& value) override;
     void XferBytes(void* bytes, std::size_t count) override;
-    void XferString(std::u16string& text) override;
-    void XferFile(std::string& utf8Path) override;
+    void XferString(PMString& text) override;
+    void XferFile(IDFile& file) override;
     void XferUID(UID& uid) override;
     void XferUIDRef(UIDRef& ref) override;
     std::size_t GetAvailable() const override { return size_ - pos_; }

@@ -45,7 +45,7 @@ public:
         const Database* d = Database::From(db);
         return d ? static_cast<int32_t>(d->UndoSteps().size()) : 0;
     }
-    std::string GetUndoStepName(const IDataBase* db, int32_t index) const override {
+    PMString GetUndoStepName(const IDataBase* db, int32_t index) const override {
         const Database* d = Database::From(db);
         if (!d || index < 0 || index >= static_cast<int32_t>(d->UndoSteps().size())) return {};
         return d->UndoSteps()[static_cast<std::size_t>(index)].name;
@@ -68,7 +68,7 @@ public:
 
     int32_t GetDocCount() const override { return Documents()->Count(); }
     IDocument* GetNthDoc(int32_t index) const override { return QueryDocument(Documents()->At(index)); }
-    IDocument* FindDocByName(const std::u16string& name) const override {
+    IDocument* FindDocByName(const PMString& name) const override {
         DocumentManager* docs = Documents();
         for (int32_t i = 0; i < docs->Count(); ++i) {
             const UIDRef ref = docs->At(i);
@@ -76,11 +76,11 @@ public:
         }
         return nullptr;
     }
-    IDocument* FindDocByFile(const std::string& utf8Path) const override {
-        return QueryDocument(Documents()->FindByFile(std::filesystem::path(utf8Path)));
+    IDocument* FindDocByFile(const IDFile& file) const override {
+        return QueryDocument(Documents()->FindByFile(file.GetPath()));
     }
-    bool IsFileOpen(const std::string& utf8Path) const override {
-        return Documents()->FindByFile(std::filesystem::path(utf8Path)).GetDataBase() != nullptr;
+    bool IsFileOpen(const IDFile& file) const override {
+        return Documents()->FindByFile(file.GetPath()).GetDataBase() != nullptr;
     }
     bool ActivateDocument(const UIDRef& doc) override { return Documents()->Activate(doc); }
 };
@@ -92,11 +92,11 @@ public:
     bool CanSave(const UIDRef& doc) const override { return Documents()->HasFile(doc); }
     int32_t Save(const UIDRef& doc, int32_t uiFlags) override { return Documents()->Save(doc, uiFlags); }
     bool CanSaveAs(const UIDRef& doc) const override { return Documents()->IsOpen(doc); }
-    int32_t SaveAs(const UIDRef& doc, const std::string& path, int32_t uiFlags) override {
-        return Documents()->SaveAs(doc, path, uiFlags);
+    int32_t SaveAs(const UIDRef& doc, const IDFile& file, int32_t uiFlags) override {
+        return Documents()->SaveAs(doc, file.GetPath(), uiFlags);
     }
-    int32_t SaveACopy(const UIDRef& doc, const std::string& path, int32_t uiFlags) override {
-        return Documents()->SaveACopy(doc, path, uiFlags);
+    int32_t SaveACopy(const UIDRef& doc, const IDFile& file, int32_t uiFlags) override {
+        return Documents()->SaveACopy(doc, file.GetPath(), uiFlags);
     }
     bool CanRevert(const UIDRef& doc) const override { return Documents()->HasFile(doc); }
     int32_t Revert(const UIDRef& doc, int32_t uiFlags) override { return Documents()->Revert(doc, uiFlags); }
@@ -117,10 +117,12 @@ public:
     int32_t CreateNewDocument(const NewDocumentSettings& settings, int32_t uiFlags, UIDRef* doc) override {
         return Documents()->New(settings, uiFlags, doc);
     }
-    int32_t OpenDocument(const std::string& path, int32_t uiFlags, bool window, UIDRef* doc) override {
-        return Documents()->Open(std::filesystem::path(path), uiFlags, window, doc);
+    int32_t OpenDocument(const IDFile& file, int32_t uiFlags, bool window, UIDRef* doc) override {
+        return Documents()->Open(file.GetPath(), uiFlags, window, doc);
     }
-    std::string GetLastErrorMessage() const override { return Documents()->LastError(); }
+    PMString GetLastErrorMessage() const override {
+        return PMString::FromUTF8(Documents()->LastError(), nullptr, PMString::kNoTranslate);
+    }
 };
 
 class LayoutUtilsImpl : public CPMUnknown<ILayoutUtils> {

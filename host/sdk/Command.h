@@ -6,8 +6,6 @@
 // command runs in low memory, a regular undo step.
 #pragma once
 
-#include <string>
-
 #include "CPMUnknown.h"
 #include "ICommand.h"
 #include "UIDList.h"
@@ -22,11 +20,11 @@ public:
     void SetTarget(IDataBase* db) override { target_ = db; }
     CommandState GetCommandState() const override { return state_; }
     void SetCommandState(CommandState state) override { state_ = state; }
-    std::string GetName() override { return name_.empty() ? CreateName() : name_; }
-    void SetName(const std::string& name) override { name_ = name; }
+    PMString GetName() override { return name_.IsEmpty() ? CreateName() : name_; }
+    void SetName(const PMString& name) override { name_ = name; }
 
     void DoNotify() override {}
-    std::string CreateName() override { return {}; }
+    PMString CreateName() override { return {}; }
     void SetUpTarget() override { target_ = items_.GetDataBase(); }
     bool LowMemIsOK() const override { return true; }
     Undoability GetUndoability() const override { return kRegularUndo; }
@@ -35,5 +33,5 @@ private:
     UIDList items_;
     IDataBase* target_ = nullptr;
     CommandState state_ = kNotDone;
-    std::string name_;
+    PMString name_;
 };

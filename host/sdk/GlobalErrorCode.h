@@ -18,6 +18,7 @@ using ErrorCode = int32_t;
 inline constexpr ErrorCode kSuccess = 0;
 inline constexpr ErrorCode kFailure = 1;         // a command or operation failed
 inline constexpr ErrorCode kCancel = 2;          // the user cancelled (an import, ...)
+inline constexpr ErrorCode kOutOfMemoryError = 3;  // a command that needs memory met low memory
 
 HOST_API ErrorCode GetGlobalErrorCode();
 HOST_API void SetGlobalErrorCode(ErrorCode code);

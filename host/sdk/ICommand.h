@@ -17,11 +17,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "HostConstants.h"
 #include "IDataBase.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 #include "UIDList.h"
 
 class ICommand : public IPMUnknown {
@@ -46,13 +46,14 @@ public:
     virtual CommandState GetCommandState() const = 0;
     virtual void SetCommandState(CommandState state) = 0;
     // The name of the undo step: the one set, else CreateName()'s.
-    virtual std::string GetName() = 0;
-    virtual void SetName(const std::string& name) = 0;
+    virtual PMString GetName() = 0;
+    virtual void SetName(const PMString& name) = 0;
 
     virtual void Do() = 0;
     virtual void DoNotify() = 0;
-    // The command's name key; empty for a command without a name.
-    virtual std::string CreateName() = 0;
+    // A new host string made from the command's name key (translated when
+    // shown); empty for a command without a name.
+    virtual PMString CreateName() = 0;
     virtual void SetUpTarget() = 0;
     // False: the command cannot run while memory is low.
     virtual bool LowMemIsOK() const = 0;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "HostConstants.h"
 #include "ICommand.h"
@@ -16,6 +15,7 @@
 #include "ICommandSequence.h"
 #include "IDataBase.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 
 class ICommandProcessor : public IPMUnknown {
 public:
@@ -44,7 +44,7 @@ public:
     virtual bool Redo(IDataBase* db) = 0;
     virtual int32_t GetUndoStepCount(const IDataBase* db) const = 0;
     // Name of undo step `index` (0 the oldest); empty outside the history.
-    virtual std::string GetUndoStepName(const IDataBase* db, int32_t index) const = 0;
+    virtual PMString GetUndoStepName(const IDataBase* db, int32_t index) const = 0;
     virtual int32_t GetRedoStepCount(const IDataBase* db) const = 0;
 
     virtual void InstallInterceptor(ICommandInterceptor* interceptor) = 0;

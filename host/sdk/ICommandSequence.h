@@ -13,15 +13,14 @@
 //   open across idle calls and across the page hooks of an export or print.
 #pragma once
 
-#include <string>
-
 #include "ICommand.h"
+#include "PMString.h"
 
 class ICommandSequence {
 public:
     // The undo step's name: a message key, translated when shown.
-    virtual void SetName(const std::string& name) = 0;
-    virtual std::string GetName() const = 0;
+    virtual void SetName(const PMString& name) = 0;
+    virtual PMString GetName() const = 0;
     virtual void SetUndoability(ICommand::Undoability undoability) = 0;
     virtual bool IsAbortable() const = 0;
 

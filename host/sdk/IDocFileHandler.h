@@ -14,6 +14,7 @@
 #include <string>
 
 #include "HostConstants.h"
+#include "IDFile.h"
 #include "IPMUnknown.h"
 #include "UIDRef.h"
 
@@ -30,9 +31,9 @@ public:
     virtual int32_t Save(const UIDRef& doc, int32_t uiFlags) = 0;
     virtual bool CanSaveAs(const UIDRef& doc) const = 0;
     // Saves to `file`, which becomes the document's file.
-    virtual int32_t SaveAs(const UIDRef& doc, const std::string& utf8Path, int32_t uiFlags) = 0;
+    virtual int32_t SaveAs(const UIDRef& doc, const IDFile& file, int32_t uiFlags) = 0;
     // Writes a copy to `file`; the document keeps its file and modified state.
-    virtual int32_t SaveACopy(const UIDRef& doc, const std::string& utf8Path, int32_t uiFlags) = 0;
+    virtual int32_t SaveACopy(const UIDRef& doc, const IDFile& file, int32_t uiFlags) = 0;
     // Needs a file to go back to.
     virtual bool CanRevert(const UIDRef& doc) const = 0;
     virtual int32_t Revert(const UIDRef& doc, int32_t uiFlags) = 0;

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "HostConstants.h"
+#include "IDFile.h"
 #include "IPMUnknown.h"
 #include "NewDocumentSettings.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 class IDocument : public IPMUnknown {
@@ -20,10 +21,10 @@ public:
 
     virtual UIDRef GetDocWorkSpace() const = 0;
     virtual IDataBase* GetDocumentDataBase() const = 0;
-    virtual std::u16string GetDocumentName() const = 0;
-    // The file it was opened from or last saved to (UTF-8); empty when it
-    // has never been saved.
-    virtual std::string GetDocumentFile() const = 0;
+    virtual PMString GetDocumentName() const = 0;
+    // The file it was opened from or last saved to; empty when it has never
+    // been saved.
+    virtual IDFile GetDocumentFile() const = 0;
     virtual bool IsNeverSaved() const = 0;
     virtual bool IsModified() const = 0;
     // Whether the document is shown in a layout window.

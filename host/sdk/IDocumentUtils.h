@@ -8,12 +8,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include "HostConstants.h"
+#include "IDFile.h"
 #include "IDocFileHandler.h"
 #include "IPMUnknown.h"
 #include "NewDocumentSettings.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 class IDocumentUtils : public IPMUnknown {
@@ -25,7 +25,7 @@ public:
     // Makes a new document (no window); answers the global error code.
     virtual int32_t CreateNewDocument(const NewDocumentSettings& settings, int32_t uiFlags, UIDRef* doc) = 0;
     // Opens a document file; with `window` it is shown in a layout window.
-    virtual int32_t OpenDocument(const std::string& utf8Path, int32_t uiFlags, bool window, UIDRef* doc) = 0;
+    virtual int32_t OpenDocument(const IDFile& file, int32_t uiFlags, bool window, UIDRef* doc) = 0;
     // Why the last document operation failed; empty after one that worked.
-    virtual std::string GetLastErrorMessage() const = 0;
+    virtual PMString GetLastErrorMessage() const = 0;
 };

@@ -7,8 +7,9 @@
 //   streams its fields in one fixed order.
 // - The stream fixes the byte order (big-endian) and the stored form of every
 //   value: bool one byte (any non-zero reads as true); reals IEEE 754
-//   binary64; strings a 32-bit count of UTF-16 code units, then the units;
-//   file references a 32-bit byte count, then the UTF-8 path; UIDRefs the UID
+//   binary64; host strings a 32-bit count of UTF-16 code units, then the
+//   units (read back as plain text, never translated); file references a
+//   32-bit byte count, then the UTF-8 path; UIDRefs the UID
 //   when the reference is into the streamed object's own database, else 0
 //   (a reference into another database is not kept).
 // - Reading never runs past the data the object stored. A read that would
@@ -24,7 +25,9 @@
 #include <cstdint>
 #include <string>
 
+#include "IDFile.h"
 #include "IDataBase.h"
+#include "PMString.h"
 #include "UID.h"
 #include "UIDRef.h"
 
@@ -43,10 +46,8 @@ public:
     virtual void XferReal(double& value) = 0;
     // `count` raw bytes, unchanged.
     virtual void XferBytes(void* bytes, std::size_t count) = 0;
-    // The host string in its stream form (UTF-16).
-    virtual void XferString(std::u16string& text) = 0;
-    // A file reference: its path, UTF-8.
-    virtual void XferFile(std::string& utf8Path) = 0;
+    virtual void XferString(PMString& text) = 0;
+    virtual void XferFile(IDFile& file) = 0;
     virtual void XferUID(UID& uid) = 0;
     virtual void XferUIDRef(UIDRef& ref) = 0;
 

@@ -11,11 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "HostConstants.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 
 class IPageItemStore : public IPMUnknown {
 public:
@@ -27,8 +27,8 @@ public:
     virtual void SetStoreBlock(const std::vector<uint8_t>& block) = 0;
     // Leaves no store block.
     virtual void ClearStoreBlock() = 0;
-    virtual std::u16string GetOwnerWord() const = 0;
-    virtual void SetOwnerWord(const std::u16string& word) = 0;
-    virtual std::u16string GetFrameTagName() const = 0;
-    virtual void SetFrameTagName(const std::u16string& name) = 0;
+    virtual PMString GetOwnerWord() const = 0;
+    virtual void SetOwnerWord(const PMString& word) = 0;
+    virtual PMString GetFrameTagName() const = 0;
+    virtual void SetFrameTagName(const PMString& name) = 0;
 };

@@ -4,15 +4,14 @@
 // changed before every change of value.
 #pragma once
 
-#include <string>
-
 #include "HostConstants.h"
 #include "IPMUnknown.h"
+#include "PMString.h"
 
 class IStringData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISTRINGDATA;
 
-    virtual const std::u16string& GetString() const = 0;
-    virtual void Set(const std::u16string& text) = 0;
+    virtual const PMString& GetString() const = 0;
+    virtual void Set(const PMString& text) = 0;
 };

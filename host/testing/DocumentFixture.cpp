@@ -62,7 +62,7 @@ int32_t DocumentFixture::SetItemBlock(const UIDRef& item, const std::vector<uint
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
     if (!cmd) return 1;
     InterfacePtr<IPageItemStore> data(cmd, store);
-    data->SetOwnerWord(store == IID_IVENDORAITEMSTORE ? u"Vendora" : u"Corvane");
+    data->SetOwnerWord(PMString(store == IID_IVENDORAITEMSTORE ? "Vendora" : "Corvane", PMString::kNoTranslate));
     data->SetStoreBlock(block);
     cmd->SetItemList(UIDList(item));
     return CmdUtils::ProcessCommand(cmd);

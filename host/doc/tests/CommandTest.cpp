@@ -45,14 +45,14 @@ TEST_F(Commands, ANamedSequenceOfThreeCommandsUndoesAsOneStep) {
     const auto before = Snapshot(doc_.DB());
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
     ASSERT_NE(seq, nullptr);
-    seq->SetName("0x1B9B00kVNCVPriceDocumentStringKey");
+    seq->SetName(PMString("0x1B9B00kVNCVPriceDocumentStringKey"));
     EXPECT_EQ(RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1), 0);
     EXPECT_EQ(RunValueCommand(kTestSetValueCmdBoss, Items({1}), 2), 0);
     EXPECT_EQ(doc_.SetItemBlock(doc_.Item(2), {7, 7}), 0);
     EXPECT_EQ(CmdUtils::EndCommandSequence(seq), 0);
 
     ASSERT_EQ(UndoSteps(), 1);
-    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 0), "0x1B9B00kVNCVPriceDocumentStringKey");
+    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 0).GetUTF8String(), "0x1B9B00kVNCVPriceDocumentStringKey");
     EXPECT_EQ(ValueOf(doc_.Item(0)), 1);
     EXPECT_EQ(ValueOf(doc_.Item(1)), 2);
     const auto after = Snapshot(doc_.DB());
@@ -69,7 +69,7 @@ TEST_F(Commands, EachCommandOutsideASequenceIsItsOwnStep) {
     RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1);
     RunValueCommand(kTestSetValueCmdBoss, Items({0}), 2);
     ASSERT_EQ(UndoSteps(), 2);
-    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 1), "Set Test Value");
+    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 1).GetUTF8String(), "Set Test Value");
     Processor()->Undo(doc_.DB());
     EXPECT_EQ(ValueOf(doc_.Item(0)), 1);
     // A command folded into the step before it undoes with that step.
@@ -92,14 +92,14 @@ TEST_F(Commands, AnAbortableSequenceRollsBackCompletely) {
     doc_.AddItem();
     RunValueCommand(kTestSetValueCmdBoss, Items({0, 1}), 5);
     ICommandSequence* inner = CmdUtils::BeginCommandSequence();
-    inner->SetName("0x1B9B00kLayersSequenceNameKey");
+    inner->SetName(PMString("0x1B9B00kLayersSequenceNameKey"));
     doc_.SetItemBlock(doc_.Item(2), {1, 2, 3});
     CmdUtils::EndCommandSequence(inner);
     InterfacePtr<ICommand> del(CmdUtils::CreateCommand(kDeleteCmdBoss));
     del->SetItemList(Items({1}));
     EXPECT_EQ(CmdUtils::ProcessCommand(del), 0);
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc_.Item(0)));
-    store->SetFrameTagName(u"direct");
+    store->SetFrameTagName(PMString(u"direct"));
     EXPECT_EQ(doc_.ItemCount(), itemsBefore);  // one added, one deleted
     EXPECT_NE(Snapshot(doc_.DB()), before);
 
@@ -125,7 +125,7 @@ TEST_F(Commands, AnAbortableSequenceEndedNormallyKeepsItsChanges) {
 TEST_F(Commands, ACommandThatSetsTheGlobalErrorCodeRollsItsSequenceBack) {
     const auto before = Snapshot(doc_.DB());
     ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-    seq->SetName("Set Clipping Path");
+    seq->SetName(PMString("Set Clipping Path"));
     EXPECT_EQ(RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1), 0);
     EXPECT_EQ(RunValueCommand(kTestFailCmdBoss, Items({1}), 2), 1);
     // The failed command's own change is already undone.
@@ -138,7 +138,7 @@ TEST_F(Commands, ACommandThatSetsTheGlobalErrorCodeRollsItsSequenceBack) {
     EXPECT_EQ(Snapshot(doc_.DB()), before);
     EXPECT_EQ(UndoSteps(), 0);
     // The code stays for the caller to see.
-    EXPECT_EQ(host::GetGlobalErrorCode(), 1);
+    EXPECT_EQ(GetGlobalErrorCode(), 1);
 }
 
 TEST_F(Commands, NestedSequencesFoldIntoTheOuterOneAndNameIt) {
@@ -146,7 +146,7 @@ TEST_F(Commands, NestedSequencesFoldIntoTheOuterOneAndNameIt) {
     ASSERT_NE(context.get(), nullptr);
     {
         ICommandSequence* named = CmdUtils::BeginCommandSequence();
-        named->SetName("0x1B9B00kVNCVDisplaySequenceStringKey");
+        named->SetName(PMString("0x1B9B00kVNCVDisplaySequenceStringKey"));
         RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1);
         ICommandSequence* deeper = CmdUtils::BeginCommandSequence();
         RunValueCommand(kTestSetValueCmdBoss, Items({1}), 2);
@@ -161,13 +161,13 @@ TEST_F(Commands, TheUnnamedContextTakesTheNameOfTheFirstNamedSequence) {
     {
         CmdUtils::SequenceContext context;
         ICommandSequence* named = CmdUtils::BeginCommandSequence();
-        named->SetName("0x1B9B00kVNCVDisplaySequenceStringKey");
+        named->SetName(PMString("0x1B9B00kVNCVDisplaySequenceStringKey"));
         RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1);
         CmdUtils::EndCommandSequence(named);
         RunValueCommand(kTestSetValueCmdBoss, Items({1}), 2);
     }
     ASSERT_EQ(UndoSteps(), 1);
-    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 0), "0x1B9B00kVNCVDisplaySequenceStringKey");
+    EXPECT_EQ(Processor()->GetUndoStepName(doc_.DB(), 0).GetUTF8String(), "0x1B9B00kVNCVDisplaySequenceStringKey");
     Processor()->Undo(doc_.DB());
     EXPECT_EQ(ValueOf(doc_.Item(0)), 0);
     EXPECT_EQ(ValueOf(doc_.Item(1)), 0);
@@ -215,7 +215,7 @@ TEST_F(Commands, AnInstalledInterceptorAnswersForItsClassOnly) {
     interceptor->InstallSelf();
     interceptor->InstallSelf();  // once is enough
     EXPECT_EQ(RunValueCommand(kTestInterceptedCmdBoss, Items({0}), 5), 2);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_EQ(ValueOf(doc_.Item(0)), 4);
     EXPECT_EQ(RunValueCommand(kTestSetValueCmdBoss, Items({0}), 6), 0);
     interceptor->DeinstallSelf();
@@ -228,10 +228,10 @@ TEST_F(Commands, ACommandThatCannotRunInLowMemoryFailsThen) {
     ASSERT_TRUE(memory);
     memory->SetFailing(true);
     const int32_t refused = RunValueCommand(kTestSetValueCmdBoss, Items({0}), 1);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     const int32_t hostCommand = doc_.SetItemBlock(doc_.Item(0), {1});  // the host's run in low memory
     memory->SetFailing(false);
-    EXPECT_EQ(refused, host::kOutOfMemoryError);
+    EXPECT_EQ(refused, kOutOfMemoryError);
     EXPECT_EQ(ValueOf(doc_.Item(0)), 0);
     EXPECT_EQ(hostCommand, 0);
 }
@@ -246,11 +246,11 @@ TEST_F(Commands, ACommandOnADeletedItemFailsAndChangesNothing) {
     Processor()->Undo(doc_.DB());
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCorvaneItemStoreCmdBoss));
     InterfacePtr<IPageItemStore> data(cmd, IID_ICORVANEITEMSTORE);
-    data->SetFrameTagName(u"A");
+    data->SetFrameTagName(PMString(u"A"));
     cmd->SetItemList(items);
     EXPECT_EQ(CmdUtils::ProcessCommand(cmd), 1);
     EXPECT_EQ(cmd->GetCommandState(), ICommand::kFailed);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_EQ(Snapshot(doc_.DB()), before);  // the first two items are untouched
 }
 
@@ -261,7 +261,7 @@ TEST_F(Commands, AStoreWriteThroughItsCommandIsUndoable) {
     ASSERT_EQ(doc_.SetItemBlock(doc_.Item(0), block), 0);
     EXPECT_EQ(doc_.ItemBlock(doc_.Item(0)), block);
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc_.Item(0)));
-    EXPECT_EQ(store->GetOwnerWord(), u"Corvane");
+    EXPECT_EQ(store->GetOwnerWord().UTF16(), u"Corvane");
     // The other owner's store is separate.
     EXPECT_TRUE(doc_.ItemBlock(doc_.Item(0), IID_IVENDORAITEMSTORE).empty());
     EXPECT_TRUE(doc_.DB()->IsModified());
@@ -269,7 +269,7 @@ TEST_F(Commands, AStoreWriteThroughItsCommandIsUndoable) {
     ASSERT_TRUE(Processor()->Undo(doc_.DB()));
     std::vector<uint8_t> none;
     EXPECT_FALSE(store->GetStoreBlock(&none));
-    EXPECT_EQ(store->GetOwnerWord(), u"");
+    EXPECT_EQ(store->GetOwnerWord().UTF16(), u"");
     ASSERT_TRUE(Processor()->Redo(doc_.DB()));
     EXPECT_EQ(doc_.ItemBlock(doc_.Item(0)), block);
 }
@@ -278,12 +278,12 @@ TEST_F(Commands, OneStoreCommandSetsTheTagNamesOfManyItemsAndLeavesTheirBlocks) 
     doc_.SetItemBlock(doc_.Item(0), {1});
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCorvaneItemStoreCmdBoss));
     InterfacePtr<IPageItemStore> data(cmd, IID_ICORVANEITEMSTORE);
-    data->SetFrameTagName(u"Tag");
+    data->SetFrameTagName(PMString(u"Tag"));
     cmd->SetItemList(Items({0, 1, 2}));
     ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
     for (int i = 0; i < 3; ++i) {
         InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc_.Item(i)));
-        EXPECT_EQ(store->GetFrameTagName(), u"Tag");
+        EXPECT_EQ(store->GetFrameTagName().UTF16(), u"Tag");
     }
     EXPECT_EQ(doc_.ItemBlock(doc_.Item(0)), (std::vector<uint8_t>{1}));
 }
@@ -307,7 +307,7 @@ TEST_F(Commands, AFailingStoreWriteReportsFailureToItsCaller) {
         }
         cmd->SetItemList(items);
         EXPECT_EQ(CmdUtils::ProcessCommand(cmd), 1);
-        host::ClearGlobalErrorCode();
+        ClearGlobalErrorCode();
         EXPECT_EQ(Snapshot(doc_.DB()), before);
     }
 }
@@ -328,7 +328,7 @@ TEST_F(Commands, AdornmentsAreAddedAndRemovedByCommand) {
     Processor()->Undo(doc_.DB());
     EXPECT_TRUE(list->HasAdornment(ClassID{0x13C70D}));
     EXPECT_EQ(run(kAddAdornmentCmdBoss, ClassID{}, Items({0})), 1);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
 }
 
 TEST(CommandsWithoutHost, EveryCallAnswersFailure) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "Database.h"
+#include "DocSession.h"
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDocument.h"
@@ -94,7 +97,7 @@ TEST(Database, ObjectsHaveClassesAndValidityAndKnowWhereTheyLive) {
     EXPECT_EQ(document->GetDocumentDataBase(), db);
     EXPECT_TRUE(document->GetDocWorkSpace().ExistsInDB());
     EXPECT_EQ(db->GetClass(document->GetDocWorkSpace().GetUID()), kDocWorkspaceBoss);
-    EXPECT_EQ(document->GetDocumentName(), u"Untitled");
+    EXPECT_EQ(document->GetDocumentName().UTF16(), u"Untitled");
     EXPECT_TRUE(document->IsNeverSaved());
     EXPECT_EQ(document->GetPageSetup().pageWidth, 612.0);
     EXPECT_EQ(document->GetPageCount(), 1);
@@ -118,7 +121,7 @@ TEST(Database, PreDirtyMarksTheDatabaseModified) {
     DocumentFixture doc(1);
     EXPECT_FALSE(doc.DB()->IsModified());
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc.Item(0)));
-    store->SetFrameTagName(u"A");
+    store->SetFrameTagName(PMString(u"A"));
     EXPECT_TRUE(doc.DB()->IsModified());
 }
 
@@ -129,6 +132,45 @@ TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {
     ASSERT_TRUE(workspace.ExistsInDB());
     EXPECT_EQ(workspace.GetDataBase()->GetClass(workspace.GetUID()), kWorkspaceBoss);
     EXPECT_EQ(workspace.GetDataBase()->GetRootUID(), workspace.GetUID());
+}
+
+TEST(Database, TheSessionWorkspaceIsKeptBetweenSessions) {
+    const std::filesystem::path file = host::DocSession::WorkspaceFile();
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::filesystem::remove(file);
+    std::filesystem::remove(aside);
+    auto prefs = [] {
+        return InterfacePtr<ITestDocData>(InstantiateAs<ITestDocData>(GetSessionWorkspace(), IID_ITESTAPPPREFS));
+    };
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        ASSERT_TRUE(prefs());
+        prefs()->SetValue(9);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 9);
+    }
+    {
+        // Without the plug-in its settings are kept, untouched.
+        TestHost host(doctest::WithoutPlugIns());
+        EXPECT_FALSE(prefs());
+    }
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 9);
+    }
+    // A damaged workspace is moved aside, and the session starts afresh.
+    std::ofstream(file, std::ios::trunc) << "not a workspace";
+    {
+        TestHost host(doctest::WithTestPlugIn());
+        EXPECT_EQ(prefs()->GetValue(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    std::filesystem::remove(file);
+    std::filesystem::remove(aside);
 }
 
 TEST(PersistStream, EveryValueRoundTripsBigEndian) {
@@ -143,8 +185,8 @@ TEST(PersistStream, EveryValueRoundTripsBigEndian) {
     double real = 1.5;
     bool flag = true;
     uint8_t raw[3] = {1, 2, 3};
-    std::u16string text = u"Gr\u00FC\u00DFe \U0001F600";
-    std::string file = "/tmp/a b.indd";
+    PMString text(u"Gr\u00FC\u00DFe \U0001F600");
+    IDFile file("/tmp/a b.indd");
     UID uid(42);
     UIDRef own(&db, UID(7));
     UIDRef foreign(reinterpret_cast<IDataBase*>(uintptr_t{0x10}), UID(8));
@@ -175,8 +217,8 @@ TEST(PersistStream, EveryValueRoundTripsBigEndian) {
     double rreal = 0;
     bool rflag = false;
     uint8_t rraw[3] = {};
-    std::u16string rtext;
-    std::string rfile;
+    PMString rtext;
+    IDFile rfile;
     UID ruid;
     UIDRef rown, rforeign;
     in.XferInt16(ri16);
@@ -202,8 +244,9 @@ TEST(PersistStream, EveryValueRoundTripsBigEndian) {
     EXPECT_EQ(rreal, real);
     EXPECT_TRUE(rflag);
     EXPECT_EQ(std::memcmp(rraw, raw, 3), 0);
-    EXPECT_EQ(rtext, text);
-    EXPECT_EQ(rfile, file);
+    EXPECT_EQ(rtext.UTF16(), text.UTF16());
+    EXPECT_FALSE(rtext.IsTranslatable());  // stored text is never looked up
+    EXPECT_EQ(rfile.GetPath(), file.GetPath());
     EXPECT_EQ(ruid, uid);
     EXPECT_EQ(rown, own);
     EXPECT_EQ(rforeign, UIDRef::gNull);  // a reference into another database is not kept
@@ -224,13 +267,13 @@ TEST(PersistStream, LengthsBeyondTheDataFailWithoutAllocating) {
         SCOPED_TRACE(c.what);
         host::ReadStream in(nullptr, c.bytes.data(), c.bytes.size());
         if (std::string(c.what).rfind("string", 0) == 0) {
-            std::u16string text = u"old";
+            PMString text("old");
             in.XferString(text);
-            EXPECT_TRUE(text.empty());
+            EXPECT_TRUE(text.IsEmpty());
         } else if (std::string(c.what).rfind("file", 0) == 0) {
-            std::string path = "old";
+            IDFile path("old");
             in.XferFile(path);
-            EXPECT_TRUE(path.empty());
+            EXPECT_TRUE(path.IsEmpty());
         } else {
             int32_t value = 5;
             in.XferInt32(value);

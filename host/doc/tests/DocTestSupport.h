@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CmdUtils.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "IIntData.h"
 #include "InterfacePtr.h"
 #include "TestDocInterfaces.h"
@@ -43,7 +43,7 @@ inline int32_t ValueOf(const UIDRef& item) {
 
 // Clears the global error code when a test ends, whatever it left.
 struct ClearErrorOnExit {
-    ~ClearErrorOnExit() { host::ClearGlobalErrorCode(); }
+    ~ClearErrorOnExit() { ClearGlobalErrorCode(); }
 };
 
 }  // namespace doctest

@@ -12,6 +12,7 @@
 #include "DocTestSupport.h"
 #include "DocumentFile.h"
 #include "DocumentFixture.h"
+#include "IApplication.h"
 #include "IDocFileHandler.h"
 #include "IDocumentList.h"
 #include "IDocumentStore.h"
@@ -32,7 +33,7 @@ InterfacePtr<IDocumentUtils> Utils() { return InterfacePtr<IDocumentUtils>(GetEx
 
 int32_t SaveAs(const UIDRef& doc, const std::filesystem::path& file) {
     InterfacePtr<IDocFileHandler> handler(Utils()->QueryDocFileHandler(doc));
-    return handler ? handler->SaveAs(doc, file.string(), 0) : -1;
+    return handler ? handler->SaveAs(doc, IDFile(file.string()), 0) : -1;
 }
 
 int32_t Close(const UIDRef& doc) {
@@ -42,7 +43,7 @@ int32_t Close(const UIDRef& doc) {
 
 UIDRef Open(const std::filesystem::path& file) {
     UIDRef doc;
-    Utils()->OpenDocument(file.string(), 0, false, &doc);
+    Utils()->OpenDocument(IDFile(file.string()), 0, false, &doc);
     return doc;
 }
 
@@ -57,7 +58,8 @@ void WriteAll(const std::filesystem::path& file, const std::vector<uint8_t>& byt
 }
 
 int32_t OpenDocCount() {
-    InterfacePtr<IDocumentList> list(GetExecutionContextSession(), IID_IDOCUMENTLIST);
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
     return list->GetDocCount();
 }
 
@@ -67,7 +69,7 @@ void BuildRichDocument(DocumentFixture& doc) {
     ASSERT_EQ(doc.SetItemBlock(doc.Item(0), {0, 0, 0, 2, 0, 0, 0, 1, 'x', 'y'}), 0);
     ASSERT_EQ(doc.SetItemBlock(doc.Item(1), {9, 8, 7}, IID_IVENDORAITEMSTORE), 0);
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc.Item(1)));
-    store->SetFrameTagName(u"Price \u20AC");
+    store->SetFrameTagName(PMString(u"Price \u20AC"));
     InterfacePtr<IAdornmentList> adornments(InstantiateAs<IAdornmentList>(doc.Item(0)));
     adornments->AddAdornment(ClassID{0x1B9E18});
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
@@ -91,15 +93,15 @@ TEST(DocumentFile, ADocumentWithTwoItemsAndAttachedBlocksComesBackEqual) {
     }
     EXPECT_EQ(OpenDocCount(), 0);
     const UIDRef reopened = Open(file);
-    ASSERT_TRUE(reopened.ExistsInDB()) << Utils()->GetLastErrorMessage();
+    ASSERT_TRUE(reopened.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
     EXPECT_EQ(Snapshot(reopened.GetDataBase()), before);
     EXPECT_FALSE(reopened.GetDataBase()->IsModified());
 
     // And through the interfaces, as plug-ins see it.
     DocumentFixture view(0);  // a second document does not disturb the first
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(reopened));
-    EXPECT_EQ(document->GetDocumentName(), u"two-items.indd");
-    EXPECT_EQ(document->GetDocumentFile(), std::filesystem::absolute(file).lexically_normal().string());
+    EXPECT_EQ(document->GetDocumentName().UTF16(), u"two-items.indd");
+    EXPECT_EQ(document->GetDocumentFile().GetPath(), std::filesystem::absolute(file).lexically_normal().string());
     InterfacePtr<IDocumentStore> docStore(InstantiateAs<IDocumentStore>(document->GetDocWorkSpace()));
     std::vector<uint8_t> block;
     ASSERT_TRUE(docStore->GetStoreBlock(&block));
@@ -119,7 +121,7 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
         InterfacePtr<ITestDocData> data(InstantiateAs<ITestDocData>(doc.Item(0)));
         ASSERT_TRUE(data);
         data->SetValue(77);
-        data->SetText(u"kept");
+        data->SetText(PMString(u"kept"));
         data->SetBlock({1, 2, 3, 4, 5});
         // An object of the plug-in's own class, and its data on the workspace.
         const UID note = doc.DB()->NewUID(kTestNoteBoss);
@@ -127,34 +129,34 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
         noteData->SetValue(5);
         InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
         InterfacePtr<ITestDocData> prefs(InstantiateAs<ITestDocData>(document->GetDocWorkSpace(), IID_ITESTDOCPREFS));
-        prefs->SetText(u"prefs");
+        prefs->SetText(PMString(u"prefs"));
         ASSERT_EQ(SaveAs(doc.Doc(), first), 0);
         written = Snapshot(doc.DB());
     }
     {
         TestHost host(doctest::WithoutPlugIns());
         const UIDRef doc = Open(first);
-        ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage();
+        ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
         // The plug-in's object still has its UID and class, but nothing answers for it.
         EXPECT_EQ(Snapshot(doc.GetDataBase()), written);
         InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(UIDRef(doc.GetDataBase(), UID(3))));
         ASSERT_TRUE(store);
-        store->SetFrameTagName(u"edited without the plug-in");
+        store->SetFrameTagName(PMString(u"edited without the plug-in"));
         ASSERT_EQ(SaveAs(doc, second), 0);
     }
     {
         TestHost host(doctest::WithTestPlugIn());
         const UIDRef doc = Open(second);
-        ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage();
+        ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
         InterfacePtr<IPageItemList> items(InstantiateAs<IPageItemList>(doc));
         InterfacePtr<ITestDocData> data(InstantiateAs<ITestDocData>(UIDRef(doc.GetDataBase(), items->GetItem(0))));
         ASSERT_TRUE(data);
         EXPECT_EQ(data->GetValue(), 77);
-        EXPECT_EQ(data->GetText(), u"kept");
+        EXPECT_EQ(data->GetText().UTF16(), u"kept");
         EXPECT_EQ(data->GetBlock(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
         InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc));
         InterfacePtr<ITestDocData> prefs(InstantiateAs<ITestDocData>(document->GetDocWorkSpace(), IID_ITESTDOCPREFS));
-        EXPECT_EQ(prefs->GetText(), u"prefs");
+        EXPECT_EQ(prefs->GetText().UTF16(), u"prefs");
         // Everything but the edit is byte for byte what the plug-in wrote.
         auto now = Snapshot(doc.GetDataBase());
         ASSERT_EQ(now.size(), written.size());
@@ -214,18 +216,18 @@ TEST(DocumentFile, BadFilesAreRefusedWithAClearMessageAndNothingIsLost) {
         WriteAll(file, c.bytes);
         const int32_t before = OpenDocCount();
         UIDRef doc;
-        EXPECT_NE(Utils()->OpenDocument(file.string(), 0, false, &doc), 0);
-        host::ClearGlobalErrorCode();
+        EXPECT_NE(Utils()->OpenDocument(IDFile(file.string()), 0, false, &doc), 0);
+        ClearGlobalErrorCode();
         EXPECT_EQ(doc, UIDRef::gNull);
         EXPECT_EQ(OpenDocCount(), before);
-        const std::string message = Utils()->GetLastErrorMessage();
+        const std::string message = Utils()->GetLastErrorMessage().GetUTF8String();
         EXPECT_NE(message.find(std::string("\"") + c.name + "\" cannot be opened"), std::string::npos) << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
         EXPECT_EQ(ReadAll(file), c.bytes);  // the file itself is left alone
     }
     // The good file still opens, and the open documents were never touched.
     const UIDRef doc = Open(good);
-    EXPECT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage();
+    EXPECT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
 }
 
 TEST(DocumentFile, EveryLengthIsCheckedAgainstTheFile) {
@@ -251,7 +253,9 @@ TEST(DocumentFile, EveryLengthIsCheckedAgainstTheFile) {
 
 TEST(DocumentFile, AFailedSaveLeavesTheOldFileWhole) {
     TestHost host(doctest::WithoutPlugIns());
-    const auto file = TempFile("kept.indd");
+    const auto folder = TempFile("atomic");
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "kept.indd";
     DocumentFixture doc(1);
     ASSERT_EQ(doc.SetItemBlock(doc.Item(0), std::vector<uint8_t>(1000, 1)), 0);
     ASSERT_EQ(SaveAs(doc.Doc(), file), 0);
@@ -270,15 +274,13 @@ TEST(DocumentFile, AFailedSaveLeavesTheOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_NE(result, 0);
-    host::ClearGlobalErrorCode();
-    EXPECT_NE(Utils()->GetLastErrorMessage().find("\"kept.indd\" cannot be saved"), std::string::npos)
-        << Utils()->GetLastErrorMessage();
+    ClearGlobalErrorCode();
+    EXPECT_NE(Utils()->GetLastErrorMessage().GetUTF8String().find("\"kept.indd\" cannot be saved"), std::string::npos)
+        << Utils()->GetLastErrorMessage().GetUTF8String();
     EXPECT_EQ(ReadAll(file), saved);
     EXPECT_TRUE(doc.DB()->IsModified());
     // No temporary file is left behind.
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) EXPECT_EQ(entry.path(), file);
     // Once there is room again the save goes through.
     EXPECT_EQ(handler->Save(doc.Doc(), 0), 0);
     EXPECT_GT(ReadAll(file).size(), saved.size());

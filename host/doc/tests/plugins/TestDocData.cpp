@@ -1,11 +1,16 @@
 // A test plug-in with persistent data on page items, on document workspaces
 // and on an object class of its own, commands that change it (one of which
 // fails), and a command interceptor.
+#include "CObserver.h"
+#include "CResponder.h"
+#include "CServiceProvider.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "CPMUnknown.h"
 #include "Command.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
+#include "IApplication.h"
+#include "IDocumentSignalData.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IIntData.h"
@@ -26,8 +31,8 @@ public:
         PreDirty(this);
         value_ = value;
     }
-    std::u16string GetText() const override { return text_; }
-    void SetText(const std::u16string& text) override {
+    PMString GetText() const override { return text_; }
+    void SetText(const PMString& text) override {
         PreDirty(this);
         text_ = text;
     }
@@ -55,7 +60,7 @@ public:
 
 private:
     int32_t value_ = 0;
-    std::u16string text_;
+    PMString text_;
     std::vector<uint8_t> block_;
 };
 
@@ -75,10 +80,10 @@ void SetOnItems(const ICommand* cmd, int32_t value) {
 class TestSetValueCmd : public Command {
 public:
     using Command::Command;
-    std::string CreateName() override { return "Set Test Value"; }
+    PMString CreateName() override { return PMString("Set Test Value"); }
     bool LowMemIsOK() const override { return false; }
     void Do() override {
-        if (GetItemList().IsEmpty()) return host::SetGlobalErrorCode(host::kFailure);
+        if (GetItemList().IsEmpty()) return SetGlobalErrorCode(kFailure);
         SetOnItems(this, CommandValue(this));
     }
 };
@@ -88,7 +93,7 @@ public:
     using Command::Command;
     void Do() override {
         SetOnItems(this, CommandValue(this));
-        host::SetGlobalErrorCode(host::kFailure);
+        SetGlobalErrorCode(kFailure);
     }
 };
 
@@ -141,7 +146,90 @@ private:
     bool installed_ = false;
 };
 
+class TestDocLog : public CPMUnknown<ITestDocLog> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const std::vector<TestDocEvent>& Events() const override { return events_; }
+    void Add(const TestDocEvent& event) override { events_.push_back(event); }
+    void Clear() override { events_.clear(); }
+    void SetRefusal(ServiceID signal) override { refusal_ = signal; }
+    ServiceID GetRefusal() const override { return refusal_; }
+
+private:
+    std::vector<TestDocEvent> events_;
+    ServiceID refusal_;
+};
+
+InterfacePtr<ITestDocLog> Log() { return InterfacePtr<ITestDocLog>(GetExecutionContextSession(), IID_ITESTDOCLOG); }
+
+class DocWatchServiceProvider : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    PMString GetName() const override { return PMString("Test DocWatch Responder Service", PMString::kNoTranslate); }
+    ServiceID GetServiceID() const override { return kBeforeNewDocSignal; }
+    bool HasMultipleIDs() const override { return true; }
+    void GetServiceIDs(K2Vector<ServiceID>& ids) const override {
+        for (uint32_t id = kBeforeNewDocSignal.Get(); id <= kAfterCloseDocSignal.Get(); ++id) ids.push_back(ServiceID{id});
+    }
+};
+
+class DocWatchResponder : public CResponder {
+public:
+    using CResponder::CResponder;
+    void Respond(ISignalMgr* signal) override {
+        InterfacePtr<ITestDocLog> log = Log();
+        InterfacePtr<IDocumentSignalData> data(signal, IID_IDOCUMENTSIGNALDATA);
+        if (!log || !data) return;
+        log->Add({TestDocEvent::kSignal, signal->GetServiceID().Get(), data->GetDocument(), data->GetFile().GetName(),
+                  0, ClassID{}, UIDRef::gNull});
+        if (signal->GetServiceID() == log->GetRefusal()) SetGlobalErrorCode(kFailure);
+    }
+};
+
+// Watches the document list from AutoAttach on, or one object's subject.
+class TestObserver : public CObserver {
+public:
+    using CObserver::CObserver;
+    void AutoAttach() override { AttachTo(ListSubject(), kDocumentListProtocol); }
+    void AutoDetach() override { DetachFrom(ListSubject(), kDocumentListProtocol); }
+    void Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) override {
+        InterfacePtr<ITestDocLog> log = Log();
+        if (!log) return;
+        const bool list = protocol == kDocumentListProtocol;
+        log->Add({list ? TestDocEvent::kListChange : TestDocEvent::kObjectChange, change.Get(), GetUIDRef(subject), {},
+                  protocol.Get(), GetClass(changedBy), GetUIDRef(changedBy)});
+    }
+    void Watch(const UIDRef& object, ProtocolID protocol) {
+        InterfacePtr<ISubject> subject(InstantiateAs<ISubject>(object, IID_ISUBJECT));
+        AttachTo(subject, protocol);
+    }
+
+private:
+    static InterfacePtr<ISubject> ListSubject() {
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        return InterfacePtr<ISubject>(app, IID_ISUBJECT);
+    }
+};
+
+class TestWatch : public CPMUnknown<ITestWatch> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void WatchObject(const UIDRef& object, ProtocolID protocol) override {
+        InterfacePtr<IObserver> observer(this, IID_IOBSERVER);
+        static_cast<TestObserver*>(observer.get())->Watch(object, protocol);
+    }
+    void StopWatching() override {
+        InterfacePtr<IObserver> observer(this, IID_IOBSERVER);
+        DetachObserverEverywhere(observer);
+    }
+};
+
 REGISTER_PERSISTENT_IMPLEMENTATION(TestDocData, 0x7E0201);
+REGISTER_IMPLEMENTATION(TestDocLog, 0x7E0207);
+REGISTER_IMPLEMENTATION(DocWatchServiceProvider, 0x7E0208);
+REGISTER_IMPLEMENTATION(DocWatchResponder, 0x7E0209);
+REGISTER_IMPLEMENTATION(TestObserver, 0x7E020A);
+REGISTER_IMPLEMENTATION(TestWatch, 0x7E020B);
 REGISTER_IMPLEMENTATION(TestSetValueCmd, 0x7E0202);
 REGISTER_IMPLEMENTATION(TestFailCmd, 0x7E0203);
 REGISTER_IMPLEMENTATION(TestInterceptor, 0x7E0204);
