@@ -4,14 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "CAlert.h"
 #include "strings/PMStringConversions.h"
 
 namespace {
-
-std::vector<SeamAlertCall>& Calls() {
-    static std::vector<SeamAlertCall> calls;
-    return calls;
-}
 
 constexpr int16_t kLastErrorText = 377;
 constexpr int16_t kLastMessageText = 236;
@@ -24,22 +20,22 @@ std::string NumberedKey(const char* family, int16_t number, const int16_t (&keyy
     return std::string("0x1B9B00kVNCV") + family + std::to_string(number) + (doubled ? "Keyy" : "Key");
 }
 
-void Record(SeamAlertKind kind, int16_t number, const PMString& text) {
-    Calls().push_back({kind, number, text.GetUTF8String()});
-}
-
 }  // namespace
 
 void ShowNumberedAlert(int16_t number) {
     if (number < 1 || number > kLastErrorText) return;
-    const PMString text(NumberedKey("ErrStr", number, kErrorKeyy).c_str(), PMString::kTranslateDuringCall);
-    Record(SeamAlertKind::kError, number, text);
+    CAlert::ErrorAlert(PMString(NumberedKey("ErrStr", number, kErrorKeyy).c_str(), PMString::kTranslateDuringCall));
 }
 
-void ShowTextAlert(SeamAlertKind kind, const PMString& text) { Record(kind, 0, text); }
+void ShowTextAlert(SeamAlertKind kind, const PMString& text) {
+    if (kind == SeamAlertKind::kWarning)
+        CAlert::WarningAlert(text);
+    else
+        CAlert::ErrorAlert(text);
+}
 
 void ShowKeyAlert(SeamAlertKind kind, const char* key) {
-    if (key) Record(kind, 0, PMString(key, PMString::kTranslateDuringCall));
+    if (key) ShowTextAlert(kind, PMString(key, PMString::kTranslateDuringCall));
 }
 
 void GetNumberedMessage(PStr255 destination, int16_t number) {
@@ -48,7 +44,3 @@ void GetNumberedMessage(PStr255 destination, int16_t number) {
     if (number < 1 || number > kLastMessageText) return;
     CopyCStrToPStrEncoded(NumberedKey("MsgStr", number, kMessageKeyy).c_str(), destination);
 }
-
-const std::vector<SeamAlertCall>& RecordedAlerts() { return Calls(); }
-
-void ClearRecordedAlerts() { Calls().clear(); }

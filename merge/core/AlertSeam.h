@@ -1,26 +1,18 @@
 // The merge plug-in's alerts and numbered message texts, in one place until
-// the toolkit's alert functions exist.
+// the toolkit's alert functions (with their job log for automation) take
+// them over. For now every alert goes straight to the host's CAlert.
 //
-// Every alert is recorded in shown order (RecordedAlerts); nothing is shown
-// yet. Texts are looked up through the host's string tables: error texts
-// 1..377 under "0x1B9B00kVNCVErrStr<n>Key" and message texts 1..236 under
+// Texts are looked up through the host's string tables: error texts 1..377
+// under "0x1B9B00kVNCVErrStr<n>Key" and message texts 1..236 under
 // "0x1B9B00kVNCVMsgStr<n>Key" (a few keys end in "Keyy"). Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "PMString.h"
 #include "strings/PStr255.h"
 
 enum class SeamAlertKind : int16_t { kError, kWarning };
-
-struct SeamAlertCall {
-    SeamAlertKind kind;
-    int16_t number;    // the error text's number; 0 for an alert with its own text
-    std::string text;  // the text shown, UTF-8
-};
 
 // An error alert with error text `number`; numbers outside 1..377 show
 // nothing.
@@ -33,6 +25,3 @@ void ShowKeyAlert(SeamAlertKind kind, const char* key);
 // Message text `number` (1..236) in the platform encoding, at most 255
 // bytes; empty for other numbers.
 void GetNumberedMessage(PStr255 destination, int16_t number);
-
-const std::vector<SeamAlertCall>& RecordedAlerts();
-void ClearRecordedAlerts();

@@ -108,7 +108,7 @@ bool WriteItemBlock(const UIDRef& item, const std::vector<uint8_t>& block, int16
     if (!command) return false;
     InterfacePtr<IPageItemStore> data(command, ItemStoreInterface(ownerMode));
     if (!data) return false;
-    data->SetOwnerWord(PMString(OwnerWord(ownerMode), PMString::kNoTranslate).UTF16());
+    data->SetOwnerWord(PMString(OwnerWord(ownerMode), PMString::kNoTranslate));
     data->SetStoreBlock(block);
     command->SetItemList(UIDList(item));
     return CmdUtils::ProcessCommand(command) == 0;

@@ -25,7 +25,7 @@ int32_t VNCVFrameTagHelper::CollectFrameTagNames(const UIDList& items, K2Vector<
     for (int32_t i = 0; names && i < items.Length(); ++i) {
         InterfacePtr<IPageItemStore> store = CorvaneStore(items.GetRef(i));
         if (!store) continue;
-        const PMString name(store->GetFrameTagName(), PMString::kNoTranslate);
+        const PMString name = store->GetFrameTagName();
         if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
     }
     return items.Length();
@@ -43,7 +43,7 @@ int32_t VNCVFrameTagHelper::ApplyFrameTag(const UIDList& items, const PMString& 
     if (!command) return 1;
     InterfacePtr<IPageItemStore> data(command, IID_ICORVANEITEMSTORE);
     if (!data) return 1;
-    data->SetFrameTagName(tagName.UTF16());
+    data->SetFrameTagName(tagName);
     command->SetItemList(items);
     return CmdUtils::ProcessCommand(command);
 }

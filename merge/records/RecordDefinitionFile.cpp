@@ -7,8 +7,9 @@
 
 #include "FileUtils.h"
 #include "FourCharCode.h"
+#include "SDKFileOpenChooser.h"
+#include "SDKFileSaveChooser.h"
 #include "core/AlertSeam.h"
-#include "core/FileChooserSeam.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "files/FileQueries.h"
@@ -41,6 +42,7 @@ struct PathsIgnored {
 
 bool Fits(const std::string& path) { return !path.empty() && path.size() < kMaxPathBytes; }
 
+// The text is translated already: the choosers must not look it up again.
 PMString MessageText(int16_t number) {
     PStr255 text;
     GetNumberedMessage(text, number);
@@ -317,10 +319,16 @@ int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const I
     std::string path;
     if (file) {
         path = file->GetPath();
-    } else if (!ChooseFileToOpen(MessageText(kImportTitleMessage), &path)) {
-        if (cancelled) *cancelled = 1;
-        DisposeHandle(backup);
-        return 0;
+    } else {
+        SDKFileOpenChooser chooser;
+        chooser.SetTitle(MessageText(kImportTitleMessage));
+        chooser.ShowDialog();
+        if (!chooser.IsChosen()) {
+            if (cancelled) *cancelled = 1;
+            DisposeHandle(backup);
+            return 0;
+        }
+        path = chooser.GetIDFile().GetPath();
     }
     int16_t descriptor = -1;
     int16_t error = 0;
@@ -378,12 +386,17 @@ int16_t ExportRecordDefinition(uint8_t* cancelled, int16_t status) {
     if (cancelled) *cancelled = 0;
     RecordDefinitionSet* set = LoadedRecordDefinitionSets;
     if (!set) return 0;
-    const SeamFileFilter filter{MakeFourCharCode("RDDF"), MakeFourCharCode("KVT*"), "ddf", "DDF Filter"};
-    std::string path;
-    if (!ChooseFileToSave(MessageText(kExportTitleMessage), MessageText(kExportFileNameMessage), filter, &path)) {
+    SDKFileSaveChooser chooser;
+    chooser.SetTitle(MessageText(kExportTitleMessage));
+    chooser.SetFilename(MessageText(kExportFileNameMessage));
+    chooser.AddFilter(MakeFourCharCode("KVT*"), MakeFourCharCode("RDDF"), PMString("ddf", PMString::kNoTranslate),
+                      PMString("DDF Filter", PMString::kNoTranslate));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) {
         if (cancelled) *cancelled = 1;
         return 0;
     }
+    const std::string path = chooser.GetIDFile().GetPath();
     if (!Fits(path)) return 49;
     int16_t error = 0;
     if (DeleteFile(path.c_str(), &error, 0) != 0) return 48;

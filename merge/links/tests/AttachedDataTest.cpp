@@ -11,7 +11,7 @@
 #include "CreateObject.h"
 #include "Database.h"
 #include "DocumentFixture.h"
-#include "GlobalError.h"
+#include "GlobalErrorCode.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IDocument.h"
@@ -20,7 +20,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
-#include "core/AlertSeam.h"
+#include "UIDriver.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
 #include "links/VNCVFrameTagHelper.h"
@@ -31,6 +31,14 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The alerts the host was asked to show, as "error alert" and the like.
+std::vector<std::string> Alerts() {
+    std::vector<std::string> subjects;
+    for (const host::ui::UIEvent& event : host::ui::Driver()->Events())
+        if (event.kind == host::ui::UIEvent::Kind::Alert) subjects.push_back(event.subject);
+    return subjects;
+}
 
 Bytes Big32(uint32_t value) {
     return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
@@ -139,12 +147,13 @@ TEST(TagStoreBlock, DamagedBlocksReadAsEmptyAndAreRebuiltFromEmpty) {
 class AttachedData : public ::testing::Test {
 protected:
     AttachedData() {
-        ClearRecordedAlerts();
+        host::ui::Driver()->ClearEvents();
+        host::ui::Driver()->SetReportStream(nullptr);
         MergeModuleMode = 0;
     }
     ~AttachedData() override {
         MergeModuleMode = 0;
-        host::ClearGlobalErrorCode();
+        ClearGlobalErrorCode();
     }
 
     InterfacePtr<ICommandProcessor> Processor() {
@@ -196,7 +205,7 @@ TEST_F(AttachedData, AnItemWriteGoesThroughTheOwnersUndoableCommand) {
     ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, Block(Ten()), 10, 0), 1);
     EXPECT_EQ(doc.ItemBlock(item), Store({Record("ZVQp", Ten())}));
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(item));
-    EXPECT_EQ(store->GetOwnerWord(), u"Corvane");
+    EXPECT_EQ(store->GetOwnerWord().UTF16(), u"Corvane");
     EXPECT_TRUE(doc.ItemBlock(item, IID_IVENDORAITEMSTORE).empty());  // the other owner sees nothing
 
     void* block = nullptr;
@@ -220,9 +229,9 @@ TEST_F(AttachedData, AnItemWriteGoesThroughTheOwnersUndoableCommand) {
     // The Vendora owner has its own store and owner word.
     ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedMergeInfo, Block(Bytes(8, 1)), 8, 1), 1);
     InterfacePtr<IPageItemStore> vendora(InstantiateAs<IPageItemStore>(item, IID_IVENDORAITEMSTORE));
-    EXPECT_EQ(vendora->GetOwnerWord(), u"Vendora");
+    EXPECT_EQ(vendora->GetOwnerWord().UTF16(), u"Vendora");
     EXPECT_EQ(doc.ItemBlock(item, IID_IVENDORAITEMSTORE), Store({Record("zvqI", Bytes(8, 1))}));
-    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_TRUE(Alerts().empty());
 }
 
 // Cancels every write of the Corvane page-item store.
@@ -251,7 +260,7 @@ TEST_F(AttachedData, AFailedHostWriteReturnsZeroAndChangesNothing) {
     const int16_t result = SetItemAttachedData(item, kItemLevel, kAttachedVarLink, Block(Ten()), 10, 0);
     const int16_t deleted = SetItemAttachedData(item, kItemLevel, kAttachedControlBox, nullptr, 0, 0);
     Processor()->DeinstallInterceptor(&interceptor);
-    host::ClearGlobalErrorCode();
+    ClearGlobalErrorCode();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(doc.ItemBlock(item), before);
@@ -271,15 +280,14 @@ TEST_F(AttachedData, ADamagedItemStoreReadsEmptyAndTheNextWriteRebuildsAndReport
     ASSERT_EQ(doc.SetItemBlock(item, damaged), 0);
     EXPECT_EQ(GetItemAttachedData(item, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
     EXPECT_EQ(GetItemAttachedData(item, kItemLevel, kAttachedVariableItem, nullptr, nullptr, 0), 0);
-    EXPECT_TRUE(RecordedAlerts().empty());  // reading reports nothing
+    EXPECT_TRUE(Alerts().empty());  // reading reports nothing
 
     ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedPassThruImage, Block({0, 0, 0, 0}), 4, 0), 1);
     EXPECT_EQ(doc.ItemBlock(item), Store({Record("zvqL", {0, 0, 0, 0})}));
-    ASSERT_EQ(RecordedAlerts().size(), 1u);
-    EXPECT_EQ(RecordedAlerts()[0].kind, SeamAlertKind::kError);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"error alert"});
 
     ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedPassThruImage, nullptr, 0, 0), 1);
-    EXPECT_EQ(RecordedAlerts().size(), 1u);  // a sound store is not reported again
+    EXPECT_EQ(Alerts().size(), 1u);  // a sound store is not reported again
 }
 
 TEST_F(AttachedData, TheDocumentReadFallsBackToTheOwnersOlderStore) {
@@ -369,7 +377,7 @@ TEST_F(AttachedData, FrameTagNamesAreCollectedOnceAndAppliedWithOneCommand) {
     const char16_t* names[] = {u"A", u"B", u"A"};
     for (int i = 0; i < 3; ++i) {
         InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(items[i]));
-        store->SetFrameTagName(names[i]);
+        store->SetFrameTagName(PMString(std::u16string_view(names[i]), PMString::kNoTranslate));
     }
     UIDList list(doc.DB());
     for (const UIDRef& item : items) list.Append(item.GetUID());
@@ -397,7 +405,7 @@ TEST_F(AttachedData, FrameTagNamesAreCollectedOnceAndAppliedWithOneCommand) {
     EXPECT_EQ(Processor()->GetUndoStepCount(doc.DB()), steps + 1);
     for (const UIDRef& item : items) {
         InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(item));
-        EXPECT_EQ(store->GetFrameTagName(), u"Price");
+        EXPECT_EQ(store->GetFrameTagName().UTF16(), u"Price");
     }
     EXPECT_EQ(helper.ApplyFrameTag(UIDList(doc.DB()), PMString("X", PMString::kNoTranslate)), 1);
 }

@@ -11,17 +11,48 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "HostFolders.h"
 #include "TestHome.h"
 #include "TestHost.h"
-#include "core/AlertSeam.h"
-#include "core/FileChooserSeam.h"
+#include "UIDriver.h"
 #include "records/SettingsFolders.h"
 
 namespace datatest {
 
 namespace fs = std::filesystem;
+
+// The host's record of what it showed: alerts, choosers.
+inline std::vector<host::ui::UIEvent> ShownEvents(host::ui::UIEvent::Kind kind) {
+    std::vector<host::ui::UIEvent> events;
+    if (host::ui::IUIDriver* driver = host::ui::Driver())
+        for (const host::ui::UIEvent& event : driver->Events())
+            if (event.kind == kind) events.push_back(event);
+    return events;
+}
+inline std::vector<host::ui::UIEvent> Alerts() { return ShownEvents(host::ui::UIEvent::Kind::Alert); }
+// The texts of the alerts of one kind ("error alert", "warning alert").
+inline std::vector<std::string> AlertTexts(const std::string& subject) {
+    std::vector<std::string> texts;
+    for (const host::ui::UIEvent& event : Alerts())
+        if (event.subject == subject) texts.push_back(event.text);
+    return texts;
+}
+// Forgets what was shown and scripted; unexpected alerts are not reported.
+inline void ClearShown() {
+    if (host::ui::IUIDriver* driver = host::ui::Driver()) {
+        driver->ClearEvents();
+        driver->ClearScript();
+        driver->SetReportStream(nullptr);
+    }
+}
+// The next chooser of `kind` ("open", "save") answers `file`.
+inline void AnswerChooser(const std::string& kind, const std::string& file) {
+    std::string error;
+    const std::string step = R"([ { "choose": ")" + kind + R"(", "file": ")" + file + R"(" } ])";
+    EXPECT_TRUE(host::ui::Driver()->LoadScript(step, &error)) << error;
+}
 
 inline std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -68,8 +99,7 @@ protected:
     DataFolders() {
         DetectSettingsBase();
         maker = roaming / "Brenmoor";
-        ClearRecordedAlerts();
-        ClearRecordedChooserCalls();
+        ClearShown();
     }
 
     fs::path maker;

@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> WarningTexts() {
-    std::vector<std::string> texts;
-    for (const SeamAlertCall& call : RecordedAlerts())
-        if (call.kind == SeamAlertKind::kWarning) texts.push_back(call.text);
-    return texts;
-}
+std::vector<std::string> WarningTexts() { return datatest::AlertTexts("warning alert"); }
 
 // Runs `check` without the rights of root, whose writes no folder mode
 // stops: in a child process as "nobody", handing back its warnings. Without
@@ -44,7 +39,7 @@ std::vector<std::string> WarningsWithoutPrivileges(Check check) {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
             code = 2;
         } else {
-            ClearRecordedAlerts();
+            datatest::ClearShown();
             check();
             for (const std::string& text : WarningTexts()) {
                 const std::string line = text + "\n";
@@ -123,9 +118,9 @@ TEST_F(FolderWriteTest, TheWarningNamesFolderReasonAndNumberAndTheWalkGoesOn) {
                                  std::to_string(EEXIST) + "]";
     EXPECT_EQ(warnings[0], expected);
     EXPECT_NE(warnings[1].find((root / "B" / "deeper").string() + "\""), std::string::npos);
-    EXPECT_EQ(RecordedAlerts().size(), 2u);  // the walk itself reports nothing else
+    EXPECT_EQ(datatest::Alerts().size(), 2u);  // the walk itself reports nothing else
 
-    ClearRecordedAlerts();
+    datatest::ClearShown();
     EXPECT_EQ(CheckFolderWritable(IDFile((root / "A").string()), 0), 0);
     EXPECT_EQ(WarningTexts().size(), 1u);
 }
@@ -137,7 +132,7 @@ TEST_F(FolderWriteTest, APassLeavesNoTestFileAndAnOldOneIsReplaced) {
     EXPECT_EQ(WriteFolderTestFile(IDFile(folder.string()), 1), 0);
     EXPECT_FALSE(fs::exists(folder / "KVTTestFile.txt"));
     EXPECT_EQ(CheckFolderWritable(IDFile(folder.string()), 1), 1);
-    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_TRUE(datatest::Alerts().empty());
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
@@ -148,18 +143,17 @@ TEST_F(FolderWriteTest, AFileOrAMissingPathIsNoFolderAndGivesNoWarning) {
         EXPECT_EQ(WriteFolderTestFile(IDFile(path.string()), 1), -1);
         EXPECT_EQ(CheckFolderWritable(IDFile(path.string()), 1), 0);
     }
-    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_TRUE(datatest::Alerts().empty());
     EXPECT_EQ(ReadText(maker / "notes.txt"), "a file");
 }
 
 TEST_F(FolderWriteTest, TheReportModeShowsTheFailingStepsAlert) {
     const fs::path folder = Blocked(maker / "Corvane");
     EXPECT_EQ(WriteFolderTestFile(IDFile(folder.string()), 0), EEXIST);
-    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_TRUE(datatest::Alerts().empty());
     EXPECT_EQ(WriteFolderTestFile(IDFile(folder.string()), 1), EEXIST);
-    ASSERT_EQ(RecordedAlerts().size(), 1u);
-    EXPECT_EQ(RecordedAlerts()[0].kind, SeamAlertKind::kError);
-    EXPECT_EQ(RecordedAlerts()[0].text, "Error creating test file");
+    EXPECT_EQ(datatest::AlertTexts("error alert"), std::vector<std::string>{"Error creating test file"});
+    EXPECT_EQ(datatest::Alerts().size(), 1u);
     EXPECT_TRUE(fs::is_directory(folder / "KVTTestFile.txt"));  // nothing of the user's is removed
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include "DefinitionSetSupport.h"
-#include "FourCharCode.h"
 #include "records/RecordDefinitionEdits.h"
 #include "records/RecordDefinitionText.h"
 
@@ -289,15 +288,16 @@ TEST_F(Import, AFailedImportLeavesTheSetAndItsFileAsTheyWere) {
 
 TEST_F(Import, WithoutAFileTheUserChoosesOneOrCancels) {
     const fs::path file = ImportFile(DefinitionText("Chosen"));
-    ClearRecordedChooserCalls();
+    datatest::ClearShown();
     EXPECT_EQ(ImportRecordDefinitionFile(&cancelled, importedName, nullptr, 0), 0);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{kBuiltIn, "Kept"}));
-    ASSERT_EQ(RecordedChooserCalls().size(), 1u);
-    EXPECT_FALSE(RecordedChooserCalls()[0].save);
-    EXPECT_EQ(RecordedChooserCalls()[0].title, "Import Record Definitions");
+    const auto choosers = datatest::ShownEvents(host::ui::UIEvent::Kind::Chooser);
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers[0].subject, "open chooser");
+    EXPECT_EQ(choosers[0].text, "Import Record Definitions");
 
-    SetNextChooserAnswer(true, file.string());
+    datatest::AnswerChooser("open", file.string());
     EXPECT_EQ(ImportRecordDefinitionFile(&cancelled, importedName, nullptr, 0), 0);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Chosen", kBuiltIn}));
@@ -311,7 +311,7 @@ TEST_F(Import, ExportWritesEveryDefinitionToTheChosenDdfFile) {
     EXPECT_EQ(ExportRecordDefinition(&exportCancelled, 0), 0);
     EXPECT_EQ(exportCancelled, 1);
 
-    SetNextChooserAnswer(true, target.string());
+    datatest::AnswerChooser("save", target.string());
     ASSERT_EQ(ExportRecordDefinition(&exportCancelled, 0), 0);
     EXPECT_EQ(exportCancelled, 0);
     const FileSet exported(target);
@@ -321,17 +321,16 @@ TEST_F(Import, ExportWritesEveryDefinitionToTheChosenDdfFile) {
     EXPECT_EQ(fs::directory_iterator(target.parent_path())->path(), target);  // no rds.tmp left
     EXPECT_EQ(+Loaded()->dirty, 0);
 
-    ASSERT_EQ(RecordedChooserCalls().size(), 2u);
-    const SeamChooserCall& call = RecordedChooserCalls()[1];
-    EXPECT_TRUE(call.save);
-    EXPECT_EQ(call.title, "Export Record Definitions");
+    const auto choosers = datatest::ShownEvents(host::ui::UIEvent::Kind::Chooser);
+    ASSERT_EQ(choosers.size(), 2u);
+    const host::ui::UIEvent& call = choosers[1];
+    EXPECT_EQ(call.subject, "save chooser");
+    EXPECT_EQ(call.text, "Export Record Definitions");
     EXPECT_EQ(call.defaultName, "Record Definitions.ddf");
-    EXPECT_EQ(call.filter.type, MakeFourCharCode("RDDF"));
-    EXPECT_EQ(call.filter.creator, MakeFourCharCode("KVT*"));
-    EXPECT_EQ(call.filter.extension, "ddf");
-    EXPECT_EQ(call.filter.description, "DDF Filter");
+    EXPECT_EQ(call.filters, std::vector<std::string>{"DDF Filter (.ddf)"});
+    EXPECT_EQ(call.detail, target.string());
 
-    SetNextChooserAnswer(true, (own / "no such folder" / "x.ddf").string());
+    datatest::AnswerChooser("save", (own / "no such folder" / "x.ddf").string());
     EXPECT_EQ(ExportRecordDefinition(&exportCancelled, 0), 49);
 }
 
