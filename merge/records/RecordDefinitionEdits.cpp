@@ -131,15 +131,22 @@ int16_t EditEntry(Edit* edit, int16_t status) {
     }
 }
 
-template <class Edit>
-int16_t EditCurrentEntry(Edit* edit, int16_t status) {
+// Runs `edit` only when the current definition is found; the lookup's
+// status passes on.
+template <class Edit, class Run>
+int16_t WithCurrentDefinition(Edit* edit, int16_t status, Run run) {
     if (status) return status;
     if (!edit) return 0;
     edit->result = 0;
     RecordDefinition* current = nullptr;
     const int16_t lookup = FindCurrentRecordDefinition(&current, 0);
     if (lookup || !current) return lookup;
-    return EditEntry(edit, 0);
+    return run(edit, int16_t{0});
+}
+
+template <class Edit>
+int16_t EditCurrentEntry(Edit* edit, int16_t status) {
+    return WithCurrentDefinition(edit, status, EditEntry<Edit>);
 }
 
 // A store reads the signature text through the image's pointer; it is used
@@ -357,11 +364,5 @@ int16_t EditRecordDefinition(RecordDefinitionEdit* edit, int16_t status) {
 }
 
 int16_t EditCurrentRecordDefinition(RecordDefinitionEdit* edit, int16_t status) {
-    if (status) return status;
-    if (!edit) return 0;
-    edit->result = 0;
-    RecordDefinition* current = nullptr;
-    const int16_t lookup = FindCurrentRecordDefinition(&current, 0);
-    if (lookup || !current) return lookup;
-    return EditRecordDefinition(edit, 0);
+    return WithCurrentDefinition(edit, status, EditRecordDefinition);
 }

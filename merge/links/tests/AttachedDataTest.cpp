@@ -370,6 +370,17 @@ TEST_F(AttachedData, TheSettingsRecordIsStoredBigEndianAndReadBackWhole) {
     EXPECT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &untouched, 0), 0);
     EXPECT_EQ(+untouched.number, 77);
     EXPECT_EQ(SetDocumentAttachedData(doc.Doc(), 3, &untouched, 0), 0);
+    EXPECT_TRUE(Alerts().empty());
+
+    // That store is sound; one whose length field lies is rebuilt and reported.
+    Bytes damaged = Store({Record("zvqO", {'i'})});
+    damaged[3] = 1;
+    DocStore()->SetStoreBlock(damaged);
+    EXPECT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &untouched, 0), 0);
+    ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 2, &record, 0), 1);
+    DocStore()->GetStoreBlock(&block);
+    EXPECT_EQ(block.size(), 8u + 8u + 620u);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"error alert"});
 }
 
 TEST_F(AttachedData, FrameTagNamesAreCollectedOnceAndAppliedWithOneCommand) {
