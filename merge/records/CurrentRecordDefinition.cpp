@@ -13,8 +13,9 @@ const uint8_t* GetCurrentRecordDefinitionName() { return CurrentRecordDefinition
 
 int16_t MakeRecordDefinitionCurrent(const uint8_t* name, int16_t status) {
     if (status) return status;
-    std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
-    if (name) CopySpanToPStr(CurrentRecordDefinitionName, name[0], name + 1, sizeof CurrentRecordDefinitionName);
+    uint8_t copy[sizeof CurrentRecordDefinitionName] = {0};  // `name` may be the current name itself
+    if (name) CopySpanToPStr(copy, name[0], name + 1, sizeof copy);
+    std::memcpy(CurrentRecordDefinitionName, copy, sizeof copy);
     CurrentRecordDefinition = nullptr;
     return FindRecordDefinition(CurrentRecordDefinitionName, &CurrentRecordDefinition, 0);
 }

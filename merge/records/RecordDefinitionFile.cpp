@@ -104,12 +104,14 @@ int16_t ChooseCurrentDefinition(uint8_t* outName, int16_t status) {
     } else if (set && set->head) {
         status = MakeRecordDefinitionCurrent(set->head->definition->name, status);
     }
-    if (outName && CurrentRecordDefinition) CopySpanToPStr(outName, CurrentRecordDefinition->name[0],
-                                                           CurrentRecordDefinition->name + 1, 32);
+    if (outName && CurrentRecordDefinition) {
+        const uint8_t* name = CurrentRecordDefinition->name;
+        CopySpanToPStr(outName, name[0], name + 1, 32);
+    }
     return status;
 }
 
-// Deletes and creates the file empty: 0, or the create's failure.
+// Deletes the file and creates it empty; false when it cannot be created.
 bool CreateEmptyFile(const std::string& path) {
     int16_t error = 0;
     DeleteFile(path.c_str(), &error, 0);

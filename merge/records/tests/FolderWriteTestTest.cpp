@@ -55,6 +55,7 @@ std::vector<std::string> WarningsWithoutPrivileges(Check check) {
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return {"no unprivileged user"};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"child failed"};
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = received.find('\n', start)) != std::string::npos; start = end + 1)
@@ -94,6 +95,8 @@ TEST_F(FolderWriteTest, AReadOnlyFolderTwoLevelsDownGivesExactlyOneWarningNaming
 
     chmod(readOnly.c_str(), 0755);
     fs::remove_all(base);
+    if (warnings == std::vector<std::string>{"no unprivileged user"})
+        GTEST_SKIP() << "root cannot give up its rights here, and no folder mode stops root";
     ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[0]);
     EXPECT_NE(warnings[0].find(readOnly.string() + "\" ["), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("[" + std::to_string(EACCES) + "]"), std::string::npos) << warnings[0];

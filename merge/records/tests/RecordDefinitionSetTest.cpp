@@ -123,6 +123,9 @@ TEST_F(Definitions, OutsideSingleDefinitionModeTheFirstDefinitionBecomesCurrent)
     EXPECT_EQ(CurrentName(), "Addresses");
     EXPECT_EQ(Str(loadedName), "Addresses");
     EXPECT_EQ(+CurrentRecordDefinition, Def("Addresses"));
+    ASSERT_EQ(MakeRecordDefinitionCurrent(GetCurrentRecordDefinitionName(), 0), 0);  // its own name again
+    EXPECT_EQ(CurrentName(), "Addresses");
+    EXPECT_EQ(+CurrentRecordDefinition, Def("Addresses"));
     // The missing entries went to the definition that lacked them.
     ASSERT_NE(+Def("Addresses")->extractionRecords[0], nullptr);
     EXPECT_EQ(Str(Def("Addresses")->extractionRecords[0]->name), "Default Link");
