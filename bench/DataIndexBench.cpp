@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     int16_t sourceStatus = 0;
     status = LocateDataFile(definition, node->source->indexPath, nullptr, 0, &cancelled, &sourceStatus, status,
                             data.c_str());
-    ClearMergeSeam();
+    ClearRecordedProgress();
     const long rssBefore = PeakRssKB();
     start = Clock::now();
     status = RebuildDataFileIndex(definition, node->source, 1, 0, 1, &sourceStatus, nullptr, status);
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
                                          "  record-number sort and table"};
     int64_t previous = -1;
     int step = 0;
-    for (const MergeSeamCall& call : MergeSeamCalls()) {
-        if (call.kind != MergeSeamCallKind::kProgress || call.percent < 0) continue;
+    for (const SeamProgress& call : RecordedProgress()) {
+        if (call.percent < 0) continue;
         if (previous >= 0 && step < 4) Report(kSteps[step++], size, (call.steadyMicroseconds - previous) / 1e6);
         previous = call.steadyMicroseconds;
     }

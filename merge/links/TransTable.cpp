@@ -6,7 +6,7 @@
 #include "FileUtils.h"
 #include "PMString.h"
 #include "core/AlertSeam.h"
-#include "core/FolderSeam.h"
+#include "records/SettingsFolders.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
 #include "files/FileStatus.h"
@@ -152,7 +152,7 @@ int16_t LoadTable(TransTable& table, const uint8_t* name) {
                 parsed = ParseTransTableLine(line, &from, &to, &present);
             }
             if (parsed != 0) {
-                ShowErrorAlertKeyValues(kSyntaxErrorKey, PlatformToUTF8(name), std::to_string(lineNumber));
+                ShowKeyAlertValues(kSyntaxErrorKey, PlatformToUTF8(name), std::to_string(lineNumber));
                 ResetTable(table);
                 return 0;
             }
@@ -183,7 +183,7 @@ int16_t GetTransTableFolder(const uint8_t* name, char* path, int16_t* created) {
     if (created) *created = 0;
     if (path) path[0] = 0;
     IDFile folder;
-    GetEngineDataFolder(&folder, std::string());
+    GetPlugInDataFolder(&folder, "");
     FileUtils::AppendPath(&folder, kTransTableFolderName);
     if (!folder.IsFolder()) {
         if (FileUtils::CreateFolderIfNeeded(folder) == 0 && created) *created = 1;

@@ -143,23 +143,23 @@ bool Ask(int16_t number, const uint8_t* v1 = nullptr, const uint8_t* v2 = nullpt
 }
 
 void RecordDelimiterName(int16_t code, PStr255 name) {
-    GetMessageText(code == 0 ? 40 : code == 1 ? 41 : code == 2 ? 42 : 43, name);
+    GetNumberedMessage(name, code == 0 ? 40 : code == 1 ? 41 : code == 2 ? 42 : 43);
 }
 
 void FieldDelimiterName(int16_t code, const RecordDefinition* definition, PStr255 name) {
     switch (code) {
-        case 0: GetMessageText(45, name); break;
-        case 1: GetMessageText(46, name); break;
-        case 2: GetMessageText(47, name); break;
-        case 3: GetMessageText(49, name); break;
-        case 4: GetMessageText(48, name); break;
+        case 0: GetNumberedMessage(name, 45); break;
+        case 1: GetNumberedMessage(name, 46); break;
+        case 2: GetNumberedMessage(name, 47); break;
+        case 3: GetNumberedMessage(name, 49); break;
+        case 4: GetNumberedMessage(name, 48); break;
         case 5:
             if (definition) {
                 CopyPStr(name, definition->fDelimiter);
                 break;
             }
             [[fallthrough]];
-        default: GetMessageText(50, name); break;
+        default: GetNumberedMessage(name, 50); break;
     }
 }
 
@@ -347,7 +347,7 @@ int16_t CheckDataFileAgainstDefinition(const RecordDefinition* definition, uint8
             for (int i = 0; i < 4; ++i) {
                 if (!(bits & (1 << i))) continue;
                 PStr255 text;
-                GetMessageText(texts[i], text);
+                GetNumberedMessage(text, texts[i]);
                 AppendPStr(summary, text);
             }
         }
@@ -362,9 +362,9 @@ int16_t LocateDataFile(const RecordDefinition* definition, char* indexPath, char
     if (!definition || !indexPath || !cancelled) return 0;
     *cancelled = 1;
     PStr255 prompt, part;
-    GetMessageText(14, prompt);
+    GetNumberedMessage(prompt, 14);
     AppendPStr(prompt, definition->name);
-    GetMessageText(17, part);
+    GetNumberedMessage(part, 17);
     AppendPStr(prompt, part);
 
     std::string chosen;

@@ -16,7 +16,7 @@
 #include "PMString.h"
 #include "SafePath.h"
 #include "core/AlertSeam.h"
-#include "core/FolderSeam.h"
+#include "records/SettingsFolders.h"
 #include "core/PrefsSeam.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
@@ -73,7 +73,7 @@ int64_t ModificationTime(const std::string& path) {
 
 IDFile GetIndexFolder() {
     IDFile folder;
-    GetEngineDataFolder(&folder, kIndexFolderName);
+    GetPlugInDataFolder(&folder, kIndexFolderName);
     return folder;
 }
 
@@ -89,7 +89,7 @@ int16_t GetMachineAddressText(char* text) {
 
 std::string MakeIndexFileName(const uint8_t* definitionName) {
     PStr255 defaultName;
-    GetMessageText(kDefaultDefinitionNameMessage, defaultName);
+    GetNumberedMessage(defaultName, kDefaultDefinitionNameMessage);
     const bool isDefault = definitionName && definitionName[0] == defaultName[0] &&
                            std::memcmp(definitionName + 1, defaultName + 1, defaultName[0]) == 0;
     if (EnginePrefs().singleDefinitionMode || isDefault || !IsPlainName(definitionName)) return MachineUniqueName();

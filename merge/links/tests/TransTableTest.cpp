@@ -12,8 +12,8 @@
 #include <string>
 
 #include "TestHost.h"
-#include "core/AlertSeam.h"
-#include "core/FolderSeam.h"
+#include "records/SettingsFolders.h"
+#include "records/tests/DataFolderSupport.h"
 #include "links/TransTable.h"
 
 namespace {
@@ -56,11 +56,11 @@ std::string Import(const std::string& text) {
 
 class TransTableTest : public ::testing::Test {
 protected:
-    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}), false};
     fs::path folder;
 
     TransTableTest() {
-        ClearMergeSeam();
+        datatest::ClearShown();
         char path[1024];
         GetTransTableFolder(nullptr, path, nullptr);
         folder = path;
@@ -70,7 +70,7 @@ protected:
     ~TransTableTest() override {
         LoadImportTransTable(nullptr);
         LoadExportTransTable(nullptr);
-        ClearMergeSeam();
+        datatest::ClearShown();
     }
     fs::path Table(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -173,29 +173,26 @@ TEST_F(TransTableTest, SyntaxErrorLoadsAsSuccessAndAlertsEachTime) {
     // CR and LF count as separate line ends: the third CR LF line is line 5.
     Table("bad.txt", "65\t66\r\n66\t67\r\n65 \t66\r\n");
     for (int round = 0; round < 2; ++round) {
-        ClearMergeSeam();
+        datatest::ClearShown();
         EXPECT_EQ(LoadImportTransTable(P("bad.txt")), 0);
         EXPECT_EQ(Import("AB"), "AB");
-        ASSERT_EQ(MergeSeamCalls().size(), 1u) << round;
-        const MergeSeamCall& alert = MergeSeamCalls()[0];
-        EXPECT_EQ(alert.kind, MergeSeamCallKind::kErrorAlert);
-        EXPECT_EQ(alert.key, "0x1B9E00kVNCVErrorReadingTransTable");
-        EXPECT_EQ(alert.params[0], "bad.txt");
-        EXPECT_EQ(alert.params[1], "5");
+        EXPECT_EQ(datatest::AlertTexts("error alert"),
+                  std::vector<std::string>{"The translation table \"bad.txt\" has an error in line 5. It is not used."})
+            << round;
     }
     // With LF line ends the line number is the line's own.
     Table("bad2.txt", "65\t66\n\n$1\n");
-    ClearMergeSeam();
+    datatest::ClearShown();
     EXPECT_EQ(LoadImportTransTable(P("bad2.txt")), 0);
-    ASSERT_EQ(MergeSeamCalls().size(), 1u);
-    EXPECT_EQ(MergeSeamCalls()[0].params[1], "3");
+    EXPECT_EQ(datatest::AlertTexts("error alert"),
+              std::vector<std::string>{"The translation table \"bad2.txt\" has an error in line 3. It is not used."});
 }
 
 TEST_F(TransTableTest, LongLineIsASyntaxErrorNotAnOverflow) {
     Table("long.txt", std::string(300, '1') + "\r\n");
     EXPECT_EQ(LoadImportTransTable(P("long.txt")), 0);
-    ASSERT_EQ(MergeSeamCalls().size(), 1u);
-    EXPECT_EQ(MergeSeamCalls()[0].params[1], "1");
+    EXPECT_EQ(datatest::AlertTexts("error alert"),
+              std::vector<std::string>{"The translation table \"long.txt\" has an error in line 1. It is not used."});
 }
 
 TEST_F(TransTableTest, NamesThatLeaveTheFolderAreRefused) {
@@ -223,11 +220,11 @@ TEST_F(TransTableTest, UnreadableTableFailsAndKeepsNothingInForce) {
 
 class StandardTemplateTest : public ::testing::Test {
 protected:
-    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}), false};
     fs::path folder;
     StandardTemplateTest() {
         IDFile corvane;
-        GetEngineDataFolder(&corvane, "");
+        GetPlugInDataFolder(&corvane, "");
         folder = fs::path(corvane.GetPath()) / "TransTable";
         fs::remove_all(folder);
     }
@@ -245,9 +242,9 @@ TEST_F(StandardTemplateTest, WrittenByteExactOnlyWhenTheFolderIsCreated) {
     EXPECT_EQ(bytes.substr(bytes.size() - 9), "255\t255\r\n");
 
     // The template is the identity.
-    ClearMergeSeam();
+    datatest::ClearShown();
     EXPECT_EQ(LoadImportTransTable(P("Standard Template.txt")), 0);
-    EXPECT_TRUE(MergeSeamCalls().empty());
+    EXPECT_TRUE(datatest::Alerts().empty());
     std::string all(256, '\0');
     for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
     EXPECT_EQ(Import(all), all);
@@ -268,6 +265,18 @@ TEST_F(StandardTemplateTest, IncomingStatusPassesThroughUntouched) {
     EXPECT_EQ(created, 1);
     EXPECT_EQ(GetTransTableFolder(nullptr, path, &created), 0);
     EXPECT_EQ(created, 0);
+}
+
+class StartUpTemplate : public ::testing::Test, protected datatest::OwnFolders {};
+
+TEST_F(StartUpTemplate, TheFirstStartWritesItAndNoLaterStartBringsItBack) {
+    const fs::path file = roaming / "Brenmoor" / "Corvane" / "TransTable" / "Standard Template.txt";
+    delete new hosttest::TestHost(hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}));
+    EXPECT_EQ(Slurp(file), Slurp(fs::path(LINKS_FIXTURE_DIR) / "Standard Template.txt"));
+    fs::remove(file);
+    delete new hosttest::TestHost(hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::is_directory(file.parent_path()));
 }
 
 }  // namespace

@@ -20,13 +20,6 @@ const std::string kUTF8 = "name,city\r\nJos\xC3\xA9,M\xC3\xBCnchen\r\n";
 const std::string kUTF16 = std::string("\xFF\xFE", 2) + std::string("a\0,\0b\0\r\0\n\0", 10);
 const std::string kLatin = "name,city\r\nJos\x8E,M\x9Fnchen\r\n";
 
-std::vector<int16_t> Questions() {
-    std::vector<int16_t> numbers;
-    for (const MergeSeamCall& call : MergeSeamCalls())
-        if (call.kind == MergeSeamCallKind::kQuestion) numbers.push_back(call.number);
-    return numbers;
-}
-
 class ChecksTest : public EngineTest {};
 
 struct EncodingCase {
@@ -48,8 +41,8 @@ TEST_F(ChecksTest, EncodingWarnings) {
         const std::string path = Data("enc" + std::to_string(i++) + ".txt", *c.bytes);
         definition->dataType = c.dataType;
         for (bool answer : {true, false}) {
-            ClearMergeSeam();
-            QueueMergeSeamAnswers({answer});
+            datatest::ClearShown();
+            Answer({answer});
             uint8_t goOn = 9;
             int16_t sourceStatus = 99;
             ASSERT_EQ(CheckDataFileEncoding(definition, path.c_str(), &goOn, &sourceStatus, 0), 0);
@@ -59,18 +52,18 @@ TEST_F(ChecksTest, EncodingWarnings) {
                 EXPECT_EQ(sourceStatus, 0);
                 continue;
             }
-            EXPECT_EQ(Questions(), (std::vector<int16_t>{c.question})) << i;
+            EXPECT_EQ(Questions(), (std::vector<std::string>{Message(c.question)})) << i;
             EXPECT_EQ(goOn, answer ? 1 : 0) << i;
             EXPECT_EQ(sourceStatus, answer ? c.onContinue : c.onAbort) << i;
         }
     }
     // Binary data read as UTF-8.
     definition->dataType = 1;
-    ClearMergeSeam();
+    datatest::ClearShown();
     uint8_t goOn = 1;
     int16_t sourceStatus = 0;
     EXPECT_EQ(CheckDataFileEncoding(definition, Data("bin", binary).c_str(), &goOn, &sourceStatus, 0), 0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{236}));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{Message(236)}));
     // A file that cannot be opened gives 205 and the system's text.
     EngineErrorText[0] = 0;
     EXPECT_EQ(CheckDataFileEncoding(definition, (work / "none").c_str(), &goOn, &sourceStatus, 0),
@@ -89,7 +82,7 @@ TEST_F(ChecksTest, EncodingCheckReadsOnlyTheLimit) {
     EXPECT_TRUE(Questions().empty());
     EnginePrefs().encodingCheckBytes = -1;
     EXPECT_EQ(CheckDataFileEncoding(definition, path.c_str(), &goOn, &sourceStatus, 0), 0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{229}));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{Message(229)}));
 }
 
 TEST_F(ChecksTest, ShapeWarnings) {
@@ -100,27 +93,25 @@ TEST_F(ChecksTest, ShapeWarnings) {
     uint8_t goOn = 0;
     int16_t sourceStatus = 0;
     P summary("");
-    QueueMergeSeamAnswers({true, true, true});
+    Answer({true, true, true});
     ASSERT_EQ(CheckDataFileAgainstDefinition(definition, 1, path.c_str(), &goOn, &sourceStatus, summary, 0), 0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{39, 44, 51}));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{Message(39, Message(41), Message(42)),
+                                                     Message(44, Message(46), Message(49)), Message(51, "9", "5")}));
     EXPECT_EQ(goOn, 1);
     EXPECT_EQ(sourceStatus, kSourceContinued);
-    const auto& calls = MergeSeamCalls();
-    EXPECT_EQ(calls[2].params[0], "9");
-    EXPECT_EQ(calls[2].params[1], "5");
-    EXPECT_GT(summary.bytes[0], 0);
+    EXPECT_EQ(Str(summary), Message(53) + Message(54) + Message(56));
 
     // Abort stops asking and clears the continue flag.
-    ClearMergeSeam();
+    datatest::ClearShown();
     EnginePrefs().checkDataFile = 1;
-    QueueMergeSeamAnswers({false});
+    Answer({false});
     ASSERT_EQ(CheckDataFileAgainstDefinition(definition, 1, path.c_str(), &goOn, &sourceStatus, nullptr, 0), 0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{39}));
+    EXPECT_EQ(Questions().size(), 1u);
     EXPECT_EQ(goOn, 0);
     EXPECT_EQ(sourceStatus, kSourceAborted);
 
     // More than 1,500 fields on a line.
-    ClearMergeSeam();
+    datatest::ClearShown();
     EnginePrefs().checkDataFile = 1;
     definition->fileType = 3;
     definition->osType = 2;
@@ -128,12 +119,10 @@ TEST_F(ChecksTest, ShapeWarnings) {
     ASSERT_EQ(CheckDataFileAgainstDefinition(definition, 1, Data("wide.txt", std::string(1600, ';') + "\n").c_str(),
                                              &goOn, &sourceStatus, nullptr, 0),
               0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{52}));
-    EXPECT_EQ(MergeSeamCalls()[0].params[0], "1500");
-    EXPECT_EQ(MergeSeamCalls()[0].params[1], "1601");
+    EXPECT_EQ(Questions(), (std::vector<std::string>{Message(52, "1500", "1601")}));
 
     // A file that fits asks nothing; the check is off by default.
-    ClearMergeSeam();
+    datatest::ClearShown();
     EnginePrefs().checkDataFile = 1;
     sourceStatus = 0;
     ASSERT_EQ(CheckDataFileAgainstDefinition(definition, 1, Data("fits.txt", "a;b\nc;d\n").c_str(), &goOn,
@@ -142,7 +131,7 @@ TEST_F(ChecksTest, ShapeWarnings) {
     EXPECT_TRUE(Questions().empty());
     EXPECT_EQ(sourceStatus, 0);
     EnginePrefs().checkDataFile = 0;
-    ClearMergeSeam();
+    datatest::ClearShown();
     ASSERT_EQ(CheckDataFileAgainstDefinition(definition, 1, path.c_str(), &goOn, &sourceStatus, nullptr, 0), 0);
     EXPECT_TRUE(Questions().empty());
 }
@@ -169,7 +158,7 @@ TEST_F(ChecksTest, AnalysisFindsDelimitersOutsideQuotes) {
 
 TEST_F(ChecksTest, WarningsTakeContinueUnderAutomation) {
     BusJobFlags.automation = 1;
-    QueueMergeSeamAnswers({false, false, false, false});
+    Answer({false, false, false, false});
     const std::string utf8 = Data("auto-utf8.txt", kUTF8);
     definition->dataType = 0;
     uint8_t goOn = 0;
@@ -200,7 +189,7 @@ TEST_F(ChecksTest, WarningsTakeContinueUnderAutomation) {
     // With the show-alerts flag the questions are asked.
     BusJobFlags.showAlerts = 1;
     ASSERT_EQ(CheckDataFileEncoding(definition, utf8.c_str(), &goOn, &sourceStatus, 0), 0);
-    EXPECT_EQ(Questions(), (std::vector<int16_t>{229}));
+    EXPECT_EQ(Questions(), (std::vector<std::string>{Message(229)}));
     EXPECT_EQ(goOn, 0);
 }
 
@@ -236,11 +225,14 @@ TEST_F(LocateTest, NewIndexFileFromHintOrChooser) {
     EXPECT_EQ(header.substr(0, 256), std::string(256, '\0'));
 
     // Without a usable hint the user is asked; cancelling changes nothing.
+    CancelChooser();
     ASSERT_EQ(Locate((work / "gone.csv").c_str(), &index, &found, &cancelled, 0, "/keep"), 0);
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(index, "/keep");
-    ASSERT_EQ(MergeSeamCalls().back().kind, MergeSeamCallKind::kChooser);
-    QueueMergeSeamChosenFile(data);
+    const auto choosers = datatest::ShownEvents(host::ui::UIEvent::Kind::Chooser);
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers[0].text, Message(14) + Str(definition->name) + Message(17));
+    datatest::AnswerChooser("open", data);
     ASSERT_EQ(Locate(nullptr, &index, &found, &cancelled), 0);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(found, data);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestHome.h"
+#include "DataFolderSupport.h"
 #include "RecordTextSupport.h"
 #include "TestHost.h"
 #include "core/AlertSeam.h"
@@ -80,21 +81,53 @@ struct IndexImage {
     }
 };
 
-// The host's own services on a virtual clock (waits pass at once).
+// The host with the Corvane plug-in loaded for its texts (its start-up
+// does not run), on a virtual clock (waits pass at once).
 inline host::HostOptions EngineHostOptions() {
-    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {});
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
     options.virtualClockUtcMs = 1700000000000;
     return options;
 }
 
+// The texts of the questions asked, oldest first.
+inline std::vector<std::string> Questions() { return datatest::AlertTexts("question alert"); }
+
+// The next questions take these answers: true Continue, false Abort.
+inline void Answer(std::initializer_list<bool> answers) {
+    std::string steps = "[";
+    for (bool answer : answers) {
+        if (steps.size() > 1) steps += ",";
+        steps += std::string(R"({ "alert": { "kind": "question" }, "press": )") + (answer ? "1" : "2") + " }";
+    }
+    std::string error;
+    EXPECT_TRUE(host::ui::Driver()->LoadScript(steps + "]", &error)) << error;
+}
+
+// The next open-file chooser is cancelled.
+inline void CancelChooser() {
+    std::string error;
+    EXPECT_TRUE(host::ui::Driver()->LoadScript(R"([ { "choose": "open", "cancel": true } ])", &error)) << error;
+}
+
+// Message text `number` as shown, with "^1" and "^2" filled in.
+inline std::string Message(int16_t number, const std::string& value1 = "", const std::string& value2 = "") {
+    uint8_t text[256];
+    GetNumberedMessage(text, number);
+    std::string shown(reinterpret_cast<const char*>(text + 1), text[0]);
+    for (const auto& [caret, value] : {std::pair<std::string, std::string>{"^1", value1}, {"^2", value2}})
+        if (const std::size_t at = shown.find(caret); at != std::string::npos) shown.replace(at, 2, value);
+    return shown;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
-    hosttest::TestHost host{EngineHostOptions()};
+    hosttest::TestHost host{EngineHostOptions(), false};
     RecordDefinition* definition = nullptr;
     fs::path work;
 
     EngineTest() {
-        ClearMergeSeam();
+        datatest::ClearShown();
+        ClearRecordedProgress();
         BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         EnginePrefs().singleDefinitionMode = 0;
@@ -118,7 +151,8 @@ protected:
     ~EngineTest() override {
         ShutdownDataSources(0);
         DisposePtr(definition);
-        ClearMergeSeam();
+        datatest::ClearShown();
+        ClearRecordedProgress();
         BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;

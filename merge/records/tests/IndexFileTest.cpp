@@ -398,9 +398,10 @@ TEST_F(IndexTest, FailedBuildKeepsTheOldIndex) {
     EXPECT_EQ(Slurp(source->indexPath), before);
     EXPECT_TRUE(WorkFilesLeft(source).empty());
     // Progress opened at 0 and closed with a negative percent.
-    ASSERT_FALSE(MergeSeamCalls().empty());
-    EXPECT_EQ(MergeSeamCalls().back().kind, MergeSeamCallKind::kProgress);
-    EXPECT_LT(MergeSeamCalls().back().percent, 0);
+    ASSERT_FALSE(RecordedProgress().empty());
+    EXPECT_EQ(RecordedProgress().front().percent, 0);
+    EXPECT_EQ(RecordedProgress().front().number, 16);
+    EXPECT_LT(RecordedProgress().back().percent, 0);
 }
 
 TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {
@@ -413,7 +414,7 @@ TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {
     EXPECT_EQ(sourceStatus, kSourceIndexMissing);
     // Not quiet: the user chooses a data file; a new index file is made.
     const std::string path = Data("chosen.csv", "z\r\n");
-    QueueMergeSeamChosenFile(path);
+    datatest::AnswerChooser("open", path);
     EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 0, 0, 0, &sourceStatus, nullptr, 0), 0);
     EXPECT_EQ(sourceStatus, kSourceReady);
     EXPECT_NE(std::string(node->source->indexPath), (work / "missing.idx").string());
@@ -421,6 +422,7 @@ TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {
     EXPECT_EQ(std::string(image.bytes.data() + 256), path);
     EXPECT_EQ(image.Keys(), (std::vector<std::string>{"", "z"}));
     // Cancelled: the source stays without data.
+    CancelChooser();
     ASSERT_EQ(AddDataSourceNode((work / "other.idx").c_str(), &node, 0), 0);
     EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 0, 0, 0, &sourceStatus, nullptr, 0), 0);
     EXPECT_EQ(sourceStatus, kSourceIndexMissing);
