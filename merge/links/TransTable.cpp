@@ -6,6 +6,7 @@
 #include "FileUtils.h"
 #include "PMString.h"
 #include "core/AlertSeam.h"
+#include "core/PlainFileName.h"
 #include "records/SettingsFolders.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
@@ -22,38 +23,27 @@ constexpr uint32_t kTextType = 0x54455854;     // 'TEXT'
 constexpr uint32_t kBlankCreator = 0x20202020;  // '    '
 constexpr const char* kSyntaxErrorKey = "0x1B9E00kVNCVErrorReadingTransTable";
 
+constexpr void SetIdentity(TransTable& table) {
+    for (int b = 0; b < 256; ++b) {
+        table.map[b] = static_cast<uint8_t>(b);
+        table.present[b] = 1;
+    }
+}
+
 // A table that was never loaded: identity, a stamp no file has and a
 // remembered name that equals no file name, so the first load reads.
 constexpr TransTable InitialTable() {
     TransTable table{};
     table.name[0] = 255;
     table.stamp = 0xFFFFFFFF;
-    for (int b = 0; b < 256; ++b) {
-        table.map[b] = static_cast<uint8_t>(b);
-        table.present[b] = 1;
-    }
+    SetIdentity(table);
     return table;
 }
 
+// The identity with an empty name; the stamp stays.
 void ResetTable(TransTable& table) {
     table.name[0] = 0;
-    for (int b = 0; b < 256; ++b) {
-        table.map[b] = static_cast<uint8_t>(b);
-        table.present[b] = 1;
-    }
-}
-
-// Names come from record definitions: only a plain file name may become the
-// last component of the path.
-bool IsPlainFileName(const uint8_t* name) {
-    const int32_t length = name[0];
-    const uint8_t* bytes = name + 1;
-    if (length == 0) return false;
-    if (std::memchr(bytes, 0, length) || std::memchr(bytes, '/', length) || std::memchr(bytes, '\\', length))
-        return false;
-    if (length == 1 && bytes[0] == '.') return false;
-    if (length == 2 && bytes[0] == '.' && bytes[1] == '.') return false;
-    return true;
+    SetIdentity(table);
 }
 
 std::string PlatformToUTF8(const uint8_t* text) {

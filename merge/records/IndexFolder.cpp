@@ -16,6 +16,7 @@
 #include "PMString.h"
 #include "SafePath.h"
 #include "core/AlertSeam.h"
+#include "core/PlainFileName.h"
 #include "records/SettingsFolders.h"
 #include "core/PrefsSeam.h"
 #include "files/FileCalls.h"
@@ -36,17 +37,6 @@ std::vector<std::string>& CreatedThisSession() {
 std::string Canonical(const std::string& path) {
     std::string canonical;
     return SafePath::Canonicalize(path, &canonical) ? canonical : std::string();
-}
-
-bool IsPlainName(const uint8_t* name) {
-    const int32_t length = name ? name[0] : 0;
-    if (length == 0) return false;
-    const uint8_t* bytes = name + 1;
-    if (std::memchr(bytes, 0, length) || std::memchr(bytes, '/', length) || std::memchr(bytes, '\\', length))
-        return false;
-    if (length == 1 && bytes[0] == '.') return false;
-    if (length == 2 && bytes[0] == '.' && bytes[1] == '.') return false;
-    return true;
 }
 
 std::string MachineUniqueName() {
@@ -92,7 +82,7 @@ std::string MakeIndexFileName(const uint8_t* definitionName) {
     GetNumberedMessage(defaultName, kDefaultDefinitionNameMessage);
     const bool isDefault = definitionName && definitionName[0] == defaultName[0] &&
                            std::memcmp(definitionName + 1, defaultName + 1, defaultName[0]) == 0;
-    if (EnginePrefs().singleDefinitionMode || isDefault || !IsPlainName(definitionName)) return MachineUniqueName();
+    if (EnginePrefs().singleDefinitionMode || isDefault || !IsPlainFileName(definitionName)) return MachineUniqueName();
     PMString name;
     MakePMStringFromPStr(name, definitionName, false);
     return name.GetUTF8String();
