@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     fs::create_directories(folder / "plugins");
+    fs::create_directories(folder / "config");
     host::HostOptions options;
     options.plugInFolder = folder / "plugins";
     options.only = std::vector<std::string>{};
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     const long rssBuild = PeakRssKB();
     if (status != 0) {
         std::printf("index build failed with %d\n", status);
+        if (!keep) fs::remove_all(folder);
         return 1;
     }
     Report("index build", size, build);
@@ -221,6 +223,7 @@ int main(int argc, char** argv) {
     status = IsIndexCurrent(file, definition, &current, status);
     if (status != 0 || !file || !current) {
         std::printf("opening the index failed with %d\n", status);
+        if (!keep) fs::remove_all(folder);
         return 1;
     }
     Report("open (blocks and data file)", size, Seconds(start));
