@@ -139,10 +139,11 @@ int16_t AskContinueAbortNoPromptChooseFile(const PMString& message, const PMStri
                                            const AlertNamedEntry* entry) {
     PMString text = message;
     text.Translate();
+    // Values left out still fill their placeholder, with nothing, so that no
+    // "^n" is ever shown to the user.
     const PMString second = value2 ? FromPStr(value2) : PMString();
-    PMString third(" [", PMString::kNoTranslate);
-    const bool named = entry && entry->id != -1;
-    if (named) third.Append(entry->name).Append(U']');
-    ReplaceCaretParamsPM(text, nullptr, &value, value2 ? &second : nullptr, named ? &third : nullptr);
+    PMString third;
+    if (entry && entry->id != -1) third.Append(PMString(" [", PMString::kNoTranslate)).Append(entry->name).Append(U']');
+    ReplaceCaretParamsPM(text, nullptr, &value, &second, &third);
     return AskWithNoPrompt(text, true);
 }

@@ -60,7 +60,8 @@ struct AlertNamedEntry {
 
 // As AskContinueAbortNoPrompt with a fourth button, Choose File, and the
 // message's placeholders filled by the text value, the length-prefixed value
-// and, when given, the entry. 3 when a file was chosen; its path is then
+// and the entry (a value or entry left out fills its placeholder with
+// nothing). 3 when a file was chosen; its path is then
 // ModalAlertRequest().chosenFile.
 int16_t AskContinueAbortNoPromptChooseFile(const PMString& message, const PMString& value, const PStr255 value2,
                                            const AlertNamedEntry* entry);
