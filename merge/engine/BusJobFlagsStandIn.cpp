@@ -1,0 +1,6 @@
+#include "engine/BusJobFlagsStandIn.h"
+
+MergeBusJobFlags& BusJobFlagsStandIn() {
+    static MergeBusJobFlags flags;
+    return flags;
+}
