@@ -14,6 +14,7 @@
 #include "ToolkitTestSupport.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/NameLists.h"
+#include "dialogs/NamedItemList.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/TextChecks.h"
 #include "dialogs/WidgetLookup.h"
@@ -419,6 +420,32 @@ TEST_F(Choosers, ASelectableDialogOpensOnThePanelAskedFor) {
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].detail, "opened");
     EXPECT_EQ(dialogs[1].detail, "confirmed");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NamedItems, AnIndexAtTheCountAnswersZeroAndLeavesTheOutputs) {
+    ClearNamedItems();
+    AddNamedItem(UIDRef(nullptr, UID(7)), PMString("first story text", PMString::kNoTranslate), 1, 2, 3);
+    AddNamedItem(UIDRef(nullptr, UID(8)), PMString("second", PMString::kNoTranslate), 4, 5, 6);
+    ASSERT_EQ(GetNamedItemCount(), 2);
+    UIDRef item;
+    PMString name;
+    int16_t kind = 0, value = 0;
+    int32_t number = 0;
+    EXPECT_EQ(GetNamedItem(1, &item, &name, &kind, &value, &number), 1);
+    EXPECT_EQ(item.GetUID(), UID(8));
+    EXPECT_EQ(name.GetUTF8String(), "second");
+    EXPECT_EQ(kind * 100 + value * 10 + number, 456);
+    EXPECT_EQ(GetNamedItem(2, &item, &name, &kind, &value, &number), 0);
+    EXPECT_EQ(GetNamedItem(-1, &item, &name, &kind, &value, &number), 0);
+    EXPECT_EQ(item.GetUID(), UID(8));  // unchanged
+    EXPECT_EQ(number, 6);
+    ClearNamedItems();
+    EXPECT_EQ(GetNamedItemCount(), 0);
+    EXPECT_EQ(GetNamedItem(0, &item, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
 }  // namespace

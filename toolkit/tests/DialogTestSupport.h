@@ -16,6 +16,7 @@
 #include "TestHost.h"
 #include "TestToolkitIDs.h"
 #include "UIDriver.h"
+#include "UIRecord.h"
 
 namespace toolkittest {
 
@@ -26,23 +27,10 @@ protected:
         driver_->SetReportStream(nullptr);
     }
 
-    void Script(const std::string& json) {
-        std::string error;
-        ASSERT_TRUE(driver_->LoadScript(json, &error)) << error;
-    }
-    std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) const {
-        std::vector<host::ui::UIEvent> out;
-        for (const auto& e : driver_->Events())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
-    std::vector<host::ui::UIEvent> AlertEvents() const { return Events(host::ui::UIEvent::Kind::Alert); }
-    std::string Unexpected() const {
-        std::string out;
-        for (const auto& e : driver_->Events())
-            if (e.unexpected) out += e.subject + ": " + e.detail + "\n";
-        return out;
-    }
+    static void Script(const std::string& json) { hosttest::LoadUIScript(json); }
+    static std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) { return hosttest::UIEvents(kind); }
+    static std::vector<host::ui::UIEvent> AlertEvents() { return Events(host::ui::UIEvent::Kind::Alert); }
+    static std::string Unexpected() { return hosttest::UnexpectedUIEvents(); }
     static InterfacePtr<IDialog> NewDialog(RsrcID view) {
         InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
         return InterfacePtr<IDialog>(

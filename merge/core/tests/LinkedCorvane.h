@@ -16,6 +16,7 @@
 #include "PlugInRegistration.h"
 #include "TestHost.h"
 #include "UIDriver.h"
+#include "UIRecord.h"
 
 PLUGIN_ENTRY IPlugIn* GetPlugIn();
 
@@ -31,22 +32,9 @@ class WithCorvane : public ::testing::Test {
 protected:
     WithCorvane() : host_(LinkedCorvane()), driver_(host::ui::Driver()) { driver_->SetReportStream(nullptr); }
 
-    void Script(const std::string& json) {
-        std::string error;
-        ASSERT_TRUE(driver_->LoadScript(json, &error)) << error;
-    }
-    std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) const {
-        std::vector<host::ui::UIEvent> out;
-        for (const auto& e : driver_->Events())
-            if (e.kind == kind) out.push_back(e);
-        return out;
-    }
-    std::string Unexpected() const {
-        std::string out;
-        for (const auto& e : driver_->Events())
-            if (e.unexpected) out += e.subject + ": " + e.detail + "\n";
-        return out;
-    }
+    static void Script(const std::string& json) { hosttest::LoadUIScript(json); }
+    static std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) { return hosttest::UIEvents(kind); }
+    static std::string Unexpected() { return hosttest::UnexpectedUIEvents(); }
     static IDialog* OpenDialog(RsrcID view) {
         InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
         return mgr->FindOpenDialog(PluginID{0x1B9B00}, view);
