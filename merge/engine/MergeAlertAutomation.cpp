@@ -2,15 +2,15 @@
 // whether an automated job runs and wants alerts, and its job log takes the
 // messages.
 #include "alerts/AlertAutomation.h"
-#include "engine/BusJobFlagsStandIn.h"
+#include "engine/BusJobFlags.h"
 #include "records/JobLog.h"
 
 namespace {
 
 class MergeAlertAutomation final : public AlertAutomation {
 public:
-    bool IsAutomated() const override { return BusJobFlagsStandIn().automation != 0; }
-    bool ShowAlertsRequested() const override { return BusJobFlagsStandIn().showAlerts != 0; }
+    bool IsAutomated() const override { return BusJobFlags.automation != 0; }
+    bool ShowAlertsRequested() const override { return BusJobFlags.showAlerts != 0; }
     void LogMessage(const unsigned char* text, int32_t length) override { OpenErrorLogFile(text, length); }
 };
 

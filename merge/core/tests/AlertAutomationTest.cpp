@@ -10,7 +10,7 @@
 #include "IShowAlertsSetting.h"
 #include "LinkedCorvane.h"
 #include "alerts/Alerts.h"
-#include "engine/BusJobFlagsStandIn.h"
+#include "engine/BusJobFlags.h"
 #include "records/JobLog.h"
 #include "strings/PStrCopy.h"
 
@@ -26,7 +26,7 @@ protected:
         folder_ = mkdtemp(pattern);
     }
     ~MergeAlerts() override {
-        BusJobFlagsStandIn() = MergeBusJobFlags{};
+        BusJobFlags = BusJobFlagBytes{};
         DisposeLogFilePath();
         std::error_code ec;
         fs::remove_all(folder_, ec);
@@ -53,8 +53,8 @@ TEST_F(MergeAlerts, TheFlagsDecideBetweenShowingAndLogging) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.automation) + std::to_string(c.showAlerts));
         ASSERT_EQ(SetLogFilePath((folder_ / "job.log").c_str()), 0);
-        BusJobFlagsStandIn().automation = c.automation;
-        BusJobFlagsStandIn().showAlerts = c.showAlerts;
+        BusJobFlags.automation = c.automation;
+        BusJobFlags.showAlerts = c.showAlerts;
         driver_->ClearEvents();
         if (c.shown) Script(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
         Script(R"([ { "alert": { "kind": "question" }, "press": 1 } ])");
@@ -76,7 +76,7 @@ TEST_F(MergeAlerts, TheFlagsDecideBetweenShowingAndLogging) {
 }
 
 TEST_F(MergeAlerts, AnAutomatedJobWithoutALogLosesNothingElse) {
-    BusJobFlagsStandIn().automation = 1;
+    BusJobFlags.automation = 1;
     ShowErrorAlertCStr("0x1B9B00kVNCVErrStr86Key");  // no job log: nothing shown, nothing written
     EXPECT_TRUE(Events(UIEvent::Kind::Alert).empty());
     EXPECT_FALSE(fs::exists(folder_ / "job.log"));

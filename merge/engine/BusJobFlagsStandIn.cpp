@@ -1,6 +1,0 @@
-#include "engine/BusJobFlagsStandIn.h"
-
-MergeBusJobFlags& BusJobFlagsStandIn() {
-    static MergeBusJobFlags flags;
-    return flags;
-}
