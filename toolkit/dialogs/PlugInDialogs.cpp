@@ -12,19 +12,19 @@
 #include "dialogs/VNCVDialogIDs.h"
 #include "dialogs/WidgetLookup.h"
 
-namespace {
-
-RsrcSpec PlugInView(RsrcID rsrcID) {
+RsrcSpec PlugInViewSpec(RsrcID rsrcID) {
     InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
     return RsrcSpec(strings ? strings->GetUILocale().GetUTF8String() : std::string(), kVNCVPlugInID, kViewRsrcType,
                     rsrcID, 1);
 }
 
+namespace {
+
 // The dialog made from the view, placed but not yet open; null when none.
 InterfacePtr<IDialog> MakeDialog(RsrcID rsrcID, int32_t dialogType, int32_t x, int32_t y) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
     if (!mgr) return InterfacePtr<IDialog>();
-    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(PlugInView(rsrcID), dialogType));
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(PlugInViewSpec(rsrcID), dialogType));
     if (dialog && (x != -1 || y != -1)) {
         // The dialog's own place first, so a -1 coordinate keeps it.
         dialog->CenterOnScreen();

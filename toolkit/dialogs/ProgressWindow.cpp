@@ -7,8 +7,8 @@
 #include "IPanelControlData.h"
 #include "IProgressBarControlData.h"
 #include "ISession.h"
-#include "IStringTableService.h"
 #include "InterfacePtr.h"
+#include "dialogs/PlugInDialogs.h"
 #include "dialogs/VNCVDialogIDs.h"
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
@@ -26,10 +26,9 @@ IDialog* OpenProgressWindow() {
 
 IDialog* OpenWindow(uint8_t windowType) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-    InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
-    if (!mgr || !strings) return nullptr;
-    const RsrcSpec spec(strings->GetUILocale().GetUTF8String(), kVNCVPlugInID, kViewRsrcType, kProgressDialogRsrcID, 1);
-    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(spec, windowType ? IDialog::kMovableModal : IDialog::kModeless));
+    if (!mgr) return nullptr;
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(PlugInViewSpec(kProgressDialogRsrcID),
+                                                      windowType ? IDialog::kMovableModal : IDialog::kModeless));
     if (!dialog) return nullptr;
     dialog->Open();
     return OpenProgressWindow();
