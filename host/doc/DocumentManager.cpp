@@ -7,6 +7,7 @@
 #include "DocumentSignals.h"
 #include "HostConstants.h"
 #include "InterfacePtr.h"
+#include "LayoutModel.h"
 
 namespace host {
 namespace {
@@ -114,6 +115,8 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     setup.pageCount = std::max<int32_t>(1, setup.pageCount);
     setup.pagesPerSpread = std::max<int32_t>(1, setup.pagesPerSpread);
     impl->SetUp(workspace, setup);
+    std::string error;
+    if (!layout::BuildNewDocument(&db, setup, &error)) return Fail("a new document cannot be made: " + error);
     db.SetRecording(true);
     db.SetModified(false);
 

@@ -30,11 +30,13 @@ public:
 
     UIDRef Doc() const { return doc_; }
     IDataBase* DB() const { return doc_.GetDataBase(); }
-    // The n-th page item of the document (UIDRef::gNull past the end).
+    // The n-th top-level page item of the document's spreads, in spread
+    // order and stacking order (UIDRef::gNull past the end).
     UIDRef Item(int index) const;
     int ItemCount() const;
 
-    // A new page item of `cls`, made with the new-page-item command.
+    // A new page item of `cls` (72 by 72 points at the first page's top-left
+    // corner, on the active layer), made with the new-page-item command.
     UIDRef AddItem(ClassID cls = kSplineItemBoss);
     // Sets an item's store block through the store's write command; answers
     // the command's result.
@@ -47,11 +49,14 @@ public:
     void Release() { doc_ = UIDRef::gNull; }
 
 private:
+    std::vector<UID> Items() const;
+
     UIDRef doc_;
 };
 
-// The streamed state of every object of a database, by UID: two documents
-// that compare equal hold the same objects with the same data.
+// The streamed state of every object of a database, by UID, each object's
+// records in one order: two documents that compare equal hold the same
+// objects with the same data.
 std::map<uint32_t, host::ObjectState> Snapshot(const IDataBase* db);
 
 }  // namespace hosttest
