@@ -96,7 +96,8 @@ bool DocumentManager::Activate(const UIDRef& ref) {
     return true;
 }
 
-ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out) {
+ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out,
+                               const Builder& build) {
     if (out) *out = UIDRef::gNull;
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
@@ -116,7 +117,8 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     setup.pagesPerSpread = std::max<int32_t>(1, setup.pagesPerSpread);
     impl->SetUp(workspace, setup);
     std::string error;
-    if (!layout::BuildNewDocument(&db, setup, &error)) return Fail("a new document cannot be made: " + error);
+    const bool built = build ? build(db, &error) : layout::BuildNewDocument(&db, setup, &error);
+    if (!built) return Fail(build ? error : "a new document cannot be made: " + error);
     db.SetRecording(true);
     db.SetModified(false);
 

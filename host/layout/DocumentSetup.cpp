@@ -42,6 +42,11 @@ std::optional<UID> SwatchByName(IDataBase* src, UID uid, IDataBase* dst) {
 
 }  // namespace
 
+bool IsStandardSwatchName(const PMString& name) {
+    return std::any_of(std::begin(kStandardSwatches), std::end(kStandardSwatches),
+                       [&](const StandardSwatch& s) { return name.UTF16() == s.name; });
+}
+
 UID CreateSwatch(IDataBase* db, const PMString& name, ISwatch::Kind kind, PMReal c, PMReal m, PMReal y, PMReal k,
                  PMReal tint) {
     Held<SwatchListImpl> list(db, WorkspaceOf(db), IID_ISWATCHLIST);
@@ -56,7 +61,7 @@ UID CreateSwatch(IDataBase* db, const PMString& name, ISwatch::Kind kind, PMReal
     return swatch;
 }
 
-bool BuildNewDocument(IDataBase* db, const NewDocumentSettings& settings, std::string* error) {
+bool BuildDocumentBase(IDataBase* db, const NewDocumentSettings& settings, std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = what;
         return false;
@@ -69,15 +74,24 @@ bool BuildNewDocument(IDataBase* db, const NewDocumentSettings& settings, std::s
     const UID workspace = WorkspaceOf(db);
     Held<PageSetupPrefsImpl> setup(db, workspace, IID_IPAGESETUPPREFS);
     if (!setup) return fail("the document has no page set-up");
-    const int32_t perSpread = std::max<int32_t>(1, settings.pagesPerSpread);
-    const int32_t pageCount = std::max<int32_t>(1, settings.pageCount);
-    setup->Set(settings.pageWidth, settings.pageHeight, perSpread);
+    setup->Set(settings.pageWidth, settings.pageHeight, std::max<int32_t>(1, settings.pagesPerSpread));
     for (const StandardSwatch& s : kStandardSwatches) {
         if (!CreateSwatch(db, Plain(s.name), s.kind, s.c, s.m, s.y, s.k, 100).IsValid()) {
             return fail("the document's swatches cannot be made");
         }
     }
     if (!CreateDocumentLayer(db, Plain(u""), -1, true).IsValid()) return fail("the pages layer cannot be made");
+    return true;
+}
+
+bool BuildNewDocument(IDataBase* db, const NewDocumentSettings& settings, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = what;
+        return false;
+    };
+    if (!BuildDocumentBase(db, settings, error)) return false;
+    const int32_t perSpread = std::max<int32_t>(1, settings.pagesPerSpread);
+    const int32_t pageCount = std::max<int32_t>(1, settings.pageCount);
     const UID layer = CreateDocumentLayer(db, Plain(u"Layer 1"), -1);
     if (!layer.IsValid()) return fail("the first layer cannot be made");
     if (Held<LayerListImpl> layers(db, db->GetRootUID(), IID_ILAYERLIST); layers) layers->SetActiveLayer(layer);

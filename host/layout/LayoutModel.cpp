@@ -506,8 +506,10 @@ UID AnchorItem(IDataBase* db, UID frame, int32_t index, UID item) {
     data->SetAnchor(frame, index);
     // The holder names its frame but is no child of it.
     node->SetParent(frame);
-    RemoveFromParent(db, item);
-    InsertChild(db, holder, item, 0);
+    if (item.IsValid()) {
+        RemoveFromParent(db, item);
+        InsertChild(db, holder, item, 0);
+    }
     return holder;
 }
 

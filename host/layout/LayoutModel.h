@@ -151,7 +151,8 @@ HOST_API UID CreatePageItem(IDataBase* db, ClassID cls, UID parent, int32_t inde
 // Makes a spline a text frame (its multi-column text item) or a graphic
 // frame; deletes content that does not fit.
 HOST_API void SetFrameContent(IDataBase* db, UID frame, IFrameContentKind::ContentKind content);
-// An anchored object in `frame` at text index `index` holding `item`.
+// An anchored object in `frame` at text index `index` holding `item` (none
+// yet when `item` is kInvalidUID).
 HOST_API UID AnchorItem(IDataBase* db, UID frame, int32_t index, UID item);
 
 // A swatch in the document's swatch list (at its end).
@@ -188,5 +189,10 @@ HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
 // master "A-Master", the spreads and pages of `settings`, one section, the
 // standard swatches.
 HOST_API bool BuildNewDocument(IDataBase* db, const NewDocumentSettings& settings, std::string* error);
+// What every document has before its layers, masters and spreads: the page
+// set-up, the standard swatches, the pages layer.
+HOST_API bool BuildDocumentBase(IDataBase* db, const NewDocumentSettings& settings, std::string* error);
+// The standard swatches, in order.
+HOST_API bool IsStandardSwatchName(const PMString& name);
 
 }  // namespace host::layout

@@ -10,10 +10,11 @@
 // back as the same document, and writing that again gives the same text.
 // The format is told in host/layout/LayoutDescription.h.
 //
-// Each call answers 0 on success; on failure 1, with the reason (which
-// names where in the description it lies) from GetLastErrorMessage, and
-// nothing is left behind: a description that cannot be read whole opens no
-// document.
+// Each call answers the global error code: 0 on success; on failure the
+// code is set (1), the reason (which names where in the description it lies)
+// comes from GetLastErrorMessage, and nothing is left behind: a description
+// that cannot be read whole opens no document. A pending error code stops
+// opening before it starts.
 #pragma once
 
 #include <cstdint>

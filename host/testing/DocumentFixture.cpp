@@ -6,6 +6,7 @@
 
 #include "CmdUtils.h"
 #include "IDocumentUtils.h"
+#include "ILayoutDescription.h"
 #include "IPageItemStore.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -28,6 +29,14 @@ DocumentFixture::DocumentFixture(int items, const NewDocumentSettings& settings)
     if (host::Database* db = host::Database::From(DB())) {
         db->ClearHistory();
         db->SetModified(false);
+    }
+}
+
+DocumentFixture::DocumentFixture(const Description& description) {
+    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
+    if (!descriptions || descriptions->OpenDescriptionText(description.json, &doc_) != 0) {
+        throw std::runtime_error("the layout description cannot be opened: " +
+                                 (descriptions ? descriptions->GetLastErrorMessage().GetUTF8String() : std::string()));
     }
 }
 

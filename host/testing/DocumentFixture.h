@@ -4,6 +4,8 @@
 //   hosttest::DocumentFixture doc(2);          // a new document with two frames
 //   doc.SetItemBlock(doc.Item(0), {1, 2, 3});  // attached data, through the command
 //
+//   hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{json});
+//
 // The document starts unmodified and with an empty undo history, as if just
 // opened. It is closed (without saving) when the fixture goes, unless the
 // test closed it already.
@@ -24,6 +26,11 @@ namespace hosttest {
 class DocumentFixture {
 public:
     explicit DocumentFixture(int items = 0, const NewDocumentSettings& settings = {});
+    // A document opened from a layout description (its text).
+    struct Description {
+        std::string json;
+    };
+    explicit DocumentFixture(const Description& description);
     ~DocumentFixture();
     DocumentFixture(const DocumentFixture&) = delete;
     DocumentFixture& operator=(const DocumentFixture&) = delete;
