@@ -171,6 +171,7 @@ void RemoveSpread(IDataBase* db, UID spread) {
 
 // Item list: pages. IBoolData: also delete the page items that lie on them
 // (their owner page is one of them); without it they stay on the spread.
+// The pages after a deleted one close up, their items with them.
 // A spread left without pages goes with everything on it. A document keeps
 // at least one page, a master spread at least one page.
 class DeletePageCmd : public Command {
@@ -206,6 +207,20 @@ public:
             for (const auto& [spread, count] : perSpread) {
                 for (UID item : SpreadItems(db, UID(spread))) {
                     if (doomed.count(OwnerPage(db, item).Get())) DeleteTree(db, item);
+                }
+            }
+        }
+        // Pages after a deleted page close up; the items on them (and beyond
+        // them on the pasteboard) move with them.
+        for (const auto& [spread, count] : perSpread) {
+            const std::vector<UID> pages = PagesOf(db, UID(spread));
+            for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+                if (!doomed.count(it->Get())) continue;
+                const PMRect gone = SpreadBounds(db, *it);
+                for (UID item : SpreadItems(db, UID(spread))) {
+                    if (SpreadBounds(db, item).GetCenter().X() >= gone.Right()) {
+                        ApplyInParent(db, item, PMMatrix(1, 0, 0, 1, -gone.Width(), 0));
+                    }
                 }
             }
         }

@@ -32,7 +32,7 @@ InterfacePtr<T> Session() {
 
 // Makes a command of `cls` on `items`, lets `fill` set its data, processes
 // it; answers its result and, in `result`, its item list afterwards.
-inline int32_t Run(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill = {},
+inline int32_t RunCommand(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill = {},
                    UIDList* result = nullptr) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
     if (!cmd) return -1;
@@ -49,7 +49,7 @@ inline UIDRef NewItem(const UIDRef& parent, const PMRect& bounds,
                       IFrameContentKind::ContentKind content = IFrameContentKind::kGraphic,
                       ClassID cls = kSplineItemBoss) {
     UIDList made;
-    const int32_t error = Run(
+    const int32_t error = RunCommand(
         kNewPageItemCmdBoss, UIDList(UIDRef(parent.GetDataBase(), parent.GetDataBase()->GetRootUID())),
         [&](ICommand* cmd) {
             InterfacePtr<INewPageItemCmdData> data(cmd, IID_INEWPAGEITEMCMDDATA);

@@ -188,7 +188,7 @@ TEST(Structure, TheSpreadWalkVisitsLayersInOrderAndMembersOnlyWhenAsked) {
     UIDList both(db);
     both.Append(a.GetUID());
     both.Append(b.GetUID());
-    ASSERT_EQ(layouttest::Run(kGroupCmdBoss, both, {}, &grouped), 0);
+    ASSERT_EQ(layouttest::RunCommand(kGroupCmdBoss, both, {}, &grouped), 0);
     const UIDRef c = NewItem(spread, PMRect(40, 0, 50, 10));
     InterfacePtr<ISpread> s(InstantiateAs<ISpread>(spread));
     const std::vector<UID> pages = host::layout::PagesOf(db, spreadUID);
