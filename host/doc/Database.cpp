@@ -138,7 +138,7 @@ std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
 }
 
 bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase* db,
-                 std::vector<StoredRecord>* kept, std::string* error) {
+                 std::vector<StoredRecord>* kept, std::string* error, const std::function<UID(UID)>* map) {
     const ClassRecord& cls = boss.GetClass();
     for (const StoredRecord& record : records) {
         std::size_t slot = 0;
@@ -153,6 +153,7 @@ bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase
         const ResolvedEntry& resolved = cls.resolved[slot];
         IPMUnknown* impl = boss.Implementation(slot);
         ReadStream stream(db, record.data.data(), record.data.size());
+        stream.SetUIDMap(map);
         if (impl) resolved.node->readWrite(impl, &stream, resolved.impl);
         if (!impl || stream.Failed()) {
             if (error) {
@@ -178,13 +179,14 @@ ObjectState Database::Capture(UID uid) const {
     return state;
 }
 
-bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error) {
+bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,
+                    const std::function<UID(UID)>* map) {
     entry.kept.clear();
     if (!entry.boss) {
         entry.kept = records;
         return true;
     }
-    return FillRecords(*entry.boss, records, this, &entry.kept, error);
+    return FillRecords(*entry.boss, records, this, &entry.kept, error, map);
 }
 
 bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
@@ -207,6 +209,17 @@ bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
     return Fill(it->second, state.records, error);
+}
+
+bool Database::FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error) {
+    auto it = entries_.find(uid.Get());
+    if (it == entries_.end() || !state.exists || it->second.cls != state.cls) {
+        if (error) *error = "object " + std::to_string(uid.Get()) + " cannot take that state";
+        return false;
+    }
+    PreDirty(uid);
+    FlagScope guard(restoring_);
+    return Fill(it->second, state.records, error, &map);
 }
 
 std::vector<UID> Database::UIDs() const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -79,6 +80,10 @@ public:
     // Puts `state` in place: creates, refills or removes the object. False
     // with `error` when an implementation cannot read its record back.
     bool Restore(UID uid, const ObjectState& state, std::string* error);
+    // Fills the existing object `uid` from `state` (the state of another
+    // object of the same class, possibly of another database), every UID
+    // read passing through `map`. The change is recorded like any other.
+    bool FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error);
 
     // All objects, in UID order.
     std::vector<UID> UIDs() const;
@@ -109,7 +114,8 @@ private:
     };
 
     Boss* MakeBoss(ClassID cls, UID uid);
-    bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error);
+    bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,
+              const std::function<UID(UID)>* map = nullptr);
     void Drop(Entry& entry);
     void Clear();
 
@@ -128,11 +134,13 @@ private:
 // written against `db`. Shared with objects kept outside databases (the
 // text attributes of stories and styles).
 std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db);
-// Reads `records` into `boss` (UIDRefs resolved in `db`); records that no
-// loaded implementation reads go to `kept`. False, with `error`, when an
+// Reads `records` into `boss` (UIDRefs resolved in `db`, every UID read
+// passing through `map` when one is given); records that no loaded
+// implementation reads go to `kept`. False, with `error`, when an
 // implementation cannot read its record.
 bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase* db,
-                 std::vector<StoredRecord>* kept, std::string* error);
+                 std::vector<StoredRecord>* kept, std::string* error,
+                 const std::function<UID(UID)>* map = nullptr);
 
 // Tells the open command or sequence that `uid` of `db` is about to change
 // (implemented by the command processor).

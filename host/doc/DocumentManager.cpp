@@ -8,6 +8,7 @@
 #include "DocumentSignals.h"
 #include "HostConstants.h"
 #include "InterfacePtr.h"
+#include "LayoutModel.h"
 
 namespace host {
 namespace {
@@ -96,7 +97,8 @@ bool DocumentManager::Activate(const UIDRef& ref) {
     return true;
 }
 
-ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out) {
+ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out,
+                               const Builder& build) {
     if (out) *out = UIDRef::gNull;
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
@@ -116,6 +118,9 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     setup.pagesPerSpread = std::max<int32_t>(1, setup.pagesPerSpread);
     impl->SetUp(workspace, setup);
     RunDocumentSetUps(db, workspace);
+    std::string error;
+    const bool built = build ? build(db, &error) : layout::BuildNewDocument(&db, setup, &error);
+    if (!built) return Fail(build ? error : "a new document cannot be made: " + error);
     db.SetRecording(true);
     db.SetModified(false);
 
