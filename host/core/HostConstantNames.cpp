@@ -300,6 +300,20 @@ constexpr Named kNames[] = {
     {ConstantKind::Widget, "kCancelButtonWidgetID", kCancelButtonWidgetID.Get()},
     {ConstantKind::Interface, "IID_IFONTMANAGER", IID_IFONTMANAGER.Get()},
     {ConstantKind::Implementation, "kFontManagerImpl", kFontManagerImpl.Get()},
+    {ConstantKind::Class, "kInlineCmdBoss", kInlineCmdBoss.Get()},
+    {ConstantKind::Class, "kThreadTextFrameCmdBoss", kThreadTextFrameCmdBoss.Get()},
+    {ConstantKind::Interface, "IID_IMULTICOLUMNTEXTFRAME", IID_IMULTICOLUMNTEXTFRAME.Get()},
+    {ConstantKind::Interface, "IID_ITEXTCOLUMN", IID_ITEXTCOLUMN.Get()},
+    {ConstantKind::Interface, "IID_ICOLUMNFRAMEUID", IID_ICOLUMNFRAMEUID.Get()},
+    {ConstantKind::Interface, "IID_ISTORYFRAMELIST", IID_ISTORYFRAMELIST.Get()},
+    {ConstantKind::Implementation, "kMultiColumnTextFrameImpl", kMultiColumnTextFrameImpl.Get()},
+    {ConstantKind::Implementation, "kTextColumnAliasImpl", kTextColumnAliasImpl.Get()},
+    {ConstantKind::Implementation, "kColumnFrameUIDImpl", kColumnFrameUIDImpl.Get()},
+    {ConstantKind::Implementation, "kStoryFrameListImpl", kStoryFrameListImpl.Get()},
+    {ConstantKind::Implementation, "kInlineCmdImpl", kInlineCmdImpl.Get()},
+    {ConstantKind::Implementation, "kThreadTextFrameCmdImpl", kThreadTextFrameCmdImpl.Get()},
+    {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
+    {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };
 
 }  // namespace

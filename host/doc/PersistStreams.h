@@ -73,6 +73,8 @@ public:
     // of objects read their references to other copied objects as the
     // copies' UIDs.
     void SetUIDMap(const std::function<UID(UID)>* map) { map_ = map; }
+    // The map set, or null.
+    const std::function<UID(UID)>* GetUIDMap() const { return map_; }
 
 private:
     // Reads `bytes` big-endian bytes; 0 and failure when they are not there.

@@ -20,6 +20,11 @@ std::vector<OwnedObjectsHook>& OwnedHooks() {
     return hooks;
 }
 
+std::vector<TextContentHook>& TextContentHooks() {
+    static std::vector<TextContentHook> hooks;
+    return hooks;
+}
+
 std::vector<ForeignReferenceHook>& ForeignHooks() {
     static std::vector<ForeignReferenceHook> hooks;
     return hooks;
@@ -494,6 +499,7 @@ void SetFrameContent(IDataBase* db, UID frame, IFrameContentKind::ContentKind co
             geometry->SetPathRect(PathBox(db, frame));
         }
         InsertChild(db, frame, text, 0);
+        for (const TextContentHook& hook : TextContentHooks()) hook(db, text);
     }
     kind->SetContentKind(content);
 }
@@ -641,5 +647,6 @@ std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataB
 
 void AddOwnedObjectsHook(OwnedObjectsHook hook) { OwnedHooks().push_back(std::move(hook)); }
 void AddForeignReferenceHook(ForeignReferenceHook hook) { ForeignHooks().push_back(std::move(hook)); }
+void AddTextContentHook(TextContentHook hook) { TextContentHooks().push_back(std::move(hook)); }
 
 }  // namespace host::layout

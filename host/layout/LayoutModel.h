@@ -184,6 +184,10 @@ using OwnedObjectsHook = std::function<void(const IDataBase* db, UID object, std
 using ForeignReferenceHook = std::function<std::optional<UID>(IDataBase* src, UID uid, IDataBase* dst)>;
 HOST_API void AddOwnedObjectsHook(OwnedObjectsHook hook);
 HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
+// Called when a frame gets its text content (a new multi-column text item),
+// so that the text layer gives it a story.
+using TextContentHook = std::function<void(IDataBase* db, UID textItem)>;
+HOST_API void AddTextContentHook(TextContentHook hook);
 
 // Builds the layout of a new document: the pages layer and "Layer 1", the
 // master "A-Master", the spreads and pages of `settings`, one section, the

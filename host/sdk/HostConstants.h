@@ -259,6 +259,19 @@ inline constexpr ImplementationID kMoveTextCmdImpl{0x7F1528};
 inline constexpr ImplementationID kNewTextStyleCmdImpl{0x7F1529};
 inline constexpr ImplementationID kAddFontFamilyCmdImpl{0x7F152A};
 inline constexpr ImplementationID kSetDocTextOptionCmdImpl{0x7F152B};
+// Text frames and inline items
+inline constexpr ClassID kInlineCmdBoss{0x20A};                 // makes a page item an inline item
+inline constexpr ClassID kThreadTextFrameCmdBoss{531};          // threads one text frame after another
+inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};       // on the text content of a text frame
+inline constexpr PMIID IID_ITEXTCOLUMN{0xCA13};                 // the same item as a text column
+inline constexpr PMIID IID_ICOLUMNFRAMEUID{0xB302};             // an IUIDData: the frame of a text column
+inline constexpr PMIID IID_ISTORYFRAMELIST{0x7F1507};           // on a story
+inline constexpr ImplementationID kMultiColumnTextFrameImpl{0x7F1519};
+inline constexpr ImplementationID kTextColumnAliasImpl{0x7F151A};
+inline constexpr ImplementationID kColumnFrameUIDImpl{0x7F151B};
+inline constexpr ImplementationID kStoryFrameListImpl{0x7F151C};
+inline constexpr ImplementationID kInlineCmdImpl{0x7F152C};
+inline constexpr ImplementationID kThreadTextFrameCmdImpl{0x7F152D};
 // ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
 // Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
 // value keep them.

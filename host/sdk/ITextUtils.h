@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "AttributeBossList.h"
 #include "HostConstants.h"
@@ -49,4 +51,32 @@ public:
     // the list holds it already; afterwards the item list holds the
     // family. Refused: an empty name.
     virtual ICommand* BuildAddFontFamilyCmd(IDataBase* document, const PMString& name) = 0;
+
+    // Text frames. A frame is named by its spline or by its text item; the
+    // frames answered are splines. Nothing (the nil reference, 0) for what
+    // is no text frame or no story of an open document.
+    virtual UIDRef GetStoryOfFrame(const UIDRef& frame) const = 0;
+    virtual UIDRef GetFirstFrameOfStory(const UIDRef& story) const = 0;
+    // The frame that shows the character at `index`; nil when no frame
+    // shows it (an orphan story, overset text).
+    virtual UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const = 0;
+    // The frames that show some of [start, end), in thread order, appended
+    // to `frames`; answers their number.
+    virtual int32_t GetFramesOfRange(const UIDRef& story, int32_t start, int32_t end, UIDList* frames) const = 0;
+    // The text ranges (start, length) the frame shows, without the story's
+    // final mark and split where a story thread ends, appended to
+    // `ranges`; answers their number.
+    virtual int32_t GetFrameTextRanges(const UIDRef& frame, std::vector<std::pair<int32_t, int32_t>>* ranges) const = 0;
+
+    // The inline command (kInlineCmdBoss) for `item`: the item becomes the
+    // inline object anchored at `index` of `story`, whose character there
+    // must be U+FFFC (kTextChar_ObjectReplacement) without an item yet. The
+    // item leaves its parent. Refused: a story in no frame, an item that is
+    // no page item, or one that holds the story's frame.
+    virtual ICommand* BuildInlineCmd(const UIDRef& story, int32_t index, const UIDRef& item) = 0;
+    // The thread command (kThreadTextFrameCmdBoss, item list {source,
+    // target}): `target`'s story joins the end of `source`'s, with its
+    // anchored items, and its frames follow `source` in the thread; the
+    // target's old story goes. Refused: frames of one story already.
+    virtual ICommand* BuildThreadCmd(const UIDRef& source, const UIDRef& target) = 0;
 };

@@ -73,10 +73,11 @@ std::vector<UID> OwnedItemStrandImpl::Deleted(int32_t start, int32_t count) {
     return gone;
 }
 
-void OwnedItemStrandImpl::Conform(int32_t length) {
-    if (std::none_of(items_.begin(), items_.end(), [length](const OwnedItem& o) { return o.index >= length; })) return;
+void OwnedItemStrandImpl::Conform(int32_t length, const std::function<bool(UID)>& exists) {
+    auto stale = [&](const OwnedItem& o) { return o.index >= length || !exists(o.item); };
+    if (std::none_of(items_.begin(), items_.end(), stale)) return;
     PreDirty(this);
-    std::erase_if(items_, [length](const OwnedItem& o) { return o.index >= length; });
+    std::erase_if(items_, stale);
 }
 
 void OwnedItemStrandImpl::ReadWrite(IPMStream* s, ImplementationID) {

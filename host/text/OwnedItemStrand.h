@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -27,8 +28,9 @@ public:
     // [start, start + count) was deleted: its items are taken off and
     // answered, the anchors after it move back.
     std::vector<UID> Deleted(int32_t start, int32_t count);
-    // Drops anchors at or past `length` (a damaged file).
-    void Conform(int32_t length);
+    // Drops anchors at or past `length` (a damaged file) and those whose
+    // item is gone (`exists` answers false).
+    void Conform(int32_t length, const std::function<bool(UID)>& exists);
 
     void ReadWrite(IPMStream* s, ImplementationID id);
 

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "LayoutImpls.h"
+#include "LayoutModel.h"
 #include "TextChar.h"
+#include "TextFrames.h"
 #include "TextStyles.h"
 
 namespace host {
 
 void DeleteOwnedItem(IDataBase* db, UID item) {
-    if (IsLiveDataBase(db) && db->IsValidUID(item)) db->DeleteUID(item);
+    if (IsLiveDataBase(db) && db->IsValidUID(item)) layout::DeleteTree(db, item);
 }
 
-StoryEdit::StoryEdit(const UIDRef& story) : db_(story.GetDataBase()) {
+StoryEdit::StoryEdit(const UIDRef& story) : db_(story.GetDataBase()), uid_(story.GetUID()) {
     if (!IsLiveDataBase(db_) || db_->GetClass(story.GetUID()) != kTextStoryBoss) return;
     model_.reset(InstantiateAs<ITextModel>(story));
     story_ = dynamic_cast<TextStory*>(model_.get());
@@ -32,7 +35,8 @@ void StoryEdit::Conform() {
     chars_->Conform(Total());
     paragraphs_->Conform(Total());
     paragraphs_->Normalize(story_->Text());
-    owned_->Conform(Total());
+    // Items that went with their frame leave their anchors behind.
+    owned_->Conform(Total(), [this](UID item) { return db_->GetClass(item) == kInlineBoss; });
 }
 
 bool StoryEdit::TextRange(int32_t start, int32_t length, int32_t* end) const {
@@ -57,7 +61,19 @@ void StoryEdit::ParagraphRange(int32_t start, int32_t end, int32_t* first, int32
     *last = from + length;
 }
 
-void StoryEdit::Finish() { paragraphs_->Normalize(story_->Text()); }
+void StoryEdit::Finish() {
+    paragraphs_->Normalize(story_->Text());
+    SyncAnchors();
+}
+
+void StoryEdit::SyncAnchors() {
+    // Anchored objects name the frame that shows their anchor and its index.
+    const UID frame = FirstFrameOfStory(db_, uid_);
+    for (const auto& owned : owned_->Items()) {
+        layout::Held<layout::InlineDataImpl> data(db_, owned.item, IID_IINLINEDATA);
+        if (data) data->SetAnchor(frame, owned.index);
+    }
+}
 
 void StoryEdit::Erase(int32_t start, int32_t end) {
     if (end <= start) return;
@@ -66,6 +82,13 @@ void StoryEdit::Erase(int32_t start, int32_t end) {
     story_->EraseText(start, end - start);
     chars_->Delete(start, end - start);
     paragraphs_->Delete(start, end - start);
+}
+
+bool StoryEdit::AddOwned(int32_t index, UID item) {
+    if (!IsValid() || story_->GetChar(index) != kTextChar_ObjectReplacement || index >= Total() - 1) return false;
+    if (!owned_->Add(index, item)) return false;
+    SyncAnchors();
+    return true;
 }
 
 bool StoryEdit::Insert(int32_t at, const std::u16string& text) {

@@ -29,6 +29,9 @@ public:
     OwnedItemStrandImpl& Owned() const { return *owned_; }
     int32_t Total() const { return story_->TotalLength(); }
 
+    // Places an item anchored at `index` (its character is U+FFFC) on the
+    // owned-item strand.
+    bool AddOwned(int32_t index, UID item);
     // Inserts at `at` (0..Total()-1) with the formatting in effect there.
     bool Insert(int32_t at, const std::u16string& text);
     // Deletes [start, start + length), ending before the final mark.
@@ -54,8 +57,10 @@ private:
     void Conform();
     void Erase(int32_t start, int32_t end);
     void Finish();
+    void SyncAnchors();
 
     IDataBase* db_ = nullptr;
+    UID uid_;
     InterfacePtr<ITextModel> model_;
     InterfacePtr<IAttributeStrand> charsRef_;
     InterfacePtr<IAttributeStrand> paragraphsRef_;

@@ -14,6 +14,7 @@
 #include "StoryEdit.h"
 #include "TextCmdData.h"
 #include "TextDocument.h"
+#include "TextFrames.h"
 #include "TextStyles.h"
 
 namespace host {
@@ -38,22 +39,8 @@ public:
 
     void Do() override {
         IDataBase* db = GetTarget();
-        StoryListImpl* list = FindStoryList(db);
-        if (!list) return Failed();
-        const UID story = db->NewUID(kTextStoryBoss);
-        const UID chars = db->NewUID(kCharAttrStrandBoss);
-        const UID paragraphs = db->NewUID(kParaAttrStrandBoss);
-        const UID owned = db->NewUID(kOwnedItemStrandBoss);
-        if (!story.IsValid() || !chars.IsValid() || !paragraphs.IsValid() || !owned.IsValid()) return Failed();
-        InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, IID_ITEXTMODEL)));
-        auto* text = dynamic_cast<TextStory*>(model.get());
-        if (!text) return Failed();
-        text->SetStrands(chars, paragraphs, owned);
-        StoryEdit edit(UIDRef(db, story));
-        if (!edit.IsValid()) return Failed();
-        edit.Chars().Reset(edit.Total(), RootStyle(db, false));
-        edit.Paragraphs().Reset(edit.Total(), RootStyle(db, true));
-        list->Add(story);
+        const UID story = CreateStory(db);
+        if (!story.IsValid()) return Failed();
         SetItemList(UIDList(UIDRef(db, story)));
     }
     void DoNotify() override { NotifyDocument(this, GetTarget(), IID_ISTORYLIST); }
@@ -71,13 +58,11 @@ public:
         if (!list || stories.IsEmpty()) return Failed();
         for (UID uid : stories) {
             StoryEdit edit(UIDRef(db, uid));
-            if (!edit.IsValid()) return Failed();
+            // A story that frames show goes with its last frame, never before.
+            const StoryFrameListImpl* frames = FindFrameList(db, uid);
+            if (!edit.IsValid() || !frames || frames->GetFrameCount() > 0) return Failed();
             for (const auto& owned : edit.Owned().Items()) DeleteOwnedItem(db, owned.item);
-            for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
-                db->DeleteUID(edit.Story().StrandUID(strand));
-            }
-            list->Remove(uid);
-            db->DeleteUID(uid);
+            DeleteStoryObjects(db, uid);
         }
     }
     void DoNotify() override { NotifyDocument(this, GetItemList().GetDataBase(), IID_ISTORYLIST); }

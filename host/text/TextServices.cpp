@@ -2,9 +2,15 @@
 // session's ITextAttributeUtils and ITextUtils. Each fills the command's
 // text data; the commands check everything again when they run.
 #include "AttributeStrand.h"
+#include <algorithm>
 #include <optional>
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "IRangeData.h"
+#include "IUIDData.h"
+#include "LayoutModel.h"
+#include "TextFrames.h"
 #include "IStyleInfo.h"
 #include "ITextAttributeUtils.h"
 #include "ITextModelCmds.h"
@@ -163,6 +169,78 @@ public:
         TextCmdParams p;
         p.name = name;
         return DocumentCommand(kAddFontFamilyCmdBoss, document, p);
+    }
+
+    UIDRef GetStoryOfFrame(const UIDRef& frame) const override {
+        IDataBase* db = frame.GetDataBase();
+        if (!IsLiveDataBase(db)) return UIDRef::gNull;
+        const UID story = StoryOfTextItem(db, TextItemOf(db, frame.GetUID()));
+        return story.IsValid() ? UIDRef(db, story) : UIDRef::gNull;
+    }
+    UIDRef GetFirstFrameOfStory(const UIDRef& story) const override {
+        if (!IsStory(story)) return UIDRef::gNull;
+        const UID frame = FirstFrameOfStory(story.GetDataBase(), story.GetUID());
+        return frame.IsValid() ? UIDRef(story.GetDataBase(), frame) : UIDRef::gNull;
+    }
+    UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const override {
+        UIDList frames(story.GetDataBase());
+        return GetFramesOfRange(story, index, index + 1, &frames) > 0 ? frames.GetRef(0) : UIDRef::gNull;
+    }
+    int32_t GetFramesOfRange(const UIDRef& story, int32_t start, int32_t end, UIDList* frames) const override {
+        if (!IsStory(story)) return 0;
+        IDataBase* db = story.GetDataBase();
+        const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
+        int32_t found = 0;
+        for (int32_t n = 0; list && n < list->GetFrameCount(); ++n) {
+            int32_t from = 0;
+            int32_t length = 0;
+            FrameSpan(db, story.GetUID(), n, &from, &length);
+            if (length > 0 && from < end && start < from + length) {
+                if (frames) frames->Append(UIDRef(db, FrameOfTextItem(db, list->GetNthFrameUID(n))));
+                ++found;
+            }
+        }
+        return found;
+    }
+    int32_t GetFrameTextRanges(const UIDRef& frame, std::vector<std::pair<int32_t, int32_t>>* ranges) const override {
+        IDataBase* db = frame.GetDataBase();
+        if (!IsLiveDataBase(db)) return 0;
+        InterfacePtr<IMultiColumnTextFrame> text =
+            layout::Query<IMultiColumnTextFrame>(db, TextItemOf(db, frame.GetUID()));
+        InterfacePtr<ITextModel> model(text ? text->QueryTextModel() : nullptr);
+        if (!model) return 0;
+        const int32_t end = std::min(text->GetTextStart() + text->GetTextSpan(), model->TotalLength() - 1);
+        int32_t found = 0;
+        for (int32_t at = text->GetTextStart(); at < end;) {
+            int32_t threadStart = 0;
+            int32_t threadLength = 0;
+            if (!model->GetStoryThreadSpan(at, &threadStart, &threadLength)) break;
+            const int32_t stop = std::min(end, threadStart + threadLength);
+            if (ranges) ranges->emplace_back(at, stop - at);
+            ++found;
+            at = stop;
+        }
+        return found;
+    }
+
+    ICommand* BuildInlineCmd(const UIDRef& story, int32_t index, const UIDRef& item) override {
+        if (!IsStory(story)) return nullptr;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kInlineCmdBoss));
+        InterfacePtr<IRangeData> range(cmd, IID_IRANGEDATA);
+        InterfacePtr<IUIDData> data(cmd, IID_IUIDDATA);
+        if (!cmd || !range || !data) return nullptr;
+        range->Set(index, index);
+        data->Set(item);
+        cmd->SetItemList(UIDList(story));
+        return cmd.forget();
+    }
+    ICommand* BuildThreadCmd(const UIDRef& source, const UIDRef& target) override {
+        if (!IsLiveDataBase(source.GetDataBase())) return nullptr;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kThreadTextFrameCmdBoss));
+        UIDList items(source);
+        if (!cmd || !items.Append(target)) return nullptr;
+        cmd->SetItemList(items);
+        return cmd.forget();
     }
 };
 

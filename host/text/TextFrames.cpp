@@ -1,0 +1,281 @@
+#include "TextFrames.h"
+
+#include <algorithm>
+
+#include "IHierarchy.h"
+#include "IUIDData.h"
+#include "LayoutModel.h"
+#include "PersistUtils.h"
+#include "PlugInRegistration.h"
+#include "StoryEdit.h"
+#include "StreamHelpers.h"
+#include "TextDocument.h"
+#include "TextStyles.h"
+
+namespace host {
+namespace {
+
+constexpr uint16_t kVersion = 1;
+
+IDataBase* DataBaseOf(const IPMUnknown* object) { return ::GetDataBase(object); }
+
+// The frame (spline) of a text column, from the tree: 0xB302.
+class ColumnFrameUID : public CPMUnknown<IUIDData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef&) override {}
+    const UIDRef& GetRef() const override {
+        IDataBase* db = DataBaseOf(this);
+        ref_ = UIDRef(db, db ? FrameOfTextItem(db, ::GetUID(this)) : kInvalidUID);
+        return ref_;
+    }
+    UID GetUID() const override { return GetRef().GetUID(); }
+    IDataBase* GetItemDataBase() const override { return DataBaseOf(this); }
+
+private:
+    mutable UIDRef ref_;
+};
+
+// The text item as its frame's text column (0xCA13): the same answers.
+class TextColumnAlias : public CPMUnknown<IMultiColumnTextFrame> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID GetTextModelUID() const override { return Frame() ? Frame()->GetTextModelUID() : kInvalidUID; }
+    ITextModel* QueryTextModel() const override { return Frame() ? Frame()->QueryTextModel() : nullptr; }
+    int32_t GetTextStart() const override { return Frame() ? Frame()->GetTextStart() : 0; }
+    int32_t GetTextSpan() const override { return Frame() ? Frame()->GetTextSpan() : 0; }
+    bool IsEmpty() const override { return !Frame() || Frame()->IsEmpty(); }
+    int32_t GetFirstFrameIndex() const override { return Frame() ? Frame()->GetFirstFrameIndex() : -1; }
+    int32_t GetLastFrameIndex() const override { return Frame() ? Frame()->GetLastFrameIndex() : -1; }
+
+private:
+    InterfacePtr<IMultiColumnTextFrame> Frame() const {
+        return InterfacePtr<IMultiColumnTextFrame>(this, IID_IMULTICOLUMNTEXTFRAME);
+    }
+};
+
+}  // namespace
+
+// ---- the frame's side ---------------------------------------------------------
+
+UID TextFrameImpl::GetTextModelUID() const {
+    IDataBase* db = DataBaseOf(this);
+    return db ? StoryOfTextItem(db, ::GetUID(this)) : kInvalidUID;
+}
+
+ITextModel* TextFrameImpl::QueryTextModel() const {
+    IDataBase* db = DataBaseOf(this);
+    const UID story = GetTextModelUID();
+    return story.IsValid() ? static_cast<ITextModel*>(db->Instantiate(story, IID_ITEXTMODEL)) : nullptr;
+}
+
+int32_t TextFrameImpl::GetFirstFrameIndex() const {
+    IDataBase* db = DataBaseOf(this);
+    const UID story = GetTextModelUID();
+    const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
+    return list ? list->GetFrameIndex(::GetUID(this)) : -1;
+}
+
+int32_t TextFrameImpl::GetTextStart() const {
+    int32_t start = 0;
+    int32_t length = 0;
+    const int32_t n = GetFirstFrameIndex();
+    if (n >= 0) FrameSpan(DataBaseOf(this), GetTextModelUID(), n, &start, &length);
+    return start;
+}
+
+int32_t TextFrameImpl::GetTextSpan() const {
+    int32_t start = 0;
+    int32_t length = 0;
+    const int32_t n = GetFirstFrameIndex();
+    if (n >= 0) FrameSpan(DataBaseOf(this), GetTextModelUID(), n, &start, &length);
+    return length;
+}
+
+bool TextFrameImpl::IsEmpty() const {
+    InterfacePtr<ITextModel> model(QueryTextModel());
+    if (!model) return true;
+    const int32_t start = GetTextStart();
+    const int32_t end = std::min(start + GetTextSpan(), model->TotalLength() - 1);
+    return end <= start;
+}
+
+void TextFrameImpl::SetStory(UID story) {
+    if (story == story_) return;
+    PreDirty(this);
+    story_ = story;
+}
+
+void TextFrameImpl::ReadWrite(IPMStream* s, ImplementationID) {
+    if (!XferVersion(s, kVersion)) return;
+    s->XferUID(story_);
+}
+
+// ---- the story's side -----------------------------------------------------------
+
+std::vector<UID> StoryFrameListImpl::Live() const {
+    std::vector<UID> live;
+    IDataBase* db = DataBaseOf(this);
+    const UID self = ::GetUID(this);
+    for (UID frame : frames_) {
+        const TextFrameImpl* text = FindTextFrame(db, frame);
+        if (text && text->StoryUID() == self && std::find(live.begin(), live.end(), frame) == live.end()) {
+            live.push_back(frame);
+        }
+    }
+    return live;
+}
+
+UID StoryFrameListImpl::GetNthFrameUID(int32_t n) const {
+    const std::vector<UID> live = Live();
+    return n >= 0 && n < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(n)] : kInvalidUID;
+}
+
+int32_t StoryFrameListImpl::GetFrameIndex(UID textItem) const {
+    const std::vector<UID> live = Live();
+    auto it = std::find(live.begin(), live.end(), textItem);
+    return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+}
+
+void StoryFrameListImpl::SetFrames(const std::vector<UID>& frames) {
+    if (frames == frames_) return;
+    PreDirty(this);
+    frames_ = frames;
+}
+
+void StoryFrameListImpl::ReadWrite(IPMStream* s, ImplementationID) {
+    if (!XferVersion(s, kVersion)) return;
+    uint32_t count = static_cast<uint32_t>(frames_.size());
+    if (!XferCount(s, count, 4)) return;
+    if (s->IsReading()) frames_.assign(count, kInvalidUID);
+    for (UID& uid : frames_) s->XferUID(uid);
+}
+
+// ---- helpers ---------------------------------------------------------------------
+
+StoryFrameListImpl* FindFrameList(IDataBase* db, UID story) {
+    if (!IsLiveDataBase(db) || db->GetClass(story) != kTextStoryBoss) return nullptr;
+    layout::Held<StoryFrameListImpl> list(db, story, IID_ISTORYFRAMELIST);
+    return list.get();
+}
+
+TextFrameImpl* FindTextFrame(IDataBase* db, UID textItem) {
+    if (!IsLiveDataBase(db) || db->GetClass(textItem) != kMultiColumnItemBoss) return nullptr;
+    layout::Held<TextFrameImpl> frame(db, textItem, IID_IMULTICOLUMNTEXTFRAME);
+    return frame.get();
+}
+
+UID TextItemOf(IDataBase* db, UID item) {
+    if (!IsLiveDataBase(db)) return kInvalidUID;
+    if (db->GetClass(item) == kMultiColumnItemBoss) return item;
+    if (db->GetClass(item) != kSplineItemBoss) return kInvalidUID;
+    for (UID child : layout::Children(db, item)) {
+        if (db->GetClass(child) == kMultiColumnItemBoss) return child;
+    }
+    return kInvalidUID;
+}
+
+UID FrameOfTextItem(IDataBase* db, UID textItem) {
+    InterfacePtr<IHierarchy> node = layout::Query<IHierarchy>(db, textItem);
+    return node ? node->GetParentUID() : kInvalidUID;
+}
+
+UID StoryOfTextItem(IDataBase* db, UID textItem) {
+    const TextFrameImpl* frame = FindTextFrame(db, textItem);
+    if (!frame) return kInvalidUID;
+    const StoryFrameListImpl* list = FindFrameList(db, frame->StoryUID());
+    return list && list->GetFrameIndex(textItem) >= 0 ? frame->StoryUID() : kInvalidUID;
+}
+
+UID FirstFrameOfStory(IDataBase* db, UID story) {
+    const StoryFrameListImpl* list = FindFrameList(db, story);
+    const UID first = list ? list->GetNthFrameUID(0) : kInvalidUID;
+    return first.IsValid() ? FrameOfTextItem(db, first) : kInvalidUID;
+}
+
+void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length) {
+    // Until the composer lays the story out, its first frame shows it all.
+    InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
+    const int32_t total = model ? model->TotalLength() : 0;
+    *start = n == 0 ? 0 : total;
+    *length = n == 0 ? total : 0;
+}
+
+UID CreateStory(IDataBase* db) {
+    StoryListImpl* list = FindStoryList(db);
+    if (!list) return kInvalidUID;
+    const UID story = db->NewUID(kTextStoryBoss);
+    const UID chars = db->NewUID(kCharAttrStrandBoss);
+    const UID paragraphs = db->NewUID(kParaAttrStrandBoss);
+    const UID owned = db->NewUID(kOwnedItemStrandBoss);
+    layout::Held<TextStory> text(db, story, IID_ITEXTMODEL);
+    if (!text || !chars.IsValid() || !paragraphs.IsValid() || !owned.IsValid()) return kInvalidUID;
+    text->SetStrands(chars, paragraphs, owned);
+    StoryEdit edit(UIDRef(db, story));
+    if (!edit.IsValid()) return kInvalidUID;
+    edit.Chars().Reset(edit.Total(), RootStyle(db, false));
+    edit.Paragraphs().Reset(edit.Total(), RootStyle(db, true));
+    list->Add(story);
+    return story;
+}
+
+void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at) {
+    StoryFrameListImpl* list = FindFrameList(db, story);
+    TextFrameImpl* frame = FindTextFrame(db, textItem);
+    if (!list || !frame) return;
+    frame->SetStory(story);
+    std::vector<UID> frames = list->Live();
+    std::erase(frames, textItem);
+    const auto index = at < 0 ? frames.size() : std::min<std::size_t>(static_cast<std::size_t>(at), frames.size());
+    frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(index), textItem);
+    list->SetFrames(frames);
+}
+
+void DeleteStoryObjects(IDataBase* db, UID story) {
+    layout::Held<TextStory> text(db, story, IID_ITEXTMODEL);
+    if (!text) return;
+    for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
+        const UID uid = text->StrandUID(strand);
+        if (db->GetClass(uid) == strand) db->DeleteUID(uid);
+    }
+    if (StoryListImpl* list = FindStoryList(db)) list->Remove(story);
+    db->DeleteUID(story);
+}
+
+namespace {
+
+// A new text frame shows a new story of its own.
+void GiveStory(IDataBase* db, UID textItem) {
+    const UID story = CreateStory(db);
+    if (story.IsValid()) LinkFrame(db, story, textItem, -1);
+}
+
+// A text item owns its story when it is the story's only frame; a story owns
+// its strands.
+void OwnedByText(const IDataBase* cdb, UID object, std::vector<UID>* owned) {
+    IDataBase* db = const_cast<IDataBase*>(cdb);
+    const ClassID cls = db->GetClass(object);
+    if (cls == kMultiColumnItemBoss) {
+        const UID story = StoryOfTextItem(db, object);
+        const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
+        if (list && list->GetFrameCount() == 1) owned->push_back(story);
+    } else if (cls == kTextStoryBoss) {
+        layout::Held<TextStory> text(db, object, IID_ITEXTMODEL);
+        if (!text) return;
+        for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
+            owned->push_back(text->StrandUID(strand));
+        }
+    }
+}
+
+[[maybe_unused]] const bool kTextHooks = (layout::AddTextContentHook(GiveStory),
+                                          layout::AddOwnedObjectsHook(OwnedByText), true);
+
+}  // namespace
+
+REGISTER_PERSISTENT_IMPLEMENTATION(TextFrameImpl, kMultiColumnTextFrameImpl.Get());
+REGISTER_IMPLEMENTATION(TextColumnAlias, kTextColumnAliasImpl.Get());
+REGISTER_IMPLEMENTATION(ColumnFrameUID, kColumnFrameUIDImpl.Get());
+REGISTER_PERSISTENT_IMPLEMENTATION(StoryFrameListImpl, kStoryFrameListImpl.Get());
+
+}  // namespace host

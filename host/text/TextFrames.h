@@ -1,0 +1,80 @@
+// Stories in text frames: the link from a frame's text item to its story,
+// the story's frame list, and the helpers the text commands and the layout
+// hooks share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "IMultiColumnTextFrame.h"
+#include "IPMStream.h"
+#include "IStoryFrameList.h"
+
+namespace host {
+
+class TextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetTextModelUID() const override;
+    ITextModel* QueryTextModel() const override;
+    int32_t GetTextStart() const override;
+    int32_t GetTextSpan() const override;
+    bool IsEmpty() const override;
+    int32_t GetFirstFrameIndex() const override;
+    int32_t GetLastFrameIndex() const override { return GetFirstFrameIndex(); }
+
+    // The story named, whether it lists this frame or not.
+    UID StoryUID() const { return story_; }
+    void SetStory(UID story);
+
+    void ReadWrite(IPMStream* s, ImplementationID id);
+
+private:
+    UID story_;
+};
+
+class StoryFrameListImpl : public CPMUnknown<IStoryFrameList> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32_t GetFrameCount() const override { return static_cast<int32_t>(Live().size()); }
+    UID GetNthFrameUID(int32_t n) const override;
+    int32_t GetFrameIndex(UID textItem) const override;
+
+    // The frames that still exist and show this story.
+    std::vector<UID> Live() const;
+    void SetFrames(const std::vector<UID>& frames);
+
+    void ReadWrite(IPMStream* s, ImplementationID id);
+
+private:
+    std::vector<UID> frames_;
+};
+
+StoryFrameListImpl* FindFrameList(IDataBase* db, UID story);
+TextFrameImpl* FindTextFrame(IDataBase* db, UID textItem);
+// The text item of a text frame (the item itself when given one); kInvalidUID
+// for anything else.
+UID TextItemOf(IDataBase* db, UID item);
+// The frame (spline) that holds a text item.
+UID FrameOfTextItem(IDataBase* db, UID textItem);
+// The story a text item shows, when its story lists it; kInvalidUID else.
+UID StoryOfTextItem(IDataBase* db, UID textItem);
+// The frame (spline) of a story's first text frame, or kInvalidUID.
+UID FirstFrameOfStory(IDataBase* db, UID story);
+// The span [start, start + length) the n-th frame of a story shows.
+void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length);
+
+// A new empty story with its strands and root styles, in the story list
+// (inside the caller's command, or while a document is built).
+UID CreateStory(IDataBase* db);
+// Puts `textItem` at `at` of the story's frame list (-1: last) and makes it
+// show the story.
+void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at);
+// Deletes a story's own objects (strands and the story) and takes it off
+// the story list; the items anchored in it are the caller's.
+void DeleteStoryObjects(IDataBase* db, UID story);
+
+}  // namespace host
