@@ -57,17 +57,32 @@ UID NewStyle(IDataBase* db, const PMString& name, bool paragraph, const AttrSet&
 
 }  // namespace
 
+std::vector<UID> StoryListImpl::Live() const {
+    // Stories deleted with their last frame drop out of the list here.
+    std::vector<UID> live;
+    IDataBase* db = ::GetDataBase(this);
+    for (UID story : stories_) {
+        if (db && db->GetClass(story) == kTextStoryBoss) live.push_back(story);
+    }
+    return live;
+}
+
+int32_t StoryListImpl::GetStoryCount() const { return static_cast<int32_t>(Live().size()); }
+
 UID StoryListImpl::GetNthStoryUID(int32_t n) const {
-    return n >= 0 && n < GetStoryCount() ? stories_[static_cast<std::size_t>(n)] : kInvalidUID;
+    const std::vector<UID> live = Live();
+    return n >= 0 && n < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(n)] : kInvalidUID;
 }
 
 int32_t StoryListImpl::GetStoryIndex(UID story) const {
-    auto it = std::find(stories_.begin(), stories_.end(), story);
-    return it == stories_.end() ? -1 : static_cast<int32_t>(it - stories_.begin());
+    const std::vector<UID> live = Live();
+    auto it = std::find(live.begin(), live.end(), story);
+    return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
 }
 
 void StoryListImpl::Add(UID story) {
     PreDirty(this);
+    stories_ = Live();
     stories_.push_back(story);
 }
 

@@ -17,10 +17,12 @@ class StoryListImpl : public CPMUnknown<IStoryList> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    int32_t GetStoryCount() const override { return static_cast<int32_t>(stories_.size()); }
+    int32_t GetStoryCount() const override;
     UID GetNthStoryUID(int32_t n) const override;
     int32_t GetStoryIndex(UID story) const override;
 
+    // The stories that still exist, in order.
+    std::vector<UID> Live() const;
     void Add(UID story);
     bool Remove(UID story);
 

@@ -15,6 +15,8 @@
 #include "GlobalErrorCode.h"
 #include "IAttributeStrand.h"
 #include "IBoolData.h"
+#include "IClassIDData.h"
+#include "INewPageItemCmdData.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "IStoryList.h"
@@ -155,6 +157,24 @@ inline UIDRef SaveAndReopen(const UIDRef& doc, const std::string& name) {
     utils->OpenDocument(file, 0, false, &reopened);
     return reopened;
 }
+
+// A new frame (a text frame unless said otherwise) on the first spread,
+// made with the new-page-item command.
+inline UIDRef NewFrame(IDataBase* db, const PMRect& bounds = PMRect(0, 0, 200, 100),
+                       IFrameContentKind::ContentKind content = IFrameContentKind::kText) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPageItemCmdBoss));
+    if (!cmd) return UIDRef::gNull;
+    InterfacePtr<INewPageItemCmdData> data(cmd, IID_INEWPAGEITEMCMDDATA);
+    data->Set(UIDRef::gNull, bounds, content);
+    cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+    if (CmdUtils::ProcessCommand(cmd) != 0) {
+        ClearGlobalErrorCode();
+        return UIDRef::gNull;
+    }
+    return cmd->GetItemList().GetRef(0);
+}
+
+inline UIDRef StoryOfFrame(const UIDRef& frame) { return Session<ITextUtils>()->GetStoryOfFrame(frame); }
 
 // The n-th story of a document.
 inline UIDRef StoryOf(const UIDRef& doc, int32_t n = 0) {
