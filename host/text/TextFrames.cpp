@@ -10,6 +10,7 @@
 #include "StoryEdit.h"
 #include "StreamHelpers.h"
 #include "TextDocument.h"
+#include "TextChar.h"
 #include "TextStyles.h"
 
 namespace host {
@@ -240,6 +241,48 @@ void DeleteStoryObjects(IDataBase* db, UID story) {
     }
     if (StoryListImpl* list = FindStoryList(db)) list->Remove(story);
     db->DeleteUID(story);
+}
+
+namespace {
+
+// Appends `from`'s text as new paragraphs after `into`'s, with its
+// formatting and its anchored items.
+bool Join(StoryEdit& into, StoryEdit& from) {
+    if (from.Total() <= 1) return true;
+    const int32_t at = into.Total() - 1;
+    const int32_t length = from.Total() - 1;
+    std::u16string text(1, kTextChar_CR);
+    text += from.Story().Text().substr(0, static_cast<std::size_t>(length));
+    std::vector<TextRun> chars{into.Chars().RunAt(at)};
+    std::vector<TextRun> paragraphs{into.Paragraphs().RunAt(at)};
+    chars.front().length = paragraphs.front().length = 1;
+    for (TextRun& run : from.Chars().Slice(0, length)) chars.push_back(std::move(run));
+    for (TextRun& run : from.Paragraphs().Slice(0, length)) paragraphs.push_back(std::move(run));
+    const std::vector<IOwnedItemStrand::OwnedItem> anchored = from.Owned().Items();
+    if (!into.InsertFormatted(at, text, chars, paragraphs)) return false;
+    for (const auto& owned : anchored) {
+        if (!into.AddOwned(at + 1 + owned.index, owned.item)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame) {
+    const UID source = TextItemOf(db, sourceFrame);
+    const UID target = TextItemOf(db, targetFrame);
+    const UID sourceStory = StoryOfTextItem(db, source);
+    const UID targetStory = StoryOfTextItem(db, target);
+    if (!sourceStory.IsValid() || !targetStory.IsValid() || sourceStory == targetStory) return false;
+    StoryEdit into(UIDRef(db, sourceStory));
+    StoryEdit from(UIDRef(db, targetStory));
+    if (!into.IsValid() || !from.IsValid() || !Join(into, from)) return false;
+    // The target's frames follow the source in the thread.
+    const std::vector<UID> frames = FindFrameList(db, targetStory)->Live();
+    int32_t at = FindFrameList(db, sourceStory)->GetFrameIndex(source) + 1;
+    for (UID frame : frames) LinkFrame(db, sourceStory, frame, at++);
+    DeleteStoryObjects(db, targetStory);
+    return true;
 }
 
 namespace {

@@ -73,6 +73,12 @@ UID CreateStory(IDataBase* db);
 // Puts `textItem` at `at` of the story's frame list (-1: last) and makes it
 // show the story.
 void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at);
+// Threads `targetFrame` (a frame or its text item) after `sourceFrame`:
+// the target's story joins the end of the source's as new paragraphs, with
+// its formatting and anchored items, its frames follow the source, and the
+// old story goes. False when they cannot be threaded (no text frames, or
+// frames of one story); what was done by then is the caller's to roll back.
+bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame);
 // Deletes a story's own objects (strands and the story) and takes it off
 // the story list; the items anchored in it are the caller's.
 void DeleteStoryObjects(IDataBase* db, UID story);

@@ -1,0 +1,151 @@
+// Stories in the layout description: paragraph and character styles,
+// paragraphs and runs with local overrides, anchors and threads open as the
+// same runs and styles, and write back as the same description; bad text
+// is refused with its place named.
+#include "TextTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "ILayoutDescription.h"
+#include "IMultiColumnTextFrame.h"
+#include "IOwnedItemStrand.h"
+#include "IStoryFrameList.h"
+#include "IStringData.h"
+#include "IStyleInfo.h"
+#include "IUIDData.h"
+#include "IFontFamilyList.h"
+#include "IDocument.h"
+
+using namespace texttest;
+using hosttest::DocumentFixture;
+using hosttest::TestHost;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/host/text/tests/fixtures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+InterfacePtr<ILayoutDescription> Descriptions() { return Session<ILayoutDescription>(); }
+
+std::string Write(const UIDRef& doc) {
+    std::string json;
+    EXPECT_EQ(Descriptions()->WriteDescriptionText(doc, &json), 0);
+    return json;
+}
+
+std::string StyleNameAt(const UIDRef& story, int32_t index, bool paragraph) {
+    InterfacePtr<IStyleInfo> info(InstantiateAs<IStyleInfo>(
+        UIDRef(story.GetDataBase(), Strand(story, paragraph)->GetStyleAt(index, nullptr))));
+    return info ? info->GetName().GetUTF8String() : std::string();
+}
+
+template <class Data>
+InterfacePtr<Data> InEffect(const UIDRef& story, int32_t index, ClassID cls) {
+    return InterfacePtr<Data>(static_cast<Data*>(
+        Session<ITextAttributeUtils>()->QueryAttributeInEffect(story, index, cls, Data::kDefaultIID)));
+}
+
+TEST(TextDescription, AStyledStoryOpensWithItsRunsAndStylesAndWritesBackTheSame) {
+    TestHost host(NoPlugIns());
+    const std::string fixture = Fixture("styled-story.json");
+    ASSERT_FALSE(fixture.empty());
+    DocumentFixture doc(DocumentFixture::Description{fixture});
+    const UIDRef frame = doc.Item(0);
+    const UIDRef story = StoryOfFrame(frame);
+    ASSERT_TRUE(story.ExistsInDB());
+
+    EXPECT_EQ(Text(story), u"Summer sale\rNow only 9.99 each\nwhile stock lasts \uFFFC\r\r$");
+    // Paragraph styles and overrides.
+    EXPECT_EQ(StyleNameAt(story, 0, true), "Heading");
+    EXPECT_EQ(StyleNameAt(story, 20, true), "Body");
+    EXPECT_EQ(StyleNameAt(story, 51, true), "Body");
+    EXPECT_EQ(StyleNameAt(story, 52, true), "[No paragraph style]");
+    EXPECT_EQ(RunLengths(story, true), (std::vector<int32_t>{12, 39, 1, 1}));
+    EXPECT_EQ(InEffect<IIntData>(story, 0, kTextAttrAlignmentBoss)->Get(), 1);
+    EXPECT_EQ(InEffect<IIntData>(story, 30, kTextAttrAlignmentBoss)->Get(), 4);
+    EXPECT_EQ(SizeAt(story, 0), 18);  // the heading's own
+    EXPECT_EQ(InEffect<IRealNumberData>(story, 0, kTextAttrLeadingBoss)->Get(), -1);
+    EXPECT_EQ(InEffect<IRealNumberData>(story, 12, kTextAttrLeadingBoss)->Get(), 12);  // Body's
+    // Character runs: the style, its base and the overrides.
+    EXPECT_EQ(RunLengths(story), (std::vector<int32_t>{21, 4, 26, 1, 1}));  // equal runs merge across paragraphs
+    EXPECT_EQ(StyleNameAt(story, 22, false), "Price");
+    EXPECT_EQ(SizeAt(story, 22), 14);
+    EXPECT_EQ(SizeAt(story, 13), 10);
+    EXPECT_EQ(InEffect<IStringData>(story, 22, kTextAttrFontStyleBoss)->GetString().GetUTF8String(), "Bold");
+    EXPECT_TRUE(InEffect<IBoolData>(story, 22, kTextAttrUnderlineBoss)->Get());
+    EXPECT_EQ(InEffect<IRealNumberData>(story, 30, kTextAttrTrackingBoss)->Get(), -10);
+    EXPECT_TRUE(InEffect<IBoolData>(story, 52, kTextAttrSuperscriptBoss)->Get());
+    InterfacePtr<IUIDData> font = InEffect<IUIDData>(story, 13, kTextAttrFontFamilyBoss);
+    ASSERT_TRUE(font);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    InterfacePtr<IFontFamilyList> fonts(InstantiateAs<IFontFamilyList>(document->GetDocWorkSpace()));
+    EXPECT_EQ(fonts->GetFamilyName(font->GetUID()).GetUTF8String(), "Nimbus Sans");
+    // The anchored item stands on the strand; the second frame continues the thread.
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(Model(story)->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    EXPECT_TRUE(owned->GetOwnedUID(49).IsValid());
+    EXPECT_EQ(StoryOfFrame(doc.Item(1)), story);
+    InterfacePtr<IStoryFrameList> frames(InstantiateAs<IStoryFrameList>(story));
+    EXPECT_EQ(frames->GetFrameCount(), 2);
+
+    const std::string written = Write(doc.Doc());
+    EXPECT_EQ(written, fixture);
+    // And what was written reads back as the same.
+    DocumentFixture again(DocumentFixture::Description{written});
+    EXPECT_EQ(Write(again.Doc()), written);
+    EXPECT_EQ(RunLengths(StoryOfFrame(again.Item(0))), RunLengths(story));
+}
+
+TEST(TextDescription, BadTextIsRefusedWithItsPlaceNamed) {
+    TestHost host(NoPlugIns());
+    const std::string head = R"({"format": "corvane-layout", "version": 1, )";
+    auto frame = [](const std::string& extra) {
+        return R"("spreads": [{"pages": [{"size": [612, 792]}], "items": [{"id": "f", "type": "frame", "content": "text", "bounds": [0, 0, 100, 100])" +
+               (extra.empty() ? "" : ", " + extra) + "}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unknown style", frame(R"("text": {"paragraphs": [{"style": "Nope"}]})"),
+         "spreads[0].items[0].text.paragraphs[0].style: no paragraph style is named \"Nope\""},
+        {"a paragraph end in a run", frame(R"("text": {"paragraphs": [{"runs": [{"text": "a\rb"}]}]})"),
+         "spreads[0].items[0].text.paragraphs[0].runs[0].text: holds a paragraph end"},
+        {"a paragraph attribute on a run", frame(R"("text": {"paragraphs": [{"runs": [{"text": "a", "alignment": "left"}]}]})"),
+         "spreads[0].items[0].text.paragraphs[0].runs[0].alignment: is no key here"},
+        {"no such alignment", frame(R"("text": {"paragraphs": [{"alignment": "middle"}]})"),
+         "spreads[0].items[0].text.paragraphs[0].alignment: \"middle\" is no alignment"},
+        {"a size out of range", frame(R"("text": {"paragraphs": [{"runs": [{"text": "a", "pointSize": 0}]}]})"),
+         "spreads[0].items[0].text.paragraphs[0].runs[0].pointSize: must be a number from 0.1 to 1296"},
+        {"no such swatch", frame(R"("text": {"paragraphs": [{"runs": [{"text": "a", "fill": "Plum"}]}]})"),
+         "spreads[0].items[0].text.paragraphs[0].runs[0].fill: no swatch is named \"Plum\""},
+        {"an anchor without its character",
+         frame(R"("text": {"paragraphs": [{"runs": [{"text": "abc"}]}]}, "anchored": [{"index": 1, "item": {"type": "frame", "bounds": [0, 0, 5, 5]}}])"),
+         "has no anchor character (U+FFFC) there"},
+        {"a thread from nowhere", frame(R"("threadFrom": "g")"), "spreads[0].items[0].threadFrom: no item has the id \"g\""},
+        {"a thread into itself", frame(R"("threadFrom": "f")"), "spreads[0].items[0].threadFrom: the frames cannot be threaded"},
+        {"a style based on a later one",
+         R"("paragraphStyles": [{"name": "A", "basedOn": "B"}, {"name": "B"}], )" + frame(""),
+         "paragraphStyles[0].basedOn: no paragraph style is named \"B\""},
+        {"a style twice", R"("characterStyles": [{"name": "A"}, {"name": "A"}], )" + frame(""),
+         "characterStyles[1].name: \"A\" is taken"},
+        {"a paragraph attribute in a character style", R"("characterStyles": [{"name": "A", "alignment": "left"}], )" + frame(""),
+         "characterStyles[0].alignment: is no key here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIDRef doc;
+        EXPECT_NE(Descriptions()->OpenDescriptionText(head + c.json, &doc), 0);
+        EXPECT_TRUE(doc.IsNil());
+        const std::string message = Descriptions()->GetLastErrorMessage().GetUTF8String();
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        ClearGlobalErrorCode();
+    }
+}
+
+}  // namespace
