@@ -1,9 +1,9 @@
 // IStoryList: every story of a document, in the order they were made,
 // placed in a frame or not (interface 0x238 on the document).
 //
-// Stories are made and deleted with kNewStoryCmdBoss and
-// kDeleteStoryCmdBoss (see ITextUtils); the list follows them, so it is
-// changed by nothing else.
+// The list follows the stories wherever they come from: made with a text
+// frame or with kNewStoryCmdBoss (see ITextUtils), copied with their frame,
+// deleted with their last frame or with kDeleteStoryCmdBoss.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "HostConstants.h"
 #include "HostSession.h"
 #include "InterfacePtr.h"
+#include "PersistStreams.h"
 #include "StreamHelpers.h"
 
 namespace host {
@@ -33,6 +34,19 @@ bool XferRecords(IPMStream* s, std::vector<StoredRecord>& records) {
         if (size > 0) s->XferBytes(record.data.data(), size);
     }
     return !s->Failed();
+}
+
+// A copy of an object read into another place (a copied story, ...) reads
+// the references inside its attributes through the copy's UID map too.
+void Remap(IPMStream* s, AttrValue& value) {
+    const auto* stream = dynamic_cast<const ReadStream*>(s);
+    const std::function<UID(UID)>* map = stream ? stream->GetUIDMap() : nullptr;
+    if (!map) return;
+    InterfacePtr<IPMUnknown> unknown(::CreateObject(value.cls, IID_IUNKNOWN));
+    auto* boss = dynamic_cast<Boss*>(unknown.get());
+    if (boss && FillRecords(*boss, value.records, s->GetDataBase(), nullptr, nullptr, map)) {
+        value.records = CaptureRecords(*boss, s->GetDataBase());
+    }
 }
 
 }  // namespace
@@ -100,6 +114,7 @@ bool AttrSet::Xfer(IPMStream* s) {
             if (s->IsReading()) values_.clear();
             return false;
         }
+        if (s->IsReading()) Remap(s, value);
     }
     return !s->Failed();
 }

@@ -1,12 +1,14 @@
 #include "TextDocument.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "CreateObject.h"
 #include "Database.h"
 #include "IBoolData.h"
 #include "IDocument.h"
 #include "DocumentSetUp.h"
+#include "LayoutModel.h"
 #include "IIntData.h"
 #include "IRealNumberData.h"
 #include "IStringData.h"
@@ -58,13 +60,15 @@ UID NewStyle(IDataBase* db, const PMString& name, bool paragraph, const AttrSet&
 }  // namespace
 
 std::vector<UID> StoryListImpl::Live() const {
-    // Stories deleted with their last frame drop out of the list here.
-    std::vector<UID> live;
-    IDataBase* db = ::GetDataBase(this);
-    for (UID story : stories_) {
-        if (db && db->GetClass(story) == kTextStoryBoss) live.push_back(story);
+    // Every story of the database, made by a command, copied with its frame
+    // or read from a file; UIDs grow, so UID order is the order they were made.
+    std::vector<UID> stories;
+    const Database* db = Database::From(::GetDataBase(this));
+    if (!db) return stories;
+    for (UID uid : db->UIDs()) {
+        if (db->GetClass(uid) == kTextStoryBoss) stories.push_back(uid);
     }
-    return live;
+    return stories;
 }
 
 int32_t StoryListImpl::GetStoryCount() const { return static_cast<int32_t>(Live().size()); }
@@ -79,22 +83,6 @@ int32_t StoryListImpl::GetStoryIndex(UID story) const {
     auto it = std::find(live.begin(), live.end(), story);
     return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
 }
-
-void StoryListImpl::Add(UID story) {
-    PreDirty(this);
-    stories_ = Live();
-    stories_.push_back(story);
-}
-
-bool StoryListImpl::Remove(UID story) {
-    auto it = std::find(stories_.begin(), stories_.end(), story);
-    if (it == stories_.end()) return false;
-    PreDirty(this);
-    stories_.erase(it);
-    return true;
-}
-
-void StoryListImpl::ReadWrite(IPMStream* s, ImplementationID) { XferUIDs(s, stories_); }
 
 UID FontFamilyListImpl::GetNthFamily(int32_t n) const {
     return n >= 0 && n < GetFamilyCount() ? families_[static_cast<std::size_t>(n)] : kInvalidUID;
@@ -172,7 +160,44 @@ private:
     bool value_ = true;
 };
 
-REGISTER_PERSISTENT_IMPLEMENTATION(StoryListImpl, kStoryListImpl.Get());
+namespace {
+
+// References to another document's styles and font families are to the ones
+// of the same name here; missing ones are made (a style without the
+// formatting of its own, based on the root).
+std::optional<UID> TextByName(IDataBase* src, UID uid, IDataBase* dst) {
+    const ClassID cls = src->GetClass(uid);
+    if (cls == kFontFamilyBoss) {
+        InterfacePtr<IStringData> name(static_cast<IStringData*>(src->Instantiate(uid, IID_ISTRINGDATA)));
+        FontFamilyListImpl* list = FindFontFamilies(dst);
+        if (!name || !list || name->GetString().IsEmpty()) return kInvalidUID;
+        if (UID found = list->FindFamily(name->GetString()); found.IsValid()) return found;
+        const UID family = dst->NewUID(kFontFamilyBoss);
+        InterfacePtr<IStringData> copy(static_cast<IStringData*>(dst->Instantiate(family, IID_ISTRINGDATA)));
+        if (!copy) return kInvalidUID;
+        copy->Set(name->GetString());
+        list->Add(family);
+        return family;
+    }
+    if (cls != kTextStyleBoss) return std::nullopt;
+    const StyleInfoImpl* style = FindStyle(src, uid);
+    StyleTableImpl* table = style ? FindStyleTable(dst, style->IsParagraphStyle()) : nullptr;
+    if (!table) return kInvalidUID;
+    if (!style->GetBasedOn().IsValid()) return table->GetRootStyleUID();
+    if (UID found = table->FindByName(style->GetName()); found.IsValid()) return found;
+    const UID made = dst->NewUID(kTextStyleBoss);
+    StyleInfoImpl* copy = FindStyle(dst, made);
+    if (!copy) return kInvalidUID;
+    copy->SetUp(style->GetName(), style->IsParagraphStyle(), table->GetRootStyleUID(), {});
+    table->Add(made);
+    return made;
+}
+
+[[maybe_unused]] const bool kForeignTextHook = (layout::AddForeignReferenceHook(TextByName), true);
+
+}  // namespace
+
+REGISTER_IMPLEMENTATION(StoryListImpl, kStoryListImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(FontFamilyListImpl, kFontFamilyListImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(DocTextOption, kDocTextOptionImpl.Get());
 

@@ -1,4 +1,5 @@
-// The text parts of a document: its story list (on the document), its font
+// The text parts of a document: its story list (on the document, a view of
+// every story its database holds), its font
 // families and its text option (on the workspace), and the set-up of a new
 // document's root styles.
 #pragma once
@@ -21,15 +22,8 @@ public:
     UID GetNthStoryUID(int32_t n) const override;
     int32_t GetStoryIndex(UID story) const override;
 
-    // The stories that still exist, in order.
+    // The stories of the document, in the order they were made.
     std::vector<UID> Live() const;
-    void Add(UID story);
-    bool Remove(UID story);
-
-    void ReadWrite(IPMStream* s, ImplementationID id);
-
-private:
-    std::vector<UID> stories_;
 };
 
 class FontFamilyListImpl : public CPMUnknown<IFontFamilyList> {

@@ -203,8 +203,7 @@ void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* len
 }
 
 UID CreateStory(IDataBase* db) {
-    StoryListImpl* list = FindStoryList(db);
-    if (!list) return kInvalidUID;
+    if (!FindStoryList(db)) return kInvalidUID;
     const UID story = db->NewUID(kTextStoryBoss);
     const UID chars = db->NewUID(kCharAttrStrandBoss);
     const UID paragraphs = db->NewUID(kParaAttrStrandBoss);
@@ -216,7 +215,6 @@ UID CreateStory(IDataBase* db) {
     if (!edit.IsValid()) return kInvalidUID;
     edit.Chars().Reset(edit.Total(), RootStyle(db, false));
     edit.Paragraphs().Reset(edit.Total(), RootStyle(db, true));
-    list->Add(story);
     return story;
 }
 
@@ -239,7 +237,6 @@ void DeleteStoryObjects(IDataBase* db, UID story) {
         const UID uid = text->StrandUID(strand);
         if (db->GetClass(uid) == strand) db->DeleteUID(uid);
     }
-    if (StoryListImpl* list = FindStoryList(db)) list->Remove(story);
     db->DeleteUID(story);
 }
 

@@ -67,8 +67,8 @@ UID FirstFrameOfStory(IDataBase* db, UID story);
 // The span [start, start + length) the n-th frame of a story shows.
 void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length);
 
-// A new empty story with its strands and root styles, in the story list
-// (inside the caller's command, or while a document is built).
+// A new empty story with its strands and root styles (inside the caller's
+// command, or while a document is built).
 UID CreateStory(IDataBase* db);
 // Puts `textItem` at `at` of the story's frame list (-1: last) and makes it
 // show the story.
@@ -79,8 +79,8 @@ void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at);
 // old story goes. False when they cannot be threaded (no text frames, or
 // frames of one story); what was done by then is the caller's to roll back.
 bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame);
-// Deletes a story's own objects (strands and the story) and takes it off
-// the story list; the items anchored in it are the caller's.
+// Deletes a story's own objects (strands and the story); the items anchored
+// in it are the caller's.
 void DeleteStoryObjects(IDataBase* db, UID story);
 
 }  // namespace host

@@ -11,6 +11,11 @@
 #include "IOwnedItemStrand.h"
 #include "IStoryFrameList.h"
 #include "IUIDData.h"
+#include "IDuplicateCmdData.h"
+#include "IFontFamilyList.h"
+#include "IStyleInfo.h"
+#include "LayoutModel.h"
+#include "IDocument.h"
 #include "TextChar.h"
 
 using namespace texttest;
@@ -204,6 +209,75 @@ TEST_F(TextFrameTest, FramesStoriesAndAnchoredItemsSurviveSaveAndReopen) {
     // Still deleted with its character after the reopen.
     ASSERT_EQ(Delete(again, 5, 1), 0);
     EXPECT_FALSE(UIDRef(reopened.GetDataBase(), item.GetUID()).ExistsInDB());
+}
+
+// Duplicates `item` with the layout's command, into `target` (a spread
+// layer) or beside it; answers the copy.
+UIDRef Duplicate(const UIDRef& item, const UIDRef& target = UIDRef::gNull) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
+    InterfacePtr<IDuplicateCmdData> data(cmd, IID_IDUPLICATECMDDATA);
+    data->Set(PMPoint(10, 10), target);
+    cmd->SetItemList(UIDList(item));
+    if (CmdUtils::ProcessCommand(cmd) != 0) return UIDRef::gNull;
+    return cmd->GetItemList().GetRef(0);
+}
+
+TEST_F(TextFrameTest, ACopiedFrameHasACopyOfItsStoryHereAndInAnotherDocument) {
+    ASSERT_EQ(Insert(story, 0, u"Copy \uFFFCme"), 0);
+    const UIDRef item = NewFrame(doc.DB(), PMRect(300, 300, 340, 320), IFrameContentKind::kGraphic);
+    ASSERT_EQ(Inline(story, 5, item), 0);
+    InterfacePtr<ICommand> style(Session<ITextUtils>()->BuildNewStyleCmd(
+        doc.DB(), PMString("Body", PMString::kNoTranslate), true, kInvalidUID, List({Real(kTextAttrPointSizeBoss, 9)})));
+    ASSERT_EQ(CmdUtils::ProcessCommand(style), 0);
+    const UID body = style->GetItemList().At(0);
+    ASSERT_EQ(Process(Cmds(story)->ApplyStyleCmd(0, 1, body)), 0);
+    InterfacePtr<ICommand> family(
+        Session<ITextUtils>()->BuildAddFontFamilyCmd(doc.DB(), PMString("Nimbus Sans", PMString::kNoTranslate)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(family), 0);
+    InterfacePtr<IUIDData> font(CreateObject2<IUIDData>(kTextAttrFontFamilyBoss));
+    font->Set(family->GetItemList().GetRef(0));
+    ASSERT_EQ(Apply(story, 0, 4, List({InterfacePtr<IPMUnknown>(font, IID_IUNKNOWN)})), 0);
+    const int32_t stories = StoryCount();
+
+    // Here: its own story, with the same text, runs, styles and anchored item.
+    const UIDRef copy = Duplicate(frame);
+    ASSERT_TRUE(copy.ExistsInDB());
+    const UIDRef copied = StoryOfFrame(copy);
+    ASSERT_TRUE(copied.ExistsInDB());
+    EXPECT_NE(copied, story);
+    EXPECT_EQ(StoryCount(), stories + 1);
+    EXPECT_EQ(Text(copied), Text(story));
+    EXPECT_EQ(RunLengths(copied), RunLengths(story));
+    EXPECT_EQ(Strand(copied, true)->GetStyleAt(0, nullptr), body);
+    const UID holder = Owned(copied)->GetOwnedUID(5);
+    EXPECT_TRUE(holder.IsValid());
+    EXPECT_NE(holder, Owned(story)->GetOwnedUID(5));
+    // Deleting the original leaves the copy whole.
+    InterfacePtr<ICommand> del(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    del->SetItemList(UIDList(frame));
+    ASSERT_EQ(CmdUtils::ProcessCommand(del), 0);
+    EXPECT_EQ(Text(copied), u"Copy \uFFFCme$");
+    EXPECT_TRUE(UIDRef(doc.DB(), holder).ExistsInDB());
+
+    // Into another document: styles and fonts by name.
+    DocumentFixture other;
+    const UIDRef there = NewFrame(other.DB(), PMRect(0, 0, 10, 10));
+    const UIDRef layer(other.DB(), host::layout::Parent(other.DB(), there.GetUID()));
+    const UIDRef moved = Duplicate(copy, layer);
+    ASSERT_TRUE(moved.ExistsInDB());
+    const UIDRef away = StoryOfFrame(moved);
+    EXPECT_EQ(Text(away), u"Copy \uFFFCme$");
+    EXPECT_EQ(RunLengths(away), RunLengths(copied));
+    InterfacePtr<IStyleInfo> info(InstantiateAs<IStyleInfo>(UIDRef(other.DB(), Strand(away, true)->GetStyleAt(0, nullptr))));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->GetName().GetUTF8String(), "Body");
+    InterfacePtr<IUIDData> awayFont(static_cast<IUIDData*>(
+        Strand(away)->QueryAttributeAt(0, kTextAttrFontFamilyBoss, IID_IUIDDATA, nullptr)));
+    ASSERT_TRUE(awayFont);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(other.Doc()));
+    InterfacePtr<IFontFamilyList> fonts(InstantiateAs<IFontFamilyList>(document->GetDocWorkSpace()));
+    EXPECT_EQ(fonts->GetFamilyName(awayFont->GetUID()).GetUTF8String(), "Nimbus Sans");
+    EXPECT_TRUE(Owned(away)->GetOwnedUID(5).IsValid());
 }
 
 }  // namespace
