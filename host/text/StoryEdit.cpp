@@ -14,7 +14,7 @@ void DeleteOwnedItem(IDataBase* db, UID item) {
     if (IsLiveDataBase(db) && db->IsValidUID(item)) layout::DeleteTree(db, item);
 }
 
-StoryEdit::StoryEdit(const UIDRef& story) : db_(story.GetDataBase()), uid_(story.GetUID()) {
+StoryEdit::StoryEdit(const UIDRef& story, bool conform) : db_(story.GetDataBase()), uid_(story.GetUID()) {
     if (!IsLiveDataBase(db_) || db_->GetClass(story.GetUID()) != kTextStoryBoss) return;
     model_.reset(InstantiateAs<ITextModel>(story));
     story_ = dynamic_cast<TextStory*>(model_.get());
@@ -26,7 +26,7 @@ StoryEdit::StoryEdit(const UIDRef& story) : db_(story.GetDataBase()), uid_(story
     chars_ = dynamic_cast<AttributeStrandImpl*>(charsRef_.get());
     paragraphs_ = dynamic_cast<AttributeStrandImpl*>(paragraphsRef_.get());
     owned_ = dynamic_cast<OwnedItemStrandImpl*>(ownedRef_.get());
-    if (IsValid()) Conform();
+    if (IsValid() && conform) Conform();
 }
 
 void StoryEdit::Conform() {

@@ -18,7 +18,10 @@ namespace host {
 
 class StoryEdit {
 public:
-    explicit StoryEdit(const UIDRef& story);
+    // With `conform`, strands read from a damaged file are first made to fit
+    // the text (a change: only inside a command or while a document is
+    // built); without it the story is only read.
+    explicit StoryEdit(const UIDRef& story, bool conform = true);
 
     // The story exists with all its strands.
     bool IsValid() const { return story_ && chars_ && paragraphs_ && owned_; }

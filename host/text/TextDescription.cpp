@@ -485,7 +485,7 @@ void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& objec
         w.Add(object, "threadFrom", w.IdOf(FrameOfTextItem(db, frames->GetNthFrameUID(index - 1))));
         return;
     }
-    StoryEdit edit(UIDRef(db, story));
+    const StoryEdit edit(UIDRef(db, story), false);
     if (!edit.IsValid()) return;
     const std::u16string& units = edit.Story().Text();
     const UID rootChar = RootStyle(db, false);

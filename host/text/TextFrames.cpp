@@ -77,27 +77,18 @@ int32_t TextFrameImpl::GetFirstFrameIndex() const {
     return list ? list->GetFrameIndex(::GetUID(this)) : -1;
 }
 
-int32_t TextFrameImpl::GetTextStart() const {
-    int32_t start = 0;
-    int32_t length = 0;
+std::pair<int32_t, int32_t> TextFrameImpl::Span() const {
+    std::pair<int32_t, int32_t> span{0, 0};
     const int32_t n = GetFirstFrameIndex();
-    if (n >= 0) FrameSpan(DataBaseOf(this), GetTextModelUID(), n, &start, &length);
-    return start;
-}
-
-int32_t TextFrameImpl::GetTextSpan() const {
-    int32_t start = 0;
-    int32_t length = 0;
-    const int32_t n = GetFirstFrameIndex();
-    if (n >= 0) FrameSpan(DataBaseOf(this), GetTextModelUID(), n, &start, &length);
-    return length;
+    if (n >= 0) FrameSpan(DataBaseOf(this), GetTextModelUID(), n, &span.first, &span.second);
+    return span;
 }
 
 bool TextFrameImpl::IsEmpty() const {
     InterfacePtr<ITextModel> model(QueryTextModel());
     if (!model) return true;
-    const int32_t start = GetTextStart();
-    const int32_t end = std::min(start + GetTextSpan(), model->TotalLength() - 1);
+    const auto [start, length] = Span();
+    const int32_t end = std::min(start + length, model->TotalLength() - 1);
     return end <= start;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "CPMUnknown.h"
@@ -19,8 +20,8 @@ public:
 
     UID GetTextModelUID() const override;
     ITextModel* QueryTextModel() const override;
-    int32_t GetTextStart() const override;
-    int32_t GetTextSpan() const override;
+    int32_t GetTextStart() const override { return Span().first; }
+    int32_t GetTextSpan() const override { return Span().second; }
     bool IsEmpty() const override;
     int32_t GetFirstFrameIndex() const override;
     int32_t GetLastFrameIndex() const override { return GetFirstFrameIndex(); }
@@ -32,6 +33,9 @@ public:
     void ReadWrite(IPMStream* s, ImplementationID id);
 
 private:
+    // The start and length of the span the frame shows.
+    std::pair<int32_t, int32_t> Span() const;
+
     UID story_;
 };
 
