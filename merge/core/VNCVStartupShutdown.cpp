@@ -2,7 +2,7 @@
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "links/TransTable.h"
 #include "records/FolderWriteTest.h"
 #include "records/RecordDefinitionSet.h"
@@ -16,10 +16,10 @@ public:
     void Startup() override {
         DetectSettingsBase();
         TestMakerFolderWritable();
-        if (int16_t status = AllocateIndexHeaderBuffer(0)) ShowNumberedAlert(status);
+        if (int16_t status = AllocateIndexHeaderBuffer(0)) ShowErrorAlert(nullptr, status);
         uint8_t unused = 0;
         uint8_t name[32] = {0};
-        if (int16_t status = LoadRecordDefinitions(0, &unused, name, 0)) ShowNumberedAlert(status);
+        if (int16_t status = LoadRecordDefinitions(0, &unused, name, 0)) ShowErrorAlert(nullptr, status);
         EngineStatus = EnsureStandardTransTable(EngineStatus);
     }
 

@@ -9,7 +9,8 @@
 #include "FourCharCode.h"
 #include "SDKFileOpenChooser.h"
 #include "SDKFileSaveChooser.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
+#include "alerts/MessageKeys.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "files/FileQueries.h"
@@ -45,7 +46,7 @@ bool Fits(const std::string& path) { return !path.empty() && path.size() < kMaxP
 // The text is translated already: the choosers must not look it up again.
 PMString MessageText(int16_t number) {
     PStr255 text;
-    GetNumberedMessage(text, number);
+    GetMessagePStr(text, number);
     PMString result;
     MakePMStringFromPStr(result, text, false);
     return result;
@@ -169,7 +170,7 @@ int16_t ClearRecordDefinitionSet(int16_t status) {
 int16_t SaveAndClearRecordDefinitionSet(int16_t status) {
     if (status) return status;
     const int16_t saved = SaveRecordDefinitionsIfDirty(0);
-    if (saved) ShowNumberedAlert(saved);
+    if (saved) ShowErrorAlert(nullptr, saved);
     ClearRecordDefinitionSet(0);
     return saved;
 }
