@@ -3,10 +3,11 @@
 #include <charconv>
 #include <string_view>
 
-#include "alerts/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
 #include "records/RecordDefinition.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void RunStatement(const ModuleSourceSettings& settings, const ModuleConnection& 
     const std::string_view text = PText(statement.text);
     int16_t moduleStatus = 0;
     if (!RunQuery(settings, connection, text, {}, nullptr, 0, nullptr, &moduleStatus) || moduleStatus != 0) {
-        ShowErrorAlertKeySeam(failedKey, text);
+        PMString shown;
+        MakePMStringFromPStr(shown, statement.text, false);
+        ShowErrorAlertKeyParams(failedKey, &shown);
     }
 }
 
