@@ -267,9 +267,9 @@ public:
         std::vector<UID> items = OutermostItems(GetItemList(), &ok);
         if (!ok) return Fail();
         items = BackToFront(db, items);
-        // Moving towards the front, the frontmost goes first, so the items
-        // keep their order among themselves.
-        if (kHow == Arrange::kForward || kHow == Arrange::kToFront) std::reverse(items.begin(), items.end());
+        // The items keep their order among themselves: one step forward (or
+        // all the way back) the frontmost goes first, otherwise the backmost.
+        if (kHow == Arrange::kForward || kHow == Arrange::kToBack) std::reverse(items.begin(), items.end());
         for (UID item : items) {
             if (IsItemLocked(db, item) || !Move(db, item)) return Fail();
         }
