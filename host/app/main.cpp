@@ -19,6 +19,7 @@
 #include "HexText.h"
 #include "HostSession.h"
 #include "RunLoop.h"
+#include "UIDriver.h"
 
 namespace {
 
@@ -51,10 +52,13 @@ std::optional<uint64_t> ParseSeconds(const char* text) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: layouthost [--plugins DIR] [--only NAME,...] [--exclude NAME,...] [--run-for SECONDS]\n"
+                 "                  [--ui-script FILE]\n"
                  "  --plugins DIR      load plug-ins from DIR instead of the \"Plug-Ins\" folder\n"
                  "  --only LIST        load only these plug-ins (file names without .so)\n"
                  "  --exclude LIST     do not load these plug-ins\n"
-                 "  --run-for SECONDS  after start-up, run the idle tasks for at most SECONDS\n");
+                 "  --run-for SECONDS  after start-up, run the idle tasks for at most SECONDS\n"
+                 "  --ui-script FILE   answer dialogs, alerts and choosers from FILE (a JSON list of steps);\n"
+                 "                     whatever it does not answer is cancelled and reported\n");
 }
 
 void Report(const host::HostSession& session, const std::filesystem::path& folder) {
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     host::HostOptions options;
     options.plugInFolder = ExecutableFolder() / "Plug-Ins";
     std::optional<uint64_t> runForMs;
+    const char* uiScript = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -98,6 +103,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "layouthost: --run-for needs a number of seconds, not \"%s\"\n", argv[i]);
                 return 2;
             }
+        } else if (!std::strcmp(arg, "--ui-script") && hasValue) {
+            uiScript = argv[++i];
         } else {
             Usage();
             return 2;
@@ -109,10 +116,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "layouthost: the host could not start\n");
         return 1;
     }
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    if (uiScript) {
+        std::string error;
+        if (!driver || !driver->LoadScriptFile(uiScript, &error)) {
+            std::fprintf(stderr, "layouthost: %s\n", error.c_str());
+            return 2;
+        }
+    }
     session->RunStartup();
     Report(*session, options.plugInFolder);
     std::fflush(stdout);
     if (runForMs) host::RunHostLoop(*session, runForMs);
     session->RunShutdown();
+    if (uiScript && driver->RemainingSteps() > 0)
+        std::fprintf(stderr, "layouthost: %zu step%s of the UI script %s not used\n", driver->RemainingSteps(),
+                     driver->RemainingSteps() == 1 ? "" : "s", driver->RemainingSteps() == 1 ? "was" : "were");
     return 0;
 }

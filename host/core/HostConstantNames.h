@@ -7,7 +7,7 @@
 
 namespace host {
 
-enum class ConstantKind { Class, Interface, Implementation, Service };
+enum class ConstantKind { Class, Interface, Implementation, Service, Widget };
 
 std::optional<uint32_t> FindHostConstant(ConstantKind kind, std::string_view name);
 

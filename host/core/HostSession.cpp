@@ -37,6 +37,8 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     host->Register("layouthost", HostPlugIn());
     if (!host->failures_.empty()) return nullptr;  // the host's own resources are broken
     host->LoadFolder(options);
+    for (const auto& [fileName, plugIn] : options.linkedPlugIns)
+        if (plugIn) host->Register(fileName, plugIn);
     host->warnings_ = host->model_.FinishRegistration();
     if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
     host->strings_ = std::make_unique<StringTables>();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
@@ -35,6 +36,10 @@ struct HostOptions {
     // When set, the host runs on a virtual clock that starts at this UTC
     // time (milliseconds since 1970) and moves only when told to (tests).
     std::optional<int64_t> virtualClockUtcMs;
+    // Plug-ins linked into the process itself (a test that links a plug-in's
+    // code), each with its file name; registered after the folder's as if
+    // they had been loaded from it.
+    std::vector<std::pair<std::string, IPlugIn*>> linkedPlugIns;
 };
 
 struct LoadedPlugIn {

@@ -1,11 +1,10 @@
 #include "ResourceDeclarations.h"
 
-#include <charconv>
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include "HostConstantNames.h"
+#include "ResourceNumber.h"
 
 namespace host {
 namespace {
@@ -24,40 +23,9 @@ public:
 
     // Parses "0x..", "123", "+0x.." (prefix-relative) or a host constant name.
     bool Number(const Value& v, ConstantKind kind, const char* field, uint32_t* out) {
-        if (v.IsUint()) {
-            *out = v.GetUint();
-            return true;
-        }
-        if (!v.IsString()) return Fail(std::string("\"") + field + "\" must be a number or a string");
-        std::string_view text(v.GetString(), v.GetStringLength());
-        bool relative = false;
-        if (!text.empty() && text.front() == '+') {
-            relative = true;
-            text.remove_prefix(1);
-        }
-        int base = 10;
-        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-            base = 16;
-            text.remove_prefix(2);
-        }
-        uint32_t value = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-        if (ec == std::errc() && end == text.data() + text.size() && !text.empty()) {
-            if (relative) {
-                uint64_t sum = uint64_t(prefix_.Get()) + value;
-                if (sum > 0xFFFFFFFFu) return Fail(std::string("\"") + field + "\" overflows");
-                value = static_cast<uint32_t>(sum);
-            }
-            *out = value;
-            return true;
-        }
-        if (!relative && base == 10) {
-            if (auto named = FindHostConstant(kind, std::string_view(v.GetString(), v.GetStringLength()))) {
-                *out = *named;
-                return true;
-            }
-        }
-        return Fail(std::string("\"") + field + "\" has unknown value \"" + v.GetString() + "\"");
+        std::string why;
+        if (ParseResourceNumber(v, prefix_, kind, field, out, &why)) return true;
+        return Fail(why);
     }
 
     bool Interfaces(const Value& owner, std::vector<InterfaceEntry>& out) {

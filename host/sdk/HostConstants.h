@@ -162,6 +162,129 @@ inline constexpr ServiceID kAfterCloseDocSignal{3610};
 // The document list as a subject: open, close and front changes.
 inline constexpr ProtocolID kDocumentListProtocol{3585};
 inline constexpr MessageID kDocumentListChangedMessage{3594};
+// ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
+// Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
+// value keep them.
+
+// Classes
+inline constexpr ClassID kDialogBoss{0x7F0501};              // the parent of every dialog class
+inline constexpr ClassID kPanelWidgetBoss{0x7F0502};         // a group of widgets; a dialog's panel
+inline constexpr ClassID kButtonWidgetBoss{0x7F0503};
+inline constexpr ClassID kCheckBoxWidgetBoss{0x7F0504};
+inline constexpr ClassID kRadioButtonWidgetBoss{0x7F0505};
+inline constexpr ClassID kStaticTextWidgetBoss{0x7F0506};
+inline constexpr ClassID kTextEditWidgetBoss{0x7F0507};
+inline constexpr ClassID kNumericEditWidgetBoss{0x7F0508};
+inline constexpr ClassID kDropDownListWidgetBoss{0x7F0509};
+inline constexpr ClassID kListBoxWidgetBoss{0x7F050A};
+inline constexpr ClassID kListElementWidgetBoss{0x7F050B};   // a list box's element (row) panel
+inline constexpr ClassID kProgressBarWidgetBoss{0x7F050C};
+inline constexpr ClassID kIconWidgetBoss{0x7F050D};
+inline constexpr ClassID kPictureWidgetBoss{0x7F050E};
+inline constexpr ClassID kToggleWidgetBoss{0x7F050F};        // a picture button with two pictures
+inline constexpr ClassID kColorSwatchWidgetBoss{0x7F0510};
+inline constexpr ClassID kMultiLineTextWidgetBoss{0x7F0511};
+inline constexpr ClassID kPanelSwitchWidgetBoss{0x7F0512};   // shows one panel of a selectable dialog
+inline constexpr ClassID kTreeViewWidgetBoss{0x7F0513};
+inline constexpr ClassID kOpenFileDialogBoss{0x7F0520};
+inline constexpr ClassID kSaveFileDialogBoss{0xE12};
+inline constexpr ClassID kSelectFolderDialogBoss{0x7F0521};
+
+// Interfaces
+inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};       // buttons: pressed / true state
+inline constexpr PMIID IID_ICONTROLVIEW{0x636};
+inline constexpr PMIID IID_ITRISTATECONTROLDATA{0x637};
+inline constexpr PMIID IID_ILISTCONTROLDATA{1540};           // a list box's elements
+inline constexpr PMIID IID_IPICTURESETDATA{0x656};
+inline constexpr PMIID IID_IWIDGETTEXTSTYLE{281};
+inline constexpr PMIID IID_ISHOWALERTSSETTING{381};          // on the session
+inline constexpr PMIID IID_ILISTBOXOPTION{1544};             // a list box's boolean option
+inline constexpr PMIID IID_ISAVEFILEDIALOG{0xE0E};
+inline constexpr PMIID IID_IPROGRESSSERVICE{90901};          // on the session
+inline constexpr PMIID IID_IDIALOG{0x7F0501};
+inline constexpr PMIID IID_IDIALOGMGR{0x7F0502};             // on the session
+inline constexpr PMIID IID_IDIALOGCONTROLLER{0x7F0503};
+inline constexpr PMIID IID_IPANELCONTROLDATA{0x7F0504};
+inline constexpr PMIID IID_IWIDGETPARENT{0x7F0505};
+inline constexpr PMIID IID_ITEXTCONTROLDATA{0x7F0506};
+inline constexpr PMIID IID_IEDITBOXATTRIBUTES{0x7F0507};
+inline constexpr PMIID IID_IEDITBOXSELECTION{0x7F0508};
+inline constexpr PMIID IID_ITEXTVALUE{0x7F0509};
+inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x7F050A};
+inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x7F050B};
+inline constexpr PMIID IID_ILISTBOXCONTROLLER{0x7F050C};
+inline constexpr PMIID IID_ILISTBOXATTRIBUTES{0x7F050D};
+inline constexpr PMIID IID_IPROGRESSBARCONTROLDATA{0x7F050E};
+inline constexpr PMIID IID_IDIALOGCREATOR{0x7F050F};
+inline constexpr PMIID IID_IPANELCREATOR{0x7F0510};
+inline constexpr PMIID IID_IPANELSWITCHER{0x7F0511};
+inline constexpr PMIID IID_IOPENFILEDIALOG{0x7F0512};
+inline constexpr PMIID IID_ISELECTFOLDERDIALOG{0x7F0513};
+inline constexpr PMIID IID_IFILETYPEREGISTRY{0x7F0514};      // on the session
+inline constexpr PMIID IID_IREALNUMBERDATA{0x7F0515};
+inline constexpr PMIID IID_IWIDGETNODE{0x7F0516};            // host-private
+inline constexpr PMIID IID_IUIDRIVER{0x7F0517};              // on the session; host-private
+inline constexpr PMIID IID_ITREEVIEWADAPTER{0x7F0518};
+inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x7F0519};
+inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x7F051A};
+
+// Implementations
+inline constexpr ImplementationID kWidgetNodeImpl{0x7F0501};
+inline constexpr ImplementationID kControlViewImpl{0x7F0502};
+inline constexpr ImplementationID kPanelControlDataImpl{0x7F0503};
+inline constexpr ImplementationID kWidgetParentImpl{0x7F0504};
+inline constexpr ImplementationID kTextControlDataImpl{0x7F0505};
+inline constexpr ImplementationID kEditBoxAttributesImpl{0x7F0506};
+inline constexpr ImplementationID kEditBoxSelectionImpl{0x7F0507};
+inline constexpr ImplementationID kTextValueImpl{0x7F0508};
+inline constexpr ImplementationID kTriStateControlDataImpl{0x7F0509};
+inline constexpr ImplementationID kBooleanControlDataImpl{0x7F050A};
+inline constexpr ImplementationID kStringListControlDataImpl{0x7F050B};
+inline constexpr ImplementationID kDropDownListControllerImpl{0x7F050C};
+inline constexpr ImplementationID kListControlDataImpl{0x7F050D};
+inline constexpr ImplementationID kListBoxControllerImpl{0x7F050E};
+inline constexpr ImplementationID kListBoxAttributesImpl{0x7F050F};
+inline constexpr ImplementationID kProgressBarControlDataImpl{0x7F0510};
+inline constexpr ImplementationID kPictureSetDataImpl{0x7F0511};
+inline constexpr ImplementationID kWidgetTextStyleImpl{0x7F0512};
+inline constexpr ImplementationID kRealNumberDataImpl{0x7F0513};
+inline constexpr ImplementationID kListBoxOptionImpl{0x7F0515};
+inline constexpr ImplementationID kPanelSwitcherImpl{0x7F0516};
+inline constexpr ImplementationID kDialogImpl{0x7F0517};
+inline constexpr ImplementationID kDialogMgrImpl{0x7F0518};
+inline constexpr ImplementationID kShowAlertsSettingImpl{0x7F0519};
+inline constexpr ImplementationID kUIDriverImpl{0x7F051A};
+inline constexpr ImplementationID kOpenFileDialogImpl{0x7F051B};
+inline constexpr ImplementationID kSaveFileDialogImpl{0x7F051C};
+inline constexpr ImplementationID kSelectFolderDialogImpl{0x7F051D};
+inline constexpr ImplementationID kFileTypeRegistryImpl{0x7F051E};
+inline constexpr ImplementationID kProgressServiceImpl{0x7F051F};
+inline constexpr ImplementationID kTreeViewControllerImpl{0x7F0520};
+inline constexpr ImplementationID kDialogControllerImpl{0x7F0521};  // the default: accepts, does nothing
+inline constexpr ImplementationID kDialogObserverImpl{0x7F0522};    // the default: OK and Cancel
+
+// Widgets
+inline constexpr WidgetID kInvalidWidgetID{0};
+inline constexpr WidgetID kOKButtonWidgetID{0x602};
+inline constexpr WidgetID kCancelButtonWidgetID{0x603};
+
+// Messages (the change broadcast to a widget's observers; the protocol is
+// the ID of the data interface that changed)
+inline constexpr MessageID kTrueStateMessage{0x768};         // button pressed, box turned on
+inline constexpr MessageID kFalseStateMessage{0x7F0501};     // box turned off
+inline constexpr MessageID kUnknownStateMessage{0x7F0502};   // box set to mixed
+inline constexpr MessageID kListSelectionChangedMessage{1899};
+inline constexpr MessageID kListSelectionChangedByUserMessage{1900};
+inline constexpr MessageID kPopupChangedMessage{0x7F0503};   // drop-down selection changed
+inline constexpr MessageID kStringListChangedMessage{0x7F0504};
+inline constexpr MessageID kTextChangedMessage{0x7F0505};    // text edited or set with notification
+inline constexpr MessageID kPanelSwitchedMessage{0x7F0506};
+inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or progress bar value
+
+// Fonts and composition (0x7F1600..0x7F16FF). The session font manager keeps
+// the system's interface number.
+inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
+inline constexpr ImplementationID kFontManagerImpl{0x7F1600};
 
 // ---- Layout: spreads, pages, masters, layers, sections, page items,
 // geometry, item commands, swatches ----------------------------------------

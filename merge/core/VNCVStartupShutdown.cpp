@@ -2,12 +2,32 @@
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "core/AlertSeam.h"
+#include "links/TransTable.h"
+#include "records/FolderWriteTest.h"
+#include "records/RecordDefinitionSet.h"
+#include "records/RecordEngine.h"
+#include "records/SettingsFolders.h"
 
 class VNCVStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
-    void Shutdown() override {}
+
+    void Startup() override {
+        DetectSettingsBase();
+        TestMakerFolderWritable();
+        if (int16_t status = AllocateIndexHeaderBuffer(0)) ShowNumberedAlert(status);
+        uint8_t unused = 0;
+        uint8_t name[32] = {0};
+        if (int16_t status = LoadRecordDefinitions(0, &unused, name, 0)) ShowNumberedAlert(status);
+        EngineStatus = EnsureStandardTransTable(EngineStatus);
+    }
+
+    // Changes made since the last idle call are saved before the set goes.
+    void Shutdown() override {
+        SaveAndClearRecordDefinitionSet(0);
+        ShutdownDataSources(0);
+    }
 };
 
 REGISTER_IMPLEMENTATION(VNCVStartupShutdown, 0x1B9B0D);

@@ -5,6 +5,7 @@
 
 #include "memory/Pointers.h"
 #include "memory/Pools.h"
+#include "records/RecordDefinitionBlocks.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
@@ -53,23 +54,7 @@ int16_t InsertNewRecordDefinition(RecordDefinitionSet* set, const uint8_t* name,
 
     node->name = definition->name;
     node->definition = definition;
-    RecordDefinitionNode* head = set->head;
-    if (!head) {
-        node->next = node->previous = node;
-        set->head = node;
-    } else {
-        // Before the first node whose name is greater, so equal names follow.
-        RecordDefinitionNode* before = head;
-        do {
-            if (ComparePStr(before->name, node->name) > 0) break;
-            before = before->next;
-        } while (before != head);
-        node->next = before;
-        node->previous = before->previous;
-        before->previous->next = node;
-        before->previous = node;
-        if (before == head && ComparePStr(head->name, node->name) > 0) set->head = node;
-    }
+    LinkInNameOrder(&set->head, node, [](const RecordDefinitionNode* n) { return n->name; });
     if (result) *result = definition;
     return 0;
 }
@@ -83,4 +68,90 @@ int32_t CountRecordDefinitions(const RecordDefinitionSet* set) {
         node = node->next;
     } while (node != set->head);
     return count;
+}
+
+// ---- lookups ---------------------------------------------------------------
+
+RecordDefinitionSet* LoadedRecordDefinitionSets = nullptr;
+
+namespace {
+
+bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
+
+// Calls `visit(node)` over the list in order until it answers true.
+template <class Visit>
+RecordDefinitionNode* FindNodeWhere(RecordDefinitionNode* list, Visit visit) {
+    RecordDefinitionNode* node = list;
+    if (!node) return nullptr;
+    do {
+        if (visit(node)) return node;
+        node = node->next;
+    } while (node != list);
+    return nullptr;
+}
+
+RecordDefinitionNode* LoadedList() { return LoadedRecordDefinitionSets ? LoadedRecordDefinitionSets->head : nullptr; }
+
+}  // namespace
+
+int16_t FindRecordDefinitionNode(RecordDefinitionNode* list, const uint8_t* name, RecordDefinitionNode** result,
+                                 int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    *result = nullptr;
+    if (IsEmptyName(name)) return 0;
+    *result = FindNodeWhere(list, [&](RecordDefinitionNode* node) { return EqualPStrNoCase(node->name, name) == 0; });
+    return 0;
+}
+
+int16_t FindRecordDefinitionInList(RecordDefinitionNode* list, const uint8_t* name, RecordDefinition** result,
+                                   int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    RecordDefinitionNode* node = nullptr;
+    FindRecordDefinitionNode(list, name, &node, 0);
+    *result = node ? node->definition : nullptr;
+    return 0;
+}
+
+int16_t GetRecordDefinitionAt(RecordDefinitionNode* list, int32_t index, RecordDefinition** result,
+                              int16_t status) {
+    if (status) return status;
+    if (!result) return 0;
+    *result = nullptr;
+    if (index < 0) return 0;
+    int32_t position = 0;
+    RecordDefinitionNode* node = FindNodeWhere(list, [&](RecordDefinitionNode*) { return position++ == index; });
+    if (node) *result = node->definition;
+    return 0;
+}
+
+int16_t GetRecordDefinitionIndex(RecordDefinitionNode* list, const RecordDefinition* definition, int32_t* index,
+                                 int16_t status) {
+    if (status) return status;
+    if (!index) return 0;
+    *index = -1;
+    int32_t position = 0;
+    const RecordDefinitionNode* node = FindNodeWhere(list, [&](RecordDefinitionNode* candidate) {
+        if (candidate->definition == definition) return true;
+        ++position;
+        return false;
+    });
+    if (node && definition) *index = position;
+    return 0;
+}
+
+int16_t FindRecordDefinition(const uint8_t* name, RecordDefinition** result, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return FindRecordDefinitionInList(LoadedList(), name, result, 0);
+}
+
+int16_t GetRecordDefinitionByIndex(int32_t index, RecordDefinition** result, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return GetRecordDefinitionAt(LoadedList(), index, result, 0);
+}
+
+int16_t GetRecordDefinitionPosition(const RecordDefinition* definition, int32_t* index, int16_t status) {
+    if (status || !LoadedRecordDefinitionSets) return status;
+    return GetRecordDefinitionIndex(LoadedList(), definition, index, 0);
 }

@@ -13,6 +13,7 @@
 #include "ISession.h"
 #include "ISystemBeep.h"
 #include "InterfacePtr.h"
+#include "SDKFolderChooser.h"
 
 namespace toolkit {
 namespace {
@@ -131,7 +132,15 @@ std::string HostServices::ParentFolder(const std::string& path) {
     return parent;
 }
 
-bool HostServices::ChooseFolder(const std::string&, const std::string&, std::string&) { return false; }
+bool HostServices::ChooseFolder(const std::string& title, const std::string& start, std::string& chosen) {
+    SDKFolderChooser chooser;
+    chooser.SetTitle(PMString::FromUTF8(title, nullptr, PMString::kNoTranslate));
+    if (!start.empty()) chooser.SetPath(IDFile(start));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) return false;
+    chosen = chooser.GetIDFile().GetPath();
+    return true;
+}
 
 HostServices& Host() { return gInstalled ? *gInstalled : Defaults(); }
 

@@ -61,8 +61,8 @@ public:
     virtual bool FileModificationDate(const std::string& path, uint32_t& date);
     // The folder part of `path`, without a trailing separator.
     virtual std::string ParentFolder(const std::string& path);
-    // The folder chooser, titled `title` and opened at `start` (all texts
-    // UTF-8); false when the user cancels.
+    // The host's folder chooser, titled `title` (shown as it stands) and
+    // opened at `start` (all texts UTF-8); false when the user cancels.
     virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& chosen);
 };
 

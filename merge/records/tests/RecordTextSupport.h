@@ -49,6 +49,7 @@ struct P {
         std::memcpy(bytes + 1, text.data(), text.size());
     }
     operator const uint8_t*() const { return bytes; }
+    operator uint8_t*() { return bytes; }
     uint8_t bytes[256] = {};
 };
 

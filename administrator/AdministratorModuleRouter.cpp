@@ -1,0 +1,4 @@
+// The administrator plug-in's router.
+#include "bus/ModuleRoutes.h"
+
+DEFINE_MODULE_ROUTER(kAdministratorModuleRoutes)

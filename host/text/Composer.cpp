@@ -1,0 +1,620 @@
+#include "Composer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace host {
+namespace {
+
+constexpr PMReal kFitTolerance = 1e-6;
+constexpr std::size_t kParagraphCacheLimit = 4096;
+constexpr PMReal kAutoLeadingFactor = 1.2;
+constexpr PMReal kFallbackTabInterval = 36;
+
+constexpr char16_t kTab = 9;
+constexpr char16_t kLineFeed = 10;
+constexpr char16_t kCarriageReturn = 13;
+constexpr char16_t kObjectReplacement = 0xFFFC;
+
+enum class ClusterKind : uint8_t { kGlyphs, kWhite, kTab, kForcedBreak, kParagraphEnd, kInline };
+
+bool IsSpecial(char16_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kObjectReplacement; }
+
+ClusterKind KindOfSpecial(char16_t c) {
+    switch (c) {
+        case kTab: return ClusterKind::kTab;
+        case kLineFeed: return ClusterKind::kForcedBreak;
+        case kCarriageReturn: return ClusterKind::kParagraphEnd;
+        default: return ClusterKind::kInline;
+    }
+}
+
+bool IsBreak(ClusterKind kind) { return kind == ClusterKind::kForcedBreak || kind == ClusterKind::kParagraphEnd; }
+
+template <class T>
+void AppendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+PMReal TabAdvance(PMReal x, PMReal interval) {
+    if (!(interval > kFitTolerance)) interval = kFallbackTabInterval;
+    const PMReal next = (std::floor(x / interval + 1e-9) + 1) * interval;
+    return next - x;
+}
+
+}  // namespace
+
+// A character run clipped to one paragraph, with what it sets.
+struct Composer::Slice {
+    int32_t start = 0;  // in the paragraph
+    int32_t end = 0;
+    const CharacterStyle* style = nullptr;
+    FontFace face;
+    PMReal size = 0;
+    PMReal ascent = 0;
+    PMReal descent = 0;
+    PMReal leading = 0;
+    PMReal tracking = 0;  // points after each character
+};
+
+struct Composer::Paragraph {
+    struct Cluster {
+        int32_t start = 0;  // in the paragraph
+        int32_t length = 0;
+        ClusterKind kind = ClusterKind::kGlyphs;
+        bool breakBefore = false;
+        int32_t slice = 0;
+        int32_t piece = -1;  // glyph source; -1 for a character set by the composer
+        int32_t glyphBegin = 0;
+        int32_t glyphEnd = 0;
+        PMReal width = 0;  // natural width; tabs and inline objects are measured when set
+    };
+    std::vector<ShapedPiece> pieces;  // indexes in the paragraph
+    std::vector<Cluster> clusters;    // in text order
+};
+
+namespace {
+
+using Cluster = Composer::Paragraph::Cluster;
+
+// Splits one shaped piece into clusters: the glyphs that share a first text
+// index. Text that is not in increasing order (right-to-left) stays one
+// cluster, so that no break falls inside it. Tracking goes into the glyphs.
+void AddPieceClusters(ShapedPiece& piece, int32_t pieceIndex, int32_t slice, PMReal tracking,
+                      std::vector<Cluster>& clusters) {
+    std::vector<ShapedGlyph>& glyphs = piece.glyphs;
+    bool ordered = true;
+    for (std::size_t g = 1; g < glyphs.size(); ++g) ordered = ordered && glyphs[g].textIndex >= glyphs[g - 1].textIndex;
+    const int32_t end = piece.start + piece.length;
+    std::size_t g = 0;
+    while (g < glyphs.size()) {
+        std::size_t h = g + 1;
+        if (ordered) {
+            while (h < glyphs.size() && glyphs[h].textIndex == glyphs[g].textIndex) ++h;
+        } else {
+            h = glyphs.size();
+        }
+        Cluster cluster;
+        cluster.start = ordered ? glyphs[g].textIndex : piece.start;
+        const int32_t next = (ordered && h < glyphs.size()) ? glyphs[h].textIndex : end;
+        cluster.length = std::max<int32_t>(next - cluster.start, 1);
+        cluster.slice = slice;
+        cluster.piece = pieceIndex;
+        cluster.glyphBegin = int32_t(g);
+        cluster.glyphEnd = int32_t(h);
+        // Tracking follows each character, on the cluster's last glyph.
+        glyphs[h - 1].advance += tracking * cluster.length;
+        for (std::size_t k = g; k < h; ++k) cluster.width += glyphs[k].advance;
+        clusters.push_back(cluster);
+        g = h;
+    }
+}
+
+// Text no glyph stands for (shaping failed) still needs its place in the
+// lines: it becomes empty clusters, so every index lies in one line.
+void FillGaps(std::vector<Cluster>& clusters, const std::vector<Composer::Slice>& slices, int32_t length) {
+    std::vector<Cluster> filled;
+    int32_t next = 0;
+    auto sliceAt = [&](int32_t index) {
+        for (std::size_t s = 0; s < slices.size(); ++s) {
+            if (index < slices[s].end) return int32_t(s);
+        }
+        return int32_t(slices.size()) - 1;
+    };
+    auto fill = [&](int32_t until) {
+        for (; next < until; ++next) {
+            Cluster gap;
+            gap.start = next;
+            gap.length = 1;
+            gap.slice = sliceAt(next);
+            filled.push_back(gap);
+        }
+    };
+    for (const Cluster& cluster : clusters) {
+        if (cluster.start < next) continue;  // overlaps what is there
+        fill(cluster.start);
+        filled.push_back(cluster);
+        next = cluster.start + cluster.length;
+    }
+    fill(length);
+    clusters = std::move(filled);
+}
+
+}  // namespace
+
+Composer::Composer(FontCatalog& catalog) : catalog_(catalog), shaper_(catalog) {}
+Composer::~Composer() = default;
+
+const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, const std::vector<Slice>& slices) {
+    std::string key;
+    key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    for (const Slice& slice : slices) {
+        AppendBytes(key, slice.start);
+        AppendBytes(key, slice.end);
+        AppendBytes(key, slice.face.faceIndex);
+        AppendBytes(key, slice.size);
+        AppendBytes(key, slice.tracking);
+        key.append(slice.face.file).push_back('\0');
+    }
+    auto found = paragraphs_.find(key);
+    if (found != paragraphs_.end()) return *found->second;
+
+    auto paragraph = std::make_unique<Paragraph>();
+    std::vector<ShapeSpan> spans;
+    std::vector<int32_t> spanSlice;
+    for (std::size_t s = 0; s < slices.size(); ++s) {
+        int32_t i = slices[s].start;
+        while (i < slices[s].end) {
+            if (IsSpecial(text[std::size_t(i)])) {
+                ++i;
+                continue;
+            }
+            int32_t j = i;
+            while (j < slices[s].end && !IsSpecial(text[std::size_t(j)])) ++j;
+            spans.push_back({i, j - i, slices[s].face, slices[s].size});
+            spanSlice.push_back(int32_t(s));
+            i = j;
+        }
+    }
+    paragraph->pieces = shaper_.Shape(text, spans);
+    const std::vector<CharBreak> breaks = shaper_.Breaks(text);
+
+    std::vector<Cluster>& clusters = paragraph->clusters;
+    for (std::size_t p = 0; p < paragraph->pieces.size(); ++p) {
+        ShapedPiece& piece = paragraph->pieces[p];
+        const int32_t slice = spanSlice[std::size_t(piece.span)];
+        AddPieceClusters(piece, int32_t(p), slice, slices[std::size_t(slice)].tracking, clusters);
+    }
+    for (std::size_t s = 0; s < slices.size(); ++s) {
+        for (int32_t i = slices[s].start; i < slices[s].end; ++i) {
+            if (!IsSpecial(text[std::size_t(i)])) continue;
+            Cluster cluster;
+            cluster.start = i;
+            cluster.length = 1;
+            cluster.kind = KindOfSpecial(text[std::size_t(i)]);
+            cluster.slice = int32_t(s);
+            clusters.push_back(cluster);
+        }
+    }
+    std::sort(clusters.begin(), clusters.end(),
+              [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
+    FillGaps(clusters, slices, int32_t(text.size()));
+    for (Cluster& cluster : clusters) {
+        const CharBreak& first = breaks[std::size_t(cluster.start)];
+        cluster.breakBefore = first.breakBefore;
+        if (cluster.kind != ClusterKind::kGlyphs) continue;
+        bool white = true;
+        for (int32_t i = cluster.start; i < cluster.start + cluster.length && white; ++i) {
+            white = breaks[std::size_t(i)].white;
+        }
+        if (white) cluster.kind = ClusterKind::kWhite;
+    }
+
+    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+    return *paragraphs_.emplace(std::move(key), std::move(paragraph)).first->second;
+}
+
+namespace {
+
+// One place for text: a column of a frame of the thread.
+struct Place {
+    int32_t frame = 0;
+    int32_t column = 0;
+    PMRect bounds;
+};
+
+struct InlineBox {
+    PMReal width = 0;
+    PMReal height = 0;
+    int64_t id = 0;
+};
+
+// What the layout of one composition needs at hand.
+struct Setter {
+    const std::u16string& text;
+    const std::vector<Composer::Slice>& slices;
+    const Composer::Paragraph& paragraph;
+    int32_t paragraphStart;
+    const ParagraphStyle& style;
+    const std::map<int32_t, InlineBox>& inlines;
+    FontCatalog& catalog;
+    std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>>& metrics;  // by file and size
+
+    InlineBox InlineAt(int32_t index) const {
+        auto found = inlines.find(paragraphStart + index);
+        return found == inlines.end() ? InlineBox{} : found->second;
+    }
+
+    // The width of a cluster that starts at pen position x.
+    PMReal Width(const Cluster& c, PMReal x) const {
+        if (c.kind == ClusterKind::kTab) return TabAdvance(x, style.tabInterval);
+        if (c.kind == ClusterKind::kInline) return InlineAt(c.start).width;
+        return c.width;
+    }
+
+    // The end (exclusive cluster index) of the line that starts at `begin`
+    // in a column `width` wide.
+    int32_t BreakLine(int32_t begin, PMReal width) const {
+        const auto& clusters = paragraph.clusters;
+        PMReal x = 0;
+        int32_t lastBreak = -1;
+        for (int32_t i = begin; i < int32_t(clusters.size()); ++i) {
+            const Cluster& c = clusters[std::size_t(i)];
+            if (i > begin && c.breakBefore) lastBreak = i;
+            if (IsBreak(c.kind)) return i + 1;
+            const PMReal w = Width(c, x);
+            if (c.kind != ClusterKind::kWhite && i > begin && x + w > width + kFitTolerance) {
+                return lastBreak > begin ? lastBreak : i;
+            }
+            x += w;
+        }
+        return int32_t(clusters.size());
+    }
+
+    std::pair<PMReal, PMReal> FaceMetrics(const FontFace& face, PMReal size) const {
+        const auto key = std::make_pair(face.file + '#' + std::to_string(face.faceIndex), size);
+        auto found = metrics.find(key);
+        if (found != metrics.end()) return found->second;
+        PMReal ascent = size * 0.8, descent = size * 0.2;
+        catalog.Metrics(face, size, &ascent, &descent);
+        return metrics.emplace(key, std::make_pair(ascent, descent)).first->second;
+    }
+};
+
+struct LineShape {
+    PMReal ascent = 0;
+    PMReal descent = 0;
+    PMReal leading = 0;
+};
+
+LineShape MeasureLine(const Setter& setter, int32_t begin, int32_t end) {
+    LineShape shape;
+    bool first = true;
+    for (int32_t i = begin; i < end; ++i) {
+        const Cluster& c = setter.paragraph.clusters[std::size_t(i)];
+        const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
+        const PMReal shift = slice.style->baselineShift;
+        PMReal ascent = slice.ascent, descent = slice.descent, leading = slice.leading;
+        if (c.kind == ClusterKind::kInline) {
+            const InlineBox box = setter.InlineAt(c.start);
+            ascent = box.height;
+            descent = 0;
+            if (slice.style->leading < 0) leading = box.height * kAutoLeadingFactor;
+        } else if (c.piece >= 0) {
+            const ShapedPiece& piece = setter.paragraph.pieces[std::size_t(c.piece)];
+            if (!(piece.face == slice.face)) std::tie(ascent, descent) = setter.FaceMetrics(piece.face, piece.size);
+        }
+        if (first || ascent + shift > shape.ascent) shape.ascent = ascent + shift;
+        if (first || descent - shift > shape.descent) shape.descent = descent - shift;
+        if (first || leading > shape.leading) shape.leading = leading;
+        first = false;
+    }
+    return shape;
+}
+
+bool IsJustified(ParagraphAlignment alignment) {
+    return alignment == ParagraphAlignment::kJustifyLeft || alignment == ParagraphAlignment::kJustifyCenter ||
+           alignment == ParagraphAlignment::kJustifyRight || alignment == ParagraphAlignment::kJustifyFull;
+}
+
+// The share of the free width a line of this alignment leaves on its left.
+PMReal LeftShare(ParagraphAlignment alignment, bool lastLine) {
+    switch (alignment) {
+        case ParagraphAlignment::kCenter: return 0.5;
+        case ParagraphAlignment::kRight: return 1;
+        case ParagraphAlignment::kJustifyCenter: return lastLine ? 0.5 : 0;
+        case ParagraphAlignment::kJustifyRight: return lastLine ? 1 : 0;
+        default: return 0;
+    }
+}
+
+// Builds the composed line for clusters [begin, end) with its baseline at y.
+ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Place& place, PMReal baseline,
+                     const LineShape& shape) {
+    const auto& clusters = setter.paragraph.clusters;
+    const PMReal columnWidth = place.bounds.Width();
+
+    // Natural positions, the set width without hanging white space, and the
+    // spaces that justification may widen.
+    std::vector<PMReal> widths(std::size_t(end - begin));
+    PMReal x = 0, setWidth = 0;
+    int32_t lastInk = begin - 1, lastTab = begin - 1;
+    for (int32_t i = begin; i < end; ++i) {
+        const Cluster& c = clusters[std::size_t(i)];
+        widths[std::size_t(i - begin)] = IsBreak(c.kind) ? 0 : setter.Width(c, x);
+        x += widths[std::size_t(i - begin)];
+        if (c.kind != ClusterKind::kWhite && !IsBreak(c.kind)) {
+            lastInk = i;
+            setWidth = x;
+        }
+        if (c.kind == ClusterKind::kTab) lastTab = i;
+    }
+    const Cluster& last = clusters[std::size_t(end - 1)];
+    const bool lastLine = IsBreak(last.kind) || end == int32_t(clusters.size());
+    const ParagraphAlignment alignment = setter.style.alignment;
+    const PMReal free = columnWidth - setWidth;
+    std::vector<PMReal> extra(widths.size(), 0);
+    PMReal left = 0;
+    const bool justify = IsJustified(alignment) &&
+                         (alignment == ParagraphAlignment::kJustifyFull ? last.kind != ClusterKind::kForcedBreak
+                                                                        : !lastLine);
+    if (justify && free > 0) {
+        std::vector<int32_t> spaces;
+        for (int32_t i = lastTab + 1; i < lastInk; ++i) {
+            if (clusters[std::size_t(i)].kind == ClusterKind::kWhite) spaces.push_back(i);
+        }
+        for (int32_t i : spaces) extra[std::size_t(i - begin)] = free / PMReal(spaces.size());
+        if (spaces.empty()) left = free * LeftShare(alignment, true);
+    } else if (free > 0) {
+        left = free * LeftShare(alignment, lastLine);
+    }
+
+    ComposedLine line;
+    line.textStart = setter.paragraphStart + clusters[std::size_t(begin)].start;
+    const int32_t textEnd = setter.paragraphStart + last.start + last.length;
+    line.textLength = textEnd - line.textStart;
+    line.x = place.bounds.Left() + left;
+    line.y = baseline;
+    line.width = setWidth;
+    for (PMReal e : extra) line.width += e;
+    line.ascent = shape.ascent;
+    line.descent = shape.descent;
+    line.leading = shape.leading;
+    line.frame = place.frame;
+    line.column = place.column;
+    line.lastCharacter = setter.text[std::size_t(textEnd - 1)];
+
+    PMReal pen = line.x;
+    for (int32_t i = begin; i < end; ++i) {
+        const Cluster& c = clusters[std::size_t(i)];
+        const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
+        const ShapedPiece* piece = c.piece >= 0 ? &setter.paragraph.pieces[std::size_t(c.piece)] : nullptr;
+        const FontFace& face = piece ? piece->face : slice.face;
+        const PMReal size = piece ? piece->size : slice.size;
+        const bool isInline = c.kind == ClusterKind::kInline;
+        const PMReal y = baseline - slice.style->baselineShift;
+        ComposedRun* run = line.runs.empty() ? nullptr : &line.runs.back();
+        const bool sameRun = run && !isInline && !run->inlineObject && run->face == face && run->pointSize == size &&
+                             run->fill == slice.style->fill && run->y == y;
+        if (!sameRun) {
+            ComposedRun fresh;
+            fresh.textStart = setter.paragraphStart + c.start;
+            fresh.x = pen;
+            fresh.y = y;
+            fresh.face = face;
+            fresh.pointSize = size;
+            fresh.fill = slice.style->fill;
+            if (isInline) {
+                const InlineBox box = setter.InlineAt(c.start);
+                fresh.inlineObject = true;
+                fresh.inlineObjectID = box.id;
+                fresh.ascent = box.height;
+                fresh.descent = 0;
+            } else {
+                std::tie(fresh.ascent, fresh.descent) =
+                    piece ? setter.FaceMetrics(face, size) : std::make_pair(slice.ascent, slice.descent);
+            }
+            line.runs.push_back(std::move(fresh));
+            run = &line.runs.back();
+        }
+        const PMReal width = widths[std::size_t(i - begin)] + extra[std::size_t(i - begin)];
+        if (piece) {
+            for (int32_t g = c.glyphBegin; g < c.glyphEnd; ++g) {
+                const ShapedGlyph& shaped = piece->glyphs[std::size_t(g)];
+                run->glyphs.push_back({shaped.glyph, shaped.advance, shaped.xOffset, shaped.yOffset,
+                                       setter.paragraphStart + shaped.textIndex});
+            }
+            run->glyphs.back().advance += extra[std::size_t(i - begin)];
+        } else {
+            run->glyphs.push_back({-1, width, 0, 0, setter.paragraphStart + c.start});
+        }
+        run->textLength += c.length;
+        pen += width;
+    }
+    return line;
+}
+
+// Moves each column's lines down as its frame's vertical justification asks.
+void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine>& lines) {
+    for (ComposedFrame& frame : frames) {
+        if (frame.geometry.verticalJustification == VerticalJustification::kTop) continue;
+        for (const ComposedColumn& column : frame.columns) {
+            if (column.lineCount == 0) continue;
+            const ComposedLine& lastLine = lines[std::size_t(column.firstLine + column.lineCount - 1)];
+            const PMReal free = column.bounds.Bottom() - (lastLine.y + lastLine.descent);
+            if (free <= 0) continue;
+            const PMReal shift =
+                frame.geometry.verticalJustification == VerticalJustification::kCenter ? free / 2 : free;
+            for (int32_t l = column.firstLine; l < column.firstLine + column.lineCount; ++l) {
+                ComposedLine& line = lines[std::size_t(l)];
+                line.y += shift;
+                for (ComposedRun& run : line.runs) run.y += shift;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames) {
+    Composition result;
+    result.text_ = input.text;
+    const std::u16string& text = result.text_;
+    const int32_t length = int32_t(text.size());
+
+    // Character runs over the whole text, the rest in the default style.
+    static const CharacterStyle kDefaultStyle;
+    struct Run {
+        int32_t start, end;
+        const CharacterStyle* style;
+    };
+    std::vector<Run> runs;
+    int32_t at = 0;
+    for (const CharacterRun& run : input.characterRuns) {
+        if (at >= length) break;
+        if (run.length <= 0) continue;
+        const int32_t end = int32_t(std::min<int64_t>(length, int64_t(at) + run.length));
+        runs.push_back({at, end, &run.style});
+        at = end;
+    }
+    if (at < length) runs.push_back({at, length, &kDefaultStyle});
+
+    // Each style resolves to its face once per composition.
+    std::map<const CharacterStyle*, Slice> resolved;
+    auto resolve = [&](const CharacterStyle* style) -> const Slice& {
+        auto found = resolved.find(style);
+        if (found != resolved.end()) return found->second;
+        Slice slice;
+        slice.style = style;
+        slice.size = style->pointSize > 0 ? style->pointSize : kDefaultStyle.pointSize;
+        slice.face = catalog_.ResolveFace(style->fontFamily, style->fontStyle).value_or(FontFace{});
+        slice.ascent = slice.size * 0.8;
+        slice.descent = slice.size * 0.2;
+        catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
+        slice.leading = style->leading >= 0 ? style->leading : slice.size * kAutoLeadingFactor;
+        slice.tracking = style->tracking * slice.size / 1000;
+        return resolved.emplace(style, slice).first->second;
+    };
+
+    // Paragraph styles are asked for in increasing order of index.
+    static const ParagraphStyle kDefaultParagraph;
+    std::size_t paragraphRun = 0;
+    int64_t paragraphRunStart = 0;
+    auto paragraphStyleAt = [&](int32_t index) -> const ParagraphStyle& {
+        const auto& runs = input.paragraphRuns;
+        while (paragraphRun < runs.size() &&
+               (runs[paragraphRun].length <= 0 || index >= paragraphRunStart + runs[paragraphRun].length)) {
+            paragraphRunStart += std::max<int64_t>(runs[paragraphRun].length, 0);
+            ++paragraphRun;
+        }
+        return paragraphRun < runs.size() ? runs[paragraphRun].style : kDefaultParagraph;
+    };
+
+    std::map<int32_t, InlineBox> inlines;
+    for (const InlineObject& object : input.inlineObjects) {
+        inlines[object.index] = InlineBox{std::max<PMReal>(object.width, 0), std::max<PMReal>(object.height, 0),
+                                          object.id};
+    }
+
+    // The places for text, in thread order.
+    std::vector<Place> places;
+    result.frames_.resize(frames.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        ComposedFrame& frame = result.frames_[f];
+        frame.geometry = frames[f];
+        for (int32_t c = 0; c < frames[f].ColumnCount(); ++c) {
+            frame.columns.push_back({frames[f].ColumnBounds(c), 0, 0});
+            places.push_back({int32_t(f), c, frames[f].ColumnBounds(c)});
+        }
+    }
+
+    std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>> metrics;
+    std::vector<ComposedLine>& lines = result.lines_;
+    std::size_t place = 0;
+    int32_t linesInPlace = 0;
+    PMReal previousBaseline = 0;
+    bool overset = false;
+    int32_t paragraphStart = 0;
+    std::size_t runIndex = 0;
+    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+
+    while (paragraphStart < length && !overset) {
+        int32_t paragraphEnd = paragraphStart;
+        while (paragraphEnd < length && text[std::size_t(paragraphEnd)] != kCarriageReturn) ++paragraphEnd;
+        if (paragraphEnd < length) ++paragraphEnd;  // the CR ends its paragraph
+
+        std::vector<Slice> slices;
+        while (runIndex < runs.size() && runs[runIndex].end <= paragraphStart) ++runIndex;
+        for (std::size_t r = runIndex; r < runs.size() && runs[r].start < paragraphEnd; ++r) {
+            Slice slice = resolve(runs[r].style);
+            slice.start = std::max(runs[r].start, paragraphStart) - paragraphStart;
+            slice.end = std::min(runs[r].end, paragraphEnd) - paragraphStart;
+            slices.push_back(std::move(slice));
+        }
+        const std::u16string_view paragraphText(text.data() + paragraphStart,
+                                                std::size_t(paragraphEnd - paragraphStart));
+        const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
+        const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
+                            inlines, catalog_, metrics};
+
+        int32_t begin = 0;
+        const int32_t count = int32_t(paragraph.clusters.size());
+        while (begin < count) {
+            if (place >= places.size()) {
+                overset = true;
+                break;
+            }
+            const Place& current = places[place];
+            const PMRect& bounds = current.bounds;
+            if (bounds.Width() <= kFitTolerance || bounds.Height() <= kFitTolerance) {
+                ++place;
+                linesInPlace = 0;
+                continue;
+            }
+            const int32_t end = setter.BreakLine(begin, bounds.Width());
+            const LineShape shape = MeasureLine(setter, begin, end);
+            const PMReal baseline = linesInPlace == 0 ? shape.ascent : previousBaseline + shape.leading;
+            if (baseline + shape.descent > bounds.Height() + kFitTolerance) {
+                // Not in this column: the next one, which may be wider.
+                ++place;
+                linesInPlace = 0;
+                continue;
+            }
+            ComposedColumn& column = result.frames_[std::size_t(current.frame)].columns[std::size_t(current.column)];
+            if (column.lineCount == 0) column.firstLine = int32_t(lines.size());
+            ++column.lineCount;
+            lines.push_back(SetLine(setter, begin, end, current, bounds.Top() + baseline, shape));
+            previousBaseline = baseline;
+            ++linesInPlace;
+            begin = end;
+        }
+        if (!overset) paragraphStart = paragraphEnd;
+    }
+
+    result.composedLength_ = lines.empty() ? 0 : lines.back().textStart + lines.back().textLength;
+    int32_t frameStart = 0;
+    for (std::size_t f = 0; f < result.frames_.size(); ++f) {
+        ComposedFrame& frame = result.frames_[f];
+        int32_t first = -1, last = -1;
+        for (const ComposedColumn& column : frame.columns) {
+            if (column.lineCount == 0) continue;
+            if (first < 0) first = column.firstLine;
+            last = column.firstLine + column.lineCount - 1;
+        }
+        if (first < 0) {
+            frame.textStart = frameStart;
+            frame.textLength = 0;
+        } else {
+            frame.textStart = lines[std::size_t(first)].textStart;
+            const ComposedLine& lastLine = lines[std::size_t(last)];
+            frame.textLength = lastLine.textStart + lastLine.textLength - frame.textStart;
+            frameStart = frame.textStart + frame.textLength;
+        }
+    }
+    JustifyColumns(result.frames_, lines);
+    return result;
+}
+
+}  // namespace host

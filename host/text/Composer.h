@@ -1,0 +1,80 @@
+// Composer: sets a story's styled text into its thread of frames.
+//
+// Use:
+//   FontCatalog& fonts = *SessionFontCatalog();   // or a catalog of one's own
+//   Composer composer(fonts);
+//   Composition wax = composer.Compose(styledText, {frame1, frame2, frame3});
+//   wax.IsOverset(); wax.FrameOfIndex(i); wax.Lines() ...
+//
+// How a story connects: the story gives its text and its attribute strands
+// as StyledText (character runs for font family, style, size, leading,
+// tracking, baseline shift and fill; paragraph runs for alignment and tab
+// stops; inline objects by anchor with their sizes), and its frame list
+// gives a TextFrameGeometry per frame in thread order (frame size, insets,
+// columns, gutter, vertical justification). Recomposing is composing again
+// after a change: the result depends on nothing but the input and the
+// installed fonts, so composing the same input twice gives the same lines.
+// A recompose "through an index" composes the whole story; the composer
+// keeps the shaping of unchanged paragraphs, so that is cheap.
+//
+// Composition rules:
+// - Fonts: the run's family and style through the catalog; a missing style
+//   takes the family's default style, a missing family the default face.
+//   Characters the face lacks are set in a face fontconfig falls back to.
+// - Lines break greedily at the line-break opportunities of the Unicode
+//   line-breaking rules; a word wider than the column breaks between
+//   characters. Spaces at the end of a line hang (they do not count for
+//   the fit or the alignment). LF forces a break, CR ends the paragraph.
+// - Leading is the largest leading of a line (auto: 120 % of the point
+//   size). The first line of a column stands on its ascent (the tallest
+//   ascent in it); each further line one leading below the one before. A
+//   line fits when its descent stays inside the column; one that does not
+//   goes to the next column, and text that fits no further column is
+//   overset.
+// - Alignment within the column width; justified lines widen their inner
+//   spaces (the last line of a paragraph and a line that ends in a forced
+//   break are not justified). Vertical justification moves each column's
+//   lines as a block.
+// - Tabs advance to the next multiple of the paragraph's tab interval from
+//   the column's left edge.
+// - Not built: hyphenation, bidirectional reordering (right-to-left text is
+//   set in its shaped order), text wrap around other items, tables.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Composition.h"
+#include "FontCatalog.h"
+#include "HostExport.h"
+#include "StyledText.h"
+#include "TextFrameGeometry.h"
+#include "TextShaper.h"
+
+namespace host {
+
+class HOST_API Composer {
+public:
+    explicit Composer(FontCatalog& catalog);
+    ~Composer();
+    Composer(const Composer&) = delete;
+    Composer& operator=(const Composer&) = delete;
+
+    Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames);
+
+    struct Slice;      // a character run as set inside one paragraph
+    struct Paragraph;  // a shaped paragraph, kept between compositions
+
+private:
+    const Paragraph& ShapeParagraph(std::u16string_view text, const std::vector<Slice>& slices);
+
+    FontCatalog& catalog_;
+    TextShaper shaper_;
+    std::map<std::string, std::unique_ptr<Paragraph>> paragraphs_;  // by content and set attributes
+};
+
+}  // namespace host

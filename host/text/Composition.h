@@ -1,0 +1,137 @@
+// Composition: the composed form of one story in its thread of frames (the
+// "wax"), and the questions the system asks of it.
+//
+// Everything a renderer needs to draw a line is here, so nothing is
+// composed again for drawing: per line its runs, per run the font file and
+// size and its glyph IDs with advances and offsets. Coordinates are frame
+// coordinates (origin at the frame's top-left corner, y down, points; add
+// the frame's inner top-left to get its inner coordinates). Text indexes are
+// story indexes.
+//
+// Contract:
+// - Every composed character lies in exactly one line; lines are in text
+//   order and each line's range runs up to and including its break (the CR,
+//   LF or the space the line broke at; hanging spaces belong to the line).
+// - Composed text is a prefix of the story: ComposedLength() characters.
+//   The story is overset when that is less than its length. Queries for an
+//   index at or beyond ComposedLength() answer -1 / false.
+// - A glyph ID of -1 draws nothing (CR, LF, tab, inline anchors, controls);
+//   its advance still moves the pen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FontFace.h"
+#include "HostExport.h"
+#include "PMRect.h"
+#include "PMReal.h"
+#include "TextFrameGeometry.h"
+
+namespace host {
+
+struct ComposedGlyph {
+    int32_t glyph = -1;
+    PMReal advance = 0;  // pen advance, with tracking and justification
+    PMReal xOffset = 0;  // from the pen position
+    PMReal yOffset = 0;  // down from the baseline
+    int32_t textIndex = 0;  // first index of the glyph's cluster
+};
+
+struct ComposedRun {
+    int32_t textStart = 0;
+    int32_t textLength = 0;
+    PMReal x = 0;  // pen position of the first glyph
+    PMReal y = 0;  // baseline, with the run's baseline shift
+    FontFace face;
+    PMReal pointSize = 0;
+    PMReal ascent = 0;   // of the face at the size; an inline object's height
+    PMReal descent = 0;  // positive, below the baseline
+    uint32_t fill = 0;   // the character style's fill, passed through
+    bool inlineObject = false;  // the run is the box of an inline object
+    int64_t inlineObjectID = 0;
+    std::vector<ComposedGlyph> glyphs;
+
+    PMReal Width() const {
+        PMReal width = 0;
+        for (const ComposedGlyph& glyph : glyphs) width += glyph.advance;
+        return width;
+    }
+};
+
+struct ComposedLine {
+    int32_t textStart = 0;
+    int32_t textLength = 0;  // up to and including its break
+    PMReal x = 0;            // left end of the set text
+    PMReal y = 0;            // baseline
+    PMReal width = 0;        // set width without hanging white space
+    PMReal ascent = 0;
+    PMReal descent = 0;
+    PMReal leading = 0;
+    int32_t frame = 0;
+    int32_t column = 0;
+    char16_t lastCharacter = 0;
+    std::vector<ComposedRun> runs;
+};
+
+struct ComposedColumn {
+    PMRect bounds;  // inside the insets
+    int32_t firstLine = 0;
+    int32_t lineCount = 0;
+};
+
+struct ComposedFrame {
+    TextFrameGeometry geometry;
+    int32_t textStart = 0;
+    int32_t textLength = 0;
+    std::vector<ComposedColumn> columns;
+};
+
+class HOST_API Composition {
+public:
+    const std::vector<ComposedFrame>& Frames() const { return frames_; }
+    const std::vector<ComposedLine>& Lines() const { return lines_; }
+    const std::u16string& Text() const { return text_; }
+    int32_t TextLength() const { return int32_t(text_.size()); }
+    int32_t ComposedLength() const { return composedLength_; }
+    bool IsOverset() const { return composedLength_ < TextLength(); }
+
+    // The frame (index in the thread) that shows `index`; -1 when it is not
+    // composed.
+    int32_t FrameOfIndex(int32_t index) const;
+    // The frame and column that show `index`; false (outputs unchanged)
+    // when it is not composed.
+    bool ColumnOfIndex(int32_t index, int32_t* frame, int32_t* column) const;
+    // Index into Lines() of the line that holds `index`; -1 when none.
+    int32_t LineOfIndex(int32_t index) const;
+    // The range of that line, up to and including its break.
+    bool LineRangeOfIndex(int32_t index, int32_t* start, int32_t* length) const;
+
+    // The glyph boxes of the part of `run` inside [start, start + length):
+    // one box per glyph cluster, pen position to pen plus advance wide and
+    // the run's ascent plus descent high.
+    static std::vector<PMRect> GlyphBoxes(const ComposedRun& run, int32_t start, int32_t length);
+    // The union of the glyph boxes of [start, end). True when every
+    // character of the range was measured, false when the composed text
+    // ended first (the bounds then hold what was measured; they stay
+    // inverted when nothing was). A range over several frames mixes their
+    // coordinates.
+    bool TextRangeBounds(int32_t start, int32_t end, PMRect* bounds) const;
+    // The last character of each composed line of `frame`, in order.
+    std::vector<char16_t> LastCharactersOfLines(int32_t frame) const;
+    // True when the text of [start, end) runs over more than one line inside
+    // a paragraph: a line in it ends with neither CR nor LF and a CR or LF
+    // follows later in the range.
+    bool TextWraps(int32_t start, int32_t end) const;
+
+private:
+    friend class Composer;
+
+    std::u16string text_;
+    std::vector<ComposedFrame> frames_;
+    std::vector<ComposedLine> lines_;
+    int32_t composedLength_ = 0;
+};
+
+}  // namespace host

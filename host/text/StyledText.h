@@ -1,0 +1,84 @@
+// StyledText: what the composer sets, a story's text with its character
+// and paragraph attributes and its inline objects.
+//
+// The text is the story's UTF-16 text, indexes as story indexes. Characters
+// with a meaning of their own:
+//   CR (13)      ends a paragraph (a story normally ends with one);
+//   LF (10)      forced line break inside a paragraph;
+//   TAB (9)      moves to the next tab stop (default stops every
+//                `tabInterval` points from the column's left edge);
+//   U+FFFC       anchor of an inline object, set as a box of the object's
+//                size standing on the baseline.
+// Attributes come as runs in text order. Runs that do not reach the end of
+// the text leave the rest with default attributes (CharacterStyle{} and
+// ParagraphStyle{}); a paragraph takes the paragraph attributes of its first
+// character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PMReal.h"
+#include "PMString.h"
+
+namespace host {
+
+// Leading of kAutoLeading is 120 % of the point size; leading equal to the
+// point size sets the text solid.
+inline constexpr PMReal kAutoLeading = -1;
+
+struct CharacterStyle {
+    PMString fontFamily{"Nimbus Sans", PMString::kNoTranslate};
+    PMString fontStyle;             // empty: the family's default style
+    PMReal pointSize = 12;
+    PMReal leading = kAutoLeading;  // baseline to baseline, points
+    PMReal tracking = 0;            // thousandths of an em after each character
+    PMReal baselineShift = 0;       // points, up
+    uint32_t fill = 0;              // passed through to the composed runs (a colour or swatch for the renderer)
+
+    friend bool operator==(const CharacterStyle&, const CharacterStyle&) = default;
+};
+
+enum class ParagraphAlignment : int32_t {
+    kLeft,
+    kCenter,
+    kRight,
+    kJustifyLeft,    // justified, last line left
+    kJustifyCenter,  // justified, last line centred
+    kJustifyRight,   // justified, last line right
+    kJustifyFull,    // every line justified
+};
+
+struct ParagraphStyle {
+    ParagraphAlignment alignment = ParagraphAlignment::kLeft;
+    PMReal tabInterval = 36;  // default tab stops, points
+
+    friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
+};
+
+struct CharacterRun {
+    int32_t length = 0;
+    CharacterStyle style;
+};
+
+struct ParagraphRun {
+    int32_t length = 0;
+    ParagraphStyle style;
+};
+
+struct InlineObject {
+    int32_t index = 0;  // its U+FFFC anchor
+    PMReal width = 0;
+    PMReal height = 0;
+    int64_t id = 0;     // the caller's name for it, passed through
+};
+
+struct StyledText {
+    std::u16string text;
+    std::vector<CharacterRun> characterRuns;
+    std::vector<ParagraphRun> paragraphRuns;
+    std::vector<InlineObject> inlineObjects;  // by anchor index; an anchor without one is an empty box
+};
+
+}  // namespace host

@@ -1,0 +1,71 @@
+// TextShaper: Pango itemisation and HarfBuzz shaping of styled text, and
+// the break opportunities of a paragraph.
+//
+// Text is UTF-16 as the story holds it; every index in and out is a UTF-16
+// index into the text given. Shaping happens at one large reference size
+// and is scaled to each span's size: without hinting, advances are linear
+// in the size, so a width measured at 9 points is exactly nine times the
+// width at 1 point, and no pixel grid rounds anything.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "FontFace.h"
+#include "HostExport.h"
+#include "PMReal.h"
+
+namespace host {
+
+class FontCatalog;
+
+// A glyph as shaped, in points at its piece's size; y offsets grow down.
+struct ShapedGlyph {
+    int32_t glyph = -1;  // glyph ID in the piece's face; -1 draws nothing
+    PMReal advance = 0;
+    PMReal xOffset = 0;
+    PMReal yOffset = 0;
+    int32_t textIndex = 0;  // first text index of the glyph's cluster
+};
+
+// A run of text that one face sets.
+struct ShapedPiece {
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t span = 0;  // the span it came from
+    FontFace face;     // the span's face, or the face Pango fell back to
+    PMReal size = 0;
+    std::vector<ShapedGlyph> glyphs;  // in text order
+};
+
+// A part of the text to shape in one face at one size.
+struct ShapeSpan {
+    int32_t start = 0;
+    int32_t length = 0;
+    FontFace face;
+    PMReal size = 0;
+};
+
+// Where a line may break and what is white space, per UTF-16 unit.
+struct CharBreak {
+    bool breakBefore = false;  // a line may start at this unit
+    bool white = false;
+};
+
+class HOST_API TextShaper {
+public:
+    explicit TextShaper(FontCatalog& catalog) : catalog_(catalog) {}
+
+    // Shapes each span of `text` (the whole paragraph is the shaping
+    // context). Characters the span's face lacks go to a fall-back face.
+    std::vector<ShapedPiece> Shape(std::u16string_view text, const std::vector<ShapeSpan>& spans);
+    std::vector<CharBreak> Breaks(std::u16string_view text);
+    // The set width of `text` in `face` at `size`.
+    PMReal Width(const FontFace& face, PMReal size, std::u16string_view text);
+
+private:
+    FontCatalog& catalog_;
+};
+
+}  // namespace host

@@ -1,0 +1,158 @@
+// The session font manager: family lookup without silent substitution,
+// default family and style, notices, metrics and document font folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FontFile.h"
+#include "FontManager.h"
+#include "IFontManager.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "TestHost.h"
+
+namespace {
+
+using hosttest::Only;
+using hosttest::TestHost;
+using hosttest::TestPlugInFolder;
+using texttest::FontFile;
+
+PMString Text(const char* utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
+
+class FontManagerTest : public ::testing::Test {
+protected:
+    FontManagerTest() : host_(Only(TestPlugInFolder("core"), {})), fonts_(GetExecutionContextSession()) {}
+
+    FontFace Find(const char* family, const char* style = "") {
+        FontFace face;
+        EXPECT_TRUE(fonts_->FindFont(Text(family), Text(style), &face)) << family << " " << style;
+        return face;
+    }
+
+    TestHost host_;
+    InterfacePtr<IFontManager> fonts_;
+};
+
+TEST_F(FontManagerTest, IsOnTheSessionWithNimbusSansAsTheDefaultFamily) {
+    ASSERT_TRUE(fonts_);
+    EXPECT_EQ(fonts_->GetDefaultFontFamily(), Text("Nimbus Sans"));
+    EXPECT_TRUE(fonts_->IsFamilyAvailable(fonts_->GetDefaultFontFamily()));
+    EXPECT_EQ(fonts_->GetDefaultStyleName(Text("Nimbus Sans")), Text("Regular"));
+    ASSERT_NE(host::SessionFontCatalog(), nullptr);
+}
+
+TEST_F(FontManagerTest, HelveticaIsTheMetricCompatibleNimbusSans) {
+    const FontFace face = Find("Helvetica");
+    EXPECT_EQ(face.family, Text("Nimbus Sans"));
+    EXPECT_EQ(face.style, Text("Regular"));
+    EXPECT_EQ(std::filesystem::path(face.file).filename(), "NimbusSans-Regular.otf");
+    EXPECT_EQ(Find("helvetica", "bold").style, Text("Bold"));
+    EXPECT_EQ(std::filesystem::path(Find("Helvetica", "Bold Italic").file).filename(), "NimbusSans-BoldItalic.otf");
+    EXPECT_EQ(fonts_->GetDefaultStyleName(Text("Helvetica")), Text("Regular"));
+    EXPECT_EQ(Find("NimbusSans").file, face.file);  // case and blanks do not matter
+    // Where DejaVu's extra faces are installed, its condensed faces also call
+    // themselves "Bold" and "Book"; the faces of those very names win.
+    EXPECT_EQ(std::filesystem::path(Find("DejaVu Sans", "Bold").file).filename(), "DejaVuSans-Bold.ttf");
+    EXPECT_EQ(std::filesystem::path(Find("DejaVu Sans", "Book").file).filename(), "DejaVuSans.ttf");
+    EXPECT_EQ(fonts_->GetDefaultStyleName(Text("DejaVu Sans")), Text("Book"));
+    // Arial is bound to Liberation Sans the same way.
+    EXPECT_EQ(Find("Arial").family, Text("Liberation Sans"));
+}
+
+TEST_F(FontManagerTest, AFamilyThatIsNotInstalledIsUnavailable) {
+    for (const char* family : {"Corvane No Such Family", "IDAutomation2D", "sans-serif", ""}) {
+        SCOPED_TRACE(family);
+        EXPECT_FALSE(fonts_->IsFamilyAvailable(Text(family)));
+        FontFace face;
+        face.style = Text("untouched");
+        EXPECT_FALSE(fonts_->FindFont(Text(family), PMString(), &face));
+        EXPECT_EQ(face.style, Text("untouched"));
+        EXPECT_TRUE(fonts_->GetDefaultStyleName(Text(family)).IsEmpty());
+    }
+    // An installed family without the style asked for.
+    FontFace face;
+    EXPECT_FALSE(fonts_->FindFont(Text("Nimbus Sans"), Text("Ultra Heavy"), &face));
+    EXPECT_FALSE(face.IsValid());
+}
+
+TEST_F(FontManagerTest, WidthOfIInHelveticaMatchesNimbusSans) {
+    const FontFace face = Find("Helvetica");
+    const FontFile file(face.file);
+    const double expected = file.Advance('i') + file.Advance(' ');
+    const WideString text(u"i ");
+    const PMReal width = fonts_->GetStringWidth(face, 1.0, text);
+    EXPECT_NEAR(width, expected, 1e-6);
+    EXPECT_NEAR(width, 0.5, 1e-6);  // 222 + 278 font units per 1000
+    // Stable: the same answer every time, and linear in the size.
+    EXPECT_EQ(fonts_->GetStringWidth(face, 1.0, text), width);
+    EXPECT_NEAR(fonts_->GetStringWidth(face, 9.0, text), 9 * width, 1e-9);
+    EXPECT_EQ(fonts_->GetStringWidth(face, 9.0, WideString()), 0);
+    EXPECT_EQ(fonts_->GetStringWidth(FontFace{}, 9.0, text), 0);
+}
+
+TEST_F(FontManagerTest, MetricsComeFromTheFontFile) {
+    const FontFace face = Find("Helvetica");
+    const FontFile file(face.file);
+    PMReal ascent = 0, descent = 0;
+    ASSERT_TRUE(fonts_->GetFontMetrics(face, 18, &ascent, &descent));
+    EXPECT_NEAR(ascent, 18.0 * file.face()->ascender / file.face()->units_per_EM, 1e-9);
+    EXPECT_NEAR(descent, -18.0 * file.face()->descender / file.face()->units_per_EM, 1e-9);
+    EXPECT_GT(descent, 0);
+    FontFace missing;
+    missing.file = "/nonexistent/font.otf";
+    ascent = -1;
+    EXPECT_FALSE(fonts_->GetFontMetrics(missing, 18, &ascent, &descent));
+    EXPECT_EQ(ascent, -1);
+}
+
+TEST_F(FontManagerTest, NoticeTextIsTheFontsCopyrightNotice) {
+    EXPECT_EQ(fonts_->GetNoticeText(Find("Nimbus Sans")),
+              Text("(URW)++,Copyright 2014 by (URW)++ Design & Development"));
+    const PMString notice = fonts_->GetNoticeText(Find("KVTBarCode2D-Regular"));
+    EXPECT_EQ(notice, Text("Copyright the Corvane developers. The Corvane 2-D bar-code font."));
+    EXPECT_TRUE(fonts_->GetNoticeText(FontFace{}).IsEmpty());
+}
+
+TEST_F(FontManagerTest, TheHostsOwnFontsFolderHoldsTheBarCodeFont) {
+    EXPECT_TRUE(fonts_->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
+    EXPECT_EQ(fonts_->GetDefaultStyleName(Text("KVTBarCode2D-Regular")), Text("Regular"));
+    const FontFace face = Find("KVTBarCode2D-Regular", "Regular");
+    EXPECT_EQ(std::filesystem::canonical(face.file), std::filesystem::canonical(CORVANE_BARCODE2D_FONT));
+    EXPECT_NEAR(fonts_->GetStringWidth(face, 10, WideString(u"ABCD")), 10.0, 1e-9);
+    PMReal ascent = 0, descent = 0;
+    ASSERT_TRUE(fonts_->GetFontMetrics(face, 10, &ascent, &descent));
+    EXPECT_NEAR(ascent + descent, 10.0, 1e-9);
+}
+
+TEST_F(FontManagerTest, DocumentFontsFolderComesAndGoes) {
+    const PMString family = Text("KVTTestDocumentFont");
+    EXPECT_FALSE(fonts_->IsFamilyAvailable(family));
+    EXPECT_EQ(fonts_->AddFontFolder(CORVANE_TEST_FONT_DIR), 1);
+    EXPECT_TRUE(fonts_->IsFamilyAvailable(family));
+    EXPECT_EQ(fonts_->AddFontFolder(CORVANE_TEST_FONT_DIR), 1);  // twice is once
+    FontFace face;
+    ASSERT_TRUE(fonts_->FindFont(family, PMString(), &face));
+    EXPECT_EQ(std::filesystem::path(face.file).parent_path(), std::filesystem::canonical(CORVANE_TEST_FONT_DIR));
+
+    EXPECT_TRUE(fonts_->RemoveFontFolder(CORVANE_TEST_FONT_DIR));
+    EXPECT_FALSE(fonts_->IsFamilyAvailable(family));
+    EXPECT_FALSE(fonts_->RemoveFontFolder(CORVANE_TEST_FONT_DIR));
+    // The host's own fonts stay when a document's go.
+    EXPECT_TRUE(fonts_->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
+    EXPECT_EQ(fonts_->AddFontFolder("/nonexistent/Document Fonts"), -1);
+}
+
+TEST_F(FontManagerTest, ADocumentsFaceWinsOverTheSystemsOfTheSameStyle) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "Document Fonts";
+    std::filesystem::create_directories(folder);
+    const FontFace system = Find("Nimbus Sans");
+    std::filesystem::copy_file(system.file, folder / "NimbusSans-Regular.otf");
+    ASSERT_EQ(fonts_->AddFontFolder(folder), 1);
+    EXPECT_EQ(std::filesystem::path(Find("Nimbus Sans").file).parent_path(), std::filesystem::canonical(folder));
+    EXPECT_EQ(Find("Nimbus Sans", "Bold").file, Find("Helvetica", "Bold").file);  // other styles stay
+    ASSERT_TRUE(fonts_->RemoveFontFolder(folder));
+    EXPECT_EQ(Find("Nimbus Sans").file, system.file);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The headless driver: the session's stand-in for the user. It answers
+// every modal dialog, alert and chooser from the UI script (UIScript.h), in
+// order, and records everything the host showed, with what was answered.
+//
+// - A modal dialog whose step is next runs that step's actions; a dialog
+//   still open after them, and a modal dialog without a step, is cancelled
+//   and recorded as unexpected (and reported), so a run never waits.
+// - A shown alert takes the next step when it is an alert step that
+//   matches; otherwise it gets its default button and counts as unexpected.
+//   An alert that is not shown (show-alerts off) is recorded and gets its
+//   default button without looking at the script.
+// - A chooser takes the next step when it is a chooser step of its kind;
+//   otherwise it is cancelled and counts as unexpected.
+// - A step that does not match what comes up stays where it is for the next
+//   thing that does.
+// Tests and session scripts act on modeless windows through Perform.
+// Host-private; tests and the layouthost runner reach it through Driver().
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HostExport.h"
+#include "IPMUnknown.h"
+#include "PMString.h"
+#include "UIScript.h"
+#include "ViewResources.h"
+
+class IDialog;
+
+namespace host::ui {
+
+struct UIEvent {
+    enum class Kind { Dialog, Alert, Chooser, Progress, Problem };
+    Kind kind = Kind::Problem;
+    std::string subject;               // "dialog 0x1B9B00/253", "error alert", "save chooser"
+    std::string text;                  // an alert's message, a dialog's or chooser's title
+    std::vector<std::string> buttons;  // an alert's buttons, as shown
+    std::vector<std::string> filters;  // a chooser's filters: "description (.extension)"
+    std::string defaultName;           // a save chooser's proposed name
+    int32_t answer = 0;                // alert: the button; dialog: 1 confirmed, 0 cancelled; chooser: 1 chosen,
+                                       // 0 not; progress bar: its last position
+    bool shown = true;
+    bool unexpected = false;
+    std::string detail;                // a chosen path, a refused widget, why it was unexpected
+};
+
+struct AlertRequest {
+    std::string kind;                  // "error", "warning", "information", "question"
+    std::string message;
+    std::vector<std::string> buttons;  // titles as shown
+    int16_t defaultButton = 1;
+    int16_t icon = 0;
+};
+
+struct ChooserRequest {
+    std::string kind;                  // "open", "save", "folder"
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> filters;  // description, extension
+    std::string defaultName;
+    std::string start;
+    bool multiple = false;
+    int32_t filterIndex = -1;          // save: in and out
+    std::vector<std::string> files;    // out: absolute paths
+};
+
+class IUIDriver : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IUIDRIVER;
+
+    // The script. Loading appends its steps after those still waiting; a
+    // malformed script adds nothing.
+    virtual bool LoadScript(std::string_view json, std::string* error) = 0;
+    virtual bool LoadScriptFile(const std::string& path, std::string* error) = 0;
+    virtual std::size_t RemainingSteps() const = 0;
+    virtual void ClearScript() = 0;
+
+    // The record.
+    virtual const std::vector<UIEvent>& Events() const = 0;
+    virtual int32_t UnexpectedCount() const = 0;
+    virtual void ClearEvents() = 0;
+    // Where unexpected events are also reported as they happen (one line
+    // each); stderr unless set; null for nowhere.
+    virtual void SetReportStream(std::FILE* stream) = 0;
+
+    // The user-interface resources of the loaded plug-ins (read once).
+    virtual const ViewResources& Views() = 0;
+
+    // Called by the host's dialogs, alerts and choosers.
+    virtual void RunModal(IDialog* dialog) = 0;
+    virtual void NoteOpened(IDialog* dialog) = 0;
+    virtual void NoteClosed(IDialog* dialog, bool confirmed) = 0;
+    virtual void NoteRefused(IDialog* dialog, WidgetID focus) = 0;
+    virtual int16_t AnswerAlert(const AlertRequest& request, bool shown) = 0;
+    virtual bool AnswerChooser(ChooserRequest& request) = 0;
+    virtual void ReportProblem(const std::string& text) = 0;
+    virtual void Record(UIEvent event) = 0;
+
+    // One action on a dialog, as a script step would do it; false with
+    // `error` when it cannot be done (missing, hidden or disabled widget, a
+    // failed expectation). Nothing is recorded.
+    virtual bool Perform(IDialog* dialog, const UIAction& action, std::string* error) = 0;
+};
+
+// The session's driver, without a reference; null without a host session.
+HOST_API IUIDriver* Driver();
+
+// A dialog's name for reports: "dialog 0x1B9B00/253".
+HOST_API std::string DescribeDialog(const IDialog* dialog);
+
+// The text a user would see for `text` (translated when it is a key), UTF-8.
+std::string ShownText(const PMString& text);
+
+}  // namespace host::ui

@@ -1,0 +1,4 @@
+// The catalogue-indexing plug-in's router.
+#include "bus/ModuleRoutes.h"
+
+DEFINE_MODULE_ROUTER(kTabulonModuleRoutes)

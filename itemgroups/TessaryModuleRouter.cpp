@@ -1,0 +1,4 @@
+// The item-group plug-in's router.
+#include "bus/ModuleRoutes.h"
+
+DEFINE_MODULE_ROUTER(kTessaryModuleRoutes)

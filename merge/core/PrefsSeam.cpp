@@ -1,0 +1,6 @@
+#include "core/PrefsSeam.h"
+
+EnginePreferences& EnginePrefs() {
+    static EnginePreferences preferences;
+    return preferences;
+}

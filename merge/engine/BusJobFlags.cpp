@@ -1,0 +1,3 @@
+#include "engine/BusJobFlags.h"
+
+BusJobFlagBytes BusJobFlags{};

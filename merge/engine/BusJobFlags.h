@@ -1,0 +1,14 @@
+// BusJobFlags: two bytes of the merge plug-in. The first (automation) is set
+// while a merge, output job or data request that came over the module bus
+// runs; the second (show alerts) is set when that requester wants alerts
+// shown anyway. Several rules-module calls pass the two bytes by address.
+#pragma once
+
+#include <cstdint>
+
+struct BusJobFlagBytes {
+    uint8_t automation;
+    uint8_t showAlerts;
+};
+
+extern BusJobFlagBytes BusJobFlags;

@@ -1,0 +1,3 @@
+#include "records/MergeModuleMode.h"
+
+int16_t MergeModuleMode = 0;

@@ -1,0 +1,278 @@
+// The record parser and field extraction: what each record of a delimited
+// file becomes, at any buffer size.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "links/TransTable.h"
+#include "records/BufferedFile.h"
+
+namespace {
+
+using namespace enginetest;
+
+struct Parsed {
+    int32_t flags, offset, length, number, delimiter;
+    std::string key;
+    std::vector<int32_t> fields;
+};
+
+class ParserTest : public EngineTest {
+protected:
+    // Parses the whole file with a reader of `readerSize` bytes and a batch
+    // of `batchSize` bytes; the status of the pass goes to `status`.
+    std::vector<Parsed> Parse(const std::string& path, int16_t* status, int32_t readerSize = 32768,
+                              int32_t batchSize = 16384) {
+        std::vector<Parsed> out;
+        MemPoolPage* pool = nullptr;
+        BufferedFile* reader = nullptr;
+        *status = OpenBufferedFile(&pool, path.c_str(), 1, 0, readerSize, 0, &reader, 0);
+        auto* parser = static_cast<DataFileParser*>(NewPoolPtr(sizeof(DataFileParser), &pool));
+        int16_t utf8 = 0;
+        *status = SetUpDataFileParser(definition, path.c_str(), parser, &utf8, *status);
+        std::vector<uint8_t> buffer(batchSize);
+        std::vector<uint8_t*> pointers(512);
+        RecordBatch batch{buffer.data(), batchSize, 0, pointers.data(), 512, 0, 0, 0};
+        auto drain = [&] {
+            for (int32_t i = 0; i < batch.count; ++i) {
+                const uint8_t* e = batch.entries[i];
+                Parsed p{LoadInt32(e + 4), LoadInt32(e + 8), LoadInt32(e + 12), LoadInt32(e + 16), 0,
+                         Str(e + 20), {}};
+                const uint8_t* tail = e + 21 + e[20];
+                p.delimiter = LoadInt32(tail + 4);
+                for (int32_t f = 0; f < LoadInt32(tail); ++f) p.fields.push_back(LoadInt32(tail + 8 + 4 * f));
+                EXPECT_EQ(LoadInt32(e), 21 + e[20] + 4 * (LoadInt32(tail) + 2));
+                out.push_back(p);
+            }
+            batch.used = batch.count = 0;
+            batch.full = 0;
+        };
+        while (*status == 0) {
+            if (reader->index >= reader->held && !reader->end) *status = FillBufferedFile(reader, 16, *status);
+            *status = ReadDataFileRecord(parser, reader, &batch, utf8, *status);
+            if (*status != 0) break;
+            if (batch.full || batch.end) {
+                const bool last = batch.end;
+                drain();
+                if (last) break;
+            }
+        }
+        CloseBufferedFile(&pool, reader);
+        DisposePool(&pool);
+        return out;
+    }
+
+    std::vector<Parsed> Parse(const std::string& path) {
+        int16_t status = -1;
+        auto out = Parse(path, &status);
+        EXPECT_EQ(status, 0);
+        return out;
+    }
+
+    // The text of field n of a record the way a value lookup cuts it out.
+    std::string FieldText(const std::string& file, const Parsed& record, int n) {
+        std::vector<uint8_t> descriptor(28 + 4 * record.fields.size());
+        StoreInt32(descriptor.data(), static_cast<int32_t>(descriptor.size()));
+        StoreInt32(descriptor.data() + 20, static_cast<int32_t>(record.fields.size()));
+        StoreInt32(descriptor.data() + 24, record.delimiter);
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            StoreInt32(descriptor.data() + 28 + 4 * i, record.fields[i]);
+        const std::string bytes = Slurp(file).substr(record.offset, record.length);
+        int32_t start = 0, length = 0;
+        if (!LocateRecordField(descriptor.data(), static_cast<int32_t>(descriptor.size()),
+                               static_cast<int32_t>(bytes.size()), n, &start, &length))
+            return "<none>";
+        std::string text(length, '\0');
+        const int32_t size =
+            ExtractFieldText(reinterpret_cast<uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(bytes.data()) + start,
+                             definition->textQualifierOn, definition->textQualifier, definition->vtTranslationOn,
+                             definition->vtTranslation, length);
+        return text.substr(0, size);
+    }
+};
+
+TEST_F(ParserTest, QualifiedCsvLine) {
+    // a,"b,c","d""e" CR LF: 14 bytes of fields and delimiters.
+    const std::string path = Data("line.csv", "a,\"b,c\",\"d\"\"e\"\r\n");
+    Fields({"one", "two", "three"}, "three");
+    const auto records = Parse(path);
+    ASSERT_EQ(records.size(), 2u);
+    const Parsed& r = records[0];
+    EXPECT_EQ(r.fields, (std::vector<int32_t>{1, 5, 6}));
+    EXPECT_EQ(r.length, 16);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(r.delimiter, 1);
+    EXPECT_EQ(r.flags & 1, 1);
+    EXPECT_EQ(r.key, "d\"e");  // the doubled qualifier counts once in the key
+    EXPECT_EQ(FieldText(path, r, 1), "a");
+    EXPECT_EQ(FieldText(path, r, 2), "b,c");
+    EXPECT_EQ(FieldText(path, r, 3), "d\"e");
+    EXPECT_EQ(FieldText(path, r, 4), "<none>");
+    EXPECT_EQ(FieldText(path, r, 0), "<none>");
+    // The final delimiter leaves one more record: one empty field, no content.
+    EXPECT_EQ(records[1].fields, (std::vector<int32_t>{0}));
+    EXPECT_EQ(records[1].flags & 1, 0);
+    EXPECT_EQ(records[1].offset, 16);
+    EXPECT_EQ(records[1].number, 1);
+}
+
+TEST_F(ParserTest, DelimitersInsideQualifiersAndLoneCR) {
+    const std::string path = Data("q.csv", "\"x\r\ny\",1\r\nab\rc,2");
+    Fields({"f", "g"}, "g");
+    const auto records = Parse(path);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{6, 1}));
+    EXPECT_EQ(FieldText(path, records[0], 1), "x\r\ny");
+    // A CR without its LF under CR LF is data.
+    EXPECT_EQ(records[1].fields, (std::vector<int32_t>{4, 1}));
+    EXPECT_EQ(FieldText(path, records[1], 1), "ab\rc");
+    // Without a final delimiter the last record is complete and has content.
+    EXPECT_EQ(records[1].flags & 1, 1);
+    EXPECT_EQ(records[1].key, "2");
+}
+
+TEST_F(ParserTest, TwoByteFieldDelimiter) {
+    definition->fileType = 5;
+    Set(definition->fDelimiter, "|#");
+    definition->osType = 2;
+    const std::string path = Data("two.txt", "a|b|#c#|#||#d\n");
+    Fields({"a", "b", "c", "d"});
+    const auto records = Parse(path);
+    ASSERT_GE(records.size(), 1u);
+    // "|" alone and "#" alone stay data; "||#" is "|" then a delimiter.
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{3, 2, 1, 1}));
+    EXPECT_EQ(records[0].delimiter, 2);
+    EXPECT_EQ(FieldText(path, records[0], 1), "a|b");
+    EXPECT_EQ(FieldText(path, records[0], 2), "c#");
+    EXPECT_EQ(FieldText(path, records[0], 3), "|");
+    EXPECT_EQ(FieldText(path, records[0], 4), "d");
+    EXPECT_EQ(records[0].length, 14);
+}
+
+TEST_F(ParserTest, KeysAreCutAt64Bytes) {
+    const std::string longKey(100, 'k');
+    const std::string path = Data("k.csv", "1," + longKey + "\r\n2,\"" + std::string(70, 'q') + "\"\r\n");
+    Fields({"n", "key"}, "KEY");  // the key field's name matches ignoring case
+    const auto records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].key, std::string(64, 'k'));
+    EXPECT_EQ(records[0].fields[1], 100);
+    EXPECT_EQ(records[1].key, std::string(64, 'q'));
+    EXPECT_EQ(records[1].fields[1], 72);
+}
+
+TEST_F(ParserTest, ByteOrderMarkByDataType) {
+    const std::string bytes = "\xEF\xBB\xBFname,x\r\nb,y\r\n";
+    Fields({"name", "v"}, "name");
+    definition->dataType = 1;
+    const std::string path = Data("bom.csv", bytes);
+    auto records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].offset, 3);
+    EXPECT_EQ(records[0].key, "name");
+    EXPECT_EQ(records[1].offset, 3 + 8);
+    // Read as 8-bit text the mark belongs to the first field.
+    definition->dataType = 0;
+    records = Parse(path);
+    EXPECT_EQ(records[0].offset, 0);
+    EXPECT_EQ(records[0].key, "\xEF\xBB\xBFname");
+    EXPECT_EQ(records[0].fields[0], 7);
+    // Automatic: the detector finds UTF-8.
+    definition->dataType = 2;
+    records = Parse(path);
+    EXPECT_EQ(records[0].offset, 3);
+}
+
+TEST_F(ParserTest, AutomaticRecordDelimiter) {
+    definition->osType = 3;
+    Fields({"a", "b"});
+    const std::string path = Data("auto.csv", "a,b\nc,d\ne,f");
+    const auto records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].offset, 8);
+}
+
+TEST_F(ParserTest, MoreThan1500FieldsStopsThePass) {
+    std::string ok(1499, ',');
+    std::string bad(1500, ',');
+    int16_t status = 0;
+    Parse(Data("ok.csv", ok + "\r\n"), &status);
+    EXPECT_EQ(status, 0);
+    Parse(Data("bad.csv", "x\r\n" + bad + "\r\n"), &status);
+    EXPECT_EQ(status, kEngineTooManyFields);
+    Parse(Data("bad-end.csv", bad), &status);
+    EXPECT_EQ(status, kEngineTooManyFields);
+}
+
+TEST_F(ParserTest, EmptyQualifiedFieldAndEmptyFile) {
+    const std::string path = Data("e.csv", "\"\",b\r\n");
+    auto records = Parse(path);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields[0], 2);
+    EXPECT_EQ(FieldText(path, records[0], 1), "");
+    EXPECT_EQ(records[0].flags & 1, 1);
+    records = Parse(Data("empty.csv", ""));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{0}));
+    EXPECT_EQ(records[0].flags & 1, 0);
+}
+
+TEST_F(ParserTest, SameRecordsAtAnyBufferSize) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += std::to_string(i * 7919 % 1000) + ",\"q,\"\"" + std::to_string(i) + "\r\n\",x\rx";
+        text += i % 3 ? "\r\n" : ",\r\n";
+    }
+    Fields({"k", "q", "x"}, "k");
+    const std::string path = Data("many.csv", text);
+    int16_t status = 0;
+    const auto reference = Parse(path, &status, 32768, 16384);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(reference.size(), 301u);
+    for (int32_t reader : {1, 2, 3, 7, 64}) {
+        for (int32_t batch : {200, 1000}) {
+            const auto records = Parse(path, &status, reader, batch);
+            ASSERT_EQ(status, 0);
+            ASSERT_EQ(records.size(), reference.size()) << reader << "/" << batch;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                EXPECT_EQ(records[i].fields, reference[i].fields) << i;
+                EXPECT_EQ(records[i].offset, reference[i].offset) << i;
+                EXPECT_EQ(records[i].key, reference[i].key) << i;
+                EXPECT_EQ(records[i].number, static_cast<int32_t>(i));
+            }
+        }
+    }
+    EXPECT_EQ(FieldText(path, reference[5], 2), "q,\"5\r\n");
+}
+
+TEST_F(ParserTest, VerticalTabsAndImportTable) {
+    definition->vtTranslationOn = 1;
+    Set(definition->vtTranslation, "\\n");
+    const std::string path = Data("vt.csv", "a\vb,c\r\n");
+    Fields({"a", "b"});
+    const auto records = Parse(path);
+    EXPECT_EQ(FieldText(path, records[0], 1), "a\rb");
+    Set(definition->vtTranslation, "\\r");
+    EXPECT_EQ(FieldText(path, records[0], 1), "a\nb");
+    Set(definition->vtTranslation, "xx");
+    EXPECT_EQ(FieldText(path, records[0], 1), "a\vb");
+
+    char folder[1024];
+    GetTransTableFolder(nullptr, folder, nullptr);
+    Spit(fs::path(folder) / "drop-a.txt", "97\r\n");
+    ASSERT_EQ(LoadImportTransTable(P("drop-a.txt")), 0);
+    EXPECT_EQ(FieldText(path, records[0], 1), "\vb");
+    LoadImportTransTable(nullptr);
+}
+
+TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
+    Set(definition->textQualifier, "''");
+    const std::string path = Data("mq.csv", "''a,b'',c\r\n");
+    const auto records = Parse(path);
+    ASSERT_EQ(records[0].fields, (std::vector<int32_t>{7, 1}));
+    EXPECT_EQ(FieldText(path, records[0], 1), "''a,b''");
+}
+
+}  // namespace

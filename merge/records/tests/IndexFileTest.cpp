@@ -1,0 +1,431 @@
+// Index files: the blocks a build writes, key groups, the external sort,
+// the record-number table, currency and damaged files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+
+namespace {
+
+using namespace enginetest;
+
+void SetModified(const std::string& path, int64_t seconds) {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+int64_t Modified(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mtim.tv_sec;
+}
+
+class IndexTest : public EngineTest {
+protected:
+    // Finds record n by number: its group key and record bytes.
+    std::string RecordByNumber(DataSource* source, int32_t n, std::string* key = nullptr) {
+        int32_t number = n;
+        P found("");
+        const uint8_t* descriptor = nullptr;
+        const uint8_t* record = nullptr;
+        EXPECT_EQ(FindRecordDescriptor(source->file, &number, found, nullptr, &descriptor, &record, 0), 0);
+        if (!descriptor) return "<none>";
+        EXPECT_EQ(number, n);
+        if (key) *key = Str(found);
+        return std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
+    }
+
+    std::vector<std::string> WorkFilesLeft(const DataSource* source) const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(fs::path(source->indexPath).parent_path()))
+            if (entry.path().extension() == ".tmp" || entry.path().filename() == "NW072548.TMP")
+                left.push_back(entry.path().filename().string());
+        return left;
+    }
+};
+
+TEST_F(IndexTest, KeysBAB) {
+    Fields({"key", "value"}, "key");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("bab.csv", "b,1\r\na,22\r\nb,333"), &source), 0);
+    const IndexImage image = Image(source);
+    ASSERT_EQ(image.bytes.substr(0, 4), std::string("\x03r14", 4));
+
+    // Block 1: two keys, a then b, each {group offset, 9 + key length}.
+    EXPECT_EQ(image.Offset(0), kIndexHeaderSize);
+    const std::string keyIndex = image.Block(0);
+    ASSERT_EQ(keyIndex.size(), 16u);
+    EXPECT_EQ(I32(keyIndex, 0), 0);
+    EXPECT_EQ(I32(keyIndex, 4), 10);
+    EXPECT_EQ(I32(keyIndex, 8), 10);
+    EXPECT_EQ(I32(keyIndex, 12), 10);
+    EXPECT_EQ(image.Keys(), (std::vector<std::string>{"a", "b"}));
+
+    // Block 2: the group of a holds one descriptor, the group of b two.
+    const std::string groups = image.Block(1);
+    const int32_t d = 28 + 4 * 2;  // a descriptor of two fields
+    EXPECT_EQ(I32(groups, 0), 0);
+    EXPECT_EQ(I32(groups, 4), d);
+    EXPECT_EQ(I32(groups, 10), d);
+    EXPECT_EQ(I32(groups, 14), 2 * d);
+
+    // Block 3: a's record, then b's two in file order.
+    EXPECT_EQ(image.DescriptorRecords(), (std::vector<int32_t>{1, 0, 2}));
+    EXPECT_EQ(image.Size(2), 3 * d);
+
+    // Block 4: {1, 0}, {0, 0}, {1, d}.
+    const std::string numbers = image.Block(3);
+    ASSERT_EQ(numbers.size(), 24u);
+    EXPECT_EQ(image.Offset(3), image.Offset(2) + image.Size(2));
+    const int32_t expected[6] = {1, 0, 0, 0, 1, d};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(I32(numbers, 4 * i), expected[i]) << i;
+    EXPECT_EQ(image.bytes.size(), static_cast<std::size_t>(image.Offset(3) + 24));
+
+    // Lookups over it.
+    std::string key;
+    EXPECT_EQ(RecordByNumber(source, 2, &key), "b,333");
+    EXPECT_EQ(key, "b");
+    EXPECT_EQ(RecordByNumber(source, 1, &key), "a,22\r\n");
+    EXPECT_EQ(key, "a");
+    int32_t number = -2;
+    uint8_t found = 9;
+    EXPECT_EQ(FindRecordByKey(source, P("b"), nullptr, &number, &found, 0), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(FindRecordByKey(source, P("c"), nullptr, &number, &found, 0), 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(number, -1);
+    P label("");
+    EXPECT_EQ(ReadIndexedRecordLabel(source, 1, label, &found, 0), 0);
+    EXPECT_EQ(Str(label), "b");
+    EXPECT_EQ(ReadIndexedRecordLabel(source, 2, label, &found, 0), 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(CountIndexedRecords(source->file), 3);
+    EXPECT_TRUE(WorkFilesLeft(source).empty());
+}
+
+TEST_F(IndexTest, KeyCaseDecidesTheGroups) {
+    Fields({"key"}, "key");
+    const std::string path = Data("case.csv", "abc\r\nABC\r\n_x\r\naBc");
+    DataSource* source = nullptr;
+    definition->useKeyfieldCase = 1;
+    ASSERT_EQ(Build(path, &source), 0);
+    EXPECT_EQ(Image(source).Keys(), (std::vector<std::string>{"ABC", "_x", "aBc", "abc"}));
+
+    definition->useKeyfieldCase = 0;
+    Set(definition->name, "KeyCaseInsensitive");
+    ASSERT_EQ(Build(path, &source), 0);
+    // One group for the three spellings, keyed by the first in file order;
+    // upper-casing puts "ABC" before "_x".
+    const IndexImage image = Image(source);
+    EXPECT_EQ(image.Keys(), (std::vector<std::string>{"abc", "_x"}));
+    EXPECT_EQ(image.DescriptorRecords(), (std::vector<int32_t>{0, 1, 3, 2}));
+    int32_t number = -1;
+    uint8_t found = 0;
+    EXPECT_EQ(FindRecordByKey(source, P("AbC"), nullptr, &number, &found, 0), 0);
+    EXPECT_EQ(number, 0);
+}
+
+TEST_F(IndexTest, LargeFileSortsLikeAnInMemorySort) {
+    // About 40 times the record batch, in random key order with repeats.
+    Fields({"n", "key", "pad"}, "key");
+    std::mt19937 random(7);
+    std::vector<std::pair<std::string, int>> expected;
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+        std::string key = "K" + std::to_string(random() % 3000);
+        if (i % 5 == 0) key[0] = 'k';
+        text += std::to_string(i) + "," + key + ",\"p,p\"\r\n";
+        expected.push_back({key, i});
+    }
+    definition->useKeyfieldCase = 0;
+    auto upper = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return s;
+    };
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& a, const auto& b) { return upper(a.first) < upper(b.first); });
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("large.csv", text), &source), 0);
+    const IndexImage image = Image(source);
+    const auto records = image.DescriptorRecords();
+    ASSERT_EQ(records.size(), expected.size() + 1);  // the empty record after the last delimiter
+    EXPECT_EQ(records[0], 12000);                    // its empty key sorts first
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(records[i + 1], expected[i].second) << i;
+    // Every record is found by its number, and by its key's group.
+    for (int n : {0, 1, 4999, 11999}) {
+        std::string key;
+        const std::string bytes = RecordByNumber(source, n, &key);
+        EXPECT_EQ(bytes.substr(0, bytes.find(',')), std::to_string(n));
+    }
+    EXPECT_EQ(CountIndexedRecords(source->file), 12001);
+    EXPECT_TRUE(WorkFilesLeft(source).empty());
+}
+
+TEST_F(IndexTest, BufferSizesDoNotChangeTheIndex) {
+    Fields({"n", "key"}, "key");
+    std::mt19937 random(11);
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += std::to_string(i) + "," + std::to_string(random() % 500) + "\r\n";
+    const std::string path = Data("sizes.csv", text);
+    std::vector<std::string> images;
+    IndexBuildBuffers odd = kCompactIndexBuildBuffers;
+    odd.recordBatch = 1;  // raised to the largest entry
+    odd.recordBatchEntries = 37;
+    odd.mergeFanIn = 3;
+    odd.numberBatchEntries = 7;
+    for (const IndexBuildBuffers& sizes : {kCompactIndexBuildBuffers, kDefaultIndexBuildBuffers, odd}) {
+        IndexBuildBufferSizes() = sizes;
+        DataSource* source = nullptr;
+        ASSERT_EQ(Build(path, &source), 0);
+        images.push_back(Slurp(source->indexPath));
+        EXPECT_TRUE(WorkFilesLeft(source).empty());
+    }
+    ASSERT_GT(images[0].size(), static_cast<std::size_t>(kIndexHeaderSize));
+    EXPECT_EQ(images[0], images[1]);
+    EXPECT_EQ(images[0], images[2]);
+}
+
+TEST_F(IndexTest, StaleWhenTouchedNotWhenAFieldIsRenamed) {
+    Fields({"key", "value"}, "key");
+    const std::string path = Data("stale.csv", "a,1\r\nb,2\r\n");
+    SetModified(path, 1700000000);
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(path, &source), 0);
+    uint8_t current = 0;
+    EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(Str(source->file->definition.name), Str(definition->name));
+
+    Set(definition->fieldName[1].name, "renamed");
+    EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
+    EXPECT_EQ(current, 1);
+
+    // Settings that shape the index make it stale.
+    RecordDefinition* changed = static_cast<RecordDefinition*>(NewPtr(sizeof(RecordDefinition)));
+    auto stale = [&](auto change) {
+        std::memcpy(changed, definition, sizeof *changed);
+        change(changed);
+        uint8_t now = 1;
+        EXPECT_EQ(IsIndexCurrent(source->file, changed, &now, 0), 0);
+        return now == 0;
+    };
+    EXPECT_TRUE(stale([&](RecordDefinition* d) { Set(d->keyField, "renamed"); }));
+    EXPECT_TRUE(stale([](RecordDefinition* d) { d->useKeyfieldCase = 0; }));
+    EXPECT_TRUE(stale([](RecordDefinition* d) { d->fileType = 0; }));
+    EXPECT_TRUE(stale([](RecordDefinition* d) { d->osType = 2; }));
+    EXPECT_TRUE(stale([](RecordDefinition* d) { d->dataType = 1; }));
+    EXPECT_TRUE(stale([](RecordDefinition* d) { d->textQualifierOn = 0; }));
+    EXPECT_TRUE(stale([&](RecordDefinition* d) { Set(d->textQualifier, "'"); }));
+    EXPECT_FALSE(stale([&](RecordDefinition* d) { Set(d->fDelimiter, ";"); }));  // not custom
+    DisposePtr(changed);
+
+    // Touching the data file (a later date) makes the index stale.
+    SetModified(path, Modified(path) + 10);
+    EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
+    EXPECT_EQ(current, 0);
+}
+
+TEST_F(IndexTest, NoRecordNumberTableWhenTheSettingIsOff) {
+    EnginePrefs().recordNumberTable = 0;
+    Fields({"key"}, "key");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("nonum.csv", "b\r\na\r\n"), &source), 0);
+    const IndexImage image = Image(source);
+    EXPECT_EQ(image.Offset(3), 0);
+    EXPECT_EQ(image.Size(3), 0);
+    EXPECT_EQ(image.bytes.size(), static_cast<std::size_t>(image.Offset(2) + image.Size(2)));
+    EXPECT_EQ(CountIndexedRecords(source->file), 0);
+    for (const char* name : {"idx3.tmp", "idx4.tmp", "sidxout.tmp"})
+        EXPECT_FALSE(fs::exists(fs::path(source->indexPath).parent_path() / name));
+    uint8_t current = 0;
+    EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
+    EXPECT_EQ(current, 1);
+    // Without the table a lookup by number goes by the key it is given.
+    int32_t number = 0;
+    P key("a");
+    const uint8_t* descriptor = nullptr;
+    EXPECT_EQ(FindRecordDescriptor(source->file, &number, key, nullptr, &descriptor, nullptr, 0), 0);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(number, 1);
+    EnginePrefs().recordNumberTable = 1;
+    EXPECT_EQ(IsIndexCurrent(source->file, definition, &current, 0), 0);
+    EXPECT_EQ(current, 0);
+}
+
+TEST_F(IndexTest, HeaderImageCarriesNoAccountsAndNoIndexPath) {
+    Fields({"key"}, "key");
+    Set(definition->odbcUserId, "sa");
+    Set(definition->odbcPassword, "secret-sql");
+    Set(definition->httpUserId, "web");
+    Set(definition->httpPassword, "secret-http");
+    std::strcpy(definition->databaseFullPath, "/data/full.csv");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("acc.csv", "a\r\n"), &source), 0);
+    const std::string bytes = Image(source).bytes;
+    EXPECT_EQ(bytes.find("secret-sql"), std::string::npos);
+    EXPECT_EQ(bytes.find("secret-http"), std::string::npos);
+    const std::string image = bytes.substr(1320, sizeof(RecordDefinition));
+    EXPECT_EQ(image.substr(offsetof(RecordDefinition, databasePath), 1024), std::string(1024, '\0'));
+    EXPECT_EQ(image.substr(offsetof(RecordDefinition, odbcDataSourceName), 1536), std::string(1536, '\0'));
+    EXPECT_EQ(image.substr(offsetof(RecordDefinition, databaseFullPath), 14), "/data/full.csv");
+    EXPECT_EQ(image.substr(offsetof(RecordDefinition, name), 32),
+              std::string(reinterpret_cast<const char*>(definition->name), 32));
+    EXPECT_NE(std::string(definition->databasePath), "x");  // the definition itself is untouched
+    EXPECT_EQ(Str(definition->odbcPassword), "secret-sql");
+}
+
+TEST_F(IndexTest, RecordNumberSortRunsThroughItsWorkFile) {
+    const fs::path folder = work / "sort";
+    fs::create_directories(folder);
+    // Runs of different lengths; the numbers 0..n-1 in a shuffled order.
+    std::vector<int32_t> numbers(700);
+    for (int32_t i = 0; i < 700; ++i) numbers[i] = i;
+    std::shuffle(numbers.begin(), numbers.end(), std::mt19937(3));
+    std::string records, list;
+    std::size_t at = 0;
+    for (int32_t length : {1, 250, 3, 100, 346}) {
+        std::sort(numbers.begin() + at, numbers.begin() + at + length);
+        const int32_t start = static_cast<int32_t>(records.size());
+        for (int32_t i = 0; i < length; ++i) {
+            const int32_t rec[3] = {numbers[at + i], numbers[at + i] % 7, 10 * numbers[at + i]};
+            records.append(reinterpret_cast<const char*>(rec), 12);
+        }
+        const int32_t entry[2] = {start, 12 * length};
+        list.append(reinterpret_cast<const char*>(entry), 8);
+        at += length;
+    }
+    const std::string recordsPath = (folder / "idx4.tmp").string();
+    const std::string listPath = (folder / "idx3.tmp").string();
+    Spit(recordsPath, records);
+    Spit(listPath, list);
+
+    // The sort makes "sidxout.tmp" beside the records; with a folder in its
+    // way it cannot, and says so.
+    fs::create_directories(folder / "sidxout.tmp" / "x");
+    EXPECT_EQ(SortRecordNumberRuns(listPath.c_str(), recordsPath.c_str(), 0), kEngineTempDelete);
+    fs::remove_all(folder / "sidxout.tmp");
+
+    ASSERT_EQ(SortRecordNumberRuns(listPath.c_str(), recordsPath.c_str(), 0), 0);
+    const std::string sorted = Slurp(recordsPath);
+    ASSERT_EQ(sorted.size(), records.size());
+    for (int32_t i = 0; i < 700; ++i) {
+        EXPECT_EQ(I32(sorted, 12 * i), i);
+        EXPECT_EQ(I32(sorted, 12 * i + 8), 10 * i);
+    }
+    const std::string newList = Slurp(listPath);
+    ASSERT_EQ(newList.size(), 8u);
+    EXPECT_EQ(I32(newList, 4), 700 * 12);
+    EXPECT_FALSE(fs::exists(folder / "sidxout.tmp"));
+
+    // Already one run: one pass, the same order.
+    ASSERT_EQ(SortRecordNumberRuns(listPath.c_str(), recordsPath.c_str(), 0), 0);
+    EXPECT_EQ(Slurp(recordsPath), sorted);
+    EXPECT_EQ(SortRecordNumberRuns(nullptr, recordsPath.c_str(), 0), 0);
+    EXPECT_EQ(SortRecordNumberRuns(listPath.c_str(), recordsPath.c_str(), 77), 77);
+}
+
+TEST_F(IndexTest, ForeignOrDamagedIndexFiles) {
+    Fields({"key"}, "key");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("d.csv", "a\r\nb\r\n"), &source), 0);
+    const std::string good = Slurp(source->indexPath);
+    const std::string indexPath = source->indexPath;
+    auto open = [&](const std::string& bytes, int16_t* status) {
+        Spit(indexPath, bytes);
+        CloseFileDataSource(nullptr, source, 0);
+        FileDataSource* file = nullptr;
+        DataSourceNode* node = EngineWork.registry;
+        *status = OpenIndexFile(&node->pool, source, definition, &file, 0);
+        return file;
+    };
+    int16_t status = -1;
+    // Without the signature, or short: no source and no error (it is rebuilt).
+    std::string foreign = good;
+    foreign[1] = 'x';
+    EXPECT_EQ(open(foreign, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(open(good.substr(0, 1000), &status), nullptr);
+    EXPECT_EQ(status, 0);
+    // Blocks that claim more than the file holds.
+    std::string damaged = good;
+    const int32_t huge = 0x7FFFFFF0;
+    std::memcpy(damaged.data() + 1300, &huge, 4);
+    EXPECT_EQ(open(damaged, &status), nullptr);
+    EXPECT_EQ(status, kEngineKeyGroupsRead);
+    // A record-number table whose size is no multiple of 8: the last
+    // entry's bytes lie partly outside it and are never read.
+    std::string odd = good;
+    const int32_t twelve = 12;
+    std::memcpy(odd.data() + 1316, &twelve, 4);
+    ASSERT_NE(open(odd, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    int32_t number = 1;
+    P key("b");
+    const uint8_t* descriptor = nullptr;
+    EXPECT_EQ(FindRecordDescriptor(source->file, &number, key, nullptr, &descriptor, nullptr, 0), 0);
+    // Record 1 is beyond the table: found by key instead.
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(LoadInt32(descriptor + 16), 1);
+    // A table entry pointing outside its group.
+    std::string bad = good;
+    const int32_t far = 4096;
+    std::memcpy(bad.data() + I32(good, 1312) + 4, &far, 4);
+    ASSERT_NE(open(bad, &status), nullptr);
+    number = 0;
+    EXPECT_EQ(FindRecordDescriptor(source->file, &number, key, nullptr, &descriptor, nullptr, 0),
+              kEngineNumberTableLookup);
+    EXPECT_EQ(descriptor, nullptr);
+}
+
+TEST_F(IndexTest, FailedBuildKeepsTheOldIndex) {
+    Fields({"key"}, "key");
+    const std::string path = Data("f.csv", "a\r\nb\r\n");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(path, &source), 0);
+    const std::string before = Slurp(source->indexPath);
+    Spit(path, "x\r\n" + std::string(1500, ',') + "\r\n");
+    CloseFileDataSource(nullptr, source, 0);
+    int16_t sourceStatus = 0;
+    EXPECT_EQ(RebuildDataFileIndex(definition, source, 1, 0, 1, &sourceStatus, nullptr, 0), kEngineTooManyFields);
+    EXPECT_EQ(Slurp(source->indexPath), before);
+    EXPECT_TRUE(WorkFilesLeft(source).empty());
+    // Progress opened at 0 and closed with a negative percent.
+    ASSERT_FALSE(RecordedProgress().empty());
+    EXPECT_EQ(RecordedProgress().front().percent, 0);
+    EXPECT_EQ(RecordedProgress().front().number, 16);
+    EXPECT_LT(RecordedProgress().back().percent, 0);
+}
+
+TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {
+    Fields({"key"}, "key");
+    DataSourceNode* node = nullptr;
+    ASSERT_EQ(AddDataSourceNode((work / "missing.idx").c_str(), &node, 0), 0);
+    int16_t sourceStatus = 0;
+    // Quiet: nothing is asked, the index is missing.
+    EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 1, 0, 0, &sourceStatus, nullptr, 0), 0);
+    EXPECT_EQ(sourceStatus, kSourceIndexMissing);
+    // Not quiet: the user chooses a data file; a new index file is made.
+    const std::string path = Data("chosen.csv", "z\r\n");
+    datatest::AnswerChooser("open", path);
+    EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 0, 0, 0, &sourceStatus, nullptr, 0), 0);
+    EXPECT_EQ(sourceStatus, kSourceReady);
+    EXPECT_NE(std::string(node->source->indexPath), (work / "missing.idx").string());
+    const IndexImage image = Image(node->source);
+    EXPECT_EQ(std::string(image.bytes.data() + 256), path);
+    EXPECT_EQ(image.Keys(), (std::vector<std::string>{"", "z"}));
+    // Cancelled: the source stays without data.
+    CancelChooser();
+    ASSERT_EQ(AddDataSourceNode((work / "other.idx").c_str(), &node, 0), 0);
+    EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 0, 0, 0, &sourceStatus, nullptr, 0), 0);
+    EXPECT_EQ(sourceStatus, kSourceIndexMissing);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Stand-in for the outside rules module ("ZVQw"): present, with no rules of
+// its own. Requests travel in the 208-byte rules record; tests script the
+// answers that rules would give.
+#include "StandIn.h"
+#include "bus/ModuleCodes.h"
+
+using standin::SelectorSpec;
+
+namespace {
+
+constexpr uint32_t kRequest = 208;
+constexpr uint32_t kRuleInfo = 588;
+constexpr uint32_t kRuleContext = 1608;
+constexpr uint32_t kFlag = 1;
+
+}  // namespace
+
+const standin::StandInDefinition& standin::ThisStandIn() {
+    static const StandInDefinition definition{
+        kCodeRules,
+        {
+            SelectorSpec(401),
+            SelectorSpec(2000).Record(kRequest),
+            // No rule for the item or page unless a test scripts one.
+            SelectorSpec(2001).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Answer(-1004),
+            SelectorSpec(2002).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Answer(-1005),
+            SelectorSpec(2003).Record(kRequest).Behind(128, kRuleInfo),
+            SelectorSpec(2004).Record(kRequest).Behind(128, kRuleInfo),
+            SelectorSpec(2005).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),
+            SelectorSpec(2006).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),
+            SelectorSpec(2007).Record(kRequest).Behind(136, kRuleContext).Args({kFlag, kFlag}),
+            SelectorSpec(2014).Record(kRequest).Answer(-1004),
+            SelectorSpec(2015).Record(kRequest).Behind(0, 8).Behind(8, 4),
+            SelectorSpec(2017).Record(kRequest).Behind(64, 256).Behind(40, 2).Answer(-1004),
+            SelectorSpec(2022).Record(kRequest).Args({kFlag, kFlag}),
+            SelectorSpec(2023).Record(kRequest).Args({kFlag, kFlag}),
+            SelectorSpec(2037).Record(kRequest).Args({kFlag, kFlag}),
+            SelectorSpec(2028),
+            SelectorSpec(2029),
+            SelectorSpec(2030).Record(2440),
+            SelectorSpec(2031).Record(kRequest),
+            SelectorSpec(2032).Record(kRequest),
+            SelectorSpec(2033).Record(kRequest),
+            SelectorSpec(2034).Record(kRequest),
+            SelectorSpec(2035).Record(kRequest),
+            SelectorSpec(2036).Record(kRequest),
+        },
+        std::nullopt,
+    };
+    return definition;
+}
+
+DEFINE_STANDIN_PLUGIN("OutsideRules")
