@@ -46,10 +46,11 @@ protected:
         DataSource* source = nullptr;
     };
 
-    Opened Open(RecordDefinition* which, uint8_t quiet, uint8_t force = 0, const char* hint = nullptr) {
+    Opened Open(RecordDefinition* which, uint8_t quiet, uint8_t force = 0, const char* hint = nullptr,
+                uint8_t interactive = 0) {
         Opened opened;
-        opened.status = GetRecord(which, quiet, 0, force, &opened.source, &opened.sourceStatus, &opened.utf8, nullptr,
-                                  0, hint);
+        opened.status = GetRecord(which, quiet, interactive, force, &opened.source, &opened.sourceStatus, &opened.utf8,
+                                  nullptr, 0, hint);
         return opened;
     }
 
@@ -109,6 +110,27 @@ TEST_F(FileSources, ALocatedDataFileStaysWithTheDefinition) {
     EXPECT_EQ(Count(forced.source, 1), 3);
     EXPECT_EQ(std::string(definition->databaseFullPath), other);
     EXPECT_EQ(std::string(EngineWork.currentDataFilePath), other);
+}
+
+TEST_F(FileSources, OnlyAnInteractiveOpeningWarnsAboutTheDataFile) {
+    EnginePrefs().checkDataFile = 1;
+    definition->fileType = 0;  // tabs, but the file has commas
+    const std::string data = Data("shape.csv", "key,name\r\nA1,Ann\r\n");
+    Answer({false});
+    Opened aborted = Open(definition, 0, 0, data.c_str(), 1);
+    EXPECT_EQ(aborted.status, 0);
+    EXPECT_EQ(aborted.sourceStatus, kSourceAborted);
+    EXPECT_EQ(aborted.source, nullptr);
+    EXPECT_EQ(Questions().size(), 1u);
+
+    EXPECT_EQ(definition->databasePath[0], 0) << "an aborted data file is not kept";
+
+    datatest::ClearShown();
+    Opened silent = Open(definition, 0, 0, data.c_str(), 0);
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_EQ(silent.sourceStatus, kSourceContinued) << "taken as Continue, unasked";
+    EXPECT_NE(silent.source, nullptr);
+    EXPECT_TRUE(Questions().empty());
 }
 
 TEST_F(FileSources, OneNodePerIndexFile) {
