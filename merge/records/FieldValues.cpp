@@ -337,7 +337,8 @@ void TrimValueSpaces(uint8_t* value, int32_t* length) {
 void ConvertUtf8BufferToPlatform(uint8_t* value, int32_t* length) {
     if (!value || !length || *length <= 0) return;
     PMString text;
-    SetPMStringFromUTF8(text, std::string_view(reinterpret_cast<const char*>(value), static_cast<std::size_t>(*length)));
+    const std::string_view utf8(reinterpret_cast<const char*>(value), static_cast<std::size_t>(*length));
+    SetPMStringFromUTF8(text, utf8);
     const std::string platform = text.GetPlatformString();
     // A platform character is never longer than its UTF-8 form.
     const std::size_t count = platform.size() < static_cast<std::size_t>(*length) ? platform.size() : *length;

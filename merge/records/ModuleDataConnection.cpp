@@ -37,7 +37,8 @@ bool RunQuery(const ModuleSourceSettings& settings, const ModuleConnection& conn
 // Prologue and epilogue: a failure is shown with the statement's text.
 void RunStatement(const ModuleSourceSettings& settings, const ModuleConnection& connection,
                   const ModuleStatement& statement, const char* failedKey) {
-    if (!RunModuleStatement(settings, connection, statement.text)) ShowErrorAlertKeySeam(failedKey, PText(statement.text));
+    if (!RunModuleStatement(settings, connection, statement.text))
+        ShowErrorAlertKeySeam(failedKey, PText(statement.text));
 }
 
 bool IsOneOf(int16_t status, int16_t base, std::initializer_list<int16_t> offsets) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "FieldValueSupport.h"
 #include "records/DataSources.h"
 
 namespace {
@@ -19,18 +20,6 @@ using recordtest::SetC;
 void SetModified(const std::string& path, int64_t seconds) {
     struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
-int RegistryNodes() {
-    int count = 0;
-    if (DataSourceNode* head = EngineWork.registry) {
-        DataSourceNode* node = head;
-        do {
-            ++count;
-            node = node->next;
-        } while (node != head);
-    }
-    return count;
 }
 
 std::size_t Choosers() { return datatest::ShownEvents(host::ui::UIEvent::Kind::Chooser).size(); }

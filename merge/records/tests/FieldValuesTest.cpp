@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "FieldValueSupport.h"
 #include "records/DataSources.h"
 #include "records/FieldValues.h"
 #include "records/ReplaceableParameters.h"
@@ -14,13 +15,6 @@
 namespace {
 
 using namespace enginetest;
-
-struct Value {
-    int16_t status = -99;
-    int16_t result = -99;
-    std::string text;
-    bool none = false;
-};
 
 class FileFieldValues : public EngineTest {
 protected:
@@ -55,15 +49,8 @@ protected:
         }
     }
 
-    Value Get(LinkFieldRequest request, uint8_t utf8 = 0) {
-        Value value;
-        uint8_t* text = nullptr;
-        int32_t length = -1;
-        value.status = GetFieldValue(source, &request, utf8, &text, &length, &value.result, 0);
-        value.none = !text && length == 0;
-        if (text) value.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-        DisposePtr(text);
-        return value;
+    FetchedValue Get(const LinkFieldRequest& request, uint8_t utf8 = 0) {
+        return FetchFieldValue(source, request, utf8);
     }
     static LinkFieldRequest Request(const uint8_t* key, const ExtractionRecord* extraction, int32_t number = -1) {
         LinkFieldRequest request;
@@ -102,13 +89,7 @@ TEST_F(FileFieldValues, ResultCodesAndMissingDataTexts) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Value value = Get(c.request);
-        EXPECT_EQ(value.status, 0);
-        EXPECT_EQ(value.result, c.result);
-        if (c.text)
-            EXPECT_EQ(value.text, c.text);
-        else
-            EXPECT_TRUE(value.none);
+        ExpectFieldValue(Get(c.request), c.result, c.text);
     }
 
     // Criteria asked for but not given: a bad tag.
@@ -180,10 +161,7 @@ TEST_F(FileFieldValues, SearchCriteriaCombineTheirFieldSearches) {
         LinkFieldRequest request = Request(b2, &name);
         request.useCriteria = 1;
         request.criteria = &c.criteria;
-        const Value value = Get(request);
-        EXPECT_EQ(value.status, 0);
-        EXPECT_EQ(value.result, c.result);
-        EXPECT_EQ(value.text, c.text);
+        ExpectFieldValue(Get(request), c.result, c.text);
     }
     // Criteria that are not asked for change nothing.
     SearchCriteria unused = criteria(2, {{"city", ""}});
@@ -216,10 +194,10 @@ TEST(CompareFieldText, ComparesTheTextWithoutItsQualifier) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " / " + c.value);
-        EXPECT_EQ(CompareFieldText(c.caseSensitive, reinterpret_cast<const uint8_t*>(c.field),
-                                   static_cast<int32_t>(std::strlen(c.field)),
-                                   reinterpret_cast<const uint8_t*>(c.value), static_cast<int32_t>(std::strlen(c.value)),
-                                   c.qualifierOn, quote),
+        const auto* field = reinterpret_cast<const uint8_t*>(c.field);
+        const auto* value = reinterpret_cast<const uint8_t*>(c.value);
+        EXPECT_EQ(CompareFieldText(c.caseSensitive, field, static_cast<int32_t>(std::strlen(c.field)), value,
+                                   static_cast<int32_t>(std::strlen(c.value)), c.qualifierOn, quote),
                   c.order);
     }
 }
@@ -284,7 +262,8 @@ TEST_F(Parameters, TheTableListsWhatTheRequestCarriesInItsOrder) {
 
 TEST_F(Parameters, TheLabelTreeTextIsBounded) {
     std::string pairs;
-    for (int i = 0; i < 40; ++i) pairs += std::string("\x05") + "name" + char('a' + i % 26) + "\x14" + std::string(20, 'v');
+    for (int i = 0; i < 40; ++i)
+        pairs += std::string("\x05") + "name" + char('a' + i % 26) + "\x14" + std::string(20, 'v');
     pairs += "\x09truncated";  // a name without its value
     MemHandle tree = recordtest::HandleFrom(pairs);
     char text[kLabelTreeTextCapacity];

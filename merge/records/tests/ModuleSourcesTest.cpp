@@ -12,6 +12,7 @@
 
 #include "BusTestSupport.h"
 #include "DataFolderSupport.h"
+#include "FieldValueSupport.h"
 #include "RecordTextSupport.h"
 #include "bus/ModuleCodes.h"
 #include "core/AlertSeam.h"
@@ -26,6 +27,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using enginetest::ExpectFieldValue;
+using enginetest::FetchFieldValue;
+using enginetest::FetchedValue;
+using enginetest::RegistryNodes;
 using recordtest::P;
 using recordtest::Set;
 using recordtest::Str;
@@ -50,18 +55,6 @@ ScriptedAnswer ParamStatus(int16_t status) {
     answer.result = 0;
     answer.writes.push_back(standin::Write(Target::kRecord, 0, 2, status));
     return answer;
-}
-
-int RegistryNodes() {
-    int count = 0;
-    if (DataSourceNode* head = EngineWork.registry) {
-        DataSourceNode* node = head;
-        do {
-            ++count;
-            node = node->next;
-        } while (node != head);
-    }
-    return count;
 }
 
 class ModuleSources : public ::testing::Test {
@@ -134,21 +127,8 @@ protected:
         bustest::BusTestHost::Control(IID_IHTTPSOURCEMODULE)->ClearCalls();
     }
 
-    struct Value {
-        int16_t status = -99;
-        int16_t result = -99;
-        std::string text;
-        bool none = false;  // no text was handed out
-    };
-    Value Lookup(DataSource* source, LinkFieldRequest request) {
-        Value value;
-        uint8_t* text = nullptr;
-        int32_t length = -1;
-        value.status = GetFieldValue(source, &request, 0, &text, &length, &value.result, 0);
-        value.none = text == nullptr && length == 0;
-        if (text) value.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-        DisposePtr(text);
-        return value;
+    static FetchedValue Lookup(DataSource* source, const LinkFieldRequest& request) {
+        return FetchFieldValue(source, request);
     }
     LinkFieldRequest ByKey(const uint8_t* key, const ExtractionRecord* extraction) const {
         LinkFieldRequest request;
@@ -178,7 +158,7 @@ TEST_F(ModuleSources, AConnectionRunsItsStatementsInTheirOrder) {
     EXPECT_EQ(Calls(IID_ISQLSOURCEMODULE).size(), 3u);
 
     P key("C3");
-    const Value value = Lookup(opened.source, ByKey(key, &name));
+    const FetchedValue value = Lookup(opened.source, ByKey(key, &name));
     EXPECT_EQ(value.status, 0);
     EXPECT_EQ(value.result, kFieldValueOk);
     EXPECT_EQ(value.text, "Cy");
@@ -367,13 +347,7 @@ TEST_F(ModuleSources, ValueCodesOfAModuleSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Value value = Lookup(opened.source, ByKey(c.key, c.extraction));
-        EXPECT_EQ(value.status, 0);
-        EXPECT_EQ(value.result, c.result);
-        if (c.text)
-            EXPECT_EQ(value.text, c.text);
-        else
-            EXPECT_TRUE(value.none);
+        ExpectFieldValue(Lookup(opened.source, ByKey(c.key, c.extraction)), c.result, c.text);
     }
     ExtractionRecord own = city;
     own.nodata = 3;
@@ -406,7 +380,7 @@ TEST_F(ModuleSources, ParametersReachTheModuleAsBoundValues) {
     request.criteria = &criteria;
     request.definitionName = definitionName;
     request.criteriaName = criteriaName;
-    const Value value = Lookup(opened.source, request);
+    const FetchedValue value = Lookup(opened.source, request);
     EXPECT_EQ(value.result, kFieldValueOk);
     EXPECT_EQ(value.text, "-1|x' OR '1'='1|p-x' OR '1'='1|People|Crit");
     for (const std::string& statement : Statements()) EXPECT_EQ(statement.find("OR '1'"), std::string::npos);
