@@ -1,6 +1,7 @@
 #include "HostConstantNames.h"
 
 #include "HostConstants.h"
+#include "LayoutConstantNames.h"
 
 namespace host {
 namespace {
@@ -89,7 +90,6 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_ICLASSIDDATA", IID_ICLASSIDDATA.Get()},
     {ConstantKind::Interface, "IID_ICOMMAND", IID_ICOMMAND.Get()},
     {ConstantKind::Interface, "IID_ICOMMANDPROCESSOR", IID_ICOMMANDPROCESSOR.Get()},
-    {ConstantKind::Interface, "IID_IPAGEITEMLIST", IID_IPAGEITEMLIST.Get()},
     {ConstantKind::Interface, "IID_IADORNMENTLIST", IID_IADORNMENTLIST.Get()},
     {ConstantKind::Interface, "IID_ISTRINGDATA", IID_ISTRINGDATA.Get()},
     {ConstantKind::Interface, "IID_IFILEDATA", IID_IFILEDATA.Get()},
@@ -97,7 +97,6 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_IDOCFILEHANDLER", IID_IDOCFILEHANDLER.Get()},
     {ConstantKind::Interface, "IID_IDOCUMENTSIGNALDATA", IID_IDOCUMENTSIGNALDATA.Get()},
     {ConstantKind::Implementation, "kDocumentImpl", kDocumentImpl.Get()},
-    {ConstantKind::Implementation, "kPageItemListImpl", kPageItemListImpl.Get()},
     {ConstantKind::Implementation, "kDocumentStoreImpl", kDocumentStoreImpl.Get()},
     {ConstantKind::Implementation, "kOlderStoreImpl", kOlderStoreImpl.Get()},
     {ConstantKind::Implementation, "kPageItemStoreImpl", kPageItemStoreImpl.Get()},
@@ -225,6 +224,9 @@ constexpr Named kNames[] = {
 
 std::optional<uint32_t> FindHostConstant(ConstantKind kind, std::string_view name) {
     for (const Named& n : kNames) {
+        if (n.kind == kind && n.name == name) return n.value;
+    }
+    for (const NamedHostConstant& n : LayoutConstantNames()) {
         if (n.kind == kind && n.name == name) return n.value;
     }
     return std::nullopt;

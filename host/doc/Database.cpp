@@ -145,7 +145,8 @@ ObjectState Database::Capture(UID uid) const {
     return state;
 }
 
-bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error) {
+bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,
+                    const std::function<UID(UID)>* map) {
     entry.kept.clear();
     if (!entry.boss) {
         entry.kept = records;
@@ -165,6 +166,7 @@ bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std:
         const ResolvedEntry& resolved = cls.resolved[slot];
         IPMUnknown* impl = entry.boss->Implementation(slot);
         ReadStream stream(this, record.data.data(), record.data.size());
+        stream.SetUIDMap(map);
         if (impl) resolved.node->readWrite(impl, &stream, resolved.impl);
         if (!impl || stream.Failed()) {
             if (error) {
@@ -198,6 +200,17 @@ bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
     return Fill(it->second, state.records, error);
+}
+
+bool Database::FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error) {
+    auto it = entries_.find(uid.Get());
+    if (it == entries_.end() || !state.exists || it->second.cls != state.cls) {
+        if (error) *error = "object " + std::to_string(uid.Get()) + " cannot take that state";
+        return false;
+    }
+    PreDirty(uid);
+    FlagScope guard(restoring_);
+    return Fill(it->second, state.records, error, &map);
 }
 
 std::vector<UID> Database::UIDs() const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -79,6 +80,10 @@ public:
     // Puts `state` in place: creates, refills or removes the object. False
     // with `error` when an implementation cannot read its record back.
     bool Restore(UID uid, const ObjectState& state, std::string* error);
+    // Fills the existing object `uid` from `state` (the state of another
+    // object of the same class, possibly of another database), every UID
+    // read passing through `map`. The change is recorded like any other.
+    bool FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error);
 
     // All objects, in UID order.
     std::vector<UID> UIDs() const;
@@ -109,7 +114,8 @@ private:
     };
 
     Boss* MakeBoss(ClassID cls, UID uid);
-    bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error);
+    bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,
+              const std::function<UID(UID)>* map = nullptr);
     void Drop(Entry& entry);
     void Clear();
 

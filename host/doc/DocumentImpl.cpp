@@ -2,6 +2,7 @@
 
 #include "DocSession.h"
 #include "DocumentManager.h"
+#include "LayoutModel.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "StreamHelpers.h"
@@ -30,6 +31,10 @@ PMString DocumentImpl::GetDocumentName() const {
 IDFile DocumentImpl::GetDocumentFile() const {
     const auto* doc = OpenDocumentOf(this);
     return doc ? IDFile(doc->file.string()) : IDFile();
+}
+
+int32_t DocumentImpl::GetPageCount() const {
+    return static_cast<int32_t>(layout::DocumentPages(::GetDataBase(this)).size());
 }
 
 bool DocumentImpl::IsNeverSaved() const { return GetDocumentFile().IsEmpty(); }

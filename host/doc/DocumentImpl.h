@@ -21,7 +21,7 @@ public:
     bool IsModified() const override;
     bool IsShownInWindow() const override;
     const NewDocumentSettings& GetPageSetup() const override { return setup_; }
-    int32_t GetPageCount() const override { return setup_.pageCount; }
+    int32_t GetPageCount() const override;
 
     // Set while the document is made.
     void SetUp(UID workspace, const NewDocumentSettings& setup);

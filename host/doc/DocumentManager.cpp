@@ -7,6 +7,7 @@
 #include "DocumentSignals.h"
 #include "HostConstants.h"
 #include "InterfacePtr.h"
+#include "LayoutModel.h"
 
 namespace host {
 namespace {
@@ -95,7 +96,8 @@ bool DocumentManager::Activate(const UIDRef& ref) {
     return true;
 }
 
-ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out) {
+ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*uiFlags*/, UIDRef* out,
+                               const Builder& build) {
     if (out) *out = UIDRef::gNull;
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();
     lastError_.clear();
@@ -114,6 +116,9 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     setup.pageCount = std::max<int32_t>(1, setup.pageCount);
     setup.pagesPerSpread = std::max<int32_t>(1, setup.pagesPerSpread);
     impl->SetUp(workspace, setup);
+    std::string error;
+    const bool built = build ? build(db, &error) : layout::BuildNewDocument(&db, setup, &error);
+    if (!built) return Fail(build ? error : "a new document cannot be made: " + error);
     db.SetRecording(true);
     db.SetModified(false);
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,13 @@ public:
     DocumentManager(const DocumentManager&) = delete;
     DocumentManager& operator=(const DocumentManager&) = delete;
 
-    ErrorCode New(const NewDocumentSettings& settings, int32_t uiFlags, UIDRef* out);
+    // Fills a new document's database before anyone hears of the document
+    // (its changes are not recorded); false with a message refuses it.
+    using Builder = std::function<bool(Database& db, std::string* error)>;
+
+    // With a builder, the builder makes the document's layout; without one
+    // it gets the standard layout of `settings`.
+    ErrorCode New(const NewDocumentSettings& settings, int32_t uiFlags, UIDRef* out, const Builder& build = {});
     ErrorCode Open(const std::filesystem::path& file, int32_t uiFlags, bool window, UIDRef* out);
     ErrorCode Save(const UIDRef& doc, int32_t uiFlags);
     ErrorCode SaveAs(const UIDRef& doc, const std::filesystem::path& file, int32_t uiFlags);

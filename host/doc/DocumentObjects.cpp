@@ -1,7 +1,6 @@
 // The persistent objects of documents that the host provides: the page-item
-// list of a document, the page-item stores, the document store with its
-// tag-display settings, the older (read-only) stores, and the adornment list
-// of a page item. Every setter marks its object changed before it changes
+// stores, the document store with its tag-display settings, the older
+// (read-only) stores, and the adornment list of a page item. Every setter marks its object changed before it changes
 // anything, and only when the value differs.
 #include <algorithm>
 
@@ -10,7 +9,6 @@
 #include "IDocumentStore.h"
 #include "IOlderDocumentStore.h"
 #include "IPageItemStore.h"
-#include "PageItemList.h"
 #include "PageItemStoreData.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
@@ -25,38 +23,6 @@ bool CopyBlock(bool present, const std::vector<uint8_t>& from, std::vector<uint8
     if (to) *to = present ? from : std::vector<uint8_t>();
     return present;
 }
-
-class PageItemList : public CPMUnknown<IPageItemList> {
-public:
-    using CPMUnknown::CPMUnknown;
-
-    int32_t GetCount() const override { return static_cast<int32_t>(items_.size()); }
-    UID GetItem(int32_t index) const override {
-        return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)] : kInvalidUID;
-    }
-    void AddItem(UID item) override {
-        PreDirty(this);
-        items_.push_back(item);
-    }
-    bool RemoveItem(UID item) override {
-        auto it = std::find(items_.begin(), items_.end(), item);
-        if (it == items_.end()) return false;
-        PreDirty(this);
-        items_.erase(it);
-        return true;
-    }
-
-    void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
-        uint32_t count = static_cast<uint32_t>(items_.size());
-        if (!XferCount(s, count, 4)) return;
-        if (s->IsReading()) items_.assign(count, kInvalidUID);
-        for (UID& uid : items_) s->XferUID(uid);
-    }
-
-private:
-    std::vector<UID> items_;
-};
 
 class PageItemStore : public CPMUnknown<IPageItemStore> {
 public:
@@ -207,7 +173,6 @@ private:
     std::vector<ClassID> classes_;
 };
 
-REGISTER_PERSISTENT_IMPLEMENTATION(PageItemList, kPageItemListImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(PageItemStore, kPageItemStoreImpl.Get());
 REGISTER_IMPLEMENTATION(PageItemStoreData, kPageItemStoreDataImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(DocumentStore, kDocumentStoreImpl.Get());

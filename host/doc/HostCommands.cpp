@@ -1,7 +1,7 @@
-// The host's own document commands: make a page item, delete objects, write
-// a page-item store, add and remove adornments. Each fails with the global
-// error code 1 when its item list is empty, an item is gone, or an item
-// lacks the interface it writes; the command processor then restores
+// The host's own document commands: write a page-item store, add and remove
+// adornments (the layout's commands live with the layout). Each fails with
+// the global error code 1 when its item list is empty, an item is gone, or
+// an item lacks the interface it writes; the command processor then restores
 // whatever the command changed before it failed.
 #include "Command.h"
 #include "DocumentSignals.h"
@@ -11,7 +11,6 @@
 #include "IPageItemStore.h"
 #include "CreateObject.h"
 #include "InterfacePtr.h"
-#include "PageItemList.h"
 #include "PageItemStoreData.h"
 #include "PlugInRegistration.h"
 
@@ -33,54 +32,6 @@ void NotifyItems(ICommand* cmd, const UIDList& items, PMIID written) {
     }
     BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
 }
-
-IPageItemList* QueryPageItemList(IDataBase* db) {
-    if (!IsLiveDataBase(db)) return nullptr;
-    return static_cast<IPageItemList*>(db->Instantiate(db->GetRootUID(), IID_IPAGEITEMLIST));
-}
-
-// Item list: anything in the document. Class-ID data: the class to make
-// (a frame when none is given). Afterwards the item list holds the new item.
-class NewPageItemCmd : public Command {
-public:
-    using Command::Command;
-    PMString CreateName() override { return PMString("New Page Item"); }
-
-    void Do() override {
-        IDataBase* db = GetTarget();
-        InterfacePtr<IPageItemList> list(QueryPageItemList(db));
-        if (!list) return Failed();
-        InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);
-        const ClassID cls = data && data->GetClassID().IsValid() ? data->GetClassID() : kSplineItemBoss;
-        const UID item = db->NewUID(cls);
-        if (!item.IsValid()) return Failed();
-        list->AddItem(item);
-        SetItemList(UIDList(UIDRef(db, item)));
-    }
-    void DoNotify() override { NotifyItems(this, GetItemList(), IID_IPAGEITEMLIST); }
-};
-
-class DeleteCmd : public Command {
-public:
-    using Command::Command;
-    PMString CreateName() override { return PMString("Delete"); }
-
-    void Do() override {
-        const UIDList& items = GetItemList();
-        IDataBase* db = items.GetDataBase();
-        if (items.IsEmpty() || !IsLiveDataBase(db)) return Failed();
-        InterfacePtr<IPageItemList> list(QueryPageItemList(db));
-        // A copy: the list may change while items go.
-        const UIDList doomed = items;
-        for (UID uid : doomed) {
-            if (!db->IsValidUID(uid) || uid == db->GetRootUID()) return Failed();
-            if (list) list->RemoveItem(uid);
-            db->DeleteUID(uid);
-        }
-    }
-    // The items are gone: only their document hears of it.
-    void DoNotify() override { NotifyItems(this, UIDList(GetItemList().GetDataBase()), IID_IPAGEITEMLIST); }
-};
 
 // Writes the page-item store named by `kStore` on every item of the list:
 // what was set on the command's own store data.
@@ -132,8 +83,6 @@ using VendoraItemStoreCmd = ItemStoreCmd<IID_IVENDORAITEMSTORE.Get()>;
 using AddAdornmentCmd = AdornmentCmd<true>;
 using RemoveAdornmentCmd = AdornmentCmd<false>;
 
-REGISTER_IMPLEMENTATION(NewPageItemCmd, kNewPageItemCmdImpl.Get());
-REGISTER_IMPLEMENTATION(DeleteCmd, kDeleteCmdImpl.Get());
 REGISTER_IMPLEMENTATION(CorvaneItemStoreCmd, kCorvaneItemStoreCmdImpl.Get());
 REGISTER_IMPLEMENTATION(VendoraItemStoreCmd, kVendoraItemStoreCmdImpl.Get());
 REGISTER_IMPLEMENTATION(AddAdornmentCmd, kAddAdornmentCmdImpl.Get());

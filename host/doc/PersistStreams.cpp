@@ -125,10 +125,10 @@ void ReadStream::XferFile(IDFile& file) {
     pos_ += static_cast<std::size_t>(count);
 }
 
-void ReadStream::XferUID(UID& uid) { uid = UID(static_cast<uint32_t>(Take(4))); }
+void ReadStream::XferUID(UID& uid) { uid = Mapped(UID(static_cast<uint32_t>(Take(4)))); }
 
 void ReadStream::XferUIDRef(UIDRef& ref) {
-    const UID uid(static_cast<uint32_t>(Take(4)));
+    const UID uid = Mapped(UID(static_cast<uint32_t>(Take(4))));
     ref = uid.IsValid() ? UIDRef(db_, uid) : UIDRef::gNull;
 }
 

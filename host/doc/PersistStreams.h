@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,16 +69,22 @@ public:
     IDataBase* GetDataBase() const override { return db_; }
 
     std::size_t Position() const { return pos_; }
+    // Every UID read (also inside UIDRefs) goes through `map` first: copies
+    // of objects read their references to other copied objects as the
+    // copies' UIDs.
+    void SetUIDMap(const std::function<UID(UID)>* map) { map_ = map; }
 
 private:
     // Reads `bytes` big-endian bytes; 0 and failure when they are not there.
     uint64_t Take(int bytes);
+    UID Mapped(UID uid) const { return map_ && uid.IsValid() ? (*map_)(uid) : uid; }
 
     IDataBase* db_;
     const uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
     bool failed_ = false;
+    const std::function<UID(UID)>* map_ = nullptr;
 };
 
 }  // namespace host

@@ -83,7 +83,7 @@ inline constexpr ClassID kWorkspaceBoss{0x7F0903};        // the session workspa
 inline constexpr ClassID kPageItemBoss{0x7F0904};         // the base of every page item
 inline constexpr ClassID kSplineItemBoss{0x6201};         // a frame or shape
 inline constexpr ClassID kNewPageItemCmdBoss{0x7F0910};
-inline constexpr ClassID kDeleteCmdBoss{0x7F0911};
+inline constexpr ClassID kDeleteCmdBoss{0xF02};
 inline constexpr ClassID kCorvaneItemStoreCmdBoss{0xC3B03};  // writes the Corvane page-item store
 inline constexpr ClassID kVendoraItemStoreCmdBoss{0xC3803};  // writes the Vendora page-item store
 inline constexpr ClassID kAddAdornmentCmdBoss{0x2C3B};
@@ -103,9 +103,8 @@ inline constexpr PMIID IID_IINTDATA{0x1002};
 inline constexpr PMIID IID_IBOOLDATA{0x1003};
 inline constexpr PMIID IID_IUIDDATA{0x1004};
 inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
-inline constexpr PMIID IID_ICOMMAND{0x7F0901};
+inline constexpr PMIID IID_ICOMMAND{0x1001};
 inline constexpr PMIID IID_ICOMMANDPROCESSOR{0x7F0902};
-inline constexpr PMIID IID_IPAGEITEMLIST{0x7F0903};
 inline constexpr PMIID IID_IADORNMENTLIST{0x7F0904};
 inline constexpr PMIID IID_ISTRINGDATA{0x7F0905};
 inline constexpr PMIID IID_IFILEDATA{0x7F0906};
@@ -115,7 +114,6 @@ inline constexpr PMIID IID_IDOCUMENTSIGNALDATA{0x7F090A};
 
 // Implementations
 inline constexpr ImplementationID kDocumentImpl{0x7F0901};
-inline constexpr ImplementationID kPageItemListImpl{0x7F0902};
 inline constexpr ImplementationID kDocumentStoreImpl{0x7F0903};
 inline constexpr ImplementationID kOlderStoreImpl{0x7F0904};
 inline constexpr ImplementationID kPageItemStoreImpl{0x7F0905};
@@ -287,3 +285,234 @@ inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or 
 // the system's interface number.
 inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
 inline constexpr ImplementationID kFontManagerImpl{0x7F1600};
+
+// ---- Layout: spreads, pages, masters, layers, sections, page items,
+// geometry, item commands, swatches ----------------------------------------
+// The numbers the system's code uses by value keep them; the host's own live
+// in 0x7F0B00..0x7F0BFF. Classes and persistent implementations are named by
+// document files and keep their numbers for ever.
+
+// Classes: the layout objects
+inline constexpr ClassID kSpreadLayerBoss{769};           // one document layer on one spread
+inline constexpr ClassID kSpreadBoss{1281};
+inline constexpr ClassID kPageBoss{1295};
+inline constexpr ClassID kMasterSpreadBoss{5121};
+inline constexpr ClassID kDocumentLayerBoss{0x7F0B01};
+inline constexpr ClassID kSwatchBoss{0x7F0B02};
+inline constexpr ClassID kGraphicAttrBoss{0x7F0B03};      // one graphic attribute value (command data)
+// Classes: page items and their parts
+inline constexpr ClassID kGroupItemBoss{0x401};
+inline constexpr ClassID kFrameItemBoss{551};             // a text column of a text frame
+inline constexpr ClassID kInlineBoss{610};                // an anchored object: holds the anchored item
+inline constexpr ClassID kMultiColumnItemBoss{0x263};     // the text content of a text frame
+inline constexpr ClassID kImageItemBoss{0x1702};
+inline constexpr ClassID kPDFItemBoss{0x2501};
+inline constexpr ClassID kEPSItemBoss{0x6601};
+// Stroke types and page-numbering styles (values of attributes and sections)
+inline constexpr ClassID kSolidStrokeTypeBoss{23081};
+inline constexpr ClassID kDashedStrokeTypeBoss{23096};
+inline constexpr ClassID kArabicNumberingBoss{0x4C15};
+inline constexpr ClassID kUpperRomanNumberingBoss{0x4C16};
+inline constexpr ClassID kLowerRomanNumberingBoss{0x4C17};
+inline constexpr ClassID kUpperLetterNumberingBoss{0x4C18};
+inline constexpr ClassID kLowerLetterNumberingBoss{0x4C19};
+// Classes: commands
+inline constexpr ClassID kNewLayerCmdBoss{772};
+inline constexpr ClassID kMoveToLayerCmdBoss{778};
+inline constexpr ClassID kUngroupCmdBoss{1028};
+inline constexpr ClassID kGroupCmdBoss{1029};
+inline constexpr ClassID kNewSpreadCmdBoss{1285};
+inline constexpr ClassID kDeleteSpreadCmdBoss{1286};
+inline constexpr ClassID kNewSpreadAfterLastCmdBoss{1288};  // one page, sized like its neighbour
+inline constexpr ClassID kDeletePageCmdBoss{1289};
+inline constexpr ClassID kMoveSpreadContentCmdBoss{1322};   // between a spread and a master spread
+inline constexpr ClassID kDuplicateSpreadCmdBoss{1323};
+inline constexpr ClassID kApplyMasterCmdBoss{5133};
+inline constexpr ClassID kSetLockPositionCmdBoss{11297};
+inline constexpr ClassID kConvertToTextFrameCmdBoss{0x2C37};
+inline constexpr ClassID kTransformPageItemsCmdBoss{0x2C44};
+inline constexpr ClassID kSendBackwardCmdBoss{11382};
+inline constexpr ClassID kApplyMasterByNameCmdBoss{19458};
+inline constexpr ClassID kApplyAttributesCmdBoss{28237};
+inline constexpr ClassID kBringForwardCmdBoss{0x7F0B10};
+inline constexpr ClassID kBringToFrontCmdBoss{0x7F0B11};
+inline constexpr ClassID kSendToBackCmdBoss{0x7F0B12};
+inline constexpr ClassID kMoveItemAfterCmdBoss{0x7F0B13};
+inline constexpr ClassID kDuplicateItemsCmdBoss{0x7F0B14};
+inline constexpr ClassID kSetLayerOptionsCmdBoss{0x7F0B15};
+inline constexpr ClassID kSetActiveLayerCmdBoss{0x7F0B16};
+inline constexpr ClassID kSetItemHiddenCmdBoss{0x7F0B17};
+inline constexpr ClassID kSetItemBoundsCmdBoss{0x7F0B18};
+inline constexpr ClassID kNewPagesCmdBoss{0x7F0B19};
+inline constexpr ClassID kNewMasterSpreadCmdBoss{0x7F0B1A};
+inline constexpr ClassID kOverrideMasterItemsCmdBoss{0x7F0B1B};
+inline constexpr ClassID kNewSectionCmdBoss{0x7F0B1C};
+inline constexpr ClassID kModifySectionCmdBoss{0x7F0B1D};
+inline constexpr ClassID kDeleteSectionCmdBoss{0x7F0B1E};
+inline constexpr ClassID kNewSwatchCmdBoss{0x7F0B1F};
+inline constexpr ClassID kSetNonPrintingCmdBoss{0x7F0B20};
+inline constexpr ClassID kClearTransformCmdBoss{0x7F0B21};
+
+// Interfaces: the layout structure
+inline constexpr PMIID IID_ILAYERLIST{0x301};
+inline constexpr PMIID IID_ISPREADLAYER{0x303};
+inline constexpr PMIID IID_IUIDLISTDATA{0x401};
+inline constexpr PMIID IID_ISPREADLIST{0x501};
+inline constexpr PMIID IID_ISPREAD{0x502};
+inline constexpr PMIID IID_ISPREADCONTENTCMDDATA{0x50F};
+inline constexpr PMIID IID_IPAGESETUPPREFS{1301};
+inline constexpr PMIID IID_ICURRENTSPREAD{0x528};
+inline constexpr PMIID IID_IPAGELIST{1324};
+inline constexpr PMIID IID_IAPPLYMASTERCMDDATA{1331};
+inline constexpr PMIID IID_IMASTERSPREADLIST{5121};
+inline constexpr PMIID IID_IMASTERITEMSETTING{5125};      // a master page item allows overrides
+inline constexpr PMIID IID_IMASTERSPREADUTILS{5139};
+inline constexpr PMIID IID_IDOCUMENTLAYER{0x7F0B01};
+inline constexpr PMIID IID_IMASTERSPREAD{0x7F0B02};
+inline constexpr PMIID IID_IPAGEMASTER{0x7F0B03};         // a page's applied master
+inline constexpr PMIID IID_ISECTIONLIST{0x7F0B04};
+// Interfaces: page items
+inline constexpr PMIID IID_IGEOMETRY{0x16C8};
+inline constexpr PMIID IID_IPAGEITEM{0x16CA};
+inline constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
+inline constexpr PMIID IID_IHIERARCHY{0x2C04};
+inline constexpr PMIID IID_ITRANSFORM{0x2C07};
+inline constexpr PMIID IID_ILOCKPOSITION{11289};
+inline constexpr PMIID IID_ITEXTFRAMEDATA{0xB301};         // the text-frame data of a frame
+inline constexpr PMIID IID_ITEXTONPATHDATA{0x7F0B05};      // the other use of 0xB301: text on a path
+inline constexpr PMIID IID_IFRAMECONTENTKIND{0x16201};
+inline constexpr PMIID IID_IGRAPHICSTYLE{28162};
+inline constexpr PMIID IID_IITEMVISIBILITY{0x7F0B06};
+inline constexpr PMIID IID_IINLINEDATA{0x7F0B07};          // where an anchored object is anchored
+inline constexpr PMIID IID_IPLACEDFILE{0x7F0B08};          // the file a placed item shows
+// Interfaces: colours
+inline constexpr PMIID IID_ISWATCHLIST{0x7F0B09};
+inline constexpr PMIID IID_ISWATCH{0x7F0B0A};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTE{0x7F0B0B};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTEUTILS{5849};
+inline constexpr PMIID IID_IAPPLYATTRIBUTESCMDDATA{28208};
+inline constexpr PMIID IID_ISWATCHUTILS{0x7F0B0C};
+// Interfaces: command data
+inline constexpr PMIID IID_ITRANSFORMCMDDATA{0x2C28};
+inline constexpr PMIID IID_INEWPAGEITEMCMDDATA{0x7F0B10};
+inline constexpr PMIID IID_INEWSPREADCMDDATA{0x7F0B11};
+inline constexpr PMIID IID_INEWMASTERSPREADCMDDATA{0x7F0B12};
+inline constexpr PMIID IID_ILAYEROPTIONSCMDDATA{0x7F0B13};
+inline constexpr PMIID IID_IDUPLICATECMDDATA{0x7F0B14};
+inline constexpr PMIID IID_ISECTIONCMDDATA{0x7F0B15};
+inline constexpr PMIID IID_IOVERRIDEMASTERCMDDATA{0x7F0B16};
+inline constexpr PMIID IID_ISWATCHCMDDATA{0x7F0B17};
+inline constexpr PMIID IID_IPOINTDATA{0x7F0B18};
+inline constexpr PMIID IID_IRECTDATA{0x7F0B19};
+// Interfaces: utilities on the session
+inline constexpr PMIID IID_IANCHORUTILS{651};
+inline constexpr PMIID IID_IOWNERPAGEUTILS{2098};
+inline constexpr PMIID IID_IANCHOREDOBJECTUTILS{11311};
+inline constexpr PMIID IID_IPAGEITEMTYPEUTILS{11320};
+inline constexpr PMIID IID_ISPREADUTILS{0x2C3B};
+inline constexpr PMIID IID_ITRANSFORMUTILS{11353};
+inline constexpr PMIID IID_IBOUNDSUTILS{11354};
+inline constexpr PMIID IID_IPAGEITEMLISTUTILS{0x2C70};
+inline constexpr PMIID IID_IITEMLOCKUTILS{14132};
+inline constexpr PMIID IID_ILAYERUTILS{0x7F0B20};
+inline constexpr PMIID IID_ILAYOUTDESCRIPTION{0x7F0B21};
+inline constexpr PMIID IID_IGEOMETRYPREFS{0x7F0B22};
+
+// Implementations (0x7F0B01..)
+inline constexpr ImplementationID kHierarchyImpl{0x7F0B01};
+inline constexpr ImplementationID kItemGeometryImpl{0x7F0B02};
+inline constexpr ImplementationID kPageGeometryImpl{0x7F0B03};
+inline constexpr ImplementationID kSpreadGeometryImpl{0x7F0B04};
+inline constexpr ImplementationID kTransformImpl{0x7F0B05};
+inline constexpr ImplementationID kSpreadListImpl{0x7F0B06};
+inline constexpr ImplementationID kMasterSpreadListImpl{0x7F0B07};
+inline constexpr ImplementationID kLayerListImpl{0x7F0B08};
+inline constexpr ImplementationID kPageListImpl{0x7F0B09};
+inline constexpr ImplementationID kSectionListImpl{0x7F0B0A};
+inline constexpr ImplementationID kCurrentSpreadImpl{0x7F0B0B};
+inline constexpr ImplementationID kSpreadImpl{0x7F0B0C};
+inline constexpr ImplementationID kMasterSpreadImpl{0x7F0B0D};
+inline constexpr ImplementationID kSpreadLayerImpl{0x7F0B0E};
+inline constexpr ImplementationID kDocumentLayerImpl{0x7F0B0F};
+inline constexpr ImplementationID kPageMasterImpl{0x7F0B10};
+inline constexpr ImplementationID kPageSetupPrefsImpl{0x7F0B11};
+inline constexpr ImplementationID kPageItemImpl{0x7F0B12};
+inline constexpr ImplementationID kGraphicFrameDataImpl{0x7F0B13};
+inline constexpr ImplementationID kTextFrameDataImpl{0x7F0B14};
+inline constexpr ImplementationID kFrameContentKindImpl{0x7F0B15};
+inline constexpr ImplementationID kLockPositionImpl{0x7F0B16};
+inline constexpr ImplementationID kItemVisibilityImpl{0x7F0B17};
+inline constexpr ImplementationID kMasterItemSettingImpl{0x7F0B18};
+inline constexpr ImplementationID kInlineDataImpl{0x7F0B19};
+inline constexpr ImplementationID kGraphicStyleImpl{0x7F0B1A};
+inline constexpr ImplementationID kSwatchListImpl{0x7F0B1B};
+inline constexpr ImplementationID kSwatchImpl{0x7F0B1C};
+inline constexpr ImplementationID kGraphicAttributeImpl{0x7F0B1D};
+inline constexpr ImplementationID kGeometryPrefsImpl{0x7F0B1E};
+inline constexpr ImplementationID kUIDListDataImpl{0x7F0B30};
+inline constexpr ImplementationID kBoolAsIntDataImpl{0x7F0B31};
+inline constexpr ImplementationID kTransformCmdDataImpl{0x7F0B32};
+inline constexpr ImplementationID kNewPageItemCmdDataImpl{0x7F0B33};
+inline constexpr ImplementationID kNewSpreadCmdDataImpl{0x7F0B34};
+inline constexpr ImplementationID kNewMasterSpreadCmdDataImpl{0x7F0B35};
+inline constexpr ImplementationID kLayerOptionsCmdDataImpl{0x7F0B36};
+inline constexpr ImplementationID kDuplicateCmdDataImpl{0x7F0B37};
+inline constexpr ImplementationID kSectionCmdDataImpl{0x7F0B38};
+inline constexpr ImplementationID kApplyMasterCmdDataImpl{0x7F0B39};
+inline constexpr ImplementationID kSpreadContentCmdDataImpl{0x7F0B3A};
+inline constexpr ImplementationID kOverrideMasterCmdDataImpl{0x7F0B3B};
+inline constexpr ImplementationID kApplyAttributesCmdDataImpl{0x7F0B3C};
+inline constexpr ImplementationID kSwatchCmdDataImpl{0x7F0B3D};
+inline constexpr ImplementationID kPointDataImpl{0x7F0B3E};
+inline constexpr ImplementationID kRectDataImpl{0x7F0B3F};
+// Command implementations (0x7F0B50..)
+inline constexpr ImplementationID kNewLayerCmdImpl{0x7F0B50};
+inline constexpr ImplementationID kMoveToLayerCmdImpl{0x7F0B51};
+inline constexpr ImplementationID kGroupCmdImpl{0x7F0B52};
+inline constexpr ImplementationID kUngroupCmdImpl{0x7F0B53};
+inline constexpr ImplementationID kNewSpreadCmdImpl{0x7F0B54};
+inline constexpr ImplementationID kDeleteSpreadCmdImpl{0x7F0B55};
+inline constexpr ImplementationID kNewSpreadAfterLastCmdImpl{0x7F0B56};
+inline constexpr ImplementationID kDeletePageCmdImpl{0x7F0B57};
+inline constexpr ImplementationID kMoveSpreadContentCmdImpl{0x7F0B58};
+inline constexpr ImplementationID kDuplicateSpreadCmdImpl{0x7F0B59};
+inline constexpr ImplementationID kApplyMasterCmdImpl{0x7F0B5A};
+inline constexpr ImplementationID kSetLockPositionCmdImpl{0x7F0B5B};
+inline constexpr ImplementationID kConvertToTextFrameCmdImpl{0x7F0B5C};
+inline constexpr ImplementationID kTransformPageItemsCmdImpl{0x7F0B5D};
+inline constexpr ImplementationID kSendBackwardCmdImpl{0x7F0B5E};
+inline constexpr ImplementationID kApplyMasterByNameCmdImpl{0x7F0B5F};
+inline constexpr ImplementationID kApplyAttributesCmdImpl{0x7F0B60};
+inline constexpr ImplementationID kBringForwardCmdImpl{0x7F0B61};
+inline constexpr ImplementationID kBringToFrontCmdImpl{0x7F0B62};
+inline constexpr ImplementationID kSendToBackCmdImpl{0x7F0B63};
+inline constexpr ImplementationID kMoveItemAfterCmdImpl{0x7F0B64};
+inline constexpr ImplementationID kDuplicateItemsCmdImpl{0x7F0B65};
+inline constexpr ImplementationID kSetLayerOptionsCmdImpl{0x7F0B66};
+inline constexpr ImplementationID kSetActiveLayerCmdImpl{0x7F0B67};
+inline constexpr ImplementationID kSetItemHiddenCmdImpl{0x7F0B68};
+inline constexpr ImplementationID kSetItemBoundsCmdImpl{0x7F0B69};
+inline constexpr ImplementationID kNewPagesCmdImpl{0x7F0B6A};
+inline constexpr ImplementationID kNewMasterSpreadCmdImpl{0x7F0B6B};
+inline constexpr ImplementationID kOverrideMasterItemsCmdImpl{0x7F0B6C};
+inline constexpr ImplementationID kNewSectionCmdImpl{0x7F0B6D};
+inline constexpr ImplementationID kModifySectionCmdImpl{0x7F0B6E};
+inline constexpr ImplementationID kDeleteSectionCmdImpl{0x7F0B6F};
+inline constexpr ImplementationID kNewSwatchCmdImpl{0x7F0B70};
+inline constexpr ImplementationID kSetNonPrintingCmdImpl{0x7F0B71};
+inline constexpr ImplementationID kClearTransformCmdImpl{0x7F0B72};
+// Utility implementations (0x7F0B90..)
+inline constexpr ImplementationID kAnchorUtilsImpl{0x7F0B90};
+inline constexpr ImplementationID kOwnerPageUtilsImpl{0x7F0B91};
+inline constexpr ImplementationID kAnchoredObjectUtilsImpl{0x7F0B92};
+inline constexpr ImplementationID kPageItemTypeUtilsImpl{0x7F0B93};
+inline constexpr ImplementationID kSpreadUtilsImpl{0x7F0B94};
+inline constexpr ImplementationID kTransformUtilsImpl{0x7F0B95};
+inline constexpr ImplementationID kBoundsUtilsImpl{0x7F0B96};
+inline constexpr ImplementationID kPageItemListUtilsImpl{0x7F0B97};
+inline constexpr ImplementationID kItemLockUtilsImpl{0x7F0B98};
+inline constexpr ImplementationID kLayerUtilsImpl{0x7F0B99};
+inline constexpr ImplementationID kMasterSpreadUtilsImpl{0x7F0B9A};
+inline constexpr ImplementationID kGraphicAttributeUtilsImpl{0x7F0B9B};
+inline constexpr ImplementationID kSwatchUtilsImpl{0x7F0B9C};
+inline constexpr ImplementationID kLayoutDescriptionImpl{0x7F0B9D};

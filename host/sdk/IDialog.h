@@ -32,7 +32,7 @@
 #include "HostConstants.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
-#include "RsrcSpec.h"
+#include "ResourceLocator.h"
 
 class IPanelSwitcher;
 
@@ -77,7 +77,7 @@ public:
     // Redraws the window at once (a synchronous loop's progress window).
     virtual void ForceRedraw() = 0;
     // The resource the dialog was built from.
-    virtual RsrcSpec GetRsrcSpec() const = 0;
+    virtual ResourceLocator GetRsrcSpec() const = 0;
     // The dialog's panel switch (selectable dialogs), with a reference, or
     // null.
     virtual IPanelSwitcher* QueryPanelSwitcher() const = 0;

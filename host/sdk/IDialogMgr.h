@@ -4,7 +4,7 @@
 //
 // Contract:
 // - CreateNewDialog builds a dialog from a 'VIEW' resource of kind dialog
-//   (RsrcSpec.h) with the dialog type given (IDialog.h); it answers the
+//   (ResourceLocator.h) with the dialog type given (IDialog.h); it answers the
 //   dialog with one reference for the caller, not yet open, or null when the
 //   resource does not exist, is not a dialog or is broken (the problem is
 //   recorded in the UI record).
@@ -21,7 +21,7 @@
 
 #include "HostConstants.h"
 #include "IPMUnknown.h"
-#include "RsrcSpec.h"
+#include "ResourceLocator.h"
 
 class IDialog;
 
@@ -29,7 +29,7 @@ class IDialogMgr : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IDIALOGMGR;
 
-    virtual IDialog* CreateNewDialog(const RsrcSpec& spec, int32_t dialogType) = 0;
+    virtual IDialog* CreateNewDialog(const ResourceLocator& spec, int32_t dialogType) = 0;
     virtual IDialog* CreateNewDialogFromCreator(ClassID creatorClass) = 0;
 
     virtual int32_t GetNumOpenDialogs() const = 0;

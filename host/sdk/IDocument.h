@@ -32,5 +32,6 @@ public:
 
     // The page set-up the document was made with.
     virtual const NewDocumentSettings& GetPageSetup() const = 0;
+    // How many document pages it has now (master pages not counted).
     virtual int32_t GetPageCount() const = 0;
 };

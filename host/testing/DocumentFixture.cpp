@@ -1,14 +1,17 @@
 #include "DocumentFixture.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "CmdUtils.h"
 #include "IDocumentUtils.h"
+#include "ILayoutDescription.h"
 #include "IPageItemStore.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "IClassIDData.h"
-#include "PageItemList.h"
+#include "LayoutModel.h"
 
 namespace hosttest {
 namespace {
@@ -29,6 +32,14 @@ DocumentFixture::DocumentFixture(int items, const NewDocumentSettings& settings)
     }
 }
 
+DocumentFixture::DocumentFixture(const Description& description) {
+    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
+    if (!descriptions || descriptions->OpenDescriptionText(description.json, &doc_) != 0) {
+        throw std::runtime_error("the layout description cannot be opened: " +
+                                 (descriptions ? descriptions->GetLastErrorMessage().GetUTF8String() : std::string()));
+    }
+}
+
 DocumentFixture::~DocumentFixture() {
     if (!doc_.GetDataBase() || !IsLiveDataBase(doc_.GetDataBase())) return;
     InterfacePtr<IDocumentUtils> utils = Utils();
@@ -37,15 +48,21 @@ DocumentFixture::~DocumentFixture() {
     if (handler) handler->Close(doc_, 0, false, IDocFileHandler::kCloseWithoutSaving);
 }
 
-UIDRef DocumentFixture::Item(int index) const {
-    InterfacePtr<IPageItemList> list(InstantiateAs<IPageItemList>(doc_));
-    return list && index < list->GetCount() ? UIDRef(DB(), list->GetItem(index)) : UIDRef::gNull;
+std::vector<UID> DocumentFixture::Items() const {
+    std::vector<UID> items;
+    for (UID spread : host::layout::Spreads(DB())) {
+        for (UID item : host::layout::SpreadItems(DB(), spread)) items.push_back(item);
+    }
+    return items;
 }
 
-int DocumentFixture::ItemCount() const {
-    InterfacePtr<IPageItemList> list(InstantiateAs<IPageItemList>(doc_));
-    return list ? list->GetCount() : 0;
+UIDRef DocumentFixture::Item(int index) const {
+    const std::vector<UID> items = Items();
+    return index >= 0 && index < static_cast<int>(items.size()) ? UIDRef(DB(), items[static_cast<std::size_t>(index)])
+                                                                 : UIDRef::gNull;
 }
+
+int DocumentFixture::ItemCount() const { return static_cast<int>(Items().size()); }
 
 UIDRef DocumentFixture::AddItem(ClassID cls) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPageItemCmdBoss));
@@ -79,7 +96,15 @@ std::map<uint32_t, host::ObjectState> Snapshot(const IDataBase* db) {
     std::map<uint32_t, host::ObjectState> states;
     const host::Database* d = host::Database::From(db);
     if (!d) return states;
-    for (UID uid : d->UIDs()) states.emplace(uid.Get(), d->Capture(uid));
+    for (UID uid : d->UIDs()) {
+        host::ObjectState state = d->Capture(uid);
+        // Which records a loaded plug-in reads changes their order, not the
+        // data: compare them in one order.
+        std::sort(state.records.begin(), state.records.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.iid, a.impl) < std::pair(b.iid, b.impl);
+        });
+        states.emplace(uid.Get(), std::move(state));
+    }
     return states;
 }
 

@@ -4,6 +4,8 @@
 //   hosttest::DocumentFixture doc(2);          // a new document with two frames
 //   doc.SetItemBlock(doc.Item(0), {1, 2, 3});  // attached data, through the command
 //
+//   hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{json});
+//
 // The document starts unmodified and with an empty undo history, as if just
 // opened. It is closed (without saving) when the fixture goes, unless the
 // test closed it already.
@@ -24,17 +26,24 @@ namespace hosttest {
 class DocumentFixture {
 public:
     explicit DocumentFixture(int items = 0, const NewDocumentSettings& settings = {});
+    // A document opened from a layout description (its text).
+    struct Description {
+        std::string json;
+    };
+    explicit DocumentFixture(const Description& description);
     ~DocumentFixture();
     DocumentFixture(const DocumentFixture&) = delete;
     DocumentFixture& operator=(const DocumentFixture&) = delete;
 
     UIDRef Doc() const { return doc_; }
     IDataBase* DB() const { return doc_.GetDataBase(); }
-    // The n-th page item of the document (UIDRef::gNull past the end).
+    // The n-th top-level page item of the document's spreads, in spread
+    // order and stacking order (UIDRef::gNull past the end).
     UIDRef Item(int index) const;
     int ItemCount() const;
 
-    // A new page item of `cls`, made with the new-page-item command.
+    // A new page item of `cls` (72 by 72 points at the first page's top-left
+    // corner, on the active layer), made with the new-page-item command.
     UIDRef AddItem(ClassID cls = kSplineItemBoss);
     // Sets an item's store block through the store's write command; answers
     // the command's result.
@@ -47,11 +56,14 @@ public:
     void Release() { doc_ = UIDRef::gNull; }
 
 private:
+    std::vector<UID> Items() const;
+
     UIDRef doc_;
 };
 
-// The streamed state of every object of a database, by UID: two documents
-// that compare equal hold the same objects with the same data.
+// The streamed state of every object of a database, by UID, each object's
+// records in one order: two documents that compare equal hold the same
+// objects with the same data.
 std::map<uint32_t, host::ObjectState> Snapshot(const IDataBase* db);
 
 }  // namespace hosttest

@@ -34,7 +34,7 @@ constexpr double kScreenHeight = 1080;
 // its SDK interface.
 class DialogSetup {
 public:
-    virtual void Setup(const RsrcSpec& spec, int32_t type, bool modeless, WidgetID defaultButton,
+    virtual void Setup(const ResourceLocator& spec, int32_t type, bool modeless, WidgetID defaultButton,
                        const PMString& title) = 0;
     virtual void SetCreator(IDialogCreator* creator) = 0;
     virtual IDialogCreator* GetCreator() const = 0;
@@ -83,7 +83,7 @@ class DialogMgr : public CPMUnknown<IDialogMgr> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    IDialog* CreateNewDialog(const RsrcSpec& spec, int32_t dialogType) override {
+    IDialog* CreateNewDialog(const ResourceLocator& spec, int32_t dialogType) override {
         IUIDriver* driver = Driver();
         if (!driver) return nullptr;
         const std::string what = "dialog " + Hex(spec.plugIn.Get()) + "/" + std::to_string(spec.id.Get());
@@ -106,7 +106,7 @@ public:
             driver->ReportProblem(what + ": " + problem);
             return nullptr;
         }
-        RsrcSpec made = spec;
+        ResourceLocator made = spec;
         made.locale = view->locale;
         setup->Setup(made, dialogType, view->modeless, view->defaultButton,
                      PMString::FromUTF8(view->title, nullptr,
@@ -133,7 +133,7 @@ public:
     }
     IDialog* FindOpenDialog(PluginID plugIn, RsrcID viewID) const override {
         for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-            const RsrcSpec spec = (*it)->GetRsrcSpec();
+            const ResourceLocator spec = (*it)->GetRsrcSpec();
             if (spec.plugIn == plugIn && spec.id == viewID) return it->get();
         }
         return nullptr;
@@ -163,7 +163,7 @@ class Dialog : public CPMUnknown<IDialog>, public DialogSetup {
 public:
     using CPMUnknown::CPMUnknown;
 
-    void Setup(const RsrcSpec& spec, int32_t type, bool modeless, WidgetID defaultButton,
+    void Setup(const ResourceLocator& spec, int32_t type, bool modeless, WidgetID defaultButton,
                const PMString& title) override {
         spec_ = spec;
         type_ = modeless ? kModeless : std::clamp<int32_t>(type, kModal, kModeless);
@@ -257,7 +257,7 @@ public:
     WidgetID GetDefaultButton() const override { return default_; }
 
     void ForceRedraw() override { Redraw(); }
-    RsrcSpec GetRsrcSpec() const override { return spec_; }
+    ResourceLocator GetRsrcSpec() const override { return spec_; }
     IPanelSwitcher* QueryPanelSwitcher() const override {
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
         return FindSwitcher(panel);
@@ -280,7 +280,7 @@ private:
         if (DialogMgr* mgr = Manager()) mgr->Closed(this);
     }
 
-    RsrcSpec spec_;
+    ResourceLocator spec_;
     int32_t type_ = kModal;
     PMString title_;
     WidgetID default_ = kOKButtonWidgetID;

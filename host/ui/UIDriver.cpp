@@ -40,7 +40,7 @@ IUIDriver* Driver() {
 
 std::string DescribeDialog(const IDialog* dialog) {
     if (!dialog) return "dialog";
-    const RsrcSpec spec = dialog->GetRsrcSpec();
+    const ResourceLocator spec = dialog->GetRsrcSpec();
     return "dialog " + Hex(spec.plugIn.Get()) + "/" + std::to_string(spec.id.Get());
 }
 
@@ -305,7 +305,7 @@ private:
     bool Matches(const UIStep& step, const IDialog* dialog) const {
         if (step.kind != UIStep::Kind::Dialog) return false;
         if (step.controller.IsValid()) return ControllerOf(dialog) == step.controller;
-        const RsrcSpec spec = dialog->GetRsrcSpec();
+        const ResourceLocator spec = dialog->GetRsrcSpec();
         return spec.id == step.view && (!step.plugIn.IsValid() || step.plugIn == spec.plugIn);
     }
 

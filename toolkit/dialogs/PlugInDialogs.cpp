@@ -12,9 +12,9 @@
 #include "dialogs/VNCVDialogIDs.h"
 #include "dialogs/WidgetLookup.h"
 
-RsrcSpec PlugInViewSpec(RsrcID rsrcID) {
+ResourceLocator PlugInViewSpec(RsrcID rsrcID) {
     InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
-    return RsrcSpec(strings ? strings->GetUILocale().GetUTF8String() : std::string(), kVNCVPlugInID, kViewRsrcType,
+    return ResourceLocator(strings ? strings->GetUILocale().GetUTF8String() : std::string(), kVNCVPlugInID, kViewRsrcType,
                     rsrcID, 1);
 }
 

@@ -15,13 +15,13 @@
 #include <cstdint>
 
 #include "IDs.h"
-#include "RsrcSpec.h"
+#include "ResourceLocator.h"
 
 class IDialog;
 class IDocument;
 
 // The merge plug-in's 'VIEW' resource `rsrcID` in the user-interface locale.
-RsrcSpec PlugInViewSpec(RsrcID rsrcID);
+ResourceLocator PlugInViewSpec(RsrcID rsrcID);
 
 // Opens dialog `rsrcID`; true when a dialog was created.
 bool OpenPluginDialog(RsrcID rsrcID, int32_t dialogType, int16_t flag);

@@ -34,7 +34,7 @@ protected:
     static InterfacePtr<IDialog> NewDialog(RsrcID view) {
         InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
         return InterfacePtr<IDialog>(
-            mgr->CreateNewDialog(RsrcSpec("", kTestToolkitPrefix, kViewRsrcType, view), IDialog::kMovableModal));
+            mgr->CreateNewDialog(ResourceLocator("", kTestToolkitPrefix, kViewRsrcType, view), IDialog::kMovableModal));
     }
 
     hosttest::TestHost host_;

@@ -12,7 +12,6 @@
 #include "ICommandProcessor.h"
 #include "IPageItemStore.h"
 #include "ISession.h"
-#include "PageItemList.h"
 
 using doctest::RunValueCommand;
 using doctest::ValueOf;

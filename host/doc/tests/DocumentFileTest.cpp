@@ -20,7 +20,6 @@
 #include "IAdornmentList.h"
 #include "IPageItemStore.h"
 #include "ISession.h"
-#include "PageItemList.h"
 
 using doctest::TempFile;
 using hosttest::DocumentFixture;
@@ -115,9 +114,11 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
     const auto first = TempFile("with-plugin.indd");
     const auto second = TempFile("without-plugin.indd");
     std::map<uint32_t, host::ObjectState> written;
+    UID item;  // the first frame
     {
         TestHost host(doctest::WithTestPlugIn());
         DocumentFixture doc(2);
+        item = doc.Item(0).GetUID();
         InterfacePtr<ITestDocData> data(InstantiateAs<ITestDocData>(doc.Item(0)));
         ASSERT_TRUE(data);
         data->SetValue(77);
@@ -139,7 +140,7 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
         ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
         // The plug-in's object still has its UID and class, but nothing answers for it.
         EXPECT_EQ(Snapshot(doc.GetDataBase()), written);
-        InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(UIDRef(doc.GetDataBase(), UID(3))));
+        InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(UIDRef(doc.GetDataBase(), item)));
         ASSERT_TRUE(store);
         store->SetFrameTagName(PMString(u"edited without the plug-in"));
         ASSERT_EQ(SaveAs(doc, second), 0);
@@ -148,8 +149,7 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
         TestHost host(doctest::WithTestPlugIn());
         const UIDRef doc = Open(second);
         ASSERT_TRUE(doc.ExistsInDB()) << Utils()->GetLastErrorMessage().GetUTF8String();
-        InterfacePtr<IPageItemList> items(InstantiateAs<IPageItemList>(doc));
-        InterfacePtr<ITestDocData> data(InstantiateAs<ITestDocData>(UIDRef(doc.GetDataBase(), items->GetItem(0))));
+        InterfacePtr<ITestDocData> data(InstantiateAs<ITestDocData>(UIDRef(doc.GetDataBase(), item)));
         ASSERT_TRUE(data);
         EXPECT_EQ(data->GetValue(), 77);
         EXPECT_EQ(data->GetText().UTF16(), u"kept");
@@ -162,7 +162,7 @@ TEST(DocumentFile, DataOfAPlugInThatIsNotLoadedSurvivesARoundTripUntouched) {
         ASSERT_EQ(now.size(), written.size());
         for (const auto& [uid, state] : written) {
             for (const host::StoredRecord& record : state.records) {
-                if (uid == 3 && record.iid == IID_ICORVANEITEMSTORE) continue;
+                if (uid == item.Get() && record.iid == IID_ICORVANEITEMSTORE) continue;
                 const auto& records = now.at(uid).records;
                 EXPECT_NE(std::find(records.begin(), records.end(), record), records.end()) << "object " << uid;
             }

@@ -165,9 +165,9 @@ TEST_F(Dialogs, PositionTitleAndTheOpenList) {
 
 TEST_F(Dialogs, MissingAndBrokenViewsMakeNoDialog) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-    EXPECT_EQ(mgr->CreateNewDialog(RsrcSpec("", kTestDialogsPrefix, kViewRsrcType, RsrcID{999}), 1), nullptr);
-    EXPECT_EQ(mgr->CreateNewDialog(RsrcSpec("", kTestDialogsPrefix, kViewRsrcType, RsrcID{321}), 1), nullptr);
-    EXPECT_EQ(mgr->CreateNewDialog(RsrcSpec("", kTestDialogsPrefix, 0x49434F4E, kNameDialogView), 1), nullptr);
+    EXPECT_EQ(mgr->CreateNewDialog(ResourceLocator("", kTestDialogsPrefix, kViewRsrcType, RsrcID{999}), 1), nullptr);
+    EXPECT_EQ(mgr->CreateNewDialog(ResourceLocator("", kTestDialogsPrefix, kViewRsrcType, RsrcID{321}), 1), nullptr);
+    EXPECT_EQ(mgr->CreateNewDialog(ResourceLocator("", kTestDialogsPrefix, 0x49434F4E, kNameDialogView), 1), nullptr);
     EXPECT_EQ(Unexpected(),
               "problem: dialog 0x7E5000/999: no such view\n"
               "problem: dialog 0x7E5000/321: the view is not a dialog\n"

@@ -36,7 +36,7 @@ protected:
     }
     static InterfacePtr<IDialog> NewDialog(RsrcID view, int32_t type = IDialog::kMovableModal) {
         InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-        return InterfacePtr<IDialog>(mgr->CreateNewDialog(RsrcSpec("", kTestDialogsPrefix, kViewRsrcType, view), type));
+        return InterfacePtr<IDialog>(mgr->CreateNewDialog(ResourceLocator("", kTestDialogsPrefix, kViewRsrcType, view), type));
     }
     // The events of one kind, in order.
     std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) const {

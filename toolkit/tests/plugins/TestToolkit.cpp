@@ -16,7 +16,7 @@ public:
     using CDialogCreator::CDialogCreator;
     IDialog* CreateDialog() override {
         InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-        return mgr ? mgr->CreateNewDialog(RsrcSpec("", kTestToolkitPrefix, kViewRsrcType, RsrcID{410}),
+        return mgr ? mgr->CreateNewDialog(ResourceLocator("", kTestToolkitPrefix, kViewRsrcType, RsrcID{410}),
                                           IDialog::kMovableModal)
                    : nullptr;
     }

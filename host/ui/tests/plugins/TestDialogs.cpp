@@ -47,9 +47,9 @@ InterfacePtr<T> WidgetOf(const IPMUnknown* dialog, WidgetID id, PMIID iid) {
     return InterfacePtr<T>(panel ? panel->FindWidget(id) : nullptr, iid);
 }
 
-RsrcSpec View(RsrcID id) {
+ResourceLocator View(RsrcID id) {
     InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
-    return RsrcSpec(strings ? strings->GetUILocale().GetUTF8String() : std::string(), kTestDialogsPrefix,
+    return ResourceLocator(strings ? strings->GetUILocale().GetUTF8String() : std::string(), kTestDialogsPrefix,
                     kViewRsrcType, id, 1);
 }
 

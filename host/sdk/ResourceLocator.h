@@ -1,4 +1,4 @@
-// RsrcSpec: names one resource of one plug-in: (locale, plug-in, type, ID,
+// ResourceLocator: names one resource of one plug-in: (locale, plug-in, type, ID,
 // index), as the system's code builds it to ask for a dialog or a list
 // element.
 //
@@ -14,14 +14,14 @@
 
 inline constexpr uint32_t kViewRsrcType = 0x56494557;  // 'VIEW'
 
-struct RsrcSpec {
+struct ResourceLocator {
     std::string locale;
     PluginID plugIn;
     uint32_t type = kViewRsrcType;
     RsrcID id;
     int32_t index = 1;
 
-    RsrcSpec() = default;
-    RsrcSpec(std::string localeName, PluginID plugInID, uint32_t rsrcType, RsrcID rsrcID, int32_t rsrcIndex = 1)
+    ResourceLocator() = default;
+    ResourceLocator(std::string localeName, PluginID plugInID, uint32_t rsrcType, RsrcID rsrcID, int32_t rsrcIndex = 1)
         : locale(std::move(localeName)), plugIn(plugInID), type(rsrcType), id(rsrcID), index(rsrcIndex) {}
 };

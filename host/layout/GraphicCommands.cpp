@@ -1,0 +1,232 @@
+// Swatches and graphic attributes: the new-swatch command, the
+// apply-attributes command, the non-printing command, and the utilities on
+// the session that make their data and find swatches by name.
+#include <algorithm>
+
+#include "CmdUtils.h"
+#include "CommandSupport.h"
+#include "CreateObject.h"
+#include "IApplyAttributesCmdData.h"
+#include "IBoolData.h"
+#include "IGraphicAttribute.h"
+#include "IGraphicAttributeUtils.h"
+#include "ISwatchCmdData.h"
+#include "ISwatchUtils.h"
+#include "PersistUtils.h"
+#include "PlugInRegistration.h"
+
+namespace host::layout {
+namespace {
+
+PMReal Clamp(PMReal value, PMReal high) { return std::clamp<PMReal>(value, 0, high); }
+
+constexpr PMReal kMaxStrokeWeight = 1000;
+
+bool IsSwatchOf(const IDataBase* db, UID uid) {
+    InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));
+    if (!list) return false;
+    for (int32_t i = 0; i < list->GetSwatchCount(); ++i) {
+        if (list->GetNthSwatchUID(i) == uid) return true;
+    }
+    return false;
+}
+
+// The spline items of a list: groups stand for the splines inside them.
+bool Splines(const UIDList& list, std::vector<UID>* out) {
+    IDataBase* db = list.GetDataBase();
+    if (list.IsEmpty() || !IsLiveDataBase(db)) return false;
+    for (UID uid : list) {
+        if (db->GetClass(uid) == kSplineItemBoss) {
+            out->push_back(uid);
+        } else if (db->GetClass(uid) == kGroupItemBoss) {
+            for (UID owned : OwnedObjects(db, uid)) {
+                if (db->GetClass(owned) == kSplineItemBoss) out->push_back(owned);
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Item list: the document. ISwatchCmdData: the swatch to make.
+class NewSwatchCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("New Color Swatch"); }
+
+    void Do() override {
+        IDataBase* db = GetTarget();
+        InterfacePtr<ISwatchCmdData> data(this, IID_ISWATCHCMDDATA);
+        InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));
+        if (!data || !list || data->GetName().IsEmpty() || list->FindSwatch(data->GetName()).IsValid()) return Fail();
+        PMReal c, m, y, k, tint;
+        data->GetValues(&c, &m, &y, &k, &tint);
+        const UID swatch = CreateSwatch(db, data->GetName(), ISwatch::kProcess, Clamp(c, 100), Clamp(m, 100),
+                                        Clamp(y, 100), Clamp(k, 100), Clamp(tint, 100));
+        if (!swatch.IsValid()) return Fail();
+        SetItemList(UIDList(UIDRef(db, swatch)));
+    }
+    void DoNotify() override { NotifyChanged(this, GetTarget(), {}, IID_ISWATCHLIST); }
+};
+
+class ApplyAttributesCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Apply Attributes"); }
+
+    void Do() override {
+        IDataBase* db = GetItemList().GetDataBase();
+        InterfacePtr<IApplyAttributesCmdData> data(this, IID_IAPPLYATTRIBUTESCMDDATA);
+        std::vector<UID> splines;
+        if (!data || !Splines(GetItemList(), &splines)) return Fail();
+        for (UID item : splines) {
+            Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE);
+            if (!style) return Fail();
+            GraphicValues v = style->Values();
+            for (int32_t i = 0; i < data->GetAttributeCount(); ++i) {
+                IGraphicAttribute* a = data->GetNthAttribute(i);
+                switch (a->GetKind()) {
+                    case IGraphicAttribute::kFillColor:
+                    case IGraphicAttribute::kStrokeColor:
+                        if (!IsSwatchOf(db, a->GetSwatch())) return Fail();
+                        (a->GetKind() == IGraphicAttribute::kFillColor ? v.fill : v.stroke) = a->GetSwatch();
+                        break;
+                    case IGraphicAttribute::kFillTint: v.fillTint = Clamp(a->GetReal(), 100); break;
+                    case IGraphicAttribute::kStrokeTint: v.strokeTint = Clamp(a->GetReal(), 100); break;
+                    case IGraphicAttribute::kStrokeWeight: v.weight = Clamp(a->GetReal(), kMaxStrokeWeight); break;
+                    case IGraphicAttribute::kStrokeType:
+                        if (!a->GetClass().IsValid()) return Fail();
+                        v.strokeType = a->GetClass();
+                        break;
+                    case IGraphicAttribute::kStrokeAlignment:
+                        if (a->GetInteger() < IGraphicStyle::kCentre || a->GetInteger() > IGraphicStyle::kOutside) {
+                            return Fail();
+                        }
+                        v.alignment = a->GetInteger();
+                        break;
+                    default: return Fail();
+                }
+            }
+            style->SetValues(v);
+        }
+    }
+    void DoNotify() override {
+        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
+        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
+    }
+};
+
+// IBoolData: true makes the items non-printing.
+class SetNonPrintingCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Nonprinting"); }
+
+    void Do() override {
+        IDataBase* db = GetItemList().GetDataBase();
+        InterfacePtr<IBoolData> data(this, IID_IBOOLDATA);
+        std::vector<UID> splines;
+        if (!data || !Splines(GetItemList(), &splines)) return Fail();
+        for (UID item : splines) {
+            Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE);
+            if (!style) return Fail();
+            GraphicValues v = style->Values();
+            v.nonPrinting = data->Get();
+            style->SetValues(v);
+        }
+    }
+    void DoNotify() override {
+        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
+        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
+    }
+};
+
+class GraphicAttributeUtils : public CPMUnknown<IGraphicAttributeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    IGraphicAttribute* CreateFillColorAttribute(UID swatch) const override {
+        return Make(IGraphicAttribute::kFillColor, swatch, 0, ClassID{}, 0);
+    }
+    IGraphicAttribute* CreateStrokeColorAttribute(UID swatch) const override {
+        return Make(IGraphicAttribute::kStrokeColor, swatch, 0, ClassID{}, 0);
+    }
+    IGraphicAttribute* CreateFillTintAttribute(PMReal percent) const override {
+        return Make(IGraphicAttribute::kFillTint, kInvalidUID, percent, ClassID{}, 0);
+    }
+    IGraphicAttribute* CreateStrokeTintAttribute(PMReal percent) const override {
+        return Make(IGraphicAttribute::kStrokeTint, kInvalidUID, percent, ClassID{}, 0);
+    }
+    IGraphicAttribute* CreateStrokeWeightAttribute(PMReal points) const override {
+        return Make(IGraphicAttribute::kStrokeWeight, kInvalidUID, points, ClassID{}, 0);
+    }
+    IGraphicAttribute* CreateStrokeTypeAttribute(ClassID strokeType, UID /*strokeTypeUID*/) const override {
+        return Make(IGraphicAttribute::kStrokeType, kInvalidUID, 0, strokeType, 0);
+    }
+    IGraphicAttribute* CreateStrokeAlignmentAttribute(int32_t alignment) const override {
+        return Make(IGraphicAttribute::kStrokeAlignment, kInvalidUID, 0, ClassID{}, alignment);
+    }
+    ICommand* CreateNonPrintingCommand(const UIDList& items, bool nonPrinting) const override {
+        ICommand* cmd = CmdUtils::CreateCommand(kSetNonPrintingCmdBoss);
+        if (!cmd) return nullptr;
+        InterfacePtr<IBoolData> data(cmd, IID_IBOOLDATA);
+        if (data) data->Set(nonPrinting);
+        cmd->SetItemList(items);
+        return cmd;
+    }
+    PMString GetFillSwatchName(const IGraphicStyle* style) const override {
+        return style ? NameOf(style, style->GetFillSwatchUID()) : PMString();
+    }
+    PMString GetStrokeSwatchName(const IGraphicStyle* style) const override {
+        return style ? NameOf(style, style->GetStrokeSwatchUID()) : PMString();
+    }
+
+private:
+    static IGraphicAttribute* Make(IGraphicAttribute::Kind kind, UID swatch, PMReal real, ClassID cls,
+                                   int32_t integer) {
+        IGraphicAttribute* attribute = CreateObject2<IGraphicAttribute>(kGraphicAttrBoss);
+        if (attribute) attribute->SetValue(kind, swatch, real, cls, integer);
+        return attribute;
+    }
+    static PMString NameOf(const IGraphicStyle* style, UID swatch) {
+        InterfacePtr<ISwatch> s = Query<ISwatch>(::GetDataBase(style), swatch);
+        return s ? s->GetName() : PMString();
+    }
+};
+
+class SwatchUtils : public CPMUnknown<ISwatchUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID FindSwatch(IDataBase* db, const PMString& name) const override {
+        InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));
+        return list ? list->FindSwatch(name) : kInvalidUID;
+    }
+    PMString GetSwatchName(IDataBase* db, UID swatch) const override {
+        if (!IsSwatchOf(db, swatch)) return PMString();
+        InterfacePtr<ISwatch> s = Query<ISwatch>(db, swatch);
+        return s ? s->GetName() : PMString();
+    }
+    UID CreateProcessSwatch(IDataBase* db, const PMString& name, PMReal c, PMReal m, PMReal y, PMReal k,
+                            PMReal tint) override {
+        if (!IsLiveDataBase(db) || name.IsEmpty()) return kInvalidUID;
+        if (UID existing = FindSwatch(db, name); existing.IsValid()) return existing;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewSwatchCmdBoss));
+        InterfacePtr<ISwatchCmdData> data(cmd, IID_ISWATCHCMDDATA);
+        if (!cmd || !data) return kInvalidUID;
+        data->Set(name, c, m, y, k, tint);
+        cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
+        if (CmdUtils::ProcessCommand(cmd) != kSuccess) return kInvalidUID;
+        return cmd->GetItemList().At(0);
+    }
+};
+
+REGISTER_IMPLEMENTATION(NewSwatchCmd, kNewSwatchCmdImpl.Get());
+REGISTER_IMPLEMENTATION(ApplyAttributesCmd, kApplyAttributesCmdImpl.Get());
+REGISTER_IMPLEMENTATION(SetNonPrintingCmd, kSetNonPrintingCmdImpl.Get());
+REGISTER_IMPLEMENTATION(GraphicAttributeUtils, kGraphicAttributeUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(SwatchUtils, kSwatchUtilsImpl.Get());
+
+}  // namespace
+}  // namespace host::layout

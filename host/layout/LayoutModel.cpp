@@ -1,0 +1,645 @@
+#include "LayoutModel.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "IDocument.h"
+#include "ISpread.h"
+#include "ISwatchList.h"
+#include "PersistUtils.h"
+
+namespace host::layout {
+namespace {
+
+// Trees deeper than this are damaged (a cycle read from a file): walks stop.
+constexpr int kMaxDepth = 10000;
+
+std::vector<OwnedObjectsHook>& OwnedHooks() {
+    static std::vector<OwnedObjectsHook> hooks;
+    return hooks;
+}
+
+std::vector<ForeignReferenceHook>& ForeignHooks() {
+    static std::vector<ForeignReferenceHook> hooks;
+    return hooks;
+}
+
+UID Root(const IDataBase* db) { return db ? db->GetRootUID() : kInvalidUID; }
+
+bool Contains(const PMRect& r, const PMPoint& p) {
+    return p.X() >= r.Left() && p.X() <= r.Right() && p.Y() >= r.Top() && p.Y() <= r.Bottom();
+}
+
+}  // namespace
+
+bool Has(const IDataBase* db, UID uid, PMIID iid) { return Query<IPMUnknown>(db, uid, iid).get() != nullptr; }
+
+// ---- lists ----------------------------------------------------------------------
+
+namespace {
+
+std::vector<UID> LiveOnly(const IDataBase* db, const std::vector<UID>& uids) {
+    std::vector<UID> live;
+    for (UID uid : uids) {
+        if (db->IsValidUID(uid)) live.push_back(uid);
+    }
+    return live;
+}
+
+}  // namespace
+
+std::vector<UID> Spreads(const IDataBase* db) {
+    Held<SpreadListImpl> list(db, Root(db), IID_ISPREADLIST);
+    return list ? LiveOnly(db, list->List().UIDs()) : std::vector<UID>();
+}
+
+std::vector<UID> MasterSpreads(const IDataBase* db) {
+    Held<MasterSpreadListImpl> list(db, Root(db), IID_IMASTERSPREADLIST);
+    return list ? LiveOnly(db, list->List().UIDs()) : std::vector<UID>();
+}
+
+std::vector<UID> DocLayers(const IDataBase* db) {
+    Held<LayerListImpl> list(db, Root(db), IID_ILAYERLIST);
+    return list ? LiveOnly(db, list->List().UIDs()) : std::vector<UID>();
+}
+
+std::vector<UID> DocumentPages(const IDataBase* db) {
+    std::vector<UID> pages;
+    for (UID spread : Spreads(db)) {
+        for (UID page : PagesOf(db, spread)) pages.push_back(page);
+    }
+    return pages;
+}
+
+UID ActiveLayer(const IDataBase* db) {
+    InterfacePtr<ILayerList> list = Query<ILayerList>(db, Root(db));
+    return list ? list->GetActiveLayerUID() : kInvalidUID;
+}
+
+UID WorkspaceOf(const IDataBase* db) {
+    InterfacePtr<IDocument> document = Query<IDocument>(db, Root(db));
+    return document ? document->GetDocWorkSpace().GetUID() : kInvalidUID;
+}
+
+// ---- the tree ---------------------------------------------------------------------
+
+UID Parent(const IDataBase* db, UID uid) {
+    InterfacePtr<IHierarchy> node = Query<IHierarchy>(db, uid);
+    return node ? node->GetParentUID() : kInvalidUID;
+}
+
+std::vector<UID> Children(const IDataBase* db, UID uid) {
+    if (Held<HierarchyImpl> node(db, uid, IID_IHIERARCHY); node) return LiveOnly(db, node->Children());
+    std::vector<UID> children;
+    if (InterfacePtr<IHierarchy> node = Query<IHierarchy>(db, uid)) {
+        for (int32_t i = 0; i < node->GetChildCount(); ++i) children.push_back(node->GetChildUID(i));
+    }
+    return children;
+}
+
+bool IsSpread(const IDataBase* db, UID uid) {
+    if (!db || !uid.IsValid()) return false;
+    const ClassID cls = db->GetClass(uid);
+    return cls == kSpreadBoss || cls == kMasterSpreadBoss;
+}
+
+bool IsMasterSpread(const IDataBase* db, UID uid) { return db && uid.IsValid() && db->GetClass(uid) == kMasterSpreadBoss; }
+bool IsSpreadLayer(const IDataBase* db, UID uid) { return db && uid.IsValid() && db->GetClass(uid) == kSpreadLayerBoss; }
+bool IsPage(const IDataBase* db, UID uid) { return db && uid.IsValid() && db->GetClass(uid) == kPageBoss; }
+bool IsPageItem(const IDataBase* db, UID uid) { return Has(db, uid, IID_IPAGEITEM); }
+
+UID SpreadOf(const IDataBase* db, UID uid) {
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; u = Parent(db, u), ++depth) {
+        if (IsSpread(db, u)) return u;
+    }
+    return kInvalidUID;
+}
+
+UID SpreadLayerOf(const IDataBase* db, UID uid) {
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; u = Parent(db, u), ++depth) {
+        if (IsSpreadLayer(db, u)) return u;
+    }
+    return kInvalidUID;
+}
+
+UID TopLevelItemOf(const IDataBase* db, UID uid) {
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; ++depth) {
+        const UID parent = Parent(db, u);
+        if (IsSpreadLayer(db, parent)) return u;
+        u = parent;
+    }
+    return kInvalidUID;
+}
+
+bool IsAncestor(const IDataBase* db, UID ancestor, UID uid) {
+    int depth = 0;
+    for (UID u = Parent(db, uid); u.IsValid() && depth < kMaxDepth; u = Parent(db, u), ++depth) {
+        if (u == ancestor) return true;
+    }
+    return false;
+}
+
+std::vector<UID> SpreadLayersOf(const IDataBase* db, UID spread) {
+    std::vector<UID> layers;
+    for (UID child : Children(db, spread)) {
+        if (IsSpreadLayer(db, child)) layers.push_back(child);
+    }
+    return layers;
+}
+
+UID DocLayerOf(const IDataBase* db, UID spreadLayer) {
+    InterfacePtr<ISpreadLayer> layer = Query<ISpreadLayer>(db, spreadLayer);
+    return layer ? layer->GetDocLayerUID() : kInvalidUID;
+}
+
+std::vector<UID> PagesOf(const IDataBase* db, UID spread) {
+    std::vector<UID> pages;
+    for (UID layer : SpreadLayersOf(db, spread)) {
+        InterfacePtr<ISpreadLayer> spreadLayer = Query<ISpreadLayer>(db, layer);
+        if (!spreadLayer || !spreadLayer->IsPagesLayer()) continue;
+        for (UID child : Children(db, layer)) {
+            if (IsPage(db, child)) pages.push_back(child);
+        }
+        break;
+    }
+    return pages;
+}
+
+UID SpreadLayerFor(const IDataBase* db, UID spread, UID docLayer) {
+    for (UID layer : SpreadLayersOf(db, spread)) {
+        if (DocLayerOf(db, layer) == docLayer) return layer;
+    }
+    return kInvalidUID;
+}
+
+std::vector<UID> LayerItems(const IDataBase* db, UID spreadLayer) { return Children(db, spreadLayer); }
+
+std::vector<UID> SpreadItems(const IDataBase* db, UID spread) {
+    std::vector<UID> items;
+    for (UID layer : SpreadLayersOf(db, spread)) {
+        InterfacePtr<ISpreadLayer> spreadLayer = Query<ISpreadLayer>(db, layer);
+        if (!spreadLayer || spreadLayer->IsPagesLayer()) continue;
+        for (UID item : Children(db, layer)) items.push_back(item);
+    }
+    return items;
+}
+
+namespace {
+
+// Every anchored object of the database, by anchoring frame, in anchor order.
+std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db) {
+    std::map<uint32_t, std::vector<std::pair<int32_t, UID>>> found;
+    const Database* d = Database::From(db);
+    if (!d) return {};
+    for (UID uid : d->UIDs()) {
+        if (d->GetClass(uid) != kInlineBoss) continue;
+        InterfacePtr<IInlineData> data = Query<IInlineData>(db, uid);
+        if (data) found[data->GetAnchorFrameUID().Get()].emplace_back(data->GetAnchorIndex(), uid);
+    }
+    std::map<uint32_t, std::vector<UID>> result;
+    for (auto& [frame, list] : found) {
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : list) result[frame].push_back(entry.second);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame) {
+    auto all = AnchoredObjectsByFrame(db);
+    auto it = all.find(frame.Get());
+    return it == all.end() ? std::vector<UID>() : it->second;
+}
+
+std::vector<int32_t> StackingKey(const IDataBase* db, UID item) {
+    std::vector<int32_t> key;
+    int depth = 0;
+    for (UID u = item; u.IsValid() && !IsSpread(db, u) && depth < kMaxDepth; ++depth) {
+        const UID parent = Parent(db, u);
+        if (!parent.IsValid()) break;
+        const std::vector<UID> siblings = Children(db, parent);
+        auto it = std::find(siblings.begin(), siblings.end(), u);
+        // An anchored object is no child of its frame: it lies in front of
+        // the frame's content.
+        key.push_back(it == siblings.end() ? static_cast<int32_t>(siblings.size())
+                                           : static_cast<int32_t>(it - siblings.begin()));
+        u = parent;
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+// ---- geometry -----------------------------------------------------------------------
+
+PMRect MapRect(const PMMatrix& m, const PMRect& r) { return m.TransformRect(r); }
+
+PMRect UnionRect(const PMRect& a, const PMRect& b) {
+    return PMRect(std::min(a.Left(), b.Left()), std::min(a.Top(), b.Top()), std::max(a.Right(), b.Right()),
+                  std::max(a.Bottom(), b.Bottom()));
+}
+
+PMMatrix Inverse(const PMMatrix& m) {
+    PMMatrix inverse = m;
+    inverse.Invert();
+    return inverse;
+}
+
+PMMatrix InnerToParent(const IDataBase* db, UID uid) {
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, uid);
+    return geometry ? geometry->GetInnerToParentMatrix() : PMMatrix();
+}
+
+PMMatrix InnerToSpread(const IDataBase* db, UID uid) {
+    PMMatrix m;
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && !IsSpread(db, u) && depth < kMaxDepth; u = Parent(db, u), ++depth) {
+        if (!IsSpreadLayer(db, u)) m.PostConcat(InnerToParent(db, u));
+    }
+    return m;
+}
+
+PMMatrix SpreadToPasteboard(const IDataBase* db, UID spread) {
+    const std::vector<UID> list = IsMasterSpread(db, spread) ? MasterSpreads(db) : Spreads(db);
+    PMReal y = 0;
+    for (UID other : list) {
+        if (other == spread) return PMMatrix(1, 0, 0, 1, 0, y);
+        y += PathBox(db, other).Bottom() + kSpreadGap;
+    }
+    return PMMatrix();
+}
+
+PMMatrix InnerToPasteboard(const IDataBase* db, UID uid) {
+    const UID spread = SpreadOf(db, uid);
+    if (uid == spread) return SpreadToPasteboard(db, spread);
+    PMMatrix m = InnerToSpread(db, uid);
+    if (spread.IsValid()) m.PostConcat(SpreadToPasteboard(db, spread));
+    return m;
+}
+
+PMMatrix ParentToPasteboard(const IDataBase* db, UID uid) {
+    const UID parent = Parent(db, uid);
+    if (!parent.IsValid()) return PMMatrix();
+    if (IsSpreadLayer(db, parent)) return SpreadToPasteboard(db, SpreadOf(db, parent));
+    return InnerToPasteboard(db, parent);
+}
+
+PMRect PathBox(const IDataBase* db, UID uid) {
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, uid);
+    return geometry ? geometry->GetPathBoundingBox() : PMRect();
+}
+
+PMRect StrokeBox(const IDataBase* db, UID uid) {
+    InterfacePtr<IGeometry> geometry = Query<IGeometry>(db, uid);
+    return geometry ? geometry->GetStrokeBoundingBox() : PMRect();
+}
+
+PMRect SpreadBounds(const IDataBase* db, UID uid) { return MapRect(InnerToSpread(db, uid), PathBox(db, uid)); }
+
+PMReal OverlapArea(const PMRect& a, const PMRect& b) {
+    const PMReal w = std::min(a.Right(), b.Right()) - std::max(a.Left(), b.Left());
+    const PMReal h = std::min(a.Bottom(), b.Bottom()) - std::max(a.Top(), b.Top());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
+    UID best;
+    PMReal bestArea = 0;
+    const std::vector<UID> pages = PagesOf(db, spread);
+    for (UID page : pages) {
+        const PMReal area = OverlapArea(bounds, SpreadBounds(db, page));
+        if (area > bestArea + kPMRealTolerance) {
+            best = page;
+            bestArea = area;
+        }
+    }
+    if (best.IsValid()) return best;
+    // A line has no area: it lies on the page that holds its centre.
+    for (UID page : pages) {
+        if (Contains(SpreadBounds(db, page), bounds.GetCenter())) return page;
+    }
+    return kInvalidUID;
+}
+
+UID OwnerPage(const IDataBase* db, UID item) {
+    if (IsPage(db, item)) return item;
+    const UID top = TopLevelItemOf(db, item);
+    if (!top.IsValid()) return kInvalidUID;
+    const UID spread = SpreadOf(db, top);
+    if (!spread.IsValid()) return kInvalidUID;
+    const UID page = PageUnder(db, spread, SpreadBounds(db, top));
+    return page.IsValid() ? page : spread;
+}
+
+std::vector<UID> PagesOfItem(const IDataBase* db, UID item) {
+    std::vector<UID> pages;
+    const UID top = TopLevelItemOf(db, item);
+    const UID spread = SpreadOf(db, top);
+    const PMRect bounds = SpreadBounds(db, top);
+    for (UID page : PagesOf(db, spread)) {
+        if (OverlapArea(bounds, SpreadBounds(db, page)) > 0) pages.push_back(page);
+    }
+    if (pages.empty()) {
+        const UID under = PageUnder(db, spread, bounds);
+        if (under.IsValid()) pages.push_back(under);
+    }
+    return pages;
+}
+
+// ---- changes ---------------------------------------------------------------------------
+
+void InsertChild(IDataBase* db, UID parent, UID child, int32_t index) {
+    Held<HierarchyImpl> p(db, parent, IID_IHIERARCHY);
+    Held<HierarchyImpl> c(db, child, IID_IHIERARCHY);
+    if (!p || !c) return;
+    p->InsertChild(child, index);
+    c->SetParent(parent);
+}
+
+void RemoveFromParent(IDataBase* db, UID child) {
+    Held<HierarchyImpl> c(db, child, IID_IHIERARCHY);
+    if (!c) return;
+    if (Held<HierarchyImpl> p(db, c->GetParentUID(), IID_IHIERARCHY); p) p->RemoveChild(child);
+    c->SetParent(kInvalidUID);
+}
+
+void SetMatrix(IDataBase* db, UID item, const PMMatrix& m) {
+    if (Held<ItemGeometryImpl> geometry(db, item, IID_IGEOMETRY); geometry) geometry->SetMatrix(m);
+}
+
+void ApplyInParent(IDataBase* db, UID item, const PMMatrix& m) {
+    PMMatrix next = InnerToParent(db, item);
+    next.PostConcat(m);
+    SetMatrix(db, item, next);
+}
+
+bool Reparent(IDataBase* db, UID item, UID parent, int32_t index) {
+    if (item == parent || IsAncestor(db, item, parent)) return false;
+    const PMMatrix onPasteboard = InnerToPasteboard(db, item);
+    RemoveFromParent(db, item);
+    InsertChild(db, parent, item, index);
+    PMMatrix m = onPasteboard;
+    m.PostConcat(Inverse(ParentToPasteboard(db, item)));
+    SetMatrix(db, item, m);
+    return true;
+}
+
+UID CreateDocumentLayer(IDataBase* db, const PMString& name, int32_t index, bool pagesLayer) {
+    Held<LayerListImpl> list(db, Root(db), IID_ILAYERLIST);
+    if (!list) return kInvalidUID;
+    const UID layer = db->NewUID(kDocumentLayerBoss);
+    Held<DocumentLayerImpl> impl(db, layer, IID_IDOCUMENTLAYER);
+    if (!impl) return kInvalidUID;
+    PMString plain = name;
+    plain.SetTranslatable(false);
+    impl->Set(plain, true, false, true, pagesLayer);
+    list->List().Insert(list.get(), layer, index);
+    const int32_t at = list->List().IndexOf(layer);
+    std::vector<UID> spreads = Spreads(db);
+    for (UID master : MasterSpreads(db)) spreads.push_back(master);
+    for (UID spread : spreads) {
+        const UID spreadLayer = db->NewUID(kSpreadLayerBoss);
+        Held<SpreadLayerImpl> sl(db, spreadLayer, IID_ISPREADLAYER);
+        if (!sl) continue;
+        sl->SetDocLayer(layer);
+        InsertChild(db, spread, spreadLayer, at);
+    }
+    return layer;
+}
+
+UID CreateSpread(IDataBase* db, bool master, int32_t index) {
+    const UID spread = db->NewUID(master ? kMasterSpreadBoss : kSpreadBoss);
+    if (!spread.IsValid()) return kInvalidUID;
+    for (UID layer : DocLayers(db)) {
+        const UID spreadLayer = db->NewUID(kSpreadLayerBoss);
+        Held<SpreadLayerImpl> sl(db, spreadLayer, IID_ISPREADLAYER);
+        if (!sl) return kInvalidUID;
+        sl->SetDocLayer(layer);
+        InsertChild(db, spread, spreadLayer, -1);
+    }
+    if (master) {
+        Held<MasterSpreadListImpl> list(db, Root(db), IID_IMASTERSPREADLIST);
+        if (list) list->List().Insert(list.get(), spread, index);
+    } else {
+        Held<SpreadListImpl> list(db, Root(db), IID_ISPREADLIST);
+        if (list) list->List().Insert(list.get(), spread, index);
+    }
+    return spread;
+}
+
+UID CreatePage(IDataBase* db, UID spread, int32_t index, PMReal width, PMReal height) {
+    UID pagesLayer;
+    for (UID layer : SpreadLayersOf(db, spread)) {
+        InterfacePtr<ISpreadLayer> sl = Query<ISpreadLayer>(db, layer);
+        if (sl && sl->IsPagesLayer()) {
+            pagesLayer = layer;
+            break;
+        }
+    }
+    if (!pagesLayer.IsValid()) return kInvalidUID;
+    const UID page = db->NewUID(kPageBoss);
+    Held<PageGeometryImpl> geometry(db, page, IID_IGEOMETRY);
+    if (!geometry) return kInvalidUID;
+    geometry->SetSize(width, height);
+    InsertChild(db, pagesLayer, page, index);
+    return page;
+}
+
+namespace {
+
+UID FindSwatchNamed(const IDataBase* db, const char* name) {
+    InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));
+    return list ? list->FindSwatch(PMString(name, PMString::kNoTranslate)) : kInvalidUID;
+}
+
+}  // namespace
+
+UID CreatePageItem(IDataBase* db, ClassID cls, UID parent, int32_t index, const PMRect& bounds,
+                   IFrameContentKind::ContentKind content) {
+    if (!db->IsValidUID(parent)) return kInvalidUID;
+    const UID item = db->NewUID(cls);
+    if (!item.IsValid()) return kInvalidUID;
+    Held<ItemGeometryImpl> geometry(db, item, IID_IGEOMETRY);
+    if (!geometry) return kInvalidUID;
+    if (cls != kGroupItemBoss && cls != kInlineBoss) geometry->SetPathRect(bounds);
+    InsertChild(db, parent, item, index);
+    if (Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE); style) {
+        GraphicValues values = style->Values();
+        values.fill = values.stroke = FindSwatchNamed(db, "None");
+        style->SetValues(values);
+    }
+    if (Has(db, item, IID_IFRAMECONTENTKIND)) SetFrameContent(db, item, content);
+    return item;
+}
+
+void SetFrameContent(IDataBase* db, UID frame, IFrameContentKind::ContentKind content) {
+    Held<FrameContentKindImpl> kind(db, frame, IID_IFRAMECONTENTKIND);
+    if (!kind) return;
+    bool hasText = false;
+    for (UID child : Children(db, frame)) {
+        const bool isText = db->GetClass(child) == kMultiColumnItemBoss;
+        if (isText && content == IFrameContentKind::kText) {
+            hasText = true;
+        } else if (isText || content != IFrameContentKind::kGraphic) {
+            DeleteTree(db, child);
+        }
+    }
+    if (content == IFrameContentKind::kText && !hasText) {
+        const UID text = db->NewUID(kMultiColumnItemBoss);
+        if (Held<ItemGeometryImpl> geometry(db, text, IID_IGEOMETRY); geometry) {
+            geometry->SetPathRect(PathBox(db, frame));
+        }
+        InsertChild(db, frame, text, 0);
+    }
+    kind->SetContentKind(content);
+}
+
+UID AnchorItem(IDataBase* db, UID frame, int32_t index, UID item) {
+    const UID holder = db->NewUID(kInlineBoss);
+    Held<InlineDataImpl> data(db, holder, IID_IINLINEDATA);
+    Held<HierarchyImpl> node(db, holder, IID_IHIERARCHY);
+    if (!data || !node) return kInvalidUID;
+    data->SetAnchor(frame, index);
+    // The holder names its frame but is no child of it.
+    node->SetParent(frame);
+    if (item.IsValid()) {
+        RemoveFromParent(db, item);
+        InsertChild(db, holder, item, 0);
+    }
+    return holder;
+}
+
+std::vector<UID> OwnedObjects(const IDataBase* db, UID root) {
+    std::vector<UID> owned;
+    std::set<uint32_t> seen;
+    std::map<uint32_t, std::vector<UID>> anchored;
+    bool anchoredRead = false;
+    std::vector<UID> pending{root};
+    while (!pending.empty()) {
+        const UID uid = pending.back();
+        pending.pop_back();
+        if (!db->IsValidUID(uid) || !seen.insert(uid.Get()).second) continue;
+        owned.push_back(uid);
+        std::vector<UID> more = Children(db, uid);
+        if (db->GetClass(uid) == kSplineItemBoss) {
+            if (!anchoredRead) {
+                anchored = AnchoredObjectsByFrame(db);
+                anchoredRead = true;
+            }
+            auto it = anchored.find(uid.Get());
+            if (it != anchored.end()) more.insert(more.end(), it->second.begin(), it->second.end());
+        }
+        for (const OwnedObjectsHook& hook : OwnedHooks()) hook(db, uid, &more);
+        // Reversed so that the first child is taken next: the order is the
+        // tree's, depth first.
+        pending.insert(pending.end(), more.rbegin(), more.rend());
+    }
+    return owned;
+}
+
+void DeleteTree(IDataBase* db, UID root) {
+    if (!db->IsValidUID(root)) return;
+    const std::vector<UID> owned = OwnedObjects(db, root);
+    const UID spread = SpreadOf(db, root);
+    RemoveFromParent(db, root);
+    // Overrides that name a deleted copy, or a deleted master item, go too.
+    std::vector<UID> pages = PagesOf(db, spread);
+    if (IsMasterSpread(db, spread)) pages = DocumentPages(db);
+    for (UID page : pages) {
+        Held<PageMasterImpl> master(db, page, IID_IPAGEMASTER);
+        if (!master) continue;
+        for (UID uid : owned) master->ForgetCopy(uid);
+        if (IsMasterSpread(db, spread)) {
+            std::vector<std::pair<UID, UID>> kept;
+            for (const auto& entry : master->Overrides()) {
+                if (std::find(owned.begin(), owned.end(), entry.first) == owned.end()) kept.push_back(entry);
+            }
+            if (kept.size() != master->Overrides().size()) {
+                master->ClearOverrides();
+                for (const auto& [item, copy] : kept) master->AddOverride(item, copy);
+            }
+        }
+    }
+    for (UID uid : owned) db->DeleteUID(uid);
+}
+
+std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst, UID parent, int32_t index,
+                           const PMMatrix& extra, std::string* error) {
+    Database* from = Database::From(src);
+    Database* to = Database::From(dst);
+    if (!from || !to) {
+        if (error) *error = "the documents are not open";
+        return {};
+    }
+    std::vector<UID> objects;
+    std::set<uint32_t> seen;
+    for (UID root : roots) {
+        for (UID uid : OwnedObjects(src, root)) {
+            if (seen.insert(uid.Get()).second) objects.push_back(uid);
+        }
+    }
+    std::map<uint32_t, UID> copies;
+    for (UID uid : objects) {
+        const UID copy = to->NewUID(from->GetClass(uid));
+        if (!copy.IsValid()) {
+            if (error) *error = "an object of class " + std::to_string(from->GetClass(uid).Get()) + " cannot be made";
+            return {};
+        }
+        copies[uid.Get()] = copy;
+    }
+    std::map<uint32_t, UID> foreign;
+    const std::function<UID(UID)> map = [&](UID uid) -> UID {
+        if (auto it = copies.find(uid.Get()); it != copies.end()) return it->second;
+        if (src == dst) return uid;
+        if (auto it = foreign.find(uid.Get()); it != foreign.end()) return it->second;
+        UID resolved;
+        for (const ForeignReferenceHook& hook : ForeignHooks()) {
+            if (auto answer = hook(src, uid, dst)) {
+                resolved = *answer;
+                break;
+            }
+        }
+        foreign[uid.Get()] = resolved;
+        return resolved;
+    };
+    // Where each root lay, before anything moves.
+    std::vector<PMMatrix> placed;
+    for (UID root : roots) placed.push_back(InnerToSpread(src, root));
+    for (UID uid : objects) {
+        if (!to->FillFrom(copies[uid.Get()], from->Capture(uid), map, error)) return {};
+    }
+    std::vector<UID> result;
+    int32_t at = index;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        const UID root = roots[i];
+        const UID copy = copies[root.Get()];
+        result.push_back(copy);
+        if (Held<HierarchyImpl> node(dst, copy, IID_IHIERARCHY); node) node->SetParent(kInvalidUID);
+        if (IsSpread(src, root)) continue;
+        if (parent.IsValid()) {
+            InsertChild(dst, parent, copy, at);
+            if (at >= 0) ++at;
+        } else {
+            const UID original = Parent(src, root);
+            Held<HierarchyImpl> p(dst, original, IID_IHIERARCHY);
+            if (!p) continue;
+            const auto& stored = p->Children();
+            auto it = std::find(stored.begin(), stored.end(), root);
+            InsertChild(dst, original, copy, it == stored.end() ? -1 : static_cast<int32_t>(it - stored.begin()) + 1);
+        }
+        PMMatrix m = placed[i];
+        m.PostConcat(Inverse(InnerToSpread(dst, Parent(dst, copy))));
+        m.PostConcat(extra);
+        SetMatrix(dst, copy, m);
+    }
+    return result;
+}
+
+void AddOwnedObjectsHook(OwnedObjectsHook hook) { OwnedHooks().push_back(std::move(hook)); }
+void AddForeignReferenceHook(ForeignReferenceHook hook) { ForeignHooks().push_back(std::move(hook)); }
+
+}  // namespace host::layout
