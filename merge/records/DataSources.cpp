@@ -170,14 +170,15 @@ int16_t GetRecord(RecordDefinition* definition, uint8_t quiet, uint8_t interacti
     CopyCText(indexPath, definition->databasePath, sizeof indexPath);
     const DataSourceModule* module = DataModuleOfMode(ResolveDataAccessMode(definition->dataAccessMode));
     SourceAccount account{};
-    if (module) {
-        CopyAccount(&account, DataSourceAccountOf(*definition, *module));
-        if (!ConfirmModuleSource(definition, *module)) {
-            *sourceStatus = kSourceNone;
-            return 0;
-        }
-    }
+    if (module) CopyAccount(&account, DataSourceAccountOf(*definition, *module));
     auto isSet = [&] { return module ? account.dataSourceName[0] != 0 : indexPath[0] != 0; };
+    // Nothing of a definition from outside goes through its module, not even
+    // a log-in, before the user has confirmed it.
+    if (module && (isSet() || !quiet) && !ConfirmModuleSource(definition, *module)) {
+        *sourceStatus = kSourceNone;
+        std::memset(&account, 0, sizeof account);
+        return 0;
+    }
 
     uint8_t located = 0;
     uint8_t cancelled = 0;
