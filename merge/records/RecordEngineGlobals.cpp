@@ -101,6 +101,6 @@ int16_t LoadRecordDefinitionAndRules(const uint8_t* name) {
     RecordDefinition* definition = CurrentRecordDefinition;
     if (EngineStatus != 0 || !definition) return EngineStatus;
     uint8_t* ruleData = definition->ruleSetData2;
-    ShowRulesAnswer(CallRulesModule2015(CurrentRecordDefinitionName, ruleData, GetPtrSize(ruleData)));
+    ShowRulesAnswer(CallRulesModule2015(definition->name, ruleData, GetPtrSize(ruleData)));
     return EngineStatus;
 }

@@ -84,6 +84,7 @@ TEST_F(WithRules, TheCurrentDefinitionsRuleDataGoesToTheRulesModule) {
     const auto calls = Rules()->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selector, 2015);
+    EXPECT_EQ(calls[0].RecordField<const uint8_t*>(48), CurrentRecordDefinition->name) << "the definition's own name";
     uint8_t* const block = CurrentRecordDefinition->ruleSetData2;
     EXPECT_EQ(calls[0].BehindRecord<uint8_t*>(0), block);
     EXPECT_EQ(calls[0].BehindRecord<int32_t>(8), GetPtrSize(block));
