@@ -15,6 +15,7 @@
 #include "files/FileNames.h"
 #include "files/FileQueries.h"
 #include "records/CurrentRecordDefinition.h"
+#include "records/ModuleSourceConfirmation.h"
 #include "records/RecordDefinitionBlocks.h"
 #include "records/RecordDefinitionSet.h"
 #include "records/RecordDefinitionText.h"
@@ -272,9 +273,13 @@ int16_t WriteRecordDefinitionToHandle(const uint8_t* name, MemHandle* handle, in
     return 0;
 }
 
-int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
-                                 int16_t status, uint8_t clearPaths) {
-    if (status) return status;
+namespace {
+
+// Installs a carried text. One that comes from outside (a document) has its
+// module source marked for the user's confirmation; the import's own backup
+// of the built-in definition does not.
+int16_t InstallCarriedDefinition(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
+                                 uint8_t clearPaths, bool fromOutside) {
     RecordDefinitionSet* set = LoadedRecordDefinitionSets;
     if (!set || !handle || !installName || installName[0] == 0) return 0;
     MemHandle copy = handle;
@@ -300,6 +305,7 @@ int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* instal
         RecordDefinitionNode* installed = nullptr;
         result = CopyRecordDefinition(set, carried, installName, definition->signature, &installed, 0);
         if (result == 0) {
+            if (fromOutside) MarkModuleSourceUnconfirmed(installed->definition);
             if (old) RemoveRecordDefinition(set, old, 0);
             set->dirty = 1;
             RefreshCurrentRecordDefinition();
@@ -307,6 +313,14 @@ int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* instal
     }
     DisposeRecordDefinitionSet(scratch, &scratchList);
     return result;
+}
+
+}  // namespace
+
+int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
+                                 int16_t status, uint8_t clearPaths) {
+    if (status) return status;
+    return InstallCarriedDefinition(innerName, installName, handle, clearPaths, true);
 }
 
 int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const IDFile* file, int16_t status) {
@@ -366,6 +380,13 @@ int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const I
         fresh->fileName = fileName;
     }
     std::memcpy(fresh->filePath, loaded->filePath, sizeof fresh->filePath);
+    if (RecordDefinitionNode* first = fresh->head) {
+        RecordDefinitionNode* node = first;
+        do {
+            MarkModuleSourceUnconfirmed(node->definition);
+            node = node->next;
+        } while (node != first);
+    }
     result = fileName ? WriteRecordDefinitionSetTo(fresh, fresh->filePath, 0) : 41;
     if (result) {
         DisposeRecordDefinitionSet(fresh, &freshList);
@@ -377,7 +398,7 @@ int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const I
     LinkSet(&LoadedRecordDefinitionSets, fresh);
     fresh->dirty = 0;
     if (backup) {
-        LoadRecordDefinitionSlug(builtIn, builtIn, backup, 0, 1);
+        InstallCarriedDefinition(builtIn, builtIn, backup, 1, false);
         DisposeHandle(backup);
     }
     result = EnsureDefaultEntries(0, CreateDefaultRecordDefinition(fresh, 0));
