@@ -639,6 +639,40 @@ std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataB
     return result;
 }
 
+bool CheckLayoutTree(const IDataBase* db, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    std::vector<std::pair<UID, int>> pending;
+    std::vector<UID> roots = Spreads(db);
+    for (UID master : MasterSpreads(db)) roots.push_back(master);
+    for (UID root : roots) {
+        if (!IsSpread(db, root)) return fail("its spread list names object " + std::to_string(root.Get()) + ", no spread");
+        pending.emplace_back(root, 0);
+    }
+    // The anchored objects hang below their frames without being children.
+    if (const Database* d = Database::From(db)) {
+        for (UID uid : d->UIDs()) {
+            if (d->GetClass(uid) == kInlineBoss) pending.emplace_back(uid, 0);
+        }
+    }
+    std::set<uint32_t> seen;
+    while (!pending.empty()) {
+        const auto [uid, depth] = pending.back();
+        pending.pop_back();
+        if (!seen.insert(uid.Get()).second) return fail("object " + std::to_string(uid.Get()) + " lies in the layout twice");
+        if (depth > kMaxDepth) return fail("its layout is nested too deep");
+        for (UID child : Children(db, uid)) {
+            if (Parent(db, child) != uid) {
+                return fail("object " + std::to_string(child.Get()) + " names another parent than the one that holds it");
+            }
+            pending.emplace_back(child, depth + 1);
+        }
+    }
+    return true;
+}
+
 void AddOwnedObjectsHook(OwnedObjectsHook hook) { OwnedHooks().push_back(std::move(hook)); }
 void AddForeignReferenceHook(ForeignReferenceHook hook) { ForeignHooks().push_back(std::move(hook)); }
 

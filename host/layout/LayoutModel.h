@@ -185,6 +185,12 @@ using ForeignReferenceHook = std::function<std::optional<UID>(IDataBase* src, UI
 HOST_API void AddOwnedObjectsHook(OwnedObjectsHook hook);
 HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
 
+// Checks the layout tree of a document read from a file: every node below
+// the spreads once, each child naming its parent, no deeper than the walks
+// go. False with `error` for a tree that would send the walks round in
+// circles.
+HOST_API bool CheckLayoutTree(const IDataBase* db, std::string* error);
+
 // Builds the layout of a new document: the pages layer and "Layer 1", the
 // master "A-Master", the spreads and pages of `settings`, one section, the
 // standard swatches.
