@@ -484,6 +484,30 @@ public:
     }
 };
 
+// Item list: frames. Each loses its content (a picture, or the text
+// content of a text frame, which then stays a text frame with empty text).
+class DeleteFrameContentCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Delete Content"); }
+
+    void Do() override {
+        IDataBase* db = GetItemList().GetDataBase();
+        if (GetItemList().IsEmpty() || !IsLiveDataBase(db)) return Fail();
+        for (UID item : GetItemList()) {
+            if (db->GetClass(item) != kSplineItemBoss || IsItemLocked(db, item)) return Fail();
+            InterfacePtr<IFrameContentKind> kind = Query<IFrameContentKind>(db, item);
+            for (UID child : Children(db, item)) DeleteTree(db, child);
+            // A text frame gets a new, empty text content.
+            if (kind && kind->GetContentKind() == IFrameContentKind::kText) SetFrameContent(db, item, IFrameContentKind::kText);
+        }
+    }
+    void DoNotify() override {
+        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
+        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
+    }
+};
+
 class ConvertToTextFrameCmd : public Command {
 public:
     using Command::Command;
@@ -560,6 +584,7 @@ REGISTER_IMPLEMENTATION(MoveItemAfterCmd, kMoveItemAfterCmdImpl.Get());
 REGISTER_IMPLEMENTATION(TransformPageItemsCmd, kTransformPageItemsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetItemBoundsCmd, kSetItemBoundsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ClearTransformCmd, kClearTransformCmdImpl.Get());
+REGISTER_IMPLEMENTATION(DeleteFrameContentCmd, kDeleteFrameContentCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ConvertToTextFrameCmd, kConvertToTextFrameCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetLockPositionCmd, kSetLockPositionCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetItemHiddenCmd, kSetItemHiddenCmdImpl.Get());

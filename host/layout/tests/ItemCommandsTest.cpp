@@ -275,8 +275,12 @@ TEST_F(ItemCommands, NestedListEntriesAreFlaggedAndMended) {
 TEST_F(ItemCommands, FramesConvertToTextFramesAndAreHiddenByCommand) {
     const UIDRef frame = NewItem(spread_, PMRect(0, 0, 50, 50), IFrameContentKind::kGraphic);
     const UIDRef picture = NewItem(frame, PMRect(0, 0, 20, 20), IFrameContentKind::kGraphic, kImageItemBoss);
-    ASSERT_EQ(RunCommand(kConvertToTextFrameCmdBoss, UIDList(frame)), 0);
+    ASSERT_EQ(RunCommand(kDeleteFrameContentCmdBoss, UIDList(frame)), 0);
     EXPECT_FALSE(picture.ExistsInDB());
+    EXPECT_TRUE(Kids(frame).empty());
+    const UIDRef second = NewItem(frame, PMRect(0, 0, 20, 20), IFrameContentKind::kGraphic, kImageItemBoss);
+    ASSERT_EQ(RunCommand(kConvertToTextFrameCmdBoss, UIDList(frame)), 0);
+    EXPECT_FALSE(second.ExistsInDB());
     ASSERT_EQ(Kids(frame).size(), 1u);
     EXPECT_EQ(DB()->GetClass(Kids(frame).front()), kMultiColumnItemBoss);
     ASSERT_EQ(RunCommand(kSetItemHiddenCmdBoss, UIDList(frame),

@@ -46,11 +46,17 @@ using layouttest::NoPlugIns;
 
 namespace {
 
-TEST(Structure, ANewDocumentHasItsSpreadsPagesMasterLayersAndSwatches) {
-    TestHost host(NoPlugIns());
+// Five pages, two to a spread.
+NewDocumentSettings FivePagesInPairs() {
     NewDocumentSettings settings;
     settings.pageCount = 5;
     settings.pagesPerSpread = 2;
+    return settings;
+}
+
+TEST(Structure, ANewDocumentHasItsSpreadsPagesMasterLayersAndSwatches) {
+    TestHost host(NoPlugIns());
+    NewDocumentSettings settings = FivePagesInPairs();
     settings.pageWidth = 500;
     settings.pageHeight = 700;
     DocumentFixture doc(0, settings);
@@ -228,16 +234,9 @@ TEST(Structure, TheSpreadWalkVisitsLayersInOrderAndMembersOnlyWhenAsked) {
     EXPECT_EQ(onPage.At(0), pages[0]);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Structure, PagesByIndexTheCurrentSpreadLayersOfItemsAndAnchors) {
     TestHost host(NoPlugIns());
-    NewDocumentSettings settings;
-    settings.pageCount = 5;
-    settings.pagesPerSpread = 2;
-    DocumentFixture doc(0, settings);
+    DocumentFixture doc(0, FivePagesInPairs());
     IDataBase* db = doc.DB();
     auto owners = layouttest::Session<IOwnerPageUtils>();
     int32_t spread = 0, page = 0;
