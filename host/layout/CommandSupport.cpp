@@ -73,11 +73,12 @@ std::vector<UID> BackToFront(const IDataBase* db, std::vector<UID> items) {
         auto m = std::find(masters.begin(), masters.end(), spread);
         return m != masters.end() ? static_cast<int64_t>(spreads.size() + (m - masters.begin())) : int64_t{-1};
     };
-    std::stable_sort(items.begin(), items.end(), [&](UID a, UID b) {
-        const int64_t ra = spreadRank(a), rb = spreadRank(b);
-        if (ra != rb) return ra < rb;
-        return StackingKey(db, a) < StackingKey(db, b);
-    });
+    // Each item's place, worked out once.
+    std::vector<std::pair<std::pair<int64_t, std::vector<int32_t>>, UID>> keyed;
+    keyed.reserve(items.size());
+    for (UID item : items) keyed.push_back({{spreadRank(item), StackingKey(db, item)}, item});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
     return items;
 }
 

@@ -188,8 +188,6 @@ std::vector<UID> SpreadItems(const IDataBase* db, UID spread) {
     return items;
 }
 
-namespace {
-
 // Every anchored object of the database, by anchoring frame, in anchor order.
 std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db) {
     std::map<uint32_t, std::vector<std::pair<int32_t, UID>>> found;
@@ -207,8 +205,6 @@ std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db)
     }
     return result;
 }
-
-}  // namespace
 
 std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame) {
     auto all = AnchoredObjectsByFrame(db);
@@ -525,7 +521,10 @@ std::vector<UID> OwnedObjects(const IDataBase* db, UID root) {
         if (!db->IsValidUID(uid) || !seen.insert(uid.Get()).second) continue;
         owned.push_back(uid);
         std::vector<UID> more = Children(db, uid);
-        if (db->GetClass(uid) == kSplineItemBoss) {
+        // Only text frames anchor objects; looking them up reads the whole
+        // database, so it is done once and only when needed.
+        InterfacePtr<IFrameContentKind> kind = Query<IFrameContentKind>(db, uid);
+        if (kind && kind->GetContentKind() == IFrameContentKind::kText) {
             if (!anchoredRead) {
                 anchored = AnchoredObjectsByFrame(db);
                 anchoredRead = true;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ HOST_API UID DocLayerOf(const IDataBase* db, UID spreadLayer);
 HOST_API std::vector<UID> LayerItems(const IDataBase* db, UID spreadLayer);
 // Every top-level item of a spread, in stacking order, the pages excluded.
 HOST_API std::vector<UID> SpreadItems(const IDataBase* db, UID spread);
+// The anchored objects (kInlineBoss) of the database by the UID of their
+// anchoring frame, each frame's by anchor index (it reads every object).
+HOST_API std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db);
 // The anchored objects (kInlineBoss) anchored in `frame`, by anchor index.
 HOST_API std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame);
 // The stacking key of an item: its spread layer's index, then its index on
