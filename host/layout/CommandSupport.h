@@ -29,6 +29,9 @@ bool IsItemHidden(const IDataBase* db, UID item);
 // whose ancestor is in the list goes with the ancestor). Empty when an entry
 // is not a page item of the list's database.
 std::vector<UID> OutermostItems(const UIDList& list, bool* ok);
+// Whether the group command takes the items (IPageItemListUtils::CanGroup);
+// `members` gets them.
+bool CanGroup(const UIDList& list, std::vector<UID>* members);
 // Sorted back to front.
 std::vector<UID> BackToFront(const IDataBase* db, std::vector<UID> items);
 

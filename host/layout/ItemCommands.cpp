@@ -100,21 +100,6 @@ UIDList GroupCandidates(ICommand* cmd) {
     return cmd->GetItemList();
 }
 
-bool CanGroup(const UIDList& list, std::vector<UID>* members) {
-    bool ok = false;
-    *members = OutermostItems(list, &ok);
-    IDataBase* db = list.GetDataBase();
-    if (!ok || members->size() < 2 || members->size() != static_cast<std::size_t>(list.Length())) return false;
-    const UID spread = SpreadOf(db, members->front());
-    for (UID item : *members) {
-        const UID parent = Parent(db, item);
-        if (!spread.IsValid() || SpreadOf(db, item) != spread || IsItemLocked(db, item)) return false;
-        // Frame content and anchored items stay where they are.
-        if (!IsSpreadLayer(db, parent) && db->GetClass(parent) != kGroupItemBoss) return false;
-    }
-    return true;
-}
-
 class GroupCmd : public Command {
 public:
     using Command::Command;

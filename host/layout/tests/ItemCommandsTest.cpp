@@ -270,6 +270,11 @@ TEST_F(ItemCommands, NestedListEntriesAreFlaggedAndMended) {
     lists->RemoveNestedItems(&list);
     EXPECT_EQ(std::vector<UID>(list.begin(), list.end()), (std::vector<UID>{group, items_[0]}));
     EXPECT_FALSE(lists->HasNestedItems(list));
+    EXPECT_TRUE(lists->CanGroup(list));
+    EXPECT_FALSE(lists->CanGroup(List({0})));           // one item
+    UIDList nested = List({1});
+    nested.Append(group);
+    EXPECT_FALSE(lists->CanGroup(nested));              // a member beside its group
 }
 
 TEST_F(ItemCommands, FramesConvertToTextFramesAndAreHiddenByCommand) {
