@@ -18,6 +18,11 @@ void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects
     BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
 }
 
+void NotifyItemList(ICommand* cmd, PMIID changed) {
+    const UIDList& items = cmd->GetItemList();
+    NotifyChanged(cmd, cmd->GetTarget(), std::vector<UID>(items.begin(), items.end()), changed);
+}
+
 bool IsItemLocked(const IDataBase* db, UID item) {
     for (UID u = item; u.IsValid() && !IsSpread(db, u); u = Parent(db, u)) {
         if (IsSpreadLayer(db, u)) {

@@ -18,6 +18,8 @@ inline void Fail() { SetGlobalErrorCode(kFailure); }
 // Tells the observers of each object (that still exists) and of the
 // document what `cmd` changed; the protocol is the interface it changed.
 void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects, PMIID changed);
+// The same for the objects of the command's item list, in its target.
+void NotifyItemList(ICommand* cmd, PMIID changed);
 
 // Locked: its position is locked, or it lies (or its top-level item lies)
 // on a locked layer.

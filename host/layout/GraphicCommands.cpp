@@ -111,10 +111,7 @@ public:
             style->SetValues(v);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGRAPHICSTYLE); }
 };
 
 // IBoolData: true makes the items non-printing.
@@ -136,10 +133,7 @@ public:
             style->SetValues(v);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGRAPHICSTYLE); }
 };
 
 class GraphicAttributeUtils : public CPMUnknown<IGraphicAttributeUtils> {

@@ -168,10 +168,7 @@ public:
         }
         SetItemList(members);
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 // ---- duplicate --------------------------------------------------------------------
@@ -259,10 +256,7 @@ public:
             if (IsItemLocked(db, item) || !Move(db, item)) return Fail();
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 
 private:
     static bool Move(IDataBase* db, UID item) {
@@ -341,10 +335,7 @@ public:
             after = item;
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 // ---- geometry --------------------------------------------------------------------------
@@ -395,10 +386,7 @@ public:
             SetMatrix(db, item, next);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
 };
 
 // The text area of a text frame follows the frame's path.
@@ -431,10 +419,7 @@ public:
             FollowPath(db, item);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
 };
 
 // Gives each item the identity as its matrix: its path (or its members, or
@@ -463,10 +448,7 @@ public:
             }
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
 };
 
 // Item list: frames. Each loses its content (a picture, or the text
@@ -487,10 +469,7 @@ public:
             if (kind && kind->GetContentKind() == IFrameContentKind::kText) SetFrameContent(db, item, IFrameContentKind::kText);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 class ConvertToTextFrameCmd : public Command {
@@ -506,10 +485,7 @@ public:
             SetFrameContent(db, item, IFrameContentKind::kText);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IFRAMECONTENTKIND);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IFRAMECONTENTKIND); }
 };
 
 // ---- lock and hide -----------------------------------------------------------------------
@@ -529,10 +505,7 @@ public:
             lock->SetLocked(data->Get());
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_ILOCKPOSITION);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_ILOCKPOSITION); }
 };
 
 class SetItemHiddenCmd : public Command {
@@ -550,10 +523,7 @@ public:
             visibility->SetHidden(data->Get());
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IITEMVISIBILITY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IITEMVISIBILITY); }
 };
 
 REGISTER_IMPLEMENTATION(NewPageItemCmd, kNewPageItemCmdImpl.Get());
