@@ -33,14 +33,10 @@ using hosttest::DocumentFixture;
 using hosttest::Snapshot;
 using hosttest::TestHost;
 using layouttest::NoPlugIns;
+using layouttest::ReadFixture;
 using layouttest::Session;
 
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(LAYOUT_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 InterfacePtr<ILayoutDescription> Descriptions() { return Session<ILayoutDescription>(); }
 
