@@ -167,6 +167,7 @@ public:
         if (!d.HasMember("testNotes")) return true;
         if (!d["testNotes"].IsString()) return r.Fail("testNotes", "must be a text");
         documentNote = d["testNotes"].GetString();
+        noted = r.DB();
         return true;
     }
     bool ReadItem(host::layout::DescriptionReader& r, const host::layout::JsonValue& item, const std::string& where,
@@ -181,13 +182,15 @@ public:
         return true;
     }
     void WriteDocument(host::layout::DescriptionWriter& w, host::layout::JsonValue& d) override {
-        if (!documentNote.empty()) w.Add(d, "testNotes", documentNote);
+        // Only the document it read has the note (it stays registered).
+        if (w.DB() == noted) w.Add(d, "testNotes", documentNote);
     }
     void WriteItem(host::layout::DescriptionWriter& w, UID item, host::layout::JsonValue& object) override {
-        if (auto it = notes.find(item.Get()); it != notes.end()) w.Add(object, "testNote", it->second);
+        if (auto it = notes.find(item.Get()); w.DB() == noted && it != notes.end()) w.Add(object, "testNote", it->second);
     }
 
     std::string documentNote;
+    IDataBase* noted = nullptr;
     std::map<uint32_t, std::string> notes;
     bool finishedWithFirst = false;
 };
