@@ -200,15 +200,18 @@ TEST(Description, ExtensionsReadAndWriteTheirOwnKeys) {
     const std::string json = R"({"format": "corvane-layout", "version": 1, "testNotes": "hello",
         "spreads": [{"pages": [{}], "items": [{"id": "first", "type": "frame", "bounds": [0, 0, 10, 10],
         "testNote": "a note"}]}]})";
-    // Without the extension its keys are unknown.
+    // A key no one owns is refused.
     UIDRef doc;
-    EXPECT_NE(Descriptions()->OpenDescriptionText(json, &doc), 0);
+    std::string unowned = json;
+    unowned.replace(unowned.find("testNotes"), 9, "noOnesKey");
+    EXPECT_NE(Descriptions()->OpenDescriptionText(unowned, &doc), 0);
     EXPECT_EQ(Descriptions()->GetLastErrorMessage().GetUTF8String(),
-              "the layout description cannot be opened: unknown key \"testNotes\"");
+              "the layout description cannot be opened: unknown key \"noOnesKey\"");
     ClearGlobalErrorCode();
 
-    static NotesExtension extension;  // registered for the rest of the process
-    host::layout::RegisterDescriptionExtension(&extension);
+    static NotesExtension extension;  // registered once, for the rest of the process
+    static const bool registered = (host::layout::RegisterDescriptionExtension(&extension), true);
+    ASSERT_TRUE(registered);
     doc = Open(json);
     ASSERT_TRUE(doc.ExistsInDB());
     EXPECT_TRUE(extension.finishedWithFirst);

@@ -276,9 +276,12 @@ TEST(Structure, PagesByIndexTheCurrentSpreadLayersOfItemsAndAnchors) {
     // The preferred bounds are the session's, kept with its workspace.
     InterfacePtr<IGeometryPrefs> prefs(InstantiateAs<IGeometryPrefs>(GetSessionWorkspace()));
     ASSERT_TRUE(prefs);
-    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kPath);
     prefs->SetPreferredBounds(BoundsKind::kStroke);
     EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kStroke);
+    prefs->SetPreferredBounds(BoundsKind(9));  // no such kind: unchanged
+    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kStroke);
+    prefs->SetPreferredBounds(BoundsKind::kPath);
+    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kPath);
 }
 
 TEST(Structure, ADocumentFileWhoseLayoutGoesRoundInCirclesIsRefused) {
