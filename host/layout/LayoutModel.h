@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ HOST_API UID DocLayerOf(const IDataBase* db, UID spreadLayer);
 HOST_API std::vector<UID> LayerItems(const IDataBase* db, UID spreadLayer);
 // Every top-level item of a spread, in stacking order, the pages excluded.
 HOST_API std::vector<UID> SpreadItems(const IDataBase* db, UID spread);
+// The anchored objects (kInlineBoss) of the database by the UID of their
+// anchoring frame, each frame's by anchor index (it reads every object).
+HOST_API std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db);
 // The anchored objects (kInlineBoss) anchored in `frame`, by anchor index.
 HOST_API std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame);
 // The stacking key of an item: its spread layer's index, then its index on
@@ -184,6 +188,12 @@ using OwnedObjectsHook = std::function<void(const IDataBase* db, UID object, std
 using ForeignReferenceHook = std::function<std::optional<UID>(IDataBase* src, UID uid, IDataBase* dst)>;
 HOST_API void AddOwnedObjectsHook(OwnedObjectsHook hook);
 HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
+
+// Checks the layout tree of a document read from a file: every node below
+// the spreads once, each child naming its parent, no deeper than the walks
+// go. False with `error` for a tree that would send the walks round in
+// circles.
+HOST_API bool CheckLayoutTree(const IDataBase* db, std::string* error);
 
 // Builds the layout of a new document: the pages layer and "Layer 1", the
 // master "A-Master", the spreads and pages of `settings`, one section, the

@@ -270,13 +270,22 @@ TEST_F(ItemCommands, NestedListEntriesAreFlaggedAndMended) {
     lists->RemoveNestedItems(&list);
     EXPECT_EQ(std::vector<UID>(list.begin(), list.end()), (std::vector<UID>{group, items_[0]}));
     EXPECT_FALSE(lists->HasNestedItems(list));
+    EXPECT_TRUE(lists->CanGroup(list));
+    EXPECT_FALSE(lists->CanGroup(List({0})));           // one item
+    UIDList nested = List({1});
+    nested.Append(group);
+    EXPECT_FALSE(lists->CanGroup(nested));              // a member beside its group
 }
 
 TEST_F(ItemCommands, FramesConvertToTextFramesAndAreHiddenByCommand) {
     const UIDRef frame = NewItem(spread_, PMRect(0, 0, 50, 50), IFrameContentKind::kGraphic);
     const UIDRef picture = NewItem(frame, PMRect(0, 0, 20, 20), IFrameContentKind::kGraphic, kImageItemBoss);
-    ASSERT_EQ(RunCommand(kConvertToTextFrameCmdBoss, UIDList(frame)), 0);
+    ASSERT_EQ(RunCommand(kDeleteFrameContentCmdBoss, UIDList(frame)), 0);
     EXPECT_FALSE(picture.ExistsInDB());
+    EXPECT_TRUE(Kids(frame).empty());
+    const UIDRef second = NewItem(frame, PMRect(0, 0, 20, 20), IFrameContentKind::kGraphic, kImageItemBoss);
+    ASSERT_EQ(RunCommand(kConvertToTextFrameCmdBoss, UIDList(frame)), 0);
+    EXPECT_FALSE(second.ExistsInDB());
     ASSERT_EQ(Kids(frame).size(), 1u);
     EXPECT_EQ(DB()->GetClass(Kids(frame).front()), kMultiColumnItemBoss);
     ASSERT_EQ(RunCommand(kSetItemHiddenCmdBoss, UIDList(frame),
