@@ -25,8 +25,19 @@
 #include <vector>
 
 #include "HostSession.h"
-#include "core/AlertSeam.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IObserver.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "InterfacePtr.h"
+#include "PlugInRegistration.h"
 #include "core/PrefsSeam.h"
+#include "dialogs/ProgressWindow.h"
+#include "dialogs/VNCVDialogIDs.h"
+#include "dialogs/WidgetLookup.h"
 #include "files/FileCalls.h"
 #include "memory/Pointers.h"
 #include "records/DataFileChecks.h"
@@ -35,10 +46,62 @@
 #include "records/RecordDefinition.h"
 #include "records/RecordEngine.h"
 
+PLUGIN_ENTRY IPlugIn* GetPlugIn();
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Notes when the progress window's bar moves: each step of an index build
+// ends with one. The window is opened here first, so the build finds it
+// open and uses it; a reference is kept until the watch ends.
+class ProgressWatch final : public IObserver {
+    static constexpr ProtocolID kBarProtocol{IID_IPROGRESSBARCONTROLDATA.Get()};
+
+public:
+    struct Move {
+        int32_t position;
+        Clock::time_point at;
+    };
+
+    ProgressWatch() {
+        uint8_t none[256] = {0};
+        ShowProgressWindow(none, 0, 1, 0, 0, 0);
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+        if (mgr) window_ = InterfacePtr<IDialog>(mgr->FindOpenDialog(kVNCVPlugInID, kProgressDialogRsrcID), IID_IDIALOG);
+        InterfacePtr<IPanelControlData> panel(window_.get(), IID_IPANELCONTROLDATA);
+        if (window_) bar_ = InterfacePtr<ISubject>(panel->FindWidget(kProgressBarWidgetID), IID_ISUBJECT);
+        if (bar_) bar_->AttachObserver(this, kBarProtocol, IID_IOBSERVER);
+    }
+    ~ProgressWatch() {
+        if (bar_) bar_->DetachObserver(this, kBarProtocol, IID_IOBSERVER);
+        if (window_ && window_->IsOpen()) window_->Close();
+    }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
+
+    bool Watching() const { return static_cast<bool>(bar_); }
+    const std::vector<Move>& Moves() const { return moves_; }
+
+    IPMUnknown* QueryInterface(PMIID iid) const override {
+        return iid == IID_IOBSERVER ? const_cast<ProgressWatch*>(this) : nullptr;
+    }
+    void AddRef() const override {}
+    void Release() const override {}  // lives on the stack, not in a boss
+    void Update(MessageID change, ISubject* subject, ProtocolID, IPMUnknown*) override {
+        InterfacePtr<IProgressBarControlData> bar(subject, IID_IPROGRESSBARCONTROLDATA);
+        if (change == kValueChangedMessage && bar) moves_.push_back({bar->GetValue(), Clock::now()});
+    }
+    void AutoAttach() override {}
+    void AutoDetach() override {}
+    PMIID GetObserverIID() const override { return IID_IOBSERVER; }
+
+private:
+    InterfacePtr<IDialog> window_;
+    InterfacePtr<ISubject> bar_;
+    std::vector<Move> moves_;
+};
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -144,6 +207,8 @@ int main(int argc, char** argv) {
     host::HostOptions options;
     options.plugInFolder = folder / "plugins";
     options.only = std::vector<std::string>{};
+    // The merge plug-in's code linked here, for its progress window.
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     options.virtualClockUtcMs = 1700000000000;  // the closing pause of a build passes at once
     auto session = host::HostSession::Start(options);
     if (!session) return 1;
@@ -191,11 +256,18 @@ int main(int argc, char** argv) {
     int16_t sourceStatus = 0;
     status = LocateDataFile(definition, node->source->indexPath, nullptr, 0, &cancelled, &sourceStatus, status,
                             data.c_str());
-    ClearRecordedProgress();
+    std::vector<ProgressWatch::Move> moves;
     const long rssBefore = PeakRssKB();
-    start = Clock::now();
-    status = RebuildDataFileIndex(definition, node->source, 1, 0, 1, &sourceStatus, nullptr, status);
-    const double build = Seconds(start);
+    double build = 0;
+    {
+        ProgressWatch watch;
+        if (!watch.Watching()) std::printf("  (the progress window does not open: no step times)\n");
+        const std::size_t opened = watch.Moves().size();  // the watch's own opening
+        start = Clock::now();
+        status = RebuildDataFileIndex(definition, node->source, 1, 0, 1, &sourceStatus, nullptr, status);
+        build = Seconds(start);
+        moves.assign(watch.Moves().begin() + static_cast<std::ptrdiff_t>(opened), watch.Moves().end());
+    }
     const long rssBuild = PeakRssKB();
     if (status != 0) {
         std::printf("index build failed with %d\n", status);
@@ -205,13 +277,8 @@ int main(int argc, char** argv) {
     Report("index build", size, build);
     static const char* const kSteps[] = {"  sorted runs", "  merge passes", "  blocks and header",
                                          "  record-number sort and table"};
-    int64_t previous = -1;
-    int step = 0;
-    for (const SeamProgress& call : RecordedProgress()) {
-        if (call.percent < 0) continue;
-        if (previous >= 0 && step < 4) Report(kSteps[step++], size, (call.steadyMicroseconds - previous) / 1e6);
-        previous = call.steadyMicroseconds;
-    }
+    for (std::size_t i = 1; i < moves.size() && i <= 4; ++i)
+        Report(kSteps[i - 1], size, std::chrono::duration<double>(moves[i].at - moves[i - 1].at).count());
     std::printf("  index file %.1f MB; build / plain read %.1fx\n", MB(fs::file_size(node->source->indexPath)),
                 build / plain);
     std::printf("  peak resident memory %ld KB before the build, %ld KB after\n\n", rssBefore, rssBuild);

@@ -154,6 +154,9 @@ ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*ui
     doc->window = window;
     std::string error;
     if (!docfile::Open(file, *doc->db, &error)) return Fail(error);
+    if (!layout::CheckLayoutTree(doc->db.get(), &error)) {
+        return Fail(Quoted(file) + " cannot be opened: the file is damaged: " + error);
+    }
     Database& db = *doc->db;
     InterfacePtr<IDocument> document(static_cast<IDocument*>(db.Instantiate(db.GetRootUID(), IID_IDOCUMENT)));
     if (!document) return Fail(Quoted(file) + " cannot be opened: the file is damaged: it holds no document");
@@ -234,6 +237,9 @@ ErrorCode DocumentManager::Revert(const UIDRef& ref, int32_t /*uiFlags*/) {
     Database loaded;
     std::string error;
     if (!docfile::Open(doc->file, loaded, &error)) return Fail(error);
+    if (!layout::CheckLayoutTree(&loaded, &error)) {
+        return Fail(Quoted(doc->file) + " cannot be opened: the file is damaged: " + error);
+    }
     doc->db->TakeContents(loaded);
     doc->db->SetModified(false);
     RaiseDocumentSignal({kAfterRevertDocSignal, ref, file});

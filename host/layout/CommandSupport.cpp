@@ -18,6 +18,11 @@ void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects
     BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
 }
 
+void NotifyItemList(ICommand* cmd, PMIID changed) {
+    const UIDList& items = cmd->GetItemList();
+    NotifyChanged(cmd, cmd->GetTarget(), std::vector<UID>(items.begin(), items.end()), changed);
+}
+
 bool IsItemLocked(const IDataBase* db, UID item) {
     for (UID u = item; u.IsValid() && !IsSpread(db, u); u = Parent(db, u)) {
         if (IsSpreadLayer(db, u)) {
@@ -63,6 +68,21 @@ std::vector<UID> OutermostItems(const UIDList& list, bool* ok) {
     return items;
 }
 
+bool CanGroup(const UIDList& list, std::vector<UID>* members) {
+    bool ok = false;
+    *members = OutermostItems(list, &ok);
+    IDataBase* db = list.GetDataBase();
+    if (!ok || members->size() < 2 || members->size() != static_cast<std::size_t>(list.Length())) return false;
+    const UID spread = SpreadOf(db, members->front());
+    for (UID item : *members) {
+        const UID parent = Parent(db, item);
+        if (!spread.IsValid() || SpreadOf(db, item) != spread || IsItemLocked(db, item)) return false;
+        // Frame content and anchored items stay where they are.
+        if (!IsSpreadLayer(db, parent) && db->GetClass(parent) != kGroupItemBoss) return false;
+    }
+    return true;
+}
+
 std::vector<UID> BackToFront(const IDataBase* db, std::vector<UID> items) {
     const std::vector<UID> spreads = Spreads(db);
     const std::vector<UID> masters = MasterSpreads(db);
@@ -73,11 +93,12 @@ std::vector<UID> BackToFront(const IDataBase* db, std::vector<UID> items) {
         auto m = std::find(masters.begin(), masters.end(), spread);
         return m != masters.end() ? static_cast<int64_t>(spreads.size() + (m - masters.begin())) : int64_t{-1};
     };
-    std::stable_sort(items.begin(), items.end(), [&](UID a, UID b) {
-        const int64_t ra = spreadRank(a), rb = spreadRank(b);
-        if (ra != rb) return ra < rb;
-        return StackingKey(db, a) < StackingKey(db, b);
-    });
+    // Each item's place, worked out once.
+    std::vector<std::pair<std::pair<int64_t, std::vector<int32_t>>, UID>> keyed;
+    keyed.reserve(items.size());
+    for (UID item : items) keyed.push_back({{spreadRank(item), StackingKey(db, item)}, item});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
     return items;
 }
 

@@ -18,6 +18,8 @@ inline void Fail() { SetGlobalErrorCode(kFailure); }
 // Tells the observers of each object (that still exists) and of the
 // document what `cmd` changed; the protocol is the interface it changed.
 void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects, PMIID changed);
+// The same for the objects of the command's item list, in its target.
+void NotifyItemList(ICommand* cmd, PMIID changed);
 
 // Locked: its position is locked, or it lies (or its top-level item lies)
 // on a locked layer.
@@ -29,6 +31,9 @@ bool IsItemHidden(const IDataBase* db, UID item);
 // whose ancestor is in the list goes with the ancestor). Empty when an entry
 // is not a page item of the list's database.
 std::vector<UID> OutermostItems(const UIDList& list, bool* ok);
+// Whether the group command takes the items (IPageItemListUtils::CanGroup);
+// `members` gets them.
+bool CanGroup(const UIDList& list, std::vector<UID>* members);
 // Sorted back to front.
 std::vector<UID> BackToFront(const IDataBase* db, std::vector<UID> items);
 

@@ -44,6 +44,7 @@ private:
     DescriptionWriter w_;
     // Master item -> its override, for the overriding items.
     std::map<uint32_t, UID> overriding_;
+    std::map<uint32_t, std::vector<UID>> anchored_;
 };
 
 void Writer::PageSetup() {
@@ -169,17 +170,17 @@ JsonValue Writer::Item(UID item, bool topLevel) {
     if (auto it = overriding_.find(item.Get()); it != overriding_.end()) w_.Add(object, "overrides", w_.IdOf(it->second));
     for (DescriptionExtension* extension : DescriptionExtensions()) extension->WriteItem(w_, item, object);
     if (kind && kind->GetContentKind() == IFrameContentKind::kText) {
-        JsonValue anchored = List();
-        for (UID holder : AnchoredObjectsOf(db_, item)) {
+        JsonValue anchoredList = List();
+        for (UID holder : anchored_[item.Get()]) {
             const std::vector<UID> held = Children(db_, holder);
             InterfacePtr<IInlineData> data = Query<IInlineData>(db_, holder);
             if (held.empty() || !data || !TypeOf(db_->GetClass(held.front()))) continue;
             JsonValue entry = Object();
             w_.Add(entry, "index", static_cast<double>(data->GetAnchorIndex()));
             w_.Add(entry, "item", Item(held.front(), false));
-            Push(anchored, std::move(entry));
+            Push(anchoredList, std::move(entry));
         }
-        if (!anchored.Empty()) w_.Add(object, "anchored", std::move(anchored));
+        if (!anchoredList.Empty()) w_.Add(object, "anchored", std::move(anchoredList));
     }
     JsonValue members = List();
     for (UID child : Children(db_, item)) {
@@ -252,6 +253,7 @@ void Writer::Sections() {
 }
 
 std::string Writer::Run() {
+    anchored_ = AnchoredObjectsByFrame(db_);
     for (UID page : DocumentPages(db_)) {
         InterfacePtr<IPageMaster> applied = Query<IPageMaster>(db_, page);
         for (int32_t i = 0; applied && i < applied->GetOverrideCount(); ++i) {

@@ -2,6 +2,7 @@
 // apply-attributes command, the non-printing command, and the utilities on
 // the session that make their data and find swatches by name.
 #include <algorithm>
+#include <functional>
 
 #include "CmdUtils.h"
 #include "CommandSupport.h"
@@ -49,6 +50,51 @@ bool Splines(const UIDList& list, std::vector<UID>* out) {
     return true;
 }
 
+// Gives every spline of the list (groups: the splines inside) the style
+// `change` makes of its old one; false when an item is no spline or
+// `change` refuses.
+bool ChangeStyles(const UIDList& list, const std::function<bool(GraphicValues&)>& change) {
+    IDataBase* db = list.GetDataBase();
+    std::vector<UID> splines;
+    if (!Splines(list, &splines)) return false;
+    for (UID item : splines) {
+        Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE);
+        if (!style) return false;
+        GraphicValues v = style->Values();
+        if (!change(v)) return false;
+        style->SetValues(v);
+    }
+    return true;
+}
+
+// The attributes of the command's data put into `v`; false for a value that
+// cannot be applied.
+bool Apply(const IDataBase* db, const IApplyAttributesCmdData* data, GraphicValues& v) {
+    for (int32_t i = 0; i < data->GetAttributeCount(); ++i) {
+        IGraphicAttribute* a = data->GetNthAttribute(i);
+        switch (a->GetKind()) {
+            case IGraphicAttribute::kFillColor:
+            case IGraphicAttribute::kStrokeColor:
+                if (!IsSwatchOf(db, a->GetSwatch())) return false;
+                (a->GetKind() == IGraphicAttribute::kFillColor ? v.fill : v.stroke) = a->GetSwatch();
+                break;
+            case IGraphicAttribute::kFillTint: v.fillTint = Clamp(a->GetReal(), 100); break;
+            case IGraphicAttribute::kStrokeTint: v.strokeTint = Clamp(a->GetReal(), 100); break;
+            case IGraphicAttribute::kStrokeWeight: v.weight = Clamp(a->GetReal(), kMaxStrokeWeight); break;
+            case IGraphicAttribute::kStrokeType:
+                if (!a->GetClass().IsValid()) return false;
+                v.strokeType = a->GetClass();
+                break;
+            case IGraphicAttribute::kStrokeAlignment:
+                if (a->GetInteger() < IGraphicStyle::kCentre || a->GetInteger() > IGraphicStyle::kOutside) return false;
+                v.alignment = a->GetInteger();
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
 // Item list: the document. ISwatchCmdData: the swatch to make.
 class NewSwatchCmd : public Command {
 public:
@@ -78,43 +124,9 @@ public:
     void Do() override {
         IDataBase* db = GetItemList().GetDataBase();
         InterfacePtr<IApplyAttributesCmdData> data(this, IID_IAPPLYATTRIBUTESCMDDATA);
-        std::vector<UID> splines;
-        if (!data || !Splines(GetItemList(), &splines)) return Fail();
-        for (UID item : splines) {
-            Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE);
-            if (!style) return Fail();
-            GraphicValues v = style->Values();
-            for (int32_t i = 0; i < data->GetAttributeCount(); ++i) {
-                IGraphicAttribute* a = data->GetNthAttribute(i);
-                switch (a->GetKind()) {
-                    case IGraphicAttribute::kFillColor:
-                    case IGraphicAttribute::kStrokeColor:
-                        if (!IsSwatchOf(db, a->GetSwatch())) return Fail();
-                        (a->GetKind() == IGraphicAttribute::kFillColor ? v.fill : v.stroke) = a->GetSwatch();
-                        break;
-                    case IGraphicAttribute::kFillTint: v.fillTint = Clamp(a->GetReal(), 100); break;
-                    case IGraphicAttribute::kStrokeTint: v.strokeTint = Clamp(a->GetReal(), 100); break;
-                    case IGraphicAttribute::kStrokeWeight: v.weight = Clamp(a->GetReal(), kMaxStrokeWeight); break;
-                    case IGraphicAttribute::kStrokeType:
-                        if (!a->GetClass().IsValid()) return Fail();
-                        v.strokeType = a->GetClass();
-                        break;
-                    case IGraphicAttribute::kStrokeAlignment:
-                        if (a->GetInteger() < IGraphicStyle::kCentre || a->GetInteger() > IGraphicStyle::kOutside) {
-                            return Fail();
-                        }
-                        v.alignment = a->GetInteger();
-                        break;
-                    default: return Fail();
-                }
-            }
-            style->SetValues(v);
-        }
+        if (!data || !ChangeStyles(GetItemList(), [&](GraphicValues& v) { return Apply(db, data, v); })) return Fail();
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGRAPHICSTYLE); }
 };
 
 // IBoolData: true makes the items non-printing.
@@ -124,22 +136,14 @@ public:
     PMString CreateName() override { return PMString("Nonprinting"); }
 
     void Do() override {
-        IDataBase* db = GetItemList().GetDataBase();
         InterfacePtr<IBoolData> data(this, IID_IBOOLDATA);
-        std::vector<UID> splines;
-        if (!data || !Splines(GetItemList(), &splines)) return Fail();
-        for (UID item : splines) {
-            Held<GraphicStyleImpl> style(db, item, IID_IGRAPHICSTYLE);
-            if (!style) return Fail();
-            GraphicValues v = style->Values();
+        const auto change = [&](GraphicValues& v) {
             v.nonPrinting = data->Get();
-            style->SetValues(v);
-        }
+            return true;
+        };
+        if (!data || !ChangeStyles(GetItemList(), change)) return Fail();
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGRAPHICSTYLE);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGRAPHICSTYLE); }
 };
 
 class GraphicAttributeUtils : public CPMUnknown<IGraphicAttributeUtils> {

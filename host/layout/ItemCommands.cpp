@@ -100,21 +100,6 @@ UIDList GroupCandidates(ICommand* cmd) {
     return cmd->GetItemList();
 }
 
-bool CanGroup(const UIDList& list, std::vector<UID>* members) {
-    bool ok = false;
-    *members = OutermostItems(list, &ok);
-    IDataBase* db = list.GetDataBase();
-    if (!ok || members->size() < 2 || members->size() != static_cast<std::size_t>(list.Length())) return false;
-    const UID spread = SpreadOf(db, members->front());
-    for (UID item : *members) {
-        const UID parent = Parent(db, item);
-        if (!spread.IsValid() || SpreadOf(db, item) != spread || IsItemLocked(db, item)) return false;
-        // Frame content and anchored items stay where they are.
-        if (!IsSpreadLayer(db, parent) && db->GetClass(parent) != kGroupItemBoss) return false;
-    }
-    return true;
-}
-
 class GroupCmd : public Command {
 public:
     using Command::Command;
@@ -183,10 +168,7 @@ public:
         }
         SetItemList(members);
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 // ---- duplicate --------------------------------------------------------------------
@@ -267,17 +249,14 @@ public:
         std::vector<UID> items = OutermostItems(GetItemList(), &ok);
         if (!ok) return Fail();
         items = BackToFront(db, items);
-        // Moving towards the front, the frontmost goes first, so the items
-        // keep their order among themselves.
-        if (kHow == Arrange::kForward || kHow == Arrange::kToFront) std::reverse(items.begin(), items.end());
+        // The items keep their order among themselves: one step forward (or
+        // all the way back) the frontmost goes first, otherwise the backmost.
+        if (kHow == Arrange::kForward || kHow == Arrange::kToBack) std::reverse(items.begin(), items.end());
         for (UID item : items) {
             if (IsItemLocked(db, item) || !Move(db, item)) return Fail();
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 
 private:
     static bool Move(IDataBase* db, UID item) {
@@ -356,10 +335,7 @@ public:
             after = item;
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 // ---- geometry --------------------------------------------------------------------------
@@ -410,10 +386,7 @@ public:
             SetMatrix(db, item, next);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
 };
 
 // The text area of a text frame follows the frame's path.
@@ -446,10 +419,7 @@ public:
             FollowPath(db, item);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
 };
 
 // Gives each item the identity as its matrix: its path (or its members, or
@@ -478,10 +448,28 @@ public:
             }
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IGEOMETRY);
+    void DoNotify() override { NotifyItemList(this, IID_IGEOMETRY); }
+};
+
+// Item list: frames. Each loses its content (a picture, or the text
+// content of a text frame, which then stays a text frame with empty text).
+class DeleteFrameContentCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Delete Content"); }
+
+    void Do() override {
+        IDataBase* db = GetItemList().GetDataBase();
+        if (GetItemList().IsEmpty() || !IsLiveDataBase(db)) return Fail();
+        for (UID item : GetItemList()) {
+            if (db->GetClass(item) != kSplineItemBoss || IsItemLocked(db, item)) return Fail();
+            InterfacePtr<IFrameContentKind> kind = Query<IFrameContentKind>(db, item);
+            for (UID child : Children(db, item)) DeleteTree(db, child);
+            // A text frame gets a new, empty text content.
+            if (kind && kind->GetContentKind() == IFrameContentKind::kText) SetFrameContent(db, item, IFrameContentKind::kText);
+        }
     }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 class ConvertToTextFrameCmd : public Command {
@@ -497,10 +485,7 @@ public:
             SetFrameContent(db, item, IFrameContentKind::kText);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IFRAMECONTENTKIND);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IFRAMECONTENTKIND); }
 };
 
 // ---- lock and hide -----------------------------------------------------------------------
@@ -520,10 +505,7 @@ public:
             lock->SetLocked(data->Get());
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_ILOCKPOSITION);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_ILOCKPOSITION); }
 };
 
 class SetItemHiddenCmd : public Command {
@@ -541,10 +523,7 @@ public:
             visibility->SetHidden(data->Get());
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IITEMVISIBILITY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IITEMVISIBILITY); }
 };
 
 REGISTER_IMPLEMENTATION(NewPageItemCmd, kNewPageItemCmdImpl.Get());
@@ -560,6 +539,7 @@ REGISTER_IMPLEMENTATION(MoveItemAfterCmd, kMoveItemAfterCmdImpl.Get());
 REGISTER_IMPLEMENTATION(TransformPageItemsCmd, kTransformPageItemsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetItemBoundsCmd, kSetItemBoundsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ClearTransformCmd, kClearTransformCmdImpl.Get());
+REGISTER_IMPLEMENTATION(DeleteFrameContentCmd, kDeleteFrameContentCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ConvertToTextFrameCmd, kConvertToTextFrameCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetLockPositionCmd, kSetLockPositionCmdImpl.Get());
 REGISTER_IMPLEMENTATION(SetItemHiddenCmd, kSetItemHiddenCmdImpl.Get());

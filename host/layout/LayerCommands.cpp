@@ -72,10 +72,7 @@ public:
             layer->Set(name, visible, locked, printable, false);
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IDOCUMENTLAYER);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IDOCUMENTLAYER); }
 };
 
 // Item list: the document. IUIDData: a user layer.
@@ -120,10 +117,7 @@ public:
             if (!Reparent(db, item, target, -1)) return Fail();
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IHIERARCHY);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IHIERARCHY); }
 };
 
 REGISTER_IMPLEMENTATION(NewLayerCmd, kNewLayerCmdImpl.Get());

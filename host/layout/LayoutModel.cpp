@@ -193,8 +193,6 @@ std::vector<UID> SpreadItems(const IDataBase* db, UID spread) {
     return items;
 }
 
-namespace {
-
 // Every anchored object of the database, by anchoring frame, in anchor order.
 std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db) {
     std::map<uint32_t, std::vector<std::pair<int32_t, UID>>> found;
@@ -212,8 +210,6 @@ std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db)
     }
     return result;
 }
-
-}  // namespace
 
 std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame) {
     auto all = AnchoredObjectsByFrame(db);
@@ -531,7 +527,10 @@ std::vector<UID> OwnedObjects(const IDataBase* db, UID root) {
         if (!db->IsValidUID(uid) || !seen.insert(uid.Get()).second) continue;
         owned.push_back(uid);
         std::vector<UID> more = Children(db, uid);
-        if (db->GetClass(uid) == kSplineItemBoss) {
+        // Only text frames anchor objects; looking them up reads the whole
+        // database, so it is done once and only when needed.
+        InterfacePtr<IFrameContentKind> kind = Query<IFrameContentKind>(db, uid);
+        if (kind && kind->GetContentKind() == IFrameContentKind::kText) {
             if (!anchoredRead) {
                 anchored = AnchoredObjectsByFrame(db);
                 anchoredRead = true;
@@ -643,6 +642,40 @@ std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataB
         SetMatrix(dst, copy, m);
     }
     return result;
+}
+
+bool CheckLayoutTree(const IDataBase* db, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    std::vector<std::pair<UID, int>> pending;
+    std::vector<UID> roots = Spreads(db);
+    for (UID master : MasterSpreads(db)) roots.push_back(master);
+    for (UID root : roots) {
+        if (!IsSpread(db, root)) return fail("its spread list names object " + std::to_string(root.Get()) + ", no spread");
+        pending.emplace_back(root, 0);
+    }
+    // The anchored objects hang below their frames without being children.
+    if (const Database* d = Database::From(db)) {
+        for (UID uid : d->UIDs()) {
+            if (d->GetClass(uid) == kInlineBoss) pending.emplace_back(uid, 0);
+        }
+    }
+    std::set<uint32_t> seen;
+    while (!pending.empty()) {
+        const auto [uid, depth] = pending.back();
+        pending.pop_back();
+        if (!seen.insert(uid.Get()).second) return fail("object " + std::to_string(uid.Get()) + " lies in the layout twice");
+        if (depth > kMaxDepth) return fail("its layout is nested too deep");
+        for (UID child : Children(db, uid)) {
+            if (Parent(db, child) != uid) {
+                return fail("object " + std::to_string(child.Get()) + " names another parent than the one that holds it");
+            }
+            pending.emplace_back(child, depth + 1);
+        }
+    }
+    return true;
 }
 
 void AddOwnedObjectsHook(OwnedObjectsHook hook) { OwnedHooks().push_back(std::move(hook)); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ HOST_API UID DocLayerOf(const IDataBase* db, UID spreadLayer);
 HOST_API std::vector<UID> LayerItems(const IDataBase* db, UID spreadLayer);
 // Every top-level item of a spread, in stacking order, the pages excluded.
 HOST_API std::vector<UID> SpreadItems(const IDataBase* db, UID spread);
+// The anchored objects (kInlineBoss) of the database by the UID of their
+// anchoring frame, each frame's by anchor index (it reads every object).
+HOST_API std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db);
 // The anchored objects (kInlineBoss) anchored in `frame`, by anchor index.
 HOST_API std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame);
 // The stacking key of an item: its spread layer's index, then its index on
@@ -188,6 +192,12 @@ HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
 // so that the text layer gives it a story.
 using TextContentHook = std::function<void(IDataBase* db, UID textItem)>;
 HOST_API void AddTextContentHook(TextContentHook hook);
+
+// Checks the layout tree of a document read from a file: every node below
+// the spreads once, each child naming its parent, no deeper than the walks
+// go. False with `error` for a tree that would send the walks round in
+// circles.
+HOST_API bool CheckLayoutTree(const IDataBase* db, std::string* error);
 
 // Builds the layout of a new document: the pages layer and "Layer 1", the
 // master "A-Master", the spreads and pages of `settings`, one section, the

@@ -242,6 +242,10 @@ public:
         }
         *items = kept;
     }
+    bool CanGroup(const UIDList& items) const override {
+        std::vector<UID> members;
+        return layout::CanGroup(items, &members);
+    }
 };
 
 class ItemLockUtils : public CPMUnknown<IItemLockUtils> {

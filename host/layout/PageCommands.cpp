@@ -353,10 +353,7 @@ public:
         const std::vector<UID> pages(GetItemList().begin(), GetItemList().end());
         if (!ApplyMasterToPages(db, pages, master.GetUID(), data->GetPolicy())) return Fail();
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IPAGEMASTER);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IPAGEMASTER); }
 };
 
 // The same, the master named by IStringData (empty: none) and the policy in
@@ -380,10 +377,7 @@ public:
         const std::vector<UID> pages(GetItemList().begin(), GetItemList().end());
         if (!ApplyMasterToPages(db, pages, master, policy ? policy->Get() : 0)) return Fail();
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IPAGEMASTER);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IPAGEMASTER); }
 };
 
 // The master page of `master` that a page showing master page `index` uses.
@@ -438,10 +432,7 @@ public:
             }
         }
     }
-    void DoNotify() override {
-        std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
-        NotifyChanged(this, GetTarget(), changed, IID_IPAGEMASTER);
-    }
+    void DoNotify() override { NotifyItemList(this, IID_IPAGEMASTER); }
 
 private:
     static UID BaseOf(const IDataBase* db, UID master) {

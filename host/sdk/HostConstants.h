@@ -438,6 +438,7 @@ inline constexpr ClassID kDeletePageCmdBoss{1289};
 inline constexpr ClassID kMoveSpreadContentCmdBoss{1322};   // between a spread and a master spread
 inline constexpr ClassID kDuplicateSpreadCmdBoss{1323};
 inline constexpr ClassID kApplyMasterCmdBoss{5133};
+inline constexpr ClassID kDeleteFrameContentCmdBoss{11290};
 inline constexpr ClassID kSetLockPositionCmdBoss{11297};
 inline constexpr ClassID kConvertToTextFrameCmdBoss{0x2C37};
 inline constexpr ClassID kTransformPageItemsCmdBoss{0x2C44};
@@ -611,6 +612,7 @@ inline constexpr ImplementationID kDeleteSectionCmdImpl{0x7F0B6F};
 inline constexpr ImplementationID kNewSwatchCmdImpl{0x7F0B70};
 inline constexpr ImplementationID kSetNonPrintingCmdImpl{0x7F0B71};
 inline constexpr ImplementationID kClearTransformCmdImpl{0x7F0B72};
+inline constexpr ImplementationID kDeleteFrameContentCmdImpl{0x7F0B73};
 // Utility implementations (0x7F0B90..)
 inline constexpr ImplementationID kAnchorUtilsImpl{0x7F0B90};
 inline constexpr ImplementationID kOwnerPageUtilsImpl{0x7F0B91};

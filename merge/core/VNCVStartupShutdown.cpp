@@ -2,11 +2,12 @@
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "links/TransTable.h"
 #include "records/FolderWriteTest.h"
 #include "records/RecordDefinitionSet.h"
 #include "records/RecordEngine.h"
+#include "records/RecordEngineGlobals.h"
 #include "records/SettingsFolders.h"
 
 class VNCVStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -14,12 +15,14 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void Startup() override {
+        InitRecordEngineGlobals();
         DetectSettingsBase();
         TestMakerFolderWritable();
-        if (int16_t status = AllocateIndexHeaderBuffer(0)) ShowNumberedAlert(status);
+        if (int16_t status = AllocateIndexHeaderBuffer(0)) ShowErrorAlert(nullptr, status);
         uint8_t unused = 0;
         uint8_t name[32] = {0};
-        if (int16_t status = LoadRecordDefinitions(0, &unused, name, 0)) ShowNumberedAlert(status);
+        if (int16_t status = LoadRecordDefinitions(0, &unused, name, 0)) ShowErrorAlert(nullptr, status);
+        LoadRecordDefinitionAndRules(name);
         EngineStatus = EnsureStandardTransTable(EngineStatus);
     }
 
@@ -27,6 +30,7 @@ public:
     void Shutdown() override {
         SaveAndClearRecordDefinitionSet(0);
         ShutdownDataSources(0);
+        CloseAllDataSources();
     }
 };
 

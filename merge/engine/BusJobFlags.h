@@ -2,6 +2,8 @@
 // while a merge, output job or data request that came over the module bus
 // runs; the second (show alerts) is set when that requester wants alerts
 // shown anyway. Several rules-module calls pass the two bytes by address.
+// The toolkit's alerts read them (automated: logged, shown only when asked
+// for) wherever they are linked.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "IOlderDocumentStore.h"
 #include "IPageItemStore.h"
 #include "InterfacePtr.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -101,7 +101,7 @@ bool ReadDocumentRecord(const UIDRef& object, uint32_t key, int16_t ownerMode, s
     return found;
 }
 
-void ReportDamagedStore() { ShowKeyAlert(SeamAlertKind::kError, "0x1B9E00kVNCVErrorDamagedAttachedData"); }
+void ReportDamagedStore() { ShowErrorAlertCStr("0x1B9E00kVNCVErrorDamagedAttachedData"); }
 
 bool WriteItemBlock(const UIDRef& item, const std::vector<uint8_t>& block, int16_t ownerMode) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(ItemStoreCommand(ownerMode)));

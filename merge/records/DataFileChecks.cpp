@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "alerts/MessageKeys.h"
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
 #include "encoding/EncodingDetector.h"
@@ -143,23 +144,23 @@ bool Ask(int16_t number, const uint8_t* v1 = nullptr, const uint8_t* v2 = nullpt
 }
 
 void RecordDelimiterName(int16_t code, PStr255 name) {
-    GetNumberedMessage(name, code == 0 ? 40 : code == 1 ? 41 : code == 2 ? 42 : 43);
+    GetMessagePStr(name, code == 0 ? 40 : code == 1 ? 41 : code == 2 ? 42 : 43);
 }
 
 void FieldDelimiterName(int16_t code, const RecordDefinition* definition, PStr255 name) {
     switch (code) {
-        case 0: GetNumberedMessage(name, 45); break;
-        case 1: GetNumberedMessage(name, 46); break;
-        case 2: GetNumberedMessage(name, 47); break;
-        case 3: GetNumberedMessage(name, 49); break;
-        case 4: GetNumberedMessage(name, 48); break;
+        case 0: GetMessagePStr(name, 45); break;
+        case 1: GetMessagePStr(name, 46); break;
+        case 2: GetMessagePStr(name, 47); break;
+        case 3: GetMessagePStr(name, 49); break;
+        case 4: GetMessagePStr(name, 48); break;
         case 5:
             if (definition) {
                 CopyPStr(name, definition->fDelimiter);
                 break;
             }
             [[fallthrough]];
-        default: GetNumberedMessage(name, 50); break;
+        default: GetMessagePStr(name, 50); break;
     }
 }
 
@@ -347,7 +348,7 @@ int16_t CheckDataFileAgainstDefinition(const RecordDefinition* definition, uint8
             for (int i = 0; i < 4; ++i) {
                 if (!(bits & (1 << i))) continue;
                 PStr255 text;
-                GetNumberedMessage(text, texts[i]);
+                GetMessagePStr(text, texts[i]);
                 AppendPStr(summary, text);
             }
         }
@@ -362,9 +363,9 @@ int16_t LocateDataFile(const RecordDefinition* definition, char* indexPath, char
     if (!definition || !indexPath || !cancelled) return 0;
     *cancelled = 1;
     PStr255 prompt, part;
-    GetNumberedMessage(prompt, 14);
+    GetMessagePStr(prompt, 14);
     AppendPStr(prompt, definition->name);
-    GetNumberedMessage(part, 17);
+    GetMessagePStr(part, 17);
     AppendPStr(prompt, part);
 
     std::string chosen;

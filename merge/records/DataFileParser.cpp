@@ -364,29 +364,16 @@ bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int3
 int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qualifierOn, const uint8_t* qualifier,
                          uint8_t vtTranslationOn, const uint8_t* vtTranslation, int32_t length) {
     if (!destination || !field || length <= 0) return 0;
-    const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
-    const uint8_t q = useQualifier ? qualifier[1] : 0;
     uint8_t verticalTab = 0x0B;
     if (vtTranslationOn && vtTranslation && vtTranslation[0] == 2 && vtTranslation[1] == '\\') {
         if (vtTranslation[2] == 'n') verticalTab = 13;
         else if (vtTranslation[2] == 'r') verticalTab = 10;
     }
     int32_t out = 0;
-    int32_t inRow = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        uint8_t b = field[i];
-        if (useQualifier && b == q) {
-            if (i == 0) continue;
-            if (++inRow == 2) {
-                destination[out++] = b;
-                inRow = 0;
-            }
-            continue;
-        }
-        inRow = 0;
-        if (b == 0x0B) b = verticalTab;
-        destination[out++] = b;
-    }
+    ForEachFieldTextByte(field, length, qualifierOn, qualifier, [&](uint8_t b) {
+        destination[out++] = b == 0x0B ? verticalTab : b;
+        return true;
+    });
     ApplyImportTransTable(destination, &out);
     return out;
 }

@@ -128,6 +128,30 @@ bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int3
 // `caseSensitive`; -1, 0 or 1.
 int CompareIndexKeys(const uint8_t* a, const uint8_t* b, uint8_t caseSensitive);
 
+// Walks the bytes of one field's text: a one-character qualifier (only
+// when `qualifierOn`) is dropped, a doubled one stays once. `take(byte)`
+// gets each byte and returns false to stop the walk.
+template <class Take>
+void ForEachFieldTextByte(const uint8_t* field, int32_t length, uint8_t qualifierOn, const uint8_t* qualifier,
+                          Take take) {
+    const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
+    const uint8_t q = useQualifier ? qualifier[1] : 0;
+    int32_t inRow = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t b = field[i];
+        if (useQualifier && b == q) {
+            if (i == 0) continue;
+            if (++inRow == 2) {
+                inRow = 0;
+                if (!take(b)) return;
+            }
+            continue;
+        }
+        inRow = 0;
+        if (!take(b)) return;
+    }
+}
+
 // Copies one field's text without its qualifier (only a one-character
 // qualifier is removed; a doubled one stays once), turns vertical tabs into
 // CR ("\n") or LF ("\r") when asked, and applies the import translation

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "alerts/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleRouter.h"
@@ -204,7 +204,8 @@ bool DataModuleQueryValue(const DataSourceModule& module, uint64_t handleA, uint
     if (status) *status = answered;
     if (module.code == kCodeHttpSource && report.message && (answered == -10044 || answered == -10047)) {
         const std::string_view message = ModuleText(report.message, report.messageLength);
-        if (!message.empty()) ShowErrorAlertTextSeam(message);
+        if (!message.empty())
+            ShowErrorAlertPM(PMString::FromUTF8(message, nullptr, PMString::kNoTranslate));
         SetMergeResultCode(answered);
     }
     return true;

@@ -7,7 +7,7 @@
 
 #include "FileUtils.h"
 #include "FourCharCode.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "records/SettingsFolders.h"
@@ -20,7 +20,7 @@ static_assert(sizeof kTestText - 1 == 80);
 constexpr std::size_t kMaxPathBytes = 1024;
 
 void ReportStep(int16_t report, const char* text) {
-    if (report) ShowTextAlert(SeamAlertKind::kError, PMString(text, PMString::kNoTranslate));
+    if (report) ShowErrorAlertPM(PMString(text, PMString::kNoTranslate));
 }
 
 PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
@@ -36,7 +36,7 @@ void WarnNotWritable(const IDFile& folder, int16_t error) {
     text += Plain(". ");
     text += Translated("0x1DB400kKVTSupportContactMessageKey");
     text += Plain("[" + std::to_string(error) + "]");
-    ShowTextAlert(SeamAlertKind::kWarning, text);
+    ShowWarningAlertPM(text);
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ int16_t CloseFileDataSource(MemPoolPage** pool, DataSource* source, int16_t stat
 // definition is copied into the source. 11 when the date cannot be read.
 int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definition, uint8_t* current,
                        int16_t status);
+// The "r14" signature of the index files the engine builds.
+bool HasIndexSignature(const IndexFileHeader& header);
+// Whether the settings that shape an index (key field, key case, field and
+// record delimiters, qualifier, encoding) are the same in a definition
+// image it was built with and in the current definition's image.
+bool SameIndexSettings(const uint8_t* built, const uint8_t* current);
 // Finds a record: by number when *recordNumber is 0 or more (through the
 // record-number table), else by key (with the criteria's prefix and suffix,
 // and the first record of the key group the criteria accept). `key` is in

@@ -15,7 +15,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "SafePath.h"
-#include "core/AlertSeam.h"
+#include "alerts/MessageKeys.h"
 #include "core/PlainFileName.h"
 #include "records/SettingsFolders.h"
 #include "core/PrefsSeam.h"
@@ -79,7 +79,7 @@ int16_t GetMachineAddressText(char* text) {
 
 std::string MakeIndexFileName(const uint8_t* definitionName) {
     PStr255 defaultName;
-    GetNumberedMessage(defaultName, kDefaultDefinitionNameMessage);
+    GetMessagePStr(defaultName, kDefaultDefinitionNameMessage);
     const bool isDefault = definitionName && definitionName[0] == defaultName[0] &&
                            std::memcmp(definitionName + 1, defaultName + 1, defaultName[0]) == 0;
     if (EnginePrefs().singleDefinitionMode || isDefault || !IsPlainFileName(definitionName)) return MachineUniqueName();

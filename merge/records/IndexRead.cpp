@@ -20,9 +20,6 @@ constexpr int16_t kBlockMemory[4] = {kEngineKeyIndexMemory, kEngineKeyGroupsMemo
 constexpr int16_t kBlockLookup[4] = {kEngineKeyIndexRead, kEngineKeyGroupsRead, kEngineDescriptorsRead,
                                      kEngineNumberTableLookup};
 
-bool HasSignature(const IndexFileHeader& header) {
-    return header.signature[0] == 3 && std::memcmp(header.signature + 1, "r14", 3) == 0;
-}
 
 int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t offset, int32_t size,
                   int32_t fileSize, int16_t status) {
@@ -109,23 +106,6 @@ int16_t ImageKeyFieldNumber(const uint8_t* image) {
 
 bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
 
-// Whether the settings that shape an index are the same in both images.
-bool SameIndexSettings(const uint8_t* built, const uint8_t* current) {
-    using D = RecordDefinition;
-    if (ImageKeyFieldNumber(built) != ImageKeyFieldNumber(current)) return false;
-    if (built[offsetof(D, useKeyfieldCase)] != current[offsetof(D, useKeyfieldCase)]) return false;
-    for (std::size_t offset : {offsetof(D, fileType), offsetof(D, osType), offsetof(D, dataType)})
-        if (ImageField<int16_t>(built, offset) != ImageField<int16_t>(current, offset)) return false;
-    if (ImageField<int16_t>(current, offsetof(D, fileType)) == 5 &&
-        !SamePStr(built + offsetof(D, fDelimiter), current + offsetof(D, fDelimiter)))
-        return false;
-    const uint8_t qualifierOn = current[offsetof(D, textQualifierOn)];
-    if (built[offsetof(D, textQualifierOn)] != qualifierOn) return false;
-    if (qualifierOn && !SamePStr(built + offsetof(D, textQualifier), current + offsetof(D, textQualifier)))
-        return false;
-    return true;
-}
-
 // A descriptor of block 3 at `offset`, checked to fit the block.
 const uint8_t* DescriptorAt(const FileDataSource* source, int64_t offset, int32_t* length) {
     const uint8_t* head = BlockBytes(source, kDescriptors, offset, kDescriptorFieldsAt);
@@ -167,6 +147,26 @@ int16_t RecordBytes(const FileDataSource* source, const uint8_t* descriptor, con
 
 }  // namespace
 
+bool HasIndexSignature(const IndexFileHeader& header) {
+    return header.signature[0] == 3 && std::memcmp(header.signature + 1, "r14", 3) == 0;
+}
+
+bool SameIndexSettings(const uint8_t* built, const uint8_t* current) {
+    using D = RecordDefinition;
+    if (ImageKeyFieldNumber(built) != ImageKeyFieldNumber(current)) return false;
+    if (built[offsetof(D, useKeyfieldCase)] != current[offsetof(D, useKeyfieldCase)]) return false;
+    for (std::size_t offset : {offsetof(D, fileType), offsetof(D, osType), offsetof(D, dataType)})
+        if (ImageField<int16_t>(built, offset) != ImageField<int16_t>(current, offset)) return false;
+    if (ImageField<int16_t>(current, offsetof(D, fileType)) == 5 &&
+        !SamePStr(built + offsetof(D, fDelimiter), current + offsetof(D, fDelimiter)))
+        return false;
+    const uint8_t qualifierOn = current[offsetof(D, textQualifierOn)];
+    if (built[offsetof(D, textQualifierOn)] != qualifierOn) return false;
+    if (qualifierOn && !SamePStr(built + offsetof(D, textQualifier), current + offsetof(D, textQualifier)))
+        return false;
+    return true;
+}
+
 int32_t DescriptorLength(const uint8_t* descriptor) { return descriptor ? LoadInt32(descriptor) : 0; }
 
 int32_t CountIndexedRecords(const FileDataSource* source) {
@@ -195,7 +195,7 @@ int16_t OpenIndexFile(MemPoolPage** pool, DataSource* source, const RecordDefini
         FreeFileSource(pool, opened);
         return kEngineIndexHeaderRead;
     }
-    if (count < kIndexHeaderSize || !HasSignature(opened->header)) {
+    if (count < kIndexHeaderSize || !HasIndexSignature(opened->header)) {
         FreeFileSource(pool, opened);
         return 0;
     }

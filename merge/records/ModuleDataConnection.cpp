@@ -3,10 +3,11 @@
 #include <charconv>
 #include <string_view>
 
-#include "alerts/AlertSeam.h"
+#include "alerts/Alerts.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
 #include "records/RecordDefinition.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
@@ -34,14 +35,13 @@ bool RunQuery(const ModuleSourceSettings& settings, const ModuleConnection& conn
     return answered;
 }
 
-// Prologue and epilogue: the statement alone, its value unread; a failure
-// is shown with the statement's text.
+// Prologue and epilogue: a failure is shown with the statement's text.
 void RunStatement(const ModuleSourceSettings& settings, const ModuleConnection& connection,
                   const ModuleStatement& statement, const char* failedKey) {
-    const std::string_view text = PText(statement.text);
-    int16_t moduleStatus = 0;
-    if (!RunQuery(settings, connection, text, {}, nullptr, 0, nullptr, &moduleStatus) || moduleStatus != 0) {
-        ShowErrorAlertKeySeam(failedKey, text);
+    if (!RunModuleStatement(settings, connection, statement.text)) {
+        PMString shown;
+        MakePMStringFromPStr(shown, statement.text, false);
+        ShowErrorAlertKeyParams(failedKey, &shown);
     }
 }
 
@@ -112,6 +112,14 @@ int16_t OpenModuleConnection(const ModuleSourceSettings& settings, ModuleConnect
     return 0;
 }
 
+bool RunModuleStatement(const ModuleSourceSettings& settings, const ModuleConnection& connection,
+                        const unsigned char* statement) {
+    if (!settings.module) return false;
+    int16_t moduleStatus = 0;
+    return RunQuery(settings, connection, PText(statement), {}, nullptr, 0, nullptr, &moduleStatus) &&
+           moduleStatus == 0;
+}
+
 int16_t QueryModuleField(const ModuleSourceSettings& settings, const ModuleConnection& connection,
                          const unsigned char* fragment1, const unsigned char* fragment2,
                          const ModuleParamEntry* parameters, int32_t count, std::string* value, int16_t* result,
@@ -176,11 +184,14 @@ ModuleSourceCheck CheckModuleSourceReachable(const DataSourceModule& module, con
     return ModuleSourceCheck::kReachable;
 }
 
-bool ChooseModuleSourceAccount(const DataSourceModule& module, const DataSourceAccount& account, uint8_t* flag) {
+bool ChooseModuleSourceAccount(const DataSourceModule& module, const DataSourceAccount& account, uint8_t* flag,
+                               bool* opened) {
     uint64_t handleA = 0;
     uint64_t handleB = 0;
     int16_t moduleStatus = 0;
+    if (opened) *opened = false;
     if (!DataModuleOpenConnection(module, &handleA, &handleB, &moduleStatus) || moduleStatus != 0) return false;
+    if (opened) *opened = true;
 
     unsigned char* const fields[3] = {account.name, account.user, account.password};
     char* texts[3];

@@ -52,10 +52,17 @@ struct ModuleConnection {
 // failed connect 281/364.
 int16_t OpenModuleConnection(const ModuleSourceSettings& settings, ModuleConnection* connection, int16_t status);
 
+// Runs a statement alone (fragment 1; no fragment 2, no parameters); its
+// value is freed unread. True when the module answered with status 0. Shows
+// nothing: the caller decides what a failure means.
+bool RunModuleStatement(const ModuleSourceSettings& settings, const ModuleConnection& connection,
+                        const unsigned char* statement);
+
 // Result codes of a field value.
 inline constexpr int16_t kFieldValueOk = 0;
 inline constexpr int16_t kFieldBadTag = -1;
 inline constexpr int16_t kFieldNoMatch = -2;
+inline constexpr int16_t kFieldNoData = -3;
 inline constexpr int16_t kFieldModuleError = -6;
 
 // Queries one field value: fragment 1 is the extraction record's fragment,
@@ -92,8 +99,10 @@ ModuleSourceCheck CheckModuleSourceReachable(const DataSourceModule& module, con
 // prompt starting from the account, copy each returned text (cut to 255
 // bytes) into the account, disconnect, release. Only texts the module
 // returned are freed. True when the module answered with status 0; `flag`
-// (may be null) receives the module's flag byte.
-bool ChooseModuleSourceAccount(const DataSourceModule& module, const DataSourceAccount& account, uint8_t* flag);
+// (may be null) receives the module's flag byte; `opened` (may be null)
+// tells whether the module handed out connection handles at all.
+bool ChooseModuleSourceAccount(const DataSourceModule& module, const DataSourceAccount& account, uint8_t* flag,
+                               bool* opened = nullptr);
 
 // The statement entries for the data-source name (index 0, 1, ... while the
 // status stays 0 and the index is not negative), at most kMaxListedStatements.

@@ -172,7 +172,7 @@ struct alignas(8) RecordDefinition {
     FieldEntry fieldName[kMaxFieldEntries];
     uint8_t keyField[32];
     uint8_t useKeyfieldCase;
-    uint8_t reserved1;
+    uint8_t moduleSourceUnconfirmed;  // came from a document or an import; not yet confirmed
     int16_t dataAccessMode;
     int16_t dataType;
     int16_t fileType;
@@ -223,6 +223,7 @@ static_assert(offsetof(RecordDefinition, name) == 3596);
 static_assert(offsetof(RecordDefinition, fieldName) == 3628);
 static_assert(offsetof(RecordDefinition, keyField) == 54628);
 static_assert(offsetof(RecordDefinition, useKeyfieldCase) == 54660);
+static_assert(offsetof(RecordDefinition, moduleSourceUnconfirmed) == 54661);
 static_assert(offsetof(RecordDefinition, dataAccessMode) == 54662);
 static_assert(offsetof(RecordDefinition, dataType) == 54664);
 static_assert(offsetof(RecordDefinition, fileType) == 54666);

@@ -2,7 +2,7 @@
 // definition that must always exist.
 #include <cstring>
 
-#include "core/AlertSeam.h"
+#include "alerts/MessageKeys.h"
 #include "records/CurrentRecordDefinition.h"
 #include "records/RecordDefinitionBlocks.h"
 #include "records/RecordDefinitionEdits.h"
@@ -94,7 +94,7 @@ uint8_t* CopyBlockToPool(RecordDefinitionSet* set, uint8_t* block) {
 
 void GetMessageName(uint8_t (&name)[32], int16_t number) {
     PStr255 text;
-    GetNumberedMessage(text, number);
+    GetMessagePStr(text, number);
     std::memset(name, 0, sizeof name);
     CopySpanToPStr(name, text[0], text + 1, sizeof name);
 }

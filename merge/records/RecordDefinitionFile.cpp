@@ -9,11 +9,13 @@
 #include "FourCharCode.h"
 #include "SDKFileOpenChooser.h"
 #include "SDKFileSaveChooser.h"
-#include "core/AlertSeam.h"
+#include "alerts/Alerts.h"
+#include "alerts/MessageKeys.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "files/FileQueries.h"
 #include "records/CurrentRecordDefinition.h"
+#include "records/ModuleSourceConfirmation.h"
 #include "records/RecordDefinitionBlocks.h"
 #include "records/RecordDefinitionSet.h"
 #include "records/RecordDefinitionText.h"
@@ -45,7 +47,7 @@ bool Fits(const std::string& path) { return !path.empty() && path.size() < kMaxP
 // The text is translated already: the choosers must not look it up again.
 PMString MessageText(int16_t number) {
     PStr255 text;
-    GetNumberedMessage(text, number);
+    GetMessagePStr(text, number);
     PMString result;
     MakePMStringFromPStr(result, text, false);
     return result;
@@ -169,7 +171,7 @@ int16_t ClearRecordDefinitionSet(int16_t status) {
 int16_t SaveAndClearRecordDefinitionSet(int16_t status) {
     if (status) return status;
     const int16_t saved = SaveRecordDefinitionsIfDirty(0);
-    if (saved) ShowNumberedAlert(saved);
+    if (saved) ShowErrorAlert(nullptr, saved);
     ClearRecordDefinitionSet(0);
     return saved;
 }
@@ -271,9 +273,13 @@ int16_t WriteRecordDefinitionToHandle(const uint8_t* name, MemHandle* handle, in
     return 0;
 }
 
-int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
-                                 int16_t status, uint8_t clearPaths) {
-    if (status) return status;
+namespace {
+
+// Installs a carried text. One that comes from outside (a document) has its
+// module source marked for the user's confirmation; the import's own backup
+// of the built-in definition does not.
+int16_t InstallCarriedDefinition(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
+                                 uint8_t clearPaths, bool fromOutside) {
     RecordDefinitionSet* set = LoadedRecordDefinitionSets;
     if (!set || !handle || !installName || installName[0] == 0) return 0;
     MemHandle copy = handle;
@@ -299,6 +305,7 @@ int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* instal
         RecordDefinitionNode* installed = nullptr;
         result = CopyRecordDefinition(set, carried, installName, definition->signature, &installed, 0);
         if (result == 0) {
+            if (fromOutside) MarkModuleSourceUnconfirmed(installed->definition);
             if (old) RemoveRecordDefinition(set, old, 0);
             set->dirty = 1;
             RefreshCurrentRecordDefinition();
@@ -306,6 +313,14 @@ int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* instal
     }
     DisposeRecordDefinitionSet(scratch, &scratchList);
     return result;
+}
+
+}  // namespace
+
+int16_t LoadRecordDefinitionSlug(const uint8_t* innerName, const uint8_t* installName, MemHandle handle,
+                                 int16_t status, uint8_t clearPaths) {
+    if (status) return status;
+    return InstallCarriedDefinition(innerName, installName, handle, clearPaths, true);
 }
 
 int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const IDFile* file, int16_t status) {
@@ -365,6 +380,13 @@ int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const I
         fresh->fileName = fileName;
     }
     std::memcpy(fresh->filePath, loaded->filePath, sizeof fresh->filePath);
+    if (RecordDefinitionNode* first = fresh->head) {
+        RecordDefinitionNode* node = first;
+        do {
+            MarkModuleSourceUnconfirmed(node->definition);
+            node = node->next;
+        } while (node != first);
+    }
     result = fileName ? WriteRecordDefinitionSetTo(fresh, fresh->filePath, 0) : 41;
     if (result) {
         DisposeRecordDefinitionSet(fresh, &freshList);
@@ -376,7 +398,7 @@ int16_t ImportRecordDefinitionFile(int16_t* cancelled, uint8_t* outName, const I
     LinkSet(&LoadedRecordDefinitionSets, fresh);
     fresh->dirty = 0;
     if (backup) {
-        LoadRecordDefinitionSlug(builtIn, builtIn, backup, 0, 1);
+        InstallCarriedDefinition(builtIn, builtIn, backup, 1, false);
         DisposeHandle(backup);
     }
     result = EnsureDefaultEntries(0, CreateDefaultRecordDefinition(fresh, 0));

@@ -395,6 +395,8 @@ int16_t DefinitionStatement(Reader& r, const uint8_t* kw, const Statement& s) {
     } else if (EqualsNoCase(kw, "dataAccessMode")) {
         int16_t value;
         if (s.Number16(0, &value)) d->dataAccessMode = value;
+    } else if (EqualsNoCase(kw, "moduleSourceUnconfirmed")) {
+        d->moduleSourceUnconfirmed = 1;
     } else if (EqualsNoCase(kw, "dataType")) {
         int16_t value;
         if (s.Number16(0, &value)) d->dataType = value;

@@ -260,6 +260,7 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     for (const auto& script : scripts)
         out.Line(1, Values().Flag(script.field->on).Quoted(script.field->text), script.keyword);
     out.Line(1, Values().Number(d->dataAccessMode), "dataAccessMode");
+    if (d->moduleSourceUnconfirmed) out.Line(1, "moduleSourceUnconfirmed");
     out.Line(1, Values().Number(d->dataType), "dataType");
     out.Line(1, Values().Number(d->fileType), "fileType");
     WriteQuotedIfAny(out, d->fDelimiter, "fDelimiter");

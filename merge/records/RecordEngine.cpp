@@ -6,11 +6,11 @@
 #include "files/FileQueries.h"
 #include "memory/Pointers.h"
 #include "records/IndexFile.h"
+#include "records/ModuleSources.h"
 
 int16_t EngineStatus = 0;
 RecordEngineWork EngineWork{};
 PStr255 EngineErrorText{};
-RecordCriteriaMatcher EngineCriteriaMatcher = nullptr;
 
 namespace {
 
@@ -26,7 +26,10 @@ void Unlink(DataSourceNode* node) {
 
 // Closes the node's sources, frees its pool, unlinks and frees it.
 void CloseNode(DataSourceNode* node) {
-    if (node->source) CloseFileDataSource(&node->pool, node->source, 0);
+    if (node->source) {
+        CloseFileDataSource(&node->pool, node->source, 0);
+        CloseModuleDataSources(&node->pool, node->source);
+    }
     DisposePool(&node->pool);
     Unlink(node);
     DisposePtr(node);

@@ -255,13 +255,15 @@ int16_t RunDataSourceIdle(int16_t status);
 // A new registry node with its pool and a zeroed DataSource for the index
 // file `indexPath`; 30 when memory is short.
 int16_t AddDataSourceNode(const char* indexPath, DataSourceNode** node, int16_t status);
-// Closes every registered source.
+// Closes every registered source: its index with its caches, and its SQL
+// or HTTP connection (disconnected and released, without its epilogue).
 int16_t ResetDataSourceRegistry(int16_t status);
 // Closes every registered source and frees the index header buffer.
 int16_t ShutdownDataSources(int16_t status);
 
 // The test by which a lookup by key picks one record of a key group when
-// search criteria are given; null (the default) takes the first record.
+// search criteria are given (RecordMatchesCriteria, FieldValues.h); null
+// takes the first record.
 using RecordCriteriaMatcher = int16_t (*)(FileDataSource* source, const SearchCriteria* criteria,
                                           const uint8_t* descriptor, const uint8_t* record, uint8_t* match,
                                           int16_t status);

@@ -1,5 +1,7 @@
 #include "alerts/Alerts.h"
 
+#include <utility>
+
 #include "CAlert.h"
 #include "ScopedAlertsShown.h"
 #include "alerts/AlertAutomation.h"
@@ -24,15 +26,15 @@ PMString FromPStr(const PStr255 text) {
     return result;
 }
 
-// Shows the error (unless an automated job runs without wanting alerts)
-// and, in automation, appends it to the job log.
-void ReportError(PMString text) {
+// Shows the alert (unless an automated job runs without wanting alerts)
+// and, in automation, appends its text to the job log.
+void Report(PMString text, void (*show)(const PMString&)) {
     text.Translate();
     AlertAutomation* automation = GetAlertAutomation();
     const bool automated = automation && automation->IsAutomated();
     if (!automated || automation->ShowAlertsRequested()) {
         ScopedAlertsShown alertsOn;
-        CAlert::ErrorAlert(text);
+        show(text);
     }
     if (automated) {
         PStr255 bytes;
@@ -40,6 +42,8 @@ void ReportError(PMString text) {
         automation->LogMessage(bytes + 1, bytes[0]);
     }
 }
+
+void ReportError(PMString text) { Report(std::move(text), CAlert::ErrorAlert); }
 
 // The text given, or error text `number`; false when neither is there.
 bool ErrorText(const PStr255 text, int32_t number, PStr255 out) {
@@ -97,6 +101,8 @@ void ShowErrorAlertCStr(const char* keyOrText) {
 }
 
 void ShowErrorAlertPM(PMString text) { ReportError(text); }
+
+void ShowWarningAlertPM(PMString text) { Report(std::move(text), CAlert::WarningAlert); }
 
 void ShowErrorAlertPMParams(PMString text, const PMString* value0, const PMString* value1, const PMString* value2) {
     text.Translate();

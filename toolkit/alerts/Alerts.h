@@ -1,10 +1,11 @@
 // The error alerts and questions of the merge plug-in and of every plug-in
 // that carries the toolkit.
 //
-// Error alerts go through the host's error alert. While an automated job
-// runs (AlertAutomation.h) they are shown only when its requester asked for
-// alerts, and their text (translated, platform encoding, at most 255 bytes)
-// is appended to the job log whether shown or not. Questions are always
+// Error alerts go through the host's error alert (warnings through its
+// warning alert). While an automated job runs (AlertAutomation.h) they are
+// shown only when its requester asked for alerts, and their text
+// (translated, platform encoding, at most 255 bytes) is appended to the job
+// log whether shown or not. Questions are always
 // shown, automated or not. Whenever something is shown, the host's "show
 // alerts" setting is switched on for it and restored afterwards.
 //
@@ -33,6 +34,9 @@ void ShowErrorAlertPMParams(PMString text, const PMString* value0, const PMStrin
 // The translated key with its placeholders filled by ReplaceCaretParamsPM.
 void ShowErrorAlertKeyParams(const char* key, const PMString* value1, const PMString* value2 = nullptr,
                              const PMString* value3 = nullptr);
+// A warning through the host's warning alert, under the same rule as the
+// error alerts: in automation logged, and shown only when asked for.
+void ShowWarningAlertPM(PMString text);
 
 // A question with button 1 "Continue" and button 2 "Abort" (the plug-in's
 // button-title keys), or "Yes" and "No" with `yesNo`; button 1 is the

@@ -175,23 +175,29 @@ TEST_F(AlertCalls, AutomationDecidesBetweenShowingAndLogging) {
         automation.showAlerts = c.showAlerts;
         automation.logged.clear();
         driver_->ClearEvents();
-        if (c.shown)
+        if (c.shown) {
             for (int i = 0; i < 4; ++i) Script(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
+            Script(R"([ { "alert": { "kind": "warning" }, "press": 1 } ])");
+        }
         Script(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
         ShowErrorAlert(nullptr, 124);
         ShowErrorAlertCStr("0x1B9B00kVNCVErrStr123Key");
         ShowErrorAlertPM(Plain("pm"));
         const PMString v = Plain("v.txt");
         ShowErrorAlertKeyParams("0x1B9B00kVNCVErrStr5Key", &v);
+        ShowWarningAlertPM(Plain("careful"));  // warnings follow the same rule
         auto question = P("Go on?");
         EXPECT_FALSE(AskAbortOrContinue(question.data(), false, 2));  // questions are always asked
 
         const auto alerts = AlertEvents();
-        ASSERT_EQ(alerts.size(), c.shown ? 5u : 1u);
+        ASSERT_EQ(alerts.size(), c.shown ? 6u : 1u);
         for (const UIEvent& e : alerts) EXPECT_TRUE(e.shown) << e.text;
         EXPECT_EQ(alerts.back().subject, "question alert");
+        if (c.shown) {
+            EXPECT_EQ(alerts[4].subject, "warning alert");
+        }
         EXPECT_EQ(automation.logged, c.logged ? (std::vector<std::string>{"error 124 (doubled key)", "error 123", "pm",
-                                                                          "Cannot open v.txt for ^2^"})
+                                                                          "Cannot open v.txt for ^2^", "careful"})
                                               : std::vector<std::string>{});
         EXPECT_FALSE(setting->GetShowAlerts());  // restored after each alert
         EXPECT_EQ(Unexpected(), "");

@@ -33,14 +33,10 @@ using hosttest::DocumentFixture;
 using hosttest::Snapshot;
 using hosttest::TestHost;
 using layouttest::NoPlugIns;
+using layouttest::ReadFixture;
 using layouttest::Session;
 
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(LAYOUT_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 InterfacePtr<ILayoutDescription> Descriptions() { return Session<ILayoutDescription>(); }
 
@@ -171,6 +167,7 @@ public:
         if (!d.HasMember("testNotes")) return true;
         if (!d["testNotes"].IsString()) return r.Fail("testNotes", "must be a text");
         documentNote = d["testNotes"].GetString();
+        noted = r.DB();
         return true;
     }
     bool ReadItem(host::layout::DescriptionReader& r, const host::layout::JsonValue& item, const std::string& where,
@@ -185,13 +182,15 @@ public:
         return true;
     }
     void WriteDocument(host::layout::DescriptionWriter& w, host::layout::JsonValue& d) override {
-        if (!documentNote.empty()) w.Add(d, "testNotes", documentNote);
+        // Only the document it read has the note (it stays registered).
+        if (w.DB() == noted) w.Add(d, "testNotes", documentNote);
     }
     void WriteItem(host::layout::DescriptionWriter& w, UID item, host::layout::JsonValue& object) override {
-        if (auto it = notes.find(item.Get()); it != notes.end()) w.Add(object, "testNote", it->second);
+        if (auto it = notes.find(item.Get()); w.DB() == noted && it != notes.end()) w.Add(object, "testNote", it->second);
     }
 
     std::string documentNote;
+    IDataBase* noted = nullptr;
     std::map<uint32_t, std::string> notes;
     bool finishedWithFirst = false;
 };
@@ -201,15 +200,18 @@ TEST(Description, ExtensionsReadAndWriteTheirOwnKeys) {
     const std::string json = R"({"format": "corvane-layout", "version": 1, "testNotes": "hello",
         "spreads": [{"pages": [{}], "items": [{"id": "first", "type": "frame", "bounds": [0, 0, 10, 10],
         "testNote": "a note"}]}]})";
-    // Without the extension its keys are unknown.
+    // A key no one owns is refused.
     UIDRef doc;
-    EXPECT_NE(Descriptions()->OpenDescriptionText(json, &doc), 0);
+    std::string unowned = json;
+    unowned.replace(unowned.find("testNotes"), 9, "noOnesKey");
+    EXPECT_NE(Descriptions()->OpenDescriptionText(unowned, &doc), 0);
     EXPECT_EQ(Descriptions()->GetLastErrorMessage().GetUTF8String(),
-              "the layout description cannot be opened: unknown key \"testNotes\"");
+              "the layout description cannot be opened: unknown key \"noOnesKey\"");
     ClearGlobalErrorCode();
 
-    static NotesExtension extension;  // registered for the rest of the process
-    host::layout::RegisterDescriptionExtension(&extension);
+    static NotesExtension extension;  // registered once, for the rest of the process
+    static const bool registered = (host::layout::RegisterDescriptionExtension(&extension), true);
+    ASSERT_TRUE(registered);
     doc = Open(json);
     ASSERT_TRUE(doc.ExistsInDB());
     EXPECT_TRUE(extension.finishedWithFirst);

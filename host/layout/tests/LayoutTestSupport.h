@@ -2,7 +2,9 @@
 // to run the layout commands and read the tree.
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,12 @@ inline UIDRef NewItem(const UIDRef& parent, const PMRect& bounds,
 }
 
 inline std::vector<UID> Kids(const UIDRef& node) { return host::layout::Children(node.GetDataBase(), node.GetUID()); }
+
+// The text of a fixture file of the layout tests.
+inline std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(LAYOUT_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 struct ClearErrorOnExit {
     ~ClearErrorOnExit() { ClearGlobalErrorCode(); }

@@ -30,16 +30,12 @@ using hosttest::DocumentFixture;
 using hosttest::Snapshot;
 using hosttest::TestHost;
 using layouttest::NoPlugIns;
+using layouttest::ReadFixture;
 using layouttest::Processor;
 using layouttest::RunCommand;
 using layouttest::Session;
 
 namespace {
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(LAYOUT_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class PageCommands : public ::testing::Test {
 protected:

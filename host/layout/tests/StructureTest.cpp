@@ -3,7 +3,21 @@
 // spread with its visitor and layer mask.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "IAnchorUtils.h"
+#include "IAnchoredObjectUtils.h"
+#include "ICurrentSpread.h"
+#include "IDocFileHandler.h"
 #include "IDocument.h"
+#include "IDocumentUtils.h"
+#include "IGeometryPrefs.h"
+#include "IInlineData.h"
+#include "ILayerUtils.h"
+#include "IOwnerPageUtils.h"
+#include "PersistUtils.h"
+#include "SessionWorkspace.h"
+#include "TestHome.h"
 #include "IDocumentLayer.h"
 #include "IFrameContentKind.h"
 #include "IGraphicFrameData.h"
@@ -27,15 +41,22 @@
 using hosttest::DocumentFixture;
 using hosttest::TestHost;
 using layouttest::NewItem;
+using host::layout::Held;
 using layouttest::NoPlugIns;
 
 namespace {
 
-TEST(Structure, ANewDocumentHasItsSpreadsPagesMasterLayersAndSwatches) {
-    TestHost host(NoPlugIns());
+// Five pages, two to a spread.
+NewDocumentSettings FivePagesInPairs() {
     NewDocumentSettings settings;
     settings.pageCount = 5;
     settings.pagesPerSpread = 2;
+    return settings;
+}
+
+TEST(Structure, ANewDocumentHasItsSpreadsPagesMasterLayersAndSwatches) {
+    TestHost host(NoPlugIns());
+    NewDocumentSettings settings = FivePagesInPairs();
     settings.pageWidth = 500;
     settings.pageHeight = 700;
     DocumentFixture doc(0, settings);
@@ -211,6 +232,79 @@ TEST(Structure, TheSpreadWalkVisitsLayersInOrderAndMembersOnlyWhenAsked) {
     s->GetItemsOnPage(0, &onPage, true);
     EXPECT_EQ(onPage.Length(), 3);
     EXPECT_EQ(onPage.At(0), pages[0]);
+}
+
+TEST(Structure, PagesByIndexTheCurrentSpreadLayersOfItemsAndAnchors) {
+    TestHost host(NoPlugIns());
+    DocumentFixture doc(0, FivePagesInPairs());
+    IDataBase* db = doc.DB();
+    auto owners = layouttest::Session<IOwnerPageUtils>();
+    int32_t spread = 0, page = 0;
+    ASSERT_TRUE(owners->GetPageByIndex(db, 3, &spread, &page));
+    EXPECT_EQ(spread, 1);
+    EXPECT_EQ(page, 1);
+    EXPECT_FALSE(owners->GetPageByIndex(db, 5, &spread, &page));
+    EXPECT_EQ(spread, -1);
+    EXPECT_EQ(page, -1);
+
+    InterfacePtr<ICurrentSpread> current(InstantiateAs<ICurrentSpread>(doc.Doc()));
+    const std::vector<UID> spreads = host::layout::Spreads(db);
+    EXPECT_EQ(current->GetCurrentSpreadUID(), spreads[0]);
+    EXPECT_TRUE(current->SetCurrentSpread(spreads[2]));
+    EXPECT_EQ(current->GetCurrentSpreadUID(), spreads[2]);
+    EXPECT_FALSE(current->SetCurrentSpread(host::layout::MasterSpreads(db)[0]));
+
+    auto layers = layouttest::Session<ILayerUtils>();
+    const UIDRef frame = NewItem(UIDRef(db, spreads[1]), PMRect(0, 0, 50, 50), IFrameContentKind::kText);
+    const UID layer = host::layout::ActiveLayer(db);
+    EXPECT_EQ(layers->GetItemLayerUID(frame), layer);
+    EXPECT_EQ(layers->GetActiveSpreadLayerUID(UIDRef(db, spreads[1])), host::layout::Parent(db, frame.GetUID()));
+    EXPECT_TRUE(layers->IsOnOutputLayer(frame));
+
+    // An item anchored in the frame's text: the anchor utilities step out.
+    const UID holder = host::layout::AnchorItem(db, frame.GetUID(), 4, kInvalidUID);
+    const UIDRef anchored(db, host::layout::CreatePageItem(db, kSplineItemBoss, holder, -1, PMRect(0, 0, 5, 5)));
+    EXPECT_EQ(layouttest::Session<IAnchorUtils>()->GetAnchoringItem(anchored), frame);
+    EXPECT_EQ(layouttest::Session<IAnchorUtils>()->GetAnchoringItem(frame), UIDRef::gNull);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(anchored));
+    EXPECT_EQ(layouttest::Session<IAnchoredObjectUtils>()->GetAnchorFrame(node), frame);
+    EXPECT_EQ(node->GetSpreadUID(), spreads[1]);
+    EXPECT_EQ(owners->GetOwnerPageUID(anchored), host::layout::PagesOf(db, spreads[1])[0]);
+    InterfacePtr<IInlineData> data(InstantiateAs<IInlineData>(UIDRef(db, holder)));
+    EXPECT_EQ(data->GetAnchorIndex(), 4);
+
+    // The preferred bounds are the session's, kept with its workspace.
+    InterfacePtr<IGeometryPrefs> prefs(InstantiateAs<IGeometryPrefs>(GetSessionWorkspace()));
+    ASSERT_TRUE(prefs);
+    prefs->SetPreferredBounds(BoundsKind::kStroke);
+    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kStroke);
+    prefs->SetPreferredBounds(BoundsKind(9));  // no such kind: unchanged
+    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kStroke);
+    prefs->SetPreferredBounds(BoundsKind::kPath);
+    EXPECT_EQ(prefs->GetPreferredBounds(), BoundsKind::kPath);
+}
+
+TEST(Structure, ADocumentFileWhoseLayoutGoesRoundInCirclesIsRefused) {
+    TestHost host(NoPlugIns());
+    const auto folder = hosttest::TestHome::Current() / "layout";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "circle.indd";
+    {
+        DocumentFixture doc(2);
+        // A frame made a child of itself, past the commands.
+        Held<host::layout::HierarchyImpl> node(doc.DB(), doc.Item(0).GetUID(), IID_IHIERARCHY);
+        node->InsertChild(doc.Item(1).GetUID(), -1);
+        InterfacePtr<IDocumentUtils> utils = layouttest::Session<IDocumentUtils>();
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+        ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    }
+    InterfacePtr<IDocumentUtils> utils = layouttest::Session<IDocumentUtils>();
+    UIDRef doc;
+    EXPECT_EQ(utils->OpenDocument(IDFile(file.string()), 0, false, &doc), 1);
+    EXPECT_EQ(doc, UIDRef::gNull);
+    const std::string message = utils->GetLastErrorMessage().GetUTF8String();
+    EXPECT_EQ(message.rfind("\"circle.indd\" cannot be opened: the file is damaged: object ", 0), 0u) << message;
+    ClearGlobalErrorCode();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "HostSession.h"
+#include "core/AlertSeam.h"
 #include "engine/BusJobFlags.h"
 
 namespace {

@@ -5,17 +5,21 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BusTestSupport.h"
 #include "IMemoryAllocator.h"
-#include "alerts/AlertSeam.h"
+#include "UIRecord.h"
 #include "bus/ModuleCodes.h"
+#include "engine/BusJobFlags.h"
 #include "engine/MergeResultCode.h"
 #include "memory/Pointers.h"
 #include "records/DataSourceModules.h"
+#include "records/JobLog.h"
 #include "records/ModuleDataConnection.h"
 #include "records/RecordDefinition.h"
 
@@ -110,6 +114,21 @@ bool NoteContains(PMIID module, const std::string& text) {
     return false;
 }
 
+// The texts of the error alerts the host was asked to show, in order.
+std::vector<std::string> ErrorAlerts() {
+    std::vector<std::string> texts;
+    for (const auto& alert : hosttest::UIEvents(host::ui::UIEvent::Kind::Alert)) {
+        EXPECT_EQ(alert.subject, "error alert");
+        texts.push_back(alert.text);
+    }
+    return texts;
+}
+
+// The next error alerts are answered with OK, so none counts as unexpected.
+void ExpectErrorAlerts(int count) {
+    for (int i = 0; i < count; ++i) hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
+}
+
 int64_t LiveBlocks() {
     InterfacePtr<IMemoryAllocatorControl> memory(GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL);
     return memory->LiveBlocks();
@@ -117,7 +136,8 @@ int64_t LiveBlocks() {
 
 class SqlSource : public ::testing::Test {
 protected:
-    bustest::BusTestHost host{{"OutsideSql"}};
+    // Corvane for the texts of its messages.
+    bustest::BusTestHost host{"OutsideSql", "Corvane"};
     fs::path database = fs::path(std::getenv("HOME")) / "people.db";
     Definition definition;
 
@@ -128,7 +148,6 @@ protected:
                                     "CREATE TABLE statements (text TEXT);"
                                     "INSERT INTO statements VALUES ('SELECT 1'), ('SELECT 2'), ('SELECT 3');");
         definition.name.Set(database.string());
-        ClearRecordedSeamAlerts();
     }
     // One field value by <SEARCH_KEY>.
     int16_t Lookup(const ModuleConnection& connection, const char* fragment, const std::string& key,
@@ -166,7 +185,7 @@ TEST_F(SqlSource, UsesTheModuleInItsFixedOrder) {
     EXPECT_EQ(calls[2].RecordField<int32_t>(80), 0) << "the prologue runs without parameters";
     EXPECT_EQ(calls[3].RecordField<int32_t>(80), 2);
     EXPECT_TRUE(NoteContains(IID_ISQLSOURCEMODULE, "prepare DROP TABLE seen"));
-    EXPECT_TRUE(RecordedSeamAlerts().empty());
+    EXPECT_TRUE(ErrorAlerts().empty());
     EXPECT_EQ(LiveBlocks(), blocks) << "every module text was freed";
 }
 
@@ -241,10 +260,11 @@ TEST_F(SqlSource, AFailedConnectReleasesTheHandles) {
 TEST_F(SqlSource, APrologueFailureIsShownWithItsText) {
     definition.prologue.Set("NOT SQL AT ALL");
     ModuleConnection connection;
+    ExpectErrorAlerts(1);
     EXPECT_EQ(OpenModuleConnection(definition.Settings(kSqlDataModule), &connection, 0), 0);
-    ASSERT_EQ(RecordedSeamAlerts().size(), 1u);
-    EXPECT_EQ(RecordedSeamAlerts()[0].key, "0x1B9E00kVNCVErrorSQLPrologueFailed");
-    EXPECT_EQ(RecordedSeamAlerts()[0].text, "NOT SQL AT ALL");
+    EXPECT_EQ(ErrorAlerts(),
+              std::vector<std::string>{"The SQL prologue of the record definition failed: NOT SQL AT ALL"});
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     // A reopen keeps its connection: the prologue ran once.
     EXPECT_TRUE(connection.prologueRun);
     CloseModuleConnection(definition.Settings(kSqlDataModule), &connection, false);
@@ -447,7 +467,6 @@ protected:
 
     void SetUp() override {
         definition.name.Set(server.BaseUrl());
-        ClearRecordedSeamAlerts();
         SetMergeResultCode(0);
         ASSERT_EQ(OpenModuleConnection(definition.Settings(kHttpDataModule), &connection, 0), 0);
     }
@@ -481,19 +500,35 @@ TEST_F(HttpSource, ValuesArePercentEncodedIntoTheRequest) {
     int32_t count = 0;
     EXPECT_EQ(QueryModuleRowCount(definition.Settings(kHttpDataModule), connection, &count, 0), 0);
     EXPECT_EQ(count, 12);
-    EXPECT_TRUE(RecordedSeamAlerts().empty());
+    EXPECT_TRUE(ErrorAlerts().empty());
 }
 
 TEST_F(HttpSource, RefusalsAndServerErrorsShowTheirMessageAndRecordTheStatus) {
     std::string value;
+    ExpectErrorAlerts(2);
     EXPECT_EQ(Query("/refused", "", &value), kFieldModuleError);
-    ASSERT_EQ(RecordedSeamAlerts().size(), 1u);
-    EXPECT_EQ(RecordedSeamAlerts()[0].text, "the key is not allowed");
+    EXPECT_EQ(ErrorAlerts(), std::vector<std::string>{"the key is not allowed"});
     EXPECT_EQ(GetMergeResultCode(), -10044);
     EXPECT_EQ(Query("/broken", "", &value), kFieldModuleError);
-    ASSERT_EQ(RecordedSeamAlerts().size(), 2u);
-    EXPECT_EQ(RecordedSeamAlerts()[1].text, "database offline");
+    EXPECT_EQ(ErrorAlerts(), (std::vector<std::string>{"the key is not allowed", "database offline"}));
     EXPECT_EQ(GetMergeResultCode(), -10047);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+TEST_F(HttpSource, InABusJobTheMessagesGoToTheJobLogInstead) {
+    const fs::path log = fs::path(std::getenv("HOME")) / "job.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    BusJobFlags.automation = 1;
+    std::string value;
+    EXPECT_EQ(Query("/refused", "", &value), kFieldModuleError);
+    EXPECT_EQ(Query("/broken", "", &value), kFieldModuleError);
+    EXPECT_EQ(GetMergeResultCode(), -10047);
+    BusJobFlags = BusJobFlagBytes{};
+    DisposeLogFilePath();
+    EXPECT_TRUE(ErrorAlerts().empty()) << "nothing is shown";
+    std::ifstream in(log, std::ios::binary);
+    const std::string logged{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(logged, "the key is not allowed\r\ndatabase offline\r\n");
 }
 
 TEST(HttpSourceConnect, OnlyHttpUrlsThatAnswer) {

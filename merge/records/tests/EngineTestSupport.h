@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "TestHome.h"
 #include "DataFolderSupport.h"
 #include "RecordTextSupport.h"
 #include "TestHost.h"
-#include "core/AlertSeam.h"
+#include "UIRecord.h"
+#include "alerts/MessageKeys.h"
 #include "core/PrefsSeam.h"
+#include "dialogs/ProgressWindow.h"
+#include "dialogs/VNCVDialogIDs.h"
+#include "dialogs/WidgetLookup.h"
+#include "dialogs/WidgetValues.h"
 #include "engine/BusJobFlags.h"
 #include "files/HeapPaths.h"
 #include "memory/Pointers.h"
@@ -112,12 +124,60 @@ inline void CancelChooser() {
 // Message text `number` as shown, with "^1" and "^2" filled in.
 inline std::string Message(int16_t number, const std::string& value1 = "", const std::string& value2 = "") {
     uint8_t text[256];
-    GetNumberedMessage(text, number);
+    GetMessagePStr(text, number);
     std::string shown(reinterpret_cast<const char*>(text + 1), text[0]);
     for (const auto& [caret, value] : {std::pair<std::string, std::string>{"^1", value1}, {"^2", value2}})
         if (const std::size_t at = shown.find(caret); at != std::string::npos) shown.replace(at, 2, value);
     return shown;
 }
+
+// What the host recorded of the progress window, in order: "opened
+// modeless", "closed".
+inline std::vector<std::string> ProgressWindowEvents() {
+    std::vector<std::string> details;
+    for (const host::ui::UIEvent& event : datatest::ShownEvents(host::ui::UIEvent::Kind::Dialog))
+        if (event.subject == "dialog 0x1B9B00/250") details.push_back(event.detail);
+    return details;
+}
+
+inline IDialog* OpenProgressDialog() {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    return mgr ? mgr->FindOpenDialog(kVNCVPlugInID, kProgressDialogRsrcID) : nullptr;
+}
+
+// The progress window opened ahead of an operation, which then finds it
+// open and uses it; the reference held here keeps the window readable
+// after the operation closed it.
+class WatchedProgress {
+public:
+    WatchedProgress() {
+        PStr255 none = {0};
+        ShowProgressWindow(none, 0, 1, 0, 0, 0);
+        window_ = InterfacePtr<IDialog>(OpenProgressDialog(), IID_IDIALOG);
+        EXPECT_TRUE(window_) << "the progress window does not open";
+        seen_ = AllPositions().size();
+    }
+    bool IsOpen() const { return window_ && window_->IsOpen(); }
+    // The last text shown.
+    std::string Text() const { return window_ ? GetWidgetText(Panel(), kProgressTextWidgetID).GetUTF8String() : ""; }
+    // The bar's positions after the watch began.
+    std::vector<int32_t> Positions() const {
+        const std::vector<int32_t> all = AllPositions();
+        return std::vector<int32_t>(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())), all.end());
+    }
+
+private:
+    std::vector<int32_t> AllPositions() const {
+        if (!window_) return {};
+        auto bar = QueryWidgetData<IProgressBarControlData>(Panel(), kProgressBarWidgetID);
+        return bar ? bar->GetValueHistory() : std::vector<int32_t>{};
+    }
+    InterfacePtr<IPanelControlData> Panel() const {
+        return InterfacePtr<IPanelControlData>(window_.get(), IID_IPANELCONTROLDATA);
+    }
+    InterfacePtr<IDialog> window_;
+    std::size_t seen_ = 0;
+};
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -127,7 +187,6 @@ protected:
 
     EngineTest() {
         datatest::ClearShown();
-        ClearRecordedProgress();
         BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         EnginePrefs().singleDefinitionMode = 0;
@@ -152,7 +211,6 @@ protected:
         ShutdownDataSources(0);
         DisposePtr(definition);
         datatest::ClearShown();
-        ClearRecordedProgress();
         BusJobFlags = BusJobFlagBytes{};
         EnginePrefs() = EnginePreferences{};
         IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;

@@ -393,15 +393,35 @@ TEST_F(IndexTest, FailedBuildKeepsTheOldIndex) {
     const std::string before = Slurp(source->indexPath);
     Spit(path, "x\r\n" + std::string(1500, ',') + "\r\n");
     CloseFileDataSource(nullptr, source, 0);
+    datatest::ClearShown();
     int16_t sourceStatus = 0;
     EXPECT_EQ(RebuildDataFileIndex(definition, source, 1, 0, 1, &sourceStatus, nullptr, 0), kEngineTooManyFields);
     EXPECT_EQ(Slurp(source->indexPath), before);
     EXPECT_TRUE(WorkFilesLeft(source).empty());
-    // Progress opened at 0 and closed with a negative percent.
-    ASSERT_FALSE(RecordedProgress().empty());
-    EXPECT_EQ(RecordedProgress().front().percent, 0);
-    EXPECT_EQ(RecordedProgress().front().number, 16);
-    EXPECT_LT(RecordedProgress().back().percent, 0);
+    // The progress window opened and closed again all the same.
+    EXPECT_EQ(ProgressWindowEvents(), (std::vector<std::string>{"opened modeless", "closed"}));
+    EXPECT_EQ(OpenProgressDialog(), nullptr);
+}
+
+TEST_F(IndexTest, ABuildShowsItsStepsInTheProgressWindow) {
+    Fields({"key"}, "key");
+    const std::string path = Data("steps.csv", "b\r\na\r\n");
+    DataSource* source = nullptr;
+    {
+        WatchedProgress progress;
+        ASSERT_EQ(Build(path, &source), 0);
+        EXPECT_EQ(progress.Text(), Message(16));
+        EXPECT_EQ(progress.Positions(), (std::vector<int32_t>{0, 20, 40, 60, 80, 100}));
+        EXPECT_FALSE(progress.IsOpen());
+    }
+    EnginePrefs().recordNumberTable = 0;  // no record-number step
+    CloseFileDataSource(nullptr, source, 0);
+    WatchedProgress progress;
+    int16_t sourceStatus = 0;
+    ASSERT_EQ(RebuildDataFileIndex(definition, source, 1, 0, 1, &sourceStatus, nullptr, 0), 0);
+    EXPECT_EQ(progress.Positions(), (std::vector<int32_t>{0, 20, 40, 60, 100}));
+    EXPECT_FALSE(progress.IsOpen());
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
 }
 
 TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {

@@ -1,0 +1,3 @@
+#include "core/DocumentSettingsSeam.h"
+
+DocumentSettingsRecord DocumentSettingsCopy{};

@@ -1,0 +1,248 @@
+// Opening file sources through the registry: locating a data file, reuse
+// while the index is current, one node per index file, record counts, the
+// state the dialogs show, and pending removals of index files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "FieldValueSupport.h"
+#include "records/DataSources.h"
+
+namespace {
+
+using namespace enginetest;
+using recordtest::SetC;
+
+void SetModified(const std::string& path, int64_t seconds) {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::size_t Choosers() { return datatest::ShownEvents(host::ui::UIEvent::Kind::Chooser).size(); }
+
+class FileSources : public EngineTest {
+protected:
+    FileSources() { Fields({"key", "name"}, "key"); }
+
+    struct Opened {
+        int16_t status = -99;
+        int16_t sourceStatus = -99;
+        int16_t utf8 = -1;
+        DataSource* source = nullptr;
+    };
+
+    Opened Open(RecordDefinition* which, uint8_t quiet, uint8_t force = 0, const char* hint = nullptr,
+                uint8_t interactive = 0) {
+        Opened opened;
+        opened.status = GetRecord(which, quiet, interactive, force, &opened.source, &opened.sourceStatus, &opened.utf8,
+                                  nullptr, 0, hint);
+        return opened;
+    }
+
+    int32_t Count(DataSource* source, uint8_t skip) {
+        int32_t count = -1;
+        EXPECT_EQ(GetRecordCount(source, skip, &count, 0), 0);
+        return count;
+    }
+};
+
+TEST_F(FileSources, WithoutADataFileThereIsNoSource) {
+    // Quiet: nothing is asked.
+    Opened quiet = Open(definition, 1);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.sourceStatus, kSourceNone);
+    EXPECT_EQ(quiet.source, nullptr);
+    EXPECT_EQ(Choosers(), 0u);
+    EXPECT_EQ(EngineWork.registry, nullptr);
+    // Asked, and cancelled.
+    CancelChooser();
+    Opened cancelled = Open(definition, 0);
+    EXPECT_EQ(cancelled.status, 0);
+    EXPECT_EQ(cancelled.sourceStatus, kSourceNone);
+    EXPECT_EQ(cancelled.source, nullptr);
+    EXPECT_EQ(Choosers(), 1u);
+    EXPECT_EQ(definition->databasePath[0], 0);
+    // A source that is not set hands out nothing, and the null outs are safe.
+    EXPECT_EQ(GetRecord(definition, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(GetRecord(definition, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, 7, nullptr), 7);
+}
+
+TEST_F(FileSources, ALocatedDataFileStaysWithTheDefinition) {
+    const std::string data = Data("people.csv", "key,name\r\nA1,Ann\r\n");
+    Opened first = Open(definition, 0, 0, data.c_str());
+    ASSERT_EQ(first.status, 0);
+    EXPECT_EQ(first.sourceStatus, kSourceReady);
+    ASSERT_NE(first.source, nullptr);
+    ASSERT_NE(first.source->file, nullptr);
+    EXPECT_EQ(first.utf8, 0);
+    EXPECT_EQ(std::string(EngineWork.currentDataFilePath), data);
+    EXPECT_EQ(std::string(definition->databasePath), std::string(first.source->indexPath));
+    EXPECT_EQ(std::string(definition->databaseFullPath), data);
+
+    // Later calls find it without asking, quiet or not.
+    Opened again = Open(definition, 0);
+    EXPECT_EQ(again.source, first.source);
+    EXPECT_EQ(Choosers(), 0u);
+
+    // Forced: located anew; the old index file's source is closed and the
+    // index made again for the new data file.
+    const std::string other = Data("other.csv", "key,name\r\nB2,Bo\r\nC3,Cy\r\n");
+    Opened forced = Open(definition, 0, 1, other.c_str());
+    ASSERT_EQ(forced.status, 0);
+    ASSERT_NE(forced.source, nullptr);
+    EXPECT_EQ(RegistryNodes(), 1);
+    EXPECT_EQ(std::string(Image(forced.source).bytes.data() + 256), other);
+    EXPECT_EQ(Count(forced.source, 1), 3);
+    EXPECT_EQ(std::string(definition->databaseFullPath), other);
+    EXPECT_EQ(std::string(EngineWork.currentDataFilePath), other);
+}
+
+TEST_F(FileSources, OnlyAnInteractiveOpeningWarnsAboutTheDataFile) {
+    EnginePrefs().checkDataFile = 1;
+    definition->fileType = 0;  // tabs, but the file has commas
+    const std::string data = Data("shape.csv", "key,name\r\nA1,Ann\r\n");
+    Answer({false});
+    Opened aborted = Open(definition, 0, 0, data.c_str(), 1);
+    EXPECT_EQ(aborted.status, 0);
+    EXPECT_EQ(aborted.sourceStatus, kSourceAborted);
+    EXPECT_EQ(aborted.source, nullptr);
+    EXPECT_EQ(Questions().size(), 1u);
+
+    EXPECT_EQ(definition->databasePath[0], 0) << "an aborted data file is not kept";
+
+    datatest::ClearShown();
+    Opened silent = Open(definition, 0, 0, data.c_str(), 0);
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_EQ(silent.sourceStatus, kSourceContinued) << "taken as Continue, unasked";
+    EXPECT_NE(silent.source, nullptr);
+    EXPECT_TRUE(Questions().empty());
+}
+
+TEST_F(FileSources, OneNodePerIndexFile) {
+    const std::string data = Data("shared.csv", "key,name\r\nA1,Ann\r\n");
+    Opened first = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(first.source, nullptr);
+    auto* twin = static_cast<RecordDefinition*>(NewPtr(sizeof(RecordDefinition)));
+    std::memcpy(twin, definition, sizeof *twin);
+    Set(twin->name, "twin");
+    EXPECT_EQ(Open(twin, 1).source, first.source);
+    EXPECT_EQ(RegistryNodes(), 1);
+    // Another index file is another node.
+    SetC(twin->databasePath, "");
+    const std::string second = Data("second.csv", "key,name\r\nB2,Bo\r\n");
+    Opened other = Open(twin, 0, 0, second.c_str());
+    ASSERT_NE(other.source, nullptr);
+    EXPECT_NE(other.source, first.source);
+    EXPECT_EQ(RegistryNodes(), 2);
+    DisposePtr(twin);
+}
+
+TEST_F(FileSources, AnUnchangedFileIsReusedATouchedOneRebuilt) {
+    const std::string data = Data("reuse.csv", "key,name\r\nA1,Ann\r\n");
+    SetModified(data, 1700000000);
+    Opened first = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(first.source, nullptr);
+    const uint8_t* cache = first.source->file->data.buffer;
+    const std::size_t builds = ProgressWindowEvents().size();
+    ASSERT_GT(builds, 0u);
+    EXPECT_EQ(Count(first.source, 1), 2);
+
+    Opened again = Open(definition, 1);
+    EXPECT_EQ(again.source, first.source);
+    EXPECT_EQ(again.source->file->data.buffer, cache) << "the data file was not read again";
+    EXPECT_EQ(ProgressWindowEvents().size(), builds) << "nothing was rebuilt";
+
+    Spit(data, "key,name\r\nA1,Ann\r\nB2,Bo\r\nC3,Cy\r\n");
+    SetModified(data, 1700000100);
+    Opened touched = Open(definition, 1);
+    ASSERT_NE(touched.source, nullptr);
+    EXPECT_GT(ProgressWindowEvents().size(), builds) << "the index was rebuilt";
+    EXPECT_EQ(Count(touched.source, 1), 4);
+
+    // Forced, an unchanged file is rebuilt too.
+    const std::size_t rebuilt = ProgressWindowEvents().size();
+    Opened forced = Open(definition, 1, 1);
+    ASSERT_NE(forced.source, nullptr);
+    EXPECT_GT(ProgressWindowEvents().size(), rebuilt);
+}
+
+TEST_F(FileSources, RecordCountsStopAtTheLastRecordWithContent) {
+    const std::string data = Data("tail.csv", "key,name\r\nA1,Ann\r\nB2,Bo\r\n\r\n\r\n");
+    Opened opened = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(opened.source, nullptr);
+    EXPECT_EQ(Count(opened.source, 0), CountIndexedRecords(opened.source->file));
+    EXPECT_GT(Count(opened.source, 0), 3);
+    EXPECT_EQ(Count(opened.source, 1), 3);
+    EXPECT_EQ(Count(nullptr, 1), 0);
+    int32_t count = 9;
+    EXPECT_EQ(GetRecordCount(opened.source, 0, &count, 5), 5);
+    EXPECT_EQ(count, 9);
+}
+
+TEST_F(FileSources, ThePendingRemovalOfAnOpenIndexClosesItFirst) {
+    const std::string data = Data("gone.csv", "key,name\r\nA1,Ann\r\n");
+    Opened opened = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(opened.source, nullptr);
+    const std::string index = definition->databasePath;
+    ASSERT_TRUE(fs::exists(index));
+
+    // Files that are not the engine's are never deleted: outside the index
+    // folder, or inside it without the index signature.
+    const std::string outside = Data("notes.idx", "r14 but not an index");
+    const fs::path folder = fs::path(index).parent_path();
+    const std::string stranger = (folder / "stranger.bin").string();
+    Spit(stranger, std::string(100, 'x'));
+    for (const std::string& path : {outside, stranger, (work / "missing.idx").string(), index})
+        ASSERT_EQ(ScheduleIndexFileRemoval(path.c_str(), 0), 0);
+
+    EXPECT_EQ(RunDataSourceIdle(0), 0);
+    EXPECT_EQ(EngineWork.pendingRemovals, nullptr);
+    EXPECT_EQ(EngineWork.registry, nullptr) << "the source of the removed index was closed";
+    EXPECT_FALSE(fs::exists(index));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(stranger));
+    EXPECT_EQ(ScheduleIndexFileRemoval(nullptr, 0), 0);
+    EXPECT_EQ(EngineWork.pendingRemovals, nullptr);
+}
+
+TEST_F(FileSources, TheStateTheDialogsShow) {
+    const std::string data = Data("state.csv", "key,name\r\nA1,Ann\r\n");
+    SetModified(data, 1700000000);
+    Opened opened = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(opened.source, nullptr);
+    struct State {
+        uint8_t has = 9, ready = 9;
+        char path[1024] = "unchanged";
+    };
+    auto state = [&](RecordDefinition* which) {
+        State s;
+        EXPECT_EQ(GetDataFileAndIndexState(which, &s.has, &s.ready, s.path, nullptr, nullptr, 0), 0);
+        return s;
+    };
+    State current = state(definition);
+    EXPECT_EQ(current.has, 1);
+    EXPECT_EQ(current.ready, 1);
+    EXPECT_EQ(std::string(current.path), data);
+
+    SetModified(data, 1700000100);
+    State touched = state(definition);
+    EXPECT_EQ(touched.has, 1);
+    EXPECT_EQ(touched.ready, 0);
+
+    // No index file: the data file named by the definition, when it exists.
+    SetC(definition->databasePath, (work / "none.idx").string());
+    State dataOnly = state(definition);
+    EXPECT_EQ(dataOnly.has, 1);
+    EXPECT_EQ(dataOnly.ready, 0);
+    EXPECT_EQ(std::string(dataOnly.path), data);
+    SetC(definition->databaseFullPath, (work / "none.csv").string());
+    State nothing = state(definition);
+    EXPECT_EQ(nothing.has, 0);
+    EXPECT_EQ(nothing.ready, 0);
+}
+
+}  // namespace
