@@ -31,8 +31,8 @@ public:
     // styles), appended to the document's story list; afterwards the item
     // list holds it. The story is in no frame until one shows it.
     virtual ICommand* BuildNewStoryCmd(IDataBase* document) = 0;
-    // Deletes the stories (and the items anchored in them) and takes them
-    // off the story list.
+    // Deletes the stories and the items anchored in them. Refused: a story
+    // that a frame shows (it goes with its last frame).
     virtual ICommand* BuildDeleteStoryCmd(const UIDList& stories) = 0;
     // Puts a copy of [sourceStart, sourceStart + sourceLength) of `source`,
     // with its formatting and without moving any anchored item, in place of
