@@ -1,6 +1,9 @@
 #include "records/LinkValues.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "PMString.h"
 
 #include "core/PrefsSeam.h"
 #include "engine/RecordOrder.h"
@@ -238,5 +241,59 @@ int16_t CollectLinkFieldValues(const std::vector<std::vector<LinkNamePair>>& ent
             if (texts) texts->push_back(CollectedLinkText{record, joined});
         }
     }
+    return 0;
+}
+
+int16_t GetDataSourceRecordCount(int32_t, int32_t* count, int16_t* result, uint8_t* flag) {
+    if (count) *count = 0;
+    if (flag) *flag = 0;
+    RecordDefinition* definition = nullptr;
+    int16_t status = FindCurrentRecordDefinition(&definition, 0);
+    if (status != 0 || !definition) return status != 0 ? status : -6002;
+    DataSource* source = nullptr;
+    int16_t sourceStatus = kSourceNone;
+    status = GetRecord(definition, 1, 0, 0, &source, &sourceStatus, nullptr, nullptr, status, nullptr);
+    if (result) *result = sourceStatus;
+    if (status != 0 || !source) return status;
+    if (flag) *flag = 1;
+    int32_t records = 0;
+    status = GetRecordCount(source, 1, &records, status);
+    if (status == 0 && count) *count = records;
+    return status;
+}
+
+int16_t GetDataFilePathUtf8(RecordDefinition* definition, char** path, uint8_t* sqlSourceName,
+                            uint8_t* httpSourceName, uint8_t* indexCurrent, int16_t status) {
+    if (status != 0 || !definition) return status;
+    uint8_t hasSource = 0, ready = 0;
+    char dataFile[1024] = {};
+    SourceAccount sql{}, http{};
+    status = GetDataFileAndIndexState(definition, &hasSource, &ready, dataFile, reinterpret_cast<uint8_t*>(&sql),
+                                      reinterpret_cast<uint8_t*>(&http), status);
+    if (status != 0) return status;
+    if (path) {
+        const std::string utf8 = PMString(dataFile, PMString::kNoTranslate).GetUTF8String();
+        *path = static_cast<char*>(NewPtrClear(static_cast<uint32_t>(utf8.size() + 1)));
+        if (!*path) return 113;
+        std::memcpy(*path, utf8.data(), utf8.size());
+    }
+    if (sqlSourceName) std::memcpy(sqlSourceName, sql.dataSourceName, sizeof sql.dataSourceName);
+    if (httpSourceName) std::memcpy(httpSourceName, http.dataSourceName, sizeof http.dataSourceName);
+    if (indexCurrent) *indexCurrent = ready;
+    return 0;
+}
+
+int16_t GetPictureSearchOfDefinition(const RecordDefinition* definition, char** folder, uint8_t* subFolders,
+                                     uint8_t* enable, int16_t status) {
+    if (status != 0 || !definition) return status;
+    const PictureSearch& search = definition->pictureSearch;
+    if (folder) {
+        const std::size_t length = strnlen(search.searchPath, sizeof search.searchPath);
+        *folder = static_cast<char*>(NewPtrClear(static_cast<uint32_t>(length + 1)));
+        if (!*folder) return 113;
+        std::memcpy(*folder, search.searchPath, length);
+    }
+    if (subFolders) *subFolders = search.subDirs;
+    if (enable) *enable = search.enable;
     return 0;
 }

@@ -96,3 +96,21 @@ struct CollectedLinkText {
 // current definition, -6015 when its source cannot be opened.
 int16_t CollectLinkFieldValues(const std::vector<std::vector<LinkNamePair>>& entries, int32_t first, int32_t end,
                                std::vector<CollectedLinkText>* texts, int16_t* stopCode, int16_t status);
+
+// Bus queries of the current definition ---------------------------------
+
+// Opens the current definition's source (the record `recordNumber` is what
+// the caller asks about; the count does not depend on it) and gives its
+// record count, trailing deleted records not counted. `result` (may be
+// null) receives the source status, `flag` (may be null) 1 when a source
+// opened.
+int16_t GetDataSourceRecordCount(int32_t recordNumber, int32_t* count, int16_t* result, uint8_t* flag);
+// The definition's data-file path as a new UTF-8 text (NewPtr, the caller's;
+// empty when none), the data-source names of its two accounts (length-
+// prefixed, 256 bytes each, may be null) and whether its index is current.
+int16_t GetDataFilePathUtf8(RecordDefinition* definition, char** path, uint8_t* sqlSourceName,
+                            uint8_t* httpSourceName, uint8_t* indexCurrent, int16_t status);
+// The definition's picture-search folder as a new C text (NewPtrClear, the
+// caller's) and its two flags.
+int16_t GetPictureSearchOfDefinition(const RecordDefinition* definition, char** folder, uint8_t* subFolders,
+                                     uint8_t* enable, int16_t status);
