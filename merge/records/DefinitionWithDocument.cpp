@@ -126,18 +126,17 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
     MemHandle text = nullptr;
     WriteRecordDefinitionToHandle(current, &text, 0);
     if (!text) {
-        // Not in the loaded set: keep a carried copy of the same name.
+        // Not in the loaded set: a carried copy of the same name stays.
         MemHandle carried = nullptr;
         if (GetDocumentAttachedData(document, 1, &carried, MergeModuleMode) == 1 && carried) {
+            RecordDefinitionSet* sets = nullptr;
             RecordDefinitionSet* temporary = nullptr;
             const uint8_t setName[] = "\x0DTemporary RDS";
-            RecordDefinitionSet* sets = nullptr;
+            // The parser consumes the handle.
             if (ParseRecordDefinitionText(setName, 0, carried, &sets, &temporary, 0, 0) == 0 && temporary) {
                 const bool same = temporary->head && SameNameIgnoringCase(temporary->head->name, current);
                 DisposeRecordDefinitionSet(temporary, &sets);
                 if (same) return;
-            } else if (carried) {
-                carried = nullptr;  // consumed by the parser
             }
         }
     }
