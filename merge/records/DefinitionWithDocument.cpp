@@ -9,6 +9,8 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "alerts/Alerts.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
 #include "core/DocumentSettingsSeam.h"
 #include "dialogs/PlugInDialogs.h"
 #include "links/AttachedData.h"
@@ -25,26 +27,16 @@ uint8_t CarryDefinitionWithDocument = 1;
 
 namespace {
 
+bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
+
 constexpr const char* kSavingSlugError = "0x1B9B00kVNCVErrorSavingSlugWithDocument";
 
-bool SamePString(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
+bool SamePString(const uint8_t* a, const uint8_t* b) { return ComparePStr(a, b) == 0; }
 
-bool SameNameIgnoringCase(const uint8_t* a, const uint8_t* b) {
-    if (a[0] != b[0]) return false;
-    for (int i = 1; i <= a[0]; ++i) {
-        uint8_t x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<uint8_t>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<uint8_t>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 void CopyName(uint8_t* target, std::size_t size, const uint8_t* name) {
-    const std::size_t length = std::min<std::size_t>(name[0], size - 1);
     std::memset(target, 0, size);
-    target[0] = static_cast<uint8_t>(length);
-    std::memcpy(target + 1, name + 1, length);
+    CopySpanToPStr(target, name[0], name + 1, static_cast<int32_t>(size));
 }
 
 // Writes the current name into the settings copy and onto the document.
@@ -115,7 +107,7 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
     const bool hasSettings = SetDocumentAttachedData(document, 1, &stored, MergeModuleMode) == 1;
     const uint8_t* current = GetCurrentRecordDefinitionName();
     if (hasSettings && stored.definitionName[0] != 0 &&
-        !SameNameIgnoringCase(stored.definitionName, current))
+        !SameName(stored.definitionName, current))
         return;  // the document belongs to another definition
     if (hasSettings) DocumentSettingsCopy = stored;
     if (!StoreName(document)) {
@@ -134,7 +126,7 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
             const uint8_t setName[] = "\x0DTemporary RDS";
             // The parser consumes the handle.
             if (ParseRecordDefinitionText(setName, 0, carried, &sets, &temporary, 0, 0) == 0 && temporary) {
-                const bool same = temporary->head && SameNameIgnoringCase(temporary->head->name, current);
+                const bool same = temporary->head && SameName(temporary->head->name, current);
                 DisposeRecordDefinitionSet(temporary, &sets);
                 if (same) return;
             }

@@ -4,6 +4,8 @@
 
 #include "PMString.h"
 #include "alerts/Alerts.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
 #include "alerts/CaretParams.h"
 #include "alerts/MessageKeys.h"
 #include "core/DocumentSettingsSeam.h"
@@ -27,13 +29,13 @@ void (*LinksPanelRefreshHook)() = nullptr;
 
 namespace {
 
+bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
+
 constexpr int16_t kMissingDefinitionStatus = 64;
 
 void CopyName(uint8_t* target, const uint8_t* name) {
     std::memset(target, 0, 32);
-    const uint8_t length = std::min<uint8_t>(name ? name[0] : 0, 31);
-    target[0] = length;
-    if (length) std::memcpy(target + 1, name + 1, length);
+    if (name) CopySpanToPStr(target, name[0], name + 1, 32);
 }
 
 void DefaultName(uint8_t* name) {
@@ -42,16 +44,6 @@ void DefaultName(uint8_t* name) {
     CopyName(name, text);
 }
 
-bool SameName(const uint8_t* a, const uint8_t* b) {
-    if (a[0] != b[0]) return false;
-    for (int i = 1; i <= a[0]; ++i) {
-        uint8_t x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<uint8_t>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<uint8_t>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool InSet(const uint8_t* name) {
     RecordDefinition* found = nullptr;
