@@ -5,6 +5,7 @@
 
 #include "LinkDataSupport.h"
 #include "records/LinkValues.h"
+#include "records/RecordRange.h"
 
 namespace {
 
@@ -222,6 +223,28 @@ TEST_F(LinkValues, BusQueriesOfTheCurrentDefinition) {
     EXPECT_EQ(enable, 1);
     DisposePtr(folder);
     EXPECT_EQ(GetPictureSearchOfDefinition(Current(), &folder, &sub, &enable, 7), 7);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(LinkValues, TheRangeCountsTheSourceOrItsList) {
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0;
+    ASSERT_EQ(GetRecord(Current(), 1, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(source, nullptr);
+    CurrentRecordRange() = CurrentRecordRangeState{};
+    int32_t merge = -1, data = -1;
+    ASSERT_EQ(GetRecordCountForRange(source, 1, &merge, &data, 0), 0);
+    EXPECT_EQ(data, 2);  // three records, the first skipped
+    EXPECT_EQ(merge, 2);
+    CurrentRecordRange().list = {0, 2};
+    ASSERT_EQ(GetRecordCountForRange(source, 0, &merge, &data, 0), 0);
+    EXPECT_EQ(data, 3);
+    EXPECT_EQ(merge, 2);
+    CurrentRecordRange() = CurrentRecordRangeState{};
 }
 
 }  // namespace
