@@ -151,7 +151,9 @@ int16_t ResolveVarLinkValue(dbLinkRec* link, int32_t* recordNumber, int32_t* len
         if (length) *length = 0;
         return status;
     }
-    const uint8_t* const name = definition->name;
+    // A copy: bringing the definition in line may replace it in the set.
+    uint8_t name[32];
+    std::memcpy(name, definition->name, sizeof name);
     status = OpenDataSourceForDefinition(name, source, &definition, status);
     if (status == 0 && !definition) status = -6002;
 
