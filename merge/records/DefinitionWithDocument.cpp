@@ -136,10 +136,13 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
     if (text) DisposeHandle(text);
 }
 
-int16_t OpenDataSourceForDefinition(const uint8_t* name, DataSource* source, RecordDefinition** definition,
+int16_t OpenDataSourceForDefinition(const uint8_t* givenName, DataSource* source, RecordDefinition** definition,
                                     int16_t status) {
     if (status != 0) return status;
-    if (!name || name[0] == 0 || !source) return 0;
+    if (!givenName || givenName[0] == 0 || !source) return 0;
+    // The name may lie in the definition that the store below replaces.
+    uint8_t name[32];
+    CopyName(name, sizeof name, givenName);
     DefinitionEditCopy copy;
     status = copy.Get(name, status);
     if (status != 0 || !copy.Found()) return status;

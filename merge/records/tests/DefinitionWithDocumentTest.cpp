@@ -98,7 +98,8 @@ TEST_F(WithDocument, AMovedDataFileUpdatesBothPathsOnce) {
     ASSERT_EQ(WriteRecordDefinitionSet(Loaded(), 0), 0);
 
     RecordDefinition* definition = nullptr;
-    ASSERT_EQ(OpenDataSourceForDefinition(loadedName, source, &definition, 0), 0);
+    // The definition's own name: it must outlive the definition it names.
+    ASSERT_EQ(OpenDataSourceForDefinition(Current()->name, source, &definition, 0), 0);
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(std::string(definition->databasePath), index);
     EXPECT_EQ(std::string(definition->databaseFullPath), data);
