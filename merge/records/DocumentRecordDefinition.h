@@ -1,0 +1,53 @@
+// Which record definition is current for the front document: the document
+// rule when a document comes to the front, the check before the merge and
+// data actions that the document's definition is in the set, and taking the
+// definition another document carries.
+//
+// A carried definition installed here is marked as coming from outside, so
+// that its module statements stay inert until the user confirms its source
+// (ModuleSourceConfirmation.h). Statuses pass through EngineStatus. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "UIDRef.h"
+#include "memory/Handles.h"
+
+// The merge engine's and the data preview's state this part reads, held
+// here until their owners keep them.
+extern uint8_t MergeRunInProgress;       // a merge or output run is going on
+extern uint8_t DefinitionOverrideOn;     // the merge engine's definition override
+extern uint8_t OverrideUsesDocumentName;  // the override takes the front document's name
+extern uint8_t OverrideDefinitionName[32];
+extern uint8_t DataPreviewOpen;
+// The preference that reports a document's missing definition (off).
+extern uint8_t ReportMissingDefinition;
+// The name a missing definition was reported for (status 64).
+extern uint8_t MissingDefinitionName[32];
+
+// Asks the variable-links panel to refresh (nothing until it installs its
+// hook).
+extern void (*LinksPanelRefreshHook)();
+
+// The name a merge uses (a static buffer, length-prefixed).
+const uint8_t* GetActiveRecordDefinitionName();
+// The document rule, for a document that came to the front.
+void ReloadDocumentRecordDefinition(const UIDRef& document);
+// Makes sure the front document's definition is in the set: 0 to go on, -1
+// when the caller must stop. Bit 0 of `flags` (may be null) is set when a
+// definition was installed.
+int16_t LoadDocumentRecordDefinition(int16_t* flags);
+// True when the front document carries a definition; its name (empty when it
+// cannot be read) goes to `name` (32 bytes).
+bool GetDocumentRecordDefinitionName(uint8_t* name);
+// The name of the index-th definition of a carried text (the handle stays
+// the caller's); 134 when the text cannot be copied.
+int16_t LoadRecordDefinitionForDocument(MemHandle carried, int32_t index, uint8_t* name, int16_t status);
+// Takes the definition `source` carries for `target`: installs it when the
+// set lacks it or `force` is set, makes it current and names it in the
+// target's settings. -1 without a source document or when the target's
+// settings cannot be written; -6002 when the source carries no definition.
+int16_t LoadRecordDefinitionForCommand(const UIDRef& source, const UIDRef& target, int16_t force, uint8_t* name);
+// 1 while the data preview is open (with the warning when `show`), else 0.
+int16_t WarnCannotChangeDefinitionDuringPreview(int16_t show);
