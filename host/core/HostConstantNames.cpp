@@ -312,6 +312,9 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kStoryFrameListImpl", kStoryFrameListImpl.Get()},
     {ConstantKind::Implementation, "kInlineCmdImpl", kInlineCmdImpl.Get()},
     {ConstantKind::Implementation, "kThreadTextFrameCmdImpl", kThreadTextFrameCmdImpl.Get()},
+    {ConstantKind::Interface, "IID_ICOMPOSITION", IID_ICOMPOSITION.Get()},
+    {ConstantKind::Implementation, "kStoryCompositionImpl", kStoryCompositionImpl.Get()},
+    {ConstantKind::Implementation, "kDocCompositionImpl", kDocCompositionImpl.Get()},
     {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
     {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };

@@ -8,7 +8,9 @@
 #include <set>
 #include <utility>
 
+#include "CPMUnknown.h"
 #include "Composer.h"
+#include "IComposition.h"
 #include "FontManager.h"
 #include "IIntData.h"
 #include "IRealNumberData.h"
@@ -17,6 +19,8 @@
 #include "ITextAttributeUtils.h"
 #include "IUIDData.h"
 #include "LayoutModel.h"
+#include "PersistUtils.h"
+#include "PlugInRegistration.h"
 #include "StoryEdit.h"
 #include "TextDocument.h"
 #include "TextFrames.h"
@@ -151,6 +155,8 @@ public:
         return answer;
     }
 
+    void Forget(IDataBase* db, UID story) { kept_.erase(Key{db, story.Get()}); }
+
     void Forget(IDataBase* db) {
         for (auto it = kept_.begin(); it != kept_.end();) {
             it = it->first.first == db ? kept_.erase(it) : std::next(it);
@@ -267,6 +273,54 @@ bool ComposeDocument(IDataBase* db) {
 }
 
 void ForgetCompositions(IDataBase* db) { TheCache().Forget(db); }
+
+namespace {
+
+// The composition interface of a story or (with `document`) of a document.
+class CompositionImpl : public CPMUnknown<IComposition> {
+public:
+    CompositionImpl(IPMUnknown* boss, bool document) : CPMUnknown(boss), document_(document) {}
+
+    void ResetDamage(int32_t start) override { damage_ = std::max(start, 0); }
+    int32_t GetDamageStart() const override { return damage_; }
+    int32_t Recompose() override {
+        IDataBase* db = ::GetDataBase(this);
+        if (!IsLiveDataBase(db)) return 1;
+        // Damage from a known index means nothing kept can be trusted
+        // there; the composer keeps its shaping, so composing all is cheap.
+        if (damage_ >= 0) {
+            if (document_) TheCache().Forget(db);
+            else TheCache().Forget(db, ::GetUID(this));
+        }
+        const bool done = document_ ? ComposeDocument(db) : ComposeStory(db, ::GetUID(this), true) != nullptr;
+        if (done) damage_ = -1;
+        return done ? 0 : 1;
+    }
+    int32_t Refresh() override {
+        IDataBase* db = ::GetDataBase(this);
+        if (!IsLiveDataBase(db)) return 1;
+        return (document_ ? ComposeDocument(db) : ComposeStory(db, ::GetUID(this), true) != nullptr) ? 0 : 1;
+    }
+
+private:
+    bool document_;
+    int32_t damage_ = -1;  // nothing damaged
+};
+
+class StoryCompositionImpl : public CompositionImpl {
+public:
+    explicit StoryCompositionImpl(IPMUnknown* boss) : CompositionImpl(boss, false) {}
+};
+
+class DocCompositionImpl : public CompositionImpl {
+public:
+    explicit DocCompositionImpl(IPMUnknown* boss) : CompositionImpl(boss, true) {}
+};
+
+REGISTER_IMPLEMENTATION(StoryCompositionImpl, kStoryCompositionImpl.Get());
+REGISTER_IMPLEMENTATION(DocCompositionImpl, kDocCompositionImpl.Get());
+
+}  // namespace
 
 bool IsStoryOverset(IDataBase* db, UID story, int32_t recompose) {
     const Composition* wax = ComposeStory(db, story, recompose != 0);

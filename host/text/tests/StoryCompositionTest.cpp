@@ -3,6 +3,7 @@
 // of a text range.
 #include "TextTestSupport.h"
 
+#include "IComposition.h"
 #include "IHierarchy.h"
 #include "IStoryFrameList.h"
 #include "LayoutModel.h"
@@ -110,6 +111,35 @@ TEST_F(StoryCompositionTest, RecomposingGivesTheSameBreaksAndFollowsTheFrames) {
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_DOUBLE_EQ(frames[0].width, 120);
     EXPECT_DOUBLE_EQ(frames[0].height, 32);
+}
+
+TEST_F(StoryCompositionTest, TheCompositionInterfaceRecomposesAStoryOrADocument) {
+    ASSERT_EQ(Insert(story, 0, u"one two three four five six seven eight nine ten eleven twelve"), 0);
+    InterfacePtr<IComposition> storyComposition(InstantiateAs<IComposition>(story));
+    InterfacePtr<IComposition> docComposition(InstantiateAs<IComposition>(doc.Doc()));
+    ASSERT_TRUE(storyComposition);
+    ASSERT_TRUE(docComposition);
+    EXPECT_EQ(storyComposition->GetDamageStart(), -1);
+    ASSERT_EQ(storyComposition->Recompose(), 0);
+    const std::vector<Break> once = Breaks(*ComposeStory(DB(), story.GetUID(), false));
+    storyComposition->ResetDamage(0);
+    EXPECT_EQ(storyComposition->GetDamageStart(), 0);
+    ASSERT_EQ(storyComposition->Recompose(), 0);
+    EXPECT_EQ(storyComposition->GetDamageStart(), -1);
+    EXPECT_EQ(Breaks(*ComposeStory(DB(), story.GetUID(), false)), once);
+
+    // After an edit, asking without recomposing still sees the old lines;
+    // the document's recompose and refresh bring every story up to date.
+    ASSERT_EQ(Insert(story, 0, u"zero "), 0);
+    EXPECT_EQ(Breaks(*ComposeStory(DB(), story.GetUID(), false)), once);
+    docComposition->ResetDamage(0);
+    ASSERT_EQ(docComposition->Recompose(), 0);
+    const std::vector<Break> edited = Breaks(*ComposeStory(DB(), story.GetUID(), false));
+    EXPECT_NE(edited, once);
+    EXPECT_EQ(edited.front().start, 0);
+    ASSERT_EQ(Insert(story, 0, u"minus "), 0);
+    ASSERT_EQ(docComposition->Refresh(), 0);
+    EXPECT_NE(Breaks(*ComposeStory(DB(), story.GetUID(), false)), edited);
 }
 
 TEST_F(StoryCompositionTest, RangeBoundsMatchTheGlyphBoxesAndUncomposedIndexesHaveNoFrame) {
