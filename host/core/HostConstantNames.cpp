@@ -315,6 +315,9 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_ICOMPOSITION", IID_ICOMPOSITION.Get()},
     {ConstantKind::Implementation, "kStoryCompositionImpl", kStoryCompositionImpl.Get()},
     {ConstantKind::Implementation, "kDocCompositionImpl", kDocCompositionImpl.Get()},
+    {ConstantKind::Class, "kDocumentFontsResponderBoss", kDocumentFontsResponderBoss.Get()},
+    {ConstantKind::Implementation, "kDocumentFontsServiceProviderImpl", kDocumentFontsServiceProviderImpl.Get()},
+    {ConstantKind::Implementation, "kDocumentFontsResponderImpl", kDocumentFontsResponderImpl.Get()},
     {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
     {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };
