@@ -312,6 +312,12 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kStoryFrameListImpl", kStoryFrameListImpl.Get()},
     {ConstantKind::Implementation, "kInlineCmdImpl", kInlineCmdImpl.Get()},
     {ConstantKind::Implementation, "kThreadTextFrameCmdImpl", kThreadTextFrameCmdImpl.Get()},
+    {ConstantKind::Interface, "IID_ICOMPOSITION", IID_ICOMPOSITION.Get()},
+    {ConstantKind::Implementation, "kStoryCompositionImpl", kStoryCompositionImpl.Get()},
+    {ConstantKind::Implementation, "kDocCompositionImpl", kDocCompositionImpl.Get()},
+    {ConstantKind::Class, "kDocumentFontsResponderBoss", kDocumentFontsResponderBoss.Get()},
+    {ConstantKind::Implementation, "kDocumentFontsServiceProviderImpl", kDocumentFontsServiceProviderImpl.Get()},
+    {ConstantKind::Implementation, "kDocumentFontsResponderImpl", kDocumentFontsResponderImpl.Get()},
     {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
     {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };

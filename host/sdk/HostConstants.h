@@ -272,6 +272,12 @@ inline constexpr ImplementationID kColumnFrameUIDImpl{0x7F151B};
 inline constexpr ImplementationID kStoryFrameListImpl{0x7F151C};
 inline constexpr ImplementationID kInlineCmdImpl{0x7F152C};
 inline constexpr ImplementationID kThreadTextFrameCmdImpl{0x7F152D};
+inline constexpr PMIID IID_ICOMPOSITION{0x253};                  // IComposition, on a story and a document
+inline constexpr ImplementationID kStoryCompositionImpl{0x7F151D};
+inline constexpr ImplementationID kDocCompositionImpl{0x7F151E};
+inline constexpr ClassID kDocumentFontsResponderBoss{0x7F1530};  // loads a document's "Document Fonts" folder
+inline constexpr ImplementationID kDocumentFontsServiceProviderImpl{0x7F151F};
+inline constexpr ImplementationID kDocumentFontsResponderImpl{0x7F152E};
 // ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
 // Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
 // value keep them.

@@ -72,15 +72,20 @@ TEST(ServiceRegistry, AStartupInterfaceWithoutTheServiceIsNotStartedAndIsReporte
 TEST(ServiceRegistry, AResponderRegisteredForAServiceIDIsFound) {
     TestHost host(Only(TestPlugInFolder("services"), {"TestServices"}));
     auto registry = Registry();
-    for (uint32_t id = kFirstDocSignal; id <= kLastDocSignal; ++id) {
-        ASSERT_EQ(registry->GetProviderCount(ServiceID{id}), 1) << id;
-        EXPECT_EQ(registry->GetProviderClass(ServiceID{id}, 0), kTestDocWatchBoss);
-    }
-    EXPECT_EQ(registry->GetProviderCount(ServiceID{kFirstDocSignal - 1}), 0);
-    EXPECT_EQ(registry->GetProviderCount(ServiceID{kLastDocSignal + 1}), 0);
+    // The host's own responders may answer some of these signals too.
+    auto indexOfTest = [&](uint32_t id) {
+        int32_t found = -1, count = 0;
+        for (int32_t i = 0; i < registry->GetProviderCount(ServiceID{id}); ++i) {
+            if (registry->GetProviderClass(ServiceID{id}, i) == kTestDocWatchBoss) found = i, ++count;
+        }
+        return count == 1 ? found : -1;
+    };
+    for (uint32_t id = kFirstDocSignal; id <= kLastDocSignal; ++id) ASSERT_GE(indexOfTest(id), 0) << id;
+    EXPECT_EQ(indexOfTest(kFirstDocSignal - 1), -1);
+    EXPECT_EQ(indexOfTest(kLastDocSignal + 1), -1);
 
     InterfacePtr<IResponder> responder(
-        static_cast<IResponder*>(registry->QueryProvider(ServiceID{3599}, 0, IID_IRESPONDER)));
+        static_cast<IResponder*>(registry->QueryProvider(ServiceID{3599}, indexOfTest(3599), IID_IRESPONDER)));
     ASSERT_TRUE(responder);
     InterfacePtr<TestSignal> signal(new TestSignal(ServiceID{3599}));
     responder->Respond(signal);
@@ -91,11 +96,13 @@ TEST(ServiceRegistry, AResponderRegisteredForAServiceIDIsFound) {
     EXPECT_EQ(provider->GetName().GetUTF8String(), "Test DocWatch Responder Service");
     EXPECT_EQ(provider->GetServiceID(), ServiceID{3594});
     // One object for the session, whichever service ID it is reached by.
-    InterfacePtr<IResponder> again(static_cast<IResponder*>(registry->QueryProvider(ServiceID{3610}, 0, IID_IRESPONDER)));
+    InterfacePtr<IResponder> again(
+        static_cast<IResponder*>(registry->QueryProvider(ServiceID{3610}, indexOfTest(3610), IID_IRESPONDER)));
     EXPECT_EQ(again.get(), responder.get());
-    EXPECT_EQ(registry->QueryProvider(ServiceID{3599}, 1, IID_IRESPONDER), nullptr);
+    EXPECT_EQ(registry->QueryProvider(ServiceID{3599}, registry->GetProviderCount(ServiceID{3599}), IID_IRESPONDER),
+              nullptr);
     EXPECT_EQ(registry->QueryProvider(ServiceID{3599}, -1, IID_IRESPONDER), nullptr);
-    EXPECT_EQ(registry->QueryProvider(ServiceID{3599}, 0, IID_ITESTNAME), nullptr);
+    EXPECT_EQ(registry->QueryProvider(ServiceID{3599}, indexOfTest(3599), IID_ITESTNAME), nullptr);
 }
 
 TEST(ServiceRegistry, DeclaredAndReportingProvidersOfOneServiceWithDefaultAndPolicies) {
