@@ -88,6 +88,11 @@ TEST_F(TextImportTest, ParsedRunsFollowTheTags) {
     EXPECT_EQ(text.chars[1].format.style, u"S");
     EXPECT_EQ(text.chars[3].format.underline, 1);
     EXPECT_EQ(text.chars[3].format.strike, 1);
+    // Escaped characters in a swatch name; the header's own line ends are no text.
+    ASSERT_TRUE(host::ParseTaggedText("<ASCII-MAC>\n<vsn:5>\n<cc:C\\=0 M\\=100>z", &text, &error)) << error;
+    EXPECT_EQ(text.text, u"z");
+    EXPECT_EQ(text.chars[0].format.color, u"C=0 M=100");
+    ASSERT_TRUE(host::ParseTaggedText("<ASCII-MAC>\r<ParaStyle:A>a<CharStyle:S>bc<CharStyle:>\rd<cu:1><cstrike:1>e", &text, &error));
     // The style holds on into the next paragraph.
     ASSERT_EQ(text.paragraphs.size(), 1u);
     EXPECT_EQ(text.paragraphs[0].format.style, u"A");
