@@ -204,6 +204,15 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_ITEXTMODEL", IID_ITEXTMODEL.Get()},
     {ConstantKind::Interface, "IID_ITEXTMODELCMDS", IID_ITEXTMODELCMDS.Get()},
     {ConstantKind::Interface, "IID_ITEXTUTILS", IID_ITEXTUTILS.Get()},
+    // Text import providers
+    {ConstantKind::Service, "kImportProviderService", kImportProviderService.Get()},
+    {ConstantKind::Class, "kRtfImportProviderBoss", kRtfImportProviderBoss.Get()},
+    {ConstantKind::Class, "kTaggedTextImportProviderBoss", kTaggedTextImportProviderBoss.Get()},
+    {ConstantKind::Class, "kTextImportProviderBoss", kTextImportProviderBoss.Get()},
+    {ConstantKind::Interface, "IID_IIMPORTPROVIDER", IID_IIMPORTPROVIDER.Get()},
+    {ConstantKind::Implementation, "kRtfImportProviderImpl", kRtfImportProviderImpl.Get()},
+    {ConstantKind::Implementation, "kTaggedTextImportProviderImpl", kTaggedTextImportProviderImpl.Get()},
+    {ConstantKind::Implementation, "kTextImportProviderImpl", kTextImportProviderImpl.Get()},
     // Headless user interface
     {ConstantKind::Class, "kDialogBoss", kDialogBoss.Get()},
     {ConstantKind::Class, "kPanelWidgetBoss", kPanelWidgetBoss.Get()},

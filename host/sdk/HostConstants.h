@@ -258,6 +258,15 @@ inline constexpr ImplementationID kDeleteStoryCmdImpl{0x7F1527};
 inline constexpr ImplementationID kMoveTextCmdImpl{0x7F1528};
 inline constexpr ImplementationID kNewTextStyleCmdImpl{0x7F1529};
 inline constexpr ImplementationID kAddFontFamilyCmdImpl{0x7F152A};
+// Text import providers (the host's import filters).
+inline constexpr ServiceID kImportProviderService{0x7F1540};
+inline constexpr ClassID kRtfImportProviderBoss{0x7F1540};
+inline constexpr ClassID kTaggedTextImportProviderBoss{0x7F1541};
+inline constexpr ClassID kTextImportProviderBoss{0x7F1542};
+inline constexpr PMIID IID_IIMPORTPROVIDER{0x7F1540};
+inline constexpr ImplementationID kRtfImportProviderImpl{0x7F1540};
+inline constexpr ImplementationID kTaggedTextImportProviderImpl{0x7F1541};
+inline constexpr ImplementationID kTextImportProviderImpl{0x7F1542};
 inline constexpr ImplementationID kSetDocTextOptionCmdImpl{0x7F152B};
 // Text frames and inline items
 inline constexpr ClassID kInlineCmdBoss{0x20A};                 // makes a page item an inline item
