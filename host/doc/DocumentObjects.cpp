@@ -24,23 +24,29 @@ bool CopyBlock(bool present, const std::vector<uint8_t>& from, std::vector<uint8
     return present;
 }
 
+// The store block setters of the stores: they mark `owner` changed only when
+// the block really changes.
+void SetBlock(const IPMUnknown* owner, bool& present, std::vector<uint8_t>& block, const std::vector<uint8_t>& value) {
+    if (present && block == value) return;
+    PreDirty(owner);
+    present = true;
+    block = value;
+}
+
+void ClearBlock(const IPMUnknown* owner, bool& present, std::vector<uint8_t>& block) {
+    if (!present) return;
+    PreDirty(owner);
+    present = false;
+    block.clear();
+}
+
 class PageItemStore : public CPMUnknown<IPageItemStore> {
 public:
     using CPMUnknown::CPMUnknown;
 
     bool GetStoreBlock(std::vector<uint8_t>* block) const override { return CopyBlock(hasBlock_, block_, block); }
-    void SetStoreBlock(const std::vector<uint8_t>& block) override {
-        if (hasBlock_ && block_ == block) return;
-        PreDirty(this);
-        hasBlock_ = true;
-        block_ = block;
-    }
-    void ClearStoreBlock() override {
-        if (!hasBlock_) return;
-        PreDirty(this);
-        hasBlock_ = false;
-        block_.clear();
-    }
+    void SetStoreBlock(const std::vector<uint8_t>& block) override { SetBlock(this, hasBlock_, block_, block); }
+    void ClearStoreBlock() override { ClearBlock(this, hasBlock_, block_); }
     PMString GetOwnerWord() const override { return owner_; }
     void SetOwnerWord(const PMString& word) override {
         if (owner_ == word) return;
@@ -80,18 +86,8 @@ public:
     int16_t GetChartTagsDisplayed() const override { return chartTags_; }
 
     bool GetStoreBlock(std::vector<uint8_t>* block) const override { return CopyBlock(hasBlock_, block_, block); }
-    void SetStoreBlock(const std::vector<uint8_t>& block) override {
-        if (hasBlock_ && block_ == block) return;
-        PreDirty(this);
-        hasBlock_ = true;
-        block_ = block;
-    }
-    void ClearStoreBlock() override {
-        if (!hasBlock_) return;
-        PreDirty(this);
-        hasBlock_ = false;
-        block_.clear();
-    }
+    void SetStoreBlock(const std::vector<uint8_t>& block) override { SetBlock(this, hasBlock_, block_, block); }
+    void ClearStoreBlock() override { ClearBlock(this, hasBlock_, block_); }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
         if (!XferVersion(s, kVersion)) return;
