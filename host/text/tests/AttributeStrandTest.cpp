@@ -11,17 +11,9 @@ using hosttest::TestHost;
 
 namespace {
 
-class AttributeStrandTest : public ::testing::Test {
+class AttributeStrandTest : public StoryFixture {
 protected:
-    TestHost host{NoPlugIns()};
-    DocumentFixture doc;
-    UIDRef story = NewStory(doc.DB());
-
-    void SetUp() override {
-        ASSERT_TRUE(story.ExistsInDB());
-        ASSERT_EQ(Insert(story, 0, u"first second third"), 0);
-    }
-    InterfacePtr<ICommandProcessor> Processor() { return Session<ICommandProcessor>(); }
+    AttributeStrandTest() : StoryFixture(u"first second third") {}
 };
 
 TEST_F(AttributeStrandTest, AdjacentDataTagsWithOtherStampsStayTwoRunsAfterSaveAndReopen) {

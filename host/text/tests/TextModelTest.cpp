@@ -13,17 +13,9 @@ using hosttest::TestHost;
 
 namespace {
 
-class TextModelTest : public ::testing::Test {
+class TextModelTest : public StoryFixture {
 protected:
-    TestHost host{NoPlugIns()};
-    DocumentFixture doc;
-    UIDRef story = NewStory(doc.DB());
-
-    void SetUp() override {
-        ASSERT_TRUE(story.ExistsInDB());
-        ASSERT_EQ(Insert(story, 0, u"Hello world"), 0);
-    }
-    InterfacePtr<ICommandProcessor> Processor() { return Session<ICommandProcessor>(); }
+    TextModelTest() : StoryFixture(u"Hello world") {}
 };
 
 TEST_F(TextModelTest, NewStoryHoldsOnlyTheEndMarkAndIsListed) {

@@ -15,6 +15,7 @@
 #include "GlobalErrorCode.h"
 #include "IAttributeStrand.h"
 #include "IBoolData.h"
+#include "ICommandProcessor.h"
 #include "IClassIDData.h"
 #include "INewPageItemCmdData.h"
 #include "IDocFileHandler.h"
@@ -196,5 +197,24 @@ inline std::vector<int32_t> RunLengths(const UIDRef& story, bool paragraph = fal
     }
     return lengths;
 }
+
+// A host session, a fresh document and one story holding `text`.
+class StoryFixture : public ::testing::Test {
+protected:
+    explicit StoryFixture(std::u16string text) : text_(std::move(text)) {}
+
+    hosttest::TestHost host{NoPlugIns()};
+    hosttest::DocumentFixture doc;
+    UIDRef story = NewStory(doc.DB());
+
+    void SetUp() override {
+        ASSERT_TRUE(story.ExistsInDB());
+        ASSERT_EQ(Insert(story, 0, text_), 0);
+    }
+    InterfacePtr<ICommandProcessor> Processor() { return Session<ICommandProcessor>(); }
+
+private:
+    std::u16string text_;
+};
 
 }  // namespace texttest
