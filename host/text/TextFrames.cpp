@@ -237,7 +237,9 @@ namespace {
 // formatting and its anchored items.
 bool Join(StoryEdit& into, StoryEdit& from) {
     if (from.Total() <= 1) return true;
-    const int32_t at = into.Total() - 1;
+    // Cell texts live in their own story's threads: such a story is not joined.
+    if (!from.Story().Threads().empty()) return false;
+    const int32_t at = into.MainEnd();
     const int32_t length = from.Total() - 1;
     std::u16string text(1, kTextChar_CR);
     text += from.Story().Text().substr(0, static_cast<std::size_t>(length));
