@@ -108,8 +108,14 @@ bool StoryEdit::AddTable(int32_t index, UID table, const std::vector<int32_t>& g
     if (!IsValid() || index < 0 || index > MainEnd() || gridIDs.empty() || db_->GetClass(table) != kTableModelBoss) {
         return false;
     }
-    if (!Insert(index, std::u16string(1, kTextChar_ObjectReplacement))) return false;
-    if (!owned_->Add(index, table)) return false;
+    return Insert(index, std::u16string(1, kTextChar_ObjectReplacement)) && AttachTable(index, table, gridIDs);
+}
+
+bool StoryEdit::AttachTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs) {
+    if (!IsValid() || index < 0 || index >= MainEnd() || gridIDs.empty() || db_->GetClass(table) != kTableModelBoss ||
+        story_->GetChar(index) != kTextChar_ObjectReplacement || !owned_->Add(index, table)) {
+        return false;
+    }
     // Each cell starts empty, in the formatting of the anchor's paragraph.
     const TextRun like = chars_->RunAt(index);
     const TextRun paragraph = paragraphs_->RunAt(index);

@@ -26,6 +26,7 @@ public:
     // The story exists with all its strands.
     bool IsValid() const { return story_ && chars_ && paragraphs_ && owned_; }
     IDataBase* DataBase() const { return db_; }
+    UID StoryUID() const { return uid_; }
     TextStory& Story() const { return *story_; }
     AttributeStrandImpl& Chars() const { return *chars_; }
     AttributeStrandImpl& Paragraphs() const { return *paragraphs_; }
@@ -40,6 +41,8 @@ public:
     // Tables: inserts the anchor of `table` at `index` of the main thread
     // and an empty cell thread for each grid ID after the last thread.
     bool AddTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs);
+    // The same with the anchor character (U+FFFC, no item on it) already at `index`.
+    bool AttachTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs);
     // Erases the threads of `table` with the given grid IDs (all its
     // threads when none are given) and the items anchored in them.
     bool EraseThreads(UID table, const std::vector<int32_t>& gridIDs);
