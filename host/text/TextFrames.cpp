@@ -8,6 +8,7 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "StoryEdit.h"
+#include "Tables.h"
 #include "StreamHelpers.h"
 #include "TextDocument.h"
 #include "TextChar.h"
@@ -298,6 +299,8 @@ void OwnedByText(const IDataBase* cdb, UID object, std::vector<UID>* owned) {
         for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
             owned->push_back(text->StrandUID(strand));
         }
+        // Its tables: their cell texts are threads of the story.
+        for (UID table : StoryTables(db, object)) owned->push_back(table);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ICommandProcessor.h"
 #include "ICommandSequence.h"
+#include "IDuplicateCmdData.h"
 #include "ISelectionUtils.h"
 #include "IStoryThreadDict.h"
 #include "ITableAttrAccess.h"
@@ -379,6 +380,37 @@ TEST_F(TableTest, TablesAndCellTextsSurviveSaveAndReopen) {
     ASSERT_TRUE(found.ExistsInDB());
     EXPECT_EQ(AnchorWalk(*TableModel(found)), (std::vector<std::string>{"0,0", "0,1", "1,0", "2,0", "2,1", "2,2"}));
     EXPECT_EQ(CellText(found, 1, 2), u"BIG");
+}
+
+TEST(TableCopy, ACopiedFrameHasCopiesOfItsTables) {
+    TestHost host(NoPlugIns());
+    DocumentFixture doc;
+    const UIDRef frame = NewFrame(doc.DB());
+    const UIDRef story = StoryOfFrame(frame);
+    ASSERT_EQ(Insert(story, 0, u"ab"), 0);
+    const UIDRef table = NewTable(story, 1, 2, 2, {GridArea(0, 0, 1, 2)});
+    ASSERT_TRUE(table.ExistsInDB());
+    ASSERT_EQ(TypeInCell(story, table, 1, 1, u"z"), 0);
+    const std::u16string before = Threads(story);
+
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
+    InterfacePtr<IDuplicateCmdData> data(cmd, IID_IDUPLICATECMDDATA);
+    data->Set(PMPoint(10, 10), UIDRef::gNull);
+    cmd->SetItemList(UIDList(frame));
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef copied = StoryOfFrame(cmd->GetItemList().GetRef(0));
+    ASSERT_TRUE(copied.ExistsInDB());
+    ASSERT_NE(copied, story);
+    EXPECT_EQ(Threads(copied), before);
+    const UIDRef copy = Tables()->GetTableAt(copied, 1);
+    ASSERT_TRUE(copy.ExistsInDB());
+    EXPECT_NE(copy, table);
+    EXPECT_EQ(TableModel(copy)->GetStoryRef(), copied);
+    EXPECT_EQ(CellText(copy, 1, 1), u"z");
+    // Each story's tables are its own.
+    ASSERT_EQ(Process(Tables()->BuildDeleteTableCmd(table)), 0);
+    EXPECT_EQ(Threads(copied), before);
+    EXPECT_EQ(CellText(copy, 1, 1), u"z");
 }
 
 // ---- Table attributes of a plug-in ------------------------------------------
