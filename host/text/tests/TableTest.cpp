@@ -187,6 +187,17 @@ TEST_F(TableTest, DeletingRowsOneToTwoIsOneUndoStep) {
     EXPECT_EQ(Threads(story), u"before \uFFFCafter|a|BIG$");
 }
 
+TEST_F(TableTest, ANewTableIsOneUndoStep) {
+    const int32_t steps = Processor()->GetUndoStepCount(doc.DB());
+    const UIDRef table = NewTable(story, 0, 2, 3);
+    ASSERT_TRUE(table.ExistsInDB());
+    EXPECT_EQ(Processor()->GetUndoStepCount(doc.DB()), steps + 1);
+    EXPECT_EQ(Threads(story), u"\uFFFCbefore after||||||$");
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    EXPECT_FALSE(table.ExistsInDB());
+    EXPECT_EQ(Text(story), u"before after$");
+}
+
 TEST_F(TableTest, RowDeletionsThatCannotBeAreRefusedAndAllRowsTakeTheTable) {
     const UIDRef table = MakeSample();
     ASSERT_TRUE(table.ExistsInDB());
@@ -392,6 +403,8 @@ TEST(TableCopy, ACopiedFrameHasCopiesOfItsTables) {
     ASSERT_TRUE(table.ExistsInDB());
     ASSERT_EQ(TypeInCell(story, table, 1, 1, u"z"), 0);
     const std::u16string before = Threads(story);
+    // The cell's text is shown in the frame that shows its table.
+    EXPECT_EQ(Session<ITextUtils>()->GetFrameOfTextIndex(story, Thread(table, 1, 1).first), frame);
 
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
     InterfacePtr<IDuplicateCmdData> data(cmd, IID_IDUPLICATECMDDATA);
