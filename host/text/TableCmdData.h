@@ -11,6 +11,7 @@
 #include "HostConstants.h"
 #include "ICommand.h"
 #include "PMReal.h"
+#include "TextCmdData.h"
 #include "UIDList.h"
 #include "UIDRef.h"
 
@@ -37,6 +38,8 @@ public:
 
 // A new command of `cls` (one reference) with `params` and the item list
 // `items`; null when the class is not there.
-ICommand* MakeTableCommand(ClassID cls, const TableCmdParams& params, const UIDList& items);
+inline ICommand* MakeTableCommand(ClassID cls, const TableCmdParams& params, const UIDList& items) {
+    return MakeCommandWithData<ITableCmdData>(cls, params, items);
+}
 
 }  // namespace host

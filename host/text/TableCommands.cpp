@@ -161,14 +161,4 @@ REGISTER_IMPLEMENTATION(ApplyTableAttrsCmd, kApplyTableAttrsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ClearTableAttrsCmd, kClearTableAttrsCmdImpl.Get());
 
 }  // namespace
-
-ICommand* MakeTableCommand(ClassID cls, const TableCmdParams& params, const UIDList& items) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    InterfacePtr<ITableCmdData> data(cmd, IID_ITABLECMDDATA);
-    if (!cmd || !data) return nullptr;
-    data->Params() = params;
-    cmd->SetItemList(items);
-    return cmd.forget();
-}
-
 }  // namespace host

@@ -148,14 +148,4 @@ REGISTER_IMPLEMENTATION(ApplyTextStyleCmd, kApplyTextStyleCmdImpl.Get());
 REGISTER_IMPLEMENTATION(MoveTextCmd, kMoveTextCmdImpl.Get());
 
 }  // namespace
-
-ICommand* MakeTextCommand(ClassID cls, const TextCmdParams& params, const UIDList& items) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    InterfacePtr<ITextCmdData> data(cmd, IID_ITEXTCMDDATA);
-    if (!cmd || !data) return nullptr;
-    data->Params() = params;
-    cmd->SetItemList(items);
-    return cmd.forget();
-}
-
 }  // namespace host

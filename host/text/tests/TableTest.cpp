@@ -267,6 +267,9 @@ TEST_F(TableTest, TextCommandsStayInsideTheirThread) {
          u"before \uFFFCafter|a|BIG>|d|g|h|i$"},
         {"a paragraph in a cell stays in the cell", [&] { return Insert(story, big + 1, u"\r"); },
          u"before \uFFFCafter|a|B\rIG|d|g|h|i$"},
+        {"a copy out of a cell stops at its end mark",
+         [&] { return Process(Session<ITextUtils>()->BuildMoveTextCmd(story, big, 50, story, 0, 0)); },
+         u"BIGbefore \uFFFCafter|a|BIG|d|g|h|i$"},
         {"deleting only an end mark changes nothing", [&] { return Delete(story, big + 3, 1); },
          u"before \uFFFCafter|a|BIG|d|g|h|i$"},
     };
@@ -428,8 +431,6 @@ TEST(TableCopy, ACopiedFrameHasCopiesOfItsTables) {
 
 // ---- Table attributes of a plug-in ------------------------------------------
 
-host::HostOptions WithPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {"TestTextAttr"}); }
-host::HostOptions WithoutPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {}); }
 
 InterfacePtr<IPMUnknown> TableMark(int32_t number, const char* label) {
     InterfacePtr<ITestMark> mark(CreateObject2<ITestMark>(kTestTableMarkBoss));
@@ -445,17 +446,6 @@ std::string MarkOf(const UIDRef& table) {
     InterfacePtr<ITestMark> mark(access ? static_cast<ITestMark*>(access->QueryAttribute(kTestTableMarkBoss, IID_ITESTMARK))
                                         : nullptr);
     return mark ? mark->GetLabel().GetUTF8String() + "/" + std::to_string(mark->GetNumber()) : std::string();
-}
-
-UIDRef OpenFile(const std::filesystem::path& file) {
-    UIDRef doc;
-    Session<IDocumentUtils>()->OpenDocument(IDFile(file.string()), 0, false, &doc);
-    return doc;
-}
-
-int32_t SaveAsFile(const UIDRef& doc, const std::filesystem::path& file) {
-    InterfacePtr<IDocFileHandler> handler(Session<IDocumentUtils>()->QueryDocFileHandler(doc));
-    return handler ? handler->SaveAs(doc, IDFile(file.string()), 0) : -1;
 }
 
 TEST(TableAttribute, APlugInAttributeRoundTripsAndIsCleared) {
