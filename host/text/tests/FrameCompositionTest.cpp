@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Database.h"
 #include "ICommandProcessor.h"
 #include "IComposedLines.h"
 #include "IComposition.h"
@@ -437,6 +438,45 @@ TEST_F(FrameCompositionTest, ComposedLinesAreTheWaxInTheFramesInnerCoordinates) 
     EXPECT_EQ(lasts.back(), u'\n');
     EXPECT_FALSE(lines->TextWraps(0, 3));
     EXPECT_TRUE(lines->TextWraps(0, Total()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameCompositionTest, DamagedOptionsAreRefusedOrBroughtIntoRange) {
+    host::Database* db = host::Database::From(DB());
+    ASSERT_TRUE(db);
+    const UID item = TextItem(first).GetUID();
+    auto replace = [&](const std::vector<uint8_t>& data) {
+        host::ObjectState state = db->Capture(item);
+        for (host::StoredRecord& record : state.records) {
+            if (record.iid == IID_ITEXTFRAMEOPTIONS) record.data = data;
+        }
+        std::string error;
+        return db->Restore(item, state, &error);
+    };
+    std::vector<uint8_t> good;
+    for (const host::StoredRecord& record : db->Capture(item).records) {
+        if (record.iid == IID_ITEXTFRAMEOPTIONS) good = record.data;
+    }
+    // version, columns, gutter, four insets, vertical justification
+    ASSERT_EQ(good.size(), 2u + 4 + 5 * 8 + 4);
+
+    std::vector<uint8_t> notANumber = good;
+    std::fill(notANumber.begin() + 6, notANumber.begin() + 14, uint8_t{0xFF});  // the gutter
+    EXPECT_FALSE(replace(notANumber));
+    EXPECT_FALSE(replace(std::vector<uint8_t>(good.begin(), good.end() - 2)));  // cut short
+
+    std::vector<uint8_t> outOfRange = good;
+    const uint8_t columns[] = {0, 0, 0x03, 0xE8};  // 1000
+    std::copy(std::begin(columns), std::end(columns), outOfRange.begin() + 2);
+    outOfRange.back() = 9;  // no such justification
+    ASSERT_TRUE(replace(outOfRange));
+    const Options read = OptionsOf(first)->GetOptions();
+    EXPECT_EQ(read.columns, ITextFrameOptions::kMaxColumns);
+    EXPECT_EQ(read.verticalJustification, ITextFrameOptions::kBottom);
+    EXPECT_TRUE(ComposeStory(DB(), story.GetUID(), true));
 }
 
 }  // namespace
