@@ -3,6 +3,7 @@
 // report, the text utility's recompose, join and overset answers, and the
 // composed lines as the system measures them.
 #include "TextTestSupport.h"
+#include "ThreadedFramesTest.h"
 
 #include <cmath>
 #include <limits>
@@ -27,29 +28,10 @@ using Options = ITextFrameOptions::Options;
 
 namespace {
 
-class FrameCompositionTest : public ::testing::Test {
+class FrameCompositionTest : public ThreadedFramesTest {
 protected:
-    TestHost host{NoPlugIns()};
-    DocumentFixture doc;
-    // Each frame holds two 12 pt lines of a few words.
-    UIDRef first = NewFrame(doc.DB(), PMRect(0, 0, 120, 32));
-    UIDRef second = NewFrame(doc.DB(), PMRect(0, 100, 120, 132));
-    UIDRef third = NewFrame(doc.DB(), PMRect(0, 200, 120, 232));
-    UIDRef story;
-
-    void SetUp() override {
-        ASSERT_EQ(Process(Utils()->BuildThreadCmd(first, second)), 0);
-        ASSERT_EQ(Process(Utils()->BuildThreadCmd(second, third)), 0);
-        story = StoryOfFrame(first);
-        ASSERT_TRUE(story.ExistsInDB());
-    }
     static InterfacePtr<ITextUtils> Utils() { return Session<ITextUtils>(); }
-    IDataBase* DB() { return doc.DB(); }
-    int32_t Total() { return Model(story)->TotalLength(); }
-    UIDRef TextItem(const UIDRef& frame) {
-        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
-        return UIDRef(frame.GetDataBase(), node ? node->GetChildUID(0) : kInvalidUID);
-    }
+    UIDRef TextItem(const UIDRef& frame) { return UIDRef(frame.GetDataBase(), TextItemUID(frame)); }
     InterfacePtr<IMultiColumnTextFrame> Content(const UIDRef& frame) {
         return InterfacePtr<IMultiColumnTextFrame>(InstantiateAs<IMultiColumnTextFrame>(TextItem(frame)));
     }
@@ -131,14 +113,7 @@ TEST_F(FrameCompositionTest, FrameOptionsAreOneUndoStepAndRefuseWhatCannotBe) {
 
     InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
     const int32_t steps = processor->GetUndoStepCount(DB());
-    Options set;
-    set.columns = 2;
-    set.gutter = 10;
-    set.insetLeft = 4;
-    set.insetTop = 2;
-    set.insetRight = 6;
-    set.insetBottom = 0;
-    set.verticalJustification = ITextFrameOptions::kBottom;
+    const Options set{2, 10, 4, 2, 6, 0, ITextFrameOptions::kBottom};
     ASSERT_EQ(SetOptions(first, set), 0);
     EXPECT_EQ(OptionsOf(first)->GetOptions(), set);
     EXPECT_EQ(processor->GetUndoStepCount(DB()), steps + 1);
@@ -224,14 +199,7 @@ TEST_F(FrameCompositionTest, ColumnsAndInsetsPlaceTheTextAndTheColumnOfAnIndex) 
 }
 
 TEST_F(FrameCompositionTest, OptionsSurviveSaveAndReopenAndTheDescription) {
-    Options set;
-    set.columns = 3;
-    set.gutter = 7.5;
-    set.insetLeft = 1;
-    set.insetTop = 2;
-    set.insetRight = 3;
-    set.insetBottom = 4;
-    set.verticalJustification = ITextFrameOptions::kCenter;
+    const Options set{3, 7.5, 1, 2, 3, 4, ITextFrameOptions::kCenter};
     ASSERT_EQ(SetOptions(second, set), 0);
 
     std::string json;
