@@ -327,6 +327,13 @@ constexpr Named kNames[] = {
     {ConstantKind::Class, "kDocumentFontsResponderBoss", kDocumentFontsResponderBoss.Get()},
     {ConstantKind::Implementation, "kDocumentFontsServiceProviderImpl", kDocumentFontsServiceProviderImpl.Get()},
     {ConstantKind::Implementation, "kDocumentFontsResponderImpl", kDocumentFontsResponderImpl.Get()},
+    // The fonts of a document and of its text.
+    {ConstantKind::Interface, "IID_IDOCUMENTFONTMANAGER", IID_IDOCUMENTFONTMANAGER.Get()},
+    {ConstantKind::Interface, "IID_IDOCUMENTFONTLIST", IID_IDOCUMENTFONTLIST.Get()},
+    {ConstantKind::Interface, "IID_ITEXTFONTUTILS", IID_ITEXTFONTUTILS.Get()},
+    {ConstantKind::Implementation, "kDocumentFontManagerImpl", kDocumentFontManagerImpl.Get()},
+    {ConstantKind::Implementation, "kDocumentFontListImpl", kDocumentFontListImpl.Get()},
+    {ConstantKind::Implementation, "kTextFontUtilsImpl", kTextFontUtilsImpl.Get()},
     {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
     {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };
