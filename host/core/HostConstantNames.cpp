@@ -338,6 +338,13 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kSetTextFrameOptionsCmdImpl", kSetTextFrameOptionsCmdImpl.Get()},
     {ConstantKind::Implementation, "kRecomposeThruTextIndexCmdImpl", kRecomposeThruTextIndexCmdImpl.Get()},
     {ConstantKind::Implementation, "kJoinStoriesCmdImpl", kJoinStoriesCmdImpl.Get()},
+    // The fonts of a document and of its text.
+    {ConstantKind::Interface, "IID_IDOCUMENTFONTMANAGER", IID_IDOCUMENTFONTMANAGER.Get()},
+    {ConstantKind::Interface, "IID_IDOCUMENTFONTLIST", IID_IDOCUMENTFONTLIST.Get()},
+    {ConstantKind::Interface, "IID_ITEXTFONTUTILS", IID_ITEXTFONTUTILS.Get()},
+    {ConstantKind::Implementation, "kDocumentFontManagerImpl", kDocumentFontManagerImpl.Get()},
+    {ConstantKind::Implementation, "kDocumentFontListImpl", kDocumentFontListImpl.Get()},
+    {ConstantKind::Implementation, "kTextFontUtilsImpl", kTextFontUtilsImpl.Get()},
     {ConstantKind::Interface, "IID_IRANGEDATA", IID_IRANGEDATA.Get()},
     {ConstantKind::Implementation, "kRangeDataImpl", kRangeDataImpl.Get()},
 };

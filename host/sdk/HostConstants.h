@@ -423,6 +423,14 @@ inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or 
 // the system's interface number.
 inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
 inline constexpr ImplementationID kFontManagerImpl{0x7F1600};
+// The fonts of a document and of its text. The document's interfaces keep
+// the system's numbers; the host's own take the top of the block.
+inline constexpr PMIID IID_IDOCUMENTFONTMANAGER{0x3E04};         // on the document workspace
+inline constexpr PMIID IID_IDOCUMENTFONTLIST{0xAF04};            // on the document
+inline constexpr PMIID IID_ITEXTFONTUTILS{0x7F16F0};             // on the session
+inline constexpr ImplementationID kDocumentFontManagerImpl{0x7F16F0};
+inline constexpr ImplementationID kDocumentFontListImpl{0x7F16F1};
+inline constexpr ImplementationID kTextFontUtilsImpl{0x7F16F2};
 
 // ---- Layout: spreads, pages, masters, layers, sections, page items,
 // geometry, item commands, swatches ----------------------------------------
