@@ -222,7 +222,8 @@ inline constexpr PMIID IID_ICHARSTYLETABLE{0xCA0C};       // IStyleNameTable of 
 inline constexpr PMIID IID_IDATATAGTEXTATTR{0xC3901};
 inline constexpr PMIID IID_ISTYLEINFO{0x7F1501};
 inline constexpr PMIID IID_IFONTFAMILYLIST{0x7F1503};
-inline constexpr PMIID IID_ITEXTUTILS{0x7F1504};
+// The text utility keeps the number the system's code asks for (650).
+inline constexpr PMIID IID_ITEXTUTILS{0x28A};
 inline constexpr PMIID IID_ITEXTCMDDATA{0x7F1505};         // host-internal
 
 // Implementations
@@ -287,6 +288,18 @@ inline constexpr ImplementationID kDocCompositionImpl{0x7F151E};
 inline constexpr ClassID kDocumentFontsResponderBoss{0x7F1530};  // loads a document's "Document Fonts" folder
 inline constexpr ImplementationID kDocumentFontsServiceProviderImpl{0x7F151F};
 inline constexpr ImplementationID kDocumentFontsResponderImpl{0x7F152E};
+// Text frame options, composed lines and the composition commands
+// (0x7F1570..0x7F157F). The options implementation is stored in documents.
+inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};
+inline constexpr ClassID kRecomposeThruTextIndexCmdBoss{0x7F1571};
+inline constexpr ClassID kJoinStoriesCmdBoss{0x7F1572};
+inline constexpr PMIID IID_ITEXTFRAMEOPTIONS{0x7F1570};         // on the text item of a text frame
+inline constexpr PMIID IID_ICOMPOSEDLINES{0x7F1571};            // on a story
+inline constexpr ImplementationID kTextFrameOptionsImpl{0x7F1570};
+inline constexpr ImplementationID kComposedLinesImpl{0x7F1571};
+inline constexpr ImplementationID kSetTextFrameOptionsCmdImpl{0x7F1572};
+inline constexpr ImplementationID kRecomposeThruTextIndexCmdImpl{0x7F1573};
+inline constexpr ImplementationID kJoinStoriesCmdImpl{0x7F1574};
 // ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
 // Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
 // value keep them.

@@ -11,6 +11,7 @@
 #include "CPMUnknown.h"
 #include "HostConstants.h"
 #include "ICommand.h"
+#include "ITextFrameOptions.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -29,6 +30,7 @@ struct TextCmdParams {
     int32_t sourceLength = 0;
     PMString name;    // of a new style or font family
     bool paragraph = false;
+    ITextFrameOptions::Options frameOptions;  // of the frames a command changes
 };
 
 class ITextCmdData : public IPMUnknown {
