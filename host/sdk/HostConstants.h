@@ -222,7 +222,8 @@ inline constexpr PMIID IID_ICHARSTYLETABLE{0xCA0C};       // IStyleNameTable of 
 inline constexpr PMIID IID_IDATATAGTEXTATTR{0xC3901};
 inline constexpr PMIID IID_ISTYLEINFO{0x7F1501};
 inline constexpr PMIID IID_IFONTFAMILYLIST{0x7F1503};
-inline constexpr PMIID IID_ITEXTUTILS{0x7F1504};
+// The text utility keeps the number the system's code asks for (650).
+inline constexpr PMIID IID_ITEXTUTILS{0x28A};
 inline constexpr PMIID IID_ITEXTCMDDATA{0x7F1505};         // host-internal
 
 // Implementations
@@ -289,7 +290,7 @@ inline constexpr ImplementationID kDocumentFontsServiceProviderImpl{0x7F151F};
 inline constexpr ImplementationID kDocumentFontsResponderImpl{0x7F152E};
 // ---- Tables anchored in stories ---------------------------------------------
 // The numbers the system's code names keep their values; the host's own live
-// in 0x7F1550..0x7F157F. The table class, its persistent implementation and
+// in 0x7F1550..0x7F156F. The table class, its persistent implementation and
 // the base of table attributes are stored in documents: they keep their numbers.
 inline constexpr ClassID kTableModelBoss{0x7F1550};          // a table, anchored in a story
 inline constexpr ClassID kTableAttrBoss{0x7F1551};           // the base of every table attribute
@@ -323,6 +324,18 @@ inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x7F155A};
 inline constexpr ImplementationID kDeleteTableCmdImpl{0x7F155B};
 inline constexpr ImplementationID kApplyTableAttrsCmdImpl{0x7F155C};
 inline constexpr ImplementationID kClearTableAttrsCmdImpl{0x7F155D};
+// Text frame options, composed lines and the composition commands
+// (0x7F1570..0x7F157F). The options implementation is stored in documents.
+inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};
+inline constexpr ClassID kRecomposeThruTextIndexCmdBoss{0x7F1571};
+inline constexpr ClassID kJoinStoriesCmdBoss{0x7F1572};
+inline constexpr PMIID IID_ITEXTFRAMEOPTIONS{0x7F1570};         // on the text item of a text frame
+inline constexpr PMIID IID_ICOMPOSEDLINES{0x7F1571};            // on a story
+inline constexpr ImplementationID kTextFrameOptionsImpl{0x7F1570};
+inline constexpr ImplementationID kComposedLinesImpl{0x7F1571};
+inline constexpr ImplementationID kSetTextFrameOptionsCmdImpl{0x7F1572};
+inline constexpr ImplementationID kRecomposeThruTextIndexCmdImpl{0x7F1573};
+inline constexpr ImplementationID kJoinStoriesCmdImpl{0x7F1574};
 // ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
 // Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
 // value keep them.
@@ -446,6 +459,14 @@ inline constexpr MessageID kValueChangedMessage{0x7F0507};   // numeric edit or 
 // the system's interface number.
 inline constexpr PMIID IID_IFONTMANAGER{0x3E01};
 inline constexpr ImplementationID kFontManagerImpl{0x7F1600};
+// The fonts of a document and of its text. The document's interfaces keep
+// the system's numbers; the host's own take the top of the block.
+inline constexpr PMIID IID_IDOCUMENTFONTMANAGER{0x3E04};         // on the document workspace
+inline constexpr PMIID IID_IDOCUMENTFONTLIST{0xAF04};            // on the document
+inline constexpr PMIID IID_ITEXTFONTUTILS{0x7F16F0};             // on the session
+inline constexpr ImplementationID kDocumentFontManagerImpl{0x7F16F0};
+inline constexpr ImplementationID kDocumentFontListImpl{0x7F16F1};
+inline constexpr ImplementationID kTextFontUtilsImpl{0x7F16F2};
 
 // ---- Layout: spreads, pages, masters, layers, sections, page items,
 // geometry, item commands, swatches ----------------------------------------

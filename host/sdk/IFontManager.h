@@ -44,6 +44,13 @@ public:
     // The face of `family` in `style` (empty: the default style). False, and
     // `face` unchanged, when the family is unavailable or lacks the style.
     virtual bool FindFont(const PMString& family, const PMString& style, FontFace* face) const = 0;
+    // The face a font name stands for, tried in this order: a family name
+    // (its default style); a face's full or PostScript name ("Nimbus Sans
+    // Bold", "NimbusSans-Bold"); a family and a style joined by a blank or
+    // a hyphen ("Helvetica Bold", "Helvetica-BoldItalic"). False, and
+    // `face` unchanged, when the name stands for no installed face. `face`
+    // may be null to ask only whether it does.
+    virtual bool FindFontByName(const PMString& name, FontFace* face) const = 0;
     // The face's notice text (the font's copyright notice, name ID 0); empty
     // when the face has none or cannot be read.
     virtual PMString GetNoticeText(const FontFace& face) const = 0;

@@ -6,9 +6,11 @@
 // Contract:
 // - Every text frame shows one story; a story's frames are its frame list
 //   (IStoryFrameList), in thread order. Each frame shows one span of the
-//   story: the spans follow each other in frame order. Until the story is
-//   composed into its frames, the first frame shows the whole story and the
-//   others nothing.
+//   story: the spans follow each other in frame order. The spans are those
+//   of the story's composition as last composed (composed first when it
+//   never was; IComposition::Recompose brings it up to date): text that
+//   fits no frame (overset) is in no span. When nothing can be composed
+//   (no fonts) the first frame shows the whole story.
 // - The frame's columns are set by the composer inside the one text item:
 //   the frame is one entry of its story's frame list, so its first and last
 //   column index are its own index there.
@@ -31,7 +33,8 @@ public:
     // The story (one reference), or null.
     virtual ITextModel* QueryTextModel() const = 0;
     // The start and length of the span the frame shows (0 and 0 without a
-    // story).
+    // story); a frame that shows nothing has length 0 at the end of the
+    // text before it.
     virtual int32_t GetTextStart() const = 0;
     virtual int32_t GetTextSpan() const = 0;
     // The frame shows no character but, possibly, the story's final mark.

@@ -1,5 +1,7 @@
-// ITextUtils: making the commands that create and remove stories, move
-// text between stories, add styles and font families (on the session).
+// ITextUtils: the text utility (interface 650 on the session): making the
+// commands that create and remove stories, move text between stories, join
+// stories, add styles and font families and recompose; the frames that show
+// text, text frame options, and the overset tests.
 //
 // Contract: every Build call answers a new command with one reference, or
 // null when its database is not an open document; the caller processes it
@@ -19,6 +21,8 @@
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IPMUnknown.h"
+#include "IStoryFrameList.h"
+#include "ITextFrameOptions.h"
 #include "PMString.h"
 #include "UIDList.h"
 #include "UIDRef.h"
@@ -58,9 +62,12 @@ public:
     // is no text frame or no story of an open document.
     virtual UIDRef GetStoryOfFrame(const UIDRef& frame) const = 0;
     virtual UIDRef GetFirstFrameOfStory(const UIDRef& story) const = 0;
+    // Which frame shows what is the story's composition: as last composed,
+    // composed first when it never was (the recompose command brings it up
+    // to date). Overset text is in no frame.
     // The frame that shows the character at `index` (for the text of a
     // table cell, the frame that shows the table's anchor); nil when no
-    // frame shows it (an orphan story, overset text).
+    // frame shows it (an orphan story, overset text, an index past the text).
     virtual UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const = 0;
     // The frames that show some of [start, end), in thread order, appended
     // to `frames`; answers their number.
@@ -69,6 +76,38 @@ public:
     // final mark and split where a story thread ends, appended to
     // `ranges`; answers their number.
     virtual int32_t GetFrameTextRanges(const UIDRef& frame, std::vector<std::pair<int32_t, int32_t>>* ranges) const = 0;
+    // The text column that shows `index`: the index of its frame in the
+    // story's frame list (each frame is one entry, its columns inside it),
+    // or -1 when the index is not composed. Otherwise `container` (when
+    // given) becomes that frame's multi-column text item and `column` (when
+    // given) the column inside the frame.
+    virtual int32_t GetColumnOfTextIndex(const UIDRef& story, int32_t index, UIDRef* container,
+                                         int32_t* column) const = 0;
+
+    // Text frame options (ITextFrameOptions): the command that sets
+    // `options` on every frame of `frames` (splines or text items), one
+    // undo step. Refused: options out of range, an item that is no text
+    // frame.
+    virtual ICommand* BuildSetFrameOptionsCmd(const UIDList& frames, const ITextFrameOptions::Options& options) = 0;
+
+    // Composition. The recompose command (kRecomposeThruTextIndexCmdBoss)
+    // composes `story` into its frames through `index` (the composer sets
+    // the whole story, so any index from 0 serves). It changes nothing kept
+    // in the document and makes no undo step. Refused: a negative index, no
+    // fonts to compose with.
+    virtual ICommand* BuildRecomposeThruTextIndexCmd(const UIDRef& story, int32_t index) = 0;
+    // Overset: text stays after the last frame. With `recompose` 0 the
+    // tests answer from the kept composition (composing a story never
+    // composed), with 1 they recompose first. False for what is no story,
+    // frame or document, or cannot be composed.
+    virtual bool IsStoryOverset(const UIDRef& story, int32_t recompose) const = 0;
+    // The story whose frame list this is, as last composed.
+    virtual bool IsFrameListOverset(const IStoryFrameList* frames) const = 0;
+    // Text stays after `frame` (its story as set in its frames up to and
+    // including this one).
+    virtual bool IsFrameChainOverset(const UIDRef& frame, int32_t recompose) const = 0;
+    // Some story of the document that a frame shows is overset.
+    virtual bool IsDocumentOverset(IDataBase* document, int32_t recompose) const = 0;
 
     // The inline command (kInlineCmdBoss) for `item`: the item becomes the
     // inline object anchored at `index` of `story`, whose character there
@@ -81,4 +120,10 @@ public:
     // anchored items, and its frames follow `source` in the thread; the
     // target's old story goes. Refused: frames of one story already.
     virtual ICommand* BuildThreadCmd(const UIDRef& source, const UIDRef& target) = 0;
+    // The join command (kJoinStoriesCmdBoss, item list {target, source}):
+    // `target`'s text, with its formatting and anchored items, follows
+    // `source`'s as new paragraphs; `target` keeps only its final mark (its
+    // frames go on showing it). `options` must be 0. Refused: one story
+    // twice, stories of two documents.
+    virtual ICommand* BuildJoinStoriesCmd(const UIDRef& target, const UIDRef& source, int32_t options) = 0;
 };

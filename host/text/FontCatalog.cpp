@@ -428,6 +428,46 @@ std::optional<FontFace> FontCatalog::FindFace(const PMString& family, const PMSt
     return face->face;
 }
 
+std::optional<FontFace> FontCatalog::FindFaceByName(const PMString& name) {
+    const std::string text = name.GetUTF8String();
+    if (FamilyKey(text).empty()) return std::nullopt;
+    if (std::optional<FontFace> face = FindFace(name, PMString())) return face;
+    // A face's own full or PostScript name; the face then comes from the
+    // catalog, so a document's face wins over a system face as elsewhere.
+    if (FcConfig* config = backend_->config) {
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FONTFORMAT, FC_SCALABLE, nullptr);
+        std::optional<FontFace> found;
+        for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, object, Fc(text));
+            FcFontSet* set = FcFontList(config, pattern, objects);
+            FcPatternDestroy(pattern);
+            for (int i = 0; set && i < set->nfont && !found; ++i) {
+                if (!IsUsable(set->fonts[i])) continue;
+                found = FindFace(PMString::FromUTF8(GetString(set->fonts[i], FC_FAMILY), nullptr, PMString::kNoTranslate),
+                                 PMString::FromUTF8(GetString(set->fonts[i], FC_STYLE), nullptr, PMString::kNoTranslate));
+            }
+            if (set) FcFontSetDestroy(set);
+            if (found) break;
+        }
+        FcObjectSetDestroy(objects);
+        if (found) return found;
+    }
+    // "Family Style" or "Family-Style", the style starting at any blank or
+    // hyphen ("Helvetica Bold Italic"); the longest family first.
+    for (std::size_t at = text.find_last_of(" -"); at != std::string::npos && at > 0;
+         at = text.find_last_of(" -", at - 1)) {
+        const std::string style = text.substr(at + 1);
+        if (FamilyKey(style).empty()) continue;
+        if (std::optional<FontFace> face =
+                FindFace(PMString::FromUTF8(text.substr(0, at), nullptr, PMString::kNoTranslate),
+                         PMString::FromUTF8(style, nullptr, PMString::kNoTranslate))) {
+            return face;
+        }
+    }
+    return std::nullopt;
+}
+
 PMString FontCatalog::DefaultStyleName(const PMString& family) {
     const CatalogFace* face = DefaultFaceOf(backend_->Family(family.GetUTF8String()));
     return face ? face->face.style : PMString();

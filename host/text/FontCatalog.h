@@ -51,6 +51,10 @@ public:
     bool IsFamilyAvailable(const PMString& family);
     // The face of `family` in `style` (empty: the default style).
     std::optional<FontFace> FindFace(const PMString& family, const PMString& style);
+    // The face a name stands for: a family (its default style), a face's
+    // full or PostScript name, or a family and style joined by a blank or a
+    // hyphen (see IFontManager::FindFontByName).
+    std::optional<FontFace> FindFaceByName(const PMString& name);
     // The upright face of regular weight and width, else the nearest.
     PMString DefaultStyleName(const PMString& family);
     // The default family's default face; when even that family is missing,

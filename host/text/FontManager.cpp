@@ -34,6 +34,13 @@ public:
         return true;
     }
 
+    bool FindFontByName(const PMString& name, FontFace* face) const override {
+        std::optional<FontFace> found = Catalog().FindFaceByName(name);
+        if (!found) return false;
+        if (face) *face = std::move(*found);
+        return true;
+    }
+
     PMString GetNoticeText(const FontFace& face) const override { return Catalog().NoticeText(face); }
 
     bool GetFontMetrics(const FontFace& face, PMReal pointSize, PMReal* ascent, PMReal* descent) const override {

@@ -24,6 +24,7 @@
 #include "StoryEdit.h"
 #include "Tables.h"
 #include "TextDocument.h"
+#include "TextFrameOptions.h"
 #include "TextFrames.h"
 
 namespace host {
@@ -257,13 +258,7 @@ std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     if (!IsStoryOf(db, story)) return out;
     const StoryFrameListImpl* list = FindFrameList(db, story);
     if (!list) return out;
-    for (UID textItem : list->Live()) {
-        const PMRect box = layout::PathBox(db, FrameOfTextItem(db, textItem));
-        TextFrameGeometry geometry;
-        geometry.width = std::max<PMReal>(0, box.Width());
-        geometry.height = std::max<PMReal>(0, box.Height());
-        out.push_back(geometry);
-    }
+    for (UID textItem : list->Live()) out.push_back(FrameGeometry(db, textItem));
     return out;
 }
 
@@ -334,6 +329,16 @@ bool IsStoryOverset(IDataBase* db, UID story, int32_t recompose) {
     return wax && wax->IsOverset();
 }
 
+bool IsDocumentOverset(IDataBase* db, int32_t recompose) {
+    const StoryListImpl* stories = IsLiveDataBase(db) ? FindStoryList(db) : nullptr;
+    if (!stories) return false;
+    for (UID story : stories->Live()) {
+        const StoryFrameListImpl* frames = FindFrameList(db, story);
+        if (frames && frames->GetFrameCount() > 0 && IsStoryOverset(db, story, recompose)) return true;
+    }
+    return false;
+}
+
 bool IsFrameChainOverset(IDataBase* db, UID textItem, int32_t recompose) {
     const UID item = TextItemOf(db, textItem);
     const UID story = StoryOfTextItem(db, item);
@@ -360,11 +365,12 @@ bool ColumnOfTextIndex(IDataBase* db, UID story, int32_t index, int32_t* frame, 
     return wax && wax->ColumnOfIndex(index, frame, column);
 }
 
-int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds) {
-    const Composition* wax = ComposeStory(db, story, true);
+int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds, bool recompose) {
+    const Composition* wax = ComposeStory(db, story, recompose);
     PMRect measured(1e6, 1e6, -1e6, -1e6);
     bool complete = false;
     if (wax) complete = wax->TextRangeBounds(start, end, &measured);
+    if (measured.Left() > measured.Right()) measured = PMRect(1e6, 1e6, -1e6, -1e6);  // nothing measured
     // Frame coordinates to the frame's inner coordinates.
     const int32_t frame = wax ? wax->FrameOfIndex(start) : -1;
     const StoryFrameListImpl* list = frame >= 0 ? FindFrameList(db, story) : nullptr;

@@ -50,6 +50,9 @@ HOST_API bool IsStoryOverset(IDataBase* db, UID story, int32_t recompose);
 // frame: overset of its story as set in the frames up to and including
 // that frame.
 HOST_API bool IsFrameChainOverset(IDataBase* db, UID textItem, int32_t recompose);
+// Some story of the document that a frame shows is overset (flag as
+// above).
+HOST_API bool IsDocumentOverset(IDataBase* db, int32_t recompose);
 // The frame (index in the frame list) and column that show `index`; -1 and
 // false when it is not composed.
 HOST_API int32_t FrameIndexOfTextIndex(IDataBase* db, UID story, int32_t index);
@@ -57,6 +60,8 @@ HOST_API bool ColumnOfTextIndex(IDataBase* db, UID story, int32_t index, int32_t
 // The bounds of [start, end) in its frame's inner coordinates (the origin
 // at the frame's top-left corner); 0 when every character was measured, 1
 // otherwise (the bounds then hold what was, inverted when nothing was).
-HOST_API int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds);
+// With `recompose` false, as last composed.
+HOST_API int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds,
+                                 bool recompose = true);
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "CPMUnknown.h"
 #include "HostConstants.h"
 #include "ICommand.h"
+#include "ITextFrameOptions.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -30,6 +31,7 @@ struct TextCmdParams {
     int32_t sourceLength = 0;
     PMString name;    // of a new style or font family
     bool paragraph = false;
+    ITextFrameOptions::Options frameOptions;  // of the frames a command changes
 };
 
 class ITextCmdData : public IPMUnknown {

@@ -22,6 +22,10 @@
 //       a paragraph's end takes its last run's formatting, so an empty
 //       paragraph may have one run with an empty text.
 //   "threadFrom": "i3"   the frame this frame follows in its thread.
+//   "textFrame": {"columns": 2, "gutter": 12, "insets": [l, t, r, b],
+//       "verticalJustification": "top"}   the frame's text options (each
+//       optional; defaults 1, 12, no insets, "top"; "center" and "bottom"
+//       besides); written only when they differ from the defaults.
 //
 //   Tables, in "text" beside "paragraphs":
 //   "tables": [{"at": 7, "rows": 3, "columns": 3,
@@ -63,6 +67,7 @@
 #include "TextDocument.h"
 #include "IInlineData.h"
 #include "IStoryList.h"
+#include "TextFrameOptions.h"
 #include "TextFrames.h"
 #include "Tables.h"
 #include "TextStyles.h"
@@ -288,7 +293,7 @@ public:
     TextDescription() { layout::RegisterDescriptionExtension(this); }
 
     std::vector<std::string> DocumentKeys() const override { return {"paragraphStyles", "characterStyles"}; }
-    std::vector<std::string> ItemKeys() const override { return {"text", "threadFrom"}; }
+    std::vector<std::string> ItemKeys() const override { return {"text", "threadFrom", "textFrame"}; }
 
     bool ReadDocument(DescriptionReader& r, const JsonValue& description) override {
         threads_.clear();
@@ -301,6 +306,7 @@ public:
 
 private:
     bool ReadStyles(DescriptionReader& r, const JsonValue& description, bool paragraph);
+    bool ReadFrameOptions(DescriptionReader& r, const JsonValue& object, const std::string& where, UID frame);
     bool ReadText(DescriptionReader& r, const JsonValue& text, const std::string& where, UID story);
     // The paragraphs under `list` as text (without its final end mark) and
     // formatting spans (their ends, the final end mark counted).
@@ -349,6 +355,48 @@ bool TextDescription::ReadStyles(DescriptionReader& r, const JsonValue& descript
     return true;
 }
 
+const char* const kJustifications[] = {"top", "center", "bottom"};
+
+bool TextDescription::ReadFrameOptions(DescriptionReader& r, const JsonValue& object, const std::string& where,
+                                       UID frame) {
+    if (!Keys(r, object, where, {"columns", "gutter", "insets", "verticalJustification"})) return false;
+    ITextFrameOptions::Options options;
+    const double max = ITextFrameOptions::kMaxLength;
+    int64_t columns = options.columns;
+    double gutter = options.gutter;
+    if (!r.Integer(object, "columns", where, 1, ITextFrameOptions::kMaxColumns, &columns) ||
+        !r.Number(object, "gutter", where, 0, max, &gutter)) {
+        return false;
+    }
+    options.columns = static_cast<int32_t>(columns);
+    options.gutter = gutter;
+    if (auto insets = object.FindMember("insets"); insets != object.MemberEnd()) {
+        const JsonValue& list = insets->value;
+        const std::string here = At(where, "insets");
+        if (!list.IsArray() || list.Size() != 4) return r.Fail(here, "must be [left, top, right, bottom]");
+        PMReal* sides[] = {&options.insetLeft, &options.insetTop, &options.insetRight, &options.insetBottom};
+        for (rapidjson::SizeType i = 0; i < 4; ++i) {
+            const JsonValue& v = list[i];
+            if (!v.IsNumber() || !std::isfinite(v.GetDouble()) || v.GetDouble() < 0 || v.GetDouble() > max) {
+                return r.Fail(At(here, i), "must be a number from 0 to " + std::to_string(static_cast<int>(max)));
+            }
+            *sides[i] = v.GetDouble();
+        }
+    }
+    std::string justification = "top";
+    if (!r.String(object, "verticalJustification", where, &justification)) return false;
+    const auto* found = std::find(std::begin(kJustifications), std::end(kJustifications), justification);
+    if (found == std::end(kJustifications)) {
+        return r.Fail(At(where, "verticalJustification"), "\"" + justification + "\" is \"top\", \"center\" or \"bottom\"");
+    }
+    options.verticalJustification =
+        static_cast<ITextFrameOptions::VerticalJustification>(found - std::begin(kJustifications));
+    TextFrameOptionsImpl* impl = FindFrameOptions(r.DB(), TextItemOf(r.DB(), frame));
+    if (!impl || !ValidFrameOptions(options)) return r.Fail(where, "cannot be set");
+    impl->SetOptions(options);
+    return true;
+}
+
 // The style `object` names under "style" (or "basedOn" for styles); the
 // root when it names none.
 UID TextDescription::StyleNamed(DescriptionReader& r, const JsonValue& object, const std::string& where,
@@ -370,7 +418,11 @@ bool TextDescription::ReadItem(DescriptionReader& r, const JsonValue& item, cons
     IDataBase* db = r.DB();
     const UID story = StoryOfTextItem(db, TextItemOf(db, frame));
     if (!story.IsValid()) {
-        return r.Fail(At(where, item.HasMember("text") ? "text" : "threadFrom"), "only text frames hold text");
+        const char* key = item.HasMember("text") ? "text" : item.HasMember("threadFrom") ? "threadFrom" : "textFrame";
+        return r.Fail(At(where, key), "only text frames hold text");
+    }
+    if (item.HasMember("textFrame") && !ReadFrameOptions(r, item["textFrame"], At(where, "textFrame"), frame)) {
+        return false;
     }
     if (item.HasMember("threadFrom")) {
         std::string from;
@@ -726,6 +778,21 @@ void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& objec
     const StoryFrameListImpl* frames = story.IsValid() ? FindFrameList(db, story) : nullptr;
     if (!frames) return;
     const int32_t index = frames->GetFrameIndex(text);
+    if (const TextFrameOptionsImpl* impl = FindFrameOptions(db, text);
+        impl && !(impl->GetOptions() == ITextFrameOptions::Options())) {
+        const ITextFrameOptions::Options o = impl->GetOptions();
+        const ITextFrameOptions::Options defaults;
+        JsonValue options(rapidjson::kObjectType);
+        if (o.columns != defaults.columns) w.Add(options, "columns", static_cast<double>(o.columns));
+        if (o.gutter != defaults.gutter) w.Add(options, "gutter", o.gutter);
+        if (o.insetLeft != 0 || o.insetTop != 0 || o.insetRight != 0 || o.insetBottom != 0) {
+            w.Add(options, "insets", w.Numbers({o.insetLeft, o.insetTop, o.insetRight, o.insetBottom}));
+        }
+        if (o.verticalJustification != defaults.verticalJustification) {
+            w.Add(options, "verticalJustification", std::string(kJustifications[o.verticalJustification]));
+        }
+        w.Add(object, "textFrame", std::move(options));
+    }
     if (index > 0) {
         w.Add(object, "threadFrom", w.IdOf(FrameOfTextItem(db, frames->GetNthFrameUID(index - 1))));
         return;

@@ -7,6 +7,7 @@
 #include "LayoutModel.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
+#include "StoryComposition.h"
 #include "StoryEdit.h"
 #include "Tables.h"
 #include "StreamHelpers.h"
@@ -187,11 +188,25 @@ UID FirstFrameOfStory(IDataBase* db, UID story) {
 }
 
 void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length) {
-    // Until the composer lays the story out, its first frame shows it all.
     InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
     const int32_t total = model ? model->TotalLength() : 0;
-    *start = n == 0 ? 0 : total;
-    *length = n == 0 ? total : 0;
+    const Composition* wax = ComposeStory(db, story, false);
+    if (!wax) {
+        // Without fonts nothing composes: the first frame shows it all.
+        *start = n == 0 ? 0 : total;
+        *length = n == 0 ? total : 0;
+        return;
+    }
+    // As last composed; text edited since may have made the story shorter.
+    const auto& frames = wax->Frames();
+    int32_t from = std::min(wax->ComposedLength(), total);
+    int32_t span = 0;
+    if (n >= 0 && n < static_cast<int32_t>(frames.size())) {
+        from = std::min(frames[static_cast<std::size_t>(n)].textStart, total);
+        span = std::min(frames[static_cast<std::size_t>(n)].textLength, total - from);
+    }
+    *start = from;
+    *length = std::max(span, 0);
 }
 
 UID CreateStory(IDataBase* db) {
@@ -258,6 +273,19 @@ bool Join(StoryEdit& into, StoryEdit& from) {
 }
 
 }  // namespace
+
+bool JoinStories(IDataBase* db, UID source, UID target) {
+    if (source == target) return false;
+    StoryEdit into(UIDRef(db, source));
+    StoryEdit from(UIDRef(db, target));
+    if (!into.IsValid() || !from.IsValid()) return false;
+    const std::vector<IOwnedItemStrand::OwnedItem> anchored = from.Owned().Items();
+    if (!Join(into, from)) return false;
+    // The anchored items now stand in `source`: taken off first, so that
+    // emptying `target` does not delete them.
+    for (const auto& owned : anchored) from.Owned().Remove(owned.item);
+    return from.Total() <= 1 || from.Delete(0, from.Total() - 1);
+}
 
 bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame) {
     const UID source = TextItemOf(db, sourceFrame);

@@ -68,7 +68,8 @@ UID FrameOfTextItem(IDataBase* db, UID textItem);
 UID StoryOfTextItem(IDataBase* db, UID textItem);
 // The frame (spline) of a story's first text frame, or kInvalidUID.
 UID FirstFrameOfStory(IDataBase* db, UID story);
-// The span [start, start + length) the n-th frame of a story shows.
+// The span [start, start + length) the n-th frame of a story shows, as the
+// story was last composed (see IMultiColumnTextFrame).
 void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length);
 
 // A new empty story with its strands and root styles (inside the caller's
@@ -83,6 +84,11 @@ void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at);
 // old story goes. False when they cannot be threaded (no text frames, or
 // frames of one story); what was done by then is the caller's to roll back.
 bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame);
+// Appends `target`'s text after `source`'s as new paragraphs, with its
+// formatting and anchored items, and leaves `target` with its final mark
+// alone. False when they are not two stories; what was done by then is the
+// caller's to roll back.
+bool JoinStories(IDataBase* db, UID source, UID target);
 // Deletes a story's own objects (strands and the story); the items anchored
 // in it are the caller's.
 void DeleteStoryObjects(IDataBase* db, UID story);

@@ -17,6 +17,7 @@
 #include "ITextUtils.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
+#include "StoryComposition.h"
 #include "TextCmdData.h"
 #include "TextStory.h"
 #include "StoryEdit.h"
@@ -235,6 +236,47 @@ public:
         return found;
     }
 
+    int32_t GetColumnOfTextIndex(const UIDRef& story, int32_t index, UIDRef* container,
+                                 int32_t* column) const override {
+        if (!IsStory(story)) return -1;
+        IDataBase* db = story.GetDataBase();
+        const Composition* wax = ComposeStory(db, story.GetUID(), false);
+        const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
+        int32_t frame = -1;
+        int32_t inFrame = 0;
+        if (!wax || !list || !wax->ColumnOfIndex(index, &frame, &inFrame)) return -1;
+        const UID textItem = list->GetNthFrameUID(frame);
+        if (!textItem.IsValid()) return -1;  // a frame gone since it was composed
+        if (container) *container = UIDRef(db, textItem);
+        if (column) *column = inFrame;
+        return frame;
+    }
+
+    ICommand* BuildSetFrameOptionsCmd(const UIDList& frames, const ITextFrameOptions::Options& options) override {
+        if (!IsLiveDataBase(frames.GetDataBase())) return nullptr;
+        TextCmdParams p;
+        p.frameOptions = options;
+        return MakeTextCommand(kSetTextFrameOptionsCmdBoss, p, frames);
+    }
+
+    ICommand* BuildRecomposeThruTextIndexCmd(const UIDRef& story, int32_t index) override {
+        return StoryCommand(kRecomposeThruTextIndexCmdBoss, RangeParams(story, index, 0));
+    }
+    bool IsStoryOverset(const UIDRef& story, int32_t recompose) const override {
+        return IsStory(story) && host::IsStoryOverset(story.GetDataBase(), story.GetUID(), recompose);
+    }
+    bool IsFrameListOverset(const IStoryFrameList* frames) const override {
+        if (!frames) return false;
+        return IsStoryOverset(::GetUIDRef(frames), 0);
+    }
+    bool IsFrameChainOverset(const UIDRef& frame, int32_t recompose) const override {
+        IDataBase* db = frame.GetDataBase();
+        return IsLiveDataBase(db) && host::IsFrameChainOverset(db, frame.GetUID(), recompose);
+    }
+    bool IsDocumentOverset(IDataBase* document, int32_t recompose) const override {
+        return host::IsDocumentOverset(document, recompose);
+    }
+
     ICommand* BuildInlineCmd(const UIDRef& story, int32_t index, const UIDRef& item) override {
         if (!IsStory(story)) return nullptr;
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kInlineCmdBoss));
@@ -245,6 +287,14 @@ public:
         data->Set(item);
         cmd->SetItemList(UIDList(story));
         return cmd.forget();
+    }
+    ICommand* BuildJoinStoriesCmd(const UIDRef& target, const UIDRef& source, int32_t options) override {
+        if (!IsStory(target)) return nullptr;
+        TextCmdParams p;
+        p.start = options;
+        UIDList items(target);
+        if (!items.Append(source)) return nullptr;
+        return MakeTextCommand(kJoinStoriesCmdBoss, p, items);
     }
     ICommand* BuildThreadCmd(const UIDRef& source, const UIDRef& target) override {
         if (!IsLiveDataBase(source.GetDataBase())) return nullptr;

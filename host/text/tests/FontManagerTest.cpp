@@ -76,6 +76,42 @@ TEST_F(FontManagerTest, AFamilyThatIsNotInstalledIsUnavailable) {
     EXPECT_FALSE(face.IsValid());
 }
 
+TEST_F(FontManagerTest, AFontNameIsAFamilyAFacesNameOrFamilyAndStyle) {
+    const struct {
+        const char* name;
+        const char* family;  // null: no face
+        const char* style;
+    } cases[] = {
+        {"Nimbus Sans", "Nimbus Sans", "Regular"},              // a family: its default style
+        {"helvetica", "Nimbus Sans", "Regular"},                // through fontconfig's binding
+        {"NimbusSans-Bold", "Nimbus Sans", "Bold"},             // a PostScript name
+        {"Nimbus Sans Bold Italic", "Nimbus Sans", "Bold Italic"},  // a full name
+        {"Nimbus Sans Narrow Bold", "Nimbus Sans Narrow", "Bold"},  // the longest family wins
+        {"Helvetica-BoldItalic", "Nimbus Sans", "Bold Italic"},  // family-style, blanks ignored
+        {"Helvetica Bold", "Nimbus Sans", "Bold"},
+        {"DejaVu Sans", "DejaVu Sans", "Book"},
+        {"Helvetica-Ultra", nullptr, nullptr},                  // a style the family lacks
+        {"Corvane No Such Family", nullptr, nullptr},
+        {"-Bold", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontFace face;
+        face.style = Text("untouched");
+        const bool found = fonts_->FindFontByName(Text(c.name), &face);
+        EXPECT_EQ(found, c.family != nullptr);
+        EXPECT_EQ(fonts_->FindFontByName(Text(c.name), nullptr), found);
+        if (!c.family) {
+            EXPECT_EQ(face.style, Text("untouched"));
+            continue;
+        }
+        EXPECT_EQ(face.family, Text(c.family));
+        EXPECT_EQ(face.style, Text(c.style));
+        EXPECT_EQ(face, Find(c.family, c.style));
+    }
+}
+
 TEST_F(FontManagerTest, WidthOfIInHelveticaMatchesNimbusSans) {
     const FontFace face = Find("Helvetica");
     const FontFile file(face.file);

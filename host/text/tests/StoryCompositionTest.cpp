@@ -2,6 +2,7 @@
 // the text model, threading, overset, the frame of an index and the bounds
 // of a text range.
 #include "TextTestSupport.h"
+#include "ThreadedFramesTest.h"
 
 #include "IComposition.h"
 #include "IHierarchy.h"
@@ -27,31 +28,9 @@ std::vector<Break> Breaks(const Composition& wax) {
     return out;
 }
 
-class StoryCompositionTest : public ::testing::Test {
+class StoryCompositionTest : public ThreadedFramesTest {
 protected:
-    TestHost host{NoPlugIns()};
-    DocumentFixture doc;
-    // Each frame holds two 12 pt lines of a few words.
-    UIDRef first = NewFrame(doc.DB(), PMRect(0, 0, 120, 32));
-    UIDRef second = NewFrame(doc.DB(), PMRect(0, 100, 120, 132));
-    UIDRef third = NewFrame(doc.DB(), PMRect(0, 200, 120, 232));
-    UIDRef story;
-
-    void SetUp() override {
-        ASSERT_TRUE(first.ExistsInDB() && second.ExistsInDB() && third.ExistsInDB());
-        ASSERT_EQ(Process(Session<ITextUtils>()->BuildThreadCmd(first, second)), 0);
-        ASSERT_EQ(Process(Session<ITextUtils>()->BuildThreadCmd(second, third)), 0);
-        story = StoryOfFrame(first);
-        ASSERT_TRUE(story.ExistsInDB());
-        InterfacePtr<IStoryFrameList> frames(InstantiateAs<IStoryFrameList>(story));
-        ASSERT_EQ(frames->GetFrameCount(), 3);
-    }
-    IDataBase* DB() { return doc.DB(); }
-    UID TextItem(const UIDRef& frame) {
-        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
-        return node ? node->GetChildUID(0) : kInvalidUID;
-    }
-    int32_t Total() { return Model(story)->TotalLength(); }
+    UID TextItem(const UIDRef& frame) { return TextItemUID(frame); }
 };
 
 TEST_F(StoryCompositionTest, AThreadedStoryFlowsThroughItsFramesAndGoesOverset) {

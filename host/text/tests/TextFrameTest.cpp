@@ -72,6 +72,8 @@ TEST_F(TextFrameTest, ATextFrameShowsItsOwnStory) {
     EXPECT_EQ(Session<ITextUtils>()->GetFirstFrameOfStory(story), frame);
 
     ASSERT_EQ(Insert(story, 0, u"Shown"), 0);
+    // The spans are the composition's: recomposed, the frame shows the text.
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildRecomposeThruTextIndexCmd(story, Model(story)->TotalLength() - 1)), 0);
     EXPECT_FALSE(content->IsEmpty());
     EXPECT_EQ(content->GetTextStart(), 0);
     EXPECT_EQ(content->GetTextSpan(), 6);

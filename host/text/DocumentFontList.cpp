@@ -1,0 +1,113 @@
+// A document's fonts: its families by name (IDocumentFontManager, on the
+// workspace) and the fonts its text uses and the host lacks
+// (IDocumentFontList, on the document).
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "GlobalErrorCode.h"
+#include "IDocumentFontList.h"
+#include "IDocumentFontManager.h"
+#include "IFontManager.h"
+#include "ISession.h"
+#include "IStoryList.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+#include "PlugInRegistration.h"
+#include "TextDocument.h"
+#include "TextFonts.h"
+
+namespace host {
+namespace {
+
+class DocumentFontManager : public CPMUnknown<IDocumentFontManager> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UID GetFamilyUID(const PMString& family, bool add) override {
+        IDataBase* db = ::GetDataBase(this);
+        const FontFamilyListImpl* families = FindFontFamilies(db);
+        if (family.IsEmpty() || !families) return kInvalidUID;
+        if (UID found = families->FindFamily(family); found.IsValid() || !add) return found;
+        InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+        InterfacePtr<ICommand> cmd(utils ? utils->BuildAddFontFamilyCmd(db, family) : nullptr);
+        if (!cmd || CmdUtils::ProcessCommand(cmd) != kSuccess) return kInvalidUID;
+        return cmd->GetItemList().At(0);
+    }
+};
+
+struct UsedFont {
+    PMString family;
+    PMString style;
+    UID familyUID;
+    int32_t missing = 0;  // 0, or the status of the missing list
+};
+
+class DocumentFontList : public CPMUnknown<IDocumentFontList> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void Refresh() override {
+        used_.clear();
+        missing_.clear();
+        IDataBase* db = ::GetDataBase(this);
+        InterfacePtr<IStoryList> stories(static_cast<IStoryList*>(db ? db->Instantiate(db->GetRootUID(), IID_ISTORYLIST) : nullptr));
+        InterfacePtr<IFontManager> fonts(GetExecutionContextSession(), IID_IFONTMANAGER);
+        if (!stories) return;
+        for (int32_t s = 0; s < stories->GetStoryCount(); ++s) {
+            const UIDRef story(db, stories->GetNthStoryUID(s));
+            InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+            if (!model) continue;
+            const int32_t end = model->TotalLength() - 1;  // the final mark draws nothing
+            for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(story, at, fonts.get()), fonts.get());
+        }
+        for (std::size_t n = 0; n < used_.size(); ++n) {
+            if (used_[n].missing != 0) missing_.push_back(n);
+        }
+    }
+
+    int32_t GetUsedFontCount() const override { return int32_t(used_.size()); }
+    PMString GetUsedFontFamilyName(int32_t n) const override { return Used(n) ? Used(n)->family : PMString(); }
+    PMString GetUsedFontStyleName(int32_t n) const override { return Used(n) ? Used(n)->style : PMString(); }
+    UID GetUsedFontFamilyUID(int32_t n) const override { return Used(n) ? Used(n)->familyUID : kInvalidUID; }
+
+    int32_t GetMissingFontCount() const override { return int32_t(missing_.size()); }
+    PMString GetMissingFontFamilyName(int32_t n) const override {
+        return Missing(n) ? Missing(n)->family : PMString();
+    }
+    int32_t GetMissingFontStatus(int32_t n) const override { return Missing(n) ? Missing(n)->missing : 0; }
+
+private:
+    void Add(const FontInEffect& font, const IFontManager* fonts) {
+        UsedFont entry{font.family, font.style, font.familyUID};
+        FontFace face;
+        if (fonts && fonts->FindFont(font.family, font.style, &face)) {
+            entry.style = face.style;
+        } else if (fonts && fonts->IsFamilyAvailable(font.family)) {
+            entry.missing = kStyleMissing;
+        } else {
+            entry.missing = kFamilyMissing;
+        }
+        entry.style.SetTranslatable(false);
+        for (const UsedFont& known : used_) {
+            if (known.family.Compare(false, entry.family) == 0 && known.style.Compare(false, entry.style) == 0) return;
+        }
+        used_.push_back(std::move(entry));
+    }
+
+    const UsedFont* Used(int32_t n) const { return n >= 0 && n < GetUsedFontCount() ? &used_[std::size_t(n)] : nullptr; }
+    const UsedFont* Missing(int32_t n) const {
+        return n >= 0 && n < GetMissingFontCount() ? &used_[missing_[std::size_t(n)]] : nullptr;
+    }
+
+    std::vector<UsedFont> used_;
+    std::vector<std::size_t> missing_;  // into used_
+};
+
+REGISTER_IMPLEMENTATION(DocumentFontManager, kDocumentFontManagerImpl.Get());
+REGISTER_IMPLEMENTATION(DocumentFontList, kDocumentFontListImpl.Get());
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,156 @@
+// The font of a story's text: reading it in effect, and the session's
+// ITextFontUtils that sets it.
+#include "TextFonts.h"
+
+#include <algorithm>
+
+#include "AttributeBossList.h"
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "GlobalErrorCode.h"
+#include "IAttributeStrand.h"
+#include "IDocumentFontManager.h"
+#include "IFontManager.h"
+#include "ISession.h"
+#include "IStringData.h"
+#include "ITextAttributeUtils.h"
+#include "ITextFontUtils.h"
+#include "ITextModel.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PlugInRegistration.h"
+#include "TextDocument.h"
+
+namespace host {
+namespace {
+
+bool IsStory(const UIDRef& story) {
+    IDataBase* db = story.GetDataBase();
+    return db && IsLiveDataBase(db) && db->IsValidUID(story.GetUID()) &&
+           db->GetClass(story.GetUID()) == kTextStoryBoss;
+}
+
+template <class T>
+InterfacePtr<T> SessionPart() {
+    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
+}
+
+int32_t TotalLength(const UIDRef& story) {
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    return model ? model->TotalLength() : 0;
+}
+
+bool SameFamily(const FontInEffect& a, const FontInEffect& b) {
+    return a.familyUID == b.familyUID && a.family.Compare(false, b.family) == 0;
+}
+
+class TextFontUtils : public CPMUnknown<ITextFontUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32_t ApplyFont(const UIDRef& story, int32_t start, int32_t length, const PMString& family,
+                      const PMString& style) override {
+        if (family.IsEmpty() || !IsStory(story)) return kFailure;
+        InterfacePtr<IDocumentFontManager> documentFonts(
+            InstantiateAs<IDocumentFontManager>(DocWorkspace(story.GetDataBase())));
+        InterfacePtr<ITextAttributeUtils> attributes = SessionPart<ITextAttributeUtils>();
+        if (!documentFonts || !attributes) return kFailure;
+        PMString styleName = style;
+        if (styleName.IsEmpty()) {
+            if (InterfacePtr<IFontManager> fonts = SessionPart<IFontManager>()) {
+                styleName = fonts->GetDefaultStyleName(family);
+            }
+        }
+        styleName.SetTranslatable(false);
+
+        // The family is added and applied in one step, or not at all.
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        if (!sequence) return kFailure;
+        int32_t result = kFailure;
+        const UID uid = documentFonts->GetFamilyUID(family, true);
+        if (uid.IsValid()) {
+            InterfacePtr<IUIDData> familyAttr(CreateObject2<IUIDData>(kTextAttrFontFamilyBoss));
+            InterfacePtr<IStringData> styleAttr(CreateObject2<IStringData>(kTextAttrFontStyleBoss));
+            if (familyAttr && styleAttr) {
+                familyAttr->Set(UIDRef(story.GetDataBase(), uid));
+                styleAttr->Set(styleName);
+                AttributeBossList list;
+                list.ApplyAttribute(familyAttr);
+                list.ApplyAttribute(styleAttr);
+                InterfacePtr<ICommand> apply(attributes->BuildApplyAttributesCmd(story, start, length, list));
+                result = apply ? CmdUtils::ProcessCommand(apply) : kFailure;
+            }
+        } else if (GetGlobalErrorCode() != kSuccess) {
+            result = GetGlobalErrorCode();
+        }
+        if (result != kSuccess && GetGlobalErrorCode() == kSuccess) SetGlobalErrorCode(result);
+        CmdUtils::EndCommandSequence(sequence);
+        return result;
+    }
+
+    bool GetFontFamilyOfRange(const UIDRef& story, int32_t start, int32_t length, PMString* family,
+                              UID* familyUID) const override {
+        if (!IsStory(story) || start < 0 || length < 0) return false;
+        const int32_t total = TotalLength(story);
+        const int64_t end = int64_t(start) + std::max(length, 1);
+        if (end > total) return false;
+        InterfacePtr<IFontManager> fonts = SessionPart<IFontManager>();
+        const FontInEffect first = FontAt(story, start, fonts.get());
+        for (int32_t at : FontChangeStarts(story, int32_t(end))) {
+            if (at > start && !SameFamily(FontAt(story, at, fonts.get()), first)) return false;
+        }
+        if (family) *family = first.family;
+        if (familyUID) *familyUID = first.familyUID;
+        return true;
+    }
+};
+
+REGISTER_IMPLEMENTATION(TextFontUtils, kTextFontUtilsImpl.Get());
+
+}  // namespace
+
+FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts) {
+    FontInEffect font;
+    InterfacePtr<ITextAttributeUtils> attributes = SessionPart<ITextAttributeUtils>();
+    if (!attributes) return font;
+    InterfacePtr<IUIDData> family(static_cast<IUIDData*>(
+        attributes->QueryAttributeInEffect(story, index, kTextAttrFontFamilyBoss, IID_IUIDDATA)));
+    const FontFamilyListImpl* families = FindFontFamilies(story.GetDataBase());
+    if (family && families) {
+        PMString name = families->GetFamilyName(family->GetUID());
+        if (!name.IsEmpty()) {
+            font.family = name;
+            font.familyUID = family->GetUID();
+        }
+    }
+    if (font.family.IsEmpty() && fonts) {
+        font.family = fonts->GetDefaultFontFamily();
+        if (families) font.familyUID = families->FindFamily(font.family);
+    }
+    InterfacePtr<IStringData> style(static_cast<IStringData*>(
+        attributes->QueryAttributeInEffect(story, index, kTextAttrFontStyleBoss, IID_ISTRINGDATA)));
+    if (style) font.style = style->GetString();
+    return font;
+}
+
+std::vector<int32_t> FontChangeStarts(const UIDRef& story, int32_t end) {
+    std::vector<int32_t> starts;
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    if (!model) return starts;
+    for (ClassID strandClass : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
+        InterfacePtr<IAttributeStrand> strand(
+            static_cast<IAttributeStrand*>(model->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
+        for (int32_t at = 0; strand && at < end;) {
+            int32_t length = 0;
+            if (!strand->GetRunAttributes(at, nullptr, &length) || length <= 0) break;
+            starts.push_back(at);
+            at += length;
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// The font in effect on a story's text, for the host's font services.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IFontManager;
+
+namespace host {
+
+struct FontInEffect {
+    PMString family;   // the document's name for it; the default family when none is set
+    UID familyUID;     // in the document; kInvalidUID when the document does not name it
+    PMString style;    // as the text names it; empty: the family's default
+};
+
+// The font in effect at `index` of `story` (a story of an open document).
+FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts);
+
+// Where the character and paragraph runs of `story` start, in order, up to
+// (not including) `end`; the font can change only there.
+std::vector<int32_t> FontChangeStarts(const UIDRef& story, int32_t end);
+
+}  // namespace host
