@@ -511,6 +511,15 @@ TEST(TableAttribute, APlugInAttributeRoundTripsAndIsCleared) {
         EXPECT_EQ(Session<ICommandProcessor>()->GetUndoStepCount(doc.GetDataBase()), steps + 1);
         ASSERT_TRUE(Session<ICommandProcessor>()->Undo(doc.GetDataBase()));
         EXPECT_EQ(MarkOf(table), "five/5");
+        // Inside an aborted sequence the clear is rolled back with it.
+        ICommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+        ASSERT_TRUE(seq);
+        ASSERT_EQ(attributes->ClearAttributes(List({TableMark(0, "")})), 0);
+        EXPECT_EQ(MarkOf(table), "");
+        CmdUtils::AbortCommandSequence(seq);
+        CmdUtils::EndAbortableCmdSeq(seq);
+        ClearGlobalErrorCode();
+        EXPECT_EQ(MarkOf(table), "five/5");
         // The clear command over a list of tables, through the utilities.
         ASSERT_EQ(Process(Tables()->BuildClearTableAttrsCmd(UIDList(table), List({TableMark(0, "")}))), 0);
         EXPECT_EQ(MarkOf(table), "");
