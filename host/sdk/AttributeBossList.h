@@ -1,4 +1,7 @@
-// AttributeBossList: a set of text attributes, at most one of each class.
+// AttributeBossList: a set of text or table attributes, at most one of each
+// class. Table attributes (classes derived from kTableAttrBoss, see
+// ITableAttributes) are held the same way; text commands take only the text
+// attributes of a list, table commands only the table attributes.
 //
 // A text attribute is an object of a class derived from kCharAttrBoss or
 // kParaAttrBoss, made with CreateObject, whose value lives in its
@@ -41,7 +44,7 @@ public:
     bool ContainsClass(ClassID cls) const;
 
     // Adds `attribute` in place of one of its class. False, and the list
-    // unchanged, for null or an object that is no text attribute.
+    // unchanged, for null or an object that is no text or table attribute.
     bool ApplyAttribute(IPMUnknown* attribute);
     // Adds every attribute of `other`, each in place of one of its class.
     void ApplyAttributes(const AttributeBossList& other);
@@ -58,3 +61,5 @@ private:
 // True when `cls` is a text attribute class; `paragraph` (when given) tells
 // whether it is a paragraph attribute.
 HOST_API bool IsTextAttributeClass(ClassID cls, bool* paragraph = nullptr);
+// True when `cls` is a table attribute class (derived from kTableAttrBoss).
+HOST_API bool IsTableAttributeClass(ClassID cls);

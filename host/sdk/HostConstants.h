@@ -288,6 +288,42 @@ inline constexpr ImplementationID kDocCompositionImpl{0x7F151E};
 inline constexpr ClassID kDocumentFontsResponderBoss{0x7F1530};  // loads a document's "Document Fonts" folder
 inline constexpr ImplementationID kDocumentFontsServiceProviderImpl{0x7F151F};
 inline constexpr ImplementationID kDocumentFontsResponderImpl{0x7F152E};
+// ---- Tables anchored in stories ---------------------------------------------
+// The numbers the system's code names keep their values; the host's own live
+// in 0x7F1550..0x7F156F. The table class, its persistent implementation and
+// the base of table attributes are stored in documents: they keep their numbers.
+inline constexpr ClassID kTableModelBoss{0x7F1550};          // a table, anchored in a story
+inline constexpr ClassID kTableAttrBoss{0x7F1551};           // the base of every table attribute
+inline constexpr ClassID kNewTableCmdBoss{0x7F1552};
+inline constexpr ClassID kDeleteTableRowsCmdBoss{0x7F1553};
+inline constexpr ClassID kDeleteTableCmdBoss{0x7F1554};
+inline constexpr ClassID kApplyTableAttrsCmdBoss{0x7F1555};
+inline constexpr ClassID kClearTableAttrsCmdBoss{0x7F1556};
+inline constexpr ClassID kTableSelectionBoss{0x7F1557};      // the session's table selection
+inline constexpr PMIID IID_ITABLEMODEL{0xB606};
+inline constexpr PMIID IID_ITABLETEXTCONTAINER{0xB64F};      // the table's text model
+inline constexpr PMIID IID_ISTORYTHREADDICT{0x26C};          // grid ID -> story thread
+inline constexpr PMIID IID_ITABLEUTILS{0xB624};              // on the session
+inline constexpr PMIID IID_ITABLETARGET{0xB617};             // on a table selection
+inline constexpr PMIID IID_ISELECTIONUTILS{0x16103};         // on the session
+inline constexpr PMIID IID_ITABLEATTRIBUTES{46651};          // apply and clear table attributes
+inline constexpr PMIID IID_ITABLEATTRACCESS{46613};          // read table attributes
+inline constexpr PMIID IID_ITABLEATTRREPORT{0x7F1550};       // on a table attribute class
+inline constexpr PMIID IID_ITABLECMDDATA{0x7F1551};          // host-internal
+inline constexpr ImplementationID kTableModelImpl{0x7F1550};
+inline constexpr ImplementationID kTableTextContainerImpl{0x7F1551};
+inline constexpr ImplementationID kStoryThreadDictImpl{0x7F1552};
+inline constexpr ImplementationID kTableAttributesImpl{0x7F1553};
+inline constexpr ImplementationID kTableAttrAccessImpl{0x7F1554};
+inline constexpr ImplementationID kTableUtilsImpl{0x7F1555};
+inline constexpr ImplementationID kSelectionUtilsImpl{0x7F1556};
+inline constexpr ImplementationID kTableTargetImpl{0x7F1557};
+inline constexpr ImplementationID kTableCmdDataImpl{0x7F1558};
+inline constexpr ImplementationID kNewTableCmdImpl{0x7F1559};
+inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x7F155A};
+inline constexpr ImplementationID kDeleteTableCmdImpl{0x7F155B};
+inline constexpr ImplementationID kApplyTableAttrsCmdImpl{0x7F155C};
+inline constexpr ImplementationID kClearTableAttrsCmdImpl{0x7F155D};
 // Text frame options, composed lines and the composition commands
 // (0x7F1570..0x7F157F). The options implementation is stored in documents.
 inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};

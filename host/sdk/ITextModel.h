@@ -6,9 +6,12 @@
 // - Every story ends with exactly one end-of-story mark, a paragraph end
 //   (CR, 13). TotalLength counts it: an empty story has total length 1 and
 //   its usable text is [0, TotalLength() - 1). No command removes the mark.
-// - A story thread is one flow of text inside the story (the main flow;
-//   table cells and footnotes are threads of their own once a story holds
-//   them). Every thread ends with its own paragraph end.
+// - A story thread is one flow of text inside the story. The main flow
+//   comes first; the text of each table cell anchored in the story is a
+//   thread of its own after it (IStoryThreadDict), so TotalLength counts
+//   the cells too and the main text is the first thread's span. Every
+//   thread ends with its own paragraph end; the last thread's is the
+//   end-of-story mark. Paragraphs never cross a thread's end.
 // - The story's attribute strands and its owned-item strand are separate
 //   objects of the story's document, found with QueryStrand by their class:
 //   kCharAttrStrandBoss (0x235), kParaAttrStrandBoss (0x228) and

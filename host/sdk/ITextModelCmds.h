@@ -6,8 +6,11 @@
 //   story is not in an open document); the caller processes it with
 //   CmdUtils::ProcessCommand, which answers 0 on success, and releases it.
 //   Every command is one undo step, or part of the enclosing sequence.
-// - Positions count UTF-16 code units. The final end-of-story mark is never
-//   removed: a range that reaches it is shortened to end before it. A start
+// - Positions count UTF-16 code units. No end mark is ever removed: a range
+//   is shortened to end before the end mark of the story thread its start
+//   lies in (the final end-of-story mark for the last thread), so no edit
+//   crosses from one thread (the main text, a table cell) into another.
+//   Inserted text joins the thread that holds the insertion point. A start
 //   outside 0..TotalLength()-1, a negative length or a story that is gone
 //   makes the command fail with the global error code 1, changing nothing.
 // - Inserted text takes the formatting in effect at the insertion point:
@@ -18,7 +21,7 @@
 //   formatting of the range's first character; an empty range behaves as
 //   an insert.
 // - Characters that anchor inline items (U+FFFC) delete their items with
-//   them.
+//   them; the anchor of a table deletes the table and its cell threads.
 #pragma once
 
 #include <cstdint>

@@ -41,8 +41,9 @@ public:
     // Puts a copy of [sourceStart, sourceStart + sourceLength) of `source`,
     // with its formatting and without moving any anchored item, in place of
     // [targetStart, targetStart + targetLength) of `target`; both ranges
-    // are shortened to end before their story's final mark. The source
-    // story is left unchanged. Both stories belong to one document.
+    // are shortened to end before the end mark of the thread they start
+    // in. The source story is left unchanged. Both stories belong to one
+    // document.
     virtual ICommand* BuildMoveTextCmd(const UIDRef& source, int32_t sourceStart, int32_t sourceLength,
                                        const UIDRef& target, int32_t targetStart, int32_t targetLength) = 0;
     // A new style named `name`, based on `basedOn` (kInvalidUID: the root
@@ -64,8 +65,9 @@ public:
     // Which frame shows what is the story's composition: as last composed,
     // composed first when it never was (the recompose command brings it up
     // to date). Overset text is in no frame.
-    // The frame that shows the character at `index`; nil when no frame
-    // shows it (an orphan story, overset text, an index past the text).
+    // The frame that shows the character at `index` (for the text of a
+    // table cell, the frame that shows the table's anchor); nil when no
+    // frame shows it (an orphan story, overset text, an index past the text).
     virtual UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const = 0;
     // The frames that show some of [start, end), in thread order, appended
     // to `frames`; answers their number.

@@ -123,7 +123,9 @@ bool CaptureAttribute(const IPMUnknown* attribute, IDataBase* db, AttrValue* out
     if (!attribute || !out) return false;
     InterfacePtr<IPMUnknown> unknown(attribute, IID_IUNKNOWN);
     const auto* boss = dynamic_cast<const Boss*>(unknown.get());
-    if (!boss || !IsTextAttributeClass(boss->GetClassID())) return false;
+    if (!boss || (!IsTextAttributeClass(boss->GetClassID()) && !IsTableAttributeClass(boss->GetClassID()))) {
+        return false;
+    }
     out->cls = boss->GetClassID();
     out->records = CaptureRecords(*boss, db);
     return true;
@@ -136,9 +138,11 @@ IPMUnknown* MakeAttribute(const AttrValue& value, IDataBase* db, PMIID iid) {
     return boss->QueryInterface(iid);
 }
 
-AttrSet CaptureList(const AttributeBossList& list, IDataBase* db) {
+AttrSet CaptureList(const AttributeBossList& list, IDataBase* db, bool table) {
     AttrSet set;
     for (int32_t i = 0; i < list.CountBosses(); ++i) {
+        // Text gets text attributes only, tables table attributes only.
+        if (IsTableAttributeClass(list.GetClassN(i)) != table) continue;
         InterfacePtr<IPMUnknown> attribute(list.QueryBossN(i, IID_IUNKNOWN));
         AttrValue value;
         if (CaptureAttribute(attribute, db, &value)) set.Set(std::move(value));
@@ -159,25 +163,35 @@ void MakeList(const AttrSet& set, IDataBase* db, AttributeBossList* list) {
 
 // ---- AttributeBossList ------------------------------------------------------
 
-bool IsTextAttributeClass(ClassID cls, bool* paragraph) {
-    if (paragraph) *paragraph = false;
+namespace {
+
+// The first of `bases` that `cls` derives from (or is), or kInvalidClass.
+ClassID BaseOf(ClassID cls, std::initializer_list<ClassID> bases) {
     host::HostSession* session = host::HostSession::Current();
-    if (!session || !cls.IsValid()) return false;
+    if (!session || !cls.IsValid()) return kInvalidClass;
     const host::ObjectModel& model = session->Model();
     // Walk up the class's parents; a cycle cannot run longer than the classes.
     std::size_t guard = model.Classes().size() + 1;
     for (ClassID at = cls; at.IsValid() && guard-- > 0;) {
-        if (at == kParaAttrBoss) {
-            if (paragraph) *paragraph = true;
-            return true;
+        for (ClassID base : bases) {
+            if (at == base) return base;
         }
-        if (at == kCharAttrBoss) return true;
         const host::ClassRecord* record = model.FindClass(at);
-        if (!record) return false;
+        if (!record) return kInvalidClass;
         at = record->declaration.parent;
     }
-    return false;
+    return kInvalidClass;
 }
+
+}  // namespace
+
+bool IsTextAttributeClass(ClassID cls, bool* paragraph) {
+    const ClassID base = BaseOf(cls, {kParaAttrBoss, kCharAttrBoss});
+    if (paragraph) *paragraph = base == kParaAttrBoss;
+    return base.IsValid();
+}
+
+bool IsTableAttributeClass(ClassID cls) { return BaseOf(cls, {kTableAttrBoss}) == kTableAttrBoss; }
 
 int32_t AttributeBossList::Find(ClassID cls) const {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -201,7 +215,7 @@ bool AttributeBossList::ContainsClass(ClassID cls) const { return Find(cls) >= 0
 
 bool AttributeBossList::ApplyAttribute(IPMUnknown* attribute) {
     const ClassID cls = ::GetClass(attribute);
-    if (!IsTextAttributeClass(cls)) return false;
+    if (!IsTextAttributeClass(cls) && !IsTableAttributeClass(cls)) return false;
     InterfacePtr<IPMUnknown> held(attribute, IID_IUNKNOWN);
     const int32_t at = Find(cls);
     if (at >= 0) {

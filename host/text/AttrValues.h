@@ -44,14 +44,15 @@ private:
     std::vector<AttrValue> values_;
 };
 
-// The value of a text attribute object, UIDs taken in `db`; false for an
-// object that is no text attribute.
+// The value of a text or table attribute object, UIDs taken in `db`; false
+// for an object that is neither.
 bool CaptureAttribute(const IPMUnknown* attribute, IDataBase* db, AttrValue* out);
 // A new attribute object holding `value` (UIDs resolved in `db`), as `iid`
 // with one reference; null when its class is not loaded or its records
 // cannot be read.
 IPMUnknown* MakeAttribute(const AttrValue& value, IDataBase* db, PMIID iid);
-AttrSet CaptureList(const AttributeBossList& list, IDataBase* db);
+// The text attributes of `list` (with `table`, its table attributes).
+AttrSet CaptureList(const AttributeBossList& list, IDataBase* db, bool table = false);
 void MakeList(const AttrSet& set, IDataBase* db, AttributeBossList* list);
 // Whether `value` is a paragraph attribute.
 bool IsParagraphValue(const AttrValue& value);

@@ -22,6 +22,7 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "StoryEdit.h"
+#include "Tables.h"
 #include "TextDocument.h"
 #include "TextFrameOptions.h"
 #include "TextFrames.h"
@@ -210,7 +211,8 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     const UIDRef ref(db, story);
     StoryEdit edit(ref, false);
     if (!edit.IsValid()) return out;
-    out.text = edit.Story().Text();
+    // The main thread only: table cells are threads of their own.
+    out.text = edit.Story().Text().substr(0, static_cast<std::size_t>(edit.Story().MainLength()));
     const int32_t total = static_cast<int32_t>(out.text.size());
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!utils || total == 0) return out;
@@ -240,6 +242,11 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
         if (out.text[i] != 0xFFFC) continue;
         const UID item = edit.Owned().GetOwnedUID(i);
         if (!item.IsValid()) continue;
+        // A table stands as a block of its size.
+        if (const TableModelImpl* table = FindTable(db, item)) {
+            out.inlineObjects.push_back({i, table->GetWidth(), table->GetHeight(), static_cast<int64_t>(item.Get())});
+            continue;
+        }
         const PMRect box = layout::PathBox(db, item);
         out.inlineObjects.push_back({i, box.Width(), box.Height(), static_cast<int64_t>(item.Get())});
     }

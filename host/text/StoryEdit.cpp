@@ -11,7 +11,10 @@
 namespace host {
 
 void DeleteOwnedItem(IDataBase* db, UID item) {
-    if (IsLiveDataBase(db) && db->IsValidUID(item)) layout::DeleteTree(db, item);
+    if (!IsLiveDataBase(db) || !db->IsValidUID(item)) return;
+    // A table's cell texts are threads of its story: StoryEdit takes them out.
+    if (db->GetClass(item) == kTableModelBoss) db->DeleteUID(item);
+    else layout::DeleteTree(db, item);
 }
 
 StoryEdit::StoryEdit(const UIDRef& story, bool conform) : db_(story.GetDataBase()), uid_(story.GetUID()) {
@@ -36,12 +39,18 @@ void StoryEdit::Conform() {
     paragraphs_->Conform(Total());
     paragraphs_->Normalize(story_->Text());
     // Items that went with their frame leave their anchors behind.
-    owned_->Conform(Total(), [this](UID item) { return db_->GetClass(item) == kInlineBoss; });
+    owned_->Conform(Total(), [this](UID item) {
+        const ClassID cls = db_->GetClass(item);
+        return cls == kInlineBoss || cls == kTableModelBoss;
+    });
 }
 
 bool StoryEdit::TextRange(int32_t start, int32_t length, int32_t* end) const {
-    if (start < 0 || start >= Total() || length < 0) return false;
-    *end = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, Total() - 1));
+    int32_t threadStart = 0;
+    int32_t threadLength = 0;
+    if (length < 0 || story_->ThreadAt(start, &threadStart, &threadLength) < -1) return false;
+    // A text range ends before the end mark of the thread it starts in.
+    *end = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, threadStart + threadLength - 1));
     *end = std::max(*end, start);
     return true;
 }
@@ -78,10 +87,76 @@ void StoryEdit::SyncAnchors() {
 void StoryEdit::Erase(int32_t start, int32_t end) {
     if (end <= start) return;
     // Anchors go with their items: delete what the range holds first.
-    for (UID item : owned_->Deleted(start, end - start)) DeleteOwnedItem(db_, item);
+    std::vector<UID> tables;
+    for (UID item : owned_->Deleted(start, end - start)) {
+        if (db_->GetClass(item) == kTableModelBoss) tables.push_back(item);
+        else DeleteOwnedItem(db_, item);
+    }
     story_->EraseText(start, end - start);
     chars_->Delete(start, end - start);
     paragraphs_->Delete(start, end - start);
+    // A table's cell texts go with its anchor.
+    for (UID table : tables) {
+        EraseThreads(table, {});
+        DeleteOwnedItem(db_, table);
+    }
+}
+
+int32_t StoryEdit::MainEnd() const { return story_->MainLength() - 1; }
+
+bool StoryEdit::AddTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs) {
+    if (!IsValid() || index < 0 || index > MainEnd() || gridIDs.empty() || db_->GetClass(table) != kTableModelBoss) {
+        return false;
+    }
+    return Insert(index, std::u16string(1, kTextChar_ObjectReplacement)) && AttachTable(index, table, gridIDs);
+}
+
+bool StoryEdit::AttachTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs) {
+    if (!IsValid() || index < 0 || index >= MainEnd() || gridIDs.empty() || db_->GetClass(table) != kTableModelBoss ||
+        story_->GetChar(index) != kTextChar_ObjectReplacement || !owned_->Add(index, table)) {
+        return false;
+    }
+    // Each cell starts empty, in the formatting of the anchor's paragraph.
+    const TextRun like = chars_->RunAt(index);
+    const TextRun paragraph = paragraphs_->RunAt(index);
+    const int32_t at = Total();
+    std::vector<StoryThread> threads;
+    for (int32_t gridID : gridIDs) threads.push_back(StoryThread{table, gridID, 1});
+    story_->AppendThreads(threads);
+    chars_->Insert(at, Total() - at, like);
+    paragraphs_->Insert(at, Total() - at, paragraph);
+    Finish();
+    return true;
+}
+
+bool StoryEdit::EraseThreads(UID table, const std::vector<int32_t>& gridIDs) {
+    if (!IsValid()) return false;
+    // From the last thread back, so the spans found stay true.
+    const std::vector<StoryThread> threads = story_->Threads();
+    for (auto it = threads.rbegin(); it != threads.rend(); ++it) {
+        if (it->table != table) continue;
+        if (!gridIDs.empty() && std::find(gridIDs.begin(), gridIDs.end(), it->gridID) == gridIDs.end()) continue;
+        int32_t start = 0;
+        int32_t length = 0;
+        if (!story_->FindThread(table, it->gridID, &start, &length)) continue;
+        for (UID item : owned_->Deleted(start, length)) DeleteOwnedItem(db_, item);
+        story_->EraseText(start, length);
+        chars_->Delete(start, length);
+        paragraphs_->Delete(start, length);
+    }
+    Finish();
+    return true;
+}
+
+bool StoryEdit::DeleteTable(UID table) {
+    if (!IsValid()) return false;
+    for (const auto& owned : owned_->Items()) {
+        if (owned.item != table) continue;
+        Erase(owned.index, owned.index + 1);
+        Finish();
+        return true;
+    }
+    return false;
 }
 
 bool StoryEdit::AddOwned(int32_t index, UID item) {

@@ -26,18 +26,33 @@ public:
     // The story exists with all its strands.
     bool IsValid() const { return story_ && chars_ && paragraphs_ && owned_; }
     IDataBase* DataBase() const { return db_; }
+    UID StoryUID() const { return uid_; }
     TextStory& Story() const { return *story_; }
     AttributeStrandImpl& Chars() const { return *chars_; }
     AttributeStrandImpl& Paragraphs() const { return *paragraphs_; }
     OwnedItemStrandImpl& Owned() const { return *owned_; }
     int32_t Total() const { return story_->TotalLength(); }
+    // The index of the main thread's end mark.
+    int32_t MainEnd() const;
 
     // Places an item anchored at `index` (its character is U+FFFC) on the
     // owned-item strand.
     bool AddOwned(int32_t index, UID item);
-    // Inserts at `at` (0..Total()-1) with the formatting in effect there.
+    // Tables: inserts the anchor of `table` at `index` of the main thread
+    // and an empty cell thread for each grid ID after the last thread.
+    bool AddTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs);
+    // The same with the anchor character (U+FFFC, no item on it) already at `index`.
+    bool AttachTable(int32_t index, UID table, const std::vector<int32_t>& gridIDs);
+    // Erases the threads of `table` with the given grid IDs (all its
+    // threads when none are given) and the items anchored in them.
+    bool EraseThreads(UID table, const std::vector<int32_t>& gridIDs);
+    // Deletes the table's anchor, which takes its threads and the table.
+    bool DeleteTable(UID table);
+    // Inserts at `at` (0..Total()-1) with the formatting in effect there;
+    // the text joins the thread that holds `at`.
     bool Insert(int32_t at, const std::u16string& text);
-    // Deletes [start, start + length), ending before the final mark.
+    // Deletes [start, start + length), ending before the end mark of the
+    // thread that holds `start`.
     bool Delete(int32_t start, int32_t length);
     // Replaces the range by `text` in its first character's formatting.
     bool Replace(int32_t start, int32_t length, const std::u16string& text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AttributeBossList.h"
+#include "CmdUtils.h"
 #include "CPMUnknown.h"
 #include "HostConstants.h"
 #include "ICommand.h"
@@ -39,8 +40,23 @@ public:
     virtual TextCmdParams& Params() = 0;
 };
 
+// A new command of `cls` (one reference) whose data interface `Data` holds
+// `params`, its item list `items`; null when the class is not there or has
+// no such data.
+template <class Data, class Params>
+ICommand* MakeCommandWithData(ClassID cls, const Params& params, const UIDList& items) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    InterfacePtr<Data> data(cmd, Data::kDefaultIID);
+    if (!cmd || !data) return nullptr;
+    data->Params() = params;
+    cmd->SetItemList(items);
+    return cmd.forget();
+}
+
 // A new command of `cls` (one reference) whose text data is `params`, its
 // item list `items`; null when the class is not there.
-ICommand* MakeTextCommand(ClassID cls, const TextCmdParams& params, const UIDList& items);
+inline ICommand* MakeTextCommand(ClassID cls, const TextCmdParams& params, const UIDList& items) {
+    return MakeCommandWithData<ITextCmdData>(cls, params, items);
+}
 
 }  // namespace host

@@ -124,8 +124,12 @@ protected:
         if (!source.IsValid() || p.sourceStart < 0 || p.sourceStart >= source.Total() || p.sourceLength < 0) {
             return false;
         }
-        const int32_t end =
-            static_cast<int32_t>(std::min<int64_t>(int64_t{p.sourceStart} + p.sourceLength, source.Total() - 1));
+        // The copy ends before the end mark of the source's thread.
+        int32_t threadStart = 0;
+        int32_t threadLength = 0;
+        source.Story().GetStoryThreadSpan(p.sourceStart, &threadStart, &threadLength);
+        const int32_t end = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{p.sourceStart} + p.sourceLength, threadStart + threadLength - 1));
         const std::u16string text = source.Story().Text().substr(static_cast<std::size_t>(p.sourceStart),
                                                                   static_cast<std::size_t>(end - p.sourceStart));
         const std::vector<TextRun> chars = source.Chars().Slice(p.sourceStart, end);
@@ -144,14 +148,4 @@ REGISTER_IMPLEMENTATION(ApplyTextStyleCmd, kApplyTextStyleCmdImpl.Get());
 REGISTER_IMPLEMENTATION(MoveTextCmd, kMoveTextCmdImpl.Get());
 
 }  // namespace
-
-ICommand* MakeTextCommand(ClassID cls, const TextCmdParams& params, const UIDList& items) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    InterfacePtr<ITextCmdData> data(cmd, IID_ITEXTCMDDATA);
-    if (!cmd || !data) return nullptr;
-    data->Params() = params;
-    cmd->SetItemList(items);
-    return cmd.forget();
-}
-
 }  // namespace host

@@ -27,6 +27,19 @@
 //       optional; defaults 1, 12, no insets, "top"; "center" and "bottom"
 //       besides); written only when they differ from the defaults.
 //
+//   Tables, in "text" beside "paragraphs":
+//   "tables": [{"at": 7, "rows": 3, "columns": 3,
+//               "rowHeights": [18, 18, 30], "columnWidths": [72, 72, 72],
+//               "cells": [{"row": 0, "column": 1, "rows": 2, "columns": 2,
+//                          "paragraphs": [...]}]}]
+//       a table anchored at "at", the index of a U+FFFC of the story's main
+//       text that anchors nothing else; tables in text order. Heights and
+//       widths (points) default to 18 and 72 each. "cells" lists, in table
+//       order, the cells that are merged ("rows", "columns": the span, 1 by
+//       default) or hold text (paragraphs as above); every address no entry
+//       covers is an empty single cell. Entries outside the grid, spans
+//       that overlap and sizes out of range are refused as damaged.
+//
 //   Attributes (all optional; a missing one comes from the styles):
 //   "font" (a family name), "fontStyle", "pointSize", "leading" (a number
 //   or "auto"), "tracking", "kerning" (thousandths of an em),
@@ -56,6 +69,7 @@
 #include "IStoryList.h"
 #include "TextFrameOptions.h"
 #include "TextFrames.h"
+#include "Tables.h"
 #include "TextStyles.h"
 
 namespace host {
@@ -294,6 +308,19 @@ private:
     bool ReadStyles(DescriptionReader& r, const JsonValue& description, bool paragraph);
     bool ReadFrameOptions(DescriptionReader& r, const JsonValue& object, const std::string& where, UID frame);
     bool ReadText(DescriptionReader& r, const JsonValue& text, const std::string& where, UID story);
+    // The paragraphs under `list` as text (without its final end mark) and
+    // formatting spans (their ends, the final end mark counted).
+    bool ReadParagraphs(DescriptionReader& r, const JsonValue& list, const std::string& where, std::u16string* units,
+                        std::vector<std::pair<int32_t, Formatting>>* runs,
+                        std::vector<std::pair<int32_t, Formatting>>* paragraphs);
+    bool ReadTables(DescriptionReader& r, const JsonValue& text, const std::string& where, StoryEdit& edit);
+    // The paragraphs of [from, mark], `mark` the end mark of a thread;
+    // `saysSomething` is set when they hold text or formatting.
+    JsonValue WriteParagraphs(DescriptionWriter& w, const StoryEdit& edit, int32_t from, int32_t mark,
+                              bool* saysSomething);
+    JsonValue WriteTables(DescriptionWriter& w, const StoryEdit& edit);
+    bool ReadCell(DescriptionReader& r, const JsonValue& cell, const std::string& where, StoryEdit& edit, UID table,
+                  int32_t gridID);
     UID StyleNamed(DescriptionReader& r, const JsonValue& object, const std::string& where, bool paragraph);
 
     std::vector<Pending> threads_;
@@ -406,22 +433,57 @@ bool TextDescription::ReadItem(DescriptionReader& r, const JsonValue& item, cons
     return !item.HasMember("text") || ReadText(r, item["text"], At(where, "text"), story);
 }
 
+namespace {
+
+// Sets the formatting spans over the text from `offset`.
+void ApplySpans(StoryEdit& edit, int32_t offset, const std::vector<std::pair<int32_t, Formatting>>& runs,
+                const std::vector<std::pair<int32_t, Formatting>>& paragraphs) {
+    auto apply = [offset](AttributeStrandImpl& strand, const std::vector<std::pair<int32_t, Formatting>>& spans) {
+        int32_t start = offset;
+        for (const auto& [end, formatting] : spans) {
+            strand.Modify(start, offset + end, [&formatting](TextRun& run) {
+                run.style = formatting.style;
+                run.overrides = formatting.overrides;
+            });
+            start = offset + end;
+        }
+    };
+    apply(edit.Chars(), runs);
+    apply(edit.Paragraphs(), paragraphs);
+}
+
+}  // namespace
+
 bool TextDescription::ReadText(DescriptionReader& r, const JsonValue& text, const std::string& where, UID story) {
-    if (!Keys(r, text, where, {"paragraphs"})) return false;
+    if (!Keys(r, text, where, {"paragraphs", "tables"})) return false;
     auto list = text.FindMember("paragraphs");
     if (list == text.MemberEnd() || !list->value.IsArray()) return r.Fail(At(where, "paragraphs"), "must be a list");
     // The text and the formatting of each run, then all in one go.
     std::u16string units;
     std::vector<std::pair<int32_t, Formatting>> runs;        // end, formatting
     std::vector<std::pair<int32_t, Formatting>> paragraphs;  // end, formatting
+    if (!ReadParagraphs(r, list->value, At(where, "paragraphs"), &units, &runs, &paragraphs)) return false;
+    StoryEdit edit(UIDRef(r.DB(), story));
+    if (!edit.IsValid() || edit.Total() != 1 || !edit.Insert(0, units)) return r.Fail(where, "the text cannot be set");
+    ApplySpans(edit, 0, runs, paragraphs);
+    return ReadTables(r, text, where, edit);
+}
+
+bool TextDescription::ReadParagraphs(DescriptionReader& r, const JsonValue& list, const std::string& where,
+                                     std::u16string* unitsOut, std::vector<std::pair<int32_t, Formatting>>* runsOut,
+                                     std::vector<std::pair<int32_t, Formatting>>* paragraphsOut) {
+    std::u16string& units = *unitsOut;
+    std::vector<std::pair<int32_t, Formatting>>& runs = *runsOut;
+    std::vector<std::pair<int32_t, Formatting>>& paragraphs = *paragraphsOut;
+    if (!list.IsArray()) return r.Fail(where, "must be a list");
     std::vector<std::string> runKeys{"text", "style"};
     for (const std::string& k : AttributeKeys(false, true)) runKeys.push_back(k);
     std::vector<std::string> paragraphKeys{"style", "runs"};
     for (const std::string& k : AttributeKeys(true, false)) paragraphKeys.push_back(k);
-    const rapidjson::SizeType count = list->value.Size();
+    const rapidjson::SizeType count = list.Size();
     for (rapidjson::SizeType p = 0; p < count; ++p) {
-        const JsonValue& paragraph = list->value[p];
-        const std::string pWhere = At(At(where, "paragraphs"), p);
+        const JsonValue& paragraph = list[p];
+        const std::string pWhere = At(where, p);
         Formatting para;
         if (!Keys(r, paragraph, pWhere, paragraphKeys)) return false;
         para.style = StyleNamed(r, paragraph, pWhere, true);
@@ -455,20 +517,134 @@ bool TextDescription::ReadText(DescriptionReader& r, const JsonValue& text, cons
         runs.emplace_back(static_cast<int32_t>(units.size()) + (p + 1 < count ? 0 : 1), last);
         paragraphs.emplace_back(static_cast<int32_t>(units.size()) + (p + 1 < count ? 0 : 1), para);
     }
-    StoryEdit edit(UIDRef(r.DB(), story));
-    if (!edit.IsValid() || edit.Total() != 1 || !edit.Insert(0, units)) return r.Fail(where, "the text cannot be set");
-    auto apply = [&](AttributeStrandImpl& strand, const std::vector<std::pair<int32_t, Formatting>>& spans) {
-        int32_t start = 0;
-        for (const auto& [end, formatting] : spans) {
-            strand.Modify(start, end, [&formatting](TextRun& run) {
-                run.style = formatting.style;
-                run.overrides = formatting.overrides;
-            });
-            start = end;
+    return true;
+}
+
+bool TextDescription::ReadTables(DescriptionReader& r, const JsonValue& text, const std::string& where,
+                                 StoryEdit& edit) {
+    auto list = text.FindMember("tables");
+    if (list == text.MemberEnd()) return true;
+    const std::string tWhere = At(where, "tables");
+    if (!list->value.IsArray()) return r.Fail(tWhere, "must be a list");
+    IDataBase* db = r.DB();
+    int64_t previous = -1;
+    for (rapidjson::SizeType t = 0; t < list->value.Size(); ++t) {
+        const JsonValue& table = list->value[t];
+        const std::string at = At(tWhere, t);
+        int64_t index = -1;
+        int64_t rows = 0;
+        int64_t columns = 0;
+        if (!Keys(r, table, at, {"at", "rows", "columns", "rowHeights", "columnWidths", "cells"}) ||
+            !r.Integer(table, "at", at, 0, INT32_MAX, &index) || !r.Integer(table, "rows", at, 1, kMaxTableRows, &rows) ||
+            !r.Integer(table, "columns", at, 1, kMaxTableColumns, &columns)) {
+            return false;
         }
-    };
-    apply(edit.Chars(), runs);
-    apply(edit.Paragraphs(), paragraphs);
+        if (!table.HasMember("at") || !table.HasMember("rows") || !table.HasMember("columns")) {
+            return r.Fail(at, "needs \"at\", \"rows\" and \"columns\"");
+        }
+        if (rows * columns > kMaxTableCells) return r.Fail(at, "has too many cells");
+        if (index <= previous) return r.Fail(At(at, "at"), "tables must come in text order");
+        previous = index;
+        if (index >= edit.MainEnd() || edit.Story().GetChar(static_cast<int32_t>(index)) != kTextChar_ObjectReplacement) {
+            return r.Fail(At(at, "at"), "is no anchor character (U+FFFC) of the main text");
+        }
+        // The sizes.
+        std::vector<PMReal> sizes[2];
+        const char* sizeKeys[2] = {"rowHeights", "columnWidths"};
+        const int64_t counts[2] = {rows, columns};
+        const PMReal defaults[2] = {18, 72};
+        for (int k = 0; k < 2; ++k) {
+            sizes[k].assign(static_cast<std::size_t>(counts[k]), defaults[k]);
+            auto member = table.FindMember(sizeKeys[k]);
+            if (member == table.MemberEnd()) continue;
+            const std::string sWhere = At(at, sizeKeys[k]);
+            if (!member->value.IsArray() || member->value.Size() != static_cast<rapidjson::SizeType>(counts[k])) {
+                return r.Fail(sWhere, "must be a list of " + std::to_string(counts[k]) + " sizes");
+            }
+            for (rapidjson::SizeType i = 0; i < member->value.Size(); ++i) {
+                const JsonValue& size = member->value[i];
+                if (!size.IsNumber() || !(size.GetDouble() > 0) || !(size.GetDouble() < 1e6)) {
+                    return r.Fail(At(sWhere, i), "must be a size above 0 and below 1000000 points");
+                }
+                sizes[k][i] = size.GetDouble();
+            }
+        }
+        // The cells: their spans first, checked against each other.
+        std::vector<GridArea> merged;
+        std::vector<std::pair<GridArea, const JsonValue*>> texts;
+        auto cells = table.FindMember("cells");
+        if (cells != table.MemberEnd()) {
+            const std::string cWhere = At(at, "cells");
+            if (!cells->value.IsArray()) return r.Fail(cWhere, "must be a list");
+            for (rapidjson::SizeType i = 0; i < cells->value.Size(); ++i) {
+                const JsonValue& cell = cells->value[i];
+                const std::string where1 = At(cWhere, i);
+                int64_t row = -1;
+                int64_t column = -1;
+                int64_t spanRows = 1;
+                int64_t spanColumns = 1;
+                if (!Keys(r, cell, where1, {"row", "column", "rows", "columns", "paragraphs"}) ||
+                    !r.Integer(cell, "row", where1, 0, rows - 1, &row) ||
+                    !r.Integer(cell, "column", where1, 0, columns - 1, &column) ||
+                    !r.Integer(cell, "rows", where1, 1, rows, &spanRows) ||
+                    !r.Integer(cell, "columns", where1, 1, columns, &spanColumns)) {
+                    return false;
+                }
+                if (!cell.HasMember("row") || !cell.HasMember("column")) {
+                    return r.Fail(where1, "needs \"row\" and \"column\"");
+                }
+                const GridArea area(static_cast<int32_t>(row), static_cast<int32_t>(column),
+                                    static_cast<int32_t>(row + spanRows), static_cast<int32_t>(column + spanColumns));
+                if (area.bottomRow > rows || area.rightCol > columns) return r.Fail(where1, "reaches past the table");
+                for (const auto& [other, json] : texts) {
+                    if (other.topRow < area.bottomRow && area.topRow < other.bottomRow && other.leftCol < area.rightCol &&
+                        area.leftCol < other.rightCol) {
+                        return r.Fail(where1, "overlaps another cell");
+                    }
+                }
+                if (!texts.empty()) {
+                    const GridArea& last = texts.back().first;
+                    if (area.topRow < last.topRow || (area.topRow == last.topRow && area.leftCol <= last.leftCol)) {
+                        return r.Fail(where1, "cells must come in table order");
+                    }
+                }
+                if (spanRows > 1 || spanColumns > 1) merged.push_back(area);
+                texts.emplace_back(area, &cell);
+            }
+        }
+        const UID uid = db->NewUID(kTableModelBoss);
+        TableModelImpl* model = FindTable(db, uid);
+        if (!model) return r.Fail(at, "the table cannot be made");
+        const std::vector<int32_t> ids =
+            model->SetUp(edit.StoryUID(), static_cast<int32_t>(rows), static_cast<int32_t>(columns), merged, 18, 72);
+        if (ids.empty() || !edit.AttachTable(static_cast<int32_t>(index), uid, ids)) {
+            return r.Fail(At(at, "at"), "the table cannot be anchored there");
+        }
+        model->SetSizes(sizes[0], sizes[1]);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& [area, cell] = texts[i];
+            const int32_t gridID = model->GetGridID(area.topRow, area.leftCol);
+            if (!ReadCell(r, *cell, At(At(at, "cells"), i), edit, uid, gridID)) return false;
+        }
+    }
+    return true;
+}
+
+bool TextDescription::ReadCell(DescriptionReader& r, const JsonValue& cell, const std::string& where, StoryEdit& edit,
+                               UID table, int32_t gridID) {
+    auto list = cell.FindMember("paragraphs");
+    if (list == cell.MemberEnd()) return true;
+    std::u16string units;
+    std::vector<std::pair<int32_t, Formatting>> runs;
+    std::vector<std::pair<int32_t, Formatting>> paragraphs;
+    if (!ReadParagraphs(r, list->value, At(where, "paragraphs"), &units, &runs, &paragraphs)) return false;
+    int32_t start = 0;
+    if (!edit.Story().FindThread(table, gridID, &start, nullptr) ||
+        static_cast<int64_t>(edit.Total()) + static_cast<int64_t>(units.size()) >= kMaxStoryLength ||
+        !edit.Insert(start, units)) {
+        return r.Fail(where, "the cell's text cannot be set");
+    }
+    ApplySpans(edit, start, runs, paragraphs);
     return true;
 }
 
@@ -526,34 +702,9 @@ void TextDescription::WriteDocument(DescriptionWriter& w, JsonValue& description
     }
 }
 
-void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& object) {
+JsonValue TextDescription::WriteParagraphs(DescriptionWriter& w, const StoryEdit& edit, int32_t from, int32_t mark,
+                                           bool* saysSomething) {
     IDataBase* db = w.DB();
-    const UID text = TextItemOf(db, item);
-    const UID story = StoryOfTextItem(db, text);
-    const StoryFrameListImpl* frames = story.IsValid() ? FindFrameList(db, story) : nullptr;
-    if (!frames) return;
-    const int32_t index = frames->GetFrameIndex(text);
-    if (const TextFrameOptionsImpl* impl = FindFrameOptions(db, text);
-        impl && !(impl->GetOptions() == ITextFrameOptions::Options())) {
-        const ITextFrameOptions::Options o = impl->GetOptions();
-        const ITextFrameOptions::Options defaults;
-        JsonValue options(rapidjson::kObjectType);
-        if (o.columns != defaults.columns) w.Add(options, "columns", static_cast<double>(o.columns));
-        if (o.gutter != defaults.gutter) w.Add(options, "gutter", o.gutter);
-        if (o.insetLeft != 0 || o.insetTop != 0 || o.insetRight != 0 || o.insetBottom != 0) {
-            w.Add(options, "insets", w.Numbers({o.insetLeft, o.insetTop, o.insetRight, o.insetBottom}));
-        }
-        if (o.verticalJustification != defaults.verticalJustification) {
-            w.Add(options, "verticalJustification", std::string(kJustifications[o.verticalJustification]));
-        }
-        w.Add(object, "textFrame", std::move(options));
-    }
-    if (index > 0) {
-        w.Add(object, "threadFrom", w.IdOf(FrameOfTextItem(db, frames->GetNthFrameUID(index - 1))));
-        return;
-    }
-    const StoryEdit edit(UIDRef(db, story), false);
-    if (!edit.IsValid()) return;
     const std::u16string& units = edit.Story().Text();
     const UID rootChar = RootStyle(db, false);
     const UID rootPara = RootStyle(db, true);
@@ -563,12 +714,12 @@ void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& objec
         WriteAttributes(w, run.overrides, entry);
         return entry;
     };
+    *saysSomething = *saysSomething || mark > from;
     JsonValue paragraphs(rapidjson::kArrayType);
-    bool saysSomething = units.size() > 1;
-    for (std::size_t start = 0; start < units.size();) {
-        // Every paragraph ends with a paragraph end; the last with the end mark.
-        std::size_t end = units.find(kTextChar_CR, start);
-        if (end == std::u16string::npos) end = units.size() - 1;
+    for (std::size_t start = static_cast<std::size_t>(from); start <= static_cast<std::size_t>(mark);) {
+        // Every paragraph ends with a paragraph end; the last with the
+        // thread's end mark.
+        std::size_t end = std::min(units.find(kTextChar_CR, start), static_cast<std::size_t>(mark));
         const TextRun para = edit.Paragraphs().RunAt(static_cast<int32_t>(start));
         JsonValue paragraph(rapidjson::kObjectType);
         if (para.style != rootPara) w.Add(paragraph, "style", StyleName(db, para.style));
@@ -612,15 +763,95 @@ void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& objec
             }
         }
         flush();
-        saysSomething = saysSomething || paragraph.MemberCount() > 0 || !runs.Empty();
+        *saysSomething = *saysSomething || paragraph.MemberCount() > 0 || !runs.Empty();
         if (!runs.Empty()) paragraph.AddMember("runs", runs, w.Allocator());
         paragraphs.PushBack(paragraph, w.Allocator());
         start = end + 1;
     }
-    if (!saysSomething) return;  // an empty story in the root styles
+    return paragraphs;
+}
+
+void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& object) {
+    IDataBase* db = w.DB();
+    const UID text = TextItemOf(db, item);
+    const UID story = StoryOfTextItem(db, text);
+    const StoryFrameListImpl* frames = story.IsValid() ? FindFrameList(db, story) : nullptr;
+    if (!frames) return;
+    const int32_t index = frames->GetFrameIndex(text);
+    if (const TextFrameOptionsImpl* impl = FindFrameOptions(db, text);
+        impl && !(impl->GetOptions() == ITextFrameOptions::Options())) {
+        const ITextFrameOptions::Options o = impl->GetOptions();
+        const ITextFrameOptions::Options defaults;
+        JsonValue options(rapidjson::kObjectType);
+        if (o.columns != defaults.columns) w.Add(options, "columns", static_cast<double>(o.columns));
+        if (o.gutter != defaults.gutter) w.Add(options, "gutter", o.gutter);
+        if (o.insetLeft != 0 || o.insetTop != 0 || o.insetRight != 0 || o.insetBottom != 0) {
+            w.Add(options, "insets", w.Numbers({o.insetLeft, o.insetTop, o.insetRight, o.insetBottom}));
+        }
+        if (o.verticalJustification != defaults.verticalJustification) {
+            w.Add(options, "verticalJustification", std::string(kJustifications[o.verticalJustification]));
+        }
+        w.Add(object, "textFrame", std::move(options));
+    }
+    if (index > 0) {
+        w.Add(object, "threadFrom", w.IdOf(FrameOfTextItem(db, frames->GetNthFrameUID(index - 1))));
+        return;
+    }
+    const StoryEdit edit(UIDRef(db, story), false);
+    if (!edit.IsValid()) return;
+    bool saysSomething = false;
+    JsonValue paragraphs = WriteParagraphs(w, edit, 0, edit.MainEnd(), &saysSomething);
+    JsonValue tables = WriteTables(w, edit);
+    if (!saysSomething && tables.Empty()) return;  // an empty story in the root styles
     JsonValue textObject(rapidjson::kObjectType);
     textObject.AddMember("paragraphs", paragraphs, w.Allocator());
+    if (!tables.Empty()) textObject.AddMember("tables", tables, w.Allocator());
     w.Add(object, "text", std::move(textObject));
+}
+
+JsonValue TextDescription::WriteTables(DescriptionWriter& w, const StoryEdit& edit) {
+    IDataBase* db = w.DB();
+    JsonValue list(rapidjson::kArrayType);
+    for (const auto& owned : edit.Owned().Items()) {
+        const TableModelImpl* table = FindTable(db, owned.item);
+        if (!table) continue;
+        JsonValue entry(rapidjson::kObjectType);
+        w.Add(entry, "at", static_cast<double>(owned.index));
+        w.Add(entry, "rows", static_cast<double>(table->GetRows().count));
+        w.Add(entry, "columns", static_cast<double>(table->GetColumnCount()));
+        // Sizes only when one differs from the default.
+        auto sizes = [&](const char* key, int32_t count, PMReal fallback, auto sizeOf) {
+            bool plain = true;
+            JsonValue values(rapidjson::kArrayType);
+            for (int32_t i = 0; i < count; ++i) {
+                plain = plain && sizeOf(i) == fallback;
+                values.PushBack(w.Number(sizeOf(i)), w.Allocator());
+            }
+            if (!plain) w.Add(entry, key, std::move(values));
+        };
+        sizes("rowHeights", table->GetRows().count, 18, [&](int32_t i) { return table->GetRowHeight(i); });
+        sizes("columnWidths", table->GetColumnCount(), 72, [&](int32_t i) { return table->GetColumnWidth(i); });
+        JsonValue cells(rapidjson::kArrayType);
+        for (const TableCell& cell : table->Cells()) {
+            int32_t start = 0;
+            int32_t span = 0;
+            if (!edit.Story().FindThread(owned.item, cell.gridID, &start, &span)) continue;
+            bool says = false;
+            JsonValue paragraphs = WriteParagraphs(w, edit, start, start + span - 1, &says);
+            const bool merged = cell.area.RowCount() > 1 || cell.area.ColumnCount() > 1;
+            if (!says && !merged) continue;
+            JsonValue object(rapidjson::kObjectType);
+            w.Add(object, "row", static_cast<double>(cell.area.topRow));
+            w.Add(object, "column", static_cast<double>(cell.area.leftCol));
+            if (cell.area.RowCount() > 1) w.Add(object, "rows", static_cast<double>(cell.area.RowCount()));
+            if (cell.area.ColumnCount() > 1) w.Add(object, "columns", static_cast<double>(cell.area.ColumnCount()));
+            if (says) w.Add(object, "paragraphs", std::move(paragraphs));
+            cells.PushBack(object, w.Allocator());
+        }
+        if (!cells.Empty()) w.Add(entry, "cells", std::move(cells));
+        list.PushBack(entry, w.Allocator());
+    }
+    return list;
 }
 
 TextDescription gTextDescription;

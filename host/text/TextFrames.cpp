@@ -9,6 +9,7 @@
 #include "PlugInRegistration.h"
 #include "StoryComposition.h"
 #include "StoryEdit.h"
+#include "Tables.h"
 #include "StreamHelpers.h"
 #include "TextDocument.h"
 #include "TextChar.h"
@@ -252,7 +253,9 @@ namespace {
 // formatting and its anchored items.
 bool Join(StoryEdit& into, StoryEdit& from) {
     if (from.Total() <= 1) return true;
-    const int32_t at = into.Total() - 1;
+    // Cell texts live in their own story's threads: such a story is not joined.
+    if (!from.Story().Threads().empty()) return false;
+    const int32_t at = into.MainEnd();
     const int32_t length = from.Total() - 1;
     std::u16string text(1, kTextChar_CR);
     text += from.Story().Text().substr(0, static_cast<std::size_t>(length));
@@ -324,6 +327,8 @@ void OwnedByText(const IDataBase* cdb, UID object, std::vector<UID>* owned) {
         for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
             owned->push_back(text->StrandUID(strand));
         }
+        // Its tables: their cell texts are threads of the story.
+        for (UID table : StoryTables(db, object)) owned->push_back(table);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "StoryComposition.h"
 #include "TextCmdData.h"
 #include "TextStory.h"
+#include "StoryEdit.h"
 #include "TextStyles.h"
 
 namespace host {
@@ -184,6 +185,17 @@ public:
         return frame.IsValid() ? UIDRef(story.GetDataBase(), frame) : UIDRef::gNull;
     }
     UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const override {
+        // A cell's text is shown where its table's anchor is.
+        if (StoryEdit edit(story, false); edit.IsValid()) {
+            const int32_t thread = edit.Story().ThreadAt(index, nullptr, nullptr);
+            if (thread >= 0) {
+                const UID table = edit.Story().Threads()[static_cast<std::size_t>(thread)].table;
+                index = -1;
+                for (const auto& owned : edit.Owned().Items()) {
+                    if (owned.item == table) index = owned.index;
+                }
+            }
+        }
         UIDList frames(story.GetDataBase());
         return GetFramesOfRange(story, index, index + 1, &frames) > 0 ? frames.GetRef(0) : UIDRef::gNull;
     }

@@ -11,8 +11,6 @@ using hosttest::TestHost;
 
 namespace {
 
-host::HostOptions WithPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {"TestTextAttr"}); }
-host::HostOptions WithoutPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {}); }
 
 InterfacePtr<IPMUnknown> Mark(int32_t number, const char* label) {
     InterfacePtr<ITestMark> mark(CreateObject2<ITestMark>(kTestMarkAttrBoss));
@@ -20,17 +18,6 @@ InterfacePtr<IPMUnknown> Mark(int32_t number, const char* label) {
     mark->SetNumber(number);
     mark->SetLabel(PMString(label, PMString::kNoTranslate));
     return InterfacePtr<IPMUnknown>(mark, IID_IUNKNOWN);
-}
-
-UIDRef Open(const std::filesystem::path& file) {
-    UIDRef doc;
-    Session<IDocumentUtils>()->OpenDocument(IDFile(file.string()), 0, false, &doc);
-    return doc;
-}
-
-int32_t SaveAs(const UIDRef& doc, const std::filesystem::path& file) {
-    InterfacePtr<IDocFileHandler> handler(Session<IDocumentUtils>()->QueryDocFileHandler(doc));
-    return handler ? handler->SaveAs(doc, IDFile(file.string()), 0) : -1;
 }
 
 TEST(PlugInAttribute, KeptWithTheTextAlsoWhileItsPlugInIsAbsent) {
@@ -49,11 +36,11 @@ TEST(PlugInAttribute, KeptWithTheTextAlsoWhileItsPlugInIsAbsent) {
         ASSERT_EQ(Apply(story, 4, 3, List({Mark(8, "eight")})), 0);
         ASSERT_EQ(Apply(story, 3, 1, List({Mark(7, "seven")})), 0);  // equal: merges with the first
         EXPECT_EQ(RunLengths(story), (std::vector<int32_t>{4, 3, 7}));
-        ASSERT_EQ(SaveAs(doc.Doc(), first), 0);
+        ASSERT_EQ(SaveAsFile(doc.Doc(), first), 0);
     }
     {
         TestHost host(WithoutPlugIn());
-        const UIDRef doc = Open(first);
+        const UIDRef doc = OpenFile(first);
         ASSERT_TRUE(doc.ExistsInDB());
         const UIDRef story = StoryOf(doc);
         // Nothing answers for the marks, but they still shape the runs.
@@ -66,11 +53,11 @@ TEST(PlugInAttribute, KeptWithTheTextAlsoWhileItsPlugInIsAbsent) {
         ASSERT_EQ(Insert(story, 8, u"!"), 0);
         EXPECT_EQ(Text(story), u"onne two! three$");
         EXPECT_EQ(RunLengths(story), (std::vector<int32_t>{5, 4, 7}));
-        ASSERT_EQ(SaveAs(doc, second), 0);
+        ASSERT_EQ(SaveAsFile(doc, second), 0);
     }
     {
         TestHost host(WithPlugIn());
-        const UIDRef doc = Open(second);
+        const UIDRef doc = OpenFile(second);
         ASSERT_TRUE(doc.ExistsInDB());
         const UIDRef story = StoryOf(doc);
         auto mark = [&](int32_t index) {

@@ -41,10 +41,30 @@ protected:
 
 TEST_F(StoryDamageTest, RecordsThatBreakTheRulesAreRefused) {
     const std::vector<uint8_t> good = db->Capture(story.GetUID()).records.at(0).data;
+    // The three strand UIDs come before the (empty) thread list's count.
+    const std::vector<uint8_t> uids(good.end() - 16, good.end() - 4);
     // version 1, two code units "ab" and no end mark, three strand UIDs.
     std::vector<uint8_t> noEndMark{0, 1, 0, 0, 0, 2, 0, 'a', 0, 'b'};
-    noEndMark.insert(noEndMark.end(), good.end() - 12, good.end());
+    noEndMark.insert(noEndMark.end(), uids.begin(), uids.end());
     EXPECT_FALSE(Replace(story.GetUID(), noEndMark));
+    // version 2, "a", CR, CR with one cell thread: a thread of length 0, a
+    // thread that leaves the main text without its end mark, and a thread
+    // whose table is nil are refused; a good one is taken.
+    auto withThread = [&](uint32_t table, int32_t length) {
+        std::vector<uint8_t> data{0, 2, 0, 0, 0, 3, 0, 'a', 0, 13, 0, 13};
+        data.insert(data.end(), uids.begin(), uids.end());
+        const uint8_t tail[] = {0, 0, 0, 1,
+                                uint8_t(table >> 24), uint8_t(table >> 16), uint8_t(table >> 8), uint8_t(table),
+                                0, 0, 0, 1,
+                                uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+        data.insert(data.end(), std::begin(tail), std::end(tail));
+        return data;
+    };
+    EXPECT_FALSE(Replace(story.GetUID(), withThread(77, 0)));
+    EXPECT_FALSE(Replace(story.GetUID(), withThread(77, 2)));
+    EXPECT_FALSE(Replace(story.GetUID(), withThread(0, 1)));
+    EXPECT_TRUE(Replace(story.GetUID(), withThread(77, 1)));
+    EXPECT_TRUE(Replace(story.GetUID(), good));
     // A count of code units far beyond the data.
     EXPECT_FALSE(Replace(story.GetUID(), {0, 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 13}));
 

@@ -198,6 +198,23 @@ inline std::vector<int32_t> RunLengths(const UIDRef& story, bool paragraph = fal
     return lengths;
 }
 
+// Hosts with and without the text tests' plug-in (its own attribute classes).
+inline host::HostOptions WithPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {"TestTextAttr"}); }
+inline host::HostOptions WithoutPlugIn() { return hosttest::Only(hosttest::TestPlugInFolder("text"), {}); }
+
+// Opens a document file; the nil reference when it cannot be opened.
+inline UIDRef OpenFile(const std::filesystem::path& file) {
+    UIDRef doc;
+    Session<IDocumentUtils>()->OpenDocument(IDFile(file.string()), 0, false, &doc);
+    return doc;
+}
+
+// Saves `doc` as `file` (it stays open); answers the handler's result.
+inline int32_t SaveAsFile(const UIDRef& doc, const std::filesystem::path& file) {
+    InterfacePtr<IDocFileHandler> handler(Session<IDocumentUtils>()->QueryDocFileHandler(doc));
+    return handler ? handler->SaveAs(doc, IDFile(file.string()), 0) : -1;
+}
+
 // A host session, a fresh document and one story holding `text`.
 class StoryFixture : public ::testing::Test {
 protected:

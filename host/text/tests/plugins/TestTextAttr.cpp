@@ -1,5 +1,7 @@
-// A test plug-in with a character attribute class of its own.
+// A test plug-in with a character attribute class and a table attribute
+// class of its own.
 #include "CPMUnknown.h"
+#include "ITableAttrReport.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "TestTextInterfaces.h"
@@ -24,7 +26,17 @@ private:
     PMString label_;
 };
 
+// What the table mark tells of itself.
+class TestTableMarkReport : public CPMUnknown<ITableAttrReport> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void AppendDescription(PMString*) const override {}
+    int32_t GetScope() const override { return kTableScope | kCellScope; }
+    int32_t GetInheritance() const override { return 0; }
+};
+
 REGISTER_PERSISTENT_IMPLEMENTATION(TestMark, 0x7E1502);
+REGISTER_IMPLEMENTATION(TestTableMarkReport, 0x7E1504);
 
 }  // namespace
 

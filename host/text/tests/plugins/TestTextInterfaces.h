@@ -8,6 +8,8 @@
 
 inline constexpr ClassID kTestMarkAttrBoss{0x7E1501};
 inline constexpr PMIID IID_ITESTMARK{0x7E1501};
+// A table attribute of the plug-in: the same number and label on a table.
+inline constexpr ClassID kTestTableMarkBoss{0x7E1503};
 
 // A character attribute of a plug-in: a number and a label.
 class ITestMark : public IPMUnknown {

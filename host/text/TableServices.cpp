@@ -1,0 +1,195 @@
+// The session's table services: the table utilities (finders and command
+// builders) and the one table selection the host keeps until a selection
+// manager exists.
+#include "CreateObject.h"
+#include "ISelectionUtils.h"
+#include "ISession.h"
+#include "ITableUtils.h"
+#include "PlugInRegistration.h"
+#include "StoryEdit.h"
+#include "TableCmdData.h"
+#include "Tables.h"
+
+namespace host {
+namespace {
+
+class TableUtils : public CPMUnknown<ITableUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    UIDRef GetTableAt(const UIDRef& story, int32_t index) const override {
+        IDataBase* db = story.GetDataBase();
+        StoryEdit edit(story, false);
+        if (!edit.IsValid()) return UIDRef::gNull;
+        const int32_t thread = edit.Story().ThreadAt(index, nullptr, nullptr);
+        if (thread >= 0) return UIDRef(db, edit.Story().Threads()[static_cast<std::size_t>(thread)].table);
+        const UID anchored = edit.Owned().GetOwnedUID(index);
+        return db->GetClass(anchored) == kTableModelBoss ? UIDRef(db, anchored) : UIDRef::gNull;
+    }
+    int32_t GetStoryTables(const UIDRef& story, UIDList* tables) const override {
+        return Append(story.GetDataBase(), StoryTables(story.GetDataBase(), story.GetUID()), tables);
+    }
+    int32_t GetTablesInRange(const UIDRef& story, int32_t start, int32_t length, UIDList* tables) const override {
+        IDataBase* db = story.GetDataBase();
+        StoryEdit edit(story, false);
+        if (!edit.IsValid() || length < 0) return 0;
+        std::vector<IOwnedItemStrand::OwnedItem> items;
+        edit.Owned().GetOwnedItems(start, static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX)),
+                                   &items);
+        std::vector<UID> found;
+        for (const auto& item : items) {
+            if (db->GetClass(item.item) == kTableModelBoss) found.push_back(item.item);
+        }
+        return Append(db, found, tables);
+    }
+    bool GetCellTextRange(const UIDRef& table, int32_t row, int32_t column, bool anchorOnly, UIDRef* story,
+                          int32_t* start, int32_t* length) const override {
+        IDataBase* db = table.GetDataBase();
+        const TableModelImpl* model = FindTable(db, table.GetUID());
+        if (!model || (anchorOnly && !model->IsAnchor(row, column))) return false;
+        StoryEdit edit(model->GetStoryRef(), false);
+        int32_t from = 0;
+        int32_t span = 0;
+        const int32_t gridID = model->GetGridID(row, column);
+        if (!edit.IsValid() || !edit.Story().FindThread(table.GetUID(), gridID, &from, &span)) return false;
+        if (story) *story = model->GetStoryRef();
+        if (start) *start = from;
+        if (length) *length = span - 1;
+        return true;
+    }
+
+    ICommand* BuildNewTableCmd(const UIDRef& story, int32_t index, int32_t rows, int32_t columns,
+                               const std::vector<GridArea>& merged, PMReal rowHeight, PMReal columnWidth) override {
+        if (!IsLiveDataBase(story.GetDataBase())) return nullptr;
+        TableCmdParams p;
+        p.story = story;
+        p.index = index;
+        p.rows = rows;
+        p.columns = columns;
+        p.merged = merged;
+        p.rowHeight = rowHeight;
+        p.columnWidth = columnWidth;
+        return MakeTableCommand(kNewTableCmdBoss, p, UIDList(story.GetDataBase()));
+    }
+    ICommand* BuildDeleteRowsCmd(const UIDRef& table, int32_t lo, int32_t hi) override {
+        if (!IsLiveDataBase(table.GetDataBase())) return nullptr;
+        TableCmdParams p;
+        p.lo = lo;
+        p.hi = hi;
+        return MakeTableCommand(kDeleteTableRowsCmdBoss, p, UIDList(table));
+    }
+    ICommand* BuildDeleteTableCmd(const UIDRef& table) override {
+        if (!IsLiveDataBase(table.GetDataBase())) return nullptr;
+        return MakeTableCommand(kDeleteTableCmdBoss, {}, UIDList(table));
+    }
+    ICommand* BuildApplyTableAttrsCmd(const UIDList& tables, const AttributeBossList& attributes) override {
+        return AttributesCommand(kApplyTableAttrsCmdBoss, tables, attributes);
+    }
+    ICommand* BuildClearTableAttrsCmd(const UIDList& tables, const AttributeBossList& attributes) override {
+        return AttributesCommand(kClearTableAttrsCmdBoss, tables, attributes);
+    }
+
+private:
+    static int32_t Append(IDataBase* db, const std::vector<UID>& found, UIDList* tables) {
+        if (tables) {
+            if (tables->IsEmpty()) *tables = UIDList(db);
+            for (UID uid : found) tables->Append(uid);
+        }
+        return static_cast<int32_t>(found.size());
+    }
+    static ICommand* AttributesCommand(ClassID cls, const UIDList& tables, const AttributeBossList& attributes) {
+        if (!IsLiveDataBase(tables.GetDataBase())) return nullptr;
+        TableCmdParams p;
+        p.attributes = attributes;
+        return MakeTableCommand(cls, p, tables);
+    }
+};
+
+// The table selection: a table and an area of it.
+class TableTarget : public CPMUnknown<ITableTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ITableModel* QueryModel() const override { return table_.ExistsInDB() ? InstantiateAs<ITableModel>(table_) : nullptr; }
+    GridArea GetRange() const override { return table_.ExistsInDB() ? area_ : GridArea(); }
+
+    void Set(const UIDRef& table, const GridArea& area) {
+        table_ = table;
+        area_ = area;
+    }
+    UIDRef Table() const { return table_; }
+
+private:
+    UIDRef table_;
+    GridArea area_;
+};
+
+class SelectionUtils : public CPMUnknown<ISelectionUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ITableTarget* QueryActiveTableTarget() const override {
+        InterfacePtr<ITableModel> model(target_ ? target_->QueryModel() : nullptr);
+        if (!model || target_->GetRange().IsEmpty()) return nullptr;
+        target_->AddRef();
+        return target_.get();
+    }
+    bool SelectTableArea(const UIDRef& table, const GridArea& area, SelectionMode mode, int32_t reserved1,
+                         int32_t reserved2) override {
+        const TableModelImpl* model = FindTable(table.GetDataBase(), table.GetUID());
+        if (!model || reserved1 != 0 || reserved2 != 0) return false;
+        GridArea wanted = area;
+        auto* current = Target();
+        if (!current) return false;
+        if (mode == kAdd && current->Table() == table && !current->GetRange().IsEmpty()) {
+            const GridArea had = current->GetRange();
+            wanted = GridArea(std::min(had.topRow, area.topRow), std::min(had.leftCol, area.leftCol),
+                              std::max(had.bottomRow, area.bottomRow), std::max(had.rightCol, area.rightCol));
+        }
+        const GridArea cells = WholeCells(*model, wanted);
+        if (cells.IsEmpty()) return false;
+        current->Set(table, cells);
+        return true;
+    }
+    void DeselectAll() override {
+        if (auto* current = Target()) current->Set(UIDRef::gNull, GridArea());
+    }
+
+private:
+    // `area` clipped to the grid and widened until no merged cell crosses its edge.
+    static GridArea WholeCells(const TableModelImpl& model, GridArea area) {
+        area.topRow = std::max(area.topRow, 0);
+        area.leftCol = std::max(area.leftCol, 0);
+        area.bottomRow = std::min(area.bottomRow, model.GetRows().count);
+        area.rightCol = std::min(area.rightCol, model.GetColumnCount());
+        if (area.IsEmpty()) return GridArea();
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const TableCell& cell : model.Cells()) {
+                const GridArea& c = cell.area;
+                const bool touches = c.topRow < area.bottomRow && area.topRow < c.bottomRow &&
+                                     c.leftCol < area.rightCol && area.leftCol < c.rightCol;
+                if (!touches) continue;
+                const GridArea grownArea(std::min(area.topRow, c.topRow), std::min(area.leftCol, c.leftCol),
+                                         std::max(area.bottomRow, c.bottomRow), std::max(area.rightCol, c.rightCol));
+                if (!(grownArea == area)) {
+                    area = grownArea;
+                    grown = true;
+                }
+            }
+        }
+        return area;
+    }
+    TableTarget* Target() {
+        if (!target_) target_.reset(static_cast<ITableTarget*>(::CreateObject(kTableSelectionBoss, IID_ITABLETARGET)));
+        return dynamic_cast<TableTarget*>(target_.get());
+    }
+
+    InterfacePtr<ITableTarget> target_;
+};
+
+REGISTER_IMPLEMENTATION(TableUtils, kTableUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(TableTarget, kTableTargetImpl.Get());
+REGISTER_IMPLEMENTATION(SelectionUtils, kSelectionUtilsImpl.Get());
+
+}  // namespace
+}  // namespace host
