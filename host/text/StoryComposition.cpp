@@ -83,12 +83,6 @@ void AddRunStarts(const AttributeStrandImpl& strand, std::set<int32_t>* starts) 
     }
 }
 
-bool SameGeometry(const TextFrameGeometry& a, const TextFrameGeometry& b) {
-    return a.width == b.width && a.height == b.height && a.columns == b.columns && a.gutter == b.gutter &&
-           a.insetLeft == b.insetLeft && a.insetTop == b.insetTop && a.insetRight == b.insetRight &&
-           a.insetBottom == b.insetBottom && a.verticalJustification == b.verticalJustification;
-}
-
 bool SameText(const StyledText& a, const StyledText& b) {
     if (a.text != b.text || a.characterRuns.size() != b.characterRuns.size() ||
         a.paragraphRuns.size() != b.paragraphRuns.size() || a.inlineObjects.size() != b.inlineObjects.size()) {
@@ -135,9 +129,7 @@ public:
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         if (found != kept_.end()) {
             Kept& entry = *found->second;
-            const bool sameFrames = entry.frames.size() == frames.size() &&
-                                    std::equal(frames.begin(), frames.end(), entry.frames.begin(), SameGeometry);
-            if (sameFrames && SameText(entry.input, input)) {
+            if (entry.frames == frames && SameText(entry.input, input)) {
                 entry.stamp = ++clock_;
                 return &entry.composition;
             }
