@@ -348,7 +348,18 @@ TEST_F(TableTest, TheComposerSeesTheMainTextWithEachTableAsABlock) {
     const UIDRef table = MakeSample();
     ASSERT_TRUE(table.ExistsInDB());
     const host::StyledText input = host::StoryStyledText(doc.DB(), story.GetUID());
-    EXPECT_EQ(input.text, u"before \uFFFCafter\r");
+    // The main thread, then the cells' threads.
+    EXPECT_EQ(input.text.substr(0, static_cast<std::size_t>(input.mainLength)), u"before \uFFFCafter\r");
+    EXPECT_EQ(static_cast<int32_t>(input.text.size()), Model(story)->TotalLength());
+    EXPECT_EQ(input.mainLength, 14);
+    ASSERT_EQ(input.tables.size(), 1u);
+    EXPECT_EQ(input.tables[0].anchor, 7);
+    EXPECT_EQ(input.tables[0].rowHeights, std::vector<PMReal>(3, 18));
+    EXPECT_EQ(input.tables[0].columnWidths, std::vector<PMReal>(3, 72));
+    ASSERT_EQ(input.tables[0].cells.size(), 6u);
+    const host::TableCellText& big = input.tables[0].cells[1];  // "BIG", the merged cell
+    EXPECT_EQ(std::make_tuple(big.topRow, big.leftColumn, big.bottomRow, big.rightColumn), std::make_tuple(0, 1, 2, 3));
+    EXPECT_EQ(std::make_pair(big.start, big.length), Thread(table, 0, 1));
     ASSERT_EQ(input.inlineObjects.size(), 1u);
     EXPECT_EQ(input.inlineObjects[0].index, 7);
     EXPECT_DOUBLE_EQ(input.inlineObjects[0].width, 3 * 72);
