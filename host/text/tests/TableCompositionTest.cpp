@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "Composer.h"
+#include "ComposerFixture.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ using host::StyledText;
 using host::TableBlock;
 using host::TableCellText;
 using host::TextFrameGeometry;
+using texttest::LineKeys;
 
 constexpr PMReal kInset = 4;  // the composer's cell inset
 constexpr PMReal kTolerance = 1e-6;
@@ -93,28 +93,8 @@ PMRect Shrunk(const PMRect& r, PMReal by) {
     return PMRect(r.Left() + by, r.Top() + by, r.Right() - by, r.Bottom() - by);
 }
 
-using LineKey = std::tuple<int32_t, int32_t, int32_t, int32_t, PMReal, PMReal, PMReal>;
-std::vector<LineKey> LineKeys(const Composition& wax) {
-    std::vector<LineKey> keys;
-    for (const ComposedLine& line : wax.Lines()) {
-        keys.emplace_back(line.textStart, line.textLength, line.frame, line.column, line.x, line.y, line.width);
-    }
-    return keys;
-}
 
-class TableCompositionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { catalog_ = new FontCatalog; }
-    static void TearDownTestSuite() {
-        delete catalog_;
-        catalog_ = nullptr;
-    }
-
-    static FontCatalog* catalog_;
-    Composer composer_{*catalog_};
-};
-
-FontCatalog* TableCompositionTest::catalog_ = nullptr;
+using TableCompositionTest = texttest::ComposerFixture;
 
 // 2 x 2, the top row one merged cell; rows 30 pt, columns 100 pt.
 const std::vector<Cell> kMergedSample{{0, 0, 1, 2, u"Title"}, {1, 0, 2, 1, u"left"}, {1, 1, 2, 2, u"right side"}};
