@@ -8,6 +8,11 @@
 // - Lines are numbered from 0 in text order; a line's range runs up to and
 //   including its break (the CR, LF or space it broke at). Text that is not
 //   composed (overset) is in no line; queries for it answer -1 / false.
+// - The text of table cells (the story threads after the main one) is in
+//   lines of its own, after the main thread's lines, inside its cell in the
+//   frame and column that show the table's anchor; the cells of a table
+//   whose anchor is overset are in no line. Overset is about the main
+//   thread only.
 // - Coordinates are points, y down, in the inner coordinates of the line's
 //   frame (the spline). A line's origin is the left end of its set text on
 //   its baseline; runs and glyph boxes are given relative to that origin.

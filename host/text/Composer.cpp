@@ -12,6 +12,11 @@ constexpr PMReal kFitTolerance = 1e-6;
 constexpr std::size_t kParagraphCacheLimit = 4096;
 constexpr PMReal kAutoLeadingFactor = 1.2;
 constexpr PMReal kFallbackTabInterval = 36;
+// Cell text stands this far inside its cell on every side (a quarter of the
+// cell's width when the cell is narrower than four insets).
+constexpr PMReal kCellInset = 4;
+// Cells grow to their text; tables taller than a column are overset anyway.
+constexpr PMReal kUnboundedHeight = 1e9;
 
 constexpr char16_t kTab = 9;
 constexpr char16_t kLineFeed = 10;
@@ -37,6 +42,9 @@ template <class T>
 void AppendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
+
+// A size from the caller: negative or not finite counts as nothing.
+PMReal GoodLength(PMReal length) { return std::isfinite(length) && length > 0 ? length : PMReal(0); }
 
 PMReal TabAdvance(PMReal x, PMReal interval) {
     if (!(interval > kFitTolerance)) interval = kFallbackTabInterval;
@@ -229,6 +237,23 @@ struct InlineBox {
     PMReal width = 0;
     PMReal height = 0;
     int64_t id = 0;
+    bool table = false;  // a table's block
+};
+
+// A table as set: its grid lines and its cells (into the composer's list).
+struct TableSet {
+    std::vector<PMReal> columnLeft;  // columns + 1 edges from the table's left
+    std::vector<PMReal> rowTop;      // rows + 1 edges from its top
+    std::vector<std::size_t> cells;
+};
+
+// A cell's text set inside its cell, in coordinates from its text's
+// top-left corner until its table is placed.
+struct CellSet {
+    TableCellText cell;
+    PMReal inset = 0;
+    PMReal height = 0;  // what the cell needs: its text and both insets
+    std::vector<ComposedLine> lines;
 };
 
 // What the layout of one composition needs at hand.
@@ -287,6 +312,7 @@ struct LineShape {
     PMReal ascent = 0;
     PMReal descent = 0;
     PMReal leading = 0;
+    bool block = false;  // holds a table
 };
 
 LineShape MeasureLine(const Setter& setter, int32_t begin, int32_t end) {
@@ -301,7 +327,8 @@ LineShape MeasureLine(const Setter& setter, int32_t begin, int32_t end) {
             const InlineBox box = setter.InlineAt(c.start);
             ascent = box.height;
             descent = 0;
-            if (slice.style->leading < 0) leading = box.height * kAutoLeadingFactor;
+            if (box.table) shape.block = true;
+            else if (slice.style->leading < 0) leading = box.height * kAutoLeadingFactor;
         } else if (c.piece >= 0) {
             const ShapedPiece& piece = setter.paragraph.pieces[std::size_t(c.piece)];
             if (!(piece.face == slice.face)) std::tie(ascent, descent) = setter.FaceMetrics(piece.face, piece.size);
@@ -463,6 +490,8 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     result.text_ = input.text;
     const std::u16string& text = result.text_;
     const int32_t length = int32_t(text.size());
+    const int32_t mainLength = input.MainLength();
+    result.mainLength_ = mainLength;
 
     // Character runs over the whole text, the rest in the default style.
     static const CharacterStyle kDefaultStyle;
@@ -498,24 +527,26 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         return resolved.emplace(style, slice).first->second;
     };
 
-    // Paragraph styles are asked for in increasing order of index.
+    // Paragraph styles by the start of their runs.
     static const ParagraphStyle kDefaultParagraph;
-    std::size_t paragraphRun = 0;
+    std::vector<std::pair<int64_t, const ParagraphRun*>> paragraphRuns;
     int64_t paragraphRunStart = 0;
+    for (const ParagraphRun& run : input.paragraphRuns) {
+        if (run.length <= 0) continue;
+        paragraphRuns.emplace_back(paragraphRunStart, &run);
+        paragraphRunStart += run.length;
+    }
     auto paragraphStyleAt = [&](int32_t index) -> const ParagraphStyle& {
-        const auto& runs = input.paragraphRuns;
-        while (paragraphRun < runs.size() &&
-               (runs[paragraphRun].length <= 0 || index >= paragraphRunStart + runs[paragraphRun].length)) {
-            paragraphRunStart += std::max<int64_t>(runs[paragraphRun].length, 0);
-            ++paragraphRun;
-        }
-        return paragraphRun < runs.size() ? runs[paragraphRun].style : kDefaultParagraph;
+        auto after = std::upper_bound(paragraphRuns.begin(), paragraphRuns.end(), int64_t(index),
+                                      [](int64_t i, const auto& run) { return i < run.first; });
+        if (after == paragraphRuns.begin()) return kDefaultParagraph;
+        const auto& [start, run] = *(after - 1);
+        return index < start + run->length ? run->style : kDefaultParagraph;
     };
 
     std::map<int32_t, InlineBox> inlines;
     for (const InlineObject& object : input.inlineObjects) {
-        inlines[object.index] = InlineBox{std::max<PMReal>(object.width, 0), std::max<PMReal>(object.height, 0),
-                                          object.id};
+        inlines[object.index] = InlineBox{GoodLength(object.width), GoodLength(object.height), object.id};
     }
 
     // The places for text, in thread order.
@@ -532,66 +563,142 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
 
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>> metrics;
     std::vector<ComposedLine>& lines = result.lines_;
-    std::size_t place = 0;
-    int32_t linesInPlace = 0;
-    PMReal previousBaseline = 0;
-    bool overset = false;
-    int32_t paragraphStart = 0;
-    std::size_t runIndex = 0;
     if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
 
-    while (paragraphStart < length && !overset) {
-        int32_t paragraphEnd = paragraphStart;
-        while (paragraphEnd < length && text[std::size_t(paragraphEnd)] != kCarriageReturn) ++paragraphEnd;
-        if (paragraphEnd < length) ++paragraphEnd;  // the CR ends its paragraph
+    // Sets the paragraphs of [from, to) into `places` in order and appends
+    // their lines to `out`; the columns of the frames record the lines when
+    // `main`. Answers the end of what was set (less than `to` when the
+    // places ran out).
+    auto flow = [&](int32_t from, int32_t to, const std::vector<Place>& places, bool main,
+                    std::vector<ComposedLine>& out) {
+        std::size_t place = 0;
+        int32_t linesInPlace = 0;
+        PMReal previousBaseline = 0, previousDescent = 0;
+        bool overset = false;
+        int32_t paragraphStart = from;
+        while (paragraphStart < to && !overset) {
+            int32_t paragraphEnd = paragraphStart;
+            while (paragraphEnd < to && text[std::size_t(paragraphEnd)] != kCarriageReturn) ++paragraphEnd;
+            if (paragraphEnd < to) ++paragraphEnd;  // the CR ends its paragraph
 
-        std::vector<Slice> slices;
-        while (runIndex < runs.size() && runs[runIndex].end <= paragraphStart) ++runIndex;
-        for (std::size_t r = runIndex; r < runs.size() && runs[r].start < paragraphEnd; ++r) {
-            Slice slice = resolve(runs[r].style);
-            slice.start = std::max(runs[r].start, paragraphStart) - paragraphStart;
-            slice.end = std::min(runs[r].end, paragraphEnd) - paragraphStart;
-            slices.push_back(std::move(slice));
-        }
-        const std::u16string_view paragraphText(text.data() + paragraphStart,
-                                                std::size_t(paragraphEnd - paragraphStart));
-        const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
-        const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
-                            inlines, catalog_, metrics};
+            std::vector<Slice> slices;
+            auto first = std::partition_point(runs.begin(), runs.end(),
+                                              [&](const Run& run) { return run.end <= paragraphStart; });
+            for (auto r = first; r != runs.end() && r->start < paragraphEnd; ++r) {
+                Slice slice = resolve(r->style);
+                slice.start = std::max(r->start, paragraphStart) - paragraphStart;
+                slice.end = std::min(r->end, paragraphEnd) - paragraphStart;
+                slices.push_back(std::move(slice));
+            }
+            const std::u16string_view paragraphText(text.data() + paragraphStart,
+                                                    std::size_t(paragraphEnd - paragraphStart));
+            const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
+            const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
+                                inlines, catalog_, metrics};
 
-        int32_t begin = 0;
-        const int32_t count = int32_t(paragraph.clusters.size());
-        while (begin < count) {
-            if (place >= places.size()) {
-                overset = true;
-                break;
+            int32_t begin = 0;
+            const int32_t count = int32_t(paragraph.clusters.size());
+            while (begin < count) {
+                if (place >= places.size()) {
+                    overset = true;
+                    break;
+                }
+                const Place& current = places[place];
+                const PMRect& bounds = current.bounds;
+                if (bounds.Width() <= kFitTolerance || bounds.Height() <= kFitTolerance) {
+                    ++place;
+                    linesInPlace = 0;
+                    continue;
+                }
+                const int32_t end = setter.BreakLine(begin, bounds.Width());
+                const LineShape shape = MeasureLine(setter, begin, end);
+                PMReal baseline = linesInPlace == 0 ? shape.ascent : previousBaseline + shape.leading;
+                // A table's block starts below the line before it.
+                if (shape.block && linesInPlace > 0) {
+                    baseline = std::max(baseline, previousBaseline + previousDescent + shape.ascent);
+                }
+                if (baseline + shape.descent > bounds.Height() + kFitTolerance) {
+                    // Not in this column: the next one, which may be wider.
+                    ++place;
+                    linesInPlace = 0;
+                    continue;
+                }
+                if (main) {
+                    ComposedColumn& column =
+                        result.frames_[std::size_t(current.frame)].columns[std::size_t(current.column)];
+                    if (column.lineCount == 0) column.firstLine = int32_t(out.size());
+                    ++column.lineCount;
+                }
+                out.push_back(SetLine(setter, begin, end, current, bounds.Top() + baseline, shape));
+                previousBaseline = baseline;
+                previousDescent = shape.descent;
+                ++linesInPlace;
+                begin = end;
             }
-            const Place& current = places[place];
-            const PMRect& bounds = current.bounds;
-            if (bounds.Width() <= kFitTolerance || bounds.Height() <= kFitTolerance) {
-                ++place;
-                linesInPlace = 0;
-                continue;
-            }
-            const int32_t end = setter.BreakLine(begin, bounds.Width());
-            const LineShape shape = MeasureLine(setter, begin, end);
-            const PMReal baseline = linesInPlace == 0 ? shape.ascent : previousBaseline + shape.leading;
-            if (baseline + shape.descent > bounds.Height() + kFitTolerance) {
-                // Not in this column: the next one, which may be wider.
-                ++place;
-                linesInPlace = 0;
-                continue;
-            }
-            ComposedColumn& column = result.frames_[std::size_t(current.frame)].columns[std::size_t(current.column)];
-            if (column.lineCount == 0) column.firstLine = int32_t(lines.size());
-            ++column.lineCount;
-            lines.push_back(SetLine(setter, begin, end, current, bounds.Top() + baseline, shape));
-            previousBaseline = baseline;
-            ++linesInPlace;
-            begin = end;
+            if (!overset) paragraphStart = paragraphEnd;
         }
-        if (!overset) paragraphStart = paragraphEnd;
+        return paragraphStart;
+    };
+
+    // Tables first: their cells' text decides their rows' heights, and so
+    // the size of the block their anchor takes in the main flow.
+    std::vector<CellSet> cellSets;
+    std::map<int32_t, TableSet> tables;  // by anchor
+    for (const TableBlock& block : input.tables) {
+        const std::size_t rows = block.rowHeights.size(), columns = block.columnWidths.size();
+        if (block.anchor < 0 || block.anchor >= mainLength || text[std::size_t(block.anchor)] != kObjectReplacement ||
+            rows == 0 || columns == 0 || tables.count(block.anchor)) {
+            continue;
+        }
+        TableSet& table = tables[block.anchor];
+        table.columnLeft.assign(columns + 1, 0);
+        for (std::size_t c = 0; c < columns; ++c) {
+            table.columnLeft[c + 1] = table.columnLeft[c] + GoodLength(block.columnWidths[c]);
+        }
+        std::vector<PMReal> heights(rows);
+        for (std::size_t r = 0; r < rows; ++r) heights[r] = GoodLength(block.rowHeights[r]);
+        for (const TableCellText& cell : block.cells) {
+            const bool inGrid = cell.topRow >= 0 && cell.topRow < cell.bottomRow && cell.bottomRow <= int32_t(rows) &&
+                                cell.leftColumn >= 0 && cell.leftColumn < cell.rightColumn &&
+                                cell.rightColumn <= int32_t(columns);
+            const bool inCells = cell.start >= mainLength && cell.length > 0 && cell.start <= length - cell.length;
+            if (!inGrid || !inCells) continue;
+            CellSet set;
+            set.cell = cell;
+            const PMReal width =
+                table.columnLeft[std::size_t(cell.rightColumn)] - table.columnLeft[std::size_t(cell.leftColumn)];
+            set.inset = std::min(kCellInset, width / 4);
+            const Place inside{-1, 0, PMRect(0, 0, width - 2 * set.inset, kUnboundedHeight)};
+            flow(cell.start, cell.start + cell.length, {inside}, false, set.lines);
+            set.height = 2 * set.inset;
+            if (!set.lines.empty()) set.height += set.lines.back().y + set.lines.back().descent;
+            table.cells.push_back(cellSets.size());
+            cellSets.push_back(std::move(set));
+        }
+        // Rows grow to their tallest cell; a cell over several rows that
+        // still lacks room grows its last row.
+        for (bool spanning : {false, true}) {
+            std::vector<std::size_t> order = table.cells;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return cellSets[a].cell.bottomRow < cellSets[b].cell.bottomRow;
+            });
+            for (std::size_t c : order) {
+                const TableCellText& cell = cellSets[c].cell;
+                if ((cell.bottomRow - cell.topRow > 1) != spanning) continue;
+                PMReal have = 0;
+                for (int32_t r = cell.topRow; r < cell.bottomRow; ++r) have += heights[std::size_t(r)];
+                if (have < cellSets[c].height) heights[std::size_t(cell.bottomRow - 1)] += cellSets[c].height - have;
+            }
+        }
+        table.rowTop.assign(rows + 1, 0);
+        for (std::size_t r = 0; r < rows; ++r) table.rowTop[r + 1] = table.rowTop[r] + heights[r];
+        InlineBox& box = inlines[block.anchor];
+        box.width = table.columnLeft.back();
+        box.height = table.rowTop.back();
+        box.table = true;
     }
+
+    flow(0, mainLength, places, true, lines);
 
     result.composedLength_ = lines.empty() ? 0 : lines.back().textStart + lines.back().textLength;
     int32_t frameStart = 0;
@@ -614,6 +721,41 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         }
     }
     JustifyColumns(result.frames_, lines);
+
+    // The cells of each table whose anchor was set join the lines, in the
+    // anchor's frame and column, inside their cell rectangles.
+    const std::size_t mainLines = lines.size();
+    for (auto& [anchor, table] : tables) {
+        const int32_t l = result.LineOfIndex(anchor);
+        if (l < 0) continue;  // overset with its anchor
+        const ComposedLine& line = lines[std::size_t(l)];
+        const ComposedRun* block = nullptr;
+        for (const ComposedRun& run : line.runs) {
+            if (run.inlineObject && run.textStart == anchor) block = &run;
+        }
+        if (!block) continue;
+        const PMReal left = block->x, top = block->y - block->ascent;
+        const int32_t frame = line.frame, column = line.column;
+        for (std::size_t c : table.cells) {
+            CellSet& set = cellSets[c];
+            const PMReal dx = left + table.columnLeft[std::size_t(set.cell.leftColumn)] + set.inset;
+            const PMReal dy = top + table.rowTop[std::size_t(set.cell.topRow)] + set.inset;
+            for (ComposedLine& cellLine : set.lines) {
+                cellLine.x += dx;
+                cellLine.y += dy;
+                for (ComposedRun& run : cellLine.runs) {
+                    run.x += dx;
+                    run.y += dy;
+                }
+                cellLine.frame = frame;
+                cellLine.column = column;
+                lines.push_back(std::move(cellLine));
+            }
+        }
+    }
+    // Threads need not follow their tables' order: lines stay in text order.
+    std::stable_sort(lines.begin() + std::ptrdiff_t(mainLines), lines.end(),
+                     [](const ComposedLine& a, const ComposedLine& b) { return a.textStart < b.textStart; });
     return result;
 }
 

@@ -9,7 +9,8 @@
 // How a story connects: the story gives its text and its attribute strands
 // as StyledText (character runs for font family, style, size, leading,
 // tracking, baseline shift and fill; paragraph runs for alignment and tab
-// stops; inline objects by anchor with their sizes), and its frame list
+// stops; inline objects by anchor with their sizes; tables with their grid and
+// their cells' threads), and its frame list
 // gives a TextFrameGeometry per frame in thread order (frame size, insets,
 // columns, gutter, vertical justification). Recomposing is composing again
 // after a change: the result depends on nothing but the input and the
@@ -37,8 +38,20 @@
 //   lines as a block.
 // - Tabs advance to the next multiple of the paragraph's tab interval from
 //   the column's left edge.
+// - Tables: each cell's thread is set inside its cell, 4 pt in from each
+//   side (a quarter of the cell's width for cells narrower than 16 pt),
+//   from the top. A row is as tall as its given height or its tallest
+//   cell's text with the insets, whichever is more; a cell over several
+//   rows that needs more room grows its last row. The anchor then takes
+//   the table's block (column widths by row heights) on the baseline of its
+//   line; the block starts below the line before it. A table is never
+//   split: one taller than the room left in a column goes to the next
+//   column as a whole, one taller than every column is overset, and the
+//   main text after it with it. A table wider than its column overhangs it.
 // - Not built: hyphenation, bidirectional reordering (right-to-left text is
-//   set in its shaped order), text wrap around other items, tables.
+//   set in its shaped order), text wrap around other items, splitting
+//   tables over columns, fixed row heights (so no cell is ever overset on
+//   its own).
 #pragma once
 
 #include <cstdint>

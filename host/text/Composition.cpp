@@ -6,7 +6,7 @@
 namespace host {
 
 int32_t Composition::LineOfIndex(int32_t index) const {
-    if (index < 0 || index >= composedLength_) return -1;
+    if (index < 0 || index >= TextLength()) return -1;
     auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
                                   [](int32_t i, const ComposedLine& line) { return i < line.textStart; });
     if (after == lines_.begin()) return -1;
@@ -66,6 +66,9 @@ bool Composition::TextRangeBounds(int32_t start, int32_t end, PMRect* bounds) co
     PMRect result(kFar, kFar, -kFar, -kFar);
     int32_t current = std::max(start, 0);
     for (int32_t l = LineOfIndex(current); l >= 0 && l < int32_t(lines_.size()) && current < end; ++l) {
+        // Text between two lines that is in none (an uncomposed cell) ends
+        // the measure.
+        if (lines_[std::size_t(l)].textStart > current) break;
         for (const ComposedRun& run : lines_[std::size_t(l)].runs) {
             const int32_t partStart = std::max(current, run.textStart);
             const int32_t partEnd = std::min(end, run.textStart + run.textLength);

@@ -12,9 +12,19 @@
 // - Every composed character lies in exactly one line; lines are in text
 //   order and each line's range runs up to and including its break (the CR,
 //   LF or the space the line broke at; hanging spaces belong to the line).
-// - Composed text is a prefix of the story: ComposedLength() characters.
-//   The story is overset when that is less than its length. Queries for an
-//   index at or beyond ComposedLength() answer -1 / false.
+// - The main thread [0, MainLength()) flows through the frames; its
+//   composed part is a prefix, ComposedLength() characters, and the story
+//   is overset when that is less than MainLength().
+// - The threads of table cells follow the main thread in the text. A cell's
+//   text is composed when its table's anchor is: its lines lie inside the
+//   cell's rectangle in the frame and column that show the anchor, and they
+//   follow the main thread's lines in Lines(). The cells of a table whose
+//   anchor is overset are not composed. Rows grow to fit their cells' text,
+//   so cell text is never overset on its own; a table is never split.
+// - Queries for an index that lies in no line (overset main text, a cell of
+//   an overset table, beyond the text) answer -1 / false.
+// - ComposedFrame's text range and ComposedColumn's lines are the main
+//   thread's only.
 // - A glyph ID of -1 draws nothing (CR, LF, tab, inline anchors, controls);
 //   its advance still moves the pen.
 #pragma once
@@ -94,8 +104,11 @@ public:
     const std::vector<ComposedLine>& Lines() const { return lines_; }
     const std::u16string& Text() const { return text_; }
     int32_t TextLength() const { return int32_t(text_.size()); }
+    // The end of the main thread (the cells' threads follow it).
+    int32_t MainLength() const { return mainLength_; }
+    // The composed part of the main thread: [0, ComposedLength()).
     int32_t ComposedLength() const { return composedLength_; }
-    bool IsOverset() const { return composedLength_ < TextLength(); }
+    bool IsOverset() const { return composedLength_ < mainLength_; }
 
     // The frame (index in the thread) that shows `index`; -1 when it is not
     // composed.
@@ -114,7 +127,7 @@ public:
     static std::vector<PMRect> GlyphBoxes(const ComposedRun& run, int32_t start, int32_t length);
     // The union of the glyph boxes of [start, end). True when every
     // character of the range was measured, false when the composed text
-    // ended first (the bounds then hold what was measured; they stay
+    // ended first or broke off (a line missing in the range) (the bounds then hold what was measured; they stay
     // inverted when nothing was). A range over several frames mixes their
     // coordinates.
     bool TextRangeBounds(int32_t start, int32_t end, PMRect* bounds) const;
@@ -131,6 +144,7 @@ private:
     std::u16string text_;
     std::vector<ComposedFrame> frames_;
     std::vector<ComposedLine> lines_;
+    int32_t mainLength_ = 0;
     int32_t composedLength_ = 0;
 };
 

@@ -83,35 +83,6 @@ void AddRunStarts(const AttributeStrandImpl& strand, std::set<int32_t>* starts) 
     }
 }
 
-bool SameGeometry(const TextFrameGeometry& a, const TextFrameGeometry& b) {
-    return a.width == b.width && a.height == b.height && a.columns == b.columns && a.gutter == b.gutter &&
-           a.insetLeft == b.insetLeft && a.insetTop == b.insetTop && a.insetRight == b.insetRight &&
-           a.insetBottom == b.insetBottom && a.verticalJustification == b.verticalJustification;
-}
-
-bool SameText(const StyledText& a, const StyledText& b) {
-    if (a.text != b.text || a.characterRuns.size() != b.characterRuns.size() ||
-        a.paragraphRuns.size() != b.paragraphRuns.size() || a.inlineObjects.size() != b.inlineObjects.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.characterRuns.size(); ++i) {
-        if (a.characterRuns[i].length != b.characterRuns[i].length || !(a.characterRuns[i].style == b.characterRuns[i].style)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.paragraphRuns.size(); ++i) {
-        if (a.paragraphRuns[i].length != b.paragraphRuns[i].length || !(a.paragraphRuns[i].style == b.paragraphRuns[i].style)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < a.inlineObjects.size(); ++i) {
-        const InlineObject& x = a.inlineObjects[i];
-        const InlineObject& y = b.inlineObjects[i];
-        if (x.index != y.index || x.width != y.width || x.height != y.height || x.id != y.id) return false;
-    }
-    return true;
-}
-
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
@@ -135,9 +106,7 @@ public:
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         if (found != kept_.end()) {
             Kept& entry = *found->second;
-            const bool sameFrames = entry.frames.size() == frames.size() &&
-                                    std::equal(frames.begin(), frames.end(), entry.frames.begin(), SameGeometry);
-            if (sameFrames && SameText(entry.input, input)) {
+            if (entry.frames == frames && entry.input == input) {
                 entry.stamp = ++clock_;
                 return &entry.composition;
             }
@@ -211,8 +180,9 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     const UIDRef ref(db, story);
     StoryEdit edit(ref, false);
     if (!edit.IsValid()) return out;
-    // The main thread only: table cells are threads of their own.
-    out.text = edit.Story().Text().substr(0, static_cast<std::size_t>(edit.Story().MainLength()));
+    // The main thread, then the threads of the table cells.
+    out.text = edit.Story().Text();
+    out.mainLength = edit.Story().MainLength();
     const int32_t total = static_cast<int32_t>(out.text.size());
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!utils || total == 0) return out;
@@ -238,13 +208,26 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     runsOf(paraStarts, [&](int32_t i) { return ParagraphStyleAt(utils, ref, i); }, out.paragraphRuns);
 
     // Inline objects stand as boxes of their frames' size.
-    for (int32_t i = 0; i < total; ++i) {
+    for (int32_t i = 0; i < out.mainLength; ++i) {
         if (out.text[i] != 0xFFFC) continue;
         const UID item = edit.Owned().GetOwnedUID(i);
         if (!item.IsValid()) continue;
-        // A table stands as a block of its size.
+        // A table stands as a block, at least of its given size; its cells
+        // are set inside it.
         if (const TableModelImpl* table = FindTable(db, item)) {
             out.inlineObjects.push_back({i, table->GetWidth(), table->GetHeight(), static_cast<int64_t>(item.Get())});
+            TableBlock block;
+            block.anchor = i;
+            for (int32_t r = 0; r < table->GetRows().count; ++r) block.rowHeights.push_back(table->GetRowHeight(r));
+            for (int32_t c = 0; c < table->GetColumnCount(); ++c) block.columnWidths.push_back(table->GetColumnWidth(c));
+            for (const TableCell& cell : table->Cells()) {
+                int32_t start = 0;
+                int32_t length = 0;
+                if (!edit.Story().FindThread(item, cell.gridID, &start, &length)) continue;
+                block.cells.push_back({cell.area.topRow, cell.area.leftCol, cell.area.bottomRow, cell.area.rightCol,
+                                       start, length});
+            }
+            out.tables.push_back(std::move(block));
             continue;
         }
         const PMRect box = layout::PathBox(db, item);
@@ -352,7 +335,7 @@ bool IsFrameChainOverset(IDataBase* db, UID textItem, int32_t recompose) {
     for (int32_t n = 0; n <= last && n < static_cast<int32_t>(frames.size()); ++n) {
         end = std::max(end, frames[n].textStart + frames[n].textLength);
     }
-    return end < wax->TextLength();
+    return end < wax->MainLength();
 }
 
 int32_t FrameIndexOfTextIndex(IDataBase* db, UID story, int32_t index) {

@@ -1,14 +1,19 @@
 // StyledText: what the composer sets, a story's text with its character
-// and paragraph attributes and its inline objects.
+// and paragraph attributes, its inline objects and its tables.
 //
-// The text is the story's UTF-16 text, indexes as story indexes. Characters
+// The text is the story's UTF-16 text, indexes as story indexes: the main
+// thread [0, mainLength) and after it the threads of table cells, each
+// ending in its own paragraph end (mainLength < 0: all of it is main text).
+// The main thread flows through the frames; a cell's thread is set inside
+// its cell, in the frame that shows its table's anchor. Characters
 // with a meaning of their own:
 //   CR (13)      ends a paragraph (a story normally ends with one);
 //   LF (10)      forced line break inside a paragraph;
 //   TAB (9)      moves to the next tab stop (default stops every
 //                `tabInterval` points from the column's left edge);
 //   U+FFFC       anchor of an inline object, set as a box of the object's
-//                size standing on the baseline.
+//                size standing on the baseline; the anchor of a table is
+//                set as a block of the composed table's size.
 // Attributes come as runs in text order. Runs that do not reach the end of
 // the text leave the rest with default attributes (CharacterStyle{} and
 // ParagraphStyle{}); a paragraph takes the paragraph attributes of its first
@@ -60,11 +65,15 @@ struct ParagraphStyle {
 struct CharacterRun {
     int32_t length = 0;
     CharacterStyle style;
+
+    friend bool operator==(const CharacterRun&, const CharacterRun&) = default;
 };
 
 struct ParagraphRun {
     int32_t length = 0;
     ParagraphStyle style;
+
+    friend bool operator==(const ParagraphRun&, const ParagraphRun&) = default;
 };
 
 struct InlineObject {
@@ -72,13 +81,48 @@ struct InlineObject {
     PMReal width = 0;
     PMReal height = 0;
     int64_t id = 0;     // the caller's name for it, passed through
+
+    friend bool operator==(const InlineObject&, const InlineObject&) = default;
+};
+
+// A cell of a table: the grid area it covers (bottom and right exclusive)
+// and its thread [start, start + length), its end mark included.
+struct TableCellText {
+    int32_t topRow = 0;
+    int32_t leftColumn = 0;
+    int32_t bottomRow = 1;
+    int32_t rightColumn = 1;
+    int32_t start = 0;
+    int32_t length = 0;
+
+    friend bool operator==(const TableCellText&, const TableCellText&) = default;
+};
+
+// A table at a U+FFFC anchor of the main thread. Row heights are minimums
+// (a row grows to fit its cells' text); column widths are kept.
+struct TableBlock {
+    int32_t anchor = 0;
+    std::vector<PMReal> rowHeights;
+    std::vector<PMReal> columnWidths;
+    std::vector<TableCellText> cells;
+
+    friend bool operator==(const TableBlock&, const TableBlock&) = default;
 };
 
 struct StyledText {
     std::u16string text;
+    int32_t mainLength = -1;  // the end of the main thread; < 0: the whole text
     std::vector<CharacterRun> characterRuns;
     std::vector<ParagraphRun> paragraphRuns;
     std::vector<InlineObject> inlineObjects;  // by anchor index; an anchor without one is an empty box
+    std::vector<TableBlock> tables;           // by anchor index
+
+    int32_t MainLength() const {
+        const int32_t total = int32_t(text.size());
+        return mainLength < 0 || mainLength > total ? total : mainLength;
+    }
+
+    friend bool operator==(const StyledText&, const StyledText&) = default;
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // TextFrameGeometry: the shape of one text frame of a thread, as the composer
-// sees it.
+// sees it: the frame's size and its text options (ITextFrameOptions::Options,
+// the same fields the document keeps).
 //
 // Frame coordinates: origin at the frame's top-left corner, x right, y down,
 // in points. The text area is the frame less its insets, split into equal
@@ -10,25 +11,25 @@
 
 #include <cstdint>
 
+#include "ITextFrameOptions.h"
 #include "PMRect.h"
 #include "PMReal.h"
 
 namespace host {
 
-enum class VerticalJustification : int32_t { kTop, kCenter, kBottom };
+using VerticalJustification = ITextFrameOptions::VerticalJustification;
 
-struct TextFrameGeometry {
-    static constexpr int32_t kMaxColumns = 40;
+struct TextFrameGeometry : ITextFrameOptions::Options {
+    static constexpr int32_t kMaxColumns = ITextFrameOptions::kMaxColumns;
 
     PMReal width = 0;
     PMReal height = 0;
-    int32_t columns = 1;
-    PMReal gutter = 12;
-    PMReal insetLeft = 0;
-    PMReal insetTop = 0;
-    PMReal insetRight = 0;
-    PMReal insetBottom = 0;
-    VerticalJustification verticalJustification = VerticalJustification::kTop;
+
+    TextFrameGeometry() = default;
+    TextFrameGeometry(PMReal w, PMReal h, const ITextFrameOptions::Options& options = {})
+        : ITextFrameOptions::Options(options), width(w), height(h) {}
+
+    friend bool operator==(const TextFrameGeometry&, const TextFrameGeometry&) = default;
 
     int32_t ColumnCount() const { return columns < 1 ? 1 : columns > kMaxColumns ? kMaxColumns : columns; }
     // The size of each column inside the insets (the column sizer).

@@ -35,14 +35,6 @@ void XferLength(IPMStream* s, PMReal& value) {
     value = std::isfinite(value) ? BoundLength(value) : 0;
 }
 
-VerticalJustification ComposerJustification(ITextFrameOptions::VerticalJustification v) {
-    switch (v) {
-        case ITextFrameOptions::kCenter: return VerticalJustification::kCenter;
-        case ITextFrameOptions::kBottom: return VerticalJustification::kBottom;
-        default: return VerticalJustification::kTop;
-    }
-}
-
 }  // namespace
 
 bool ValidFrameOptions(const Options& o) {
@@ -88,22 +80,11 @@ TextFrameOptionsImpl* FindFrameOptions(IDataBase* db, UID textItem) {
 }
 
 TextFrameGeometry FrameGeometry(IDataBase* db, UID textItem) {
-    TextFrameGeometry geometry;
-    if (!IsLiveDataBase(db)) return geometry;
+    if (!IsLiveDataBase(db)) return {};
     const PMRect box = layout::PathBox(db, FrameOfTextItem(db, textItem));
-    geometry.width = std::max<PMReal>(0, box.Width());
-    geometry.height = std::max<PMReal>(0, box.Height());
-    if (const TextFrameOptionsImpl* impl = FindFrameOptions(db, textItem)) {
-        const Options o = impl->GetOptions();
-        geometry.columns = o.columns;
-        geometry.gutter = o.gutter;
-        geometry.insetLeft = o.insetLeft;
-        geometry.insetTop = o.insetTop;
-        geometry.insetRight = o.insetRight;
-        geometry.insetBottom = o.insetBottom;
-        geometry.verticalJustification = ComposerJustification(o.verticalJustification);
-    }
-    return geometry;
+    const TextFrameOptionsImpl* impl = FindFrameOptions(db, textItem);
+    return TextFrameGeometry(std::max<PMReal>(0, box.Width()), std::max<PMReal>(0, box.Height()),
+                             impl ? impl->GetOptions() : Options{});
 }
 
 namespace {

@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <tuple>
 #include <vector>
 
-#include "Composer.h"
+#include "ComposerFixture.h"
 #include "FontFile.h"
 
 namespace {
@@ -23,6 +22,7 @@ using host::ParagraphAlignment;
 using host::ParagraphStyle;
 using host::StyledText;
 using host::TextFrameGeometry;
+using texttest::LineKeys;
 using host::VerticalJustification;
 using texttest::FontFile;
 
@@ -53,15 +53,6 @@ TextFrameGeometry Frame(PMReal width, PMReal height) {
     return frame;
 }
 
-// What identifies the line breaks and the line geometry of a composition.
-using LineKey = std::tuple<int32_t, int32_t, int32_t, int32_t, PMReal, PMReal, PMReal>;
-std::vector<LineKey> LineKeys(const Composition& wax) {
-    std::vector<LineKey> keys;
-    for (const ComposedLine& line : wax.Lines()) {
-        keys.emplace_back(line.textStart, line.textLength, line.frame, line.column, line.x, line.y, line.width);
-    }
-    return keys;
-}
 
 std::vector<int32_t> GlyphIDs(const Composition& wax) {
     std::vector<int32_t> ids;
@@ -73,24 +64,13 @@ std::vector<int32_t> GlyphIDs(const Composition& wax) {
     return ids;
 }
 
-class ComposerTest : public ::testing::Test {
+class ComposerTest : public texttest::ComposerFixture {
 protected:
-    static void SetUpTestSuite() { catalog_ = new FontCatalog; }
-    static void TearDownTestSuite() {
-        delete catalog_;
-        catalog_ = nullptr;
-    }
-
     FontFace Helvetica() { return catalog_->FindFace(Text("Helvetica"), PMString()).value(); }
     PMReal Width(std::u16string_view text, PMReal size = 12) {
         return host::TextShaper(*catalog_).Width(Helvetica(), size, text);
     }
-
-    static FontCatalog* catalog_;
-    Composer composer_{*catalog_};
 };
-
-FontCatalog* ComposerTest::catalog_ = nullptr;
 
 // Three frames, each with room for three lines of 12 pt text on 14.4 pt
 // leading: ascent 8.748 + 2 x 14.4 + descent 3.252 = 40.8 <= 50 < 55.2.

@@ -3,8 +3,10 @@
 // undo step each, and table attributes of a plug-in kept through save and
 // reopen, also while the plug-in is absent.
 #include "TextTestSupport.h"
+#include "ThreadedFramesTest.h"
 
 #include "ICommandProcessor.h"
+#include "IComposedLines.h"
 #include "ICommandSequence.h"
 #include "IDuplicateCmdData.h"
 #include "ISelectionUtils.h"
@@ -348,7 +350,18 @@ TEST_F(TableTest, TheComposerSeesTheMainTextWithEachTableAsABlock) {
     const UIDRef table = MakeSample();
     ASSERT_TRUE(table.ExistsInDB());
     const host::StyledText input = host::StoryStyledText(doc.DB(), story.GetUID());
-    EXPECT_EQ(input.text, u"before \uFFFCafter\r");
+    // The main thread, then the cells' threads.
+    EXPECT_EQ(input.text.substr(0, static_cast<std::size_t>(input.mainLength)), u"before \uFFFCafter\r");
+    EXPECT_EQ(static_cast<int32_t>(input.text.size()), Model(story)->TotalLength());
+    EXPECT_EQ(input.mainLength, 14);
+    ASSERT_EQ(input.tables.size(), 1u);
+    EXPECT_EQ(input.tables[0].anchor, 7);
+    EXPECT_EQ(input.tables[0].rowHeights, std::vector<PMReal>(3, 18));
+    EXPECT_EQ(input.tables[0].columnWidths, std::vector<PMReal>(3, 72));
+    ASSERT_EQ(input.tables[0].cells.size(), 6u);
+    const host::TableCellText& big = input.tables[0].cells[1];  // "BIG", the merged cell
+    EXPECT_EQ(std::make_tuple(big.topRow, big.leftColumn, big.bottomRow, big.rightColumn), std::make_tuple(0, 1, 2, 3));
+    EXPECT_EQ(std::make_pair(big.start, big.length), Thread(table, 0, 1));
     ASSERT_EQ(input.inlineObjects.size(), 1u);
     EXPECT_EQ(input.inlineObjects[0].index, 7);
     EXPECT_DOUBLE_EQ(input.inlineObjects[0].width, 3 * 72);
@@ -525,6 +538,71 @@ TEST(TableAttribute, APlugInAttributeRoundTripsAndIsCleared) {
         EXPECT_EQ(MarkOf(table), "");
         EXPECT_NE(Process(Tables()->BuildClearTableAttrsCmd(UIDList(table), AttributeBossList())), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A table in a story that three small threaded frames show (two lines
+// each): its cells are composed in the frame that shows its anchor.
+class TableInFramesTest : public ThreadedFramesTest {};
+
+TEST_F(TableInFramesTest, CellTextAnswersInTheFrameOfItsAnchor) {
+    ASSERT_EQ(Insert(story, 0, u"one\rtwo\r"), 0);
+    const UIDRef table = NewTable(story, 8, 1, 2);
+    ASSERT_TRUE(table.ExistsInDB());
+    ASSERT_EQ(TypeInCell(story, table, 0, 1, u"cell"), 0);
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildRecomposeThruTextIndexCmd(story, Total() - 1)), 0);
+    const auto [start, span] = Thread(table, 0, 1);
+    ASSERT_EQ(span, 5);
+
+    // The two lines fill the first frame: the table (a 12 pt line and its
+    // insets, more than its 18 pt row) goes to the second as a whole.
+    InterfacePtr<ITextUtils> utils = Session<ITextUtils>();
+    UIDRef container;
+    int32_t column = -1;
+    EXPECT_EQ(utils->GetColumnOfTextIndex(story, 8, &container, &column), 1);
+    EXPECT_EQ(utils->GetColumnOfTextIndex(story, start + 1, &container, &column), 1);
+    EXPECT_EQ(container.GetUID(), TextItemUID(second));
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(host::FrameIndexOfTextIndex(DB(), story.GetUID(), start), 1);
+    EXPECT_EQ(utils->GetFrameOfTextIndex(story, start + 1), second);
+    EXPECT_FALSE(utils->IsStoryOverset(story, 0));
+
+    // The composed lines of the cell, in the second frame's inner
+    // coordinates (its top-left corner at (0, 100)).
+    InterfacePtr<IComposedLines> lines(InstantiateAs<IComposedLines>(story));
+    ASSERT_TRUE(lines);
+    const int32_t l = lines->FindLine(start + 2);
+    ASSERT_GE(l, 0);
+    IComposedLines::LineInfo line;
+    ASSERT_TRUE(lines->GetLine(l, &line));
+    EXPECT_EQ(line.frame, 1);
+    int32_t lineStart = 0, lineLength = 0;
+    ASSERT_TRUE(lines->FindLineRange(start + 2, &lineStart, &lineLength));
+    EXPECT_EQ(lineStart, start);
+    EXPECT_EQ(lineLength, span);
+    PMRect bounds;
+    ASSERT_EQ(lines->GetTextRangeBounds(start, start + 4, &bounds), 0);
+    // Inside the cell: the second column, 72 to 144, less the 4 pt inset.
+    EXPECT_NEAR(bounds.Left(), 76, 1e-6);
+    EXPECT_LE(bounds.Right(), 140 + 1e-6);
+    EXPECT_GE(bounds.Top(), 104 - 1e-6);
+    EXPECT_NEAR(line.x, 76, 1e-6);
+    std::vector<PMRect> boxes;
+    ASSERT_EQ(lines->GetGlyphBoxes(l, 0, start, 4, &boxes), 4);
+    EXPECT_NEAR(boxes.front().Left() + line.x, bounds.Left(), 1e-6);
+    EXPECT_NEAR(boxes.back().Right() + line.x, bounds.Right(), 1e-6);
+    EXPECT_NEAR(boxes.front().Top() + line.y, bounds.Top(), 1e-6);
+    EXPECT_NEAR(boxes.front().Bottom() + line.y, 100 + 20 - 4, 1e-6);  // the row grew to 20 pt
+
+    // Recomposing an unchanged story keeps the lines.
+    const host::Composition* once = host::ComposeStory(DB(), story.GetUID(), true);
+    ASSERT_NE(once, nullptr);
+    const std::size_t count = once->Lines().size();
+    EXPECT_EQ(host::ComposeStory(DB(), story.GetUID(), true), once);
+    EXPECT_EQ(once->Lines().size(), count);
 }
 
 }  // namespace
