@@ -745,9 +745,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         for (std::size_t c : table.cells) {
             CellSet& set = cellSets[c];
             const TableCellText& cell = set.cell;
-            composed.cells.push_back({cell.topRow, cell.leftColumn, cell.bottomRow, cell.rightColumn, cell.start,
-                                      cell.length,
-                                      PMRect(left + table.columnLeft[std::size_t(cell.leftColumn)],
+            composed.cells.push_back({cell, PMRect(left + table.columnLeft[std::size_t(cell.leftColumn)],
                                              top + table.rowTop[std::size_t(cell.topRow)],
                                              left + table.columnLeft[std::size_t(cell.rightColumn)],
                                              top + table.rowTop[std::size_t(cell.bottomRow)])});

@@ -39,6 +39,7 @@
 #include "PMPoint.h"
 #include "PMRect.h"
 #include "PMReal.h"
+#include "StyledText.h"
 #include "TextFrameGeometry.h"
 
 namespace host {
@@ -93,16 +94,11 @@ struct ComposedColumn {
     int32_t lineCount = 0;
 };
 
-// A composed table cell: the grid area it covers (bottom and right
-// exclusive), its thread and its rectangle (the cell's edges; its text
-// stands inside them, inset).
+// A composed table cell: the cell as the input gave it (grid area and
+// thread) and its rectangle (the cell's edges; its text stands inside them,
+// inset).
 struct ComposedCell {
-    int32_t topRow = 0;
-    int32_t leftColumn = 0;
-    int32_t bottomRow = 1;
-    int32_t rightColumn = 1;
-    int32_t textStart = 0;
-    int32_t textLength = 0;  // its end mark included
+    TableCellText cell;
     PMRect bounds;
 };
 

@@ -83,7 +83,7 @@ public:
         int32_t c = -1;
         if (!wax->CellAtPoint(n, PMPoint(inner.X() - box.Left(), inner.Y() - box.Top()), &t, &c)) return false;
         const ComposedTable& composed = wax->Tables()[static_cast<std::size_t>(t)];
-        const ComposedCell& cell = composed.cells[static_cast<std::size_t>(c)];
+        const TableCellText& cell = composed.cells[static_cast<std::size_t>(c)].cell;
         // The cell is named by the table as it stands now: the composition
         // may be older than the last edit.
         if (composed.id <= 0 || composed.id > int64_t{UINT32_MAX}) return false;

@@ -1,7 +1,7 @@
 // The table cell under a point of the pasteboard: through the frame's
 // transform to the composed cell rectangles, merged cells by their anchor,
 // nothing outside the tables or where an overset table would stand.
-#include "TextTestSupport.h"
+#include "TableTestSupport.h"
 
 #include <cmath>
 #include <functional>
@@ -18,18 +18,6 @@
 using namespace texttest;
 
 namespace {
-
-InterfacePtr<ITableUtils> Tables() { return Session<ITableUtils>(); }
-
-UIDRef NewTable(const UIDRef& story, int32_t index, int32_t rows, int32_t columns,
-                const std::vector<GridArea>& merged = {}) {
-    InterfacePtr<ICommand> cmd(Tables()->BuildNewTableCmd(story, index, rows, columns, merged));
-    if (!cmd || CmdUtils::ProcessCommand(cmd) != 0) {
-        ClearGlobalErrorCode();
-        return UIDRef::gNull;
-    }
-    return cmd->GetItemList().GetRef(0);
-}
 
 int32_t TypeInCell(const UIDRef& story, const UIDRef& table, int32_t row, int32_t column, std::u16string_view text) {
     UIDRef cellStory;

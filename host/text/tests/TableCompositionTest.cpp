@@ -313,8 +313,7 @@ TEST_F(TableCompositionTest, ComposedTablesKeepTheirCellRectangles) {
         for (std::size_t n = 0; n < table.cells.size(); ++n) {
             SCOPED_TRACE(n);
             const host::ComposedCell& cell = composed.cells[n];
-            EXPECT_EQ(cell.textStart, table.cells[n].start);
-            EXPECT_EQ(cell.textLength, table.cells[n].length);
+            EXPECT_EQ(cell.cell, table.cells[n]);
             const PMRect expected = CellRect(*block, table.rowHeights, table.columnWidths, table.cells[n]);
             EXPECT_TRUE(Inside(cell.bounds, expected) && Inside(expected, cell.bounds));
             const PMPoint middle((expected.Left() + expected.Right()) / 2, (expected.Top() + expected.Bottom()) / 2);

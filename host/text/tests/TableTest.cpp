@@ -2,7 +2,7 @@
 // story threads that no text command crosses, row and table deletion as one
 // undo step each, and table attributes of a plug-in kept through save and
 // reopen, also while the plug-in is absent.
-#include "TextTestSupport.h"
+#include "TableTestSupport.h"
 #include "ThreadedFramesTest.h"
 
 #include "ICommandProcessor.h"
@@ -25,18 +25,6 @@ using hosttest::DocumentFixture;
 using hosttest::TestHost;
 
 namespace {
-
-InterfacePtr<ITableUtils> Tables() { return Session<ITableUtils>(); }
-
-UIDRef NewTable(const UIDRef& story, int32_t index, int32_t rows, int32_t columns,
-                const std::vector<GridArea>& merged = {}) {
-    InterfacePtr<ICommand> cmd(Tables()->BuildNewTableCmd(story, index, rows, columns, merged));
-    if (!cmd || CmdUtils::ProcessCommand(cmd) != 0) {
-        ClearGlobalErrorCode();
-        return UIDRef::gNull;
-    }
-    return cmd->GetItemList().GetRef(0);
-}
 
 InterfacePtr<ITableModel> TableModel(const UIDRef& table) { return InterfacePtr<ITableModel>(InstantiateAs<ITableModel>(table)); }
 
