@@ -16,6 +16,7 @@
 #include "HostConstants.h"
 #include "ICommand.h"
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "PMReal.h"
 #include "UIDList.h"
 #include "UIDRef.h"
@@ -36,6 +37,27 @@ public:
     // when `anchorOnly`, and outside the grid.
     virtual bool GetCellTextRange(const UIDRef& table, int32_t row, int32_t column, bool anchorOnly, UIDRef* story,
                                   int32_t* start, int32_t* length) const = 0;
+
+    // A composed cell under a point (GetCellAtPoint).
+    struct CellHit {
+        UIDRef table;
+        int32_t gridID = 0;
+        int32_t row = -1;     // the cell's anchor
+        int32_t column = -1;
+        UIDRef story;
+        int32_t start = 0;    // its text range, as GetCellTextRange answers it
+        int32_t length = 0;
+    };
+    // The table cell that `frame` (a text frame's spline or its text item)
+    // shows at `point`, in pasteboard coordinates: a layout view's point
+    // with the view's zoom and scroll undone. The frame's transform and the
+    // cell rectangles come from its story as last composed (composed first
+    // when it never was); a cell's rectangle is its whole area, insets
+    // included, edges too, and on an edge that two cells share the first in
+    // table order has the point. False, with `hit` unchanged, when the point
+    // is on no composed cell of that frame: outside every table it shows,
+    // or where an overset table would stand.
+    virtual bool GetCellAtPoint(const UIDRef& frame, const PMPoint& point, CellHit* hit) const = 0;
 
     // A new table of rows x columns at `index` of the story's main thread
     // (an anchor character is inserted there), with the given areas merged

@@ -69,12 +69,16 @@ public:
     // table cell, the frame that shows the table's anchor); nil when no
     // frame shows it (an orphan story, overset text, an index past the text).
     virtual UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const = 0;
-    // The frames that show some of [start, end), in thread order, appended
-    // to `frames`; answers their number.
+    // The frames that show some of [start, end), each once, in thread
+    // order, appended to `frames`; answers their number. A part of the
+    // range in a table cell counts for the frame that shows the table's
+    // anchor, as above; overset parts count for none.
     virtual int32_t GetFramesOfRange(const UIDRef& story, int32_t start, int32_t end, UIDList* frames) const = 0;
     // The text ranges (start, length) the frame shows, without the story's
     // final mark and split where a story thread ends, appended to
-    // `ranges`; answers their number.
+    // `ranges`; answers their number. First the main thread's text the
+    // frame shows, then, for each table anchored in it, its cells' threads
+    // (each cell's end mark included) in thread order.
     virtual int32_t GetFrameTextRanges(const UIDRef& frame, std::vector<std::pair<int32_t, int32_t>>* ranges) const = 0;
     // The text column that shows `index`: the index of its frame in the
     // story's frame list (each frame is one entry, its columns inside it),

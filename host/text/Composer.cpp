@@ -736,8 +736,19 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         if (!block) continue;
         const PMReal left = block->x, top = block->y - block->ascent;
         const int32_t frame = line.frame, column = line.column;
+        ComposedTable composed;
+        composed.anchor = anchor;
+        composed.id = block->inlineObjectID;
+        composed.frame = frame;
+        composed.column = column;
+        composed.bounds = PMRect(left, top, left + table.columnLeft.back(), top + table.rowTop.back());
         for (std::size_t c : table.cells) {
             CellSet& set = cellSets[c];
+            const TableCellText& cell = set.cell;
+            composed.cells.push_back({cell, PMRect(left + table.columnLeft[std::size_t(cell.leftColumn)],
+                                             top + table.rowTop[std::size_t(cell.topRow)],
+                                             left + table.columnLeft[std::size_t(cell.rightColumn)],
+                                             top + table.rowTop[std::size_t(cell.bottomRow)])});
             const PMReal dx = left + table.columnLeft[std::size_t(set.cell.leftColumn)] + set.inset;
             const PMReal dy = top + table.rowTop[std::size_t(set.cell.topRow)] + set.inset;
             for (ComposedLine& cellLine : set.lines) {
@@ -752,6 +763,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                 lines.push_back(std::move(cellLine));
             }
         }
+        result.tables_.push_back(std::move(composed));
     }
     // Threads need not follow their tables' order: lines stay in text order.
     std::stable_sort(lines.begin() + std::ptrdiff_t(mainLines), lines.end(),

@@ -36,6 +36,23 @@ bool Composition::LineRangeOfIndex(int32_t index, int32_t* start, int32_t* lengt
     return true;
 }
 
+bool Composition::CellAtPoint(int32_t frame, const PMPoint& point, int32_t* table, int32_t* cell) const {
+    for (std::size_t t = 0; t < tables_.size(); ++t) {
+        if (tables_[t].frame != frame) continue;
+        const std::vector<ComposedCell>& cells = tables_[t].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const PMRect& r = cells[c].bounds;
+            if (point.X() < r.Left() || point.X() > r.Right() || point.Y() < r.Top() || point.Y() > r.Bottom()) {
+                continue;
+            }
+            if (table) *table = int32_t(t);
+            if (cell) *cell = int32_t(c);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<PMRect> Composition::GlyphBoxes(const ComposedRun& run, int32_t start, int32_t length) {
     std::vector<PMRect> boxes;
     const int32_t end = start + length;

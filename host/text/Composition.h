@@ -19,7 +19,8 @@
 //   text is composed when its table's anchor is: its lines lie inside the
 //   cell's rectangle in the frame and column that show the anchor, and they
 //   follow the main thread's lines in Lines(). The cells of a table whose
-//   anchor is overset are not composed. Rows grow to fit their cells' text,
+//   anchor is overset are not composed. Tables() holds each composed table
+//   with its cell rectangles; an overset table is not in it. Rows grow to fit their cells' text,
 //   so cell text is never overset on its own; a table is never split.
 // - Queries for an index that lies in no line (overset main text, a cell of
 //   an overset table, beyond the text) answer -1 / false.
@@ -35,8 +36,10 @@
 
 #include "FontFace.h"
 #include "HostExport.h"
+#include "PMPoint.h"
 #include "PMRect.h"
 #include "PMReal.h"
+#include "StyledText.h"
 #include "TextFrameGeometry.h"
 
 namespace host {
@@ -91,6 +94,25 @@ struct ComposedColumn {
     int32_t lineCount = 0;
 };
 
+// A composed table cell: the cell as the input gave it (grid area and
+// thread) and its rectangle (the cell's edges; its text stands inside them,
+// inset).
+struct ComposedCell {
+    TableCellText cell;
+    PMRect bounds;
+};
+
+// A composed table: its block at its anchor and its cells, as the input
+// listed them.
+struct ComposedTable {
+    int32_t anchor = 0;
+    int64_t id = 0;  // the anchor's inline object ID, passed through
+    int32_t frame = 0;
+    int32_t column = 0;
+    PMRect bounds;  // the block: column widths by row heights
+    std::vector<ComposedCell> cells;
+};
+
 struct ComposedFrame {
     TextFrameGeometry geometry;
     int32_t textStart = 0;
@@ -102,6 +124,8 @@ class HOST_API Composition {
 public:
     const std::vector<ComposedFrame>& Frames() const { return frames_; }
     const std::vector<ComposedLine>& Lines() const { return lines_; }
+    // The composed tables, in the order of their anchors.
+    const std::vector<ComposedTable>& Tables() const { return tables_; }
     const std::u16string& Text() const { return text_; }
     int32_t TextLength() const { return int32_t(text_.size()); }
     // The end of the main thread (the cells' threads follow it).
@@ -131,6 +155,11 @@ public:
     // inverted when nothing was). A range over several frames mixes their
     // coordinates.
     bool TextRangeBounds(int32_t start, int32_t end, PMRect* bounds) const;
+    // The cell of a table composed in `frame` whose rectangle holds `point`
+    // (frame coordinates, edges included; where cells meet, the first in
+    // the table's list): its table's index in Tables() and its own in that
+    // table's cells. False (outputs unchanged) when no cell holds it.
+    bool CellAtPoint(int32_t frame, const PMPoint& point, int32_t* table, int32_t* cell) const;
     // The last character of each composed line of `frame`, in order.
     std::vector<char16_t> LastCharactersOfLines(int32_t frame) const;
     // True when the text of [start, end) runs over more than one line inside
@@ -144,6 +173,7 @@ private:
     std::u16string text_;
     std::vector<ComposedFrame> frames_;
     std::vector<ComposedLine> lines_;
+    std::vector<ComposedTable> tables_;
     int32_t mainLength_ = 0;
     int32_t composedLength_ = 0;
 };

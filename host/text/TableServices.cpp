@@ -1,14 +1,19 @@
 // The session's table services: the table utilities (finders and command
 // builders) and the one table selection the host keeps until a selection
 // manager exists.
+#include <cstdint>
+
 #include "CreateObject.h"
+#include "LayoutModel.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "ITableUtils.h"
 #include "PlugInRegistration.h"
+#include "StoryComposition.h"
 #include "StoryEdit.h"
 #include "TableCmdData.h"
 #include "Tables.h"
+#include "TextFrames.h"
 
 namespace host {
 namespace {
@@ -55,6 +60,47 @@ public:
         if (story) *story = model->GetStoryRef();
         if (start) *start = from;
         if (length) *length = span - 1;
+        return true;
+    }
+
+    bool GetCellAtPoint(const UIDRef& frame, const PMPoint& point, CellHit* hit) const override {
+        IDataBase* db = frame.GetDataBase();
+        if (!IsLiveDataBase(db)) return false;
+        const UID textItem = TextItemOf(db, frame.GetUID());
+        const UID story = StoryOfTextItem(db, textItem);
+        const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
+        const int32_t n = list ? list->GetFrameIndex(textItem) : -1;
+        const Composition* wax = n >= 0 ? ComposeStory(db, story, false) : nullptr;
+        if (!wax) return false;
+        // Pasteboard to the frame's inner coordinates, then to the
+        // composition's, whose origin is the frame's top-left corner.
+        const UID spline = FrameOfTextItem(db, textItem);
+        PMMatrix toInner = layout::InnerToPasteboard(db, spline);
+        if (!toInner.Invert()) return false;  // a frame squashed flat shows nothing
+        const PMPoint inner = toInner.TransformPoint(point);
+        const PMRect box = layout::PathBox(db, spline);
+        int32_t t = -1;
+        int32_t c = -1;
+        if (!wax->CellAtPoint(n, PMPoint(inner.X() - box.Left(), inner.Y() - box.Top()), &t, &c)) return false;
+        const ComposedTable& composed = wax->Tables()[static_cast<std::size_t>(t)];
+        const TableCellText& cell = composed.cells[static_cast<std::size_t>(c)].cell;
+        // The cell is named by the table as it stands now: the composition
+        // may be older than the last edit.
+        if (composed.id <= 0 || composed.id > int64_t{UINT32_MAX}) return false;
+        const UIDRef table(db, UID(static_cast<uint32_t>(composed.id)));
+        const TableModelImpl* model = FindTable(db, table.GetUID());
+        int32_t row = -1;
+        int32_t column = -1;
+        if (!model || model->Story() != story || !model->GetCellAnchor(cell.topRow, cell.leftColumn, &row, &column)) {
+            return false;
+        }
+        CellHit found;
+        if (!GetCellTextRange(table, row, column, true, &found.story, &found.start, &found.length)) return false;
+        found.table = table;
+        found.gridID = model->GetGridID(row, column);
+        found.row = row;
+        found.column = column;
+        if (hit) *hit = found;
         return true;
     }
 

@@ -3,6 +3,7 @@
 // text data; the commands check everything again when they run.
 #include "AttributeStrand.h"
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "CPMUnknown.h"
@@ -139,6 +140,30 @@ IPMUnknown* TextAttributeUtils::QueryAttributeInEffect(const UIDRef& story, int3
     return value ? MakeAttribute(*value, db, iid) : nullptr;
 }
 
+// A table cell's thread and the anchor of its table (-1 when the table
+// stands on no anchor of the story).
+struct CellThread {
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t anchor = -1;
+};
+
+// The story's cell threads, in thread order.
+std::vector<CellThread> CellThreads(const UIDRef& story) {
+    std::vector<CellThread> cells;
+    StoryEdit edit(story, false);
+    if (!edit.IsValid()) return cells;
+    std::map<UID, int32_t> anchors;
+    for (const auto& owned : edit.Owned().Items()) anchors[owned.item] = owned.index;
+    int32_t from = edit.Story().MainLength();
+    for (const StoryThread& thread : edit.Story().Threads()) {
+        const auto anchor = anchors.find(thread.table);
+        cells.push_back({from, thread.length, anchor == anchors.end() ? -1 : anchor->second});
+        from += thread.length;
+    }
+    return cells;
+}
+
 class TextUtils : public CPMUnknown<ITextUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -185,17 +210,6 @@ public:
         return frame.IsValid() ? UIDRef(story.GetDataBase(), frame) : UIDRef::gNull;
     }
     UIDRef GetFrameOfTextIndex(const UIDRef& story, int32_t index) const override {
-        // A cell's text is shown where its table's anchor is.
-        if (StoryEdit edit(story, false); edit.IsValid()) {
-            const int32_t thread = edit.Story().ThreadAt(index, nullptr, nullptr);
-            if (thread >= 0) {
-                const UID table = edit.Story().Threads()[static_cast<std::size_t>(thread)].table;
-                index = -1;
-                for (const auto& owned : edit.Owned().Items()) {
-                    if (owned.item == table) index = owned.index;
-                }
-            }
-        }
         UIDList frames(story.GetDataBase());
         return GetFramesOfRange(story, index, index + 1, &frames) > 0 ? frames.GetRef(0) : UIDRef::gNull;
     }
@@ -203,12 +217,21 @@ public:
         if (!IsStory(story)) return 0;
         IDataBase* db = story.GetDataBase();
         const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
+        // A cell's text is shown where its table's anchor is.
+        std::vector<int32_t> anchors;
+        for (const CellThread& cell : CellThreads(story)) {
+            if (cell.anchor >= 0 && cell.start < end && start < cell.start + cell.length) {
+                anchors.push_back(cell.anchor);
+            }
+        }
         int32_t found = 0;
         for (int32_t n = 0; list && n < list->GetFrameCount(); ++n) {
             int32_t from = 0;
             int32_t length = 0;
             FrameSpan(db, story.GetUID(), n, &from, &length);
-            if (length > 0 && from < end && start < from + length) {
+            if (length <= 0) continue;
+            const auto inFrame = [&](int32_t anchor) { return from <= anchor && anchor < from + length; };
+            if ((from < end && start < from + length) || std::any_of(anchors.begin(), anchors.end(), inFrame)) {
                 if (frames) frames->Append(UIDRef(db, FrameOfTextItem(db, list->GetNthFrameUID(n))));
                 ++found;
             }
@@ -222,16 +245,28 @@ public:
             layout::Query<IMultiColumnTextFrame>(db, TextItemOf(db, frame.GetUID()));
         InterfacePtr<ITextModel> model(text ? text->QueryTextModel() : nullptr);
         if (!model) return 0;
-        const int32_t end = std::min(text->GetTextStart() + text->GetTextSpan(), model->TotalLength() - 1);
+        const int32_t last = model->TotalLength() - 1;  // the story's final mark
+        const int32_t from = text->GetTextStart();
+        const int32_t end = std::min(from + text->GetTextSpan(), last);
         int32_t found = 0;
-        for (int32_t at = text->GetTextStart(); at < end;) {
+        const auto add = [&](int32_t start, int32_t stop) {
+            if (stop <= start) return;
+            if (ranges) ranges->emplace_back(start, stop - start);
+            ++found;
+        };
+        int32_t at = from;
+        while (at < end) {
             int32_t threadStart = 0;
             int32_t threadLength = 0;
             if (!model->GetStoryThreadSpan(at, &threadStart, &threadLength)) break;
             const int32_t stop = std::min(end, threadStart + threadLength);
-            if (ranges) ranges->emplace_back(at, stop - at);
-            ++found;
+            add(at, stop);
             at = stop;
+        }
+        // Then the cells of the tables anchored in what the frame shows.
+        for (const CellThread& cell : CellThreads(::GetUIDRef(model.get()))) {
+            if (cell.anchor < from || cell.anchor >= end || cell.start < at) continue;
+            add(cell.start, std::min(cell.start + cell.length, last));
         }
         return found;
     }

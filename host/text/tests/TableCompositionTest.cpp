@@ -274,6 +274,67 @@ TEST_F(TableCompositionTest, ATableMovesOnAsAWholeAndItsCellsAnswerItsFrame) {
     }
 }
 
+// The composition keeps each composed table's cell rectangles where it set
+// the cells, and finds the cell under a point of the frame that shows it.
+TEST_F(TableCompositionTest, ComposedTablesKeepTheirCellRectangles) {
+    const StyledText input = WithTable(u"Intro\r", u"\rAfter\r", {30, 30}, {100, 100}, kMergedSample);
+    const TableBlock& table = input.tables[0];
+    struct Case {
+        const char* name;
+        std::vector<TextFrameGeometry> frames;
+        int32_t frame;  // -1 overset
+        int32_t column;
+    } cases[] = {
+        {"next frame", {Frame(300, 70), Frame(300, 200)}, 1, 0},
+        {"next column", {Frame(500, 70, 2), Frame(300, 200)}, 0, 1},
+        {"overset", {Frame(300, 70), Frame(300, 50)}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Composition wax = composer_.Compose(input, c.frames);
+        if (c.frame < 0) {
+            EXPECT_TRUE(wax.Tables().empty());
+            EXPECT_FALSE(wax.CellAtPoint(0, PMPoint(50, 60), nullptr, nullptr));
+            continue;
+        }
+        ASSERT_EQ(wax.Tables().size(), 1u);
+        const host::ComposedTable& composed = wax.Tables()[0];
+        EXPECT_EQ(composed.anchor, table.anchor);
+        EXPECT_EQ(composed.id, 7);
+        EXPECT_EQ(composed.frame, c.frame);
+        EXPECT_EQ(composed.column, c.column);
+        const ComposedRun* block = Block(wax, table.anchor);
+        ASSERT_NE(block, nullptr);
+        EXPECT_NEAR(composed.bounds.Left(), block->x, kTolerance);
+        EXPECT_NEAR(composed.bounds.Top(), block->y - block->ascent, kTolerance);
+        EXPECT_NEAR(composed.bounds.Width(), 200, kTolerance);
+        EXPECT_NEAR(composed.bounds.Height(), 60, kTolerance);
+        ASSERT_EQ(composed.cells.size(), table.cells.size());
+        for (std::size_t n = 0; n < table.cells.size(); ++n) {
+            SCOPED_TRACE(n);
+            const host::ComposedCell& cell = composed.cells[n];
+            EXPECT_EQ(cell.cell, table.cells[n]);
+            const PMRect expected = CellRect(*block, table.rowHeights, table.columnWidths, table.cells[n]);
+            EXPECT_TRUE(Inside(cell.bounds, expected) && Inside(expected, cell.bounds));
+            const PMPoint middle((expected.Left() + expected.Right()) / 2, (expected.Top() + expected.Bottom()) / 2);
+            int32_t t = -1, k = -1;
+            ASSERT_TRUE(wax.CellAtPoint(c.frame, middle, &t, &k));
+            EXPECT_EQ(t, 0);
+            EXPECT_EQ(k, int32_t(n));
+            // Only the frame that shows the table has its cells.
+            EXPECT_FALSE(wax.CellAtPoint(c.frame == 0 ? 1 : 0, middle, &t, &k));
+        }
+        // Where cells meet, the first listed has the point; outside the
+        // block none has it.
+        int32_t t = -1, k = -1;
+        const PMRect& first = composed.cells[0].bounds;
+        ASSERT_TRUE(wax.CellAtPoint(c.frame, PMPoint(first.Left() + 10, first.Bottom()), &t, &k));
+        EXPECT_EQ(k, 0);
+        EXPECT_FALSE(wax.CellAtPoint(c.frame, PMPoint(composed.bounds.Right() + 1, first.Top() + 1), &t, &k));
+        EXPECT_FALSE(wax.CellAtPoint(c.frame, PMPoint(first.Left() + 1, composed.bounds.Bottom() + 1), &t, &k));
+    }
+}
+
 TEST_F(TableCompositionTest, RecomposingGivesTheSameLines) {
     const StyledText input = WithTable(u"Intro\r", u"\rAfter\r", {30, 30}, {100, 100},
                                        {{0, 0, 1, 2, u"Title"}, {1, 0, 2, 1, u"a longer text in the left cell"},

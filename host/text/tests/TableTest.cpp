@@ -2,7 +2,7 @@
 // story threads that no text command crosses, row and table deletion as one
 // undo step each, and table attributes of a plug-in kept through save and
 // reopen, also while the plug-in is absent.
-#include "TextTestSupport.h"
+#include "TableTestSupport.h"
 #include "ThreadedFramesTest.h"
 
 #include "ICommandProcessor.h"
@@ -25,18 +25,6 @@ using hosttest::DocumentFixture;
 using hosttest::TestHost;
 
 namespace {
-
-InterfacePtr<ITableUtils> Tables() { return Session<ITableUtils>(); }
-
-UIDRef NewTable(const UIDRef& story, int32_t index, int32_t rows, int32_t columns,
-                const std::vector<GridArea>& merged = {}) {
-    InterfacePtr<ICommand> cmd(Tables()->BuildNewTableCmd(story, index, rows, columns, merged));
-    if (!cmd || CmdUtils::ProcessCommand(cmd) != 0) {
-        ClearGlobalErrorCode();
-        return UIDRef::gNull;
-    }
-    return cmd->GetItemList().GetRef(0);
-}
 
 InterfacePtr<ITableModel> TableModel(const UIDRef& table) { return InterfacePtr<ITableModel>(InstantiateAs<ITableModel>(table)); }
 
@@ -603,6 +591,76 @@ TEST_F(TableInFramesTest, CellTextAnswersInTheFrameOfItsAnchor) {
     const std::size_t count = once->Lines().size();
     EXPECT_EQ(host::ComposeStory(DB(), story.GetUID(), true), once);
     EXPECT_EQ(once->Lines().size(), count);
+}
+
+// The frames of a range: a part of it in a cell counts for the frame that
+// shows its table's anchor, each frame once; the cells of an overset table
+// count for none. A frame's ranges list the cells of the tables it shows.
+TEST_F(TableInFramesTest, FramesOfARangeCountCellTextWhereItsTableStands) {
+    ASSERT_EQ(Insert(story, 0, u"one\rtwo\r"), 0);
+    const UIDRef shown = NewTable(story, 8, 1, 2);
+    ASSERT_TRUE(shown.ExistsInDB());
+    // The table fills the second frame; two lines go to the third, the
+    // rest and a second table are overset.
+    ASSERT_EQ(Insert(story, 9, u"\rthree\rfour\rfive\r"), 0);
+    const UIDRef overset = NewTable(story, 26, 1, 1);
+    ASSERT_TRUE(overset.ExistsInDB());
+    ASSERT_EQ(TypeInCell(story, shown, 0, 0, u"ab"), 0);
+    ASSERT_EQ(TypeInCell(story, shown, 0, 1, u"cell"), 0);
+    ASSERT_EQ(TypeInCell(story, overset, 0, 0, u"x"), 0);
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildRecomposeThruTextIndexCmd(story, 0)), 0);
+    ASSERT_EQ(host::FrameIndexOfTextIndex(DB(), story.GetUID(), 8), 1);
+    ASSERT_EQ(host::FrameIndexOfTextIndex(DB(), story.GetUID(), 10), 2);
+    ASSERT_EQ(host::FrameIndexOfTextIndex(DB(), story.GetUID(), 26), -1);
+    const auto left = Thread(shown, 0, 0);
+    const auto right = Thread(shown, 0, 1);
+    const auto hidden = Thread(overset, 0, 0);
+
+    InterfacePtr<ITextUtils> utils = Session<ITextUtils>();
+    struct Case {
+        const char* what;
+        int32_t start, end;
+        std::vector<UIDRef> frames;
+    };
+    const Case cases[] = {
+        {"inside a cell", right.first + 1, right.first + 3, {second}},
+        {"both cells with their end marks", left.first, right.first + right.second, {second}},
+        {"the anchor alone", 8, 9, {second}},
+        {"the third frame's text, then a cell shown before it", 10, left.first + 1, {second, third}},
+        {"a shown cell and an overset one", right.first, hidden.first + 1, {second}},
+        {"inside an overset table's cell", hidden.first, hidden.first + 1, {}},
+        {"overset main text", 21, 26, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIDList frames(DB());
+        EXPECT_EQ(utils->GetFramesOfRange(story, c.start, c.end, &frames), int32_t(c.frames.size()));
+        std::vector<UIDRef> got;
+        for (int32_t n = 0; n < frames.Length(); ++n) got.push_back(frames.GetRef(n));
+        EXPECT_EQ(got, c.frames);
+    }
+    // The single index and the range of one character agree everywhere.
+    for (int32_t i = 0; i < Total(); ++i) {
+        UIDList frames(DB());
+        const UIDRef one = utils->GetFramesOfRange(story, i, i + 1, &frames) > 0 ? frames.GetRef(0) : UIDRef::gNull;
+        EXPECT_EQ(utils->GetFrameOfTextIndex(story, i), one) << i;
+    }
+
+    using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+    Ranges ranges;
+    EXPECT_EQ(utils->GetFrameTextRanges(second, &ranges), 3);
+    EXPECT_EQ(ranges, (Ranges{{8, 2}, {left.first, 3}, {right.first, 5}}));
+    ranges.clear();
+    EXPECT_EQ(utils->GetFrameTextRanges(third, &ranges), 1);
+    EXPECT_EQ(ranges, (Ranges{{10, 11}}));
+    // Once the overset table goes, the shown one's last cell ends with the
+    // story's final mark, which no range holds.
+    ASSERT_EQ(Process(Tables()->BuildDeleteTableCmd(overset)), 0);
+    ASSERT_EQ(Process(utils->BuildRecomposeThruTextIndexCmd(story, 0)), 0);
+    ranges.clear();
+    EXPECT_EQ(utils->GetFrameTextRanges(second, &ranges), 3);
+    // Its anchor went, one character before the threads.
+    EXPECT_EQ(ranges, (Ranges{{8, 2}, {left.first - 1, 3}, {right.first - 1, 4}}));
 }
 
 }  // namespace
