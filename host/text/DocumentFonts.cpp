@@ -2,9 +2,12 @@
 // session's font manager when the document opens and withdrawn when the
 // last open document beside it closes; closing also drops the document's
 // kept compositions.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "CResponder.h"
 #include "CServiceProvider.h"
@@ -60,12 +63,32 @@ public:
     }
 
 private:
+    // Documents come from hosts whose file names ignore case, and the
+    // system's own code spells the folder "Document fonts" as often as
+    // "Document Fonts": the exact name wins, else the first folder beside
+    // the document whose name matches without regard to ASCII case.
     static std::filesystem::path FolderOf(const std::string& file) {
         if (file.empty()) return {};
         std::error_code error;
-        std::filesystem::path folder = std::filesystem::path(file).parent_path() / kDocumentFontsFolder;
-        if (!std::filesystem::is_directory(folder, error)) return {};
-        return folder.lexically_normal();
+        const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+        std::filesystem::path folder = parent / kDocumentFontsFolder;
+        if (std::filesystem::is_directory(folder, error)) return folder.lexically_normal();
+        std::vector<std::filesystem::path> matches;
+        for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+            if (SameName(it->path().filename().string(), kDocumentFontsFolder) &&
+                std::filesystem::is_directory(it->path(), error)) {
+                matches.push_back(it->path());
+            }
+        }
+        if (matches.empty()) return {};
+        std::sort(matches.begin(), matches.end());
+        return matches.front().lexically_normal();
+    }
+
+    static bool SameName(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
     }
 
     std::map<std::filesystem::path, int32_t> open_;

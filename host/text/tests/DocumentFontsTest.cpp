@@ -12,13 +12,17 @@ using hosttest::TestHost;
 
 namespace {
 
-TEST(DocumentFontsTest, TheFolderBesideTheDocumentIsLoadedWhileItIsOpen) {
+// The folder's name is matched without regard to case: documents come from
+// hosts whose file names ignore it.
+class DocumentFontsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DocumentFontsTest, TheFolderBesideTheDocumentIsLoadedWhileItIsOpen) {
     TestHost host{NoPlugIns()};
     DocumentFixture doc;
     InterfacePtr<IFontManager> fonts = Session<IFontManager>();
     ASSERT_TRUE(fonts);
     const PMString family("KVTTestDocumentFont", PMString::kNoTranslate);
-    const auto folder = hosttest::TestHome::Current() / "text" / "Document Fonts";
+    const auto folder = hosttest::TestHome::Current() / "text" / GetParam();
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
                                folder / "KVTTestDocumentFont.otf");
@@ -34,6 +38,21 @@ TEST(DocumentFontsTest, TheFolderBesideTheDocumentIsLoadedWhileItIsOpen) {
     EXPECT_FALSE(fonts->IsFamilyAvailable(family));
     // The host's own fonts stay.
     EXPECT_TRUE(fonts->IsFamilyAvailable(PMString("KVTBarCode2D-Regular", PMString::kNoTranslate)));
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, DocumentFontsTest, ::testing::Values("Document Fonts", "Document fonts", "DOCUMENT FONTS"));
+
+TEST(DocumentFontsFolderTest, AFolderOfAnotherNameIsNotLoaded) {
+    TestHost host{NoPlugIns()};
+    DocumentFixture doc;
+    InterfacePtr<IFontManager> fonts = Session<IFontManager>();
+    ASSERT_TRUE(fonts);
+    const auto folder = hosttest::TestHome::Current() / "text" / "Document Fonts Old";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
+                               folder / "KVTTestDocumentFont.otf");
+    ASSERT_TRUE(SaveAndReopen(doc.Doc(), "with-other-folder.indd").ExistsInDB());
+    EXPECT_FALSE(fonts->IsFamilyAvailable(PMString("KVTTestDocumentFont", PMString::kNoTranslate)));
 }
 
 }  // namespace
