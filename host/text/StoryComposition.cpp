@@ -87,6 +87,7 @@ struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
     Composition composition;
+    uint64_t fonts = 0;  // the catalog version it was set with
     uint64_t stamp = 0;
 };
 
@@ -106,19 +107,23 @@ public:
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         if (found != kept_.end()) {
             Kept& entry = *found->second;
-            if (entry.frames == frames && entry.input == input) {
+            if (entry.fonts == catalog->Version() && entry.frames == frames && entry.input == input) {
                 entry.stamp = ++clock_;
                 return &entry.composition;
             }
         }
-        if (!composer_ || catalog != catalog_) {
+        // The composer's shaping is kept by the faces it resolved: fonts
+        // that came or went since may resolve the same text otherwise.
+        if (!composer_ || catalog != catalog_ || catalog->Version() != fonts_) {
             composer_ = std::make_unique<Composer>(*catalog);
             catalog_ = catalog;
+            fonts_ = catalog->Version();
         }
         auto entry = std::make_unique<Kept>();
         entry->composition = composer_->Compose(input, frames);
         entry->input = std::move(input);
         entry->frames = std::move(frames);
+        entry->fonts = fonts_;
         entry->stamp = ++clock_;
         const Composition* answer = &entry->composition;
         kept_[key] = std::move(entry);
@@ -149,6 +154,7 @@ private:
     std::map<Key, std::unique_ptr<Kept>> kept_;
     std::unique_ptr<Composer> composer_;
     FontCatalog* catalog_ = nullptr;
+    uint64_t fonts_ = 0;
     uint64_t clock_ = 0;
 };
 
