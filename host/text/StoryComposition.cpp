@@ -83,9 +83,15 @@ void AddRunStarts(const AttributeStrandImpl& strand, std::set<int32_t>* starts) 
     }
 }
 
+std::vector<UID> FrameItems(IDataBase* db, UID story) {
+    const StoryFrameListImpl* list = FindFrameList(db, story);
+    return list ? list->Live() : std::vector<UID>{};
+}
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
+    std::vector<UID> items;  // the text items of those frames
     Composition composition;
     uint64_t fonts = 0;  // the catalog version it was set with
     uint64_t stamp = 0;
@@ -101,13 +107,17 @@ public:
         if (!catalog || !IsStoryOf(db, story)) return nullptr;
         const Key key{db, story.Get()};
         auto found = kept_.find(key);
-        if (found != kept_.end() && !recompose) return &found->second->composition;
+        // The composition knows its frames by their place in the thread: once
+        // the thread is other frames, it would answer for the wrong ones.
+        std::vector<UID> items = FrameItems(db, story);
+        if (found != kept_.end() && !recompose && found->second->items == items) return &found->second->composition;
 
         StyledText input = StoryStyledText(db, story);
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         if (found != kept_.end()) {
             Kept& entry = *found->second;
             if (entry.fonts == catalog->Version() && entry.frames == frames && entry.input == input) {
+                entry.items = std::move(items);
                 entry.stamp = ++clock_;
                 return &entry.composition;
             }
@@ -123,6 +133,7 @@ public:
         entry->composition = composer_->Compose(input, frames);
         entry->input = std::move(input);
         entry->frames = std::move(frames);
+        entry->items = std::move(items);
         entry->fonts = fonts_;
         entry->stamp = ++clock_;
         const Composition* answer = &entry->composition;
