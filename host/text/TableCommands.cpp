@@ -102,7 +102,10 @@ protected:
             if (p.lo < 0 || p.hi < p.lo || p.hi >= rows) return false;
             // No table is left without rows: deleting them all deletes it.
             if (p.lo == 0 && p.hi == rows - 1) return edit.DeleteTable(uid);
-            return edit.EraseThreads(uid, table.DeleteRows(p.lo, p.hi));
+            // Cells that reach past the rows stay; when every one does,
+            // no thread goes (an empty list would name them all).
+            const std::vector<int32_t> gone = table.DeleteRows(p.lo, p.hi);
+            return gone.empty() || edit.EraseThreads(uid, gone);
         });
     }
 };

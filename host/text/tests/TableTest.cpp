@@ -177,6 +177,56 @@ TEST_F(TableTest, DeletingRowsOneToTwoIsOneUndoStep) {
     EXPECT_EQ(Threads(story), u"before \uFFFCafter|a|BIG$");
 }
 
+TEST_F(TableTest, DeletingRowsThatNoCellHasOnlyItselfKeepsEveryCellText) {
+    // Every cell of the deleted rows reaches into rows that stay: no cell
+    // goes, and every text stays with its cell.
+    struct Case {
+        const char* what;
+        int32_t rows, columns;
+        std::vector<GridArea> merged;
+        int32_t lo, hi;
+        std::u16string expected;
+    } cases[] = {
+        {"one cell over two rows, its first deleted", 2, 1, {GridArea(0, 0, 2, 1)}, 0, 0, u"before \uFFFCafter|c0$"},
+        {"two tall cells, the middle row deleted",
+         3,
+         2,
+         {GridArea(0, 0, 3, 1), GridArea(0, 1, 3, 2)},
+         1,
+         1,
+         u"before \uFFFCafter|c0|c1$"},
+        {"one cell over the grid, its last two rows deleted", 3, 3, {GridArea(0, 0, 3, 3)}, 1, 2, u"before \uFFFCafter|c0$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UIDRef table = NewTable(story, 7, c.rows, c.columns, c.merged);
+        ASSERT_TRUE(table.ExistsInDB());
+        InterfacePtr<ITableModel> model = TableModel(table);
+        for (int32_t n = 0; n < model->GetCellCount(); ++n) {
+            GridArea area;
+            ASSERT_TRUE(model->GetNthCell(n, &area, nullptr));
+            ASSERT_EQ(TypeInCell(story, table, area.topRow, area.leftCol, u"c" + std::u16string(1, u'0' + n)), 0);
+        }
+        const std::u16string before = Threads(story);
+        const int32_t cells = model->GetCellCount();
+
+        ASSERT_EQ(Process(Tables()->BuildDeleteRowsCmd(table, c.lo, c.hi)), 0);
+        model = TableModel(table);
+        EXPECT_EQ(model->GetRows().count, c.rows - (c.hi - c.lo + 1));
+        EXPECT_EQ(model->GetCellCount(), cells);
+        EXPECT_EQ(Threads(story), c.expected);
+        for (int32_t n = 0; n < model->GetCellCount(); ++n) {
+            GridArea area;
+            ASSERT_TRUE(model->GetNthCell(n, &area, nullptr));
+            EXPECT_EQ(CellText(table, area.topRow, area.leftCol), u"c" + std::u16string(1, u'0' + n));
+        }
+        ASSERT_TRUE(Processor()->Undo(doc.DB()));
+        EXPECT_EQ(Threads(story), before);
+        ASSERT_EQ(Process(Tables()->BuildDeleteTableCmd(table)), 0);
+        ASSERT_EQ(Text(story), u"before after$");
+    }
+}
+
 TEST_F(TableTest, ANewTableIsOneUndoStep) {
     const int32_t steps = Processor()->GetUndoStepCount(doc.DB());
     const UIDRef table = NewTable(story, 0, 2, 3);
