@@ -3,7 +3,8 @@
 //
 // Contract:
 // - Answers come from the story's kept composition, composed first when it
-//   never was; IComposition::Recompose or the recompose command of
+//   never was or when the story's frames are no longer those it was
+//   composed in; IComposition::Recompose or the recompose command of
 //   ITextUtils bring it up to date after a change.
 // - Lines are numbered from 0 in text order; a line's range runs up to and
 //   including its break (the CR, LF or space it broke at). Text that is not

@@ -55,7 +55,8 @@ bool Composition::CellAtPoint(int32_t frame, const PMPoint& point, int32_t* tabl
 
 std::vector<PMRect> Composition::GlyphBoxes(const ComposedRun& run, int32_t start, int32_t length) {
     std::vector<PMRect> boxes;
-    const int32_t end = start + length;
+    // In 64 bits: "the rest of the run" comes with the largest length.
+    const int64_t end = int64_t(start) + length;
     const int32_t runEnd = run.textStart + run.textLength;
     PMReal pen = run.x;
     std::size_t g = 0;

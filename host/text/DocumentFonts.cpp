@@ -1,6 +1,6 @@
 // A document's "Document Fonts" folder (beside its file) is loaded into the
 // session's font manager when the document opens and withdrawn when the
-// last open document beside it closes; closing also drops the document's
+// last open document that loaded it closes; closing also drops the document's
 // kept compositions.
 #include <algorithm>
 #include <cctype>
@@ -44,15 +44,22 @@ public:
         InterfacePtr<IDocumentSignalData> data(signal, IID_IDOCUMENTSIGNALDATA);
         if (!data) return;
         const ServiceID id = signal->GetServiceID();
-        if (id == kBeforeCloseDocSignal) ForgetCompositions(data->GetDocument().GetDataBase());
-        const std::filesystem::path folder = FolderOf(data->GetFile().GetPath());
-        if (folder.empty()) return;
+        IDataBase* db = data->GetDocument().GetDataBase();
+        if (id == kBeforeCloseDocSignal) ForgetCompositions(db);
         InterfacePtr<IFontManager> fonts(GetExecutionContextSession(), IID_IFONTMANAGER);
         if (!fonts) return;
         if (id == kAfterOpenDocSignal) {
             // A document without the folder has nothing to load.
-            if (fonts->AddFontFolder(folder) >= 0) ++open_[folder];
+            const std::filesystem::path folder = FolderOf(data->GetFile().GetPath());
+            if (folder.empty() || loaded_.count(db) || fonts->AddFontFolder(folder) < 0) return;
+            ++open_[folder];
+            loaded_[db] = folder;
         } else if (id == kBeforeCloseDocSignal) {
+            // The folder it loaded, wherever its file was saved to since.
+            auto loaded = loaded_.find(db);
+            if (loaded == loaded_.end()) return;
+            const std::filesystem::path folder = loaded->second;
+            loaded_.erase(loaded);
             auto found = open_.find(folder);
             if (found == open_.end()) return;
             if (--found->second == 0) {
@@ -92,6 +99,7 @@ private:
     }
 
     std::map<std::filesystem::path, int32_t> open_;
+    std::map<IDataBase*, std::filesystem::path> loaded_;  // by the open documents
 };
 
 REGISTER_IMPLEMENTATION(DocumentFontsServiceProvider, kDocumentFontsServiceProviderImpl.Get());

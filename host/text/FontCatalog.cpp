@@ -413,7 +413,18 @@ void FontBackend::Reset() {
     }
 }
 
-FontCatalog::FontCatalog() : backend_(AcquireFontBackend()) {}
+namespace {
+
+// Versions are unique in the process, so a catalog that takes the place of
+// another never shares its versions.
+uint64_t NextCatalogVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+FontCatalog::FontCatalog() : backend_(AcquireFontBackend()), version_(NextCatalogVersion()) {}
 FontCatalog::~FontCatalog() { ReleaseFontBackend(backend_); }
 
 FontBackend& FontCatalog::Backend() { return *backend_; }
@@ -532,6 +543,7 @@ int32_t FontCatalog::AddFolder(const std::filesystem::path& folder) {
     if (std::find(backend_->folders.begin(), backend_->folders.end(), path) == backend_->folders.end()) {
         backend_->folders.push_back(path);
         backend_->ReloadFolders();
+        version_ = NextCatalogVersion();
     }
     return backend_->CountFacesIn(path);
 }
@@ -542,6 +554,7 @@ bool FontCatalog::RemoveFolder(const std::filesystem::path& folder) {
     if (found == backend_->folders.end()) return false;
     backend_->folders.erase(found);
     backend_->ReloadFolders();
+    version_ = NextCatalogVersion();
     return true;
 }
 

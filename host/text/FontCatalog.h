@@ -73,12 +73,17 @@ public:
     // folder; a folder already added answers its count again.
     int32_t AddFolder(const std::filesystem::path& folder);
     bool RemoveFolder(const std::filesystem::path& folder);
+    // Changes whenever the fonts this catalog offers change (a folder
+    // added or removed), and differs between catalogs: what was set with
+    // one version may be set otherwise with another.
+    uint64_t Version() const { return version_; }
 
     // For the shaper and the composer in this library.
     FontBackend& Backend();
 
 private:
     FontBackend* backend_;  // taken from the backend pool, given back when done
+    uint64_t version_;
 };
 
 }  // namespace host

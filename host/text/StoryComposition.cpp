@@ -83,10 +83,17 @@ void AddRunStarts(const AttributeStrandImpl& strand, std::set<int32_t>* starts) 
     }
 }
 
+std::vector<UID> FrameItems(IDataBase* db, UID story) {
+    const StoryFrameListImpl* list = FindFrameList(db, story);
+    return list ? list->Live() : std::vector<UID>{};
+}
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
+    std::vector<UID> items;  // the text items of those frames
     Composition composition;
+    uint64_t fonts = 0;  // the catalog version it was set with
     uint64_t stamp = 0;
 };
 
@@ -100,25 +107,34 @@ public:
         if (!catalog || !IsStoryOf(db, story)) return nullptr;
         const Key key{db, story.Get()};
         auto found = kept_.find(key);
-        if (found != kept_.end() && !recompose) return &found->second->composition;
+        // The composition knows its frames by their place in the thread: once
+        // the thread is other frames, it would answer for the wrong ones.
+        std::vector<UID> items = FrameItems(db, story);
+        if (found != kept_.end() && !recompose && found->second->items == items) return &found->second->composition;
 
         StyledText input = StoryStyledText(db, story);
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         if (found != kept_.end()) {
             Kept& entry = *found->second;
-            if (entry.frames == frames && entry.input == input) {
+            if (entry.fonts == catalog->Version() && entry.frames == frames && entry.input == input) {
+                entry.items = std::move(items);
                 entry.stamp = ++clock_;
                 return &entry.composition;
             }
         }
-        if (!composer_ || catalog != catalog_) {
+        // The composer's shaping is kept by the faces it resolved: fonts
+        // that came or went since may resolve the same text otherwise.
+        if (!composer_ || catalog != catalog_ || catalog->Version() != fonts_) {
             composer_ = std::make_unique<Composer>(*catalog);
             catalog_ = catalog;
+            fonts_ = catalog->Version();
         }
         auto entry = std::make_unique<Kept>();
         entry->composition = composer_->Compose(input, frames);
         entry->input = std::move(input);
         entry->frames = std::move(frames);
+        entry->items = std::move(items);
+        entry->fonts = fonts_;
         entry->stamp = ++clock_;
         const Composition* answer = &entry->composition;
         kept_[key] = std::move(entry);
@@ -149,6 +165,7 @@ private:
     std::map<Key, std::unique_ptr<Kept>> kept_;
     std::unique_ptr<Composer> composer_;
     FontCatalog* catalog_ = nullptr;
+    uint64_t fonts_ = 0;
     uint64_t clock_ = 0;
 };
 

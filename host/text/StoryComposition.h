@@ -4,9 +4,10 @@
 // The cache holds one Composition per story of an open document. Asking
 // with `recompose` builds the composer's input again and composes when it
 // differs from the input of the kept composition (text, attributes in
-// effect, frame sizes), so a second recompose of an unchanged story gives
+// effect, frame sizes) or the session's fonts changed since, so a second recompose of an unchanged story gives
 // the same composition without composing. Asking without it answers the
-// kept composition as it stands, composing only a story never composed.
+// kept composition as it stands, composing only a story never composed or
+// whose thread is no longer the frames it was composed in.
 // Answers are null for what is no story of a document, or when no session
 // font catalog exists. A Composition answered stays valid until the next
 // call for the same story.

@@ -162,6 +162,29 @@ TEST_F(ComposerTest, WordBoundsAreItsGlyphBoxes) {
     }
 }
 
+// Callers ask for "the rest of the run" with the largest length: the part's
+// end must not wrap around.
+TEST_F(ComposerTest, GlyphBoxesOfAPartOfARunCountTheClustersInIt) {
+    const Composition wax = composer_.Compose(Styled(u"abcdef\r"), {Frame(140, 100)});
+    ASSERT_EQ(wax.Lines().size(), 1u);
+    ASSERT_EQ(wax.Lines()[0].runs.size(), 1u);
+    const host::ComposedRun& run = wax.Lines()[0].runs[0];
+    const int32_t n = run.textLength;
+    ASSERT_EQ(n, 7);
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t start, length, boxes;
+    } cases[] = {
+        {0, 3, 3},       {2, kMax, n - 2}, {n - 1, kMax, 1}, {kMax, kMax, 0}, {kMax, 1, 0},
+        {-5, 6, 1},      {3, 0, 0},        {3, -2, 0},       {kMin, kMax, 0}, {-10, kMax, n},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(int32_t(Composition::GlyphBoxes(run, c.start, c.length).size()), c.boxes)
+            << c.start << "+" << c.length;
+    }
+}
+
 TEST_F(ComposerTest, IndexesBeyondTheComposedTextAreInNoFrame) {
     std::u16string text;
     for (int i = 0; i < 40; ++i) text += u"overset text ";

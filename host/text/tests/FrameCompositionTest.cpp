@@ -412,6 +412,49 @@ TEST_F(FrameCompositionTest, ComposedLinesAreTheWaxInTheFramesInnerCoordinates) 
 
 namespace {
 
+// A frame that leaves the thread takes its place in the kept composition
+// with it: what is asked without recomposing is never answered by frame
+// index for frames that are no longer those composed.
+struct KeptLine {
+    int32_t start, length, frame;
+    friend bool operator==(const KeptLine&, const KeptLine&) = default;
+};
+
+class FrameLeavesTheThreadTest : public FrameCompositionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FrameLeavesTheThreadTest, TheKeptLinesAreNotAnsweredForTheFramesThatRemain) {
+    std::u16string lots;
+    for (int i = 0; i < 12; ++i) lots += u"word more ";
+    ASSERT_EQ(Insert(story, 0, lots), 0);
+    ASSERT_EQ(Recompose(), 0);
+    ASSERT_FALSE(Utils()->IsStoryOverset(story, 0));
+    const UIDRef leaving = GetParam() == 0 ? first : second;
+    InterfacePtr<ICommand> del(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    del->SetItemList(UIDList(leaving));
+    ASSERT_EQ(CmdUtils::ProcessCommand(del), 0);
+    InterfacePtr<IStoryFrameList> frames(InstantiateAs<IStoryFrameList>(story));
+    ASSERT_EQ(frames->GetFrameCount(), 2);
+
+    InterfacePtr<IComposedLines> lines(InstantiateAs<IComposedLines>(story));
+    auto answered = [&] {
+        std::vector<KeptLine> out;
+        IComposedLines::LineInfo info;
+        for (int32_t n = 0; n < lines->GetLineCount(); ++n) {
+            if (lines->GetLine(n, &info)) out.push_back({info.textStart, info.textLength, info.frame});
+        }
+        return out;
+    };
+    const std::vector<KeptLine> asked = answered();
+    const std::pair<int32_t, int32_t> thirdSpan = Span(third);
+    for (const KeptLine& line : asked) EXPECT_LT(line.frame, 2) << line.start;
+    ASSERT_NE(ComposeStory(DB(), story.GetUID(), true), nullptr);
+    EXPECT_EQ(asked, answered());
+    EXPECT_EQ(thirdSpan, Span(third));
+    EXPECT_TRUE(Utils()->IsStoryOverset(story, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOrSecond, FrameLeavesTheThreadTest, ::testing::Values(0, 1));
+
 TEST_F(FrameCompositionTest, DamagedOptionsAreRefusedOrBroughtIntoRange) {
     host::Database* db = host::Database::From(DB());
     ASSERT_TRUE(db);

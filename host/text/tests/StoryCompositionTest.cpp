@@ -5,10 +5,14 @@
 #include "ThreadedFramesTest.h"
 
 #include "IComposition.h"
+#include "IFontManager.h"
 #include "IHierarchy.h"
 #include "IStoryFrameList.h"
 #include "LayoutModel.h"
 #include "StoryComposition.h"
+
+#include <filesystem>
+#include "ITextFontUtils.h"
 
 using namespace texttest;
 using hosttest::DocumentFixture;
@@ -190,6 +194,33 @@ TEST_F(StoryCompositionTest, TheInputCarriesTheAttributesInEffect) {
         {8, ParagraphAlignment::kLeft},         {9, ParagraphAlignment::kRight},
         {-1, ParagraphAlignment::kLeft},        {42, ParagraphAlignment::kLeft}};
     for (const auto& [model, composer] : table) EXPECT_EQ(ComposerAlignment(model), composer) << model;
+}
+
+// Fonts that come or go (a document's fonts folder) change what the same
+// text is set in: recomposing must not answer what the old fonts set.
+TEST_F(StoryCompositionTest, RecomposingFollowsFontsAddedAndRemoved) {
+    const PMString family("KVTTestDocumentFont", PMString::kNoTranslate);
+    ASSERT_EQ(Insert(story, 0, u"ABC DEF"), 0);
+    ASSERT_EQ(Session<ITextFontUtils>()->ApplyFont(story, 0, 3, family, PMString()), 0);
+    auto familyAtStart = [&] {
+        const Composition* wax = ComposeStory(DB(), story.GetUID(), true);
+        if (!wax || wax->Lines().empty() || wax->Lines()[0].runs.empty()) return std::string("(none)");
+        return wax->Lines()[0].runs[0].face.family.GetUTF8String();
+    };
+    InterfacePtr<IFontManager> fonts = Session<IFontManager>();
+    ASSERT_TRUE(fonts);
+    ASSERT_FALSE(fonts->IsFamilyAvailable(family));
+    EXPECT_NE(familyAtStart(), "KVTTestDocumentFont");
+
+    const auto folder = hosttest::TestHome::Current() / "text" / "added fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
+                               folder / "KVTTestDocumentFont.otf", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(fonts->AddFontFolder(folder), 0);
+    EXPECT_EQ(familyAtStart(), "KVTTestDocumentFont");
+
+    ASSERT_TRUE(fonts->RemoveFontFolder(folder));
+    EXPECT_NE(familyAtStart(), "KVTTestDocumentFont");
 }
 
 }  // namespace
