@@ -27,9 +27,14 @@ private:
     bool old_;
 };
 
+uint64_t NextSerial() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 }  // namespace
 
-Database::Database() { LiveDataBases().insert(this); }
+Database::Database() : serial_(NextSerial()) { LiveDataBases().insert(this); }
 
 Database::~Database() {
     LiveDataBases().erase(this);

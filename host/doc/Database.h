@@ -105,6 +105,9 @@ public:
 
     // The host database behind `db` when it is live, else null.
     static Database* From(const IDataBase* db);
+    // Unique to this database in the process: an address can come back for
+    // a later database, a serial never does.
+    uint64_t Serial() const { return serial_; }
 
 private:
     struct Entry {
@@ -120,6 +123,7 @@ private:
     void Clear();
 
     std::map<uint32_t, Entry> entries_;
+    uint64_t serial_;
     UID root_;
     uint32_t nextUID_ = 1;
     bool modified_ = false;

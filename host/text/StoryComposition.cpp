@@ -10,6 +10,7 @@
 
 #include "CPMUnknown.h"
 #include "Composer.h"
+#include "Database.h"
 #include "IComposition.h"
 #include "FontManager.h"
 #include "IIntData.h"
@@ -94,12 +95,14 @@ struct Kept {
     std::vector<UID> items;  // the text items of those frames
     Composition composition;
     uint64_t fonts = 0;  // the catalog version it was set with
+    uint64_t database = 0;  // the serial of the database it was set for
     uint64_t stamp = 0;
 };
 
-// The session's compositions. Entries are checked against their input on
-// every recompose, so an entry left by a closed document whose database
-// address comes back is never answered for different text.
+// The session's compositions, by database address and story. An entry
+// also keeps its database's serial: a database destroyed without closing
+// (a failed open, the end of a session) leaves its entries, and a later
+// database at the same address must never be answered from them.
 class Cache {
 public:
     const Composition* Get(IDataBase* db, UID story, bool recompose) {
@@ -110,6 +113,11 @@ public:
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
         std::vector<UID> items = FrameItems(db, story);
+        const uint64_t serial = Database::From(db)->Serial();
+        if (found != kept_.end() && found->second->database != serial) {
+            kept_.erase(found);
+            found = kept_.end();
+        }
         if (found != kept_.end() && !recompose && found->second->items == items) return &found->second->composition;
 
         StyledText input = StoryStyledText(db, story);
@@ -135,6 +143,7 @@ public:
         entry->frames = std::move(frames);
         entry->items = std::move(items);
         entry->fonts = fonts_;
+        entry->database = serial;
         entry->stamp = ++clock_;
         const Composition* answer = &entry->composition;
         kept_[key] = std::move(entry);
