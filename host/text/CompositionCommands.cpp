@@ -8,6 +8,7 @@
 #include "GlobalErrorCode.h"
 #include "PlugInRegistration.h"
 #include "StoryComposition.h"
+#include "TextStory.h"
 #include "TextCmdData.h"
 #include "TextFrames.h"
 
@@ -21,10 +22,6 @@ const TextCmdParams* ParamsOf(ICommand* cmd, InterfacePtr<ITextCmdData>& holder)
     return holder ? &holder->Params() : nullptr;
 }
 
-bool IsStoryIn(IDataBase* db, UID uid) {
-    return IsLiveDataBase(db) && uid.IsValid() && db->GetClass(uid) == kTextStoryBoss;
-}
-
 // Changes nothing kept in the document, so it leaves no undo step.
 class RecomposeThruTextIndexCmd : public Command {
 public:
@@ -36,7 +33,7 @@ public:
         const TextCmdParams* p = ParamsOf(this, holder);
         const UIDList& items = GetItemList();
         IDataBase* db = items.GetDataBase();
-        if (!p || items.Length() != 1 || !IsStoryIn(db, items[0]) || p->start < 0) return Failed();
+        if (!p || items.Length() != 1 || !IsLiveStory(db, items[0]) || p->start < 0) return Failed();
         if (!ComposeStory(db, items[0], true)) Failed();
     }
 };
@@ -51,7 +48,7 @@ public:
         const TextCmdParams* p = ParamsOf(this, holder);
         const UIDList& items = GetItemList();
         IDataBase* db = items.GetDataBase();
-        if (!p || p->start != 0 || items.Length() != 2 || !IsStoryIn(db, items[0]) || !IsStoryIn(db, items[1]) ||
+        if (!p || p->start != 0 || items.Length() != 2 || !IsLiveStory(db, items[0]) || !IsLiveStory(db, items[1]) ||
             !JoinStories(db, items[1], items[0])) {
             return Failed();
         }

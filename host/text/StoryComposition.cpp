@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "CPMUnknown.h"
@@ -16,7 +15,6 @@
 #include "IIntData.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
-#include "IStringData.h"
 #include "ITextAttributeUtils.h"
 #include "IUIDData.h"
 #include "LayoutModel.h"
@@ -25,7 +23,9 @@
 #include "StoryEdit.h"
 #include "Tables.h"
 #include "TextDocument.h"
+#include "TextStory.h"
 #include "TextFrameOptions.h"
+#include "TextFonts.h"
 #include "TextFrames.h"
 
 namespace host {
@@ -35,10 +35,6 @@ namespace {
 // oldest inputs are dropped (they are only composed again).
 constexpr std::size_t kMaxKept = 512;
 
-bool IsStoryOf(IDataBase* db, UID story) {
-    return IsLiveDataBase(db) && story.IsValid() && db->GetClass(story) == kTextStoryBoss;
-}
-
 template <class I>
 InterfacePtr<I> InEffect(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index, ClassID cls) {
     return InterfacePtr<I>(static_cast<I*>(utils->QueryAttributeInEffect(story, index, cls, I::kDefaultIID)));
@@ -46,13 +42,11 @@ InterfacePtr<I> InEffect(const ITextAttributeUtils* utils, const UIDRef& story, 
 
 CharacterStyle CharacterStyleAt(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index) {
     CharacterStyle style;
-    IDataBase* db = story.GetDataBase();
-    if (auto family = InEffect<IUIDData>(utils, story, index, kTextAttrFontFamilyBoss)) {
-        const FontFamilyListImpl* families = FindFontFamilies(db);
-        const PMString name = families ? families->GetFamilyName(family->GetUID()) : PMString();
-        if (!name.IsEmpty()) style.fontFamily = name;
-    }
-    if (auto face = InEffect<IStringData>(utils, story, index, kTextAttrFontStyleBoss)) style.fontStyle = face->GetString();
+    // No default family stands in here: the composer's own default face sets
+    // text whose family is unset or unknown.
+    const FontInEffect font = FontAt(story, index, nullptr, utils);
+    if (!font.family.IsEmpty()) style.fontFamily = font.family;
+    style.fontStyle = font.style;
     if (auto size = InEffect<IRealNumberData>(utils, story, index, kTextAttrPointSizeBoss)) {
         if (size->Get() > 0) style.pointSize = size->Get();
     }
@@ -76,12 +70,14 @@ ParagraphStyle ParagraphStyleAt(const ITextAttributeUtils* utils, const UIDRef& 
 }
 
 // Where the runs of a strand start.
-void AddRunStarts(const AttributeStrandImpl& strand, std::set<int32_t>* starts) {
+std::vector<int32_t> RunStarts(const AttributeStrandImpl& strand) {
+    std::vector<int32_t> starts;
     int32_t at = 0;
     for (const TextRun& run : strand.Runs()) {
-        starts->insert(at);
+        starts.push_back(at);
         at += run.length;
     }
+    return starts;
 }
 
 std::vector<UID> FrameItems(IDataBase* db, UID story) {
@@ -107,7 +103,7 @@ class Cache {
 public:
     const Composition* Get(IDataBase* db, UID story, bool recompose) {
         FontCatalog* catalog = SessionFontCatalog();
-        if (!catalog || !IsStoryOf(db, story)) return nullptr;
+        if (!catalog || !IsLiveStory(db, story)) return nullptr;
         const Key key{db, story.Get()};
         auto found = kept_.find(key);
         // The composition knows its frames by their place in the thread: once
@@ -202,7 +198,7 @@ ParagraphAlignment ComposerAlignment(int32_t alignment) {
 
 StyledText StoryStyledText(IDataBase* db, UID story) {
     StyledText out;
-    if (!IsStoryOf(db, story)) return out;
+    if (!IsLiveStory(db, story)) return out;
     const UIDRef ref(db, story);
     StoryEdit edit(ref, false);
     if (!edit.IsValid()) return out;
@@ -213,14 +209,12 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!utils || total == 0) return out;
 
-    std::set<int32_t> charStarts;
-    AddRunStarts(edit.Chars(), &charStarts);
-    AddRunStarts(edit.Paragraphs(), &charStarts);
-    std::set<int32_t> paraStarts;
-    AddRunStarts(edit.Paragraphs(), &paraStarts);
+    // Character formatting changes where either strand starts a run.
+    const std::vector<int32_t> charStarts = FontChangeStarts(ref, total);
+    const std::vector<int32_t> paraStarts = RunStarts(edit.Paragraphs());
 
-    auto runsOf = [total](const std::set<int32_t>& starts, auto styleAt, auto& runs) {
-        std::vector<int32_t> at(starts.begin(), starts.end());
+    auto runsOf = [total](const std::vector<int32_t>& starts, auto styleAt, auto& runs) {
+        std::vector<int32_t> at(starts);
         at.erase(std::remove_if(at.begin(), at.end(), [total](int32_t i) { return i < 0 || i >= total; }), at.end());
         if (at.empty() || at.front() != 0) at.insert(at.begin(), 0);
         for (std::size_t i = 0; i < at.size(); ++i) {
@@ -264,7 +258,7 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
 
 std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     std::vector<TextFrameGeometry> out;
-    if (!IsStoryOf(db, story)) return out;
+    if (!IsLiveStory(db, story)) return out;
     const StoryFrameListImpl* list = FindFrameList(db, story);
     if (!list) return out;
     for (UID textItem : list->Live()) out.push_back(FrameGeometry(db, textItem));

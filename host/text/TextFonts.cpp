@@ -21,20 +21,10 @@
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "TextDocument.h"
+#include "TextStory.h"
 
 namespace host {
 namespace {
-
-bool IsStory(const UIDRef& story) {
-    IDataBase* db = story.GetDataBase();
-    return db && IsLiveDataBase(db) && db->IsValidUID(story.GetUID()) &&
-           db->GetClass(story.GetUID()) == kTextStoryBoss;
-}
-
-template <class T>
-InterfacePtr<T> SessionPart() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 int32_t TotalLength(const UIDRef& story) {
     InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
@@ -51,14 +41,14 @@ public:
 
     int32_t ApplyFont(const UIDRef& story, int32_t start, int32_t length, const PMString& family,
                       const PMString& style) override {
-        if (family.IsEmpty() || !IsStory(story)) return kFailure;
+        if (family.IsEmpty() || !IsLiveStory(story)) return kFailure;
         InterfacePtr<IDocumentFontManager> documentFonts(
             InstantiateAs<IDocumentFontManager>(DocWorkspace(story.GetDataBase())));
-        InterfacePtr<ITextAttributeUtils> attributes = SessionPart<ITextAttributeUtils>();
+        InterfacePtr<ITextAttributeUtils> attributes(GetExecutionContextSession());
         if (!documentFonts || !attributes) return kFailure;
         PMString styleName = style;
         if (styleName.IsEmpty()) {
-            if (InterfacePtr<IFontManager> fonts = SessionPart<IFontManager>()) {
+            if (InterfacePtr<IFontManager> fonts{GetExecutionContextSession()}) {
                 styleName = fonts->GetDefaultStyleName(family);
             }
         }
@@ -91,11 +81,11 @@ public:
 
     bool GetFontFamilyOfRange(const UIDRef& story, int32_t start, int32_t length, PMString* family,
                               UID* familyUID) const override {
-        if (!IsStory(story) || start < 0 || length < 0) return false;
+        if (!IsLiveStory(story) || start < 0 || length < 0) return false;
         const int32_t total = TotalLength(story);
         const int64_t end = int64_t(start) + std::max(length, 1);
         if (end > total) return false;
-        InterfacePtr<IFontManager> fonts = SessionPart<IFontManager>();
+        InterfacePtr<IFontManager> fonts(GetExecutionContextSession());
         const FontInEffect first = FontAt(story, start, fonts.get());
         for (int32_t at : FontChangeStarts(story, int32_t(end))) {
             if (at > start && !SameFamily(FontAt(story, at, fonts.get()), first)) return false;
@@ -110,9 +100,14 @@ REGISTER_IMPLEMENTATION(TextFontUtils, kTextFontUtilsImpl.Get());
 
 }  // namespace
 
-FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts) {
+FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts,
+                    const ITextAttributeUtils* attributes) {
     FontInEffect font;
-    InterfacePtr<ITextAttributeUtils> attributes = SessionPart<ITextAttributeUtils>();
+    InterfacePtr<ITextAttributeUtils> session;
+    if (!attributes) {
+        session = InterfacePtr<ITextAttributeUtils>(GetExecutionContextSession());
+        attributes = session.get();
+    }
     if (!attributes) return font;
     InterfacePtr<IUIDData> family(static_cast<IUIDData*>(
         attributes->QueryAttributeInEffect(story, index, kTextAttrFontFamilyBoss, IID_IUIDDATA)));

@@ -8,6 +8,7 @@
 #include "UIDRef.h"
 
 class IFontManager;
+class ITextAttributeUtils;
 
 namespace host {
 
@@ -18,10 +19,15 @@ struct FontInEffect {
 };
 
 // The font in effect at `index` of `story` (a story of an open document).
-FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts);
+// Without `fonts` no default family stands in: the family is then empty
+// where the text sets none. `attributes` is the session's attribute
+// utilities when the caller holds them already.
+FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts,
+                    const ITextAttributeUtils* attributes = nullptr);
 
 // Where the character and paragraph runs of `story` start, in order, up to
-// (not including) `end`; the font can change only there.
+// (not including) `end`; the font, like any character or paragraph
+// formatting, can change only there.
 std::vector<int32_t> FontChangeStarts(const UIDRef& story, int32_t end);
 
 }  // namespace host

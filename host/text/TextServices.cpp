@@ -27,10 +27,6 @@
 namespace host {
 namespace {
 
-bool IsStory(const UIDRef& story) {
-    return IsLiveDataBase(story.GetDataBase()) && story.GetDataBase()->GetClass(story.GetUID()) == kTextStoryBoss;
-}
-
 TextCmdParams RangeParams(const UIDRef& story, int32_t start, int32_t length) {
     TextCmdParams p;
     p.story = story;
@@ -40,7 +36,7 @@ TextCmdParams RangeParams(const UIDRef& story, int32_t start, int32_t length) {
 }
 
 ICommand* StoryCommand(ClassID cls, TextCmdParams params) {
-    if (!IsStory(params.story)) return nullptr;
+    if (!IsLiveStory(params.story)) return nullptr;
     const UIDList items(params.story);
     return MakeTextCommand(cls, params, items);
 }
@@ -118,7 +114,7 @@ std::optional<AttrValue> FindAlong(IDataBase* db, const IAttributeStrand* strand
 
 IPMUnknown* TextAttributeUtils::QueryAttributeInEffect(const UIDRef& story, int32_t index, ClassID cls,
                                                        PMIID iid) const {
-    if (!IsStory(story)) return nullptr;
+    if (!IsLiveStory(story)) return nullptr;
     InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
     if (!model || index < 0 || index >= model->TotalLength()) return nullptr;
     IDataBase* db = story.GetDataBase();
@@ -205,7 +201,7 @@ public:
         return story.IsValid() ? UIDRef(db, story) : UIDRef::gNull;
     }
     UIDRef GetFirstFrameOfStory(const UIDRef& story) const override {
-        if (!IsStory(story)) return UIDRef::gNull;
+        if (!IsLiveStory(story)) return UIDRef::gNull;
         const UID frame = FirstFrameOfStory(story.GetDataBase(), story.GetUID());
         return frame.IsValid() ? UIDRef(story.GetDataBase(), frame) : UIDRef::gNull;
     }
@@ -214,7 +210,7 @@ public:
         return GetFramesOfRange(story, index, index + 1, &frames) > 0 ? frames.GetRef(0) : UIDRef::gNull;
     }
     int32_t GetFramesOfRange(const UIDRef& story, int32_t start, int32_t end, UIDList* frames) const override {
-        if (!IsStory(story)) return 0;
+        if (!IsLiveStory(story)) return 0;
         IDataBase* db = story.GetDataBase();
         const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
         // A cell's text is shown where its table's anchor is.
@@ -273,7 +269,7 @@ public:
 
     int32_t GetColumnOfTextIndex(const UIDRef& story, int32_t index, UIDRef* container,
                                  int32_t* column) const override {
-        if (!IsStory(story)) return -1;
+        if (!IsLiveStory(story)) return -1;
         IDataBase* db = story.GetDataBase();
         const Composition* wax = ComposeStory(db, story.GetUID(), false);
         const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
@@ -298,7 +294,7 @@ public:
         return StoryCommand(kRecomposeThruTextIndexCmdBoss, RangeParams(story, index, 0));
     }
     bool IsStoryOverset(const UIDRef& story, int32_t recompose) const override {
-        return IsStory(story) && host::IsStoryOverset(story.GetDataBase(), story.GetUID(), recompose);
+        return IsLiveStory(story) && host::IsStoryOverset(story.GetDataBase(), story.GetUID(), recompose);
     }
     bool IsFrameListOverset(const IStoryFrameList* frames) const override {
         if (!frames) return false;
@@ -313,7 +309,7 @@ public:
     }
 
     ICommand* BuildInlineCmd(const UIDRef& story, int32_t index, const UIDRef& item) override {
-        if (!IsStory(story)) return nullptr;
+        if (!IsLiveStory(story)) return nullptr;
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kInlineCmdBoss));
         InterfacePtr<IRangeData> range(cmd, IID_IRANGEDATA);
         InterfacePtr<IUIDData> data(cmd, IID_IUIDDATA);
@@ -324,7 +320,7 @@ public:
         return cmd.forget();
     }
     ICommand* BuildJoinStoriesCmd(const UIDRef& target, const UIDRef& source, int32_t options) override {
-        if (!IsStory(target)) return nullptr;
+        if (!IsLiveStory(target)) return nullptr;
         TextCmdParams p;
         p.start = options;
         UIDList items(target);

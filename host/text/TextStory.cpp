@@ -9,6 +9,11 @@
 #include "TextChar.h"
 
 namespace host {
+
+bool IsLiveStory(IDataBase* db, UID story) {
+    return IsLiveDataBase(db) && story.IsValid() && db->GetClass(story) == kTextStoryBoss;
+}
+
 namespace {
 
 constexpr uint16_t kVersion = 2;  // 2: story threads

@@ -14,8 +14,13 @@
 #include "IPMStream.h"
 #include "ITextModel.h"
 #include "UID.h"
+#include "UIDRef.h"
 
 namespace host {
+
+// Whether `story` names a story of an open database.
+bool IsLiveStory(IDataBase* db, UID story);
+inline bool IsLiveStory(const UIDRef& story) { return IsLiveStory(story.GetDataBase(), story.GetUID()); }
 
 // A thread after the main one: the text of a table cell.
 struct StoryThread {
