@@ -4,11 +4,11 @@
 #include "PlugInRegistration.h"
 #include "alerts/Alerts.h"
 #include "links/TransTable.h"
-#include "records/FolderWriteTest.h"
-#include "records/RecordDefinitionSet.h"
-#include "records/RecordEngine.h"
-#include "records/RecordEngineGlobals.h"
-#include "records/SettingsFolders.h"
+#include "records/settings/FolderWriteTest.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordEngineGlobals.h"
+#include "records/settings/SettingsFolders.h"
 
 class VNCVStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:

@@ -6,7 +6,7 @@
 #include "engine/BusJobFlags.h"
 
 #include "alerts/AlertAutomation.h"
-#include "records/JobLog.h"
+#include "records/settings/JobLog.h"
 
 BusJobFlagBytes BusJobFlags{};
 

@@ -2,7 +2,7 @@
 
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
-#include "records/MergeModuleMode.h"
+#include "records/settings/MergeModuleMode.h"
 
 int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link) {
     if (!link) return 0;

@@ -7,7 +7,7 @@
 #include "PMString.h"
 #include "core/AlertSeam.h"
 #include "core/PlainFileName.h"
-#include "records/SettingsFolders.h"
+#include "records/settings/SettingsFolders.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
 #include "files/FileStatus.h"

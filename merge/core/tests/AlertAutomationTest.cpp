@@ -11,7 +11,7 @@
 #include "LinkedCorvane.h"
 #include "alerts/Alerts.h"
 #include "engine/BusJobFlags.h"
-#include "records/JobLog.h"
+#include "records/settings/JobLog.h"
 #include "strings/PStrCopy.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "links/VNCVFrameTagHelper.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
-#include "records/MergeModuleMode.h"
+#include "records/settings/MergeModuleMode.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "TestHost.h"
-#include "records/SettingsFolders.h"
+#include "records/settings/SettingsFolders.h"
 #include "records/tests/DataFolderSupport.h"
 #include "links/TransTable.h"
 

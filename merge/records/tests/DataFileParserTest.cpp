@@ -7,7 +7,7 @@
 
 #include "EngineTestSupport.h"
 #include "links/TransTable.h"
-#include "records/BufferedFile.h"
+#include "records/datafiles/BufferedFile.h"
 
 namespace {
 

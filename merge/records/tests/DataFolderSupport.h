@@ -17,7 +17,7 @@
 #include "TestHome.h"
 #include "TestHost.h"
 #include "UIDriver.h"
-#include "records/SettingsFolders.h"
+#include "records/settings/SettingsFolders.h"
 
 namespace datatest {
 

@@ -18,10 +18,10 @@
 #include "engine/BusJobFlags.h"
 #include "engine/MergeResultCode.h"
 #include "memory/Pointers.h"
-#include "records/DataSourceModules.h"
-#include "records/JobLog.h"
-#include "records/ModuleDataConnection.h"
-#include "records/RecordDefinition.h"
+#include "records/sources/DataSourceModules.h"
+#include "records/settings/JobLog.h"
+#include "records/sources/ModuleDataConnection.h"
+#include "records/definitions/RecordDefinition.h"
 
 namespace {
 

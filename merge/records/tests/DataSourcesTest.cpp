@@ -10,7 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "FieldValueSupport.h"
-#include "records/DataSources.h"
+#include "records/sources/DataSources.h"
 
 namespace {
 

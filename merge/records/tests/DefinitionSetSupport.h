@@ -9,8 +9,8 @@
 
 #include "DataFolderSupport.h"
 #include "RecordTextSupport.h"
-#include "records/CurrentRecordDefinition.h"
-#include "records/RecordDefinitionSet.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
 
 namespace datatest {
 

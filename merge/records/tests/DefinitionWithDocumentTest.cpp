@@ -7,8 +7,8 @@
 #include "LinkDataSupport.h"
 #include "core/DocumentSettingsSeam.h"
 #include "links/AttachedData.h"
-#include "records/DefinitionWithDocument.h"
-#include "records/RecordDefinitionSet.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/definitions/RecordDefinitionSet.h"
 
 namespace {
 

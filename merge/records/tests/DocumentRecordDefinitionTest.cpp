@@ -8,8 +8,8 @@
 #include "LinkDataSupport.h"
 #include "core/DocumentSettingsSeam.h"
 #include "links/AttachedData.h"
-#include "records/DefinitionWithDocument.h"
-#include "records/DocumentRecordDefinition.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/definitions/DocumentRecordDefinition.h"
 
 namespace {
 

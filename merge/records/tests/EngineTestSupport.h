@@ -33,11 +33,11 @@
 #include "engine/BusJobFlags.h"
 #include "files/HeapPaths.h"
 #include "memory/Pointers.h"
-#include "records/DataFileChecks.h"
-#include "records/DataFileParser.h"
-#include "records/IndexFile.h"
-#include "records/RecordDefinition.h"
-#include "records/RecordEngine.h"
+#include "records/datafiles/DataFileChecks.h"
+#include "records/datafiles/DataFileParser.h"
+#include "records/datafiles/IndexFile.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/sources/RecordEngine.h"
 
 namespace enginetest {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "memory/Pointers.h"
-#include "records/FieldValues.h"
-#include "records/RecordEngine.h"
+#include "records/sources/FieldValues.h"
+#include "records/sources/RecordEngine.h"
 
 namespace enginetest {
 

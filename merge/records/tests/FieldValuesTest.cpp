@@ -8,9 +8,9 @@
 
 #include "EngineTestSupport.h"
 #include "FieldValueSupport.h"
-#include "records/DataSources.h"
-#include "records/FieldValues.h"
-#include "records/ReplaceableParameters.h"
+#include "records/sources/DataSources.h"
+#include "records/sources/FieldValues.h"
+#include "records/sources/ReplaceableParameters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkDataSupport.h"
-#include "records/FilteredRecordSearch.h"
+#include "records/sources/FilteredRecordSearch.h"
 
 namespace {
 

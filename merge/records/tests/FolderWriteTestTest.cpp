@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DataFolderSupport.h"
-#include "records/FolderWriteTest.h"
+#include "records/settings/FolderWriteTest.h"
 
 using datatest::DataFolders;
 using datatest::ReadText;

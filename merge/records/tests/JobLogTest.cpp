@@ -16,7 +16,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
-#include "records/JobLog.h"
+#include "records/settings/JobLog.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "core/PrefsSeam.h"
 #include "engine/BusJobFlags.h"
 #include "engine/RecordOrder.h"
-#include "records/DataSources.h"
-#include "records/RecordDefinitionEdits.h"
-#include "records/RecordEngineGlobals.h"
+#include "records/sources/DataSources.h"
+#include "records/definitions/RecordDefinitionEdits.h"
+#include "records/sources/RecordEngineGlobals.h"
 
 namespace linktest {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LinkDataSupport.h"
-#include "records/LinkValues.h"
-#include "records/RecordRange.h"
+#include "records/sources/LinkValues.h"
+#include "records/sources/RecordRange.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "DefinitionSetSupport.h"
-#include "records/ModuleSourceConfirmation.h"
+#include "records/sources/ModuleSourceConfirmation.h"
 
 namespace {
 

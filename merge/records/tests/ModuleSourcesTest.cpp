@@ -19,10 +19,10 @@
 #include "core/PrefsSeam.h"
 #include "engine/BusJobFlags.h"
 #include "memory/Pointers.h"
-#include "records/DataSources.h"
-#include "records/FieldValues.h"
-#include "records/RecordDefinition.h"
-#include "records/RecordEngine.h"
+#include "records/sources/DataSources.h"
+#include "records/sources/FieldValues.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/sources/RecordEngine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "DefinitionSetSupport.h"
-#include "records/RecordDefinitionEdits.h"
+#include "records/definitions/RecordDefinitionEdits.h"
 
 using datatest::DefinitionSet;
 using datatest::CarriedText;

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "DefinitionSetSupport.h"
-#include "records/RecordDefinitionEdits.h"
-#include "records/RecordDefinitionText.h"
+#include "records/definitions/RecordDefinitionEdits.h"
+#include "records/definitions/RecordDefinitionText.h"
 
 using datatest::DefinitionSet;
 using datatest::CarriedText;

@@ -13,10 +13,10 @@
 #include "core/DocumentSettingsSeam.h"
 #include "engine/BusJobFlags.h"
 #include "memory/Pointers.h"
-#include "records/CurrentRecordDefinition.h"
-#include "records/RecordDefinitionSet.h"
-#include "records/RecordEngine.h"
-#include "records/RecordEngineGlobals.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordEngineGlobals.h"
 #include "strings/PStrCopy.h"
 
 namespace {

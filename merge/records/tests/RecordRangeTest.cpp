@@ -9,7 +9,7 @@
 #include "DataFolderSupport.h"
 #include "EngineTestSupport.h"
 #include "engine/BusJobFlags.h"
-#include "records/RecordRange.h"
+#include "records/sources/RecordRange.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "memory/Pointers.h"
 #include "memory/Pools.h"
 #include "strings/PStr255.h"
-#include "records/RecordDefinitionText.h"
+#include "records/definitions/RecordDefinitionText.h"
 
 namespace recordtest {
 

@@ -2,7 +2,7 @@
 // choice holds, and which getters create which folders.
 #include "DataFolderSupport.h"
 #include "FileUtils.h"
-#include "records/SettingsFolders.h"
+#include "records/settings/SettingsFolders.h"
 
 namespace fs = std::filesystem;
 

@@ -1,3 +1,0 @@
-#include "records/MergeModuleMode.h"
-
-int16_t MergeModuleMode = 0;

@@ -1,0 +1,379 @@
+#include "records/datafiles/DataFileParser.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "links/TransTable.h"
+#include "records/datafiles/DataFileChecks.h"
+#include "records/sources/RecordEngine.h"
+#include "encoding/EncodingDetector.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+inline int32_t NextRing(int32_t position) { return position + 1 == kParserRingSize ? 0 : position + 1; }
+inline int32_t RingDistance(int32_t from, int32_t to) {
+    return to >= from ? to - from : to + kParserRingSize - from;
+}
+
+void SetPStr(uint8_t* destination, const char* text) {
+    const size_t length = std::strlen(text);
+    destination[0] = static_cast<uint8_t>(length);
+    std::memcpy(destination + 1, text, length);
+}
+
+void AppendKey(DataFileParser* parser, const uint8_t* bytes, int32_t count) {
+    uint8_t* key = parser->key;
+    const int32_t room = kMaxKeyLength - key[0];
+    const int32_t take = count < room ? count : room;
+    if (take <= 0) return;
+    std::memcpy(key + 1 + key[0], bytes, take);
+    key[0] = static_cast<uint8_t>(key[0] + take);
+}
+
+inline bool InKeyField(const DataFileParser* parser) {
+    return parser->delimiters.keyField == parser->fieldsEnded + 1;
+}
+
+// Writes the complete record into the batch, or marks the batch full.
+int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
+    const int32_t fieldCount = parser->fieldsEnded + 1;
+    if (fieldCount > kMaxRecordFields) return kEngineTooManyFields;
+    const int32_t keyLength = parser->key[0];
+    const int32_t length = 21 + keyLength + 4 * (fieldCount + 2);
+    if (batch->used + length > batch->capacity || batch->count >= batch->maxEntries) {
+        batch->full = 1;
+        parser->recordWaiting = 1;
+        return 0;
+    }
+    uint8_t* entry = batch->buffer + batch->used;
+    StoreInt32(entry, length);
+    StoreInt32(entry + 4, parser->flags);
+    StoreInt32(entry + 8, parser->dataOffset);
+    StoreInt32(entry + 12, parser->dataLength);
+    StoreInt32(entry + 16, parser->recordNumber);
+    std::memcpy(entry + kEntryKeyLengthAt, parser->key, 1 + keyLength);
+    uint8_t* tail = entry + kEntryKeyAt + keyLength;
+    StoreInt32(tail, fieldCount);
+    StoreInt32(tail + 4, parser->delimiterLength);
+    std::memcpy(tail + 8, parser->fieldLengths, 4 * static_cast<size_t>(fieldCount));
+    batch->entries[batch->count++] = entry;
+    batch->used += length;
+
+    parser->dataOffset += parser->dataLength;
+    parser->recordNumber += 1;
+    std::memset(parser->fieldLengths, 0, 4 * static_cast<size_t>(fieldCount));
+    parser->key[0] = 0;
+    parser->flags = 0;
+    parser->dataLength = 0;
+    parser->fieldsEnded = 0;
+    parser->delimiterLength = 0;
+    parser->recordWaiting = 0;
+    batch->end = parser->recordEnd;
+    parser->recordEnd = 0;
+    return 0;
+}
+
+void FillSpecialBytes(DataFileParser* parser) {
+    const DelimiterSettings& d = parser->delimiters;
+    std::memset(parser->special, 0, sizeof parser->special);
+    for (const uint8_t* pattern : {d.textQualifier, d.recordDelimiter, d.fieldDelimiter})
+        if (pattern[0]) parser->special[0][pattern[1]] = 1;
+    if (d.textQualifier[0]) parser->special[1][d.textQualifier[1]] = 1;
+}
+
+// The first byte in [at, stop) that may start a pattern, or stop.
+const uint8_t* SkipPlainBytes(const DataFileParser& parser, int side, const uint8_t* at, const uint8_t* stop) {
+    const uint8_t* table = parser.special[side];
+    while (at < stop && !table[*at]) ++at;
+    return at;
+}
+
+}  // namespace
+
+int CompareIndexKeys(const uint8_t* a, const uint8_t* b, uint8_t caseSensitive) {
+    // Each key ends at its length or at its first NUL, whichever comes first.
+    const int32_t aLength = a[0], bLength = b[0];
+    for (int32_t i = 0;; ++i) {
+        const bool aEnds = i == aLength || a[1 + i] == 0;
+        const bool bEnds = i == bLength || b[1 + i] == 0;
+        if (aEnds || bEnds) return aEnds && bEnds ? 0 : aEnds ? -1 : 1;
+        uint8_t x = a[1 + i], y = b[1 + i];
+        if (!caseSensitive) {
+            if (x >= 'a' && x <= 'z') x = static_cast<uint8_t>(x - 32);
+            if (y >= 'a' && y <= 'z') y = static_cast<uint8_t>(y - 32);
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+}
+
+int16_t BuildDelimiterStrings(const RecordDefinition* definition, uint8_t* fieldDelimiter, uint8_t* textQualifier,
+                              int16_t status) {
+    if (status != 0) return status;
+    if (!definition) return 0;
+    if (fieldDelimiter) {
+        switch (definition->fileType) {
+            case 1: SetPStr(fieldDelimiter, ","); break;
+            case 2: SetPStr(fieldDelimiter, " "); break;
+            case 3: SetPStr(fieldDelimiter, ";"); break;
+            case 4: SetPStr(fieldDelimiter, "^"); break;
+            case 5:
+                if (definition->fDelimiter[0] == 0) return kEngineEmptyCustomDelimiter;
+                CopySpanToPStr(fieldDelimiter, definition->fDelimiter[0], definition->fDelimiter + 1,
+                               kDelimiterCapacity);
+                break;
+            default: SetPStr(fieldDelimiter, "\t"); break;
+        }
+    }
+    if (textQualifier) {
+        textQualifier[0] = 0;
+        if (definition->textQualifierOn)
+            CopySpanToPStr(textQualifier, definition->textQualifier[0], definition->textQualifier + 1,
+                           kDelimiterCapacity);
+    }
+    return 0;
+}
+
+int16_t FindKeyFieldNumber(const RecordDefinition* definition, const uint8_t* keyField) {
+    if (!definition || !keyField || keyField[0] == 0) return -1;
+    for (int i = 0; i < kMaxFieldEntries && definition->fieldName[i].name[0]; ++i) {
+        if (EqualPStrNoCase(definition->fieldName[i].name, keyField) == 0) {
+            int16_t number;
+            std::memcpy(&number, &definition->fieldName[i].number, sizeof number);
+            return number;
+        }
+    }
+    return -1;
+}
+
+int16_t SetUpDataFileParser(const RecordDefinition* definition, const char* dataFilePath, DataFileParser* parser,
+                            int16_t* utf8, int16_t status) {
+    if (status != 0) return status;
+    if (!definition || !parser) return 0;
+    std::memset(parser, 0, sizeof *parser);
+    DelimiterSettings& d = parser->delimiters;
+    status = BuildDelimiterStrings(definition, d.fieldDelimiter, d.textQualifier, status);
+    if (status != 0) return status;
+
+    const int16_t osType = definition->osType;
+    const int16_t dataType = definition->dataType;
+    int16_t flag = dataType;
+    int16_t found = kFoundUnknown;
+    if (osType == 3 || dataType == 2) {
+        DataFileAnalysis analysis{};
+        status = AnalyseDataFile(definition, dataFilePath, &analysis, status);
+        if (status != 0) return status;
+        found = analysis.recordDelimiter;
+        if (dataType == 2)
+            flag = (analysis.encoding == kEncodingUTF8 || analysis.encoding == kEncodingUTF8BOM) ? 1 : 0;
+    }
+    if (utf8) *utf8 = flag;
+
+    int16_t record = osType;
+    if (osType == 3) record = found == 1 || found == 2 ? found : 0;
+    SetPStr(d.recordDelimiter, record == 1 ? "\r\n" : record == 2 ? "\n" : "\r");
+    d.keyField = FindKeyFieldNumber(definition, definition->keyField);
+    FillSpecialBytes(parser);
+    return 0;
+}
+
+int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordBatch* batch, int16_t utf8,
+                           int16_t status) {
+    if (status != 0) return status;
+    if (!parser || !reader || !batch) return 0;
+    if (parser->recordWaiting) return CompleteRecord(parser, batch);
+
+    DataFileParser& p = *parser;
+    const DelimiterSettings& d = p.delimiters;
+    if (utf8 && reader->filePosition == 0 && reader->index == 0 && reader->held >= 3 && reader->buffer[0] == 0xEF &&
+        reader->buffer[1] == 0xBB && reader->buffer[2] == 0xBF) {
+        reader->index = 3;
+        p.dataOffset += 3;
+    }
+
+    const uint8_t* qualifier = d.textQualifier + 1;
+    const int32_t qualifierLength = d.textQualifier[0];
+    const uint8_t* recordDelimiter = d.recordDelimiter + 1;
+    const int32_t recordLength = d.recordDelimiter[0];
+    const uint8_t* fieldDelimiter = d.fieldDelimiter + 1;
+    const int32_t fieldLength = d.fieldDelimiter[0];
+
+    for (;;) {
+        if (p.readPosition == p.writePosition) {
+            if (reader->index >= reader->held) {
+                p.recordEnd = reader->end;
+                if (!reader->end) return 0;
+                break;
+            }
+            if (p.mark == p.readPosition && p.qualifierMatch == 0 && p.recordMatch == 0 && p.fieldMatch == 0) {
+                // A run of plain data bytes is taken at once, with the same
+                // effect as one at a time.
+                const uint8_t* start = reader->buffer + reader->index;
+                const uint8_t* at = SkipPlainBytes(p, p.insideQualifier ? 1 : 0, start, reader->buffer + reader->held);
+                const int32_t run = static_cast<int32_t>(at - start);
+                if (run > 0) {
+                    if (p.fieldsEnded >= kMaxRecordFields) return kEngineTooManyFields;
+                    p.fieldLengths[p.fieldsEnded] += run;
+                    p.dataLength += run;
+                    p.fieldHasContent = 1;
+                    p.flags |= kEntryContentFlag;
+                    p.qualifiersInRow = 0;
+                    if (InKeyField(parser)) AppendKey(parser, start, run);
+                    reader->index += run;
+                    continue;
+                }
+                // A one-byte qualifier or delimiter that matches whole, and
+                // starts no longer pattern, needs no ring either.
+                const uint8_t byte = *at;
+                const bool startsQualifier = qualifierLength > 0 && byte == qualifier[0];
+                if (p.fieldsEnded >= kMaxRecordFields) return kEngineTooManyFields;
+                if (startsQualifier && qualifierLength == 1) {
+                    ++reader->index;
+                    p.fieldLengths[p.fieldsEnded] += 1;
+                    p.dataLength += 1;
+                    if (p.fieldHasContent && ++p.qualifiersInRow == 2) {
+                        if (InKeyField(parser)) AppendKey(parser, qualifier, 1);
+                        p.qualifiersInRow = 0;
+                    }
+                    p.insideQualifier = !p.insideQualifier;
+                    p.fieldHasContent = 1;
+                    p.flags |= kEntryContentFlag;
+                    continue;
+                }
+                if (!startsQualifier && !p.insideQualifier) {
+                    if (byte == recordDelimiter[0] && recordLength == 1) {
+                        ++reader->index;
+                        p.fieldHasContent = 0;
+                        p.qualifiersInRow = 0;
+                        p.dataLength += 1;
+                        break;
+                    }
+                    if (byte == fieldDelimiter[0] && fieldLength == 1 && byte != recordDelimiter[0]) {
+                        ++reader->index;
+                        p.delimiterLength = 1;
+                        p.qualifiersInRow = 0;
+                        p.fieldHasContent = 0;
+                        p.fieldsEnded += 1;
+                        p.dataLength += 1;
+                        continue;
+                    }
+                }
+            }
+            p.ring[p.writePosition] = reader->buffer[reader->index++];
+            p.writePosition = NextRing(p.writePosition);
+        }
+
+        const uint8_t byte = p.ring[p.readPosition];
+        p.readPosition = NextRing(p.readPosition);
+        if (p.fieldsEnded >= kMaxRecordFields) return kEngineTooManyFields;
+
+        bool matched = false;
+        if (qualifierLength) {
+            if (byte == qualifier[p.qualifierMatch]) {
+                matched = true;
+                if (++p.qualifierMatch == qualifierLength) {
+                    const int32_t length = RingDistance(p.mark, p.readPosition);
+                    p.fieldLengths[p.fieldsEnded] += length;
+                    p.dataLength += length;
+                    if (p.fieldHasContent) ++p.qualifiersInRow;
+                    if (p.qualifiersInRow == 2) {
+                        if (InKeyField(parser)) AppendKey(parser, qualifier, qualifierLength);
+                        p.qualifiersInRow -= 2;
+                    }
+                    p.insideQualifier = !p.insideQualifier;
+                    p.fieldHasContent = 1;
+                    p.mark = p.readPosition;
+                    p.qualifierMatch = 0;
+                    p.recordMatch = 0;
+                    p.fieldMatch = 0;
+                    p.flags |= kEntryContentFlag;
+                    continue;
+                }
+            } else {
+                p.qualifierMatch = 0;
+            }
+        }
+
+        if (!p.insideQualifier && byte == recordDelimiter[p.recordMatch]) {
+            matched = true;
+            if (++p.recordMatch == recordLength) {
+                p.fieldHasContent = 0;
+                p.insideQualifier = 0;
+                p.qualifiersInRow = 0;
+                p.recordMatch = 0;
+                p.qualifierMatch = 0;
+                p.fieldMatch = 0;
+                p.mark = p.readPosition;
+                p.dataLength += recordLength;
+                break;
+            }
+        } else {
+            p.recordMatch = 0;
+        }
+
+        if (!p.insideQualifier && byte == fieldDelimiter[p.fieldMatch]) {
+            matched = true;
+            if (++p.fieldMatch == fieldLength) {
+                p.delimiterLength = fieldLength;
+                p.mark = p.readPosition;
+                p.qualifiersInRow = 0;
+                p.fieldHasContent = 0;
+                p.fieldsEnded += 1;
+                p.dataLength += fieldLength;
+                p.fieldMatch = 0;
+                p.qualifierMatch = 0;
+                p.recordMatch = 0;
+                continue;
+            }
+        } else if (!p.insideQualifier) {
+            p.fieldMatch = 0;
+        }
+
+        if (!matched) {
+            p.fieldMatch = 0;
+            p.qualifiersInRow = 0;
+            p.fieldHasContent = 1;
+            p.flags |= kEntryContentFlag;
+            p.fieldLengths[p.fieldsEnded] += 1;
+            p.dataLength += 1;
+            if (InKeyField(parser)) AppendKey(parser, &p.ring[p.mark], 1);
+            p.mark = NextRing(p.mark);
+            p.readPosition = p.mark;
+        }
+    }
+    return CompleteRecord(parser, batch);
+}
+
+bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength, int32_t field,
+                       int32_t* start, int32_t* length) {
+    if (!descriptor || descriptorLength < kDescriptorFieldsAt) return false;
+    const int32_t count = LoadInt32(descriptor + kDescriptorFieldCountAt);
+    if (count < 0 || count > kMaxRecordFields || field < 1 || field > count) return false;
+    if (kDescriptorFieldsAt + 4 * static_cast<int64_t>(count) > descriptorLength) return false;
+    const int64_t delimiter = LoadInt32(descriptor + kDescriptorDelimiterAt);
+    int64_t at = 0;
+    for (int32_t i = 1; i < field; ++i) at += LoadInt32(descriptor + kDescriptorFieldsAt + 4 * (i - 1)) + delimiter;
+    const int64_t size = LoadInt32(descriptor + kDescriptorFieldsAt + 4 * (field - 1));
+    if (at < 0 || size < 0 || at + size > recordLength) return false;
+    if (start) *start = static_cast<int32_t>(at);
+    if (length) *length = static_cast<int32_t>(size);
+    return true;
+}
+
+int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qualifierOn, const uint8_t* qualifier,
+                         uint8_t vtTranslationOn, const uint8_t* vtTranslation, int32_t length) {
+    if (!destination || !field || length <= 0) return 0;
+    uint8_t verticalTab = 0x0B;
+    if (vtTranslationOn && vtTranslation && vtTranslation[0] == 2 && vtTranslation[1] == '\\') {
+        if (vtTranslation[2] == 'n') verticalTab = 13;
+        else if (vtTranslation[2] == 'r') verticalTab = 10;
+    }
+    int32_t out = 0;
+    ForEachFieldTextByte(field, length, qualifierOn, qualifier, [&](uint8_t b) {
+        destination[out++] = b == 0x0B ? verticalTab : b;
+        return true;
+    });
+    ApplyImportTransTable(destination, &out);
+    return out;
+}

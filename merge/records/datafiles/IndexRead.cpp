@@ -1,0 +1,349 @@
+// Opening an index file into memory, the currency test and the lookups.
+#include <cstring>
+
+#include "core/PrefsSeam.h"
+#include "files/FileCalls.h"
+#include "files/FileQueries.h"
+#include "records/datafiles/DataFileParser.h"
+#include "records/datafiles/IndexFile.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+enum Block { kKeyIndex, kKeyGroups, kDescriptors, kNumbers };
+
+constexpr int16_t kBlockRead[4] = {kEngineKeyIndexRead, kEngineKeyGroupsRead, kEngineDescriptorsRead,
+                                   kEngineNumberTableLoad};
+constexpr int16_t kBlockMemory[4] = {kEngineKeyIndexMemory, kEngineKeyGroupsMemory, kEngineDescriptorsMemory,
+                                     kEngineNumberTableMemory};
+constexpr int16_t kBlockLookup[4] = {kEngineKeyIndexRead, kEngineKeyGroupsRead, kEngineDescriptorsRead,
+                                     kEngineNumberTableLookup};
+
+
+int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t offset, int32_t size,
+                  int32_t fileSize, int16_t status) {
+    if (status != 0) return status;
+    IndexBlockCache& cache = source->blocks[block];
+    cache = IndexBlockCache{offset, size, nullptr, 0, 0, 0};
+    if (offset < kIndexHeaderSize || size < 0 || static_cast<int64_t>(offset) + size > fileSize)
+        return kBlockRead[block];
+    cache.buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
+    if (!cache.buffer) return kBlockMemory[block];
+    cache.bufferSize = size;
+    int32_t count = size;
+    if (SetFilePos(source->indexFile, 1, offset, nullptr, 0) != 0 ||
+        ReadFile(source->indexFile, cache.buffer, &count, nullptr, 0) != 0 || count != size)
+        return kBlockRead[block];
+    cache.windowEnd = size;
+    return 0;
+}
+
+int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status) {
+    if (status != 0) return status;
+    DataFileCache& data = source->data;
+    data = DataFileCache{};
+    const char* path = source->header.dataFilePath;
+    if (!std::memchr(path, 0, sizeof source->header.dataFilePath)) return 0;
+    int16_t descriptor = -1;
+    if (OpenFile(path, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return 0;
+    data.descriptor = descriptor;
+    int32_t size = 0;
+    if (GetFileEOF(descriptor, &size, nullptr, 0) != 0) status = kEngineDataCacheRead;
+    uint8_t* buffer = status == 0 ? static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool)) : nullptr;
+    if (status == 0 && !buffer) status = kEngineDataCacheMemory;
+    int32_t count = size;
+    if (status == 0 && (ReadFile(descriptor, buffer, &count, nullptr, 0) != 0 || count != size))
+        status = kEngineDataCacheRead;
+    CloseFile(descriptor);
+    data.descriptor = 0;
+    if (status != 0) {
+        DisposePoolPtr(buffer, pool);
+        return status;
+    }
+    data.buffer = buffer;
+    data.fileSize = size;
+    data.bufferSize = size;
+    data.windowEnd = size;
+    return 0;
+}
+
+void FreeFileSource(MemPoolPage** pool, FileDataSource* source) {
+    for (IndexBlockCache& cache : source->blocks) DisposePoolPtr(cache.buffer, pool);
+    DisposePoolPtr(source->data.buffer, pool);
+    if (source->data.descriptor > 0) CloseFile(source->data.descriptor);
+    if (source->indexFile >= 0) CloseFile(source->indexFile);
+    DisposePoolPtr(source, pool);
+}
+
+// `length` bytes at `offset` of a block, or null when they lie outside it.
+const uint8_t* BlockBytes(const FileDataSource* source, int block, int64_t offset, int64_t length) {
+    const IndexBlockCache& cache = source->blocks[block];
+    if (!cache.buffer || offset < cache.windowStart || length < 0 || offset + length > cache.windowEnd)
+        return nullptr;
+    return cache.buffer + (offset - cache.windowStart);
+}
+
+// Fields of a definition's byte image (the live record or an index file's copy).
+template <typename T>
+T ImageField(const uint8_t* image, std::size_t offset) {
+    T value;
+    std::memcpy(&value, image + offset, sizeof value);
+    return value;
+}
+
+int16_t ImageKeyFieldNumber(const uint8_t* image) {
+    const uint8_t* keyField = image + offsetof(RecordDefinition, keyField);
+    if (keyField[0] == 0) return -1;
+    for (int i = 0; i < kMaxFieldEntries; ++i) {
+        const uint8_t* entry = image + offsetof(RecordDefinition, fieldName) + i * sizeof(FieldEntry);
+        const uint8_t* name = entry + offsetof(FieldEntry, name);
+        if (name[0] == 0) break;
+        if (EqualPStrNoCase(name, keyField) == 0) return ImageField<int16_t>(entry, offsetof(FieldEntry, number));
+    }
+    return -1;
+}
+
+bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
+
+// A descriptor of block 3 at `offset`, checked to fit the block.
+const uint8_t* DescriptorAt(const FileDataSource* source, int64_t offset, int32_t* length) {
+    const uint8_t* head = BlockBytes(source, kDescriptors, offset, kDescriptorFieldsAt);
+    if (!head) return nullptr;
+    const int32_t size = LoadInt32(head);
+    const int32_t fields = LoadInt32(head + kDescriptorFieldCountAt);
+    if (size < kDescriptorFieldsAt || fields < 0 || fields > kMaxRecordFields ||
+        kDescriptorFieldsAt + 4 * static_cast<int64_t>(fields) > size)
+        return nullptr;
+    if (!BlockBytes(source, kDescriptors, offset, size)) return nullptr;
+    *length = size;
+    return head;
+}
+
+// Key group `group` of block 1: its first descriptor, descriptor bytes and key.
+bool KeyGroup(const FileDataSource* source, int64_t group, int32_t* first, int32_t* bytes, const uint8_t** key) {
+    if (group < 0) return false;
+    const uint8_t* entry = BlockBytes(source, kKeyIndex, 8 * group, 8);
+    if (!entry) return false;
+    const int32_t offset = LoadInt32(entry);
+    const int32_t length = LoadInt32(entry + 4);
+    const uint8_t* head = length >= 9 ? BlockBytes(source, kKeyGroups, offset, length) : nullptr;
+    if (!head || 9 + head[8] > length || head[8] > kMaxKeyLength) return false;
+    *first = LoadInt32(head);
+    *bytes = LoadInt32(head + 4);
+    *key = head + 8;
+    return true;
+}
+
+int16_t RecordBytes(const FileDataSource* source, const uint8_t* descriptor, const uint8_t** record) {
+    const int64_t offset = LoadInt32(descriptor + 8);
+    const int64_t length = LoadInt32(descriptor + 12);
+    const DataFileCache& data = source->data;
+    if (!data.buffer || offset < data.windowStart || length < 0 || offset + length > data.windowEnd)
+        return kEngineDataCacheRead;
+    *record = data.buffer + (offset - data.windowStart);
+    return 0;
+}
+
+}  // namespace
+
+bool HasIndexSignature(const IndexFileHeader& header) {
+    return header.signature[0] == 3 && std::memcmp(header.signature + 1, "r14", 3) == 0;
+}
+
+bool SameIndexSettings(const uint8_t* built, const uint8_t* current) {
+    using D = RecordDefinition;
+    if (ImageKeyFieldNumber(built) != ImageKeyFieldNumber(current)) return false;
+    if (built[offsetof(D, useKeyfieldCase)] != current[offsetof(D, useKeyfieldCase)]) return false;
+    for (std::size_t offset : {offsetof(D, fileType), offsetof(D, osType), offsetof(D, dataType)})
+        if (ImageField<int16_t>(built, offset) != ImageField<int16_t>(current, offset)) return false;
+    if (ImageField<int16_t>(current, offsetof(D, fileType)) == 5 &&
+        !SamePStr(built + offsetof(D, fDelimiter), current + offsetof(D, fDelimiter)))
+        return false;
+    const uint8_t qualifierOn = current[offsetof(D, textQualifierOn)];
+    if (built[offsetof(D, textQualifierOn)] != qualifierOn) return false;
+    if (qualifierOn && !SamePStr(built + offsetof(D, textQualifier), current + offsetof(D, textQualifier)))
+        return false;
+    return true;
+}
+
+int32_t DescriptorLength(const uint8_t* descriptor) { return descriptor ? LoadInt32(descriptor) : 0; }
+
+int32_t CountIndexedRecords(const FileDataSource* source) {
+    return source && source->header.block4Offset ? source->blocks[kNumbers].windowEnd / 8 : 0;
+}
+
+int16_t OpenIndexFile(MemPoolPage** pool, DataSource* source, const RecordDefinition* /*definition*/,
+                      FileDataSource** fileSource, int16_t status) {
+    if (status != 0) return status;
+    if (!source || !fileSource) return 0;
+    *fileSource = source->file;
+    if (source->file) return 0;
+    int16_t descriptor = -1;
+    if (OpenFile(source->indexPath, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return 0;
+    auto* opened = static_cast<FileDataSource*>(NewPoolPtr(sizeof(FileDataSource), pool));
+    if (!opened) {
+        CloseFile(descriptor);
+        return kEngineFileSourceMemory;
+    }
+    std::memset(opened, 0, sizeof *opened);
+    opened->indexFile = descriptor;
+    int32_t count = kIndexHeaderSize;
+    int32_t fileSize = 0;
+    if (ReadFile(descriptor, &opened->header, &count, nullptr, 0) != 0 ||
+        (count == kIndexHeaderSize && GetFileEOF(descriptor, &fileSize, nullptr, 0) != 0)) {
+        FreeFileSource(pool, opened);
+        return kEngineIndexHeaderRead;
+    }
+    if (count < kIndexHeaderSize || !HasIndexSignature(opened->header)) {
+        FreeFileSource(pool, opened);
+        return 0;
+    }
+    const IndexFileHeader& h = opened->header;
+    status = LoadBlock(pool, opened, kKeyIndex, h.block1Offset, h.block1Size, fileSize, status);
+    status = LoadBlock(pool, opened, kKeyGroups, h.block2Offset, h.block2Size, fileSize, status);
+    status = LoadBlock(pool, opened, kDescriptors, h.block3Offset, h.block3Size, fileSize, status);
+    if (h.block4Size != 0) status = LoadBlock(pool, opened, kNumbers, h.block4Offset, h.block4Size, fileSize, status);
+    status = LoadDataCache(pool, opened, status);
+    if (status != 0) {
+        FreeFileSource(pool, opened);
+        return status;
+    }
+    source->file = opened;
+    *fileSource = opened;
+    return 0;
+}
+
+int16_t CloseFileDataSource(MemPoolPage** pool, DataSource* source, int16_t status) {
+    if (status != 0) return status;
+    if (!source || !source->file) return 0;
+    FreeFileSource(pool, source->file);
+    source->file = nullptr;
+    return 0;
+}
+
+int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definition, uint8_t* current,
+                       int16_t status) {
+    if (status != 0) return status;
+    if (current) *current = 0;
+    if (!source || !definition || !current) return 0;
+    if (!source->data.buffer) return 0;
+    uint32_t date = 0;
+    if (GetFileModDate(source->header.dataFilePath, &date) != 0) return kEngineDataFileDate;
+    if (date > source->header.dataFileDate) return 0;
+    if (source->header.block4Offset == 0 && EnginePrefs().recordNumberTable) return 0;
+    if (!SameIndexSettings(source->header.definition, reinterpret_cast<const uint8_t*>(definition))) return 0;
+    std::memcpy(&source->definition, definition, sizeof(RecordDefinition));
+    *current = 1;
+    return 0;
+}
+
+int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint8_t* key,
+                             const SearchCriteria* criteria, const uint8_t** descriptor, const uint8_t** record,
+                             int16_t status) {
+    if (status != 0) return status;
+    if (descriptor) *descriptor = nullptr;
+    if (record) *record = nullptr;
+    if (!source || !descriptor) return 0;
+    const uint8_t caseSensitive = source->header.definition[offsetof(RecordDefinition, useKeyfieldCase)];
+    const int64_t number = recordNumber ? *recordNumber : -1;
+    const uint8_t* found = nullptr;
+    int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
+
+    if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
+        const uint8_t* entry = BlockBytes(source, kNumbers, 8 * number, 8);
+        int32_t first = 0, bytes = 0;
+        const uint8_t* groupKey = nullptr;
+        if (!entry || !KeyGroup(source, LoadInt32(entry), &first, &bytes, &groupKey)) return kBlockLookup[kNumbers];
+        const int32_t offset = LoadInt32(entry + 4);
+        if (offset < 0 || offset >= bytes) return kBlockLookup[kNumbers];
+        found = DescriptorAt(source, static_cast<int64_t>(first) + offset, &foundLength);
+        if (!found) return kEngineDescriptorsRead;
+        if (key) CopyPStr(key, groupKey);
+    } else {
+        if (!key) return 0;
+        PStr255 search{};
+        if (criteria && criteria->prefixOn) AppendPStr(search, criteria->prefix);
+        AppendPStr(search, key);
+        if (criteria && criteria->suffixOn) AppendPStr(search, criteria->suffix);
+        int64_t low = 0;
+        int64_t high = source->blocks[kKeyIndex].windowEnd / 8;
+        int64_t match = -1;
+        int32_t first = 0, bytes = 0;
+        while (low < high) {
+            const int64_t middle = low + (high - low) / 2;
+            const uint8_t* groupKey = nullptr;
+            if (!KeyGroup(source, middle, &first, &bytes, &groupKey)) return kEngineKeyGroupsRead;
+            const int c = CompareIndexKeys(search, groupKey, caseSensitive);
+            if (c < 0) {
+                high = middle;
+            } else if (c > 0) {
+                low = middle + 1;
+            } else {
+                match = middle;
+                break;
+            }
+        }
+        if (match < 0) return 0;
+        for (int64_t offset = 0; offset < bytes;) {
+            int32_t length = 0;
+            const uint8_t* candidate = DescriptorAt(source, static_cast<int64_t>(first) + offset, &length);
+            if (!candidate) return kEngineDescriptorsRead;
+            uint8_t accepted = 1;
+            if (criteria && EngineCriteriaMatcher) {
+                const uint8_t* bytesOfRecord = nullptr;
+                status = RecordBytes(source, candidate, &bytesOfRecord);
+                status = status ? status
+                                : EngineCriteriaMatcher(source, criteria, candidate, bytesOfRecord, &accepted, status);
+                if (status != 0) return status;
+            }
+            if (accepted) {
+                found = candidate;
+                foundLength = length;
+                break;
+            }
+            offset += length;
+        }
+        if (!found) return 0;
+    }
+    const uint8_t* bytesOfRecord = nullptr;
+    status = RecordBytes(source, found, &bytesOfRecord);
+    if (status != 0) return status;
+    *descriptor = found;
+    if (record) *record = bytesOfRecord;
+    if (recordNumber) *recordNumber = LoadInt32(found + 16);
+    return 0;
+}
+
+int16_t FindRecordByKey(DataSource* source, const uint8_t* key, const SearchCriteria* criteria,
+                        int32_t* recordNumber, uint8_t* found, int16_t status) {
+    if (status != 0) return status;
+    if (recordNumber) *recordNumber = -1;
+    if (found) *found = 0;
+    if (!source || !source->file || !key) return 0;
+    int32_t number = -1;
+    PStr255 search;
+    CopyPStr(search, key);
+    const uint8_t* descriptor = nullptr;
+    status = FindRecordDescriptor(source->file, &number, search, criteria, &descriptor, nullptr, status);
+    if (status == 0 && descriptor) {
+        if (recordNumber) *recordNumber = number;
+        if (found) *found = 1;
+    }
+    return status;
+}
+
+int16_t ReadIndexedRecordLabel(DataSource* source, int32_t position, uint8_t* key, uint8_t* found, int16_t status) {
+    if (status != 0) return status;
+    if (found) *found = 0;
+    if (key) key[0] = 0;
+    if (!source || !source->file || !key) return 0;
+    const FileDataSource* file = source->file;
+    if (position < 0 || 8 * static_cast<int64_t>(position) + 8 > file->blocks[kKeyIndex].windowEnd) return 0;
+    int32_t first = 0, bytes = 0;
+    const uint8_t* groupKey = nullptr;
+    if (!KeyGroup(file, position, &first, &bytes, &groupKey)) return kEngineKeyGroupsRead;
+    CopyPStr(key, groupKey);
+    if (found) *found = 1;
+    return 0;
+}

@@ -1,0 +1,230 @@
+#include "records/definitions/DocumentRecordDefinition.h"
+
+#include <cstring>
+
+#include "PMString.h"
+#include "alerts/Alerts.h"
+#include "strings/PStrCompare.h"
+#include "strings/PStrCopy.h"
+#include "alerts/CaretParams.h"
+#include "alerts/MessageKeys.h"
+#include "core/DocumentSettingsSeam.h"
+#include "engine/RulesModuleCalls.h"
+#include "links/AttachedData.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/settings/MergeModuleMode.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordEngineGlobals.h"
+
+uint8_t MergeRunInProgress = 0;
+uint8_t DefinitionOverrideOn = 0;
+uint8_t OverrideUsesDocumentName = 0;
+uint8_t OverrideDefinitionName[32] = {};
+uint8_t DataPreviewOpen = 0;
+uint8_t ReportMissingDefinition = 0;
+uint8_t MissingDefinitionName[32] = {};
+void (*LinksPanelRefreshHook)() = nullptr;
+
+namespace {
+
+bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
+
+constexpr int16_t kMissingDefinitionStatus = 64;
+
+void CopyName(uint8_t* target, const uint8_t* name) {
+    std::memset(target, 0, 32);
+    if (name) CopySpanToPStr(target, name[0], name + 1, 32);
+}
+
+void DefaultName(uint8_t* name) {
+    PStr255 text;
+    GetMessagePStr(text, 18);
+    CopyName(name, text);
+}
+
+
+bool InSet(const uint8_t* name) {
+    RecordDefinition* found = nullptr;
+    FindRecordDefinition(name, &found, 0);
+    return found != nullptr;
+}
+
+void RefreshPanel() {
+    if (LinksPanelRefreshHook) LinksPanelRefreshHook();
+}
+
+MemHandle ReadCarried(const UIDRef& document) {
+    MemHandle carried = nullptr;
+    if (GetDocumentAttachedData(document, 1, &carried, MergeModuleMode) != 1) return nullptr;
+    return carried;
+}
+
+bool ReadSettings(const UIDRef& document) {
+    DocumentSettingsRecord record{};
+    if (SetDocumentAttachedData(document, 1, &record, MergeModuleMode) != 1) return false;
+    DocumentSettingsCopy = record;
+    return true;
+}
+
+bool WriteSettingsName(const UIDRef& document, const uint8_t* name) {
+    std::memset(DocumentSettingsCopy.definitionName, 0, sizeof DocumentSettingsCopy.definitionName);
+    CopyName(DocumentSettingsCopy.definitionName, name);
+    return SetDocumentAttachedData(document, 2, &DocumentSettingsCopy, MergeModuleMode) == 1;
+}
+
+// Installs the carried definition under `installName` and makes it current.
+int16_t InstallAndMakeCurrent(MemHandle carried, const uint8_t* innerName, const uint8_t* installName) {
+    int16_t status = LoadRecordDefinitionSlug(innerName, installName, carried, 0, 0);
+    if (status != 0) {
+        EngineStatus = status;
+        return status;
+    }
+    return LoadRecordDefinitionAndRules(installName);
+}
+
+}  // namespace
+
+const uint8_t* GetActiveRecordDefinitionName() {
+    static uint8_t name[32];
+    if (!DefinitionOverrideOn) {
+        CopyName(name, GetCurrentRecordDefinitionName());
+    } else if (OverrideUsesDocumentName) {
+        CopyName(name, DocumentSettingsCopy.definitionName);
+    } else {
+        CopyName(name, OverrideDefinitionName);
+    }
+    return name;
+}
+
+int16_t LoadRecordDefinitionForDocument(MemHandle carried, int32_t index, uint8_t* name, int16_t status) {
+    if (name) std::memset(name, 0, 32);
+    if (status != 0 || !carried) return status;
+    MemHandle copy = carried;
+    if (HandToHand(&copy) != 0) return 134;
+    const uint8_t setName[] = "\x0DTemporary RDS";
+    RecordDefinitionSet* sets = nullptr;
+    RecordDefinitionSet* scratch = nullptr;
+    if (ParseRecordDefinitionText(setName, 0, copy, &sets, &scratch, 0, 0) != 0 || !scratch) return status;
+    RecordDefinition* definition = nullptr;
+    GetRecordDefinitionAt(scratch->head, index, &definition, 0);
+    if (definition && name) CopyName(name, definition->name);
+    DisposeRecordDefinitionSet(scratch, &sets);
+    return status;
+}
+
+bool GetDocumentRecordDefinitionName(uint8_t* name) {
+    if (name) std::memset(name, 0, 32);
+    const UIDRef document = FrontDocumentRef();
+    if (document.IsNil()) return false;
+    MemHandle carried = ReadCarried(document);
+    if (!carried) return false;
+    LoadRecordDefinitionForDocument(carried, 0, name, 0);
+    DisposeHandle(carried);
+    return true;
+}
+
+void ReloadDocumentRecordDefinition(const UIDRef& document) {
+    if (MergeRunInProgress || document.IsNil()) return;
+    uint8_t documentName[32];
+    if (ReadSettings(document))
+        CopyName(documentName, DocumentSettingsCopy.definitionName);
+    else
+        CopyName(documentName, GetCurrentRecordDefinitionName());
+    if (DefinitionOverrideOn) return;
+
+    uint8_t defaultName[32];
+    DefaultName(defaultName);
+    if (!SameName(documentName, defaultName) && !SingleDefinitionMode) {
+        if (InSet(documentName)) {
+            LoadRecordDefinitionAndRules(documentName);
+        } else {
+            if (ReportMissingDefinition) {
+                EngineStatus = kMissingDefinitionStatus;
+                CopyName(MissingDefinitionName, documentName);
+            }
+            CallRulesModule2015(nullptr, nullptr, 0);
+        }
+    } else if (MemHandle carried = ReadCarried(document)) {
+        uint8_t carriedName[32];
+        LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+        if (InstallAndMakeCurrent(carried, carriedName, defaultName) == 0) WriteSettingsName(document, defaultName);
+        DisposeHandle(carried);
+    }
+    RefreshPanel();
+}
+
+int16_t LoadDocumentRecordDefinition(int16_t* flags) {
+    const UIDRef document = FrontDocumentRef();
+    if (document.IsNil()) return 0;
+    if (!ReadSettings(document)) {
+        DocumentSettingsCopy = DocumentSettingsRecord{};
+        WriteSettingsName(document, GetCurrentRecordDefinitionName());
+        return 0;
+    }
+    uint8_t defaultName[32], wanted[32];
+    DefaultName(defaultName);
+    CopyName(wanted, SingleDefinitionMode ? defaultName : DocumentSettingsCopy.definitionName);
+    if (InSet(wanted)) return 0;
+
+    MemHandle carried = ReadCarried(document);
+    if (SingleDefinitionMode) {
+        if (!carried) return 0;
+        uint8_t carriedName[32];
+        LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+        const int16_t status = InstallAndMakeCurrent(carried, carriedName, defaultName);
+        DisposeHandle(carried);
+        if (status != 0) return -1;
+        WriteSettingsName(document, defaultName);
+        if (flags) *flags |= 1;
+        return 0;
+    }
+    if (!carried) {
+        ShowErrorAlertParams(nullptr, 105, wanted, nullptr, nullptr);
+        return -1;
+    }
+    uint8_t carriedName[32];
+    LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+    WriteSettingsName(document, carriedName);
+    PMString question("0x1B9E00kVNCVWarningMissingDDF", PMString::kTranslateDuringCall);
+    PMString shownName;
+    shownName.SetPlatformString(std::string_view(reinterpret_cast<const char*>(carriedName + 1), carriedName[0]));
+    ReplaceCaretParamsPM(question, &shownName);
+    const bool yes = AskAbortOrContinuePM(question, true, 2);
+    int16_t status = -1;
+    if (yes && InstallAndMakeCurrent(carried, carriedName, carriedName) == 0) {
+        if (flags) *flags |= 1;
+        status = 0;
+    }
+    DisposeHandle(carried);
+    return status;
+}
+
+int16_t LoadRecordDefinitionForCommand(const UIDRef& source, const UIDRef& target, int16_t force, uint8_t* name) {
+    if (name) std::memset(name, 0, 32);
+    if (source.IsNil()) return -1;
+    MemHandle carried = ReadSettings(source) ? ReadCarried(source) : nullptr;
+    if (!carried) return -6002;
+    uint8_t carriedName[32];
+    LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+    if (name) CopyName(name, carriedName);
+    int16_t result = 0;
+    if (!InSet(carriedName) || force) {
+        uint8_t defaultName[32], installName[32];
+        DefaultName(defaultName);
+        CopyName(installName, SingleDefinitionMode ? defaultName : carriedName);
+        InstallAndMakeCurrent(carried, carriedName, installName);
+        if (!WriteSettingsName(target, installName)) result = -1;
+        else if (SameName(installName, defaultName)) SaveRecordDefinitionWithDocument(target);
+        RefreshPanel();
+    }
+    DisposeHandle(carried);
+    return result;
+}
+
+int16_t WarnCannotChangeDefinitionDuringPreview(int16_t show) {
+    if (!DataPreviewOpen) return 0;
+    if (show) ShowErrorAlertCStr("0x1B9B00kVNCVWarningCantChangeDDFDuringDataPreview");
+    return 1;
+}

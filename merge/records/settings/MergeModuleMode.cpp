@@ -1,0 +1,3 @@
+#include "records/settings/MergeModuleMode.h"
+
+int16_t MergeModuleMode = 0;
