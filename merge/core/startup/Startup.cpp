@@ -85,6 +85,9 @@ void StartCorvane() {
     InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor();
     if (batch) batch->RegisterClient(kCorvanePrefix, PMString("Corvane", PMString::kNoTranslate));
 
+    idleTaskBusy = 0;
+    copyFitProbeDone = 0;
+    viewsNeedRedraw = 0;
     InitRecordEngineGlobals();
     GetMakerConfigFolder();
     TestMakerFolderWritable();
