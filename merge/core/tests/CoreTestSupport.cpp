@@ -142,9 +142,15 @@ CoreTest::~CoreTest() {
 void CoreTest::StartHost(HostSetup setup) {
     host::HostOptions options = setup.copyFit ? hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideCopyFit"})
                                               : hosttest::Only(hosttest::PlugInFolder(), {});
+    options.virtualClockUtcMs = 1'800'000'000'000;
     if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     host_ = std::make_unique<hosttest::TestHost>(options, setup.startup);
+}
+
+IIdleTask* CorvaneIdleTask() {
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{0x1B9B04});
+    return task.get();  // the session keeps its own reference
 }
 
 int CoreTest::RunIdlePass() { return Session().Idle().RunDue(); }

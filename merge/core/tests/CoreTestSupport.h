@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "IIdleTask.h"
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 
@@ -50,6 +51,9 @@ struct HostSetup {
     bool copyFit = false;
     bool startup = true;
 };
+
+// The idle task on the session (interface 0x1B9B04), or null.
+IIdleTask* CorvaneIdleTask();
 
 // Each test gets its own settings base (XDG_CONFIG_HOME), an all-zero
 // preferences block and empty records; the host is started by StartHost.
