@@ -8,6 +8,7 @@
 
 #include "BusTestSupport.h"
 #include "CPMUnknown.h"
+#include "Command.h"
 #include "IIdleTask.h"
 #include "IIdleTaskMgr.h"
 #include "ISession.h"
@@ -35,6 +36,10 @@ int& RedrawCount() {
     static int count = 0;
     return count;
 }
+int& FakeCommandRuns() {
+    static int runs = 0;
+    return runs;
+}
 int16_t& PendingMergeStatus() {
     static int16_t status = 0;
     return status;
@@ -44,6 +49,7 @@ void ClearRecords() {
     SeamCalls().clear();
     RedrawCount() = 0;
     PendingMergeStatus() = 0;
+    FakeCommandRuns() = 0;
 }
 
 fs::path PrefsFile() {
@@ -89,8 +95,22 @@ public:
     int16_t IsCurrentClient(PluginID) const override { return 0; }
 };
 
-constexpr char kFakeClasses[] = R"({ "addins": [ { "class": "kSessionBoss",
-  "interfaces": [ { "iid": "0x1B9D02", "impl": "0x7D0A01", "name": "FakeBatchProcessor" } ] } ] })";
+// Commands that only count their runs: one of the class the plug-in's
+// interceptor flags, one of any other class.
+class FakeCommand : public Command {
+public:
+    using Command::Command;
+    void Do() override { ++FakeCommandRuns(); }
+};
+
+constexpr char kFakeClasses[] = R"({
+  "classes": [
+    { "id": "0xAF0D", "name": "kInterceptedCmdBoss",
+      "interfaces": [ { "iid": "IID_ICOMMAND", "impl": "0x7D0A02", "name": "FakeCommand" } ] },
+    { "id": "0x7D0A03", "name": "kOtherCmdBoss",
+      "interfaces": [ { "iid": "IID_ICOMMAND", "impl": "0x7D0A02", "name": "FakeCommand" } ] } ],
+  "addins": [ { "class": "kSessionBoss",
+    "interfaces": [ { "iid": "0x1B9D02", "impl": "0x7D0A01", "name": "FakeBatchProcessor" } ] } ] })";
 
 const HostResourceFile* FakeResources(std::size_t* count) {
     static const HostResourceFile files[] = {{"classes.json", kFakeClasses, sizeof kFakeClasses - 1}};
@@ -106,7 +126,9 @@ public:
         static const std::vector<ImplementationNode> nodes{
             {ImplementationID{0x7D0A01}, "FakeBatchProcessor", &plugin_registration::Create<FakeBatchProcessor>,
              &plugin_registration::Destroy<FakeBatchProcessor>, &plugin_registration::Size<FakeBatchProcessor>,
-             nullptr}};
+             nullptr},
+            {ImplementationID{0x7D0A02}, "FakeCommand", &plugin_registration::Create<FakeCommand>,
+             &plugin_registration::Destroy<FakeCommand>, &plugin_registration::Size<FakeCommand>, nullptr}};
         return nodes;
     }
     const HostResourceFile* GetResources(std::size_t* count) const override { return FakeResources(count); }

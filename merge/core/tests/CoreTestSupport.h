@@ -18,6 +18,7 @@
 
 namespace coretest {
 
+// The fakes (a batch processor and two commands) come as one linked plug-in.
 // What the fake batch processor (interface 0x1B9D02 on the session) saw.
 struct BatchCall {
     std::string call;  // "register" or "remove"
@@ -37,6 +38,10 @@ struct SeamCall {
 };
 std::vector<SeamCall>& SeamCalls();
 int& RedrawCount();
+// Runs of the fake commands of classes 0xAF0D and kOtherFakeCmdBoss.
+int& FakeCommandRuns();
+inline constexpr ClassID kInterceptedFakeCmdBoss{0xAF0D};
+inline constexpr ClassID kOtherFakeCmdBoss{0x7D0A03};
 // What the next RunPendingMergeJob answers.
 int16_t& PendingMergeStatus();
 void ClearRecords();
