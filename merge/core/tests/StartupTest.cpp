@@ -8,6 +8,7 @@
 #include "DocumentFixture.h"
 #include "IIdleTaskMgr.h"
 #include "ISession.h"
+#include "IStringTableService.h"
 #include "InterfacePtr.h"
 #include "bus/ModuleCodes.h"
 #include "StandInControl.h"
@@ -85,6 +86,24 @@ TEST_F(Startup, WithoutTheIdleTaskInterfaceNothingIsSetUp) {
     EXPECT_FALSE(fs::exists(config_ / "Brenmoor"));  // no preferences, no definitions, no folders
     EXPECT_EQ(AppPrefs().prefsVersion, 0);
     EXPECT_EQ(CurrentRecordDefinition, nullptr);
+}
+
+TEST_F(Startup, TheHostLanguageIsReadForThePanel) {
+    struct Case {
+        const char* locale;
+        int16_t english;
+    } cases[] = {{"en_GB", 1}, {"de_DE", 0}, {"en_US", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        StartHost({.startup = false});
+        {
+            InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+            ASSERT_TRUE(strings && strings->SetUILocale(PMString(c.locale, PMString::kNoTranslate)));
+        }
+        Session().RunStartup();
+        EXPECT_EQ(HostLanguageIsEnglish, c.english);
+        StopHost();
+    }
 }
 
 TEST_F(Startup, WithoutTheBatchProcessorTheRestStillRuns) {
