@@ -1,43 +1,250 @@
-// The plug-in's string tables give each key once per locale: the host keeps
-// the first text of a key it meets again, so a second copy is at best dead
-// and at worst a text that is never shown.
+// The plug-ins' string tables against what their code can show.
+//
+// Each key is given once per locale: the host keeps the first text of a key
+// it meets again, so a second copy is at best dead and at worst a text that
+// is never shown. Every numbered error and message text the code can reach
+// (read from the sources, so code added later is held to it as well) and
+// every message key the code names has its English text, with the "^n"
+// placeholders the call fills. A numbered key spelled other than the code
+// spells it is a text no one ever sees.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "NumberedTextScan.h"
+#include "alerts/MessageKeys.h"
+
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace scan = numbered_text_scan;
 
-TEST(CorvaneStringTables, EachKeyIsGivenOnce) {
-    const fs::path folder = fs::path(CORVANE_SOURCE_DIR) / "resources" / "Corvane" / "strings";
+const fs::path kRoot = fs::path(CORVANE_SOURCE_DIR);
+
+// locale -> key -> text, of one plug-in's string tables.
+using Tables = std::map<std::string, std::map<std::string, std::string>>;
+
+Tables ReadTables(const std::string& plugIn, std::vector<std::string>* duplicates) {
+    Tables tables;
+    const fs::path folder = kRoot / "resources" / plugIn / "strings";
+    if (!fs::exists(folder)) return tables;
     std::map<std::string, std::string> seen;  // "locale key" -> the file that gave it
-    int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
-        ++files;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());
-        ASSERT_FALSE(doc.HasParseError()) << entry.path();
-        ASSERT_TRUE(doc.IsObject() && doc.HasMember("locale") && doc["locale"].IsString() &&
-                    doc.HasMember("strings") && doc["strings"].IsObject())
-            << entry.path();
+        EXPECT_FALSE(doc.HasParseError()) << entry.path();
+        if (doc.HasParseError()) continue;
+        const bool shaped = doc.IsObject() && doc.HasMember("locale") && doc["locale"].IsString() &&
+                            doc.HasMember("strings") && doc["strings"].IsObject();
+        EXPECT_TRUE(shaped) << entry.path();
+        if (!shaped) continue;
         const std::string locale = doc["locale"].GetString();
         for (const auto& member : doc["strings"].GetObject()) {
-            const std::string key = locale + " " + member.name.GetString();
-            const auto [it, added] = seen.emplace(key, entry.path().filename().string());
-            EXPECT_TRUE(added) << key << " is given in " << it->second << " and again in "
-                               << entry.path().filename().string();
+            const std::string key = member.name.GetString();
+            const auto [it, added] = seen.emplace(locale + " " + key, entry.path().filename().string());
+            if (!added && duplicates)
+                duplicates->push_back(plugIn + " " + locale + " " + key + " is given in " + it->second +
+                                      " and again in " + entry.path().filename().string());
+            if (member.value.IsString()) tables[locale].emplace(key, member.value.GetString());
         }
     }
-    EXPECT_GT(files, 0);
+    return tables;
+}
+
+// The plug-ins and the folders built into each, from their build files:
+// "corvane_plugin(NAME ... RESOURCES .../resources/<plug-in>)".
+std::map<std::string, std::vector<std::string>> PlugInFolders() {
+    std::map<std::string, std::vector<std::string>> plugIns;
+    const std::regex resources(R"(RESOURCES\s+\$\{PROJECT_SOURCE_DIR\}/resources/(\w+))");
+    for (const fs::directory_entry& entry : fs::directory_iterator(kRoot)) {
+        const fs::path build = entry.path() / "CMakeLists.txt";
+        const std::string folder = entry.path().filename().string();
+        if (!entry.is_directory() || folder == "host" || folder == "outside" || !fs::exists(build)) continue;
+        std::ifstream in(build, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::smatch m;
+        if (std::regex_search(text, m, resources)) plugIns[m[1].str()].push_back(folder);
+    }
+    return plugIns;
+}
+
+std::string Uses(const std::vector<scan::Use>& uses) {
+    std::string out;
+    for (size_t i = 0; i < uses.size() && i < 3; ++i) out += (i ? ", " : "") + uses[i].where;
+    if (uses.size() > 3) out += ", ...";
+    return out;
+}
+
+// Numbered texts: each number the merge plug-in's code can show has a text
+// under the key the code looks up, with the placeholders its calls fill.
+void ExpectNumberedTexts(const std::map<int, std::vector<scan::Use>>& numbers, const char* family,
+                         const char* (*keyOf)(int32_t), const std::map<std::string, std::string>& english,
+                         std::vector<std::string>* missing) {
+    for (const auto& [number, uses] : numbers) {
+        const char* key = keyOf(number);
+        ASSERT_NE(key, nullptr) << family << " " << number;
+        const auto text = english.find(key);
+        if (text == english.end() || text->second.empty()) {
+            missing->push_back(std::string(family) + " " + std::to_string(number) + " (" + key + "), shown at " +
+                               Uses(uses));
+            continue;
+        }
+        for (const scan::Use& use : uses)
+            for (int caret : use.carets)
+                EXPECT_NE(text->second.find("^" + std::to_string(caret)), std::string::npos)
+                    << family << " " << number << " is given a value for ^" << caret << " at " << use.where
+                    << ", but its text has no ^" << caret << ": " << text->second;
+    }
+}
+
+TEST(CorvaneStringTables, EachKeyIsGivenOncePerLocale) {
+    std::vector<std::string> duplicates;
+    int tables = 0;
+    for (const auto& [plugIn, folders] : PlugInFolders()) tables += static_cast<int>(ReadTables(plugIn, &duplicates).size());
+    EXPECT_GT(tables, 0);
+    for (const std::string& d : duplicates) ADD_FAILURE() << d;
+}
+
+TEST(CorvaneStringTables, EveryNumberTheCodeShowsHasItsText) {
+    std::vector<std::string> folders = PlugInFolders().at("Corvane");
+    folders.push_back("toolkit");
+    const scan::Findings found = scan::ScanSources(kRoot, folders);
+    // The scan must see the calls it is there for; if it finds none, it is
+    // blind, not the code clean.
+    ASSERT_GT(found.errors.size(), 50u);
+    ASSERT_GT(found.messages.size(), 20u);
+    ASSERT_TRUE(found.errors.count(105) && found.messages.count(39) && found.messages.count(16));
+
+    if (std::getenv("CORVANE_LIST_NUMBERED_TEXTS")) {  // what the scan sees, for whoever writes the texts
+        for (const auto& [n, uses] : found.errors) std::cout << "error " << n << " " << Uses(uses) << "\n";
+        for (const auto& [n, uses] : found.messages) std::cout << "message " << n << " " << Uses(uses) << "\n";
+    }
+    const Tables tables = ReadTables("Corvane", nullptr);
+    ASSERT_TRUE(tables.count("en_US"));
+    const auto& english = tables.at("en_US");
+    std::vector<std::string> missing;
+    ExpectNumberedTexts(found.errors, "error", &GetErrorKey, english, &missing);
+    ExpectNumberedTexts(found.messages, "message", &GetMessageKey, english, &missing);
+    std::ostringstream list;
+    for (const std::string& m : missing) list << "\n  " << m;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " numbered texts are missing:" << list.str();
+}
+
+TEST(CorvaneStringTables, EveryKeyTheCodeNamesHasItsText) {
+    for (const auto& [plugIn, pluginFolders] : PlugInFolders()) {
+        std::vector<std::string> folders = pluginFolders;
+        const Tables own = ReadTables(plugIn, nullptr);
+        const auto english = own.find("en_US");
+        // The toolkit's own texts travel with the merge plug-in.
+        if (plugIn == "Corvane") folders.push_back("toolkit");
+        for (const auto& [key, where] : scan::ScanSources(kRoot, folders).keys) {
+            const bool has = english != own.end() && english->second.count(key) && !english->second.at(key).empty();
+            EXPECT_TRUE(has) << key << " (named at " << where << ") has no English text in resources/" << plugIn;
+        }
+    }
+}
+
+// Numbered keys in the tables follow the scheme "<prefix>k<word>ErrStr<n>Key"
+// (MsgStr, SizeStr) and, for the merge plug-in's, are spelled as its code
+// looks them up, so none of them is dead.
+TEST(CorvaneStringTables, NumberedKeysAreTheOnesTheCodeLooksUp) {
+    const std::regex numbered(R"(^0x[0-9A-F]{6}k([A-Za-z]+?)(ErrStr|MsgStr|SizeStr)([0-9]+)(Keyy?)$)");
+    const std::regex loose(R"((ErrStr|MsgStr|SizeStr)[0-9])");
+    for (const auto& [plugIn, folders] : PlugInFolders()) {
+        for (const auto& [locale, table] : ReadTables(plugIn, nullptr)) {
+            for (const auto& [key, text] : table) {
+                if (!std::regex_search(key, loose)) continue;
+                std::smatch m;
+                EXPECT_TRUE(std::regex_match(key, m, numbered)) << plugIn << " " << locale << ": " << key;
+                if (m.empty() || plugIn != "Corvane" || m[1].str() != "VNCV") continue;
+                const int number = std::stoi(m[3].str());
+                const char* expected = m[2].str() == "ErrStr" ? GetErrorKey(number)
+                                       : m[2].str() == "MsgStr" ? GetMessageKey(number)
+                                                                : nullptr;
+                EXPECT_TRUE(expected && key == expected)
+                    << locale << ": " << key << " is never looked up; the code's key for it is "
+                    << (expected ? expected : "(none: out of range)");
+            }
+        }
+    }
+}
+
+// The scan itself, on a small source: the forms it must read.
+TEST(CorvaneStringTables, ScanReadsTheFormsTheCodeUses) {
+    const fs::path folder = fs::temp_directory_path() / ("numbered-scan-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "src" / "tests");
+    {
+        std::ofstream out(folder / "src" / "a.cpp");
+        out << "constexpr int16_t kProgress = 16;\n"
+               "enum : int16_t { kEngineThing = 12, kEngineSize = 1024 };\n"
+               "void Text(PStr255 t, int16_t number) { GetMessagePStr(t, number); }\n"
+               "bool Ask(int16_t number, const uint8_t* v1 = nullptr) {\n"
+               "    return AskAbortOrContinueMessage(number, v1, nullptr, nullptr);\n"
+               "}\n"
+               "int16_t Load(int16_t status) {\n"
+               "    if (status) return status;\n"
+               "    // return 301; in a comment is not code\n"
+               "    if (x) return 302;\n"
+               "    status = 303;\n"
+               "    return flag ? 304 : kProgress;\n"
+               "}\n"
+               "void Use(int code) {\n"
+               "    const int16_t texts[2] = {53, 54};\n"
+               "    GetMessagePStr(p, texts[i]);\n"
+               "    Text(p, code == 0 ? 40 : 41);\n"
+               "    Ask(39, first);\n"
+               "    auto ask = [&](int bit, int16_t message, const uint8_t* v) { Ask(message, v); };\n"
+               "    ask(1, 44, second);\n"
+               "    ShowErrorAlertParams(nullptr, 105, name, nullptr, nullptr);\n"
+               "    ShowErrorAlert(nullptr, status);\n"
+               "    ShowErrorAlertCStr(\"0x1B9E00kVNCVSomeText\");\n"
+               "    std::string(\"0x1B9B00kVNCV\") + \"ErrStr\";\n"
+               "    const char* s = \"GetMessagePStr(t, 99)\";\n"
+               "    EngineStatus = 64;\n"
+               "    NewEntry(slots, 43);\n"
+               "    list.NewEntry(slots, 44);\n"
+               "}\n"
+               "int16_t NewEntry(Entry* slots, int16_t noMemory) {\n"
+               "    int16_t result = 0;\n"
+               "    if (!slots) return noMemory;\n"
+               "    if (!*slots) result = 39;\n"
+               "    return result;\n"
+               "}\n";
+        std::ofstream test(folder / "src" / "tests" / "b.cpp");
+        test << "void T() { GetMessagePStr(t, 77); }\n";
+    }
+    const scan::Findings found = scan::ScanSources(folder, {"src"});
+    fs::remove_all(folder);
+
+    std::set<int> errors, messages;
+    for (const auto& [n, uses] : found.errors) errors.insert(n);
+    for (const auto& [n, uses] : found.messages) messages.insert(n);
+    EXPECT_EQ(errors, (std::set<int>{12, 16, 39, 43, 64, 105, 302, 303, 304}));
+    EXPECT_EQ(messages, (std::set<int>{39, 40, 41, 44, 53, 54}));
+    ASSERT_TRUE(found.errors.count(105));
+    EXPECT_EQ(found.errors.at(105).front().carets, (std::set<int>{1}));
+    EXPECT_EQ(found.errors.at(105).front().where, "src/a.cpp:21");
+    ASSERT_TRUE(found.messages.count(39) && found.messages.count(44));
+    EXPECT_EQ(found.messages.at(39).front().carets, (std::set<int>{1}));
+    EXPECT_EQ(found.messages.at(44).front().carets, (std::set<int>{1}));
+    EXPECT_TRUE(found.messages.at(40).front().carets.empty());
+    EXPECT_EQ(found.keys.size(), 1u);
+    EXPECT_TRUE(found.keys.count("0x1B9E00kVNCVSomeText"));
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Reads the plug-ins' sources and collects what they can show by number:
+// the numbers handed to the numbered-text functions (ShowErrorAlert,
+// GetMessagePStr, ... and every function that forwards one of its
+// parameters to them), the statuses that status-returning functions give
+// back (they end up in the error alerts), the record engine's codes, and the
+// message keys written out as literals.
+//
+// It works on the text, not on a compiler's view: comments and literals are
+// blanked first, then calls and definitions are found by their brackets. A
+// number is read from an integer literal, a named constant ("kName = 12"
+// anywhere in the sources), an element of a braced array of them, or either
+// branch of a conditional; anything else (a variable) is a status that the
+// status rules collect where it is made.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace numbered_text_scan {
+
+enum class Family { kError, kMessage };
+
+// Where a number was seen, for the test's message.
+struct Use {
+    std::string where;       // file:line
+    std::set<int> carets;    // "^n" placeholders the call fills (1..3)
+};
+
+struct Findings {
+    std::map<int, std::vector<Use>> errors;    // error numbers 1..377
+    std::map<int, std::vector<Use>> messages;  // message numbers 1..236
+    std::map<std::string, std::string> keys;   // literal message key -> file:line
+    std::vector<std::string> functions;        // the numbered-text functions known at the end
+};
+
+// Scans every .cpp and .h below the folders (skipping "tests" and "fuzz"
+// folders). Paths in the findings are relative to `root`.
+Findings ScanSources(const std::filesystem::path& root, const std::vector<std::string>& folders);
+
+// The text with comments, string and character literals blanked (newlines
+// kept); the string literals' contents with their offsets go to `literals`.
+std::string StripSource(const std::string& text, std::vector<std::pair<size_t, std::string>>* literals);
+
+}  // namespace numbered_text_scan
