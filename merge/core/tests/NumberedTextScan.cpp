@@ -24,7 +24,8 @@ struct NumberedFunction {
 struct Call {
     std::string name;
     size_t at, open, close, bodyOpen, bodyClose;
-    bool member;  // "x.name(" or "x->name("
+    bool member;       // "x.name(" or "x->name("
+    bool declaration;  // "type name(...)": a declaration or definition, not a call
 };
 
 struct SourceFile {
@@ -50,6 +51,21 @@ std::string Trim(const std::string& s) {
 bool IsIdentifier(const std::string& s) {
     if (s.empty() || !IsIdentStart(s[0])) return false;
     return std::all_of(s.begin(), s.end(), [](char c) { return IsIdent(c) || c == ':'; });
+}
+
+// A variable, a member or a dereferenced pointer: a status held somewhere.
+bool IsVariable(std::string s) {
+    while (!s.empty() && (s[0] == '*' || s[0] == '&')) s.erase(0, 1);
+    if (s.empty() || !IsIdentStart(s[0])) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (IsIdent(s[i]) || s[i] == '.' || s[i] == ':') continue;
+        if (s[i] == '-' && i + 1 < s.size() && s[i + 1] == '>') {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 bool IsDecimal(const std::string& s) {
@@ -194,7 +210,6 @@ public:
             CollectEngineCodes(f, &found);
             CollectKeys(f, &found);
         }
-        for (const auto& [name, fn] : functions_) found.functions.push_back(name);
         return found;
     }
 
@@ -205,6 +220,12 @@ private:
     static void ForEachCall(const SourceFile& f, Visit visit) {
         for (const Call& c : f.calls)
             if (!c.member) visit(c.name, c.at, c.open, c.close, c.bodyOpen, c.bodyClose);
+    }
+    // The same for calls only (no definitions or declarations).
+    template <class Visit>
+    static void ForEachPlainCall(const SourceFile& f, Visit visit) {
+        for (const Call& c : f.calls)
+            if (!c.member && !c.declaration && c.bodyOpen == std::string::npos) visit(c.name, c.at, c.open, c.close);
     }
 
     // The numbered function `name` as seen from `file`: a wrapper defined in
@@ -267,7 +288,17 @@ private:
             size_t before = i;
             while (before > 0 && std::isspace(static_cast<unsigned char>(t[before - 1]))) --before;
             const bool member = before > 0 && (t[before - 1] == '.' || (before > 1 && t[before - 1] == '>' && t[before - 2] == '-'));
-            file->calls.push_back(Call{name, i, open, close, bodyOpen, bodyClose, member});
+            bool declaration = false;
+            if (before > 0 && (IsIdent(t[before - 1]) || t[before - 1] == '*' || t[before - 1] == '&' ||
+                               t[before - 1] == '>')) {
+                size_t w = before;
+                while (w > 0 && IsIdent(t[w - 1])) --w;
+                const std::string previous = t.substr(w, before - w);
+                declaration = !member && previous != "return" && previous != "else" && previous != "case" &&
+                              previous != "throw" && previous != "co_return" && previous != "do";
+                if (!IsIdent(t[before - 1])) declaration = !member && t[before - 2] != '&' && t[before - 2] != '-';
+            }
+            file->calls.push_back(Call{name, i, open, close, bodyOpen, bodyClose, member, declaration});
             i = end - 1;
         }
     }
@@ -324,7 +355,7 @@ private:
                         return;
                     }
                 }
-                ForEachCall(f, [&](const std::string& inner, size_t at, size_t iOpen, size_t iClose, size_t, size_t) {
+                ForEachPlainCall(f, [&](const std::string& inner, size_t at, size_t iOpen, size_t iClose) {
                     if (at <= bodyOpen || at >= bodyClose || added_.count(name)) return;
                     const NumberedFunction* known = Lookup(inner, f);
                     if (!known) return;
@@ -366,7 +397,7 @@ private:
                 return Evaluate(f, e.substr(open + 1, e.size() - open - 2), out, depth + 1);
         }
         if (IsDecimal(e)) {
-            out->push_back(std::stol(e));
+            if (e.size() <= 9) out->push_back(std::stol(e));  // longer ones are no text numbers
             return true;
         }
         // a conditional: both branches
@@ -411,15 +442,19 @@ private:
     }
 
     void CollectCalls(const SourceFile& f, Findings* found) const {
-        ForEachCall(f, [&](const std::string& name, size_t at, size_t open, size_t close, size_t bodyOpen, size_t) {
-            if (bodyOpen != std::string::npos) return;  // a definition
+        ForEachPlainCall(f, [&](const std::string& name, size_t at, size_t open, size_t close) {
             const NumberedFunction* fn = Lookup(name, f);
             if (!fn) return;
             const std::vector<std::string> args = SplitArguments(f.text, open, close);
             if (fn->numberArgument >= args.size()) return;
             std::vector<long> numbers;
             const std::string& number = args[fn->numberArgument];
-            if (!Evaluate(f, number, &numbers) && IsIdentifier(number)) LocalAssignments(f, at, number, &numbers);
+            if (!Evaluate(f, number, &numbers)) {
+                if (IsIdentifier(number))
+                    LocalAssignments(f, at, number, &numbers);
+                else if (!IsVariable(number))
+                    found->unread.push_back(Where(f, at) + ": " + name + "(... " + number + " ...)");
+            }
             Use use{Where(f, at), {}};
             for (const auto& [caret, index] : fn->caretArguments)
                 if (index < args.size() && !IsNullArgument(args[index])) use.carets.insert(caret);

@@ -1,16 +1,23 @@
 // Reads the plug-ins' sources and collects what they can show by number:
-// the numbers handed to the numbered-text functions (ShowErrorAlert,
-// GetMessagePStr, ... and every function that forwards one of its
-// parameters to them), the statuses that status-returning functions give
-// back (they end up in the error alerts), the record engine's codes, and the
-// message keys written out as literals.
+// - the numbers handed to the numbered-text functions (ShowErrorAlert,
+//   GetMessagePStr, ... and every function that forwards one of its
+//   parameters to them), with the "^n" placeholders each call fills;
+// - the statuses, which end up in the error alerts: what a function declared
+//   int16_t returns or stores in a status word ("status", "...Status",
+//   "error", "result"), what goes into EngineStatus anywhere, and what
+//   callers pass to an int16_t function that hands that parameter back;
+// - the record engine's codes ("kEngine..." constants);
+// - the message keys written out as literals.
 //
 // It works on the text, not on a compiler's view: comments and literals are
 // blanked first, then calls and definitions are found by their brackets. A
 // number is read from an integer literal, a named constant ("kName = 12"
 // anywhere in the sources), an element of a braced array of them, or either
-// branch of a conditional; anything else (a variable) is a status that the
-// status rules collect where it is made.
+// branch of a conditional. A variable handed over as a number is followed to
+// the constants its function assigns to it, and is otherwise a status
+// collected where it is made; any other form is listed as unread.
+// Definitions in one source file are seen from another only when a header
+// declares them, so two files' helpers of one name do not mix.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +41,7 @@ struct Findings {
     std::map<int, std::vector<Use>> errors;    // error numbers 1..377
     std::map<int, std::vector<Use>> messages;  // message numbers 1..236
     std::map<std::string, std::string> keys;   // literal message key -> file:line
-    std::vector<std::string> functions;        // the numbered-text functions known at the end
+    std::vector<std::string> unread;           // number arguments of a form the scan cannot read
 };
 
 // Scans every .cpp and .h below the folders (skipping "tests" and "fuzz"

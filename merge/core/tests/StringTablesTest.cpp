@@ -134,6 +134,9 @@ TEST(CorvaneStringTables, EveryNumberTheCodeShowsHasItsText) {
         for (const auto& [n, uses] : found.errors) std::cout << "error " << n << " " << Uses(uses) << "\n";
         for (const auto& [n, uses] : found.messages) std::cout << "message " << n << " " << Uses(uses) << "\n";
     }
+    // A number the scan cannot read is a text it cannot check: name it by a
+    // constant (or pass a variable that holds a status).
+    for (const std::string& u : found.unread) ADD_FAILURE() << "the scan cannot read this number: " << u;
     const Tables tables = ReadTables("Corvane", nullptr);
     ASSERT_TRUE(tables.count("en_US"));
     const auto& english = tables.at("en_US");
@@ -225,6 +228,10 @@ TEST(CorvaneStringTables, ScanReadsTheFormsTheCodeUses) {
                "    if (!*slots) result = 39;\n"
                "    return result;\n"
                "}\n";
+        std::ofstream header(folder / "src" / "a.h");
+        header << "void Text(PStr255 t, int16_t number);\n"
+                  "const char* GetErrorKey(int32_t number);\n"
+                  "inline void Odd() { ShowErrorAlert(nullptr, kBase + 2); GetErrorKey(rules.read); }\n";
         std::ofstream test(folder / "src" / "tests" / "b.cpp");
         test << "void T() { GetMessagePStr(t, 77); }\n";
     }
@@ -243,6 +250,8 @@ TEST(CorvaneStringTables, ScanReadsTheFormsTheCodeUses) {
     EXPECT_EQ(found.messages.at(39).front().carets, (std::set<int>{1}));
     EXPECT_EQ(found.messages.at(44).front().carets, (std::set<int>{1}));
     EXPECT_TRUE(found.messages.at(40).front().carets.empty());
+    ASSERT_EQ(found.unread.size(), 1u);
+    EXPECT_EQ(found.unread.front(), "src/a.h:3: ShowErrorAlert(... kBase + 2 ...)");
     EXPECT_EQ(found.keys.size(), 1u);
     EXPECT_TRUE(found.keys.count("0x1B9E00kVNCVSomeText"));
 }
