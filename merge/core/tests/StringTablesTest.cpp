@@ -104,6 +104,11 @@ void ExpectNumberedTexts(const std::map<int, std::vector<scan::Use>>& numbers, c
                                Uses(uses));
             continue;
         }
+        // Numbered texts travel as length-prefixed strings of the platform's
+        // 8-bit encoding: one byte a character, at most 255.
+        size_t characters = 0;
+        for (unsigned char c : text->second) characters += (c & 0xC0) != 0x80;
+        EXPECT_LE(characters, 255u) << family << " " << number << " is cut short when shown: " << text->second;
         for (const scan::Use& use : uses)
             for (int caret : use.carets)
                 EXPECT_NE(text->second.find("^" + std::to_string(caret)), std::string::npos)
