@@ -34,8 +34,8 @@ struct SourceFile {
     std::string text;  // comments and literals blanked
     std::vector<std::pair<size_t, std::string>> literals;
     std::vector<size_t> lineStarts;
-    std::map<std::string, std::string> constants;             // name -> its value text
-    std::map<std::string, std::vector<std::string>> arrays;   // name -> its braced elements
+    std::map<std::string, std::string> constants;            // name -> its value text
+    std::map<std::string, std::vector<std::string>> arrays;  // name -> its braced elements
 };
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -69,7 +69,8 @@ bool IsVariable(std::string s) {
 }
 
 bool IsDecimal(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 size_t SkipSpace(const std::string& t, size_t i) {
@@ -83,8 +84,10 @@ size_t MatchingClose(const std::string& t, size_t open) {
     const char c = o == '(' ? ')' : o == '{' ? '}' : ']';
     int depth = 0;
     for (size_t i = open; i < t.size(); ++i) {
-        if (t[i] == o) ++depth;
-        else if (t[i] == c && --depth == 0) return i;
+        if (t[i] == o)
+            ++depth;
+        else if (t[i] == c && --depth == 0)
+            return i;
     }
     return std::string::npos;
 }
@@ -96,8 +99,10 @@ std::vector<std::string> SplitArguments(const std::string& t, size_t open, size_
     size_t start = open + 1;
     for (size_t i = open + 1; i < close; ++i) {
         const char c = t[i];
-        if (c == '(' || c == '{' || c == '[') ++depth;
-        else if (c == ')' || c == '}' || c == ']') --depth;
+        if (c == '(' || c == '{' || c == '[')
+            ++depth;
+        else if (c == ')' || c == '}' || c == ']')
+            --depth;
         else if (c == ',' && depth == 0) {
             parts.push_back(Trim(t.substr(start, i - start)));
             start = i + 1;
@@ -123,8 +128,8 @@ std::string ParameterName(const std::string& declaration) {
 bool IsNullArgument(const std::string& a) { return a.empty() || a == "nullptr" || a == "NULL" || a == "0"; }
 
 bool IsKeyword(const std::string& w) {
-    static const std::set<std::string> words = {"if", "for", "while", "switch", "catch", "return", "sizeof",
-                                                "decltype", "alignof", "static_assert", "defined"};
+    static const std::set<std::string> words = {"if",     "for",      "while",   "switch",        "catch",  "return",
+                                                "sizeof", "decltype", "alignof", "static_assert", "defined"};
     return words.count(w) > 0;
 }
 
@@ -133,7 +138,9 @@ int LineOf(const SourceFile& file, size_t offset) {
                             file.lineStarts.begin());
 }
 
-std::string Where(const SourceFile& file, size_t offset) { return file.path + ":" + std::to_string(LineOf(file, offset)); }
+std::string Where(const SourceFile& file, size_t offset) {
+    return file.path + ":" + std::to_string(LineOf(file, offset));
+}
 
 void CollectArrays(SourceFile* file) {
     const std::string& t = file->text;
@@ -270,11 +277,11 @@ private:
             size_t k = close + 1;
             for (;;) {
                 k = SkipSpace(t, k);
-                if (k < t.size() && (IsIdentStart(t[k]) || t[k] == '-' || t[k] == '>' || t[k] == '*' ||
-                                     t[k] == '&' || t[k] == ':')) {
+                if (k < t.size() &&
+                    (IsIdentStart(t[k]) || t[k] == '-' || t[k] == '>' || t[k] == '*' || t[k] == '&' || t[k] == ':')) {
                     if (t[k] == ':' && !(k + 1 < t.size() && t[k + 1] == ':')) break;  // constructor initialisers
-                    while (k < t.size() && (IsIdent(t[k]) || t[k] == '-' || t[k] == '>' || t[k] == '*' ||
-                                            t[k] == '&' || t[k] == ':'))
+                    while (k < t.size() &&
+                           (IsIdent(t[k]) || t[k] == '-' || t[k] == '>' || t[k] == '*' || t[k] == '&' || t[k] == ':'))
                         ++k;
                     continue;
                 }
@@ -287,10 +294,11 @@ private:
             }
             size_t before = i;
             while (before > 0 && std::isspace(static_cast<unsigned char>(t[before - 1]))) --before;
-            const bool member = before > 0 && (t[before - 1] == '.' || (before > 1 && t[before - 1] == '>' && t[before - 2] == '-'));
+            const bool member =
+                before > 0 && (t[before - 1] == '.' || (before > 1 && t[before - 1] == '>' && t[before - 2] == '-'));
             bool declaration = false;
-            if (before > 0 && (IsIdent(t[before - 1]) || t[before - 1] == '*' || t[before - 1] == '&' ||
-                               t[before - 1] == '>')) {
+            if (before > 0 &&
+                (IsIdent(t[before - 1]) || t[before - 1] == '*' || t[before - 1] == '&' || t[before - 1] == '>')) {
                 size_t w = before;
                 while (w > 0 && IsIdent(t[w - 1])) --w;
                 const std::string previous = t.substr(w, before - w);
@@ -319,7 +327,8 @@ private:
     long ReturnedParameter(const SourceFile& f, size_t bodyOpen, size_t bodyClose,
                            const std::vector<std::string>& names) const {
         const std::string& t = f.text;
-        for (size_t i = t.find("return", bodyOpen); i != std::string::npos && i < bodyClose; i = t.find("return", i + 6)) {
+        for (size_t i = t.find("return", bodyOpen); i != std::string::npos && i < bodyClose;
+             i = t.find("return", i + 6)) {
             if (IsIdent(t[i - 1]) || IsIdent(t[i + 6])) continue;
             const size_t semicolon = t.find(';', i);
             if (semicolon == std::string::npos) break;
@@ -404,12 +413,15 @@ private:
         int level = 0;
         for (size_t i = 0; i < e.size(); ++i) {
             const char c = e[i];
-            if (c == '(' || c == '[' || c == '{') ++level;
-            else if (c == ')' || c == ']' || c == '}') --level;
+            if (c == '(' || c == '[' || c == '{')
+                ++level;
+            else if (c == ')' || c == ']' || c == '}')
+                --level;
             else if (c == '?' && level == 0) {
                 int nested = 0;
                 for (size_t j = i + 1; j < e.size(); ++j) {
-                    if (e[j] == '?') ++nested;
+                    if (e[j] == '?')
+                        ++nested;
                     else if (e[j] == ':' && (j + 1 >= e.size() || e[j + 1] != ':') && (j == 0 || e[j - 1] != ':')) {
                         if (nested-- == 0) {
                             const bool a = Evaluate(f, e.substr(i + 1, j - i - 1), out, depth + 1);
@@ -545,7 +557,8 @@ private:
                 continue;
             if (!std::all_of(text.begin() + 9, text.end(), IsIdent)) continue;
             const std::string word = text.substr(9);
-            const bool stem = std::all_of(word.begin(), word.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }) ||
+            const bool stem = std::all_of(word.begin(), word.end(),
+                                          [](char c) { return std::isupper(static_cast<unsigned char>(c)); }) ||
                               (word.size() >= 6 && (word.compare(word.size() - 6, 6, "ErrStr") == 0 ||
                                                     word.compare(word.size() - 6, 6, "MsgStr") == 0)) ||
                               (word.size() >= 7 && word.compare(word.size() - 7, 7, "SizeStr") == 0);
@@ -597,8 +610,9 @@ std::string StripSource(const std::string& text, std::vector<std::pair<size_t, s
             const size_t stop = end == std::string::npos ? text.size() : end + close.size();
             blank(i + 1, stop);
             i = stop;
-        } else if (c == '"' || (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) &&
-                                                i + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))))) {
+        } else if (c == '"' ||
+                   (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) &&
+                                   i + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))))) {
             // a string or character literal (a digit separator is not one)
             std::string content;
             size_t k = i + 1;

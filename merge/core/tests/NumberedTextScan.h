@@ -33,8 +33,8 @@ enum class Family { kError, kMessage };
 
 // Where a number was seen, for the test's message.
 struct Use {
-    std::string where;       // file:line
-    std::set<int> carets;    // "^n" placeholders the call fills (1..3)
+    std::string where;     // file:line
+    std::set<int> carets;  // "^n" placeholders the call fills (1..3)
 };
 
 struct Findings {

@@ -9,11 +9,12 @@
 // spells it is a text no one ever sees.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -23,8 +24,6 @@
 
 #include "NumberedTextScan.h"
 #include "alerts/MessageKeys.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -120,7 +119,8 @@ void ExpectNumberedTexts(const std::map<int, std::vector<scan::Use>>& numbers, c
 TEST(CorvaneStringTables, EachKeyIsGivenOncePerLocale) {
     std::vector<std::string> duplicates;
     int tables = 0;
-    for (const auto& [plugIn, folders] : PlugInFolders()) tables += static_cast<int>(ReadTables(plugIn, &duplicates).size());
+    for (const auto& [plugIn, folders] : PlugInFolders())
+        tables += static_cast<int>(ReadTables(plugIn, &duplicates).size());
     EXPECT_GT(tables, 0);
     for (const std::string& d : duplicates) ADD_FAILURE() << d;
 }
@@ -181,7 +181,7 @@ TEST(CorvaneStringTables, NumberedKeysAreTheOnesTheCodeLooksUp) {
                 EXPECT_TRUE(std::regex_match(key, m, numbered)) << plugIn << " " << locale << ": " << key;
                 if (m.empty() || plugIn != "Corvane" || m[1].str() != "VNCV") continue;
                 const int number = std::stoi(m[3].str());
-                const char* expected = m[2].str() == "ErrStr" ? GetErrorKey(number)
+                const char* expected = m[2].str() == "ErrStr"   ? GetErrorKey(number)
                                        : m[2].str() == "MsgStr" ? GetMessageKey(number)
                                                                 : nullptr;
                 EXPECT_TRUE(expected && key == expected)
