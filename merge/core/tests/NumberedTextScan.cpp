@@ -11,14 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A function that shows or fetches a numbered text: which argument is the
-// number, and which arguments fill "^1".."^3".
-struct NumberedFunction {
-    Family family;
-    size_t numberArgument;
-    std::map<int, size_t> caretArguments;
-};
-
 // "name(...)": where the name starts, its brackets and, for a definition,
 // its body's braces (npos otherwise).
 struct Call {
@@ -186,17 +178,7 @@ void CollectConstants(SourceFile* file) {
 
 class Scanner {
 public:
-    Scanner() {
-        functions_["ShowErrorAlert"] = {Family::kError, 1, {}};
-        functions_["ShowErrorAlertParams"] = {Family::kError, 1, {{1, 2}, {2, 3}, {3, 4}}};
-        functions_["GetErrorPStr"] = {Family::kError, 1, {}};
-        functions_["GetErrorKey"] = {Family::kError, 0, {}};
-        functions_["GetMessagePStr"] = {Family::kMessage, 1, {}};
-        functions_["GetMessageKey"] = {Family::kMessage, 0, {}};
-        // Fetches the message and asks with the values: the link between the
-        // two is not a forwarded parameter, so it is given here.
-        functions_["AskAbortOrContinueMessage"] = {Family::kMessage, 0, {{1, 1}, {2, 2}, {3, 3}}};
-    }
+    explicit Scanner(const ScanRules& rules) : rules_(rules), functions_(rules.functions) {}
 
     void Add(SourceFile file) { files_.push_back(std::move(file)); }
 
@@ -213,8 +195,10 @@ public:
         Findings found;
         for (const SourceFile& f : files_) {
             CollectCalls(f, &found);
-            CollectStatuses(f, &found);
-            CollectEngineCodes(f, &found);
+            if (!rules_.statusFamily.empty()) {
+                CollectStatuses(f, &found);
+                CollectStatusConstants(f, &found);
+            }
             CollectKeys(f, &found);
         }
         return found;
@@ -355,10 +339,11 @@ private:
                         if (!names[n].empty() && names[n] == arg) return static_cast<long>(n);
                     return -1;
                 };
-                if (ReturnsStatus(f, at)) {
+                if (!rules_.statusFamily.empty() && ReturnsStatus(f, at)) {
                     const long p = ReturnedParameter(f, bodyOpen, bodyClose, names);
                     if (p >= 0 && !added_.count(name)) {
-                        if (pending_.emplace(name, NumberedFunction{Family::kError, static_cast<size_t>(p), {}}).second)
+                        if (pending_.emplace(name, NumberedFunction{rules_.statusFamily, static_cast<size_t>(p), {}})
+                                .second)
                             pendingHomes_.emplace(name, f.path);
                         added_.insert(name);
                         return;
@@ -524,8 +509,7 @@ private:
                     if (semicolon != std::string::npos && semicolon < bodyClose) {
                         std::vector<long> numbers;
                         Evaluate(f, t.substr(valueStart, semicolon - valueStart), &numbers);
-                        for (long n : numbers)
-                            if (n >= 1 && n <= 377) Record(Family::kError, n, Use{Where(f, i), {}}, found);
+                        for (long n : numbers) Record(rules_.statusFamily, n, Use{Where(f, i), {}}, found);
                     }
                 }
                 i = end - 1;
@@ -533,17 +517,18 @@ private:
         });
     }
 
-    // The record engine's codes ("kEngine..."): each one is an error number,
-    // whether or not a return statement names it yet.
-    void CollectEngineCodes(const SourceFile& f, Findings* found) const {
+    // Constants that are statuses by their name (the record engine's codes):
+    // each one is shown one day, whether or not code returns it yet.
+    void CollectStatusConstants(const SourceFile& f, Findings* found) const {
+        const std::string& prefix = rules_.statusConstantPrefix;
+        if (prefix.empty()) return;
         for (const auto& [name, value] : f.constants) {
-            if (name.compare(0, 7, "kEngine") != 0) continue;
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
             std::vector<long> numbers;
             if (!Evaluate(f, value, &numbers)) continue;
             size_t at = f.text.find(name);
             while (at != std::string::npos && IsIdent(f.text[at + name.size()])) at = f.text.find(name, at + 1);
-            for (long n : numbers)
-                if (n >= 1 && n <= 377) Record(Family::kError, n, Use{Where(f, at), {}}, found);
+            for (long n : numbers) Record(rules_.statusFamily, n, Use{Where(f, at), {}}, found);
         }
     }
 
@@ -566,13 +551,13 @@ private:
         }
     }
 
-    static void Record(Family family, long n, const Use& use, Findings* found) {
-        const long limit = family == Family::kError ? 377 : 236;
-        if (n < 1 || n > limit) return;
-        auto& table = family == Family::kError ? found->errors : found->messages;
-        table[static_cast<int>(n)].push_back(use);
+    void Record(const std::string& family, long n, const Use& use, Findings* found) const {
+        const auto limit = rules_.limits.find(family);
+        if (family.empty() || limit == rules_.limits.end() || n < 1 || n > limit->second) return;
+        found->numbers[family][static_cast<int>(n)].push_back(use);
     }
 
+    const ScanRules& rules_;
     std::vector<SourceFile> files_;
     std::map<std::string, NumberedFunction> functions_;
     std::map<std::string, NumberedFunction> pending_;
@@ -634,8 +619,8 @@ std::string StripSource(const std::string& text, std::vector<std::pair<size_t, s
     return out;
 }
 
-Findings ScanSources(const fs::path& root, const std::vector<std::string>& folders) {
-    Scanner scanner;
+Findings ScanSources(const fs::path& root, const std::vector<std::string>& folders, const ScanRules& rules) {
+    Scanner scanner(rules);
     for (const std::string& folder : folders) {
         const fs::path base = root / folder;
         if (!fs::exists(base)) continue;

@@ -6,7 +6,7 @@
 //   int16_t returns or stores in a status word ("status", "...Status",
 //   "error", "result"), what goes into EngineStatus anywhere, and what
 //   callers pass to an int16_t function that hands that parameter back;
-// - the record engine's codes ("kEngine..." constants);
+// - the constants named as statuses (the record engine's "kEngine...");
 // - the message keys written out as literals.
 //
 // It works on the text, not on a compiler's view: comments and literals are
@@ -29,7 +29,22 @@
 
 namespace numbered_text_scan {
 
-enum class Family { kError, kMessage };
+// A function that shows or fetches a numbered text of a family ("error",
+// "message", ...): which argument is the number, and which arguments fill
+// "^1".."^3" (caret -> argument index).
+struct NumberedFunction {
+    std::string family;
+    size_t numberArgument = 0;
+    std::map<int, size_t> caretArguments;
+};
+
+// What to look for in one plug-in's sources.
+struct ScanRules {
+    std::map<std::string, NumberedFunction> functions;  // the known ones; their wrappers are found
+    std::map<std::string, int> limits;                  // family -> its highest number (from 1)
+    std::string statusFamily;                           // the family statuses are shown in; empty: none
+    std::string statusConstantPrefix;                   // constants named so are all statuses ("kEngine")
+};
 
 // Where a number was seen, for the test's message.
 struct Use {
@@ -38,15 +53,15 @@ struct Use {
 };
 
 struct Findings {
-    std::map<int, std::vector<Use>> errors;    // error numbers 1..377
-    std::map<int, std::vector<Use>> messages;  // message numbers 1..236
-    std::map<std::string, std::string> keys;   // literal message key -> file:line
-    std::vector<std::string> unread;           // number arguments of a form the scan cannot read
+    std::map<std::string, std::map<int, std::vector<Use>>> numbers;  // family -> number -> where
+    std::map<std::string, std::string> keys;                         // literal message key -> file:line
+    std::vector<std::string> unread;                                 // number arguments of a form the scan cannot read
 };
 
 // Scans every .cpp and .h below the folders (skipping "tests" and "fuzz"
 // folders). Paths in the findings are relative to `root`.
-Findings ScanSources(const std::filesystem::path& root, const std::vector<std::string>& folders);
+Findings ScanSources(const std::filesystem::path& root, const std::vector<std::string>& folders,
+                     const ScanRules& rules);
 
 // The text with comments, string and character literals blanked (newlines
 // kept); the string literals' contents with their offsets go to `literals`.

@@ -11,9 +11,11 @@
 #include <rapidjson/document.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -89,30 +91,109 @@ std::string Uses(const std::vector<scan::Use>& uses) {
     return out;
 }
 
-// Numbered texts: each number the merge plug-in's code can show has a text
-// under the key the code looks up, with the placeholders its calls fill.
-void ExpectNumberedTexts(const std::map<int, std::vector<scan::Use>>& numbers, const char* family,
-                         const char* (*keyOf)(int32_t), const std::map<std::string, std::string>& english,
-                         std::vector<std::string>* missing) {
-    for (const auto& [number, uses] : numbers) {
-        const char* key = keyOf(number);
-        ASSERT_NE(key, nullptr) << family << " " << number;
-        const auto text = english.find(key);
-        if (text == english.end() || text->second.empty()) {
-            missing->push_back(std::string(family) + " " + std::to_string(number) + " (" + key + "), shown at " +
-                               Uses(uses));
-            continue;
+// How one plug-in's numbered texts are found and keyed.
+struct NumberedScheme {
+    std::string plugIn;                // its resources folder
+    std::vector<std::string> folders;  // its sources
+    scan::ScanRules rules;
+    std::map<std::string, std::string> families;  // "<word><kind>" of its keys ("VNCVErrStr") -> family
+    // The keys a number of a family is looked up under: one for each build
+    // of the plug-in.
+    std::function<std::vector<std::string>(const std::string& family, int number)> keys;
+};
+
+// The prefixes the driver builds put before their keys ("CVPD_PREFIX=0x178C00").
+std::vector<std::string> DriverPrefixes() {
+    std::ifstream in(kRoot / "driver" / "CMakeLists.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> prefixes;
+    const std::regex prefix(R"(CVPD_PREFIX=(0x[0-9A-F]{6}))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), prefix); it != std::sregex_iterator(); ++it)
+        prefixes.push_back((*it)[1].str());
+    return prefixes;
+}
+
+std::vector<NumberedScheme> Schemes() {
+    std::vector<NumberedScheme> schemes;
+    const auto folders = PlugInFolders();
+
+    NumberedScheme merge;
+    merge.plugIn = "Corvane";
+    merge.folders = folders.at("Corvane");
+    merge.folders.push_back("toolkit");  // the toolkit's numbered texts are the merge plug-in's
+    merge.rules.functions = {
+        {"ShowErrorAlert", {"error", 1, {}}},
+        {"ShowErrorAlertParams", {"error", 1, {{1, 2}, {2, 3}, {3, 4}}}},
+        {"GetErrorPStr", {"error", 1, {}}},
+        {"GetErrorKey", {"error", 0, {}}},
+        {"GetMessagePStr", {"message", 1, {}}},
+        {"GetMessageKey", {"message", 0, {}}},
+        // fetches the message and asks with the values: the link between the
+        // two is no forwarded parameter, so it is given here
+        {"AskAbortOrContinueMessage", {"message", 0, {{1, 1}, {2, 2}, {3, 3}}}},
+    };
+    merge.rules.limits = {{"error", kErrorTextCount}, {"message", kMessageTextCount}};
+    merge.rules.statusFamily = "error";  // the merge plug-in reports a status n as error text n
+    merge.rules.statusConstantPrefix = "kEngine";
+    merge.families = {{"VNCVErrStr", "error"}, {"VNCVMsgStr", "message"}};
+    merge.keys = [](const std::string& family, int number) {
+        const char* key = family == "error" ? GetErrorKey(number) : GetMessageKey(number);
+        return key ? std::vector<std::string>{key} : std::vector<std::string>{};
+    };
+    schemes.push_back(merge);
+
+    // The three drivers share their sources and their resources; each looks
+    // its texts up under its own prefix, message and size name 8 under "Keyy".
+    NumberedScheme driver;
+    driver.plugIn = "CorvaneDriver";
+    driver.folders = folders.count("CorvaneDriver") ? folders.at("CorvaneDriver") : std::vector<std::string>{};
+    driver.rules.functions = {
+        {"GetDriverMessageString", {"driver message", 1, {}}},
+        {"SetDriverMessageKey", {"driver message", 1, {}}},
+        {"GetDriverSizeString", {"driver size", 1, {}}},
+    };
+    driver.rules.limits = {{"driver message", 68}, {"driver size", 32}};
+    driver.families = {{"CVPDMsgStr", "driver message"}, {"CVPDSizeStr", "driver size"}};
+    driver.keys = [prefixes = DriverPrefixes()](const std::string& family, int number) {
+        std::vector<std::string> keys;
+        const int limit = family == "driver message" ? 68 : 32;
+        if (number < 1 || number > limit) return keys;
+        for (const std::string& prefix : prefixes)
+            keys.push_back(prefix + "kCVPD" + (family == "driver message" ? "MsgStr" : "SizeStr") +
+                           std::to_string(number) + (number == 8 ? "Keyy" : "Key"));
+        return keys;
+    };
+    schemes.push_back(driver);
+    return schemes;
+}
+
+// Numbered texts: each number the code can show has a text under every key
+// it is looked up by, with the placeholders its calls fill.
+void ExpectNumberedTexts(const NumberedScheme& scheme, const scan::Findings& found,
+                         const std::map<std::string, std::string>& english, std::vector<std::string>* missing) {
+    for (const auto& [family, numbers] : found.numbers) {
+        for (const auto& [number, uses] : numbers) {
+            const std::vector<std::string> keys = scheme.keys(family, number);
+            EXPECT_FALSE(keys.empty()) << family << " " << number;
+            for (const std::string& key : keys) {
+                const auto text = english.find(key);
+                if (text == english.end() || text->second.empty()) {
+                    missing->push_back(family + " " + std::to_string(number) + " (" + key + "), shown at " +
+                                       Uses(uses));
+                    continue;
+                }
+                // Numbered texts travel as length-prefixed strings of the
+                // platform's 8-bit encoding: one byte a character, at most 255.
+                size_t characters = 0;
+                for (unsigned char c : text->second) characters += (c & 0xC0) != 0x80;
+                EXPECT_LE(characters, 255u) << key << " is cut short when shown: " << text->second;
+                for (const scan::Use& use : uses)
+                    for (int caret : use.carets)
+                        EXPECT_NE(text->second.find("^" + std::to_string(caret)), std::string::npos)
+                            << family << " " << number << " is given a value for ^" << caret << " at " << use.where
+                            << ", but its text has no ^" << caret << ": " << text->second;
+            }
         }
-        // Numbered texts travel as length-prefixed strings of the platform's
-        // 8-bit encoding: one byte a character, at most 255.
-        size_t characters = 0;
-        for (unsigned char c : text->second) characters += (c & 0xC0) != 0x80;
-        EXPECT_LE(characters, 255u) << family << " " << number << " is cut short when shown: " << text->second;
-        for (const scan::Use& use : uses)
-            for (int caret : use.carets)
-                EXPECT_NE(text->second.find("^" + std::to_string(caret)), std::string::npos)
-                    << family << " " << number << " is given a value for ^" << caret << " at " << use.where
-                    << ", but its text has no ^" << caret << ": " << text->second;
     }
 }
 
@@ -126,31 +207,33 @@ TEST(CorvaneStringTables, EachKeyIsGivenOncePerLocale) {
 }
 
 TEST(CorvaneStringTables, EveryNumberTheCodeShowsHasItsText) {
-    std::vector<std::string> folders = PlugInFolders().at("Corvane");
-    folders.push_back("toolkit");
-    const scan::Findings found = scan::ScanSources(kRoot, folders);
-    // The scan must see the calls it is there for; if it finds none, it is
-    // blind, not the code clean.
-    ASSERT_GT(found.errors.size(), 50u);
-    ASSERT_GT(found.messages.size(), 20u);
-    ASSERT_TRUE(found.errors.count(105) && found.messages.count(39) && found.messages.count(16));
-
-    if (std::getenv("CORVANE_LIST_NUMBERED_TEXTS")) {  // what the scan sees, for whoever writes the texts
-        for (const auto& [n, uses] : found.errors) std::cout << "error " << n << " " << Uses(uses) << "\n";
-        for (const auto& [n, uses] : found.messages) std::cout << "message " << n << " " << Uses(uses) << "\n";
+    for (const NumberedScheme& scheme : Schemes()) {
+        SCOPED_TRACE(scheme.plugIn);
+        const scan::Findings found = scan::ScanSources(kRoot, scheme.folders, scheme.rules);
+        if (scheme.plugIn == "Corvane") {
+            // The scan must see the calls it is there for; if it finds none,
+            // it is blind, not the code clean.
+            ASSERT_GT(found.numbers.count("error") ? found.numbers.at("error").size() : 0, 50u);
+            ASSERT_GT(found.numbers.count("message") ? found.numbers.at("message").size() : 0, 20u);
+            ASSERT_TRUE(found.numbers.at("error").count(105) && found.numbers.at("message").count(39) &&
+                        found.numbers.at("message").count(16));
+        }
+        if (std::getenv("CORVANE_LIST_NUMBERED_TEXTS")) {  // what the scan sees, for whoever writes the texts
+            for (const auto& [family, numbers] : found.numbers)
+                for (const auto& [n, uses] : numbers) std::cout << family << " " << n << " " << Uses(uses) << "\n";
+        }
+        // A number the scan cannot read is a text it cannot check: name it by
+        // a constant (or pass a variable that holds a status).
+        for (const std::string& u : found.unread) ADD_FAILURE() << "the scan cannot read this number: " << u;
+        const Tables tables = ReadTables(scheme.plugIn, nullptr);
+        const std::map<std::string, std::string> none;
+        const auto english = tables.find("en_US");
+        std::vector<std::string> missing;
+        ExpectNumberedTexts(scheme, found, english == tables.end() ? none : english->second, &missing);
+        std::ostringstream list;
+        for (const std::string& m : missing) list << "\n  " << m;
+        EXPECT_TRUE(missing.empty()) << missing.size() << " numbered texts are missing:" << list.str();
     }
-    // A number the scan cannot read is a text it cannot check: name it by a
-    // constant (or pass a variable that holds a status).
-    for (const std::string& u : found.unread) ADD_FAILURE() << "the scan cannot read this number: " << u;
-    const Tables tables = ReadTables("Corvane", nullptr);
-    ASSERT_TRUE(tables.count("en_US"));
-    const auto& english = tables.at("en_US");
-    std::vector<std::string> missing;
-    ExpectNumberedTexts(found.errors, "error", &GetErrorKey, english, &missing);
-    ExpectNumberedTexts(found.messages, "message", &GetMessageKey, english, &missing);
-    std::ostringstream list;
-    for (const std::string& m : missing) list << "\n  " << m;
-    EXPECT_TRUE(missing.empty()) << missing.size() << " numbered texts are missing:" << list.str();
 }
 
 TEST(CorvaneStringTables, EveryKeyTheCodeNamesHasItsText) {
@@ -160,7 +243,7 @@ TEST(CorvaneStringTables, EveryKeyTheCodeNamesHasItsText) {
         const auto english = own.find("en_US");
         // The toolkit's own texts travel with the merge plug-in.
         if (plugIn == "Corvane") folders.push_back("toolkit");
-        for (const auto& [key, where] : scan::ScanSources(kRoot, folders).keys) {
+        for (const auto& [key, where] : scan::ScanSources(kRoot, folders, {}).keys) {
             const bool has = english != own.end() && english->second.count(key) && !english->second.at(key).empty();
             EXPECT_TRUE(has) << key << " (named at " << where << ") has no English text in resources/" << plugIn;
         }
@@ -168,25 +251,30 @@ TEST(CorvaneStringTables, EveryKeyTheCodeNamesHasItsText) {
 }
 
 // Numbered keys in the tables follow the scheme "<prefix>k<word>ErrStr<n>Key"
-// (MsgStr, SizeStr) and, for the merge plug-in's, are spelled as its code
-// looks them up, so none of them is dead.
+// (MsgStr, SizeStr) and are spelled as the code looks them up, so none of
+// them is dead.
 TEST(CorvaneStringTables, NumberedKeysAreTheOnesTheCodeLooksUp) {
     const std::regex numbered(R"(^0x[0-9A-F]{6}k([A-Za-z]+?)(ErrStr|MsgStr|SizeStr)([0-9]+)(Keyy?)$)");
     const std::regex loose(R"((ErrStr|MsgStr|SizeStr)[0-9])");
+    const std::vector<NumberedScheme> schemes = Schemes();
     for (const auto& [plugIn, folders] : PlugInFolders()) {
+        const NumberedScheme* scheme = nullptr;
+        for (const NumberedScheme& s : schemes)
+            if (s.plugIn == plugIn) scheme = &s;
         for (const auto& [locale, table] : ReadTables(plugIn, nullptr)) {
             for (const auto& [key, text] : table) {
                 if (!std::regex_search(key, loose)) continue;
                 std::smatch m;
                 EXPECT_TRUE(std::regex_match(key, m, numbered)) << plugIn << " " << locale << ": " << key;
-                if (m.empty() || plugIn != "Corvane" || m[1].str() != "VNCV") continue;
-                const int number = std::stoi(m[3].str());
-                const char* expected = m[2].str() == "ErrStr"   ? GetErrorKey(number)
-                                       : m[2].str() == "MsgStr" ? GetMessageKey(number)
-                                                                : nullptr;
-                EXPECT_TRUE(expected && key == expected)
-                    << locale << ": " << key << " is never looked up; the code's key for it is "
-                    << (expected ? expected : "(none: out of range)");
+                if (m.empty() || !scheme) continue;
+                const auto family = scheme->families.find(m[1].str() + m[2].str());
+                if (family == scheme->families.end()) continue;
+                const std::vector<std::string> keys = scheme->keys(family->second, std::stoi(m[3].str()));
+                std::string expected;
+                for (const std::string& k : keys) expected += (expected.empty() ? "" : ", ") + k;
+                EXPECT_TRUE(std::find(keys.begin(), keys.end(), key) != keys.end())
+                    << plugIn << " " << locale << ": " << key << " is never looked up; the code's keys for "
+                    << family->second << " " << m[3].str() << " are: " << (keys.empty() ? "none" : expected);
             }
         }
     }
@@ -226,6 +314,7 @@ TEST(CorvaneStringTables, ScanReadsTheFormsTheCodeUses) {
                "    EngineStatus = 64;\n"
                "    NewEntry(slots, 43);\n"
                "    list.NewEntry(slots, 44);\n"
+               "    GetDriverSizeString(text, 8);\n"
                "}\n"
                "int16_t NewEntry(Entry* slots, int16_t noMemory) {\n"
                "    int16_t result = 0;\n"
@@ -240,21 +329,33 @@ TEST(CorvaneStringTables, ScanReadsTheFormsTheCodeUses) {
         std::ofstream test(folder / "src" / "tests" / "b.cpp");
         test << "void T() { GetMessagePStr(t, 77); }\n";
     }
-    const scan::Findings found = scan::ScanSources(folder, {"src"});
+    const std::vector<NumberedScheme> schemes = Schemes();
+    const scan::Findings found = scan::ScanSources(folder, {"src"}, schemes.at(0).rules);
+    const scan::Findings driver = scan::ScanSources(folder, {"src"}, schemes.at(1).rules);
     fs::remove_all(folder);
 
-    std::set<int> errors, messages;
-    for (const auto& [n, uses] : found.errors) errors.insert(n);
-    for (const auto& [n, uses] : found.messages) messages.insert(n);
-    EXPECT_EQ(errors, (std::set<int>{12, 16, 39, 43, 64, 105, 302, 303, 304}));
-    EXPECT_EQ(messages, (std::set<int>{39, 40, 41, 44, 53, 54}));
-    ASSERT_TRUE(found.errors.count(105));
-    EXPECT_EQ(found.errors.at(105).front().carets, (std::set<int>{1}));
-    EXPECT_EQ(found.errors.at(105).front().where, "src/a.cpp:21");
-    ASSERT_TRUE(found.messages.count(39) && found.messages.count(44));
-    EXPECT_EQ(found.messages.at(39).front().carets, (std::set<int>{1}));
-    EXPECT_EQ(found.messages.at(44).front().carets, (std::set<int>{1}));
-    EXPECT_TRUE(found.messages.at(40).front().carets.empty());
+    auto numbers = [](const scan::Findings& f, const std::string& family) {
+        std::set<int> out;
+        if (f.numbers.count(family))
+            for (const auto& [n, uses] : f.numbers.at(family)) out.insert(n);
+        return out;
+    };
+    EXPECT_EQ(numbers(found, "error"), (std::set<int>{12, 16, 39, 43, 64, 105, 302, 303, 304}));
+    EXPECT_EQ(numbers(found, "message"), (std::set<int>{39, 40, 41, 44, 53, 54}));
+    ASSERT_EQ(found.numbers.size(), 2u);
+    const auto& errors = found.numbers.at("error");
+    const auto& messages = found.numbers.at("message");
+    EXPECT_EQ(errors.at(105).front().carets, (std::set<int>{1}));
+    EXPECT_EQ(errors.at(105).front().where, "src/a.cpp:21");
+    EXPECT_EQ(messages.at(39).front().carets, (std::set<int>{1}));
+    EXPECT_EQ(messages.at(44).front().carets, (std::set<int>{1}));
+    EXPECT_TRUE(messages.at(40).front().carets.empty());
+    // the drivers' rules see only their own functions, and no statuses
+    EXPECT_EQ(numbers(driver, "driver size"), (std::set<int>{8}));
+    EXPECT_EQ(driver.numbers.size(), 1u);
+    EXPECT_EQ(schemes.at(1).keys("driver size", 8).front(), "0x178C00kCVPDSizeStr8Keyy");
+    EXPECT_EQ(schemes.at(1).keys("driver message", 68).size(), 3u);
+    EXPECT_TRUE(schemes.at(1).keys("driver message", 69).empty());
     ASSERT_EQ(found.unread.size(), 1u);
     EXPECT_EQ(found.unread.front(), "src/a.h:3: ShowErrorAlert(... kBase + 2 ...)");
     EXPECT_EQ(found.keys.size(), 1u);
