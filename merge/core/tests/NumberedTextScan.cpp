@@ -110,7 +110,11 @@ std::string ParameterName(const std::string& declaration) {
     std::string d = declaration.substr(0, declaration.find('='));
     d = Trim(d);
     size_t end = d.size();
-    while (end > 0 && d[end - 1] == ']') end = d.rfind('[', end - 1);  // arrays
+    while (end > 0 && d[end - 1] == ']') {  // arrays
+        const size_t bracket = d.rfind('[', end - 1);
+        if (bracket == std::string::npos) break;
+        end = bracket;
+    }
     d = Trim(d.substr(0, end));
     size_t start = d.size();
     while (start > 0 && IsIdent(d[start - 1])) --start;
@@ -134,6 +138,7 @@ std::string Where(const SourceFile& file, size_t offset) {
     return file.path + ":" + std::to_string(LineOf(file, offset));
 }
 
+// Braced arrays by name ("const int16_t texts[4] = {53, 54, 55, 56}").
 void CollectArrays(SourceFile* file) {
     const std::string& t = file->text;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -154,6 +159,7 @@ void CollectArrays(SourceFile* file) {
     }
 }
 
+// Named constants and enum entries ("kName = 12", "kName = kOther").
 void CollectConstants(SourceFile* file) {
     CollectArrays(file);
     const std::string& t = file->text;
@@ -288,7 +294,8 @@ private:
                 const std::string previous = t.substr(w, before - w);
                 declaration = !member && previous != "return" && previous != "else" && previous != "case" &&
                               previous != "throw" && previous != "co_return" && previous != "do";
-                if (!IsIdent(t[before - 1])) declaration = !member && t[before - 2] != '&' && t[before - 2] != '-';
+                if (!IsIdent(t[before - 1]))
+                    declaration = !member && before > 1 && t[before - 2] != '&' && t[before - 2] != '-';
             }
             file->calls.push_back(Call{name, i, open, close, bodyOpen, bodyClose, member, declaration});
             i = end - 1;
