@@ -68,8 +68,9 @@ TEST_F(AppPrefs_, StartUpWritesTheDefaultsWithTheRunStateOfThisProcess) {
     EXPECT_EQ(At<int32_t>(file, 32), 211);
 
     // The missing-data texts, addressed as the pulls address them.
-    const char* texts[2][6] = {{"<No Data>", "<No Match>", "<Bad Tag>", "<Missing Article>", "<End of Data>", ""},
-                               {"<No Data>", "<No Match>", "<Bad Tag>", "<Missing Picture>", "<End of Data>", ""}};
+    const char* texts[2][6] = {
+        {"<No Data>", "<No Match>", "<Bad Tag>", "<Missing Article>", "<End of Data>", "<Stack Pad>"},
+        {"<No Data>", "<No Match>", "<Bad Tag>", "<Missing Picture>", "<End of Data>", "<Stack Pad>"}};
     for (int group = 0; group < 2; ++group) {
         for (int condition = 0; condition < 6; ++condition) {
             const std::size_t entry = 40 + group * 1542 + condition * 257;
