@@ -52,6 +52,8 @@ protected:
 
 TEST_F(Startup, InstallsTheIdleTaskFirstThenRegistersTheBatchClientThenTheRestInOrder) {
     StartHost();
+    EXPECT_TRUE(Session().Failures().empty());
+    for (const std::string& warning : Session().Warnings()) ADD_FAILURE() << warning;
     ASSERT_EQ(BatchCalls().size(), 1u);
     const coretest::BatchCall& registered = BatchCalls()[0];
     EXPECT_EQ(registered.call, "register");
