@@ -177,6 +177,10 @@ struct FileDataSource {
     int16_t indexFile;             // descriptor, open for reading while the source is open
     IndexBlockCache blocks[4];
     DataFileCache data;
+    // Where the last record the index holds ends in the data file (the
+    // file's size when it was indexed); looked up once, by IsIndexCurrent.
+    int64_t indexedEnd;
+    uint8_t indexedEndKnown;
 };
 
 // Module sources --------------------------------------------------------

@@ -170,6 +170,95 @@ TEST_F(FileSources, AnUnchangedFileIsReusedATouchedOneRebuilt) {
     EXPECT_GT(ProgressWindowEvents().size(), rebuilt);
 }
 
+// The record of a key as the open source holds it ("<none>" when none).
+std::string RecordOfKey(DataSource* source, const std::string& key) {
+    P search(key);
+    int32_t number = -1;
+    const uint8_t* descriptor = nullptr;
+    const uint8_t* record = nullptr;
+    EXPECT_EQ(FindRecordDescriptor(source->file, &number, search, nullptr, &descriptor, &record, 0), 0);
+    if (!descriptor) return "<none>";
+    return std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
+}
+
+// An index serves only the very file it was built from: a file rewritten
+// within the same second (same date, another size) and a file replaced by
+// an older copy (another date, the same size) are both indexed again, whether
+// the source stayed open in the registry or the index is opened anew.
+TEST_F(FileSources, AnIndexServesOnlyTheFileItWasBuiltFrom) {
+    const int64_t second = 1700000000;
+    const std::string first = "key,name\r\nA1,Ann\r\n";
+    const std::string sameSecond = "key,name\r\nA1,Annabel\r\nB2,Bo\r\n";
+    const std::string olderCopy = "key,name\r\nA1,Annabel\r\nB2,Cy\r\n";
+    ASSERT_EQ(sameSecond.size(), olderCopy.size());
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "index opened anew" : "source kept open");
+        ShutdownDataSources(0);
+        SetC(definition->databasePath, "");
+        const std::string data = Data(reopened ? "anew.csv" : "kept.csv", first);
+        SetModified(data, second);
+        Opened opened = Open(definition, 0, 0, data.c_str());
+        ASSERT_NE(opened.source, nullptr);
+        EXPECT_EQ(RecordOfKey(opened.source, "A1"), "A1,Ann\r\n");
+        const std::size_t builds = ProgressWindowEvents().size();
+
+        struct Step {
+            const std::string* bytes;
+            int64_t date;
+            const char* a1;
+            const char* b2;
+        } steps[] = {
+            {&sameSecond, second, "A1,Annabel\r\n", "B2,Bo\r\n"},
+            {&olderCopy, second - 3600, "A1,Annabel\r\n", "B2,Cy\r\n"},
+        };
+        std::size_t expectedBuilds = builds;
+        for (const Step& step : steps) {
+            Spit(data, *step.bytes);
+            SetModified(data, step.date);
+            if (reopened) ResetDataSourceRegistry(0);
+            Opened again = Open(definition, 1);
+            ASSERT_EQ(again.status, 0);
+            ASSERT_NE(again.source, nullptr);
+            EXPECT_GT(ProgressWindowEvents().size(), expectedBuilds) << "indexed again";
+            expectedBuilds = ProgressWindowEvents().size();
+            EXPECT_EQ(RecordOfKey(again.source, "A1"), step.a1);
+            EXPECT_EQ(RecordOfKey(again.source, "B2"), step.b2);
+            EXPECT_EQ(Count(again.source, 1), 3);
+            // The new index is current for the file as it now is.
+            Opened settled = Open(definition, 1);
+            EXPECT_EQ(settled.source, again.source);
+            EXPECT_EQ(ProgressWindowEvents().size(), expectedBuilds) << "nothing more to index";
+        }
+    }
+}
+
+// The size an index was built for is where its last record ends; bytes at
+// the very end that only began a delimiter or the qualifier belong to no
+// record, and a file ending in them is still current.
+TEST_F(FileSources, ATailThatOnlyBeganADelimiterKeepsTheIndexCurrent) {
+    definition->textQualifierOn = 1;
+    Set(definition->textQualifier, "''");
+    definition->fileType = 5;
+    Set(definition->fDelimiter, ";;");
+    for (const char* tail : {"\r", "'", ";"}) {
+        SCOPED_TRACE(tail);
+        ShutdownDataSources(0);
+        SetC(definition->databasePath, "");
+        const std::string data = Data("tail.csv", std::string("key;;name\r\nA1;;Ann") + tail);
+        Opened opened = Open(definition, 0, 0, data.c_str());
+        ASSERT_NE(opened.source, nullptr);
+        EXPECT_EQ(RecordOfKey(opened.source, "A1"), "A1;;Ann") << "the tail is no record's";
+        const std::size_t builds = ProgressWindowEvents().size();
+        Opened again = Open(definition, 1);
+        EXPECT_EQ(again.source, opened.source);
+        EXPECT_EQ(ProgressWindowEvents().size(), builds) << "not indexed again";
+        ResetDataSourceRegistry(0);
+        Opened reopened = Open(definition, 1);
+        ASSERT_NE(reopened.source, nullptr);
+        EXPECT_EQ(ProgressWindowEvents().size(), builds) << "nor when the index is opened anew";
+    }
+}
+
 TEST_F(FileSources, RecordCountsStopAtTheLastRecordWithContent) {
     const std::string data = Data("tail.csv", "key,name\r\nA1,Ann\r\nB2,Bo\r\n\r\n\r\n");
     Opened opened = Open(definition, 0, 0, data.c_str());
