@@ -84,6 +84,7 @@ enum : int16_t {
     kEngineTempCreate = 202,
     kEngineTempDelete = 203,
     kEngineEncodingCheckOpen = 205,
+    kEngineDataFileUTF16 = 207,    // Continue at the UTF-16 warning: the file cannot be read
     kEngineSqlConnection = 280,
     kEngineSqlConnect = 281,
     kEngineSqlMemory = 282,

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "FieldValueSupport.h"
+#include "alerts/Alerts.h"
+#include "core/AlertSeam.h"
 #include "records/sources/DataSources.h"
 
 namespace {
@@ -257,6 +260,90 @@ TEST_F(FileSources, ATailThatOnlyBeganADelimiterKeepsTheIndexCurrent) {
         ASSERT_NE(reopened.source, nullptr);
         EXPECT_EQ(ProgressWindowEvents().size(), builds) << "nor when the index is opened anew";
     }
+}
+
+std::vector<std::string> IndexFolderFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(GetIndexFolder().GetPath()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A data file handed over by path (the hint, or a bus request) gets the
+// same encoding check as one the user chooses: a UTF-16 file gets its
+// warning, and Continue ends in error 207, which its text explains; after
+// Abort, or another warning's Abort, the file is not taken either. No index
+// file is made in any case.
+TEST_F(FileSources, AFileHandedOverByPathHasItsEncodingChecked) {
+    const std::string utf16 = Data("wide.csv", std::string("\xFF\xFE", 2) + std::string("A\0,\0B\0\r\0\n\0", 10));
+    const std::string utf8 = Data("utf8.csv", "key,name\r\nA1,Jos\xC3\xA9\r\n");
+    struct Case {
+        const char* way;
+        const std::string* path;
+        bool bus;  // handed over by a bus request instead of the hint
+        bool answer;
+        int16_t question, status;
+    } cases[] = {
+        {"hint, Continue", &utf16, false, true, 230, kEngineDataFileUTF16},
+        {"hint, Abort", &utf16, false, false, 230, 0},
+        {"bus request, Continue", &utf16, true, true, 230, kEngineDataFileUTF16},
+        {"hint, UTF-8 read as 8-bit, Abort", &utf8, false, false, 229, 0},
+    };
+    const std::vector<std::string> before = IndexFolderFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        datatest::ClearShown();
+        SetC(definition->databasePath, "");
+        BusJobFlags = BusJobFlagBytes{};
+        BusJobDataFilePathSeam() = c.bus ? *c.path : std::string();
+        BusJobFlags.automation = c.bus ? 1 : 0;
+        BusJobFlags.showAlerts = 1;
+        Answer({c.answer});
+        Opened opened = Open(definition, 0, 0, c.bus ? nullptr : c.path->c_str());
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.sourceStatus, kSourceNone) << "the data file was not taken";
+        EXPECT_EQ(opened.source, nullptr);
+        EXPECT_EQ(Questions(), (std::vector<std::string>{Message(c.question)}));
+        EXPECT_EQ(definition->databasePath[0], 0) << "no index file is kept";
+        EXPECT_EQ(IndexFolderFiles(), before) << "no index file is made";
+    }
+    BusJobDataFilePathSeam().clear();
+    BusJobFlags = BusJobFlagBytes{};
+
+    // The error is the engine's numbered error, and says what is wrong.
+    datatest::ClearShown();
+    ShowErrorAlert(nullptr, kEngineDataFileUTF16);
+    const std::vector<std::string> shown = datatest::AlertTexts("error alert");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("UTF-16"), std::string::npos) << shown[0];
+}
+
+// A data file that an index names, replaced by a UTF-16 file, is not
+// indexed again: Continue ends in error 207 and the old index file is left
+// as it was; a job from the bus without alerts takes Continue unasked.
+TEST_F(FileSources, AUTF16FileInPlaceOfTheIndexedOneIsNotIndexed) {
+    const std::string data = Data("swap.csv", "key,name\r\nA1,Ann\r\n");
+    SetModified(data, 1700000000);
+    Opened opened = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(opened.source, nullptr);
+    const std::string index = definition->databasePath;
+    const std::string built = Slurp(index);
+    Spit(data, std::string("\xFE\xFF", 2) + std::string("\0A\0,\0B\0\r\0\n", 10));
+    SetModified(data, 1700000100);
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation ? "automation" : "interactive");
+        datatest::ClearShown();
+        BusJobFlags.automation = automation ? 1 : 0;
+        if (!automation) Answer({true});
+        Opened again = Open(definition, 1);
+        EXPECT_EQ(again.status, kEngineDataFileUTF16);
+        EXPECT_EQ(again.sourceStatus, kSourceContinuedUTF16);
+        EXPECT_EQ(again.source, nullptr);
+        EXPECT_EQ(Questions().size(), automation ? 0u : 1u);
+        EXPECT_EQ(Slurp(index), built) << "the index file is not written";
+    }
+    BusJobFlags = BusJobFlagBytes{};
 }
 
 TEST_F(FileSources, RecordCountsStopAtTheLastRecordWithContent) {
