@@ -408,6 +408,8 @@ TEST_F(FileSources, TheStateTheDialogsShow) {
     State touched = state(definition);
     EXPECT_EQ(touched.has, 1);
     EXPECT_EQ(touched.ready, 0);
+    SetModified(data, 1699999900);
+    EXPECT_EQ(state(definition).ready, 0) << "an older copy in its place";
 
     // No index file: the data file named by the definition, when it exists.
     SetC(definition->databasePath, (work / "none.idx").string());
