@@ -16,6 +16,7 @@
 #include "alerts/Alerts.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "strings/UTF8.h"
 #include "alerts/CaretParams.h"
 #include "alerts/MessageKeys.h"
 #include "core/DocumentSettingsSeam.h"
@@ -338,7 +339,7 @@ int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t s
     if (name) std::memset(name, 0, 32);
     const UIDRef front = FrontDocumentRef();
     PStr255 fileName;
-    CopyCStrToPStr(fileName, documentFile.GetName().c_str());
+    CopyUTF8ToPStr(documentFile.GetName(), fileName, sizeof fileName);
 
     UIDRef document = OpenDocumentOfFile(documentFile);
     const bool openedHere = document.IsNil();
@@ -358,7 +359,8 @@ int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t s
     uint8_t carriedName[32];
     if (const int16_t read = ReadCarriedName(carried, carriedName)) {
         DisposeHandle(carried);
-        ShowErrorAlertParams(nullptr, read, fileName, nullptr, nullptr);
+        const bool numbered = read >= 1 && read <= kErrorTextCount;
+        ShowErrorAlertParams(nullptr, numbered ? read : kNoCarriedDefinition, fileName, nullptr, nullptr);
         return 1;
     }
 
