@@ -359,8 +359,10 @@ int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t s
     uint8_t carriedName[32];
     if (const int16_t read = ReadCarriedName(carried, carriedName)) {
         DisposeHandle(carried);
-        const bool numbered = read >= 1 && read <= kErrorTextCount;
-        ShowErrorAlertParams(nullptr, numbered ? read : kNoCarriedDefinition, fileName, nullptr, nullptr);
+        // The reader's own error where it has a text, else the plain refusal.
+        int16_t shown = kNoCarriedDefinition;
+        if (read >= 1 && read <= kErrorTextCount) shown = read;
+        ShowErrorAlertParams(nullptr, shown, fileName, nullptr, nullptr);
         return 1;
     }
 
