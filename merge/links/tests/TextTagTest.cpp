@@ -9,6 +9,7 @@
 #include "IGraphicAttribute.h"
 #include "IGraphicAttributeUtils.h"
 #include "IGraphicStyle.h"
+#include "IMemoryAllocator.h"
 #include "IRealNumberData.h"
 #include "ISwatch.h"
 #include "ISwatchUtils.h"
@@ -27,7 +28,7 @@ namespace {
 
 using namespace datatagtest;
 
-std::vector<ParsedTextTag> Parse(const std::string& text, int16_t* memoryError = nullptr) {
+ParsedTextTags Parse(const std::string& text, int16_t* memoryError = nullptr) {
     return ParseTextTags(static_cast<int32_t>(text.size()), reinterpret_cast<const uint8_t*>(text.data()),
                          memoryError);
 }
@@ -86,8 +87,8 @@ TEST_F(TextTagParser, FieldsAndErrorCodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.text);
-        const std::vector<ParsedTextTag> tags = Parse(c.text);
-        ASSERT_EQ(tags.size(), 1u);
+        const ParsedTextTags tags = Parse(c.text);
+        ASSERT_EQ(tags.Count(), 1);
         const ParsedTextTag& tag = tags[0];
         EXPECT_EQ(tag.error, c.error);
         EXPECT_EQ(tag.position, 0);
@@ -105,9 +106,9 @@ TEST_F(TextTagParser, FieldsAndErrorCodes) {
 
 TEST_F(TextTagParser, KindsBmediaApplyFlagNamesAndNotes) {
     MergeModuleMode = 1;  // the third field is the search criteria
-    std::vector<ParsedTextTag> tags =
+    ParsedTextTags tags =
         Parse("<!$K;E;SC;ST;n%251;n2;n3;2;0a0B;1;one;two;three:W>x<!$K;E;;;;;;;;0:V>");
-    ASSERT_EQ(tags.size(), 2u);
+    ASSERT_EQ(tags.Count(), 2);
     const ParsedTextTag& tag = tags[0];
     EXPECT_EQ(tag.error, 0);
     EXPECT_EQ(PStr(tag.link.searchCriteria), "SC");
@@ -141,21 +142,21 @@ TEST_F(TextTagParser, KindsBmediaApplyFlagNamesAndNotes) {
 }
 
 TEST_F(TextTagParser, EveryOpenerIsOneTagAndErrorsResumeRightAfterIt) {
-    const std::vector<ParsedTextTag> tags = Parse("ab<!$K1:x> and [!$A;B:y] and <!$C;D:z>");
-    ASSERT_EQ(tags.size(), 3u);
+    const ParsedTextTags tags = Parse("ab<!$K1:x> and [!$A;B:y] and <!$C;D:z>");
+    ASSERT_EQ(tags.Count(), 3);
     EXPECT_EQ(tags[0].error, kTagBadSeparators);
     EXPECT_EQ(tags[0].position, 2);
     EXPECT_EQ(tags[1].error, 0);
     EXPECT_EQ(tags[1].position, 15);
     EXPECT_EQ(tags[2].position, 29);
     // A ">" is looked for only up to the next opener.
-    const std::vector<ParsedTextTag> cut = Parse("<!$A;B:x <!$C;D:y>");
-    ASSERT_EQ(cut.size(), 2u);
+    const ParsedTextTags cut = Parse("<!$A;B:x <!$C;D:y>");
+    ASSERT_EQ(cut.Count(), 2);
     EXPECT_EQ(cut[0].error, kTagNoEnd);
     EXPECT_EQ(cut[1].error, 0);
-    EXPECT_TRUE(Parse("no tags <! $ here").empty());
+    EXPECT_EQ(Parse("no tags <! $ here").Count(), 0);
     int16_t memoryError = -1;
-    EXPECT_TRUE(Parse("", &memoryError).empty());
+    EXPECT_EQ(Parse("", &memoryError).Count(), 0);
     EXPECT_EQ(memoryError, 0);
 }
 
@@ -306,6 +307,30 @@ TEST_F(TextTagApplyTest, ATagThatAsksToStayTextStaysAndKindOneAppliesALinkWithou
     EXPECT_EQ(Text(story), u"<!$K;E;;;;;;;;1;a;b;c:keep> bar");
     EXPECT_TRUE(AlertTexts().empty());
     EXPECT_EQ(KeyAt(0), "@28+3");
+}
+
+TEST_F(TextTagApplyTest, AParseThatRunsOutOfMemoryAppliesNothing) {
+    std::u16string text;
+    for (int i = 0; i < 20; ++i) text += u"<!$K;E:w> ";  // more tags than the list's first room
+    ASSERT_EQ(Insert(story, 0, text), 0);
+    InterfacePtr<IMemoryAllocatorControl> memory = Session<IMemoryAllocatorControl>();
+    ASSERT_TRUE(memory);
+    memory->SetFailing(true);
+    EXPECT_EQ(ParseAll(), -1);  // not even the copy of the text
+    memory->SetFailing(false);
+    EXPECT_EQ(Text(story), text);
+    // Every allocation of the parse in turn fails: 6, and the story unchanged.
+    int32_t outOfMemory = 0;
+    for (int32_t allowed = 1; allowed < 100; ++allowed) {
+        memory->FailAfter(allowed);
+        const int32_t result = ParseAll();
+        memory->FailAfter(-1);
+        if (result != kTagOutOfMemory) break;
+        ++outOfMemory;
+        EXPECT_EQ(Text(story), text) << allowed;
+    }
+    EXPECT_GE(outOfMemory, 2);  // the first room and its growth
+    EXPECT_TRUE(AlertTexts().empty());
 }
 
 // ---- the writer and the round trip -------------------------------------------

@@ -103,13 +103,14 @@ int32_t ParseDataTagsInText(const ITextModel* story, int32_t start, int32_t leng
         bytes[i] = c < 32 || c > 126 ? ' ' : static_cast<uint8_t>(c);
     }
     int16_t memoryError = 0;
-    std::vector<ParsedTextTag> tags = ParseTextTags(length, bytes, &memoryError);
+    const ParsedTextTags tags = ParseTextTags(length, bytes, &memoryError);
     DisposePtr(bytes);
     if (memoryError != 0) return kTagOutOfMemory;
 
     InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
     if (!cmds) return 0;
-    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
+    for (int32_t n = tags.Count() - 1; n >= 0; --n) {
+        const ParsedTextTag* tag = &tags[n];
         if (tag->error == kTagMissingField) {
             if (!AskAboutTag(MissingFieldKey(*tag))) break;
             continue;

@@ -1,7 +1,7 @@
 #include "links/texttags/TextTagParser.h"
 
 #include <cstring>
-#include <new>
+#include <cstdint>
 #include <utility>
 
 #include "records/settings/MergeModuleMode.h"
@@ -196,43 +196,58 @@ void CheckRequired(ParsedTextTag& tag) {
 
 }  // namespace
 
-ParsedTextTag::ParsedTextTag(ParsedTextTag&& other) noexcept { *this = std::move(other); }
-
-ParsedTextTag& ParsedTextTag::operator=(ParsedTextTag&& other) noexcept {
-    if (this == &other) return *this;
-    if (bmedia) DisposeHandle(bmedia);
-    error = other.error;
-    position = other.position;
-    length = other.length;
-    contentStart = other.contentStart;
-    contentLength = other.contentLength;
-    link = other.link;
-    bmedia = std::exchange(other.bmedia, nullptr);
-    bmediaLength = other.bmediaLength;
-    applyFlag = other.applyFlag;
-    std::memcpy(names, other.names, sizeof names);
-    return *this;
+ParsedTextTags::~ParsedTextTags() {
+    for (int32_t i = 0; i < count_; ++i)
+        if (MemHandle bmedia = (*this)[i].bmedia) DisposeHandle(bmedia);
+    if (records_) DisposeHandle(records_);
 }
 
-ParsedTextTag::~ParsedTextTag() {
-    if (bmedia) DisposeHandle(bmedia);
+ParsedTextTags::ParsedTextTags(ParsedTextTags&& other) noexcept
+    : records_(std::exchange(other.records_, nullptr)),
+      count_(std::exchange(other.count_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+const ParsedTextTag& ParsedTextTags::operator[](int32_t index) const {
+    return reinterpret_cast<const ParsedTextTag*>(*records_)[index];
 }
 
-std::vector<ParsedTextTag> ParseTextTags(int32_t count, const uint8_t* bytes, int16_t* memoryError) {
-    std::vector<ParsedTextTag> tags;
+bool ParsedTextTags::Append(const ParsedTextTag& tag) {
+    if (count_ == capacity_) {
+        const int32_t capacity = capacity_ == 0 ? 8 : capacity_ * 2;
+        const int64_t bytes = int64_t(capacity) * int64_t(sizeof(ParsedTextTag));
+        bool grown = false;
+        if (bytes <= INT32_MAX) {
+            if (!records_) {
+                records_ = NewHandle(static_cast<int32_t>(bytes));
+                grown = records_ != nullptr;
+            } else {
+                SetHandleSize(records_, static_cast<int32_t>(bytes));
+                grown = GetHandleSize(records_) == bytes;
+            }
+        }
+        if (!grown) {
+            if (tag.bmedia) DisposeHandle(tag.bmedia);
+            return false;
+        }
+        capacity_ = capacity;
+    }
+    std::memcpy(reinterpret_cast<ParsedTextTag*>(*records_) + count_, &tag, sizeof tag);
+    ++count_;
+    return true;
+}
+
+ParsedTextTags ParseTextTags(int32_t count, const uint8_t* bytes, int16_t* memoryError) {
+    ParsedTextTags tags;
     if (memoryError) *memoryError = 0;
     if (!bytes || count <= 0) return tags;
     for (int32_t at = 0; at < count;) {
         const int32_t open = FindOpener(bytes, count, at);
         if (open < 0) break;
-        try {
-            tags.emplace_back();
-        } catch (const std::bad_alloc&) {
-            if (memoryError) *memoryError = kTagOutOfMemory;
-            break;
-        }
-        ParsedTextTag& tag = tags.back();
+        ParsedTextTag tag;
+        std::memset(&tag, 0, sizeof tag);
         tag.position = open;
+        tag.length = 3;
+        tag.applyFlag = 1;
         tag.link.creatorWord = 6;
         Fields fields;
         if (ReadStructure(bytes, count, tag, &fields)) {
@@ -242,6 +257,10 @@ std::vector<ParsedTextTag> ParseTextTags(int32_t count, const uint8_t* bytes, in
             tag.length = 3;
         }
         at = open + tag.length;
+        if (!tags.Append(tag)) {
+            if (memoryError) *memoryError = kTagOutOfMemory;
+            break;
+        }
     }
     return tags;
 }

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "links/VarLinkRec.h"
 #include "memory/Handles.h"
@@ -41,30 +40,47 @@ enum TextTagError : int16_t {
 
 inline constexpr int32_t kTextTagMaxFields = 13;
 
-// One opener found, in text order.
+// One opener found. Its Bmedia block belongs to the list that holds it.
 struct ParsedTextTag {
-    ParsedTextTag() = default;
-    ParsedTextTag(ParsedTextTag&& other) noexcept;
-    ParsedTextTag& operator=(ParsedTextTag&& other) noexcept;
-    ParsedTextTag(const ParsedTextTag&) = delete;
-    ParsedTextTag& operator=(const ParsedTextTag&) = delete;
-    ~ParsedTextTag();
+    int16_t error;
+    int32_t position;       // of the opener
+    int32_t length;         // consumed from the opener: the whole tag, or 3 after a structural error
+    int32_t contentStart;
+    int32_t contentLength;
+    dbLinkRec link;
+    MemHandle bmedia;       // validated, not stored with the link; null when empty
+    int32_t bmediaLength;
+    int16_t applyFlag;      // 1 apply as a data tag, 2 leave as text
+    uint8_t names[3][31];   // length-prefixed, at most 30 each
+};
 
-    int16_t error = 0;
-    int32_t position = 0;       // of the opener
-    int32_t length = 3;         // consumed from the opener: the whole tag, or 3 after a structural error
-    int32_t contentStart = 0;
-    int32_t contentLength = 0;
-    dbLinkRec link{};
-    MemHandle bmedia = nullptr;  // validated, not stored with the link
-    int32_t bmediaLength = 0;
-    int16_t applyFlag = 1;       // 1 apply as a data tag, 2 leave as text
-    uint8_t names[3][31] = {};   // length-prefixed, at most 30 each
+// The tags of a parse in text order, kept in one handle of the toolkit's
+// memory that grows by doubling; frees every record and Bmedia block with
+// itself.
+class ParsedTextTags {
+public:
+    ParsedTextTags() = default;
+    ~ParsedTextTags();
+    ParsedTextTags(ParsedTextTags&& other) noexcept;
+    ParsedTextTags& operator=(ParsedTextTags&&) = delete;
+    ParsedTextTags(const ParsedTextTags&) = delete;
+    ParsedTextTags& operator=(const ParsedTextTags&) = delete;
+
+    int32_t Count() const { return count_; }
+    const ParsedTextTag& operator[](int32_t index) const;
+    // Takes the record (and its Bmedia block) in; false, the block freed,
+    // when memory runs out.
+    bool Append(const ParsedTextTag& tag);
+
+private:
+    MemHandle records_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
 };
 
 // Parses `count` bytes. `memoryError` (may be null) becomes 6 when a tag
-// record cannot be made; the list built so far is answered.
-std::vector<ParsedTextTag> ParseTextTags(int32_t count, const uint8_t* bytes, int16_t* memoryError);
+// record cannot be kept; the list built so far is answered.
+ParsedTextTags ParseTextTags(int32_t count, const uint8_t* bytes, int16_t* memoryError);
 
 // Hex digits of [start, end) after leading blanks, two a byte, into a new
 // handle (`*block`, the caller's) of `*length` bytes. 0 and no block for an
