@@ -28,7 +28,10 @@ InterfacePtr<IAttributeStrand> CharStrand(const ITextModel* story) {
 InterfacePtr<IDataTagTextAttr> TagAttrAt(const IAttributeStrand* strand, int32_t index, int32_t* runLength) {
     InterfacePtr<IDataTagTextAttr> attr(static_cast<IDataTagTextAttr*>(
         strand->QueryAttributeAt(index, GetModeOwnerClassID(), IID_IDATATAGTEXTATTR, runLength)));
-    if (attr && attr->GetText(1) == PMString(GetModeProductName(), PMString::kNoTranslate)) return attr;
+    // Made once: this runs for every run a search passes.
+    static const PMString kCorvane("Corvane", PMString::kNoTranslate);
+    static const PMString kVendora("Vendora", PMString::kNoTranslate);
+    if (attr && attr->GetText(1) == (MergeModuleMode == 0 ? kCorvane : kVendora)) return attr;
     return {};
 }
 
