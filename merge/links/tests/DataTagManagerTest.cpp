@@ -147,6 +147,35 @@ TEST_F(DataTagManagerTest, ATagAtTheEndOfItsThreadIsReportedOneShorter) {
     EXPECT_EQ(TagAt(total - 1), "none");
 }
 
+TEST_F(DataTagManagerTest, ASearchNeverLeavesTheThreadOfItsPosition) {
+    InterfacePtr<ICommand> cmd(Session<ITableUtils>()->BuildNewTableCmd(story, 23, 1, 2, {}));
+    ASSERT_TRUE(cmd);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef table = cmd->GetItemList().GetRef(0);
+    UIDRef cellStory;
+    int32_t cellStart = 0, cellLength = 0;
+    ASSERT_TRUE(Session<ITableUtils>()->GetCellTextRange(table, 0, 1, true, &cellStory, &cellStart, &cellLength));
+    ASSERT_EQ(Insert(story, cellStart, u"cell"), 0);
+    // A tag over the cell's text and its end mark ends one short of the thread's end.
+    InterfacePtr<IDataTagTextAttr> attr(
+        CreateDataTagTextAttr(Plain("Corvane"), Plain("Highlight"), Plain("Green"), Plain("Spare"), LinkBlock("C"), 0));
+    AttributeBossList list;
+    list.ApplyAttribute(attr.get());
+    ASSERT_EQ(Process(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, cellStart, 5, list)), 0);
+    EXPECT_EQ(TagAt(cellStart), std::to_string(cellStart) + "+4");
+    EXPECT_EQ(TagAt(cellStart + 4), "none");
+    // From the main text, the cell's tag is not found.
+    ASSERT_EQ(Tag(0, 5, "Main"), 0);
+    PMString keys[4];
+    int32_t start = 0, length = 1, tagStart = 0, tagLength = 0;
+    Manager()->GetNextDataTag(StoryModel().get(), keys, &start, &length, nullptr, &tagStart, &tagLength);
+    EXPECT_EQ(tagStart, -1);
+    // Nor the main text's from the cell.
+    start = cellStart, length = 0;
+    Manager()->GetPreviousDataTag(StoryModel().get(), keys, &start, &length, nullptr, &tagStart, &tagLength);
+    EXPECT_EQ(tagStart, -1);
+}
+
 TEST_F(DataTagManagerTest, RemovingWithNoLengthTakesTheWholeTagAtTheStart) {
     ASSERT_EQ(Tag(6, 3, "B"), 0);
     int32_t start = 7, length = 0;
