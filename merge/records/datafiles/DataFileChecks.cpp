@@ -273,8 +273,16 @@ int16_t CheckDataFileEncoding(const RecordDefinition* definition, const char* da
         case kEncodingUTF16LEBOM:
         case kEncodingUTF16BE:
         case kEncodingUTF16BEBOM:
+            // The engine reads data as bytes of an 8-bit or UTF-8 text, so a
+            // UTF-16 file would be indexed as nonsense: Continue cannot go on
+            // with it and ends in its own error, with nothing built for it.
             goOn = Ask(230);
             result = goOn ? kSourceContinuedUTF16 : kSourceAbortedUTF16;
+            if (goOn) {
+                if (continueFlag) *continueFlag = 0;
+                if (sourceStatus) *sourceStatus = result;
+                return kEngineDataFileUTF16;
+            }
             break;
         case kEncodingPlatform8Bit:
         case kEncodingNotText:
@@ -374,18 +382,16 @@ int16_t LocateDataFile(const RecordDefinition* definition, char* indexPath, char
     if (BusJobFlags.automation && !busPath.empty()) {
         if (!IsAcceptableBusDataFile(busPath)) return kEngineBusDataFileMissing;
         chosen = busPath;
-        status = CheckDataFileEncoding(definition, chosen.c_str(), &goOn, sourceStatus, status);
-        if (status != 0 || !goOn) return status;
     } else if (dataFileHint && FileExists(dataFileHint)) {
         chosen = dataFileHint;
     } else {
         std::string text(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
         if (!ChooseDataFile(text, &chosen)) return 0;
-        if (!dataFileHint) {
-            status = CheckDataFileEncoding(definition, chosen.c_str(), &goOn, sourceStatus, status);
-            if (status != 0 || !goOn) return status;
-        }
     }
+    // Whichever way the file came, its encoding is checked before anything
+    // is made for it.
+    status = CheckDataFileEncoding(definition, chosen.c_str(), &goOn, sourceStatus, status);
+    if (status != 0 || !goOn) return status;
     *cancelled = 0;
 
     if (replace) {

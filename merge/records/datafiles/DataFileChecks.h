@@ -36,8 +36,10 @@ int16_t AnalyseDataFile(const RecordDefinition* definition, const char* dataFile
 // classifies their encoding and warns when it does not fit the definition's
 // dataType (nothing happens for a definition without a name or a null path):
 // messages 229 (UTF-8 read as 8-bit), 230 (UTF-16), 236 (8-bit or binary
-// read as UTF-8). 205 when the file cannot be opened (the system's text goes
-// into EngineErrorText), 30 when memory is short.
+// read as UTF-8). A UTF-16 file cannot be read at all: Continue at its
+// warning gives 207 (source status 2, continue flag clear). 205 when the
+// file cannot be opened (the system's text goes into EngineErrorText), 30
+// when memory is short.
 int16_t CheckDataFileEncoding(const RecordDefinition* definition, const char* dataFilePath, uint8_t* continueFlag,
                               int16_t* sourceStatus, int16_t status);
 
@@ -50,7 +52,9 @@ int16_t CheckDataFileAgainstDefinition(const RecordDefinition* definition, uint8
                                        uint8_t* summary, int16_t status);
 
 // Finds the data file of the definition: the one a bus request names, else the hint when it
-// exists, else the one the user chooses; then creates a new index file for
+// exists, else the one the user chooses; checks its encoding whichever way
+// it came (CheckDataFileEncoding: an Abort or an error ends here, with
+// nothing created); then creates a new index file for
 // it in the index folder, whose path replaces `indexPath` (1,024 bytes).
 // With `replace` the old index file is removed first (only when it is one
 // of the engine's index files). `dataFilePath` (may be null) receives a heap

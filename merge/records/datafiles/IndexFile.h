@@ -84,9 +84,11 @@ int16_t OpenIndexFile(MemPoolPage** pool, DataSource* source, const RecordDefini
                       FileDataSource** fileSource, int16_t status);
 // Frees the caches, closes the index file and frees the FileDataSource.
 int16_t CloseFileDataSource(MemPoolPage** pool, DataSource* source, int16_t status);
-// Whether the index still fits the data file and the definition (data file
-// not newer, record-number table present when wanted, key field, key case,
-// delimiters, qualifier and encoding unchanged); when it does, the
+// Whether the index still fits the data file and the definition: the data
+// file has the date the index was built with and the size it had then (the
+// end of its last record), and the data cache holds it as it is now; the
+// record-number table is present when wanted; key field, key case,
+// delimiters, qualifier and encoding are unchanged. When it does, the
 // definition is copied into the source. 11 when the date cannot be read.
 int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definition, uint8_t* current,
                        int16_t status);

@@ -1,6 +1,9 @@
 // Opening an index file into memory, the currency test and the lookups.
+#include <algorithm>
 #include <cstring>
 
+#include "FileUtils.h"
+#include "IDFile.h"
 #include "core/PrefsSeam.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
@@ -222,6 +225,65 @@ int16_t CloseFileDataSource(MemPoolPage** pool, DataSource* source, int16_t stat
     return 0;
 }
 
+namespace {
+
+// Where the record that comes last in the data file ends: the last entry of
+// the record-number table, or without the table the furthest descriptor.
+// -1 when the index cannot tell.
+int64_t LastRecordEnd(FileDataSource* source) {
+    auto end = [](const uint8_t* descriptor) -> int64_t {
+        const int32_t offset = LoadInt32(descriptor + 8), length = LoadInt32(descriptor + 12);
+        return offset < 0 || length < 0 ? -1 : static_cast<int64_t>(offset) + length;
+    };
+    if (const int32_t records = CountIndexedRecords(source); records > 0) {
+        int32_t number = records - 1;
+        const uint8_t* descriptor = nullptr;
+        if (FindRecordDescriptor(source, &number, nullptr, nullptr, &descriptor, nullptr, 0) != 0 || !descriptor)
+            return -1;
+        return end(descriptor);
+    }
+    int64_t furthest = -1;
+    for (int64_t at = 0; at < source->blocks[kDescriptors].windowEnd;) {
+        int32_t length = 0;
+        const uint8_t* descriptor = DescriptorAt(source, at, &length);
+        if (!descriptor) return -1;
+        furthest = std::max(furthest, end(descriptor));
+        at += length;
+    }
+    return furthest;
+}
+
+// Bytes at the very end of a data file that had only begun a delimiter or
+// the qualifier when the file ended belong to no record, so the file is
+// longer than its last record by them.
+bool IsUnfinishedPattern(const uint8_t* tail, int64_t length, const RecordDefinition* definition) {
+    uint8_t field[kDelimiterCapacity], qualifier[kDelimiterCapacity];
+    if (BuildDelimiterStrings(definition, field, qualifier, 0) != 0) return false;
+    static constexpr uint8_t kCRLF[] = {2, '\r', '\n'};
+    const bool crlf = definition->osType == 1 || definition->osType == 3;  // automatic may have found CR LF
+    const uint8_t* const patterns[] = {field, qualifier, crlf ? kCRLF : nullptr};
+    for (const uint8_t* pattern : patterns)
+        if (pattern && length < pattern[0] && std::memcmp(tail, pattern + 1, length) == 0) return true;
+    return false;
+}
+
+// Whether the data cache holds the file the index was built from, as the
+// file is now: the same size on disk and in the cache, and the size the
+// file had when it was indexed (the end of its last record).
+bool HoldsIndexedDataFile(FileDataSource* source, const RecordDefinition* definition) {
+    const DataFileCache& data = source->data;
+    if (FileUtils::GetFileSize(IDFile(source->header.dataFilePath)) != data.fileSize) return false;
+    if (!source->indexedEndKnown) {
+        source->indexedEnd = LastRecordEnd(source);
+        source->indexedEndKnown = 1;
+    }
+    const int64_t end = source->indexedEnd;
+    if (end < 0 || end > data.fileSize) return false;
+    return end == data.fileSize || IsUnfinishedPattern(data.buffer + end, data.fileSize - end, definition);
+}
+
+}  // namespace
+
 int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definition, uint8_t* current,
                        int16_t status) {
     if (status != 0) return status;
@@ -230,9 +292,13 @@ int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definitio
     if (!source->data.buffer) return 0;
     uint32_t date = 0;
     if (GetFileModDate(source->header.dataFilePath, &date) != 0) return kEngineDataFileDate;
-    if (date > source->header.dataFileDate) return 0;
+    // Only the very file the index was built from: an older copy put in its
+    // place has another date, a rewrite within the same second another size.
+    if (date != source->header.dataFileDate) return 0;
     if (source->header.block4Offset == 0 && EnginePrefs().recordNumberTable) return 0;
     if (!SameIndexSettings(source->header.definition, reinterpret_cast<const uint8_t*>(definition))) return 0;
+    // The settings are the index's, so the definition names its delimiters.
+    if (!HoldsIndexedDataFile(source, definition)) return 0;
     std::memcpy(&source->definition, definition, sizeof(RecordDefinition));
     *current = 1;
     return 0;

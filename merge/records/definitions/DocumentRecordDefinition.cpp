@@ -2,13 +2,27 @@
 
 #include <cstring>
 
+#include "GlobalErrorCode.h"
+#include "IApplication.h"
+#include "IDialog.h"
+#include "IDocFileHandler.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
+#include "IDocumentUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
+#include "PersistUtils.h"
 #include "alerts/Alerts.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "strings/UTF8.h"
 #include "alerts/CaretParams.h"
 #include "alerts/MessageKeys.h"
 #include "core/DocumentSettingsSeam.h"
+#include "dialogs/GetNameDialog.h"
+#include "dialogs/PlugInDialogs.h"
+#include "dialogs/VNCVDialogIDs.h"
 #include "engine/RulesModuleCalls.h"
 #include "links/AttachedData.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -221,6 +235,165 @@ int16_t LoadRecordDefinitionForCommand(const UIDRef& source, const UIDRef& targe
     }
     DisposeHandle(carried);
     return result;
+}
+
+namespace {
+
+constexpr int16_t kDocumentCannotBeOpened = 94;
+constexpr int16_t kNoCarriedDefinition = 346;
+constexpr int16_t kReplaceQuestion = 21;
+constexpr const char* kImportNameTitle = "0x1B9B00kVNCVImportDDFNameTitleKey";
+constexpr const char* kSavingSlugError = "0x1B9B00kVNCVErrorSavingSlugWithDocument";
+
+// The open document kept in `file`, or nil.
+UIDRef OpenDocumentOfFile(const IDFile& file) {
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+    if (!list) return UIDRef::gNull;
+    InterfacePtr<IDocument> document(list->FindDocByFile(file));
+    return document ? ::GetUIDRef(document) : UIDRef::gNull;
+}
+
+UIDRef OpenWithoutWindow(const IDFile& file) {
+    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    UIDRef document = UIDRef::gNull;
+    if (!utils) return UIDRef::gNull;
+    if (utils->OpenDocument(file, 0, false, &document) != 0 || document.IsNil()) {
+        // The failure is reported here, with its own message; the host's
+        // code would otherwise stop the document operations that follow.
+        ClearGlobalErrorCode();
+        return UIDRef::gNull;
+    }
+    return document;
+}
+
+void CloseWithoutSaving(const UIDRef& document) {
+    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    InterfacePtr<IDocFileHandler> handler(utils ? utils->QueryDocFileHandler(document) : nullptr);
+    if (handler) handler->Close(document, 0, false, IDocFileHandler::kCloseWithoutSaving);
+}
+
+// The name of the first definition of a carried text (32 bytes); the
+// reader's status when the text holds none it can read (the handle stays
+// the caller's).
+int16_t ReadCarriedName(MemHandle carried, uint8_t* name) {
+    std::memset(name, 0, 32);
+    MemHandle copy = carried;
+    if (HandToHand(&copy) != 0) return 134;
+    const uint8_t setName[] = "\x0DTemporary RDS";
+    RecordDefinitionSet* sets = nullptr;
+    RecordDefinitionSet* scratch = nullptr;
+    const int16_t read = ParseRecordDefinitionText(setName, 0, copy, &sets, &scratch, 0, 0);
+    if (read != 0 || !scratch) return read != 0 ? read : kNoCarriedDefinition;
+    RecordDefinition* definition = nullptr;
+    GetRecordDefinitionAt(scratch->head, 0, &definition, 0);
+    if (definition) CopyName(name, definition->name);
+    DisposeRecordDefinitionSet(scratch, &sets);
+    return definition && name[0] ? 0 : kNoCarriedDefinition;
+}
+
+// The definition name in the front document's settings, without touching
+// the global copy (empty without a front document or settings).
+void FrontDocumentName(const UIDRef& front, uint8_t* name) {
+    std::memset(name, 0, 32);
+    DocumentSettingsRecord record{};
+    if (!front.IsNil() && SetDocumentAttachedData(front, 1, &record, MergeModuleMode) == 1)
+        CopyName(name, record.definitionName);
+}
+
+// The name dialog with `name` as the proposal; false when cancelled.
+bool EditImportName(uint8_t* name) {
+    PStr255 edited;
+    CopyPStr(edited, name);
+    GetNameDialogRequest& request = GetNameRequest();
+    request = GetNameDialogRequest{};
+    request.prompt = PMString(kImportNameTitle);
+    request.name = edited;
+    request.capacity = sizeof edited;
+    request.minimumLength = 1;
+    request.lengthLimit = 32;  // a definition's name holds 31 characters
+    request.result = -1;
+    OpenPluginDialogEx(kGetNameDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+    if (request.result != 0) return false;
+    CopyName(name, edited);
+    return true;
+}
+
+bool AskToReplace(const uint8_t* name) {
+    PStr255 question, kind;
+    GetMessagePStr(question, kReplaceQuestion);
+    CopyCStrToPStr(kind, "Database Definition");
+    return AskAbortOrContinueParams(question, kind, name, nullptr, true, 2);
+}
+
+// The front document names `name` in its own settings record (its other
+// settings stay its own).
+bool NameInFrontDocument(const UIDRef& front, const uint8_t* name) {
+    if (!ReadSettings(front)) DocumentSettingsCopy = DocumentSettingsRecord{};
+    return WriteSettingsName(front, name);
+}
+
+}  // namespace
+
+int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t saveWithDocument, uint8_t* name) {
+    if (name) std::memset(name, 0, 32);
+    const UIDRef front = FrontDocumentRef();
+    PStr255 fileName;
+    CopyUTF8ToPStr(documentFile.GetName(), fileName, sizeof fileName);
+
+    UIDRef document = OpenDocumentOfFile(documentFile);
+    const bool openedHere = document.IsNil();
+    if (openedHere) document = OpenWithoutWindow(documentFile);
+    if (document.IsNil()) {
+        ShowErrorAlertParams(nullptr, kDocumentCannotBeOpened, fileName, nullptr, nullptr);
+        return 1;
+    }
+    DocumentSettingsRecord settings{};
+    const bool hasSettings = SetDocumentAttachedData(document, 1, &settings, MergeModuleMode) == 1;
+    MemHandle carried = hasSettings ? ReadCarried(document) : nullptr;
+    if (openedHere) CloseWithoutSaving(document);
+    if (!carried) {
+        ShowErrorAlertParams(nullptr, kNoCarriedDefinition, fileName, nullptr, nullptr);
+        return 1;
+    }
+    uint8_t carriedName[32];
+    if (const int16_t read = ReadCarriedName(carried, carriedName)) {
+        DisposeHandle(carried);
+        // The reader's own error where it has a text, else the plain refusal.
+        int16_t shown = kNoCarriedDefinition;
+        if (read >= 1 && read <= kErrorTextCount) shown = read;
+        ShowErrorAlertParams(nullptr, shown, fileName, nullptr, nullptr);
+        return 1;
+    }
+
+    uint8_t defaultName[32], frontName[32], chosen[32];
+    DefaultName(defaultName);
+    FrontDocumentName(front, frontName);
+    const bool frontUsesDefault = !front.IsNil() && SameName(frontName, defaultName);
+    CopyName(chosen, carriedName);
+    if (!SingleDefinitionMode && !frontUsesDefault && !EditImportName(chosen)) {
+        DisposeHandle(carried);
+        return 1;
+    }
+    if (SingleDefinitionMode) CopyName(chosen, defaultName);
+    RecordDefinition* existing = nullptr;
+    const bool lookedUp = FindRecordDefinition(chosen, &existing, 0) == 0;
+    const bool atOnce = SingleDefinitionMode || frontUsesDefault || !lookedUp || !existing;
+    if (atOnce || AskToReplace(chosen)) {
+        if (InstallAndMakeCurrent(carried, carriedName, chosen) != 0) {
+            DisposeHandle(carried);  // the status is left in EngineStatus
+            return 1;
+        }
+        if (!front.IsNil()) {
+            if (!NameInFrontDocument(front, chosen)) ShowErrorAlertCStr(kSavingSlugError);
+            else if (atOnce && saveWithDocument && SameName(chosen, defaultName))
+                SaveRecordDefinitionWithDocument(front);
+        }
+        RefreshPanel();
+    }
+    DisposeHandle(carried);
+    if (name) CopyName(name, chosen);
+    return 0;
 }
 
 int16_t WarnCannotChangeDefinitionDuringPreview(int16_t show) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "IDFile.h"
 #include "UIDRef.h"
 #include "memory/Handles.h"
 
@@ -49,5 +50,19 @@ int16_t LoadRecordDefinitionForDocument(MemHandle carried, int32_t index, uint8_
 // target's settings. -1 without a source document or when the target's
 // settings cannot be written; -6002 when the source carries no definition.
 int16_t LoadRecordDefinitionForCommand(const UIDRef& source, const UIDRef& target, int16_t force, uint8_t* name);
+// Takes the definition that another document file carries into the front
+// document: the document is used when open, else opened without a window
+// and closed again once its carried text is read. The carried name is
+// proposed, and may be edited in the name dialog unless single-definition
+// mode is on or the front document uses the default name; a name already in
+// the set is replaced only after the user agrees (message 21). The
+// definition is installed, made current and named in the front document's
+// settings; with `saveWithDocument`, a front document that now uses the
+// default name also carries it. 0 with the chosen name in `name` (32 bytes,
+// may be null); 1 when the file cannot be opened (error 94), carries no
+// definition (346) or one that cannot be read (the reader's error), or the
+// user cancelled: the set, the current definition and the front document
+// are then as they were.
+int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t saveWithDocument, uint8_t* name);
 // 1 while the data preview is open (with the warning when `show`), else 0.
 int16_t WarnCannotChangeDefinitionDuringPreview(int16_t show);

@@ -146,7 +146,7 @@ int16_t FileSourceState(const RecordDefinition* definition, uint8_t* hasSource, 
         GetFileModDate(header->dataFilePath, &date) == 0) {
         if (dataFilePath) CopyCText(dataFilePath, header->dataFilePath, kEnginePathSize);
         if (hasSource) *hasSource = 1;
-        if (ready && header->dataFileDate >= date && HasIndexSignature(*header) &&
+        if (ready && header->dataFileDate == date && HasIndexSignature(*header) &&
             SameIndexSettings(header->definition, reinterpret_cast<const uint8_t*>(definition)))
             *ready = 1;
     }

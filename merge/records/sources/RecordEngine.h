@@ -84,6 +84,7 @@ enum : int16_t {
     kEngineTempCreate = 202,
     kEngineTempDelete = 203,
     kEngineEncodingCheckOpen = 205,
+    kEngineDataFileUTF16 = 207,    // Continue at the UTF-16 warning: the file cannot be read
     kEngineSqlConnection = 280,
     kEngineSqlConnect = 281,
     kEngineSqlMemory = 282,
@@ -177,6 +178,10 @@ struct FileDataSource {
     int16_t indexFile;             // descriptor, open for reading while the source is open
     IndexBlockCache blocks[4];
     DataFileCache data;
+    // Where the last record the index holds ends in the data file (the
+    // file's size when it was indexed); looked up once, by IsIndexCurrent.
+    int64_t indexedEnd;
+    uint8_t indexedEndKnown;
 };
 
 // Module sources --------------------------------------------------------

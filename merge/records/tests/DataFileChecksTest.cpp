@@ -28,12 +28,14 @@ struct EncodingCase {
     int16_t dataType;
     int16_t question;  // 0: none
     int16_t onContinue, onAbort;
+    int16_t continueStatus = 0;  // what Continue returns
 };
 
 TEST_F(ChecksTest, EncodingWarnings) {
     const EncodingCase cases[] = {
         {&kUTF8, 0, 229, 4, -7},  {&kUTF8, 1, 0, 0, 0},   {&kUTF8, 2, 0, 0, 0},
-        {&kUTF16, 0, 230, 2, -5}, {&kUTF16, 1, 230, 2, -5}, {&kLatin, 1, 236, 4, -7},
+        {&kUTF16, 0, 230, 2, -5, kEngineDataFileUTF16}, {&kUTF16, 1, 230, 2, -5, kEngineDataFileUTF16},
+        {&kUTF16, 2, 230, 2, -5, kEngineDataFileUTF16}, {&kLatin, 1, 236, 4, -7},
         {&kLatin, 0, 0, 0, 0},    {&kLatin, 2, 0, 0, 0},
     };
     const std::string binary("\x01\x02\x00\x03", 4);
@@ -46,7 +48,9 @@ TEST_F(ChecksTest, EncodingWarnings) {
             Answer({answer});
             uint8_t goOn = 9;
             int16_t sourceStatus = 99;
-            ASSERT_EQ(CheckDataFileEncoding(definition, path.c_str(), &goOn, &sourceStatus, 0), 0);
+            ASSERT_EQ(CheckDataFileEncoding(definition, path.c_str(), &goOn, &sourceStatus, 0),
+                      answer ? c.continueStatus : 0)
+                << i;
             if (c.question == 0) {
                 EXPECT_TRUE(Questions().empty()) << i;
                 EXPECT_EQ(goOn, 1);
@@ -54,7 +58,8 @@ TEST_F(ChecksTest, EncodingWarnings) {
                 continue;
             }
             EXPECT_EQ(Questions(), (std::vector<std::string>{Message(c.question)})) << i;
-            EXPECT_EQ(goOn, answer ? 1 : 0) << i;
+            // A UTF-16 file cannot be read: Continue does not go on either.
+            EXPECT_EQ(goOn, answer && c.continueStatus == 0 ? 1 : 0) << i;
             EXPECT_EQ(sourceStatus, answer ? c.onContinue : c.onAbort) << i;
         }
     }
@@ -167,7 +172,8 @@ TEST_F(ChecksTest, WarningsTakeContinueUnderAutomation) {
     ASSERT_EQ(CheckDataFileEncoding(definition, utf8.c_str(), &goOn, &sourceStatus, 0), 0);
     EXPECT_EQ(goOn, 1);
     EXPECT_EQ(sourceStatus, kSourceContinuedEncoding);
-    ASSERT_EQ(CheckDataFileEncoding(definition, Data("auto-16.txt", kUTF16).c_str(), &goOn, &sourceStatus, 0), 0);
+    ASSERT_EQ(CheckDataFileEncoding(definition, Data("auto-16.txt", kUTF16).c_str(), &goOn, &sourceStatus, 0),
+              kEngineDataFileUTF16);
     EXPECT_EQ(sourceStatus, kSourceContinuedUTF16);
     EnginePrefs().checkDataFile = 1;
     Fields({"a", "b", "c"});

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "FieldValueSupport.h"
+#include "alerts/Alerts.h"
+#include "core/AlertSeam.h"
 #include "records/sources/DataSources.h"
 
 namespace {
@@ -170,6 +173,179 @@ TEST_F(FileSources, AnUnchangedFileIsReusedATouchedOneRebuilt) {
     EXPECT_GT(ProgressWindowEvents().size(), rebuilt);
 }
 
+// The record of a key as the open source holds it ("<none>" when none).
+std::string RecordOfKey(DataSource* source, const std::string& key) {
+    P search(key);
+    int32_t number = -1;
+    const uint8_t* descriptor = nullptr;
+    const uint8_t* record = nullptr;
+    EXPECT_EQ(FindRecordDescriptor(source->file, &number, search, nullptr, &descriptor, &record, 0), 0);
+    if (!descriptor) return "<none>";
+    return std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
+}
+
+// An index serves only the very file it was built from: a file rewritten
+// within the same second (same date, another size) and a file replaced by
+// an older copy (another date, the same size) are both indexed again, whether
+// the source stayed open in the registry or the index is opened anew.
+TEST_F(FileSources, AnIndexServesOnlyTheFileItWasBuiltFrom) {
+    const int64_t second = 1700000000;
+    const std::string first = "key,name\r\nA1,Ann\r\n";
+    const std::string sameSecond = "key,name\r\nA1,Annabel\r\nB2,Bo\r\n";
+    const std::string olderCopy = "key,name\r\nA1,Annabel\r\nB2,Cy\r\n";
+    ASSERT_EQ(sameSecond.size(), olderCopy.size());
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "index opened anew" : "source kept open");
+        ShutdownDataSources(0);
+        SetC(definition->databasePath, "");
+        const std::string data = Data(reopened ? "anew.csv" : "kept.csv", first);
+        SetModified(data, second);
+        Opened opened = Open(definition, 0, 0, data.c_str());
+        ASSERT_NE(opened.source, nullptr);
+        EXPECT_EQ(RecordOfKey(opened.source, "A1"), "A1,Ann\r\n");
+        const std::size_t builds = ProgressWindowEvents().size();
+
+        struct Step {
+            const std::string* bytes;
+            int64_t date;
+            const char* a1;
+            const char* b2;
+        } steps[] = {
+            {&sameSecond, second, "A1,Annabel\r\n", "B2,Bo\r\n"},
+            {&olderCopy, second - 3600, "A1,Annabel\r\n", "B2,Cy\r\n"},
+        };
+        std::size_t expectedBuilds = builds;
+        for (const Step& step : steps) {
+            Spit(data, *step.bytes);
+            SetModified(data, step.date);
+            if (reopened) ResetDataSourceRegistry(0);
+            Opened again = Open(definition, 1);
+            ASSERT_EQ(again.status, 0);
+            ASSERT_NE(again.source, nullptr);
+            EXPECT_GT(ProgressWindowEvents().size(), expectedBuilds) << "indexed again";
+            expectedBuilds = ProgressWindowEvents().size();
+            EXPECT_EQ(RecordOfKey(again.source, "A1"), step.a1);
+            EXPECT_EQ(RecordOfKey(again.source, "B2"), step.b2);
+            EXPECT_EQ(Count(again.source, 1), 3);
+            // The new index is current for the file as it now is.
+            Opened settled = Open(definition, 1);
+            EXPECT_EQ(settled.source, again.source);
+            EXPECT_EQ(ProgressWindowEvents().size(), expectedBuilds) << "nothing more to index";
+        }
+    }
+}
+
+// The size an index was built for is where its last record ends; bytes at
+// the very end that only began a delimiter or the qualifier belong to no
+// record, and a file ending in them is still current.
+TEST_F(FileSources, ATailThatOnlyBeganADelimiterKeepsTheIndexCurrent) {
+    definition->textQualifierOn = 1;
+    Set(definition->textQualifier, "''");
+    definition->fileType = 5;
+    Set(definition->fDelimiter, ";;");
+    for (const char* tail : {"\r", "'", ";"}) {
+        SCOPED_TRACE(tail);
+        ShutdownDataSources(0);
+        SetC(definition->databasePath, "");
+        const std::string data = Data("tail.csv", std::string("key;;name\r\nA1;;Ann") + tail);
+        Opened opened = Open(definition, 0, 0, data.c_str());
+        ASSERT_NE(opened.source, nullptr);
+        EXPECT_EQ(RecordOfKey(opened.source, "A1"), "A1;;Ann") << "the tail is no record's";
+        const std::size_t builds = ProgressWindowEvents().size();
+        Opened again = Open(definition, 1);
+        EXPECT_EQ(again.source, opened.source);
+        EXPECT_EQ(ProgressWindowEvents().size(), builds) << "not indexed again";
+        ResetDataSourceRegistry(0);
+        Opened reopened = Open(definition, 1);
+        ASSERT_NE(reopened.source, nullptr);
+        EXPECT_EQ(ProgressWindowEvents().size(), builds) << "nor when the index is opened anew";
+    }
+}
+
+std::vector<std::string> IndexFolderFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(GetIndexFolder().GetPath()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A data file handed over by path (the hint, or a bus request) gets the
+// same encoding check as one the user chooses: a UTF-16 file gets its
+// warning, and Continue ends in error 207, which its text explains; after
+// Abort, or another warning's Abort, the file is not taken either. No index
+// file is made in any case.
+TEST_F(FileSources, AFileHandedOverByPathHasItsEncodingChecked) {
+    const std::string utf16 = Data("wide.csv", std::string("\xFF\xFE", 2) + std::string("A\0,\0B\0\r\0\n\0", 10));
+    const std::string utf8 = Data("utf8.csv", "key,name\r\nA1,Jos\xC3\xA9\r\n");
+    struct Case {
+        const char* way;
+        const std::string* path;
+        bool bus;  // handed over by a bus request instead of the hint
+        bool answer;
+        int16_t question, status;
+    } cases[] = {
+        {"hint, Continue", &utf16, false, true, 230, kEngineDataFileUTF16},
+        {"hint, Abort", &utf16, false, false, 230, 0},
+        {"bus request, Continue", &utf16, true, true, 230, kEngineDataFileUTF16},
+        {"hint, UTF-8 read as 8-bit, Abort", &utf8, false, false, 229, 0},
+    };
+    const std::vector<std::string> before = IndexFolderFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        datatest::ClearShown();
+        SetC(definition->databasePath, "");
+        BusJobFlags = BusJobFlagBytes{};
+        BusJobDataFilePathSeam() = c.bus ? *c.path : std::string();
+        BusJobFlags.automation = c.bus ? 1 : 0;
+        BusJobFlags.showAlerts = 1;
+        Answer({c.answer});
+        Opened opened = Open(definition, 0, 0, c.bus ? nullptr : c.path->c_str());
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.sourceStatus, kSourceNone) << "the data file was not taken";
+        EXPECT_EQ(opened.source, nullptr);
+        EXPECT_EQ(Questions(), (std::vector<std::string>{Message(c.question)}));
+        EXPECT_EQ(definition->databasePath[0], 0) << "no index file is kept";
+        EXPECT_EQ(IndexFolderFiles(), before) << "no index file is made";
+    }
+    BusJobDataFilePathSeam().clear();
+    BusJobFlags = BusJobFlagBytes{};
+
+    // The error is the engine's numbered error, and says what is wrong.
+    datatest::ClearShown();
+    ShowErrorAlert(nullptr, kEngineDataFileUTF16);
+    const std::vector<std::string> shown = datatest::AlertTexts("error alert");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("UTF-16"), std::string::npos) << shown[0];
+}
+
+// A data file that an index names, replaced by a UTF-16 file, is not
+// indexed again: Continue ends in error 207 and the old index file is left
+// as it was; a job from the bus without alerts takes Continue unasked.
+TEST_F(FileSources, AUTF16FileInPlaceOfTheIndexedOneIsNotIndexed) {
+    const std::string data = Data("swap.csv", "key,name\r\nA1,Ann\r\n");
+    SetModified(data, 1700000000);
+    Opened opened = Open(definition, 0, 0, data.c_str());
+    ASSERT_NE(opened.source, nullptr);
+    const std::string index = definition->databasePath;
+    const std::string built = Slurp(index);
+    Spit(data, std::string("\xFE\xFF", 2) + std::string("\0A\0,\0B\0\r\0\n", 10));
+    SetModified(data, 1700000100);
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation ? "automation" : "interactive");
+        datatest::ClearShown();
+        BusJobFlags.automation = automation ? 1 : 0;
+        if (!automation) Answer({true});
+        Opened again = Open(definition, 1);
+        EXPECT_EQ(again.status, kEngineDataFileUTF16);
+        EXPECT_EQ(again.sourceStatus, kSourceContinuedUTF16);
+        EXPECT_EQ(again.source, nullptr);
+        EXPECT_EQ(Questions().size(), automation ? 0u : 1u);
+        EXPECT_EQ(Slurp(index), built) << "the index file is not written";
+    }
+    BusJobFlags = BusJobFlagBytes{};
+}
+
 TEST_F(FileSources, RecordCountsStopAtTheLastRecordWithContent) {
     const std::string data = Data("tail.csv", "key,name\r\nA1,Ann\r\nB2,Bo\r\n\r\n\r\n");
     Opened opened = Open(definition, 0, 0, data.c_str());
@@ -232,6 +408,8 @@ TEST_F(FileSources, TheStateTheDialogsShow) {
     State touched = state(definition);
     EXPECT_EQ(touched.has, 1);
     EXPECT_EQ(touched.ready, 0);
+    SetModified(data, 1699999900);
+    EXPECT_EQ(state(definition).ready, 0) << "an older copy in its place";
 
     // No index file: the data file named by the definition, when it exists.
     SetC(definition->databasePath, (work / "none.idx").string());

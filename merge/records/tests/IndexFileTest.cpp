@@ -233,6 +233,44 @@ TEST_F(IndexTest, StaleWhenTouchedNotWhenAFieldIsRenamed) {
     EXPECT_EQ(current, 0);
 }
 
+// The index is current only for the date and the size of the file it was
+// built from, with or without the record-number table (without it the size
+// comes from the furthest descriptor): a later or an earlier date is stale,
+// and so is a rewrite within the same second, also once the index is opened
+// anew over the rewritten file.
+TEST_F(IndexTest, CurrentOnlyForTheDateAndSizeItWasBuiltWith) {
+    Fields({"key", "value"}, "key");
+    for (const uint8_t numbers : {1, 0}) {
+        SCOPED_TRACE(numbers ? "with the record-number table" : "without it");
+        EnginePrefs().recordNumberTable = numbers;
+        const std::string path = Data("dated.csv", "b,1\r\na,2\r\nc,3");
+        SetModified(path, 1700000000);
+        DataSource* source = nullptr;
+        ASSERT_EQ(Build(path, &source), 0);
+        auto current = [&] {
+            uint8_t now = 9;
+            EXPECT_EQ(IsIndexCurrent(source->file, definition, &now, 0), 0);
+            return now == 1;
+        };
+        EXPECT_TRUE(current());
+        SetModified(path, 1700000000 - 1);
+        EXPECT_FALSE(current()) << "an earlier date";
+        SetModified(path, 1700000000);
+        EXPECT_TRUE(current());
+        for (const char* rewritten : {"b,1\r\na,2\r\nc,34", "b,1\r\na,2\r\nc"}) {
+            Spit(path, rewritten);
+            SetModified(path, 1700000000);
+            EXPECT_FALSE(current()) << rewritten << ": the source still holds the old file";
+            FileDataSource* file = nullptr;
+            ASSERT_EQ(CloseFileDataSource(&EngineWork.registry->pool, source, 0), 0);
+            ASSERT_EQ(OpenIndexFile(&EngineWork.registry->pool, source, definition, &file, 0), 0);
+            ASSERT_NE(source->file, nullptr);
+            EXPECT_FALSE(current()) << rewritten << ": opened anew over the rewritten file";
+        }
+        ShutdownDataSources(0);
+    }
+}
+
 TEST_F(IndexTest, NoRecordNumberTableWhenTheSettingIsOff) {
     EnginePrefs().recordNumberTable = 0;
     Fields({"key"}, "key");
