@@ -331,9 +331,26 @@ UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     return kInvalidUID;
 }
 
+namespace {
+
+// What decides the pages of an item: its top-level item, or the innermost
+// anchored object holding it, which stands where the text set it.
+UID PlacingItemOf(const IDataBase* db, UID uid) {
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; ++depth) {
+        if (db->GetClass(u) == kInlineBoss) return u;
+        const UID parent = Parent(db, u);
+        if (IsSpreadLayer(db, parent)) return u;
+        u = parent;
+    }
+    return kInvalidUID;
+}
+
+}  // namespace
+
 UID OwnerPage(const IDataBase* db, UID item) {
     if (IsPage(db, item)) return item;
-    const UID top = TopLevelItemOf(db, item);
+    const UID top = PlacingItemOf(db, item);
     if (!top.IsValid()) return kInvalidUID;
     const UID spread = SpreadOf(db, top);
     if (!spread.IsValid()) return kInvalidUID;
@@ -343,7 +360,7 @@ UID OwnerPage(const IDataBase* db, UID item) {
 
 std::vector<UID> PagesOfItem(const IDataBase* db, UID item) {
     std::vector<UID> pages;
-    const UID top = TopLevelItemOf(db, item);
+    const UID top = PlacingItemOf(db, item);
     const UID spread = SpreadOf(db, top);
     const PMRect bounds = SpreadBounds(db, top);
     for (UID page : PagesOf(db, spread)) {

@@ -123,9 +123,11 @@ HOST_API PMRect SpreadBounds(const IDataBase* db, UID uid);
 // The page of `spread` that `bounds` (spread coordinates) lie on most;
 // kInvalidUID when they overlap no page.
 HOST_API UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds);
-// The owner page of an item (or the spread, for the pasteboard).
+// The owner page of an item (or the spread, for the pasteboard); an item
+// anchored in text is on the page where the text set it.
 HOST_API UID OwnerPage(const IDataBase* db, UID item);
-// The pages an item overlaps (an item may lie on two).
+// The pages an item overlaps (an item may lie on two), anchored ones as
+// their owner page.
 HOST_API std::vector<UID> PagesOfItem(const IDataBase* db, UID item);
 // Area of the overlap of two rectangles; 0 when they do not overlap.
 HOST_API PMReal OverlapArea(const PMRect& a, const PMRect& b);
