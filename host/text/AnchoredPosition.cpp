@@ -28,7 +28,8 @@ public:
         // Only the object the story itself holds at the anchor.
         const StoryEdit edit(UIDRef(db, story), false);
         if (!edit.IsValid() || edit.Owned().GetOwnedUID(index) != self) return false;
-        const Composition* wax = ComposeStory(db, story, true);
+        // Held for as long as it is read (whatever form the cache hands out).
+        const auto wax = ComposeStory(db, story, true);
         const int32_t line = wax ? wax->LineOfIndex(index) : -1;
         if (line < 0) return false;
         const ComposedLine& set = wax->Lines()[static_cast<std::size_t>(line)];

@@ -5,6 +5,7 @@
 // and copying into another document all do so, undo takes copies and their
 // stories away as one step, and a copy that cannot be made whole fails and
 // changes nothing.
+#include "TableTestSupport.h"
 #include "TextTestSupport.h"
 
 #include <set>
@@ -20,6 +21,7 @@
 #include "IPageMaster.h"
 #include "IOwnedItemStrand.h"
 #include "IStoryFrameList.h"
+#include "ITableModel.h"
 #include "LayoutModel.h"
 #include "PersistUtils.h"
 #include "TextChar.h"
@@ -182,10 +184,14 @@ TEST_F(StoryCopiesTest, CopiesIntoAnotherDocumentThreadThere) {
     const UIDRef there = NewFrame(other.DB(), PMRect(400, 400, 410, 410));
     const UIDRef layer(other.DB(), layout::Parent(other.DB(), there.GetUID()));
     const std::set<uint32_t> here = Stories(DB());
+    const auto there0 = hosttest::Snapshot(other.DB());
     const std::vector<UID> copies = Duplicate(Items(DB(), {a.GetUID(), b.GetUID(), c.GetUID()}), layer);
     ASSERT_EQ(copies.size(), 3u);
     ExpectCopiesOfTheSpread(other.DB(), copies);
     EXPECT_EQ(Stories(DB()), here);
+    // Undone in the document that received them.
+    ASSERT_TRUE(Processor()->Undo(other.DB()));
+    EXPECT_EQ(hosttest::Snapshot(other.DB()), there0);
 }
 
 // A thread that runs out of the copied set: the copies get the whole story,
@@ -289,6 +295,23 @@ TEST_F(StoryCopiesTest, OverriddenMasterFramesStayThreadedOnThePage) {
     EXPECT_NE(copied, onTheMaster);
     EXPECT_EQ(FramesOf(copied), (std::vector<UID>{TextItem(first2), TextItem(second2)}));
     EXPECT_EQ(Text(copied), Text(onTheMaster));
+}
+
+// A table in a threaded story is copied with the story, for the copy alone.
+TEST_F(StoryCopiesTest, ATableInACopiedThreadBelongsToTheCopy) {
+    const UIDRef table = NewTable(story, 10, 2, 2);
+    ASSERT_TRUE(table.ExistsInDB());
+    const std::vector<UID> copies = Duplicate(UIDList(b));
+    ASSERT_EQ(copies.size(), 1u);
+    const UIDRef copied = StoryOfFrame(UIDRef(DB(), copies.front()));
+    ASSERT_TRUE(copied.ExistsInDB());
+    const UIDRef copy = Tables()->GetTableAt(copied, 10);
+    ASSERT_TRUE(copy.ExistsInDB());
+    EXPECT_NE(copy, table);
+    InterfacePtr<ITableModel> model(InstantiateAs<ITableModel>(copy));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetStoryRef(), copied);
+    EXPECT_EQ(Tables()->GetTableAt(story, 10), table);
 }
 
 // A story that cannot be copied whole (its strand is gone) fails the copy,
