@@ -86,6 +86,14 @@ PMMatrix ItemGeometryImpl::GetInnerToParentMatrix() const {
     const IDataBase* db = ::GetDataBase(this);
     const UID self = ::GetUID(this);
     if (!db || db->GetClass(self) != kInlineBoss) return matrix_;
+    // A frame of the story may itself be anchored in it: placing the object
+    // asks where that frame lies, which may ask for this object again.
+    static std::vector<const ItemGeometryImpl*> placing;
+    if (std::find(placing.begin(), placing.end(), this) != placing.end()) return matrix_;
+    placing.push_back(this);
+    struct Done {
+        ~Done() { placing.pop_back(); }
+    } done;
     InterfacePtr<IAnchoredPosition> position(this, IID_IANCHOREDPOSITION);
     UIDRef frame;
     PMRect box;

@@ -141,6 +141,30 @@ TEST_F(AnchoredPositionTest, AnInlineIsWhereTheFrameThatShowsItsAnchorIsAndGoesB
     EXPECT_EQ(layout::OwnerPage(DB(), picture.GetUID()), pages[0]);
 }
 
+// A frame of the thread anchored in the very text it shows: asking where it
+// lies ends (its stored placement holds where the question comes round).
+TEST_F(AnchoredPositionTest, AFrameAnchoredInItsOwnThreadDoesNotSendTheGeometryRoundInCircles) {
+    frame = FrameOnPage(0, PMRect(50, 50, 250, 66));
+    const UIDRef next = FrameOnPage(1, PMRect(50, 400, 250, 500));
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildThreadCmd(frame, next)), 0);
+    story = StoryOfFrame(frame);
+    ASSERT_EQ(Insert(story, 0, kText), 0);
+    picture = next;
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildInlineCmd(story, kAnchor, next)), 0);
+    // Drawn at a quarter of its size, it fits on its own line.
+    layout::SetMatrix(DB(), next.GetUID(), PMMatrix(0.25, 0, 0, 0.25, 0, 0));
+    InterfacePtr<IAnchoredPosition> position = layout::Query<IAnchoredPosition>(DB(), Holder());
+    ASSERT_TRUE(position);
+    UIDRef shownIn;
+    ASSERT_TRUE(position->GetComposedBox(&shownIn, nullptr));
+    ASSERT_EQ(shownIn, next) << "the frame shows its own anchor";
+    InterfacePtr<IGeometry> geometry = layout::Query<IGeometry>(DB(), next.GetUID());
+    ASSERT_TRUE(geometry);
+    (void)geometry->GetInnerToSpreadMatrix();
+    (void)layout::OwnerPage(DB(), next.GetUID());
+    (void)PictureOnSpread();
+}
+
 // Overset, the anchor is set nowhere: the service says so and the stored
 // placement holds.
 TEST_F(AnchoredPositionTest, AnOversetAnchorHasNoComposedPosition) {
