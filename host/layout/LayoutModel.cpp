@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "IAnchoredPosition.h"
 #include "IDocument.h"
 #include "ISpread.h"
 #include "ISwatchList.h"
@@ -346,13 +347,24 @@ UID PlacingItemOf(const IDataBase* db, UID uid) {
     return kInvalidUID;
 }
 
+// The spread an item is on: an anchored object's is that of the frame that
+// shows its anchor (which its bounds are given in).
+UID PlacingSpreadOf(const IDataBase* db, UID top) {
+    if (db->GetClass(top) == kInlineBoss) {
+        InterfacePtr<IAnchoredPosition> position = Query<IAnchoredPosition>(db, top);
+        UIDRef frame;
+        if (position && position->GetComposedBox(&frame, nullptr)) return SpreadOf(db, frame.GetUID());
+    }
+    return SpreadOf(db, top);
+}
+
 }  // namespace
 
 UID OwnerPage(const IDataBase* db, UID item) {
     if (IsPage(db, item)) return item;
     const UID top = PlacingItemOf(db, item);
     if (!top.IsValid()) return kInvalidUID;
-    const UID spread = SpreadOf(db, top);
+    const UID spread = PlacingSpreadOf(db, top);
     if (!spread.IsValid()) return kInvalidUID;
     const UID page = PageUnder(db, spread, SpreadBounds(db, top));
     return page.IsValid() ? page : spread;
@@ -361,7 +373,7 @@ UID OwnerPage(const IDataBase* db, UID item) {
 std::vector<UID> PagesOfItem(const IDataBase* db, UID item) {
     std::vector<UID> pages;
     const UID top = PlacingItemOf(db, item);
-    const UID spread = SpreadOf(db, top);
+    const UID spread = PlacingSpreadOf(db, top);
     const PMRect bounds = SpreadBounds(db, top);
     for (UID page : PagesOf(db, spread)) {
         if (OverlapArea(bounds, SpreadBounds(db, page)) > 0) pages.push_back(page);

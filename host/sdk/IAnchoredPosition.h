@@ -14,7 +14,10 @@
 // - The object's geometry follows this answer: its inner-to-parent matrix
 //   moves its members' box onto the box set, so its bounds, its
 //   inner-to-spread matrix and its owner page are where the text set it.
-//   When the anchor is not composed, the stored matrix holds.
+//   Its bounds are in the coordinates of the spread of the frame that shows
+//   the anchor (the anchoring frame's, unless the thread crosses spreads),
+//   and its owner page is a page of that spread. When the anchor is not
+//   composed, the stored matrix holds.
 // - Main thread only.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include "IAnchoredPosition.h"
 #include "IComposedLines.h"
+#include "IDuplicateCmdData.h"
 #include "IGeometry.h"
 #include "IOwnedItemStrand.h"
 #include "LayoutModel.h"
@@ -163,6 +164,40 @@ TEST_F(AnchoredPositionTest, AFrameAnchoredInItsOwnThreadDoesNotSendTheGeometryR
     (void)geometry->GetInnerToSpreadMatrix();
     (void)layout::OwnerPage(DB(), next.GetUID());
     (void)PictureOnSpread();
+}
+
+// A thread across spreads: the inline's owner page is the page of the
+// frame that shows it, on the other spread, and its bounds lie in that
+// frame in that spread's coordinates.
+TEST(AnchoredPositionAcrossSpreads, TheOwnerPageIsOnTheSpreadOfTheFrameThatShowsTheAnchor) {
+    TestHost host{NoPlugIns()};
+    NewDocumentSettings settings;
+    settings.pageCount = 2;
+    DocumentFixture doc{0, settings};
+    IDataBase* db = doc.DB();
+    const std::vector<UID> spreads = layout::Spreads(db);
+    ASSERT_EQ(spreads.size(), 2u);
+    const UIDRef first = NewFrame(db, PMRect(50, 50, 250, 66));
+    const UIDRef second = NewFrame(db, PMRect(50, 400, 250, 500));
+    // The second frame onto the second spread, at the same place.
+    const UID layer = layout::SpreadLayerFor(db, spreads[1], layout::DocLayerOf(db, layout::Parent(db, second.GetUID())));
+    InterfacePtr<ICommand> move(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
+    InterfacePtr<IDuplicateCmdData>(move, IID_IDUPLICATECMDDATA)->Set(PMPoint(0, 0), UIDRef(db, layer));
+    move->SetItemList(UIDList(second));
+    ASSERT_EQ(CmdUtils::ProcessCommand(move), 0);
+    const UIDRef there = move->GetItemList().GetRef(0);
+    ASSERT_EQ(layout::SpreadOf(db, there.GetUID()), spreads[1]);
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildThreadCmd(first, there)), 0);
+    const UIDRef story = StoryOfFrame(first);
+    ASSERT_EQ(Insert(story, 0, kText), 0);
+    const UIDRef picture = NewFrame(db, PMRect(300, 300, 320, 310), IFrameContentKind::kGraphic);
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildInlineCmd(story, kAnchor, picture)), 0);
+
+    EXPECT_EQ(layout::OwnerPage(db, picture.GetUID()), layout::PagesOf(db, spreads[1]).front());
+    const PMRect bounds = layout::SpreadBounds(db, picture.GetUID());
+    const PMRect frameBounds = layout::SpreadBounds(db, there.GetUID());
+    EXPECT_TRUE(bounds.Left() >= frameBounds.Left() && bounds.Right() <= frameBounds.Right() &&
+                bounds.Top() >= frameBounds.Top() && bounds.Bottom() <= frameBounds.Bottom());
 }
 
 // Overset, the anchor is set nowhere: the service says so and the stored
