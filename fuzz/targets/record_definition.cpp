@@ -1,11 +1,13 @@
 // Record-definition text: read into a set; every definition read is written
 // again, and what is written must read back to the same text (a round trip
 // that fails aborts, so the fuzzer reports it).
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "FuzzHost.h"
+#include "ISecretProtection.h"
 #include "memory/Handles.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/definitions/RecordDefinitionText.h"
@@ -23,15 +25,23 @@ std::string TextOf(MemHandle handle) {
 }
 
 // Protected passwords take a fresh nonce at every write: their lines are
-// left out of the comparison.
-std::string WithoutPasswords(std::string text) {
-    for (const char* keyword : {" odbcPassword;", " httpPassword;"}) {
-        const std::size_t end = text.find(keyword);
-        if (end == std::string::npos) continue;
-        const std::size_t start = text.rfind('\n', end);
-        text.erase(start == std::string::npos ? 0 : start, end - (start == std::string::npos ? 0 : start));
+// left out of the comparison (whole lines only: a value may hold the
+// keyword's text too).
+std::string WithoutPasswords(const std::string& text) {
+    const std::string protectedStart = std::string("\t\"") + kProtectedTextMarker;
+    std::string kept;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find("\r\n", at);
+        end = end == std::string::npos ? text.size() : end + 2;
+        const std::string line = text.substr(at, end - at);
+        const bool password = line.rfind(protectedStart, 0) == 0 &&
+                              (line.find(" odbcPassword;\r\n") != std::string::npos ||
+                               line.find(" httpPassword;\r\n") != std::string::npos);
+        if (!password) kept += line;
+        at = end;
     }
-    return text;
+    return kept;
 }
 
 std::string Written(const RecordDefinition* definition, int16_t* status) {
@@ -67,7 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (ReadRecordDefinitionStream(0, back, again, &more, 0) != 0 || !again->head) std::abort();
         DisposeHandle(back);
         const std::string second = Written(again->head->definition, &status);
-        if (status != 0 || WithoutPasswords(second) != WithoutPasswords(first)) std::abort();
+        if (status != 0 || WithoutPasswords(second) != WithoutPasswords(first)) {
+            std::fprintf(stderr, "written once:\n%s\nwritten again (%d):\n%s\n", first.c_str(), status,
+                         second.c_str());
+            std::abort();
+        }
         ReleaseRecordDefinitionSet(again);
         if (node->next == set->head) break;
     }

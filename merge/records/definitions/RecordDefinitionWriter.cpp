@@ -305,7 +305,8 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     WriteQuotedIfAny(out, d->odbcDataSourceName, "odbcDataSourceName");
     WriteQuotedIfAny(out, d->odbcUserId, "odbcUserId");
     WritePassword(out, d->odbcPassword, "odbcPassword");
-    WriteQuotedIfAny(out, d->httpDataSourceName, "httpDataSourceName");
+    // Written even when empty: a text without it reads back the default "URL".
+    out.Line(1, Values().Quoted(d->httpDataSourceName), "httpDataSourceName");
     WriteQuotedIfAny(out, d->httpUserId, "httpUserId");
     WritePassword(out, d->httpPassword, "httpPassword");
     out.Line(1, Values().Number(d->lastUpdate), "lastUpdate");
@@ -324,7 +325,8 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     if (d->moduleSourceUnconfirmed) out.Line(1, "moduleSourceUnconfirmed");
     out.Line(1, Values().Number(d->dataType), "dataType");
     out.Line(1, Values().Number(d->fileType), "fileType");
-    WriteQuotedIfAny(out, d->fDelimiter, "fDelimiter");
+    // Likewise: a text without it reads back the default ",".
+    out.Line(1, Values().Quoted(d->fDelimiter), "fDelimiter");
     out.Line(1, Values().Flag(d->textQualifierOn).Quoted(d->textQualifier), "textQualifier");
     out.Line(1, Values().Flag(d->vtTranslationOn).Quoted(d->vtTranslation), "vtTranslation");
     out.Line(1,

@@ -166,6 +166,24 @@ TEST_F(Hardening, EveryValueRoundTripsAndASecondSaveGivesTheSameText) {
     ReleaseRecordDefinitionSet(back);
 }
 
+// Values left empty where a new definition has one (the field delimiter
+// ",", the HTTP source name "URL") stay empty: the text says so instead of
+// leaving them to the default.
+TEST_F(Hardening, EmptyValuesWithADefaultStayEmpty) {
+    RecordDefinition* d = Add("D");
+    Set(d->fDelimiter, "");
+    Set(d->httpDataSourceName, "");
+    int16_t status = -1;
+    const std::string text = Write(d, &status);
+    ASSERT_EQ(status, 0);
+    RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
+    ASSERT_EQ(Read(text, back), 0);
+    EXPECT_EQ(Str(back->head->definition->fDelimiter), "");
+    EXPECT_EQ(Str(back->head->definition->httpDataSourceName), "");
+    EXPECT_EQ(Write(back->head->definition, &status), text);
+    ReleaseRecordDefinitionSet(back);
+}
+
 // The texts of the issue that lost data: each reads back whole once written.
 TEST_F(Hardening, SeparatorsInPathsAndSignaturesAreNotCut) {
     RecordDefinition* d = Add("D");
