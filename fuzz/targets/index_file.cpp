@@ -2,6 +2,7 @@
 // index file of a small data file the target built at its start (the seeds
 // are such files); its data-file path is pointed at that data file, so
 // that the blocks and the lookups are reached, not just the header.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzing::WriteBytes(gSource->indexPath, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     FileDataSource* file = nullptr;
     DataSourceNode* node = EngineWork.registry;
-    if (OpenIndexFile(&node->pool, gSource, gDefinition, &file, 0) == 0 && file)
-        fuzzing::ReadEveryRecord(gSource, gDefinition);
+    const int16_t status = OpenIndexFile(&node->pool, gSource, gDefinition, &file, 0);
+    if (std::getenv("CORVANE_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "opened: %d, status %d, records %d\n", file != nullptr, status,
+                     file ? CountIndexedRecords(file) : -1);
+    if (status == 0 && file) fuzzing::ReadEveryRecord(gSource, gDefinition);
     CloseFileDataSource(nullptr, gSource, 0);
     return 0;
 }
