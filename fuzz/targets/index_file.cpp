@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::memset(bytes.data() + kPathAt, 0, kPathSize);
         std::memcpy(bytes.data() + kPathAt, gDataPath.data(), gDataPath.size());
     }
-    CloseFileDataSource(nullptr, gSource, 0);
+    CloseFileDataSource(&EngineWork.registry->pool, gSource, 0);
     fuzzing::WriteBytes(gSource->indexPath, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     FileDataSource* file = nullptr;
     DataSourceNode* node = EngineWork.registry;
@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::fprintf(stderr, "opened: %d, status %d, records %d\n", file != nullptr, status,
                      file ? CountIndexedRecords(file) : -1);
     if (status == 0 && file) fuzzing::ReadEveryRecord(gSource, gDefinition);
-    CloseFileDataSource(nullptr, gSource, 0);
+    CloseFileDataSource(&EngineWork.registry->pool, gSource, 0);
     return 0;
 }

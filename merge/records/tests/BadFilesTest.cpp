@@ -217,7 +217,7 @@ TEST_F(BadFiles, IndexFiles) {
     for (const Row& r : rows) {
         SCOPED_TRACE("row " + std::to_string(r.row) + ": " + r.damage);
         Spit(indexPath, r.bytes);
-        CloseFileDataSource(nullptr, source, 0);
+        CloseFileDataSource(&EngineWork.registry->pool, source, 0);
         FileDataSource* file = nullptr;
         const int16_t status = OpenIndexFile(&EngineWork.registry->pool, source, definition, &file, 0);
         EXPECT_EQ(file != nullptr, r.opens);
