@@ -369,6 +369,14 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
         if (vtTranslation[2] == 'n') verticalTab = 13;
         else if (vtTranslation[2] == 'r') verticalTab = 10;
     }
+    // Most fields hold neither a qualifier nor a vertical tab: copied whole.
+    const bool qualifierHere = qualifierOn && qualifier && qualifier[0] == 1 && std::memchr(field, qualifier[1], length);
+    if (!qualifierHere && (verticalTab == 0x0B || !std::memchr(field, 0x0B, length))) {
+        std::memcpy(destination, field, length);
+        int32_t copied = length;
+        ApplyImportTransTable(destination, &copied);
+        return copied;
+    }
     int32_t out = 0;
     ForEachFieldTextByte(field, length, qualifierOn, qualifier, [&](uint8_t b) {
         destination[out++] = b == 0x0B ? verticalTab : b;

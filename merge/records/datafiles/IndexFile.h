@@ -46,16 +46,21 @@ struct IndexBuildBuffers {
     int32_t blockFile;           // the other work files
     int32_t numberBatchEntries;  // 12-byte records sorted in memory at a time
     int32_t blockCopy;
+    // Bytes a build may hold to sort every entry in memory and write the
+    // index in one walk; a data file whose entries need more is sorted
+    // through the work files with the fixed buffers above. 0: always so.
+    int64_t memoryBudget;
 };
 
-// The sizes in force by default (about 12 MB while a build runs): a million
+// The sizes in force by default: data files whose entries fit 256 MB sort
+// in memory; beyond that the external sort takes about 12 MB, and a million
 // records sort in about twenty runs that merge in one pass.
 inline constexpr IndexBuildBuffers kDefaultIndexBuildBuffers{
-    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16};
-// Small buffers merged two runs at a time (about 200 KB): the same index
-// files, after many more passes.
+    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16, int64_t{256} << 20};
+// Small buffers merged two runs at a time (about 200 KB), never sorting in
+// memory: the same index files, after many more passes.
 inline constexpr IndexBuildBuffers kCompactIndexBuildBuffers{32768, 16384, 512, 32768, 2,
-                                                             16384, 16384, 32768, 1365, 32768};
+                                                             16384, 16384, 32768, 1365, 32768, 0};
 IndexBuildBuffers& IndexBuildBufferSizes();
 // The sizes in force, raised where one is too small to hold an entry.
 IndexBuildBuffers UsableBufferSizes();

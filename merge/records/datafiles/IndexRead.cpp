@@ -6,6 +6,7 @@
 #include "files/FileQueries.h"
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
+#include "records/datafiles/MappedFile.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
@@ -28,6 +29,12 @@ int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t
     cache = IndexBlockCache{offset, size, nullptr, 0, 0, 0};
     if (offset < kIndexHeaderSize || size < 0 || static_cast<int64_t>(offset) + size > fileSize)
         return kBlockRead[block];
+    if (source->indexMapping.bytes && size > 0) {
+        cache.buffer = const_cast<uint8_t*>(source->indexMapping.bytes) + offset;
+        cache.bufferSize = size;
+        cache.windowEnd = size;
+        return 0;
+    }
     cache.buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
     if (!cache.buffer) return kBlockMemory[block];
     cache.bufferSize = size;
@@ -39,6 +46,11 @@ int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t
     return 0;
 }
 
+bool IsMapped(const MappedFile& mapping, const uint8_t* buffer) {
+    return mapping.bytes && buffer >= mapping.bytes && buffer < mapping.bytes + mapping.size;
+}
+
+// The data file whole: mapped, or read into a buffer where mapping fails.
 int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status) {
     if (status != 0) return status;
     DataFileCache& data = source->data;
@@ -50,15 +62,21 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
     data.descriptor = descriptor;
     int32_t size = 0;
     if (GetFileEOF(descriptor, &size, nullptr, 0) != 0) status = kEngineDataCacheRead;
-    uint8_t* buffer = status == 0 ? static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool)) : nullptr;
-    if (status == 0 && !buffer) status = kEngineDataCacheMemory;
-    int32_t count = size;
-    if (status == 0 && (ReadFile(descriptor, buffer, &count, nullptr, 0) != 0 || count != size))
-        status = kEngineDataCacheRead;
+    uint8_t* buffer = nullptr;
+    if (status == 0 && MapFileForReading(descriptor, size, &source->dataMapping))
+        buffer = const_cast<uint8_t*>(source->dataMapping.bytes);
+    if (status == 0 && !buffer) {
+        buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
+        if (!buffer) status = kEngineDataCacheMemory;
+        int32_t count = size;
+        if (status == 0 && (ReadFile(descriptor, buffer, &count, nullptr, 0) != 0 || count != size))
+            status = kEngineDataCacheRead;
+    }
     CloseFile(descriptor);
     data.descriptor = 0;
     if (status != 0) {
-        DisposePoolPtr(buffer, pool);
+        if (!IsMapped(source->dataMapping, buffer)) DisposePoolPtr(buffer, pool);
+        UnmapFile(&source->dataMapping);
         return status;
     }
     data.buffer = buffer;
@@ -69,8 +87,11 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
 }
 
 void FreeFileSource(MemPoolPage** pool, FileDataSource* source) {
-    for (IndexBlockCache& cache : source->blocks) DisposePoolPtr(cache.buffer, pool);
-    DisposePoolPtr(source->data.buffer, pool);
+    for (IndexBlockCache& cache : source->blocks)
+        if (!IsMapped(source->indexMapping, cache.buffer)) DisposePoolPtr(cache.buffer, pool);
+    if (!IsMapped(source->dataMapping, source->data.buffer)) DisposePoolPtr(source->data.buffer, pool);
+    UnmapFile(&source->indexMapping);
+    UnmapFile(&source->dataMapping);
     if (source->data.descriptor > 0) CloseFile(source->data.descriptor);
     if (source->indexFile >= 0) CloseFile(source->indexFile);
     DisposePoolPtr(source, pool);
@@ -200,6 +221,7 @@ int16_t OpenIndexFile(MemPoolPage** pool, DataSource* source, const RecordDefini
         return 0;
     }
     const IndexFileHeader& h = opened->header;
+    MapFileForReading(descriptor, fileSize, &opened->indexMapping);
     status = LoadBlock(pool, opened, kKeyIndex, h.block1Offset, h.block1Size, fileSize, status);
     status = LoadBlock(pool, opened, kKeyGroups, h.block2Offset, h.block2Size, fileSize, status);
     status = LoadBlock(pool, opened, kDescriptors, h.block3Offset, h.block3Size, fileSize, status);

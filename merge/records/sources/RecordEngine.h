@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "memory/Pools.h"
+#include "records/datafiles/MappedFile.h"
 #include "records/definitions/RecordDefinition.h"
 #include "strings/PStr255.h"
 
@@ -177,6 +178,11 @@ struct FileDataSource {
     int16_t indexFile;             // descriptor, open for reading while the source is open
     IndexBlockCache blocks[4];
     DataFileCache data;
+    // The index file and the data file mapped into memory where the system
+    // allows: the caches' buffers then point into them instead of holding
+    // copies.
+    MappedFile indexMapping;
+    MappedFile dataMapping;
 };
 
 // Module sources --------------------------------------------------------

@@ -1,0 +1,19 @@
+#include "records/datafiles/MappedFile.h"
+
+#include <sys/mman.h>
+
+bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped) {
+    if (!mapped) return false;
+    *mapped = MappedFile{nullptr, 0};
+    if (descriptor < 0 || size <= 0) return false;
+    void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (at == MAP_FAILED) return false;
+    *mapped = MappedFile{static_cast<const uint8_t*>(at), size};
+    return true;
+}
+
+void UnmapFile(MappedFile* mapped) {
+    if (!mapped || !mapped->bytes) return;
+    ::munmap(const_cast<uint8_t*>(mapped->bytes), static_cast<size_t>(mapped->size));
+    *mapped = MappedFile{nullptr, 0};
+}
