@@ -24,7 +24,7 @@ constexpr int32_t kMinChunkSize = 2 * kMaxEntryLength;
 constexpr int32_t kBatchPointers = 4096;
 // Bytes the build holds per entry besides the entry itself: its sort item,
 // a key group at most and its record-number table entry.
-constexpr int64_t kPerEntry = 24 + 8 + 8;
+constexpr int64_t kPerEntry = 32 + 8 + 8;
 constexpr int32_t kOutputBuffer = 1 << 20;
 
 struct Chunk {
@@ -51,13 +51,20 @@ void FreeChunks(Chunk* chunk) {
 }
 
 // One entry to sort: its key's first 16 bytes (up to a NUL, folded as the
-// keys compare) as two numbers, which order almost every pair alone.
+// keys compare) as two numbers, which order almost every pair alone, and
+// what the walk needs of the entry, so that only copying its descriptor
+// goes to the entry itself.
 struct SortItem {
     uint64_t high;
     uint64_t low;
     const uint8_t* entry;
+    int32_t number;            // record number
+    uint16_t descriptorLength; // at most 28 + 4 x 1,500
+    uint8_t keyLength;
+    uint8_t unused;
 };
-static_assert(sizeof(SortItem) == 24);
+static_assert(sizeof(SortItem) == 32);
+static_assert(kMaxEntryLength < 65536);
 
 void PackKey(const uint8_t* key, uint8_t caseSensitive, uint64_t* high, uint64_t* low) {
     uint8_t folded[16] = {};
@@ -81,15 +88,19 @@ struct ItemOrder {
     bool operator()(const SortItem& a, const SortItem& b) const {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
-        const int c = CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive);
-        if (c != 0) return c < 0;
-        return EntryRecordNumber(a.entry) < EntryRecordNumber(b.entry);
+        if (a.keyLength > 16 || b.keyLength > 16) {
+            const int c = CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive);
+            if (c != 0) return c < 0;
+        }
+        return a.number < b.number;
     }
 };
 
+// Keys of up to 16 bytes are equal exactly when their packed forms are.
 bool SameKey(const SortItem& a, const SortItem& b, uint8_t caseSensitive) {
-    return a.high == b.high && a.low == b.low &&
-           CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) == 0;
+    if (a.high != b.high || a.low != b.low) return false;
+    if (a.keyLength <= 16 && b.keyLength <= 16) return true;
+    return CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) == 0;
 }
 
 // A key group of the walk: its first sorted item and its descriptor bytes.
@@ -97,8 +108,6 @@ struct Group {
     int32_t first;
     int32_t bytes;
 };
-
-int32_t DescriptorLengthOf(const uint8_t* entry) { return EntryLength(entry) - 1 - EntryKey(entry)[0]; }
 
 // Parses the whole file into chunks. *fits is 0 when the entries outgrow
 // the budget or memory runs short.
@@ -169,53 +178,66 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     return status;
 }
 
-int16_t WriteBlocks(BufferedFile* out, const SortItem* items, int32_t count, const Group* groups, int32_t groupCount,
-                    uint8_t* table, int16_t status) {
-    // Block 1: where each group lies in block 2.
-    int32_t at = 0;
+// How far ahead the walk asks for the entries it will copy.
+constexpr int32_t kPrefetchDistance = 8;
+
+// Blocks 1 to 3 in one walk over the groups, each block through its own
+// writer placed at the block's offset; the record-number table is filled
+// by placement on the way.
+int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFile* descriptors,
+                    const SortItem* items, int32_t count, const Group* groups, int32_t groupCount, uint8_t* table,
+                    int16_t status) {
+    int32_t groupAt = 0;       // offset of the next key group in block 2
+    int32_t descriptorAt = 0;  // offset of the next descriptor in block 3
     for (int32_t g = 0; g < groupCount && status == 0; ++g) {
-        uint8_t entry[8];
-        const int32_t length = 9 + EntryKey(items[groups[g].first].entry)[0];
-        StoreInt32(entry, at);
-        StoreInt32(entry + 4, length);
-        status = WriteBufferedBytes(out, entry, 8, kEngineBlockCopyWrite, status);
-        at += length;
-    }
-    // Block 2: each group's descriptors and key.
-    at = 0;
-    for (int32_t g = 0; g < groupCount && status == 0; ++g) {
-        uint8_t head[8];
-        StoreInt32(head, at);
-        StoreInt32(head + 4, groups[g].bytes);
-        const uint8_t* key = EntryKey(items[groups[g].first].entry);
-        status = WriteBufferedBytes(out, head, 8, kEngineBlockCopyWrite, status);
-        status = WriteBufferedBytes(out, key, 1 + key[0], kEngineBlockCopyWrite, status);
-        at += groups[g].bytes;
-    }
-    // Block 3: the descriptors, and the record-number table by placement.
-    for (int32_t g = 0; g < groupCount && status == 0; ++g) {
+        const SortItem& first = items[groups[g].first];
         const int32_t end = g + 1 < groupCount ? groups[g + 1].first : count;
+        uint8_t head[8];
+        StoreInt32(head, groupAt);
+        StoreInt32(head + 4, 9 + first.keyLength);
+        status = WriteBufferedBytes(keyIndex, head, 8, kEngineBlockCopyWrite, status);
+        StoreInt32(head, descriptorAt);
+        StoreInt32(head + 4, groups[g].bytes);
+        status = WriteBufferedBytes(keyGroups, head, 8, kEngineBlockCopyWrite, status);
+        status = WriteBufferedBytes(keyGroups, EntryKey(first.entry), 1 + first.keyLength, kEngineBlockCopyWrite,
+                                    status);
+        groupAt += 9 + first.keyLength;
         int32_t offset = 0;
         for (int32_t i = groups[g].first; i < end && status == 0; ++i) {
-            const uint8_t* entry = items[i].entry;
-            const int32_t keyLength = EntryKey(entry)[0];
-            const int32_t length = EntryLength(entry) - 1 - keyLength;
-            uint8_t head[20];
-            std::memcpy(head, entry, 20);
-            StoreInt32(head, length);
-            status = WriteBufferedBytes(out, head, 20, kEngineBlockCopyWrite, status);
-            status = WriteBufferedBytes(out, entry + kEntryKeyAt + keyLength, length - 20, kEngineBlockCopyWrite,
-                                        status);
+            if (i + kPrefetchDistance < count) {
+                const uint8_t* ahead = items[i + kPrefetchDistance].entry;
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            const SortItem& item = items[i];
+            const uint8_t* entry = item.entry;
+            const int32_t length = item.descriptorLength;
+            uint8_t fixed[20];
+            std::memcpy(fixed, entry, 20);
+            StoreInt32(fixed, length);
+            status = WriteBufferedBytes(descriptors, fixed, 20, kEngineBlockCopyWrite, status);
+            status = WriteBufferedBytes(descriptors, entry + kEntryKeyAt + item.keyLength, length - 20,
+                                        kEngineBlockCopyWrite, status);
             if (table) {
-                const int32_t number = EntryRecordNumber(entry);
-                if (number < 0 || number >= count) return kEngineNumberTableAppend;
-                StoreInt32(table + 8 * static_cast<int64_t>(number), g);
-                StoreInt32(table + 8 * static_cast<int64_t>(number) + 4, offset);
+                if (item.number < 0 || item.number >= count) return kEngineNumberTableAppend;
+                StoreInt32(table + 8 * static_cast<int64_t>(item.number), g);
+                StoreInt32(table + 8 * static_cast<int64_t>(item.number) + 4, offset);
             }
             offset += length;
         }
+        descriptorAt += groups[g].bytes;
     }
     return status;
+}
+
+// A writer of the new index file from `offset` on.
+int16_t OpenBlockWriter(MemPoolPage** pool, const char* path, int32_t offset, int32_t capacity,
+                        BufferedFile** writer, int16_t status) {
+    status = OpenBufferedFile(pool, path, 2, 0, capacity, 0, writer, status);
+    if (status != 0) return kEngineIndexHeaderWrite;
+    if (SetFilePos((*writer)->descriptor, 1, offset, nullptr, 0) != 0) return kEngineIndexHeaderWrite;
+    (*writer)->filePosition = offset;
+    return 0;
 }
 
 }  // namespace
@@ -254,7 +276,12 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         for (int32_t at = 0; at < chunk->used && n < count; at += EntryLength(chunk->bytes + at)) {
             SortItem& item = items[n++];
             item.entry = chunk->bytes + at;
-            PackKey(EntryKey(item.entry), caseSensitive, &item.high, &item.low);
+            const uint8_t* key = EntryKey(item.entry);
+            PackKey(key, caseSensitive, &item.high, &item.low);
+            item.number = EntryRecordNumber(item.entry);
+            item.keyLength = key[0];
+            item.descriptorLength = static_cast<uint16_t>(EntryLength(item.entry) - 1 - key[0]);
+            item.unused = 0;
         }
     }
     std::sort(items, items + n, ItemOrder{caseSensitive});
@@ -266,9 +293,9 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     for (int32_t i = 0; i < n; ++i) {
         if (i == 0 || !SameKey(items[i - 1], items[i], caseSensitive)) {
             groups[groupCount++] = Group{i, 0};
-            size2 += 9 + EntryKey(items[i].entry)[0];
+            size2 += 9 + items[i].keyLength;
         }
-        const int32_t length = DescriptorLengthOf(items[i].entry);
+        const int32_t length = items[i].descriptorLength;
         groups[groupCount - 1].bytes += length;
         size3 += length;
     }
@@ -291,19 +318,26 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         }
     }
     MemPoolPage* pool = nullptr;
-    BufferedFile* out = nullptr;
+    BufferedFile* keyIndex = nullptr;  // the header, then block 1
+    BufferedFile* keyGroups = nullptr;
+    BufferedFile* descriptors = nullptr;  // block 3, then block 4
     if (status == 0) {
-        status = OpenBufferedFile(&pool, files->newIndex, 2, 0, kOutputBuffer, 0, &out, status);
-        if (status != 0) status = kEngineIndexHeaderWrite;
+        status = OpenBlockWriter(&pool, files->newIndex, 0, kOutputBuffer / 4, &keyIndex, status);
+        status = OpenBlockWriter(&pool, files->newIndex, header->block2Offset, kOutputBuffer / 4, &keyGroups, status);
+        status = OpenBlockWriter(&pool, files->newIndex, header->block3Offset, kOutputBuffer, &descriptors, status);
     }
-    status = out ? WriteBufferedBytes(out, EngineWork.indexHeader, kIndexHeaderSize, kEngineIndexHeaderWrite, status)
-                 : status;
-    if (out) status = WriteBlocks(out, items, n, groups, groupCount, table, status);
+    if (keyIndex)
+        status = WriteBufferedBytes(keyIndex, EngineWork.indexHeader, kIndexHeaderSize, kEngineIndexHeaderWrite,
+                                    status);
+    if (descriptors) status = WriteBlocks(keyIndex, keyGroups, descriptors, items, n, groups, groupCount, table, status);
+    if (keyIndex) status = FlushBufferedFile(keyIndex, kEngineBlockCopyWrite, status);
+    if (keyGroups) status = FlushBufferedFile(keyGroups, kEngineBlockCopyWrite, status);
     status = ShowProgressMessage(16, 60, status);
-    if (out && table) status = WriteBufferedBytes(out, table, static_cast<int32_t>(size4), kEngineNumberTableAppend, status);
-    if (out) status = FlushBufferedFile(out, table ? kEngineNumberTableAppend : kEngineBlockCopyWrite, status);
+    if (descriptors && table)
+        status = WriteBufferedBytes(descriptors, table, static_cast<int32_t>(size4), kEngineNumberTableAppend, status);
+    if (descriptors) status = FlushBufferedFile(descriptors, table ? kEngineNumberTableAppend : kEngineBlockCopyWrite, status);
     if (numbers) status = ShowProgressMessage(16, 80, status);
-    CloseBufferedFile(&pool, out);
+    for (BufferedFile* writer : {keyIndex, keyGroups, descriptors}) CloseBufferedFile(&pool, writer);
     DisposePool(&pool);
     DisposePtr(table);
     DisposePtr(groups);
