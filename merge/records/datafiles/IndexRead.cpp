@@ -156,6 +156,42 @@ bool KeyGroup(const FileDataSource* source, int64_t group, int32_t* first, int32
     return true;
 }
 
+// Reading records one after another by number walks block 4 in order but
+// the key groups, the descriptors and the records' bytes in key order, all
+// over memory. So while that goes on, the records a few numbers ahead are
+// fetched in stages, each stage reading only what an earlier one fetched.
+void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
+    auto groupOf = [source](int64_t n, const uint8_t** entry) -> const uint8_t* {
+        *entry = BlockBytes(source, kNumbers, 8 * n, 8);
+        return *entry ? BlockBytes(source, kKeyIndex, 8 * static_cast<int64_t>(LoadInt32(*entry)), 8) : nullptr;
+    };
+    auto descriptorOf = [source, &groupOf](int64_t n) -> const uint8_t* {
+        const uint8_t* entry = nullptr;
+        const uint8_t* index = groupOf(n, &entry);
+        const uint8_t* group = index ? BlockBytes(source, kKeyGroups, LoadInt32(index), 8) : nullptr;
+        return group ? BlockBytes(source, kDescriptors, static_cast<int64_t>(LoadInt32(group)) + LoadInt32(entry + 4),
+                                  kDescriptorFieldsAt)
+                     : nullptr;
+    };
+    const uint8_t* entry = nullptr;
+    if (const uint8_t* index = groupOf(number + 24, &entry)) __builtin_prefetch(index);
+    if (const uint8_t* index = groupOf(number + 16, &entry)) {
+        if (const uint8_t* group = BlockBytes(source, kKeyGroups, LoadInt32(index), 8)) __builtin_prefetch(group);
+    }
+    if (const uint8_t* descriptor = descriptorOf(number + 8)) {
+        __builtin_prefetch(descriptor);
+        __builtin_prefetch(descriptor + 64);
+    }
+    if (const uint8_t* descriptor = descriptorOf(number + 4)) {
+        const DataFileCache& data = source->data;
+        const int64_t offset = LoadInt32(descriptor + 8);
+        if (data.buffer && offset >= data.windowStart && offset < data.windowEnd) {
+            __builtin_prefetch(data.buffer + (offset - data.windowStart));
+            if (offset + 64 < data.windowEnd) __builtin_prefetch(data.buffer + (offset + 64 - data.windowStart));
+        }
+    }
+}
+
 int16_t RecordBytes(const FileDataSource* source, const uint8_t* descriptor, const uint8_t** record) {
     const int64_t offset = LoadInt32(descriptor + 8);
     const int64_t length = LoadInt32(descriptor + 12);
@@ -273,6 +309,8 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
+        if (number == static_cast<int64_t>(source->lastNumberFound) + 1) FetchAheadByNumber(source, number);
+        source->lastNumberFound = static_cast<int32_t>(number);
         const uint8_t* entry = BlockBytes(source, kNumbers, 8 * number, 8);
         int32_t first = 0, bytes = 0;
         const uint8_t* groupKey = nullptr;

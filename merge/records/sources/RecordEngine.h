@@ -183,6 +183,7 @@ struct FileDataSource {
     // copies.
     MappedFile indexMapping;
     MappedFile dataMapping;
+    int32_t lastNumberFound;  // the record number of the last lookup by number
 };
 
 // Module sources --------------------------------------------------------
