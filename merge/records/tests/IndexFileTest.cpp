@@ -489,7 +489,6 @@ TEST_F(IndexTest, AnUnclosedQualifierIsReportedOnceWithItsRecord) {
             datatest::ClearShown();
             fs::remove(log);
             ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-            BusJobFlags.automation = c.automation;
             if (std::string(c.shownAs) == "question alert") Answer({c.answerContinue});
             if (std::string(c.shownAs) == "warning alert")
                 hosttest::LoadUIScript(R"([ { "alert": { "kind": "warning" }, "press": 1 } ])");
@@ -500,6 +499,7 @@ TEST_F(IndexTest, AnUnclosedQualifierIsReportedOnceWithItsRecord) {
             ASSERT_EQ(LocateDataFile(definition, node->source->indexPath, nullptr, 0, &cancelled, &sourceStatus, 0,
                                      path.c_str()),
                       0);
+            BusJobFlags.automation = c.automation;
             EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 1, c.interactive, 1, &sourceStatus, nullptr, 0),
                       0);
             BusJobFlags = BusJobFlagBytes{};
