@@ -17,6 +17,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "records/datafiles/IndexBuildSteps.h"
 
 namespace {
 
@@ -112,8 +113,11 @@ protected:
 
     std::string PrepareCase(const GoldenCase& c) {
         Fields({"n", "key", "note", "pad"}, "key");
-        // The test's name goes into the definition image: one name for all.
-        Set(definition->name, "IndexGolden");
+        // The name goes into the definition image whole, the bytes after
+        // its length too: the same 32 bytes for every test.
+        static const char kName[] = "\x0bIndexGoldenGoldenTest.TheBuildW";
+        static_assert(sizeof kName == sizeof definition->name + 1);
+        std::memcpy(definition->name, kName, sizeof definition->name);
         definition->fileType = c.fileType;
         Set(definition->fDelimiter, c.customDelimiter);
         definition->osType = c.osType;
@@ -143,12 +147,44 @@ TEST_P(IndexGoldenTest, TheBuildWritesTheStoredFormat) {
     tiny.recordBatchEntries = 5;
     tiny.mergeFanIn = 3;
     tiny.numberBatchEntries = 7;
-    const IndexBuildBuffers sizes[] = {kDefaultIndexBuildBuffers, kCompactIndexBuildBuffers, tiny};
+    IndexBuildBuffers overBudget = kDefaultIndexBuildBuffers;
+    overBudget.memoryBudget = 40000;  // outgrown halfway through the file
+    const IndexBuildBuffers sizes[] = {kDefaultIndexBuildBuffers, overBudget, kCompactIndexBuildBuffers, tiny};
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
         IndexBuildBufferSizes() = sizes[i];
         const std::string built = BuildGolden(path);
         ASSERT_EQ(built.size(), golden.size()) << "sizes " << i;
         EXPECT_TRUE(built == golden) << "sizes " << i << ": the index file differs from " << c.fixture;
+    }
+}
+
+// The two ways really are taken: within the budget the build sorts in
+// memory and writes the stored file itself; beyond it, it writes nothing
+// and leaves the file to the work files' sort.
+TEST_P(IndexGoldenTest, InMemoryWithinTheBudgetNothingBeyond) {
+    const GoldenCase& c = GetParam();
+    const std::string path = PrepareCase(c);
+    const std::string golden = Unzip(fs::path(RECORDS_FIXTURE_DIR) / c.fixture);
+    ASSERT_GT(golden.size(), static_cast<std::size_t>(kIndexHeaderSize));
+    const std::string indexPath = (work / "direct.idx").string();
+    for (const int64_t budget : {kDefaultIndexBuildBuffers.memoryBudget, int64_t{40000}}) {
+        IndexWorkFiles files{};
+        ASSERT_EQ(CreateIndexTempFiles(indexPath.c_str(), &files, c.numbers, 0), 0);
+        InMemoryBuild result{9, 9};
+        ASSERT_EQ(BuildIndexInMemory(definition, path.c_str(), &files, c.numbers, budget, &result, 0), 0);
+        EXPECT_EQ(result.unclosedQualifier, -1);
+        std::string built = Slurp(files.newIndex);
+        DeleteIndexTempFiles(&files);
+        if (budget == 40000) {
+            EXPECT_EQ(result.built, 0);
+            EXPECT_TRUE(built.empty());
+            continue;
+        }
+        EXPECT_EQ(result.built, 1);
+        ASSERT_EQ(built.size(), golden.size());
+        EXPECT_EQ(std::string(built.data() + kPathAt), path);
+        std::fill(built.begin() + kPathAt, built.begin() + kPathAt + kPathSize, '\0');
+        EXPECT_TRUE(built == golden);
     }
 }
 
