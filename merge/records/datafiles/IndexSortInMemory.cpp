@@ -12,6 +12,7 @@
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexBuildSteps.h"
 #include "records/datafiles/IndexFile.h"
+#include "records/datafiles/MappedFile.h"
 
 namespace {
 
@@ -131,6 +132,16 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     RecordBatch batch{};
     if (last) batch = RecordBatch{last->bytes, chunkSize, 0, pointers, kBatchPointers, 0, 0, 0};
     *count = 0;
+    // The data file mapped whole reads as one buffer that holds all of it.
+    MappedFile mapped{nullptr, 0};
+    BufferedFile whole{};
+    int32_t fileSize = 0;
+    if (status == 0 && GetFileEOF(reader->descriptor, &fileSize, nullptr, 0) == 0 &&
+        MapFileForReading(reader->descriptor, fileSize, &mapped)) {
+        whole = BufferedFile{-1, 0, const_cast<uint8_t*>(mapped.bytes), fileSize, fileSize, 0, 1, nullptr};
+    }
+    BufferedFile* const opened = reader;
+    if (mapped.bytes) reader = &whole;
     while (status == 0 && room) {
         if (reader->index >= reader->held && !reader->end) {
             status = FillBufferedFile(reader, kEngineDataFileRead, status);
@@ -169,7 +180,8 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
             break;
         }
     }
-    CloseBufferedFile(&pool, reader);
+    CloseBufferedFile(&pool, opened);
+    UnmapFile(&mapped);
     DisposePool(&pool);
     if (status != 0 || !*fits) {
         FreeChunks(*chunks);
