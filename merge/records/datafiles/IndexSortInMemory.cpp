@@ -191,7 +191,7 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
 }
 
 // How far ahead the walk asks for the entries it will copy.
-constexpr int32_t kPrefetchDistance = 8;
+constexpr int32_t kPrefetchDistance = 16;
 
 // Blocks 1 to 3 in one walk over the groups, each block through its own
 // writer placed at the block's offset; the record-number table is filled
@@ -220,16 +220,16 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
                 const uint8_t* ahead = items[i + kPrefetchDistance].entry;
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
+                if (table) __builtin_prefetch(table + 8 * static_cast<int64_t>(items[i + kPrefetchDistance].number), 1);
             }
             const SortItem& item = items[i];
             const uint8_t* entry = item.entry;
             const int32_t length = item.descriptorLength;
-            uint8_t fixed[20];
-            std::memcpy(fixed, entry, 20);
-            StoreInt32(fixed, length);
-            status = WriteBufferedBytes(descriptors, fixed, 20, kEngineBlockCopyWrite, status);
-            status = WriteBufferedBytes(descriptors, entry + kEntryKeyAt + item.keyLength, length - 20,
-                                        kEngineBlockCopyWrite, status);
+            uint8_t* to = ReserveBufferedBytes(descriptors, length, kEngineBlockCopyWrite, &status);
+            if (!to) break;
+            std::memcpy(to, entry, 20);
+            StoreInt32(to, length);
+            std::memcpy(to + 20, entry + kEntryKeyAt + item.keyLength, length - 20);
             if (table) {
                 if (item.number < 0 || item.number >= count) return kEngineNumberTableAppend;
                 StoreInt32(table + 8 * static_cast<int64_t>(item.number), g);
