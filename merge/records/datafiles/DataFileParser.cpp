@@ -563,11 +563,22 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
         if (vtTranslation[2] == 'n') verticalTab = 13;
         else if (vtTranslation[2] == 'r') verticalTab = 10;
     }
-    // Most fields hold neither a qualifier nor a vertical tab: copied whole.
-    const bool qualifierHere = qualifierOn && qualifier && qualifier[0] == 1 && std::memchr(field, qualifier[1], length);
-    if (!qualifierHere && (verticalTab == 0x0B || !std::memchr(field, 0x0B, length))) {
+    // Most fields hold neither a qualifier nor a vertical tab to translate:
+    // copied as they are, in one pass that looks for either.
+    const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
+    const int stop1 = useQualifier ? qualifier[1] : -1;
+    const int stop2 = verticalTab != 0x0B ? 0x0B : -1;
+    int32_t copied = 0;
+    if (stop1 < 0 && stop2 < 0) {
         std::memcpy(destination, field, length);
-        int32_t copied = length;
+        copied = length;
+    } else {
+        while (copied < length && field[copied] != stop1 && field[copied] != stop2) {
+            destination[copied] = field[copied];
+            ++copied;
+        }
+    }
+    if (copied == length) {
         ApplyImportTransTable(destination, &copied);
         return copied;
     }
