@@ -111,6 +111,25 @@ TEST_F(IndexTest, KeysBAB) {
     EXPECT_EQ(found, 0);
     EXPECT_EQ(CountIndexedRecords(source->file), 3);
     EXPECT_TRUE(WorkFilesLeft(source).empty());
+
+    // Opening maps the index file and the data file instead of copying them.
+    const FileDataSource* file = source->file;
+    ASSERT_NE(file->indexMapping.bytes, nullptr);
+    EXPECT_EQ(file->blocks[0].buffer, file->indexMapping.bytes + kIndexHeaderSize);
+    ASSERT_NE(file->dataMapping.bytes, nullptr);
+    EXPECT_EQ(file->data.buffer, file->dataMapping.bytes);
+    EXPECT_EQ(file->dataMapping.size, 16);  // "b,1\r\na,22\r\nb,333"
+}
+
+TEST_F(IndexTest, AnEmptyDataFileIsReadWithoutAMapping) {
+    Fields({"key"}, "key");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("empty.csv", ""), &source), 0);
+    ASSERT_NE(source->file, nullptr);
+    EXPECT_EQ(source->file->dataMapping.bytes, nullptr);
+    ASSERT_NE(source->file->data.buffer, nullptr);
+    EXPECT_EQ(CountIndexedRecords(source->file), 1);
+    EXPECT_EQ(RecordByNumber(source, 0), "");
 }
 
 TEST_F(IndexTest, KeyCaseDecidesTheGroups) {
