@@ -9,12 +9,19 @@
 // the group}). Keys compare as unsigned bytes with a-z upper-cased unless
 // the definition's useKeyfieldCase is on; equal keys keep file order.
 //
-// The build is an external merge sort over work files in the index file's
-// folder with fixed buffers, so memory does not grow with the data file. It
-// writes "ix.tmp" and only then lets it replace the index file, so readers
-// never see a half-written index and a failed build leaves the old one.
-// Work files are created with creator "VnXt" and type "BINA" and deleted
-// when the build ends, whatever happened.
+// The build sorts the data file's entries in memory when they fit the
+// build's memory budget, and walks them once writing the header and the
+// blocks into the new file. A larger data file goes through an external
+// merge sort over work files in the index file's folder with fixed
+// buffers, so memory never grows with the data file beyond the budget.
+// Both ways write the same bytes. The build writes "ix.tmp" and only then
+// lets it replace the index file, so readers never see a half-written index
+// and a failed build leaves the old one. Work files are created with
+// creator "VnXt" and type "BINA" and deleted when the build ends, whatever
+// happened.
+//
+// An open index maps the index file and its data file into memory where
+// the system allows, and reads them into buffers where it does not.
 //
 // Everything read from an index file is bounds-checked: a damaged file
 // gives the read code of its block, never a read outside a buffer.
@@ -81,7 +88,7 @@ struct IndexWorkFiles {
 // Opening and reading ------------------------------------------------------
 
 // The DataSource's FileDataSource, opening its index file when it has none:
-// reads the header and loads blocks 1 to 4 whole and the data file. An
+// reads the header and maps (or loads) blocks 1 to 4 whole and the data file. An
 // index file that cannot be opened, or whose header is short or lacks the
 // signature, gives 0 and no FileDataSource (it is rebuilt). 9 header read,
 // 10 memory; 1..6, 180, 181 the blocks; 7, 8 the data file.

@@ -137,7 +137,7 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     BufferedFile whole{};
     int32_t fileSize = 0;
     if (status == 0 && GetFileEOF(reader->descriptor, &fileSize, nullptr, 0) == 0 &&
-        MapFileForReading(reader->descriptor, fileSize, &mapped)) {
+        MapFileForReading(reader->descriptor, fileSize, &mapped, true)) {
         whole = BufferedFile{-1, 0, const_cast<uint8_t*>(mapped.bytes), fileSize, fileSize, 0, 1, nullptr};
     }
     BufferedFile* const opened = reader;

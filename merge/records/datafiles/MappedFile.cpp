@@ -2,12 +2,13 @@
 
 #include <sys/mman.h>
 
-bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped) {
+bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential) {
     if (!mapped) return false;
     *mapped = MappedFile{nullptr, 0};
     if (descriptor < 0 || size <= 0) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (at == MAP_FAILED) return false;
+    if (sequential) ::madvise(at, static_cast<size_t>(size), MADV_SEQUENTIAL);
     *mapped = MappedFile{static_cast<const uint8_t*>(at), size};
     return true;
 }

@@ -17,9 +17,10 @@ struct MappedFile {
     int64_t size;
 };
 
-// Maps the first `size` bytes of the open descriptor (`size` > 0). False,
+// Maps the first `size` bytes of the open descriptor (`size` > 0); with
+// `sequential` the system may read ahead and drop the pages behind. False,
 // with nothing mapped, when the system refuses; the caller then reads the
 // file instead.
-bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped);
+bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential = false);
 // Unmaps and clears; an unmapped one does nothing.
 void UnmapFile(MappedFile* mapped);
