@@ -229,7 +229,6 @@ void CopyDefinitionImage(uint8_t* image, const RecordDefinition* definition) {
     std::memset(image + accounts, 0, offsetof(RecordDefinition, name) - accounts);
 }
 
-
 struct GroupState {
     bool open;
     int32_t index;

@@ -16,6 +16,7 @@
 
 namespace {
 
+constexpr int16_t kProgressMessage = 16;
 // Entries are parsed into chunks of up to 8 MB (a quarter of a small
 // budget); a chunk always holds the largest entry.
 constexpr int32_t kMaxChunkSize = 8 << 20;
@@ -271,7 +272,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     status = ParseIntoChunks(definition, dataFilePath, budget, &chunks, &count, &utf8, &result->unclosedQualifier,
                              &fits, status);
     if (status != 0 || !fits) return status;
-    status = ShowProgressMessage(16, 20, status);
+    status = ShowProgressMessage(kProgressMessage, 20, status);
 
     auto* items = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)));
     auto* groups = items ? static_cast<Group*>(NewPtr(sizeof(Group) * static_cast<uint32_t>(count))) : nullptr;
@@ -281,6 +282,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         DisposePtr(groups);
         DisposePtr(items);
         FreeChunks(chunks);
+        result->unclosedQualifier = -1;
         return status;  // memory is short: the external sort does it
     }
     int32_t n = 0;
@@ -297,7 +299,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         }
     }
     std::sort(items, items + n, ItemOrder{caseSensitive});
-    status = ShowProgressMessage(16, 40, status);
+    status = ShowProgressMessage(kProgressMessage, 40, status);
 
     // The groups and the blocks' sizes.
     int32_t groupCount = 0;
@@ -341,14 +343,16 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     if (keyIndex)
         status = WriteBufferedBytes(keyIndex, EngineWork.indexHeader, kIndexHeaderSize, kEngineIndexHeaderWrite,
                                     status);
-    if (descriptors) status = WriteBlocks(keyIndex, keyGroups, descriptors, items, n, groups, groupCount, table, status);
+    if (descriptors)
+        status = WriteBlocks(keyIndex, keyGroups, descriptors, items, n, groups, groupCount, table, status);
     if (keyIndex) status = FlushBufferedFile(keyIndex, kEngineBlockCopyWrite, status);
     if (keyGroups) status = FlushBufferedFile(keyGroups, kEngineBlockCopyWrite, status);
-    status = ShowProgressMessage(16, 60, status);
+    status = ShowProgressMessage(kProgressMessage, 60, status);
     if (descriptors && table)
         status = WriteBufferedBytes(descriptors, table, static_cast<int32_t>(size4), kEngineNumberTableAppend, status);
-    if (descriptors) status = FlushBufferedFile(descriptors, table ? kEngineNumberTableAppend : kEngineBlockCopyWrite, status);
-    if (numbers) status = ShowProgressMessage(16, 80, status);
+    if (descriptors)
+        status = FlushBufferedFile(descriptors, table ? kEngineNumberTableAppend : kEngineBlockCopyWrite, status);
+    if (numbers) status = ShowProgressMessage(kProgressMessage, 80, status);
     for (BufferedFile* writer : {keyIndex, keyGroups, descriptors}) CloseBufferedFile(&pool, writer);
     DisposePool(&pool);
     DisposePtr(table);

@@ -50,9 +50,11 @@ std::string Key(uint32_t r) {
     const std::string longStem(70, 'L');  // beyond the 64 bytes an index keeps
     switch (r % 9) {
         case 0: return kStems[(r >> 4) % 8];
-        case 1: return std::string("sixteen-bytes-ab").append(std::to_string((r >> 4) % 7));  // ties on the first 16 bytes
-        case 2: return longStem + std::to_string((r >> 4) % 5);            // equal once cut to 64
-        case 3: return "\"q\"\"uoted, key\"";                              // qualified, a doubled qualifier
+        // Alike in their first 16 bytes.
+        case 1: return std::string("sixteen-bytes-ab").append(std::to_string((r >> 4) % 7));
+        // Equal once cut to 64 bytes.
+        case 2: return longStem + std::to_string((r >> 4) % 5);
+        case 3: return "\"q\"\"uoted, key\"";  // qualified, a doubled qualifier
         case 4: return std::string("nul\0after", 9) + std::to_string((r >> 4) % 3);
         case 5: return std::string("caseKEY").append(1, static_cast<char>('a' + (r >> 4) % 3));
         case 6: return std::string("CASEkey").append(1, static_cast<char>('A' + (r >> 4) % 3));
@@ -188,7 +190,8 @@ TEST_P(IndexGoldenTest, InMemoryWithinTheBudgetNothingBeyond) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IndexGoldenTest, ::testing::ValuesIn(kGoldenCases),
-                         [](const auto& info) { return std::string(info.param.osType == 2 ? "CustomLF" : "CommaCRLF"); });
+INSTANTIATE_TEST_SUITE_P(Cases, IndexGoldenTest, ::testing::ValuesIn(kGoldenCases), [](const auto& info) {
+    return std::string(info.param.osType == 2 ? "CustomLF" : "CommaCRLF");
+});
 
 }  // namespace
