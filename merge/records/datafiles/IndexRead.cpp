@@ -174,20 +174,22 @@ void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
                      : nullptr;
     };
     const uint8_t* entry = nullptr;
-    if (const uint8_t* index = groupOf(number + 24, &entry)) __builtin_prefetch(index);
-    if (const uint8_t* index = groupOf(number + 16, &entry)) {
+    if (const uint8_t* index = groupOf(number + 48, &entry)) __builtin_prefetch(index);
+    if (const uint8_t* index = groupOf(number + 32, &entry)) {
         if (const uint8_t* group = BlockBytes(source, kKeyGroups, LoadInt32(index), 8)) __builtin_prefetch(group);
     }
-    if (const uint8_t* descriptor = descriptorOf(number + 8)) {
+    if (const uint8_t* descriptor = descriptorOf(number + 16)) {
         __builtin_prefetch(descriptor);
         __builtin_prefetch(descriptor + 64);
     }
-    if (const uint8_t* descriptor = descriptorOf(number + 4)) {
+    if (const uint8_t* descriptor = descriptorOf(number + 8)) {
         const DataFileCache& data = source->data;
         const int64_t offset = LoadInt32(descriptor + 8);
-        if (data.buffer && offset >= data.windowStart && offset < data.windowEnd) {
-            __builtin_prefetch(data.buffer + (offset - data.windowStart));
-            if (offset + 64 < data.windowEnd) __builtin_prefetch(data.buffer + (offset + 64 - data.windowStart));
+        const int64_t length = LoadInt32(descriptor + 12);
+        if (data.buffer && offset >= data.windowStart && length >= 0 && offset + length <= data.windowEnd) {
+            // The record's lines, up to four.
+            const uint8_t* record = data.buffer + (offset - data.windowStart);
+            for (int64_t at = 0; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
         }
     }
 }
