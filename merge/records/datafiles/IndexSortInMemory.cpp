@@ -28,6 +28,8 @@ constexpr int32_t kBatchPointers = 4096;
 // a key group at most and its record-number table entry.
 constexpr int64_t kPerEntry = 32 + 8 + 8;
 constexpr int32_t kOutputBuffer = 1 << 20;
+// The parsed part of a mapped data file is given back in steps of this size.
+constexpr int32_t kReleaseStep = 16 << 20;
 
 struct Chunk {
     Chunk* next;
@@ -142,6 +144,7 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
         whole = BufferedFile{-1, 0, const_cast<uint8_t*>(mapped.bytes), fileSize, fileSize, 0, 1, nullptr};
     }
     BufferedFile* const opened = reader;
+    int32_t released = 0;  // the mapping's pages before this were given back
     if (mapped.bytes) reader = &whole;
     while (status == 0 && room) {
         if (reader->index >= reader->held && !reader->end) {
@@ -152,6 +155,10 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
         status = ReadDataFileRecord(parser, reader, &batch, *utf8, status);
         if (status != 0) break;
         *count += batch.count - before;
+        if (mapped.bytes && reader->index - released >= kReleaseStep) {
+            released = reader->index / kReleaseStep * kReleaseStep;
+            ReleaseMappedPages(mapped, released);
+        }
         if (batch.full) {
             last->used = batch.used;
             if (batch.used + kMaxEntryLength > chunkSize) {

@@ -22,5 +22,9 @@ struct MappedFile {
 // with nothing mapped, when the system refuses; the caller then reads the
 // file instead.
 bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential = false);
+// Gives the pages wholly before byte `upTo` back to the system (they are
+// read again if touched), so that reading a large file through its mapping
+// holds only the part being read.
+void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
 // Unmaps and clears; an unmapped one does nothing.
 void UnmapFile(MappedFile* mapped);
