@@ -1,6 +1,7 @@
 // Speed of the data side of a merge: a delimited file of a million records
 // is indexed and then read field by field, beside a plain sequential read
-// of the same file.
+// of the same file. The last line gives the build, the opening, and build,
+// open and read together as times of that plain read.
 //
 //   bench_data_index [records] [--keep] [--compact]
 //

@@ -6,8 +6,12 @@
 // doubled qualifier stands for one qualifier character. The parser reads a
 // byte at a time through a 65-byte ring, so a record of any length is parsed
 // without holding it whole; bytes that only partly matched a delimiter are
-// looked at again one at a time. For each record it appends a RecordEntry
-// to the caller's batch.
+// looked at again one at a time. With one-byte delimiters (the record
+// delimiter may be CR LF) the part of a record that lies in the reader's
+// buffer is settled there in place, scanning for the next byte that matters
+// many bytes at a time, with the same result; the ring takes over where a
+// pattern straddles a refill. For each record it appends a RecordEntry to
+// the caller's batch.
 #pragma once
 
 #include <cstdint>
