@@ -160,6 +160,11 @@ bool KeyGroup(const FileDataSource* source, int64_t group, int32_t* first, int32
 // the key groups, the descriptors and the records' bytes in key order, all
 // over memory. So while that goes on, the records a few numbers ahead are
 // fetched in stages, each stage reading only what an earlier one fetched.
+// The stages read a byte of each line instead of hinting a prefetch: a
+// hint is dropped when its page is not in the address cache, which in a
+// large index it rarely is.
+inline void Touch(const uint8_t* at) { (void)*reinterpret_cast<const volatile uint8_t*>(at); }
+
 void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
     auto groupOf = [source](int64_t n, const uint8_t** entry) -> const uint8_t* {
         *entry = BlockBytes(source, kNumbers, 8 * n, 8);
@@ -174,22 +179,23 @@ void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
                      : nullptr;
     };
     const uint8_t* entry = nullptr;
-    if (const uint8_t* index = groupOf(number + 48, &entry)) __builtin_prefetch(index);
+    if (const uint8_t* index = groupOf(number + 48, &entry)) Touch(index);
     if (const uint8_t* index = groupOf(number + 32, &entry)) {
-        if (const uint8_t* group = BlockBytes(source, kKeyGroups, LoadInt32(index), 8)) __builtin_prefetch(group);
+        if (const uint8_t* group = BlockBytes(source, kKeyGroups, LoadInt32(index), 8)) Touch(group);
     }
     if (const uint8_t* descriptor = descriptorOf(number + 16)) {
-        __builtin_prefetch(descriptor);
+        Touch(descriptor);
         __builtin_prefetch(descriptor + 64);
     }
     if (const uint8_t* descriptor = descriptorOf(number + 8)) {
         const DataFileCache& data = source->data;
         const int64_t offset = LoadInt32(descriptor + 8);
         const int64_t length = LoadInt32(descriptor + 12);
-        if (data.buffer && offset >= data.windowStart && length >= 0 && offset + length <= data.windowEnd) {
+        if (data.buffer && offset >= data.windowStart && length > 0 && offset + length <= data.windowEnd) {
             // The record's lines, up to four.
             const uint8_t* record = data.buffer + (offset - data.windowStart);
-            for (int64_t at = 0; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
+            Touch(record);
+            for (int64_t at = 64; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
         }
     }
 }
