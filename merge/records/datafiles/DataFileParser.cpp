@@ -236,7 +236,8 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
             break;
         }
         if (at + 1 == stop) break;  // its second byte is not read yet
-        if (at[1] == r1) {
+        const uint8_t second = at[1];
+        if (second == r1) {
             at += 2;
             hasContent = false;
             inRow = 0;
@@ -244,7 +245,38 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
             result = 1;
             break;
         }
-        // A CR alone is data.
+        // A CR that starts no CR LF, as the byte rules take it: before the
+        // qualifier it becomes part of the qualifier's length; before a
+        // field delimiter it is passed over; before anything else it is
+        // data, and the byte after it is looked at anew.
+        if (hasQualifier && second == q) {
+            at += 2;
+            fieldLength += 2;
+            dataLength += 2;
+            if (hasContent && ++inRow == 2) {
+                if (keyField == field + 1) AppendKey(&p, &q, 1);
+                inRow = 0;
+            }
+            inside = !inside;
+            hasContent = true;
+            flags |= kEntryContentFlag;
+            continue;
+        }
+        if (second == fd) {
+            at += 2;
+            p.fieldLengths[field] = fieldLength;
+            p.delimiterLength = 1;
+            inRow = 0;
+            hasContent = false;
+            dataLength += 1;
+            ++field;
+            if (field >= kMaxRecordFields) {
+                result = -kEngineTooManyFields;
+                break;
+            }
+            fieldLength = p.fieldLengths[field];
+            continue;
+        }
         ++at;
         fieldLength += 1;
         dataLength += 1;
