@@ -557,4 +557,38 @@ TEST_F(IndexTest, AnUnclosedQualifierIsReportedOnceWithItsRecord) {
     EXPECT_EQ(CountIndexedRecords(source->file), 2);
 }
 
+// Sorting in memory and sorting through the work files write the same
+// index file, on random records with short, long, NUL-holding and
+// case-varying keys, in both key cases and with and without the
+// record-number table.
+TEST_F(IndexTest, InMemoryAndWorkFilesWriteTheSameIndex) {
+    Fields({"n", "key", "v"}, "key");
+    std::mt19937 random(99);
+    const char alphabet[] = {'a', 'A', 'b', 'B', '\0', ',', '"', 'z'};
+    for (int round = 0; round < 12; ++round) {
+        std::string text;
+        const int records = 50 + static_cast<int>(random() % 400);
+        for (int i = 0; i < records; ++i) {
+            std::string key;
+            const int length = static_cast<int>(random() % 4 == 0 ? 10 + random() % 80 : random() % 4);
+            for (int k = 0; k < length; ++k) key += alphabet[random() % sizeof alphabet];
+            text += std::to_string(i) + "," + key + "," + std::string(random() % 30, 'v') + "\r\n";
+        }
+        const std::string path = Data("random.csv", text);
+        definition->useKeyfieldCase = static_cast<uint8_t>(round % 2);
+        EnginePrefs().recordNumberTable = static_cast<uint8_t>(round % 3 != 0);
+        std::vector<std::string> images;
+        for (const IndexBuildBuffers& sizes : {kDefaultIndexBuildBuffers, kCompactIndexBuildBuffers}) {
+            IndexBuildBufferSizes() = sizes;
+            DataSource* source = nullptr;
+            ASSERT_EQ(Build(path, &source), 0);
+            images.push_back(Slurp(source->indexPath));
+            ShutdownDataSources(0);
+        }
+        ASSERT_GT(images[0].size(), static_cast<std::size_t>(kIndexHeaderSize));
+        // The header names the data file and the definition alike.
+        EXPECT_TRUE(images[0] == images[1]) << "round " << round;
+    }
+}
+
 }  // namespace
