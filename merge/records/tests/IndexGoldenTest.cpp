@@ -92,6 +92,8 @@ struct GoldenCase {
     uint8_t numbers;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.fixture; }
+
 const GoldenCase kGoldenCases[] = {
     {"index-golden-comma-crlf.ix.gz", 1, "", 1, 0, 1},
     {"index-golden-custom-lf.ix.gz", 5, "::", 2, 1, 0},
