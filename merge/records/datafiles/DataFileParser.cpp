@@ -39,6 +39,23 @@ inline bool InKeyField(const DataFileParser* parser) {
     return parser->delimiters.keyField == parser->fieldsEnded + 1;
 }
 
+// The bytes from the mark that partly matched a pattern which then failed,
+// where another pattern matched whole right after them (or the file ended):
+// they are data like any other byte, so that the record's and the field's
+// lengths hold them and the records after stay where they are.
+void TakePendingAsData(DataFileParser* parser, int32_t count) {
+    DataFileParser& p = *parser;
+    for (int32_t i = 0; i < count; ++i) {
+        p.qualifiersInRow = 0;
+        p.fieldHasContent = 1;
+        p.flags |= kEntryContentFlag;
+        p.fieldLengths[p.fieldsEnded] += 1;
+        p.dataLength += 1;
+        if (InKeyField(parser)) AppendKey(parser, &p.ring[p.mark], 1);
+        p.mark = NextRing(p.mark);
+    }
+}
+
 // Writes the complete record into the batch, or marks the batch full.
 int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     const int32_t fieldCount = parser->fieldsEnded + 1;
@@ -246,9 +263,8 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
             break;
         }
         // A CR that starts no CR LF, as the byte rules take it: before the
-        // qualifier it becomes part of the qualifier's length; before a
-        // field delimiter it is passed over; before anything else it is
-        // data, and the byte after it is looked at anew.
+        // qualifier it becomes part of the qualifier's length; before
+        // anything else it is data, and the byte after it is looked at anew.
         if (hasQualifier && second == q) {
             at += 2;
             fieldLength += 2;
@@ -260,21 +276,6 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
             inside = !inside;
             hasContent = true;
             flags |= kEntryContentFlag;
-            continue;
-        }
-        if (second == fd) {
-            at += 2;
-            p.fieldLengths[field] = fieldLength;
-            p.delimiterLength = 1;
-            inRow = 0;
-            hasContent = false;
-            dataLength += 1;
-            ++field;
-            if (field >= kMaxRecordFields) {
-                result = -kEngineTooManyFields;
-                break;
-            }
-            fieldLength = p.fieldLengths[field];
             continue;
         }
         ++at;
@@ -411,6 +412,7 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
             if (reader->index >= reader->held) {
                 p.recordEnd = reader->end;
                 if (!reader->end) return 0;
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition));
                 break;
             }
             if (p.simpleDelimiters && p.mark == p.readPosition && p.qualifierMatch == 0 && p.recordMatch == 0 &&
@@ -524,6 +526,7 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
         if (!p.insideQualifier && byte == recordDelimiter[p.recordMatch]) {
             matched = true;
             if (++p.recordMatch == recordLength) {
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition) - recordLength);
                 p.fieldHasContent = 0;
                 p.insideQualifier = 0;
                 p.qualifiersInRow = 0;
@@ -541,6 +544,7 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
         if (!p.insideQualifier && byte == fieldDelimiter[p.fieldMatch]) {
             matched = true;
             if (++p.fieldMatch == fieldLength) {
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition) - fieldLength);
                 p.delimiterLength = fieldLength;
                 p.mark = p.readPosition;
                 p.qualifiersInRow = 0;

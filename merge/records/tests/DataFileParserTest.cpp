@@ -137,6 +137,47 @@ TEST_F(ParserTest, DelimitersInsideQualifiersAndLoneCR) {
     EXPECT_EQ(records[1].key, "2");
 }
 
+// Bytes that start one pattern and are cut short by another pattern, or by
+// the end of the file, are data: they stay in their field's and record's
+// lengths, so the records after them keep their places.
+TEST_F(ParserTest, BytesCutShortByAnotherPatternAreData) {
+    Fields({"f", "g", "h"}, "f");
+    // A CR before a field delimiter under CR LF.
+    std::string path = Data("cr.csv", "a\r,b\r\nc,d\r\n");
+    auto records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(records[0].length, 6);
+    EXPECT_EQ(records[0].key, "a\r");
+    EXPECT_EQ(FieldText(path, records[0], 1), "a\r");
+    EXPECT_EQ(records[1].offset, 6);
+    EXPECT_EQ(FieldText(path, records[1], 1), "c");
+    int16_t status = -1;
+    const auto byByte = Parse(path, &status, 32768, 16384, true);
+    ASSERT_EQ(byByte.size(), 3u);
+    EXPECT_EQ(byByte[0].fields, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(byByte[1].offset, 6);
+    // A CR as the file's last byte.
+    path = Data("end.csv", "a,b\r");
+    records = Parse(path);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(records[0].length, 5 - 1);
+    EXPECT_EQ(FieldText(path, records[0], 2), "b\r");
+    // Half a two-byte field delimiter before the record delimiter.
+    definition->fileType = 5;
+    Set(definition->fDelimiter, "::");
+    path = Data("half.txt", "x:\r\ny::z\r\n");
+    records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{2}));
+    EXPECT_EQ(records[0].length, 4);
+    EXPECT_EQ(FieldText(path, records[0], 1), "x:");
+    EXPECT_EQ(records[1].offset, 4);
+    EXPECT_EQ(records[1].fields, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(FieldText(path, records[1], 2), "z");
+}
+
 TEST_F(ParserTest, TwoByteFieldDelimiter) {
     definition->fileType = 5;
     Set(definition->fDelimiter, "|#");
