@@ -16,3 +16,9 @@ bool IsPreflightCloneCopy(const UIDRef& item) {
                return pair.clone == item.GetUID();
            });
 }
+
+int16_t GetCloneUseFlag(UID clone) {
+    for (const PreflightClonePair& pair : PreflightClonePairs())
+        if (pair.clone == clone) return pair.useFlag;
+    return 0;
+}

@@ -19,12 +19,16 @@ extern UIDList* MergeCloneItemList;
 // Non-zero: the walker's clone pass runs.
 extern uint8_t ClonePassPreference;
 
-// One recorded (source, clone) pair of a preflight asset use.
+// One recorded (source, clone) pair of a preflight asset use, with that
+// use's flag.
 struct PreflightClonePair {
     UID source;
     UID clone;
+    int16_t useFlag = 0;
 };
 std::vector<PreflightClonePair>& PreflightClonePairs();
 
 // True when `item` is the copy side of a recorded clone pair.
 bool IsPreflightCloneCopy(const UIDRef& item);
+// The flag of the asset use that holds `clone` as its clone; 0 when none.
+int16_t GetCloneUseFlag(UID clone);
