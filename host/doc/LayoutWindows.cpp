@@ -1,6 +1,6 @@
 // The headless layout window: the open-layout command, the window and its
-// layout view (the document shown and its current page), and the session's
-// front layout view. Nothing is drawn; the window records what it shows.
+// layout view (the document shown and its current page). Nothing is drawn;
+// the window records what it shows.
 #include "CPMUnknown.h"
 #include "Command.h"
 #include "CreateObject.h"
@@ -9,7 +9,6 @@
 #include "GlobalErrorCode.h"
 #include "ILayoutControlData.h"
 #include "ILayoutCurrentPage.h"
-#include "ILayoutViewUtils.h"
 #include "IOpenLayoutCmdData.h"
 #include "IPageList.h"
 #include "IWindow.h"
@@ -119,22 +118,12 @@ public:
     }
 };
 
-class LayoutViewUtilsImpl : public CPMUnknown<ILayoutViewUtils> {
-public:
-    using CPMUnknown::CPMUnknown;
-    ILayoutControlData* QueryFrontLayoutView() const override {
-        DocumentManager* documents = Documents();
-        IPMUnknown* window = documents ? documents->LayoutWindow(documents->Front()) : nullptr;
-        return window ? static_cast<ILayoutControlData*>(window->QueryInterface(IID_ILAYOUTCONTROLDATA)) : nullptr;
-    }
-};
 
 REGISTER_IMPLEMENTATION(WindowImpl, kLayoutWindowImpl.Get());
 REGISTER_IMPLEMENTATION(LayoutControlDataImpl, kLayoutControlDataImpl.Get());
 REGISTER_IMPLEMENTATION(LayoutCurrentPageImpl, kLayoutCurrentPageImpl.Get());
 REGISTER_IMPLEMENTATION(OpenLayoutCmdDataImpl, kOpenLayoutCmdDataImpl.Get());
 REGISTER_IMPLEMENTATION(OpenLayoutCmd, kOpenLayoutCmdImpl.Get());
-REGISTER_IMPLEMENTATION(LayoutViewUtilsImpl, kLayoutViewUtilsImpl.Get());
 
 }  // namespace
 }  // namespace host

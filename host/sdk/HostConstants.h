@@ -148,13 +148,11 @@ inline constexpr PMIID IID_IWINDOW{0x112};
 inline constexpr PMIID IID_ILAYOUTCONTROLDATA{0x601};
 inline constexpr PMIID IID_ILAYOUTCURRENTPAGE{0x1D00C};
 inline constexpr PMIID IID_IOPENLAYOUTCMDDATA{0x1D025};
-inline constexpr PMIID IID_ILAYOUTVIEWUTILS{118846};
 inline constexpr ImplementationID kLayoutWindowImpl{0x7F0940};
 inline constexpr ImplementationID kLayoutControlDataImpl{0x7F0941};
 inline constexpr ImplementationID kLayoutCurrentPageImpl{0x7F0942};
 inline constexpr ImplementationID kOpenLayoutCmdImpl{0x7F0943};
 inline constexpr ImplementationID kOpenLayoutCmdDataImpl{0x7F0944};
-inline constexpr ImplementationID kLayoutViewUtilsImpl{0x7F0945};
 
 // Document signals (service IDs), in the order of the operations.
 inline constexpr ServiceID kBeforeNewDocSignal{3594};

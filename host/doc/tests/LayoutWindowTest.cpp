@@ -9,7 +9,7 @@
 #include "IDocument.h"
 #include "ILayoutControlData.h"
 #include "ILayoutCurrentPage.h"
-#include "ILayoutViewUtils.h"
+#include "ILayoutUtils.h"
 #include "IMasterSpreadList.h"
 #include "IOpenLayoutCmdData.h"
 #include "IPageList.h"
@@ -56,7 +56,7 @@ TEST_F(LayoutWindow, TheCommandShowsADocumentInOneWindow) {
     InterfacePtr<IPMUnknown> again;
     ASSERT_EQ(Open(UIDList(doc.Doc()), &again), 0);
     EXPECT_EQ(InterfacePtr<IWindow>(again, IID_IWINDOW).get(), shown.get());
-    InterfacePtr<ILayoutViewUtils> views(GetExecutionContextSession(), IID_ILAYOUTVIEWUTILS);
+    InterfacePtr<ILayoutUtils> views(GetExecutionContextSession(), IID_ILAYOUTUTILS);
     InterfacePtr<ILayoutControlData> front(views->QueryFrontLayoutView());
     EXPECT_EQ(front.get(), view.get());
 }
@@ -70,7 +70,7 @@ TEST_F(LayoutWindow, TheCommandFailsForAnythingButAnOpenDocument) {
     EXPECT_FALSE(window);
     ClearGlobalErrorCode();
     EXPECT_FALSE(Document()->IsShownInWindow());
-    InterfacePtr<ILayoutViewUtils> views(GetExecutionContextSession(), IID_ILAYOUTVIEWUTILS);
+    InterfacePtr<ILayoutUtils> views(GetExecutionContextSession(), IID_ILAYOUTUTILS);
     EXPECT_FALSE(InterfacePtr<ILayoutControlData>(views->QueryFrontLayoutView()));
 }
 
