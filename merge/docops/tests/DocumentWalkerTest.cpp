@@ -165,6 +165,10 @@ TEST_F(DocumentWalker, StopWordsAndCallbackResults) {
         {"a result skips the siblings", "p1b", 0, 5,
          {"F:back1", "F:p1b", "F:hid1", "F:g1", "F:g1b", "S:g1b", "F:in1", "F:g1a", "F:pb2", "F:t2", "S:t2", "F:t3",
           "F:p4", "F:mA", "F:mB"}},
+        // A text frame's result also leaves its story and anchored items out.
+        {"a result on a text frame skips its text", "g1b", 0, 5,
+         {"F:back1", "F:p1b", "F:p1a", "F:hid1", "F:g1", "F:g1b", "F:pb2", "F:t2", "S:t2", "F:t3", "F:p4", "F:mA",
+          "F:mB"}},
         {"a result on a group skips its members", "g1", 0, 5,
          {"F:back1", "F:p1b", "F:p1a", "F:hid1", "F:g1", "F:pb2", "F:t2", "S:t2", "F:t3", "F:p4", "F:mA", "F:mB"}},
     };

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "CreateObject.h"
 #include "GlobalErrorCode.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
+#include "IPageList.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
 #include "ITextModel.h"
@@ -18,6 +22,8 @@
 #include "docops/ItemGeometry.h"
 #include "docops/ItemLists.h"
 #include "docops/ItemRules.h"
+#include "docops/MergeCloneSeam.h"
+#include "docops/PagesAndSpreads.h"
 #include "docops/PlacedFileLinks.h"
 #include "docops/TextReaders.h"
 
@@ -287,6 +293,110 @@ TEST_F(PageItemUtils, RulesQueriesAnswerZeroWithoutTheRulesModule) {
     EXPECT_EQ(ItemHasRulesOfKinds(Item("pic")), 0);
     EXPECT_EQ(PageHasRules(document, 0), 0);
     EXPECT_EQ(PageHasRulesOfKinds(document, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cancels every recompose command.
+class RefuseRecompose : public ICommandInterceptor {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptScheduleCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptExecuteDo(ICommand* cmd) override { return Intercepts(cmd); }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand* cmd) override {
+        return GetClass(cmd) == kRecomposeThruTextIndexCmdBoss ? kCmdCancelled : kCmdNotHandled;
+    }
+};
+
+TEST_F(PageItemUtils, AFailedRecomposeIsReturnedAndTheErrorCodeCleared) {
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    RefuseRecompose refuse;
+    processor->InstallInterceptor(&refuse);
+    int16_t overset = -1;
+    const int32_t result = RecomposeStory(Story("txt"), 1, &overset);
+    processor->DeinstallInterceptor(&refuse);
+    EXPECT_EQ(result, kCancel);
+    EXPECT_EQ(overset, -1);
+    EXPECT_EQ(GetGlobalErrorCode(), 0);
+}
+
+TEST_F(PageItemUtils, PagesSpreadsAndMasters) {
+    InterfacePtr<IDocument> document = walktest::DocumentOf(doc.Doc());
+    int32_t spread = 5, inSpread = 5;
+    EXPECT_EQ(GetSpreadAndPageIndex(document, 1, &spread, &inSpread), 1);
+    EXPECT_EQ(spread, 0);
+    EXPECT_EQ(inSpread, 1);
+    EXPECT_EQ(GetSpreadAndPageIndex(document, 2, &spread, &inSpread), 0);
+    EXPECT_EQ(spread, -1);
+    EXPECT_EQ(GetSpreadIndexOfPage(document, 0, &spread), 1);
+    EXPECT_EQ(spread, 0);
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    int32_t master = -1, page = -1;
+    EXPECT_EQ(FindPageInMasterSpreads(document, pages->GetNthPageUID(0), &master, &page), 0);
+
+    // An item on the second page: its page, spread, name and document name.
+    UIDRef item = Item("pr");
+    int32_t pageIndex = 9, spreadIndex = 9;
+    int16_t isMaster = 9;
+    PStr255 pageName = {}, docName = {};
+    GetItemPageInfo(&item, &pageIndex, &spreadIndex, pageName, docName, 1, 1, 1, &isMaster);
+    EXPECT_EQ(pageIndex, -1);  // beside the pages: no page
+    UIDRef onPage = Item("pic");
+    GetItemPageInfo(&onPage, &pageIndex, &spreadIndex, pageName, docName, 1, 1, 1, &isMaster);
+    EXPECT_EQ(pageIndex, 0);
+    EXPECT_EQ(spreadIndex, 0);
+    EXPECT_EQ(isMaster, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pageName + 1), pageName[0]), "1");
+    EXPECT_GT(docName[0], 0);
+    UIDRef invalid = UIDRef::gNull;
+    GetItemPageInfo(&invalid, &pageIndex, nullptr, pageName, nullptr, 1, 1, 1, nullptr);
+    EXPECT_EQ(pageIndex, -1);
+    EXPECT_EQ(pageName[0], 0);
+}
+
+TEST_F(PageItemUtils, DuplicateAndDeleteOneItem) {
+    const int before = doc.ItemCount();
+    UID copy;
+    EXPECT_EQ(DuplicateItemInPlace(Item("pic"), &copy), 0);
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(doc.ItemCount(), before + 1);
+    EXPECT_EQ(walktest::NameOf(UIDRef(doc.DB(), copy), ItemNames()), "pic");
+    UID none;
+    EXPECT_EQ(DuplicateItemInPlace(UIDRef(doc.DB(), UID(999999)), &none), 1);  // no layer
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_EQ(DeleteItem(UIDRef(doc.DB(), copy)), 0);
+    EXPECT_EQ(doc.ItemCount(), before);
+    UIDList items(doc.DB());
+    items.Append(Item("empty").GetUID());
+    DeleteItemsAndRefresh(walktest::DocumentOf(doc.Doc()), items);
+    EXPECT_EQ(doc.ItemCount(), before - 1);
+    ClearGlobalErrorCode();
+}
+
+TEST_F(PageItemUtils, CloneGroupsWithAFlaggedAssetUseAreUngrouped) {
+    UIDList clones(doc.DB());
+    clones.Append(Item("outer").GetUID());
+    clones.Append(Item("locked").GetUID());
+    MergeCloneItemList = &clones;
+    PreflightClonePairs() = {{Item("pic").GetUID(), Item("outer").GetUID(), 0},
+                             {Item("pic").GetUID(), Item("locked").GetUID(), 1}};
+    UngroupCloneItems();  // outer's use is not flagged, locked is locked
+    EXPECT_TRUE(Item("outer").GetUID().IsValid());
+    EXPECT_TRUE(Item("locked").GetUID().IsValid());
+    PreflightClonePairs()[0].useFlag = 1;
+    UngroupCloneItems();
+    EXPECT_FALSE(Item("outer").GetUID().IsValid());
+    EXPECT_TRUE(Item("locked").GetUID().IsValid());
+    MergeCloneItemList = nullptr;
+    PreflightClonePairs().clear();
 }
 
 }  // namespace
