@@ -81,6 +81,19 @@ UIDRef GetTopLevelItem(const UIDRef& item) {
     return UIDRef(db, top);
 }
 
+UIDRef GetItemParentRef(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    const UID parent = node ? node->GetParentUID() : kInvalidUID;
+    return parent.IsValid() ? UIDRef(item.GetDataBase(), parent) : item;
+}
+
+UIDRef GetItemParentRef(const UIDRef& item, int16_t onPath, UIDRef* frame) {
+    UIDRef story;
+    GetStoryOfFrame(&story, item, onPath, nullptr);
+    if (frame) *frame = story.GetUID().IsValid() ? item : UIDRef::gNull;
+    return story;
+}
+
 int16_t ParentIsFrame(const UIDRef& item) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     return node && ClassOf(UIDRef(item.GetDataBase(), node->GetParentUID())) == kSplineItemBoss ? 1 : 0;

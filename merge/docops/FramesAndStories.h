@@ -17,6 +17,11 @@ int32_t GetFrameOfColumnItem(const UIDRef& container, UIDRef* frame);
 // from the frame that anchors it); spreads, pages, spread layers and master
 // spreads come back as they are.
 UIDRef GetTopLevelItem(const UIDRef& item);
+// The item's parent, or the item itself when it has none.
+UIDRef GetItemParentRef(const UIDRef& item);
+// The story of a text frame (with onPath, of text on its path) and, in
+// `frame` (may be null), that frame; the invalid reference for others.
+UIDRef GetItemParentRef(const UIDRef& item, int16_t onPath, UIDRef* frame);
 int16_t ParentIsFrame(const UIDRef& item);
 int16_t IsFrameItem(const UIDRef& item);
 int16_t IsGraphicFrameWithoutText(const UIDRef& item);

@@ -55,6 +55,10 @@ int16_t GetSpreadIndexOfPage(IDocument* document, int32_t pageIndex, int32_t* sp
     return GetSpreadAndPageIndex(document, pageIndex, spreadIndex, &unused);
 }
 
+int16_t GetPageByIndex(IDocument* document, int32_t pageIndex, int32_t* spreadIndex, int32_t* pageInSpread) {
+    return GetSpreadAndPageIndex(document, pageIndex, spreadIndex, pageInSpread);
+}
+
 UID GetItemPageRef(UID* page, UIDRef* item) {
     UID result;
     if (item) {
@@ -118,6 +122,20 @@ void GetPageInfo(const UIDRef& page, int32_t* pageIndex, int32_t* spreadIndex, u
         InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
         if (node && spreads) *spreadIndex = spreads->GetSpreadIndex(node->GetSpreadUID());
     }
+}
+
+void GetTextLinkInfo(const UIDRef& page, int32_t* pageIndex, int32_t* spreadIndex, unsigned char* pageName,
+                     unsigned char* documentName, int16_t includePrefix, int16_t absolute, int16_t useStyle,
+                     int16_t* isMaster) {
+    GetPageInfo(page, pageIndex, spreadIndex, pageName, documentName, includePrefix, absolute, useStyle, isMaster);
+}
+
+void GetItemLinkInfo(const UIDRef& item, int32_t* pageIndex, int32_t* spreadIndex, unsigned char* pageName,
+                     unsigned char* documentName, int16_t includePrefix, int16_t absolute, int16_t useStyle,
+                     int16_t* isMaster) {
+    UIDRef outermost = item;
+    GetItemPageInfo(&outermost, pageIndex, spreadIndex, pageName, documentName, includePrefix, absolute, useStyle,
+                    isMaster);
 }
 
 int16_t IsMasterSpreadInUse(IDataBase* db, UID item) {

@@ -148,6 +148,12 @@ TEST_F(PageItemUtils, FramesStoriesAndContainers) {
     EXPECT_EQ(GetOwningFrame(picture), Item("pic"));
     EXPECT_EQ(GetTopLevelItem(Child(Child(Item("outer"), 0), 1)), Item("outer"));
     EXPECT_EQ(GetTopLevelItem(Parent(Item("outer"))), Parent(Item("outer")));
+    EXPECT_EQ(GetItemParentRef(Child(Item("pic"), 0)), Item("pic"));
+    EXPECT_EQ(GetItemParentRef(UIDRef(doc.DB(), UID(999999))), UIDRef(doc.DB(), UID(999999)));
+    UIDRef textFrame;
+    EXPECT_TRUE(GetItemParentRef(Item("txt"), 0, &textFrame).GetUID().IsValid());
+    EXPECT_EQ(textFrame, Item("txt"));
+    EXPECT_FALSE(GetItemParentRef(Item("pic"), 0, &textFrame).GetUID().IsValid());
     EXPECT_EQ(ParentIsFrame(Child(Item("pic"), 0)), 1);
     EXPECT_EQ(ParentIsFrame(column), 1);
     EXPECT_EQ(ParentIsFrame(Item("pic")), 0);
@@ -356,6 +362,10 @@ TEST_F(PageItemUtils, PagesSpreadsAndMasters) {
     EXPECT_EQ(isMaster, 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pageName + 1), pageName[0]), "1");
     EXPECT_GT(docName[0], 0);
+    GetItemLinkInfo(Item("pic"), &pageIndex, &spreadIndex, pageName, nullptr, 1, 1, 1, &isMaster);
+    EXPECT_EQ(pageIndex, 0);
+    EXPECT_EQ(GetPageByIndex(document, 1, &spread, &inSpread), 1);
+    EXPECT_EQ(inSpread, 1);
     UIDRef invalid = UIDRef::gNull;
     GetItemPageInfo(&invalid, &pageIndex, nullptr, pageName, nullptr, 1, 1, 1, nullptr);
     EXPECT_EQ(pageIndex, -1);
