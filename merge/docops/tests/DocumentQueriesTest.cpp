@@ -23,11 +23,11 @@
 #include "ISession.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
-#include "docops/BNXLayoutHelper.h"
-#include "docops/DocumentQueries.h"
-#include "docops/DocumentWalker.h"
-#include "docops/FramesAndStories.h"
-#include "docops/LayoutViews.h"
+#include "docops/documents/BNXLayoutHelper.h"
+#include "docops/documents/DocumentQueries.h"
+#include "docops/walk/DocumentWalker.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/LayoutViews.h"
 
 namespace {
 

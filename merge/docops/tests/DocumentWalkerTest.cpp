@@ -15,8 +15,8 @@
 #include "ISpreadLayer.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
-#include "docops/DocumentWalker.h"
-#include "docops/MergeCloneSeam.h"
+#include "docops/walk/DocumentWalker.h"
+#include "docops/walk/MergeCloneSeam.h"
 
 using walktest::RecordingFrameCallback;
 using walktest::RecordingStoryCallback;

@@ -10,8 +10,8 @@
 #include "StandInControl.h"
 #include "bus/ModuleCodes.h"
 #include "TestHost.h"
-#include "docops/ItemRules.h"
-#include "docops/PagesAndSpreads.h"
+#include "docops/items/ItemRules.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
 

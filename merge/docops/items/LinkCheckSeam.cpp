@@ -1,4 +1,4 @@
-#include "docops/LinkCheckSeam.h"
+#include "docops/items/LinkCheckSeam.h"
 
 #include "IHierarchy.h"
 #include "InterfacePtr.h"

@@ -1,4 +1,4 @@
-#include "docops/DocumentWalker.h"
+#include "docops/walk/DocumentWalker.h"
 
 #include <vector>
 
@@ -27,8 +27,8 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
-#include "docops/MergeCloneSeam.h"
-#include "docops/PagesAndSpreads.h"
+#include "docops/walk/MergeCloneSeam.h"
+#include "docops/items/PagesAndSpreads.h"
 
 int32_t WalkAddedItemCount = 0;
 

@@ -1,4 +1,4 @@
-#include "docops/ItemLists.h"
+#include "docops/items/ItemLists.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -11,7 +11,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/MergeCloneSeam.h"
+#include "docops/walk/MergeCloneSeam.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "docops/PagesAndSpreads.h"
+#include "docops/items/PagesAndSpreads.h"
 
 #include "IAnchorUtils.h"
 #include "IDocument.h"
@@ -13,7 +13,7 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
-#include "docops/LinkCheckSeam.h"
+#include "docops/items/LinkCheckSeam.h"
 #include "engine/DriverManagerCalls.h"
 #include "strings/PMStringConversions.h"
 
