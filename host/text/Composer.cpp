@@ -233,6 +233,15 @@ struct Place {
     PMRect bounds;
 };
 
+// Where a flow of text goes on: the place, the lines already in it and the
+// last of them (its baseline from the place's top, and its descent).
+struct FlowState {
+    std::size_t place = 0;
+    int32_t linesInPlace = 0;
+    PMReal previousBaseline = 0;
+    PMReal previousDescent = 0;
+};
+
 struct InlineBox {
     PMReal width = 0;
     PMReal height = 0;
@@ -486,6 +495,28 @@ void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine
 }  // namespace
 
 Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames) {
+    return Compose(input, frames, nullptr, 0);
+}
+
+// Whether `earlier` can keep its lines before `damage` for `input` in
+// `frames`: the same frames, all set from the top (a column's lines move as
+// a block otherwise), and no table (cells are set first and move the main
+// text about them).
+bool Composer::CanResume(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
+                         const Composition* earlier, int32_t damage) {
+    if (!earlier || damage <= 0 || !input.tables.empty() || !earlier->tables_.empty()) return false;
+    if (earlier->frames_.size() != frames.size() || earlier->baselines_.size() != earlier->lines_.size()) return false;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (!(earlier->frames_[f].geometry == frames[f]) ||
+            frames[f].verticalJustification != VerticalJustification::kTop) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
+                              const Composition* earlier, int32_t damage) {
     Composition result;
     result.text_ = input.text;
     const std::u16string& text = result.text_;
@@ -570,10 +601,10 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     // `main`. Answers the end of what was set (less than `to` when the
     // places ran out).
     auto flow = [&](int32_t from, int32_t to, const std::vector<Place>& places, bool main,
-                    std::vector<ComposedLine>& out) {
-        std::size_t place = 0;
-        int32_t linesInPlace = 0;
-        PMReal previousBaseline = 0, previousDescent = 0;
+                    std::vector<ComposedLine>& out, const FlowState& state) {
+        std::size_t place = state.place;
+        int32_t linesInPlace = state.linesInPlace;
+        PMReal previousBaseline = state.previousBaseline, previousDescent = state.previousDescent;
         bool overset = false;
         int32_t paragraphStart = from;
         while (paragraphStart < to && !overset) {
@@ -630,6 +661,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                     ++column.lineCount;
                 }
                 out.push_back(SetLine(setter, begin, end, current, bounds.Top() + baseline, shape));
+                if (main) result.baselines_.push_back(baseline);
                 previousBaseline = baseline;
                 previousDescent = shape.descent;
                 ++linesInPlace;
@@ -669,7 +701,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                 table.columnLeft[std::size_t(cell.rightColumn)] - table.columnLeft[std::size_t(cell.leftColumn)];
             set.inset = std::min(kCellInset, width / 4);
             const Place inside{-1, 0, PMRect(0, 0, width - 2 * set.inset, kUnboundedHeight)};
-            flow(cell.start, cell.start + cell.length, {inside}, false, set.lines);
+            flow(cell.start, cell.start + cell.length, {inside}, false, set.lines, FlowState{});
             set.height = 2 * set.inset;
             if (!set.lines.empty()) set.height += set.lines.back().y + set.lines.back().descent;
             table.cells.push_back(cellSets.size());
@@ -698,7 +730,36 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         box.table = true;
     }
 
-    flow(0, mainLength, places, true, lines);
+    // The lines before the damage stay as they were set, and the flow goes
+    // on from where the last of them left it.
+    FlowState resume;
+    int32_t mainFrom = 0;
+    if (CanResume(input, frames, earlier, damage)) {
+        std::size_t kept = 0;
+        while (kept < earlier->lines_.size() &&
+               earlier->lines_[kept].textStart + earlier->lines_[kept].textLength <= damage) {
+            ++kept;
+        }
+        const ComposedLine* last = kept > 0 ? &earlier->lines_[kept - 1] : nullptr;
+        if (last && last->textStart + last->textLength == damage) {
+            lines.assign(earlier->lines_.begin(), earlier->lines_.begin() + std::ptrdiff_t(kept));
+            result.baselines_.assign(earlier->baselines_.begin(), earlier->baselines_.begin() + std::ptrdiff_t(kept));
+            for (std::size_t l = 0; l < kept; ++l) {
+                ComposedColumn& column = result.frames_[std::size_t(lines[l].frame)].columns[std::size_t(lines[l].column)];
+                if (column.lineCount == 0) column.firstLine = int32_t(l);
+                ++column.lineCount;
+            }
+            for (std::size_t p = 0; p < places.size(); ++p) {
+                if (places[p].frame == last->frame && places[p].column == last->column) resume.place = p;
+            }
+            const ComposedColumn& column = result.frames_[std::size_t(last->frame)].columns[std::size_t(last->column)];
+            resume.linesInPlace = column.lineCount;
+            resume.previousBaseline = result.baselines_.back();
+            resume.previousDescent = last->descent;
+            mainFrom = damage;
+        }
+    }
+    flow(mainFrom, mainLength, places, true, lines, resume);
 
     result.composedLength_ = lines.empty() ? 0 : lines.back().textStart + lines.back().textLength;
     int32_t frameStart = 0;

@@ -78,11 +78,19 @@ public:
     Composer& operator=(const Composer&) = delete;
 
     Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames);
+    // The same, given an earlier composition of the story and the start of
+    // the paragraph from which `text` differs from what it set: the lines
+    // before `damage` are taken from `earlier` when the frames are the same
+    // (the result is what composing all would give).
+    Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames,
+                        const Composition* earlier, int32_t damage);
 
     struct Slice;      // a character run as set inside one paragraph
     struct Paragraph;  // a shaped paragraph, kept between compositions
 
 private:
+    static bool CanResume(const StyledText& text, const std::vector<TextFrameGeometry>& frames,
+                          const Composition* earlier, int32_t damage);
     const Paragraph& ShapeParagraph(std::u16string_view text, const std::vector<Slice>& slices);
 
     FontCatalog& catalog_;

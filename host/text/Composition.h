@@ -174,6 +174,7 @@ private:
     std::vector<ComposedFrame> frames_;
     std::vector<ComposedLine> lines_;
     std::vector<ComposedTable> tables_;
+    std::vector<PMReal> baselines_;  // of each main line, from its column's top (a later composition goes on from them)
     int32_t mainLength_ = 0;
     int32_t composedLength_ = 0;
 };
