@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include <glib.h>
+
 namespace host {
 namespace {
 
@@ -65,6 +67,8 @@ struct Composer::Slice {
     PMReal descent = 0;
     PMReal leading = 0;
     PMReal tracking = 0;  // points after each character
+    PMReal shift = 0;     // baseline shift up, with the baseline position's
+    bool smallCapital = false;  // lowercase letters set as capitals at the small caps size
 };
 
 struct Composer::Paragraph {
@@ -226,6 +230,52 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
 
 namespace {
 
+// One UTF-16 unit as a capital; units that have none of one unit (and
+// surrogates) stay as they are, so that every index keeps its character.
+char16_t Capital(char16_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    const gunichar upper = g_unichar_toupper(c);
+    return upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF) ? char16_t(upper) : c;
+}
+
+bool IsLowercase(char16_t c) { return !(c >= 0xD800 && c <= 0xDFFF) && g_unichar_islower(c) && Capital(c) != c; }
+
+// `text` as its slices' capitalization sets it, into `cased`; a small caps
+// slice splits into its lowercase parts (set smaller) and the rest.
+void SetInCapitals(std::u16string_view text, std::vector<Composer::Slice>& slices, std::u16string& cased) {
+    cased.assign(text);
+    std::vector<Composer::Slice> split;
+    for (const Composer::Slice& slice : slices) {
+        const Capitalization caps = slice.style->capitalization;
+        if (caps == Capitalization::kNormal) {
+            split.push_back(slice);
+            continue;
+        }
+        for (int32_t i = slice.start; i < slice.end;) {
+            const bool lower = caps == Capitalization::kSmallCaps && IsLowercase(cased[std::size_t(i)]);
+            int32_t j = i + 1;
+            while (j < slice.end && (caps == Capitalization::kAllCaps ||
+                                     IsLowercase(cased[std::size_t(j)]) == lower)) {
+                ++j;
+            }
+            for (int32_t k = i; k < j; ++k) cased[std::size_t(k)] = Capital(cased[std::size_t(k)]);
+            Composer::Slice part = slice;
+            part.start = i;
+            part.end = j;
+            if (lower) {
+                part.size *= kSmallCapsSize;
+                part.ascent *= kSmallCapsSize;
+                part.descent *= kSmallCapsSize;
+                part.tracking *= kSmallCapsSize;
+                part.smallCapital = true;
+            }
+            split.push_back(part);
+            i = j;
+        }
+    }
+    slices = std::move(split);
+}
+
 // One place for text: a column of a frame of the thread.
 struct Place {
     int32_t frame = 0;
@@ -275,6 +325,7 @@ struct Setter {
     const std::map<int32_t, InlineBox>& inlines;
     FontCatalog& catalog;
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>>& metrics;  // by file and size
+    std::map<std::pair<std::string, PMReal>, LineMetrics>& lineMetrics;
 
     InlineBox InlineAt(int32_t index) const {
         auto found = inlines.find(paragraphStart + index);
@@ -307,6 +358,13 @@ struct Setter {
         return int32_t(clusters.size());
     }
 
+    LineMetrics Lines(const FontFace& face, PMReal size) const {
+        const auto key = std::make_pair(face.file + '#' + std::to_string(face.faceIndex), size);
+        auto found = lineMetrics.find(key);
+        if (found != lineMetrics.end()) return found->second;
+        return lineMetrics.emplace(key, catalog.Lines(face, size)).first->second;
+    }
+
     std::pair<PMReal, PMReal> FaceMetrics(const FontFace& face, PMReal size) const {
         const auto key = std::make_pair(face.file + '#' + std::to_string(face.faceIndex), size);
         auto found = metrics.find(key);
@@ -330,7 +388,7 @@ LineShape MeasureLine(const Setter& setter, int32_t begin, int32_t end) {
     for (int32_t i = begin; i < end; ++i) {
         const Cluster& c = setter.paragraph.clusters[std::size_t(i)];
         const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
-        const PMReal shift = slice.style->baselineShift;
+        const PMReal shift = slice.shift;
         PMReal ascent = slice.ascent, descent = slice.descent, leading = slice.leading;
         if (c.kind == ClusterKind::kInline) {
             const InlineBox box = setter.InlineAt(c.start);
@@ -430,10 +488,14 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
         const FontFace& face = piece ? piece->face : slice.face;
         const PMReal size = piece ? piece->size : slice.size;
         const bool isInline = c.kind == ClusterKind::kInline;
-        const PMReal y = baseline - slice.style->baselineShift;
+        const PMReal y = baseline - slice.shift;
         ComposedRun* run = line.runs.empty() ? nullptr : &line.runs.back();
-        const bool sameRun = run && !isInline && !run->inlineObject && run->face == face && run->pointSize == size &&
-                             run->fill == slice.style->fill && run->y == y;
+        const CharacterStyle& style = *slice.style;
+        const bool sameRun = run && !isInline && !run->inlineObject && run->pointSize == size && run->y == y &&
+                             run->fill == style.fill && run->fillTint == style.fillTint &&
+                             run->stroke == style.stroke && run->underline == style.underline &&
+                             run->strikethrough == style.strikethrough && run->position == style.position &&
+                             run->capitalization == style.capitalization && run->face == face;
         if (!sameRun) {
             ComposedRun fresh;
             fresh.textStart = setter.paragraphStart + c.start;
@@ -441,7 +503,21 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
             fresh.y = y;
             fresh.face = face;
             fresh.pointSize = size;
-            fresh.fill = slice.style->fill;
+            fresh.fill = style.fill;
+            fresh.fillTint = style.fillTint;
+            fresh.stroke = style.stroke;
+            fresh.baselineShift = slice.shift;
+            fresh.position = style.position;
+            fresh.capitalization = style.capitalization;
+            fresh.underline = style.underline;
+            fresh.strikethrough = style.strikethrough;
+            if (style.underline || style.strikethrough) {
+                const LineMetrics lines = setter.Lines(face, size);
+                fresh.underlineOffset = lines.underlineOffset;
+                fresh.underlineThickness = lines.underlineThickness;
+                fresh.strikethroughOffset = lines.strikethroughOffset;
+                fresh.strikethroughThickness = lines.strikethroughThickness;
+            }
             if (isInline) {
                 const InlineBox box = setter.InlineAt(c.start);
                 fresh.inlineObject = true;
@@ -554,6 +630,18 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         slice.descent = slice.size * 0.2;
         catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
         slice.leading = style->leading >= 0 ? style->leading : slice.size * kAutoLeadingFactor;
+        slice.shift = style->baselineShift;
+        // A position sets the text smaller, above or below the baseline; the
+        // line keeps the leading of the size the text asked for.
+        if (style->position != BaselinePosition::kNormal) {
+            const PMReal asked = slice.size;
+            slice.shift += style->position == BaselinePosition::kSuperscript ? asked * kSuperscriptShift
+                                                                             : -asked * kSubscriptShift;
+            slice.size = asked * kPositionSize;
+            slice.ascent = slice.size * 0.8;
+            slice.descent = slice.size * 0.2;
+            catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
+        }
         slice.tracking = style->tracking * slice.size / 1000;
         return resolved.emplace(style, slice).first->second;
     };
@@ -593,6 +681,8 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     }
 
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>> metrics;
+    std::map<std::pair<std::string, PMReal>, LineMetrics> lineMetrics;
+    std::u16string cased;  // a paragraph in capitals
     std::vector<ComposedLine>& lines = result.lines_;
     if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
 
@@ -621,11 +711,17 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                 slice.end = std::min(r->end, paragraphEnd) - paragraphStart;
                 slices.push_back(std::move(slice));
             }
-            const std::u16string_view paragraphText(text.data() + paragraphStart,
-                                                    std::size_t(paragraphEnd - paragraphStart));
+            std::u16string_view paragraphText(text.data() + paragraphStart, std::size_t(paragraphEnd - paragraphStart));
+            // Capitals are set as such: the text is shaped in capitals, small
+            // caps' lowercase letters as capitals of their own, smaller size.
+            if (std::any_of(slices.begin(), slices.end(),
+                            [](const Slice& slice) { return slice.style->capitalization != Capitalization::kNormal; })) {
+                SetInCapitals(paragraphText, slices, cased);
+                paragraphText = cased;
+            }
             const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
             const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
-                                inlines, catalog_, metrics};
+                                inlines, catalog_, metrics, lineMetrics};
 
             int32_t begin = 0;
             const int32_t count = int32_t(paragraph.clusters.size());

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "IComposition.h"
 #include "FontManager.h"
+#include "IBoolData.h"
 #include "IIntData.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
@@ -54,6 +55,25 @@ CharacterStyle CharacterStyleAt(const ITextAttributeUtils* utils, const UIDRef& 
         style.baselineShift = shift->Get();
     }
     if (auto fill = InEffect<IUIDData>(utils, story, index, kTextAttrFillColorBoss)) style.fill = fill->GetUID().Get();
+    if (auto tint = InEffect<IRealNumberData>(utils, story, index, kTextAttrFillTintBoss)) {
+        style.fillTint = std::clamp<PMReal>(tint->Get(), 0, 100);
+    }
+    if (auto stroke = InEffect<IUIDData>(utils, story, index, kTextAttrStrokeColorBoss)) {
+        style.stroke = stroke->GetUID().Get();
+    }
+    auto flag = [&](ClassID cls) {
+        auto value = InEffect<IBoolData>(utils, story, index, cls);
+        return value && value->Get();
+    };
+    style.underline = flag(kTextAttrUnderlineBoss);
+    style.strikethrough = flag(kTextAttrStrikethroughBoss);
+    // Both positions at once: superscript, as the system's own sets it.
+    if (flag(kTextAttrSuperscriptBoss)) style.position = BaselinePosition::kSuperscript;
+    else if (flag(kTextAttrSubscriptBoss)) style.position = BaselinePosition::kSubscript;
+    if (auto caps = InEffect<IIntData>(utils, story, index, kTextAttrCapitalizationBoss)) {
+        if (caps->Get() == 1) style.capitalization = Capitalization::kSmallCaps;
+        else if (caps->Get() == 2) style.capitalization = Capitalization::kAllCaps;
+    }
     return style;
 }
 
