@@ -97,7 +97,11 @@ void ComposerRounds(host::FontCatalog& catalog, int paragraphs, int rounds) {
             const int w = int(random() % kWordCount);
             story.words[std::size_t(w)] = kWords[random() % std::size(kWords)];
             const host::StyledText input = Styled(story.Text());
-            earlier = resume ? composer.Compose(input, frames, &earlier, story.ParagraphStart(w))
+            // What follows the word's paragraph is as it was.
+            const int perParagraph = kWordCount / paragraphs;
+            const int next = w - w % perParagraph + perParagraph;
+            const int32_t unchanged = next < kWordCount ? story.ParagraphStart(next) : int32_t(input.text.size());
+            earlier = resume ? composer.Compose(input, frames, &earlier, story.ParagraphStart(w), unchanged)
                              : composer.Compose(input, frames);
             lines += earlier.Lines().size();
         }

@@ -11,7 +11,11 @@ namespace host {
 namespace {
 
 constexpr PMReal kFitTolerance = 1e-6;
+// The shaping kept between compositions: so many paragraphs, so many bytes
+// of text and glyphs at most (a merge sets ever new paragraphs; what it set
+// long ago is only shaped again).
 constexpr std::size_t kParagraphCacheLimit = 4096;
+constexpr std::size_t kParagraphCacheBytes = 32u << 20;
 constexpr PMReal kAutoLeadingFactor = 1.2;
 constexpr PMReal kFallbackTabInterval = 36;
 // Cell text stands this far inside its cell on every side (a quarter of the
@@ -224,7 +228,13 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
         if (white) cluster.kind = ClusterKind::kWhite;
     }
 
-    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+    std::size_t bytes = key.size() + paragraph->clusters.size() * sizeof(Cluster);
+    for (const ShapedPiece& piece : paragraph->pieces) bytes += sizeof piece + piece.glyphs.size() * sizeof(ShapedGlyph);
+    if (paragraphs_.size() >= kParagraphCacheLimit || paragraphBytes_ + bytes > kParagraphCacheBytes) {
+        paragraphs_.clear();
+        paragraphBytes_ = 0;
+    }
+    paragraphBytes_ += bytes;
     return *paragraphs_.emplace(std::move(key), std::move(paragraph)).first->second;
 }
 
@@ -571,7 +581,7 @@ void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine
 }  // namespace
 
 Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames) {
-    return Compose(input, frames, nullptr, 0);
+    return Compose(input, frames, nullptr, 0, -1);
 }
 
 // Whether `earlier` can keep its lines before `damage` for `input` in
@@ -580,7 +590,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
 // text about them).
 bool Composer::CanResume(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
                          const Composition* earlier, int32_t damage) {
-    if (!earlier || damage <= 0 || !input.tables.empty() || !earlier->tables_.empty()) return false;
+    if (!earlier || damage < 0 || !input.tables.empty() || !earlier->tables_.empty()) return false;
     if (earlier->frames_.size() != frames.size() || earlier->baselines_.size() != earlier->lines_.size()) return false;
     for (std::size_t f = 0; f < frames.size(); ++f) {
         if (!(earlier->frames_[f].geometry == frames[f]) ||
@@ -592,7 +602,7 @@ bool Composer::CanResume(const StyledText& input, const std::vector<TextFrameGeo
 }
 
 Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
-                              const Composition* earlier, int32_t damage) {
+                              const Composition* earlier, int32_t damage, int32_t unchangedFrom) {
     Composition result;
     result.text_ = input.text;
     const std::u16string& text = result.text_;
@@ -684,12 +694,59 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     std::map<std::pair<std::string, PMReal>, LineMetrics> lineMetrics;
     std::u16string cased;  // a paragraph in capitals
     std::vector<ComposedLine>& lines = result.lines_;
-    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+    if (paragraphs_.size() >= kParagraphCacheLimit || paragraphBytes_ > kParagraphCacheBytes) {
+        paragraphs_.clear();
+        paragraphBytes_ = 0;
+    }
 
     // Sets the paragraphs of [from, to) into `places` in order and appends
     // their lines to `out`; the columns of the frames record the lines when
     // `main`. Answers the end of what was set (less than `to` when the
     // places ran out).
+    // Past the change the text is the earlier text moved by `shift`: a
+    // paragraph there that starts where the earlier one started (the same
+    // place, lines and last baseline before it) is set as it was, and so is
+    // all that follows it. Answers the end of what was set when it rejoined.
+    const Composition* rejoinable = nullptr;
+    const int32_t shift = earlier ? length - earlier->TextLength() : 0;
+    auto rejoin = [&](int32_t paragraphStart, const FlowState& state, const std::vector<Place>& places,
+                      std::vector<ComposedLine>& out) -> int32_t {
+        if (!rejoinable || paragraphStart < unchangedFrom) return -1;
+        const int32_t l = rejoinable->LineOfIndex(paragraphStart - shift);
+        const std::vector<ComposedLine>& old = rejoinable->lines_;
+        if (l < 0 || old[std::size_t(l)].textStart != paragraphStart - shift) return -1;
+        FlowState before;
+        if (l > 0) {
+            const ComposedLine& last = old[std::size_t(l - 1)];
+            for (std::size_t p = 0; p < places.size(); ++p) {
+                if (places[p].frame == last.frame && places[p].column == last.column) before.place = p;
+            }
+            const ComposedColumn& column =
+                rejoinable->frames_[std::size_t(last.frame)].columns[std::size_t(last.column)];
+            before.linesInPlace = l - column.firstLine;
+            before.previousBaseline = rejoinable->baselines_[std::size_t(l - 1)];
+            before.previousDescent = last.descent;
+        }
+        if (before.place != state.place || before.linesInPlace != state.linesInPlace ||
+            before.previousBaseline != state.previousBaseline || before.previousDescent != state.previousDescent) {
+            return -1;
+        }
+        for (std::size_t n = std::size_t(l); n < old.size(); ++n) {
+            ComposedLine line = old[n];
+            line.textStart += shift;
+            for (ComposedRun& run : line.runs) {
+                run.textStart += shift;
+                for (ComposedGlyph& glyph : run.glyphs) glyph.textIndex += shift;
+            }
+            ComposedColumn& column = result.frames_[std::size_t(line.frame)].columns[std::size_t(line.column)];
+            if (column.lineCount == 0) column.firstLine = int32_t(out.size());
+            ++column.lineCount;
+            out.push_back(std::move(line));
+            result.baselines_.push_back(rejoinable->baselines_[n]);
+        }
+        return rejoinable->ComposedLength() + shift;
+    };
+
     auto flow = [&](int32_t from, int32_t to, const std::vector<Place>& places, bool main,
                     std::vector<ComposedLine>& out, const FlowState& state) {
         std::size_t place = state.place;
@@ -698,6 +755,11 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         bool overset = false;
         int32_t paragraphStart = from;
         while (paragraphStart < to && !overset) {
+            if (main) {
+                const int32_t end =
+                    rejoin(paragraphStart, FlowState{place, linesInPlace, previousBaseline, previousDescent}, places, out);
+                if (end >= 0) return end;
+            }
             int32_t paragraphEnd = paragraphStart;
             while (paragraphEnd < to && text[std::size_t(paragraphEnd)] != kCarriageReturn) ++paragraphEnd;
             if (paragraphEnd < to) ++paragraphEnd;  // the CR ends its paragraph
@@ -854,6 +916,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
             resume.previousDescent = last->descent;
             mainFrom = damage;
         }
+        if (unchangedFrom >= damage && unchangedFrom <= length) rejoinable = earlier;
     }
     flow(mainFrom, mainLength, places, true, lines, resume);
 

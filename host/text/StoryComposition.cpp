@@ -146,6 +146,66 @@ int32_t FirstRunDifference(const std::vector<Run>& a, const std::vector<Run>& b,
     return -1;
 }
 
+// The style of each index of `length` characters that `runs` give (null past
+// their end: the defaults).
+template <class Run>
+std::vector<const decltype(Run::style)*> StylePerIndex(const std::vector<Run>& runs, int32_t length) {
+    std::vector<const decltype(Run::style)*> out(std::size_t(std::max(length, 0)), nullptr);
+    int32_t at = 0;
+    for (const Run& run : runs) {
+        for (int32_t i = 0; i < run.length && at < length; ++i) out[std::size_t(at++)] = &run.style;
+    }
+    return out;
+}
+
+template <class Style>
+bool SameStyle(const Style* a, const Style* b) {
+    return a == b || (a && b && *a == *b) || (!a && b && *b == Style{}) || (!b && a && *a == Style{});
+}
+
+// The first index of `input` from which its text, attributes and inline
+// objects are those of `old` moved by the change of length; the text's
+// length when nothing at its end is the same.
+int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
+    const int32_t length = int32_t(input.text.size()), oldLength = int32_t(old.text.size());
+    const int32_t shift = length - oldLength;
+    int32_t from = length;
+    const auto oldChars = StylePerIndex(old.characterRuns, oldLength), chars = StylePerIndex(input.characterRuns, length);
+    const auto oldParas = StylePerIndex(old.paragraphRuns, oldLength), paras = StylePerIndex(input.paragraphRuns, length);
+    while (from > 0 && from - shift > 0) {
+        const std::size_t i = std::size_t(from - 1), j = std::size_t(from - 1 - shift);
+        if (input.text[i] != old.text[j] || !SameStyle(chars[i], oldChars[j]) || !SameStyle(paras[i], oldParas[j])) break;
+        --from;
+    }
+    // Inline objects in that part must match one for one; where they do
+    // not, the part starts after the last that differs.
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<const InlineObject*> was, is;
+        for (const InlineObject& o : old.inlineObjects) {
+            if (o.index + shift >= from) was.push_back(&o);
+        }
+        for (const InlineObject& o : input.inlineObjects) {
+            if (o.index >= from) is.push_back(&o);
+        }
+        auto x = was.rbegin();
+        auto y = is.rbegin();
+        for (; x != was.rend() && y != is.rend(); ++x, ++y) {
+            const InlineObject& p = **x;
+            const InlineObject& q = **y;
+            if (p.index + shift != q.index || p.width != q.width || p.height != q.height || p.id != q.id) break;
+        }
+        int32_t after = -1;
+        if (x != was.rend()) after = std::max(after, (*x)->index + shift + 1);
+        if (y != is.rend()) after = std::max(after, (*y)->index + 1);
+        if (after > from) {
+            from = after;
+            again = true;
+        }
+    }
+    return from;
+}
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
@@ -201,7 +261,8 @@ public:
         // What an earlier composition set before the damage stays when the
         // fonts are the same; a holder of the earlier one keeps it as it was.
         const Composition* earlier = entry.composition && entry.fonts == fonts_ ? entry.composition.get() : nullptr;
-        auto composed = std::make_shared<Composition>(composer_->Compose(input, frames, earlier, damage));
+        const int32_t unchanged = earlier && entry.damage < 0 ? UnchangedFrom(entry.input, input) : -1;
+        auto composed = std::make_shared<Composition>(composer_->Compose(input, frames, earlier, damage, unchanged));
         ++composed_;
         entry.composition = std::move(composed);
         entry.input = std::move(input);
