@@ -195,6 +195,41 @@ TEST_F(CurrentCompositionTest, ADamagedStoryComposesAgainFromTheParagraphOfItsFi
     }
 }
 
+// Through two threaded frames of two columns: edits that move lines from
+// column to column and frame to frame, and edits that leave the rest where
+// it was, set what composing all of it sets.
+TEST_F(CurrentCompositionTest, EditsThatMoveTheFollowingLinesOnSetWhatComposingAllSets) {
+    const UIDRef first = NewFrame(DB(), PMRect(0, 0, 240, 80));
+    const UIDRef second = NewFrame(DB(), PMRect(0, 200, 240, 280));
+    ASSERT_EQ(Process(Utils()->BuildThreadCmd(first, second)), 0);
+    const UIDRef story = StoryOfFrame(first);
+    ITextFrameOptions::Options twoColumns;
+    twoColumns.columns = 2;
+    twoColumns.gutter = 12;
+    ASSERT_EQ(Process(Utils()->BuildSetFrameOptionsCmd(UIDList(first), twoColumns)), 0);
+    std::u16string text;
+    for (int p = 0; p < 6; ++p) text += Words(6 + p, p % 2 ? u"even" : u"odd") + u"\r";
+    ASSERT_EQ(Insert(story, 0, text), 0);
+    ASSERT_NE(ComposeStory(DB(), story.GetUID(), false), nullptr);
+    const int32_t third = int32_t(Words(6, u"odd").size() + Words(7, u"even").size()) + 2;
+    const std::vector<std::function<int32_t()>> edits{
+        [&] { return Insert(story, 4, Words(12, u"pushed")); },             // the rest moves on
+        [&] { return Replace(story, third + 4, 3, u"ddo"); },               // nothing moves
+        [&] { return Insert(story, third, u"short\r"); },                  // a paragraph more
+        [&] { return Delete(story, third, int32_t(Words(8, u"odd").size()) + 1); },  // one less
+        [&] { return Apply(story, third, 3, List({Real(kTextAttrPointSizeBoss, 30)})); },
+    };
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(e);
+        ASSERT_EQ(edits[e](), 0);
+        const auto wax = ComposeStory(DB(), story.GetUID(), false);
+        ASSERT_NE(wax, nullptr);
+        Composer fresh(*SessionFontCatalog());
+        ExpectSameSetting(*wax, fresh.Compose(StoryStyledText(DB(), story.GetUID()),
+                                              StoryFrameGeometries(DB(), story.GetUID())));
+    }
+}
+
 TEST_F(CurrentCompositionTest, AHeldCompositionOutlivesTwoThousandOthersAndTheEditsOfItsStory) {
     const UIDRef story = FramedStory(PMRect(0, 0, 200, 100), u"held as it was set");
     ASSERT_TRUE(story.ExistsInDB());
