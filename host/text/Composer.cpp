@@ -198,6 +198,7 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
     const std::vector<CharBreak> breaks = shaper_.Breaks(text);
 
     std::vector<Cluster>& clusters = paragraph->clusters;
+    clusters.reserve(text.size());
     for (std::size_t p = 0; p < paragraph->pieces.size(); ++p) {
         ShapedPiece& piece = paragraph->pieces[p];
         const int32_t slice = spanSlice[std::size_t(piece.span)];
@@ -491,6 +492,8 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
     line.lastCharacter = setter.text[std::size_t(textEnd - 1)];
 
     PMReal pen = line.x;
+    // The face the last run was set in: comparing faces is comparing names.
+    const FontFace* runFace = nullptr;
     for (int32_t i = begin; i < end; ++i) {
         const Cluster& c = clusters[std::size_t(i)];
         const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
@@ -505,7 +508,7 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
                              run->fill == style.fill && run->fillTint == style.fillTint &&
                              run->stroke == style.stroke && run->underline == style.underline &&
                              run->strikethrough == style.strikethrough && run->position == style.position &&
-                             run->capitalization == style.capitalization && run->face == face;
+                             run->capitalization == style.capitalization && (runFace == &face || run->face == face);
         if (!sameRun) {
             ComposedRun fresh;
             fresh.textStart = setter.paragraphStart + c.start;
@@ -541,6 +544,7 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
             line.runs.push_back(std::move(fresh));
             run = &line.runs.back();
         }
+        runFace = &face;
         const PMReal width = widths[std::size_t(i - begin)] + extra[std::size_t(i - begin)];
         if (piece) {
             for (int32_t g = c.glyphBegin; g < c.glyphEnd; ++g) {
