@@ -197,7 +197,7 @@ void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* len
         *length = n == 0 ? total : 0;
         return;
     }
-    // As last composed; text edited since may have made the story shorter.
+    // The composition matches the text; the bounds stay checked all the same.
     const auto& frames = wax->Frames();
     int32_t from = std::min(wax->ComposedLength(), total);
     int32_t span = 0;
