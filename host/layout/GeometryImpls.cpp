@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "IAnchoredPosition.h"
 #include "ISpread.h"
 #include "LayoutImplSupport.h"
 #include "LayoutModel.h"
@@ -79,6 +80,34 @@ PMRect ItemGeometryImpl::GetPathBoundingBox() const {
         any = true;
     }
     return box;
+}
+
+PMMatrix ItemGeometryImpl::GetInnerToParentMatrix() const {
+    const IDataBase* db = ::GetDataBase(this);
+    const UID self = ::GetUID(this);
+    if (!db || db->GetClass(self) != kInlineBoss) return matrix_;
+    // A frame of the story may itself be anchored in it: placing the object
+    // asks where that frame lies, which may ask for this object again.
+    static std::vector<const ItemGeometryImpl*> placing;
+    if (std::find(placing.begin(), placing.end(), this) != placing.end()) return matrix_;
+    placing.push_back(this);
+    struct Done {
+        ~Done() { placing.pop_back(); }
+    } done;
+    InterfacePtr<IAnchoredPosition> position(this, IID_IANCHOREDPOSITION);
+    UIDRef frame;
+    PMRect box;
+    if (!position || !position->GetComposedBox(&frame, &box)) return matrix_;
+    // The members' box onto the box the text set, in the frame that shows
+    // the anchor, then into the anchoring frame's space.
+    const PMRect members = GetPathBoundingBox();
+    PMMatrix m(1, 0, 0, 1, box.Left() - members.Left(), box.Top() - members.Top());
+    const UID parent = Parent(db, self);
+    if (frame.GetUID() != parent) {
+        m.PostConcat(InnerToSpread(db, frame.GetUID()));
+        m.PostConcat(Inverse(InnerToSpread(db, parent)));
+    }
+    return m;
 }
 
 PMRect ItemGeometryImpl::GetStrokeBoundingBox() const {

@@ -35,7 +35,9 @@ public:
     PMRect GetPathBoundingBox() const override;
     PMRect GetStrokeBoundingBox() const override;
     PMRect GetBBox(const PMMatrix& innerToTarget) const override;
-    PMMatrix GetInnerToParentMatrix() const override { return matrix_; }
+    // An anchored object's stands where the composed text set it (see
+    // IAnchoredPosition); the stored matrix holds while it is not composed.
+    PMMatrix GetInnerToParentMatrix() const override;
 
     const std::vector<PMPoint>& Path() const { return path_; }
     // True when the path is a rectangle with sides along the axes.
