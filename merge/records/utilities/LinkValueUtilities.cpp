@@ -1,0 +1,136 @@
+#include "records/utilities/LinkValueUtilities.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/PrefsSeam.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "engine/state/MergeStateView.h"
+#include "links/keywords/KeywordLinks.h"
+#include "memory/Pointers.h"
+#include "records/sources/LinkValues.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordRange.h"
+#include "strings/PMStringConversions.h"
+
+namespace {
+
+std::string Affix(const uint8_t* text, uint8_t utf8) {
+    const std::string bytes(reinterpret_cast<const char*>(text + 1), text[0]);
+    if (!utf8) return bytes;
+    PMString host;
+    host.SetPlatformString(bytes);
+    return host.GetUTF8String();
+}
+
+int16_t ResolutionHook(const ExtractionRecord* extraction, const StyleRecord*, uint8_t utf8, int16_t* result,
+                       uint8_t** value, int32_t* length, const void* frame, const void* item, int16_t status) {
+    int16_t format = 0;
+    return EvaluateKeywordInText(extraction, frame, utf8, result, value, length, static_cast<const UIDRef*>(frame),
+                                 static_cast<const UIDRef*>(item), &format, status);
+}
+
+int16_t PassRules(const void*, const uint8_t*, uint8_t**, int32_t*, int32_t, const ExtractionRecord*,
+                  const uint8_t*, const uint8_t*, const uint8_t*) {
+    return 0;
+}
+
+}  // namespace
+
+int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* context, uint8_t utf8,
+                              int16_t* fieldStatus, uint8_t** value, int32_t* length, const UIDRef* frame,
+                              const UIDRef* item, int16_t* formatWord, int16_t status) {
+    if (status != 0) return status;
+    if (!value || !length) return 0;
+    if (formatWord) *formatWord = 0;
+    std::string result;
+    if (extraction) {
+        int16_t linkStatus = fieldStatus ? *fieldStatus : 0;
+        const UIDRef target = item ? *item : frame ? *frame : UIDRef::gNull;
+        status = EvaluateKeywordLinkValue(extraction, value, length, MergeStateView().currentRecord, target,
+                                          UIDRef::gNull, &linkStatus, 0);
+        if (fieldStatus) *fieldStatus = linkStatus;
+        if (status != 0) return status;
+        const bool everywhere = AppPrefs().keywordPrefixSuffixOption != 0 || !context;
+        const bool affixes = linkStatus == 0 && everywhere;
+        if (affixes && extraction->prefixOn) result += Affix(extraction->prefix, utf8);
+        if (*value && *length > 0) result.append(reinterpret_cast<const char*>(*value), static_cast<std::size_t>(*length));
+        if (affixes && extraction->suffixOn) result += Affix(extraction->suffix, utf8);
+        if (formatWord) *formatWord = extraction->importFilter;
+    } else if (*value && *length > 0) {
+        result.assign(reinterpret_cast<const char*>(*value), static_cast<std::size_t>(*length));
+    }
+    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(result.size() ? result.size() : 1)));
+    if (*value) DisposePtr(*value);
+    *value = nullptr;
+    *length = 0;
+    if (!block) return 113;
+    std::memcpy(block, result.data(), result.size());
+    *value = block;
+    *length = static_cast<int32_t>(result.size());
+    return 0;
+}
+
+void InstallKeywordEvaluation() {
+    static const LinkValueHooks hooks{ResolutionHook, GetLinkValueHooks().evaluateFrameRules ? GetLinkValueHooks().evaluateFrameRules : PassRules};
+    SetLinkValueHooks(&hooks);
+}
+
+int16_t GetNumericFieldValue(RecordDefinition* definition, DataSource* source, const PMString& name,
+                             int32_t recordIndex, bool listFlag, int32_t* number, int16_t* fieldStatus) {
+    if (fieldStatus) *fieldStatus = 0;
+    if (name.IsEmpty() || EngineStatus != 0) return 1;
+    if (listFlag) ++recordIndex;
+    const CurrentRecordRangeState& range = CurrentRecordRange();
+    const bool skip = RecordRangePrefs().skipFirstRecord != 0;
+    if (!range.list.empty()) {
+        const int32_t at = recordIndex - (skip ? 1 : 0);
+        if (at >= 0 && static_cast<std::size_t>(at) < range.list.size()) {
+            const int32_t entry = range.list[static_cast<std::size_t>(at)];
+            recordIndex = entry + (skip && entry != -2 ? 1 : 0);
+        }
+    }
+    PStr255 linkName;
+    CopyPMStringToPStr(name, linkName, 31);
+    uint8_t* text = nullptr;
+    int32_t length = 0;
+    int16_t result = 0;
+    const int16_t status =
+        GetFieldValueForLinkRequest(definition, source, linkName, recordIndex, 0, &text, &length, &result, 0);
+    if (fieldStatus) *fieldStatus = result;
+    int16_t answer = 1;
+    if (status == 0 && EngineStatus == 0 && result == 0 && text) {
+        PMString value;
+        value.SetXString(reinterpret_cast<const char*>(text), length, 0);
+        int32_t end = value.CharCount();
+        while (end > 0 && (value.GetChar(end - 1) == ' ' || value.GetChar(end - 1) == '\t' ||
+                           value.GetChar(end - 1) == '\r' || value.GetChar(end - 1) == '\n'))
+            --end;
+        bool error = false;
+        const int32_t parsed = value.Substring(0, end).GetAsNumber(&error);
+        if (number) *number = parsed;
+        answer = !error && parsed >= 1 ? 0 : 1;
+    }
+    if (text) DisposePtr(text);
+    return answer;
+}
+
+bool IsKeywordLinkName(const PMString& text) {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    for (const uint8_t* entry : {prefs.textNoDataString, prefs.textEofString, prefs.textStackPadString}) {
+        PMString name;
+        MakePMStringFromPStr(name, entry, false);
+        if (name == text) return true;
+    }
+    return false;
+}
+
+void ApplyStackPadding(uint8_t** value, int32_t* length) {
+    if (!value || !length || !*value || *length <= 0 || !AppPrefs().stackPaddingOn) return;
+    int32_t first = 0, last = *length;
+    while (first < last && (*value)[first] == ' ') ++first;
+    while (last > first && (*value)[last - 1] == ' ') --last;
+    std::memmove(*value, *value + first, static_cast<std::size_t>(last - first));
+    *length = last - first;
+    SetPtrSize(*value, static_cast<uint32_t>(*length ? *length : 1));
+}
