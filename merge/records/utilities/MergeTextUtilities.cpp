@@ -153,7 +153,8 @@ int16_t GetTransTableFilePath(const char* name, char** path, int16_t status) {
     *path = nullptr;
     std::string resolved;
     PStr255 pname;
-    if (name && CopyCStrToPStr(pname, name) == 0 && IsPlainFileName(pname)) {
+    // A name the length byte cannot hold is refused, not cut.
+    if (name && std::strlen(name) <= 255 && CopyCStrToPStr(pname, name) >= 0 && IsPlainFileName(pname)) {
         char folder[1024] = {};
         GetTransTableFolder(pname, folder, nullptr);
         resolved = PMString::FromUTF8(folder, nullptr, PMString::kNoTranslate).GetPlatformString();
