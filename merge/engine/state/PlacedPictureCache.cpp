@@ -138,6 +138,24 @@ bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry) {
     return true;
 }
 
+PlacedPictureEntry MakePlacedPictureEntry(const PlacementGeometry& geometry, const PMString& path,
+                                          int16_t picturePosition, int32_t pdfPage) {
+    PlacedPictureEntry entry;
+    entry.picturePosition = picturePosition;
+    entry.pdfPage = pdfPage;
+    entry.frameBounds = geometry.frameBounds;
+    entry.pageOverhang = geometry.pageOverhang;
+    entry.mediaOverhang = geometry.mediaOverhang;
+    entry.path = path;
+    entry.pageIndex = geometry.pageIndex;
+    entry.frameClass = geometry.frameClass;
+    std::memcpy(entry.frameTransform, geometry.frameTransform, sizeof entry.frameTransform);
+    entry.imageClass = geometry.imageClass;
+    entry.imageBounds = geometry.imageBounds;
+    std::memcpy(entry.imageTransform, geometry.imageTransform, sizeof entry.imageTransform);
+    return entry;
+}
+
 bool IsPlacementEqual(const PlacedPictureEntry& entry, const PlacementGeometry& frame, const PMString& path,
                       int16_t picturePosition, int32_t pdfPage) {
     if (!(entry.path == path) || entry.pdfPage != pdfPage) return false;

@@ -75,6 +75,10 @@ PMRect GetMediaOverhang(const UIDRef& frame);
 // child; false for an item without geometry.
 bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry);
 
+// An entry for a placement measured with MeasurePlacement.
+PlacedPictureEntry MakePlacedPictureEntry(const PlacementGeometry& geometry, const PMString& path,
+                                          int16_t picturePosition, int32_t pdfPage);
+
 // The entry against a measured frame (see the option matchPlacementGeometry).
 bool IsPlacementEqual(const PlacedPictureEntry& entry, const PlacementGeometry& frame, const PMString& path,
                       int16_t picturePosition, int32_t pdfPage);
