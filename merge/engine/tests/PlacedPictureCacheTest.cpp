@@ -208,3 +208,29 @@ TEST_F(PlacedPicturesInADocument, TheItemMarkIsEightBytesInMachineOrderAndReadsB
 }
 
 }  // namespace
+
+#include "engine/state/PictureFit.h"
+
+namespace {
+
+TEST_F(PlacedPictures, PictureFitGrowsTheContentByItsMarginsOrSetsItsFixedSize) {
+    PictureFit() = PictureFitValues{2 * kPoint, 4 * kPoint, 1 * kPoint, 3 * kPoint, 50 * kPoint, 20 * kPoint};
+    const PMRect content(10, 10, 60, 40);
+    ExpectRect(GrowByMargins(content), 8, 9, 64, 43, 1);
+    ExpectRect(ResizeToFixedSize(content), 10, 15, 60, 35, 2);
+    // A frame of (0, 0, 70, 50) reaches beyond the grown content on every side.
+    ExpectRect(OverhangBeyond(PMRect(0, 0, 70, 50), GrowByMargins(content)), 8, 9, 6, 7, 3);
+    PictureFit() = PictureFitValues{};
+    ExpectRect(GrowByMargins(content), 10, 10, 60, 40, 4);
+}
+
+TEST_F(PlacedPicturesInADocument, AFrameWithoutContentHasNoFitEdges) {
+    PMRect edges(1, 1, 1, 1);
+    FitRectToFrame(&edges, doc.Item(0));
+    ExpectRect(edges, 0, 0, 0, 0, 1);
+    edges = PMRect(1, 1, 1, 1);
+    InsetRectToFrame(&edges, doc.Item(0));
+    ExpectRect(edges, 0, 0, 0, 0, 2);
+}
+
+}  // namespace

@@ -482,3 +482,58 @@ TEST_F(MergeDataUtilities, TranslationTablePathsRefuseNamesThatAreNoPlainFileNam
 }
 
 }  // namespace
+
+#include "records/utilities/TessaryLinkData.h"
+
+namespace {
+
+class TessaryLinkData : public WithHost {};
+
+std::vector<std::string> Strings(PStrList list) {
+    std::vector<std::string> out;
+    PStr255 entry;
+    for (int32_t i = 0; GetPStrListEntry(list, i, entry); ++i) out.push_back(Str(entry));
+    return out;
+}
+
+TEST_F(TessaryLinkData, EntriesGoInSecondThenFirstAndACutBlockStopsCleanly) {
+    std::string block;
+    const int16_t header[2] = {1, 2};
+    block.append(reinterpret_cast<const char*>(header), 4);
+    for (const char* text : {"key1", "value1", "key2", "value2"}) {
+        block.push_back(static_cast<char>(std::strlen(text)));
+        block += text;
+    }
+    PStrList list = nullptr;
+    AppendTessaryLinkEntries(reinterpret_cast<const uint8_t*>(block.data()), static_cast<int32_t>(block.size()), &list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"value1", "key1", "value2", "key2"}));
+    DisposeHandle(list);
+
+    // Cut inside the second entry: the first one only.
+    list = nullptr;
+    AppendTessaryLinkEntries(reinterpret_cast<const uint8_t*>(block.data()), static_cast<int32_t>(block.size()) - 3,
+                             &list);
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"value1", "key1"}));
+    DisposeHandle(list);
+
+    // Another kind, or a length byte reaching past the end: nothing.
+    std::string other = block;
+    other[0] = 2;
+    list = nullptr;
+    AppendTessaryLinkEntries(reinterpret_cast<const uint8_t*>(other.data()), static_cast<int32_t>(other.size()), &list);
+    EXPECT_EQ(list, nullptr);
+    std::string bad(reinterpret_cast<const char*>(header), 4);
+    bad.push_back(static_cast<char>(200));
+    bad += "short";
+    AppendTessaryLinkEntries(reinterpret_cast<const uint8_t*>(bad.data()), static_cast<int32_t>(bad.size()), &list);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST_F(TessaryLinkData, WithoutTheModuleNothingIsAppended) {
+    PStrList list = nullptr;
+    EXPECT_EQ(GetTessaryLinkData(UIDRef::gNull, &list), -1018);
+    EXPECT_EQ(list, nullptr);
+}
+
+}  // namespace
