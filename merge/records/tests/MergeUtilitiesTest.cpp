@@ -317,11 +317,25 @@ TEST_F(MergeDataUtilities, TheDataFileKeywordsNameTheCurrentDataFile) {
     expected.replace(expected.find("^1"), 2, "12,345");
     EXPECT_EQ(text.GetUTF8String(), expected);
 
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0;
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    int16_t encoding = -1;
+    EXPECT_EQ(GetDataSourceTextEncoding(Current(), source, &encoding), 0);
+    EXPECT_EQ(encoding, 0);
+    EXPECT_EQ(GetDataSourceTextEncoding(Current(), nullptr, &encoding), 362);
+    IDFile folder;
+    EXPECT_TRUE(EnsureIndexFilesFolder(&folder).IsFolder());
+    EXPECT_EQ(folder.GetName(), "Index Files");
+
     // A module source names its data-source name, and has no path.
     Current()->dataAccessMode = 1;
     Set(Current()->odbcDataSourceName, "Customers DSN");
     EXPECT_EQ(Keyword("_DataFileName"), "Customers DSN");
     EXPECT_EQ(Keyword("_DataFilePath"), "");
+    Current()->dataType = 2;
+    EXPECT_EQ(GetDataSourceTextEncoding(Current(), nullptr, &encoding), 0);
+    EXPECT_EQ(encoding, 1);
 }
 
 TEST_F(MergeDataUtilities, NumbersReadFromAFieldAreOneOrMore) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "alerts/CaretParams.h"
+#include "records/datafiles/IndexFile.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/LinkValues.h"
 #include "records/sources/RecordRange.h"
@@ -68,6 +69,25 @@ void GetDataFileDisplayPath(PMString* text) {
         path.Translate();
     }
     *text = path;
+}
+
+int16_t GetDataSourceTextEncoding(const RecordDefinition* definition, const DataSource* source, int16_t* encoding) {
+    if (!encoding) return 362;
+    if (definition && (definition->dataAccessMode == 1 || definition->dataAccessMode == 2)) {
+        *encoding = definition->dataType == 2 ? 1 : definition->dataType;
+        return 0;
+    }
+    if (source && source->file) {
+        *encoding = source->file->definition.dataType;
+        return 0;
+    }
+    return 362;
+}
+
+IDFile EnsureIndexFilesFolder(IDFile* folder) {
+    const IDFile indexFolder = GetIndexFolder();
+    if (folder) *folder = indexFolder;
+    return indexFolder;
 }
 
 PMString FormatRecordCount(int32_t count) {
