@@ -404,8 +404,8 @@ std::string InText(const ExtractionRecord* record, const std::string& value, int
     EXPECT_EQ(EvaluateKeywordInText(record, context, utf8, &fieldStatus, &block, &length, nullptr, nullptr, &format, 0),
               0);
     if (formatWord) *formatWord = format;
-    std::string text(reinterpret_cast<char*>(block), static_cast<std::size_t>(length));
-    DisposePtr(block);
+    std::string text = block ? std::string(reinterpret_cast<char*>(block), static_cast<std::size_t>(length)) : "";
+    if (block) DisposePtr(block);
     return text;
 }
 
@@ -432,7 +432,7 @@ TEST_F(MergeDataUtilities, PrefixAndSuffixFrameAValueButNotAMissingOne) {
     EXPECT_EQ(InText(&accented, "x", 0, nullptr, 1), "\xC3\xA9x>");
 }
 
-TEST_F(MergeDataUtilities, TheResolutionOfALinkEvaluatesKeywordsOnceInstalled) {
+TEST_F(MergeDataUtilities, TheResolutionOfALinkEvaluatesKeywordsWithPrefixAndSuffix) {
     UseData("k1,Paris,75\r\n");
     Open();
     ExtractionRecord record = WithAffixes("");
@@ -449,8 +449,14 @@ TEST_F(MergeDataUtilities, TheResolutionOfALinkEvaluatesKeywordsOnceInstalled) {
         DisposePtr(text);
         return value;
     };
+    EXPECT_EQ(resolve(), "<Paris>");
+    const LinkValueHooks passThrough{
+        [](const ExtractionRecord*, const StyleRecord*, uint8_t, int16_t*, uint8_t**, int32_t*, const void*,
+           const void*, int16_t status) { return status; },
+        GetLinkValueHooks().evaluateFrameRules};
+    SetLinkValueHooks(&passThrough);
     EXPECT_EQ(resolve(), "Paris");
-    InstallKeywordEvaluation();
+    SetLinkValueHooks(nullptr);
     EXPECT_EQ(resolve(), "<Paris>");
 }
 

@@ -23,18 +23,6 @@ std::string Affix(const uint8_t* text, uint8_t utf8) {
     return host.GetUTF8String();
 }
 
-int16_t ResolutionHook(const ExtractionRecord* extraction, const StyleRecord*, uint8_t utf8, int16_t* result,
-                       uint8_t** value, int32_t* length, const void* frame, const void* item, int16_t status) {
-    int16_t format = 0;
-    return EvaluateKeywordInText(extraction, frame, utf8, result, value, length, static_cast<const UIDRef*>(frame),
-                                 static_cast<const UIDRef*>(item), &format, status);
-}
-
-int16_t PassRules(const void*, const uint8_t*, uint8_t**, int32_t*, int32_t, const ExtractionRecord*,
-                  const uint8_t*, const uint8_t*, const uint8_t*) {
-    return 0;
-}
-
 }  // namespace
 
 int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* context, uint8_t utf8,
@@ -60,20 +48,16 @@ int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* co
     } else if (*value && *length > 0) {
         result.assign(reinterpret_cast<const char*>(*value), static_cast<std::size_t>(*length));
     }
-    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(result.size() ? result.size() : 1)));
     if (*value) DisposePtr(*value);
     *value = nullptr;
     *length = 0;
+    if (result.empty()) return 0;  // an empty value stays without a block
+    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(result.size())));
     if (!block) return 113;
     std::memcpy(block, result.data(), result.size());
     *value = block;
     *length = static_cast<int32_t>(result.size());
     return 0;
-}
-
-void InstallKeywordEvaluation() {
-    static const LinkValueHooks hooks{ResolutionHook, GetLinkValueHooks().evaluateFrameRules ? GetLinkValueHooks().evaluateFrameRules : PassRules};
-    SetLinkValueHooks(&hooks);
 }
 
 int16_t GetNumericFieldValue(RecordDefinition* definition, DataSource* source, const PMString& name,

@@ -23,9 +23,6 @@ int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* co
                               int16_t* fieldStatus, uint8_t** value, int32_t* length, const UIDRef* frame,
                               const UIDRef* item, int16_t* formatWord, int16_t status);
 
-// Installs EvaluateKeywordInText as the link-value resolution's keyword step.
-void InstallKeywordEvaluation();
-
 // The field of link `name` for the record (see the range's record list) as
 // an integer: 0 when it is 1 or more, otherwise (or on any failure) 1.
 int16_t GetNumericFieldValue(RecordDefinition* definition, DataSource* source, const PMString& name,
