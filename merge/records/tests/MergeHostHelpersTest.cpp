@@ -8,6 +8,7 @@
 
 #include "DataFolderSupport.h"
 #include "DocumentFixture.h"
+#include "IClipboardController.h"
 #include "IHostClipboard.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -53,6 +54,9 @@ TEST_F(MergeHostHelpers, ClipboardTextAndNamedSequences) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(clipboard->GetFlavor(kUnicodeTextExternalFlavor, &bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Gr\xC3\xBC\xC3\x9F" "e");
+    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->IsExternalClipboardPending());
 
     ICommandSequence* sequence = BeginNamedCommandSequence(PMString("Merge", PMString::kNoTranslate), 0);
     ASSERT_NE(sequence, nullptr);
@@ -93,6 +97,8 @@ TEST_F(MergeHostHelpers, AGraphicFrameTakesThePictureRoute) {
     EXPECT_EQ(GetPlacedGraphicInfo(frame, &flag), 0);  // an empty frame
     EXPECT_EQ(flag, 7);
     EXPECT_EQ(GetPlacedContentState(frame, &flag), 0);
+    PlacedContentValues values;
+    EXPECT_EQ(GetPlacedContentValues(frame, &values), 0);
 }
 
 TEST_F(MergeHostHelpers, WhiteSpaceAndMarkersAreSkippedFromBothEnds) {

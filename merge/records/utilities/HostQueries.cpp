@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "CmdUtils.h"
+#include "IClipboardController.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
@@ -58,6 +59,8 @@ int16_t CopyTextToClipboard(const PMString& text) {
     InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
     if (!clipboard) return -100;
     clipboard->SetUnicodeText(text.GetUTF8String());
+    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
+    if (controller) controller->ExternalClipboardChanged(1);
     return 0;
 }
 

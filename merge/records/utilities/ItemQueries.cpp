@@ -1,6 +1,5 @@
 #include "records/utilities/ItemQueries.h"
 
-#include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -10,17 +9,8 @@ namespace {
 bool NeverClaimed(const UIDRef&) { return false; }
 BarcodeFrameCheck barcodeCheck = NeverClaimed;
 
-constexpr PMIID kPlacedContentSettings{0x8802};
-
 InterfacePtr<IPageItemTypeUtils> TypeUtils() {
     return InterfacePtr<IPageItemTypeUtils>(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-}
-
-// The placed content's settings, or null.
-IPMUnknown* QueryPlacedSettings(const UIDRef& frame) {
-    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
-    if (!hierarchy || hierarchy->GetChildCount() < 1) return nullptr;
-    return UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)).Instantiate(kPlacedContentSettings);
 }
 
 }  // namespace
@@ -45,16 +35,11 @@ bool GetItemGraphicKind(const UIDRef& item, const ExtractionRecord* extraction, 
     return !extraction || (extraction->type != 2 && extraction->type != 3);
 }
 
-int32_t GetPlacedGraphicInfo(const UIDRef& frame, uint8_t* flag) {
-    InterfacePtr<IPMUnknown> settings(QueryPlacedSettings(frame));
-    // The host offers no reader of these settings yet: a frame with them is
-    // answered as one without.
-    (void)flag;
-    return 0;
-}
+// The host offers no placed-content settings (0x8802) yet, so every frame
+// answers as one without content; the readers of those settings belong here
+// once the host has them.
+int32_t GetPlacedGraphicInfo(const UIDRef&, uint8_t*) { return 0; }
 
-int32_t GetPlacedContentState(const UIDRef& frame, uint8_t* byteValue) {
-    InterfacePtr<IPMUnknown> settings(QueryPlacedSettings(frame));
-    (void)byteValue;
-    return 0;
-}
+int32_t GetPlacedContentState(const UIDRef&, uint8_t*) { return 0; }
+
+int32_t GetPlacedContentValues(const UIDRef&, PlacedContentValues*) { return 0; }

@@ -34,3 +34,9 @@ bool GetItemGraphicKind(const UIDRef& item, const ExtractionRecord* extraction, 
 int32_t GetPlacedGraphicInfo(const UIDRef& frame, uint8_t* flag);
 // The settings' main value and one byte; 0 for an empty frame.
 int32_t GetPlacedContentState(const UIDRef& frame, uint8_t* byteValue);
+// The settings' values, read before a graphic is placed again so they can be
+// carried over (each out may be null); 0 for an empty frame.
+struct PlacedContentValues {
+    int32_t values[9] = {};
+};
+int32_t GetPlacedContentValues(const UIDRef& frame, PlacedContentValues* values);
