@@ -50,10 +50,13 @@ static_assert(kMissingDataEntries * kMissingDataEntrySize == kMissingDataGroupSt
 
 #pragma pack(push, 1)
 struct VNCVAppPrefsRec {
+    // Identity: a stored block is taken only with this word and version.
     uint8_t productWord[32];
     int32_t prefsVersion;
     uint8_t reserved36;
     uint8_t gap37[3];
+
+    // The missing-data texts (see kMissingDataTextsOffset): text links...
     uint8_t textNoDataOn;
     uint8_t textNoDataString[256];
     uint8_t textNoMatchOn;
@@ -66,6 +69,7 @@ struct VNCVAppPrefsRec {
     uint8_t textEofString[256];
     uint8_t textStackPadOn;
     uint8_t textStackPadString[256];
+    // ...then picture links.
     uint8_t pictureNoDataOn;
     uint8_t pictureNoDataString[256];
     uint8_t pictureNoMatchOn;
@@ -78,6 +82,10 @@ struct VNCVAppPrefsRec {
     uint8_t pictureEofString[256];
     uint8_t pictureStackPadOn;
     uint8_t pictureStackPadString[256];
+
+    // Merge, link and dialog options. documentCarriesDefinition,
+    // priceModeLinks, mergeModeOptionA and walkerOptionB follow the product
+    // mode (their copies per mode are corvaneModeFlags and vendoraModeFlags).
     uint8_t askOnPlaceFailure;
     uint8_t copyFitOn;
     int16_t copyFitSetting;
@@ -113,10 +121,15 @@ struct VNCVAppPrefsRec {
     uint8_t showHiddenDataTags;
     uint8_t saveDefinitionWithDocument;
     uint8_t gap3161[1];
+
+    // The template of new variable-link definitions (an extraction-record
+    // edit block) and two record-definition dialog blocks.
     uint8_t defaultLinkTemplate[2846];
     uint8_t dbDefsDialogBlock[848];
     uint8_t editDbDefDialogBlock[1764];
     uint8_t gap8620[1];
+
+    // Output: naming, batches, page-set totals, record flags.
     uint8_t reindexAttachedData;
     uint8_t mainPrefsOptionC;
     uint8_t gap8623[3];
@@ -149,12 +162,16 @@ struct VNCVAppPrefsRec {
     uint8_t outputOptionF;
     uint8_t outputMarkText[4];
     int16_t outputChoiceA;
+
+    // Search paths for pictures and assets.
     uint8_t searchPathsOn;
     uint8_t searchPathsOptionA;
     uint8_t searchPathsOptionB;
     uint8_t searchPathsOptionC;
     char searchPaths[10][1024];
     uint8_t unused19036[5];
+
+    // Rules, walker, placing and saved dialog values.
     uint8_t rulesOptionA;
     uint8_t rulesOn;
     uint8_t rulesOptionB;
@@ -180,6 +197,8 @@ struct VNCVAppPrefsRec {
     uint8_t reserved19356;
     uint8_t unused19357[255];
     int16_t reserved19612;
+
+    // Change keys, the mode copies, PDF page numbers, tag display.
     uint8_t changeKeysOptionA;
     uint8_t changeKeysOptionB;
     uint8_t outputFinishOption;
@@ -194,6 +213,8 @@ struct VNCVAppPrefsRec {
     uint8_t showDataTags;
     uint8_t highlightDataTags;
     uint8_t listOptionA;
+
+    // Run-time fields: this process's state, reset by start-up.
     uint8_t sessionFlags[4];
     uint8_t copyFitAvailable;
     uint8_t moduleFlagA;
@@ -205,6 +226,8 @@ struct VNCVAppPrefsRec {
     uint8_t barcodeModulePresent;
     uint8_t httpLinksEnabled;
     uint8_t actionFramesEnabled;
+
+    // Merge passes, merged-document names, reports, export and batches.
     uint8_t batchOptionA;
     uint8_t gap19655[1];
     int16_t mergeOrderOption;  // 16 bits: mergeOrder owns 19658; its byte 19657 picks walking mode 2
@@ -245,6 +268,8 @@ struct VNCVAppPrefsRec {
     int16_t batchChoiceA;
     int16_t batchChoiceB;
     uint8_t gap20032[1];
+
+    // The table tagger and the placeholder search-and-replace settings.
     uint8_t tagKeyDigitsOnly;
     uint8_t tagKeyLettersOnly;
     uint8_t tableTaggerOptionA;
@@ -265,6 +290,8 @@ struct VNCVAppPrefsRec {
     uint8_t placeholderSearch[448];
     uint8_t reserved21016[3];
     uint8_t unused21019[1033];
+
+    // The variable-link panel, output types and the output record range.
     uint8_t epsExtension[64];
     int16_t linkPanelChoiceA;
     int16_t quickSetupChoiceC;
@@ -297,6 +324,8 @@ struct VNCVAppPrefsRec {
     uint8_t copyFitFieldOn;
     uint8_t copyFitFieldName[64];
     uint8_t gap22617[3];
+
+    // Run-time fields: the chosen output driver and the driver registry.
     int32_t outputDriverType;
     int32_t outputFormatChoice;
     VNCVDriverSlot driverRegistry[kDriverSlotCount];
@@ -308,6 +337,9 @@ struct VNCVAppPrefsRec {
     int16_t reserved24136[2];
     uint8_t gap24140[2];
     int16_t reserved24142;
+
+    // Line ends, sequencing of page items, numbering, label sort, record
+    // duplication and the attribute dialogs' defaults.
     uint8_t lineEndChoice[3];
     uint8_t unused24147[5];
     int32_t reserved24152;

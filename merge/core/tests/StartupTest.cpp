@@ -52,6 +52,8 @@ protected:
 
 TEST_F(Startup, InstallsTheIdleTaskFirstThenRegistersTheBatchClientThenTheRestInOrder) {
     StartHost();
+    EXPECT_TRUE(Session().Failures().empty());
+    for (const std::string& warning : Session().Warnings()) ADD_FAILURE() << warning;
     ASSERT_EQ(BatchCalls().size(), 1u);
     const coretest::BatchCall& registered = BatchCalls()[0];
     EXPECT_EQ(registered.call, "register");
@@ -248,7 +250,9 @@ TEST_F(Startup, TheCopyFitProbeRunsOnceAndFollowsTheAnswer) {
             if (module) {
                 int probes = 0;
                 for (const auto& call : module->Calls()) {
-                    if (call.selector == 906) ++probes;
+                    if (call.selector != 906) continue;
+                    ++probes;
+                    EXPECT_EQ(call.RecordField<int16_t>(4), 1);  // the probe asks with the value 1
                 }
                 EXPECT_EQ(probes, 1);
             }
