@@ -3,6 +3,7 @@
 // its item, folder copies, output kinds and the link-error alert.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "records/utilities/HostQueries.h"
 #include "records/utilities/ItemQueries.h"
 #include "records/utilities/MergeResultKinds.h"
+#include "records/utilities/MergeTextUtilities.h"
 
 namespace {
 
@@ -142,6 +144,21 @@ TEST_F(MergeHostHelpers, FolderCopiesSkipDotFilesAndRecurseOnlyWhenAsked) {
     datatest::WriteText(own / "blocker", "file");
     EXPECT_EQ(CopyFolderRecursively(from.c_str(), (own / "blocker" / "x").c_str(), true, &error), 1);
     EXPECT_FALSE(error.IsEmpty());
+}
+
+TEST_F(MergeHostHelpers, SameAndOlderFiles) {
+    datatest::WriteText(own / "a.txt", "a");
+    datatest::WriteText(own / "b.txt", "b");
+    fs::create_symlink(own / "a.txt", own / "link.txt");
+    const auto path = [&](const char* name) { return PMString::FromUTF8((own / name).string()); };
+    EXPECT_TRUE(IsSameFile(path("a.txt"), path("a.txt")));
+    EXPECT_TRUE(IsSameFile(path("a.txt"), path("link.txt")));
+    EXPECT_FALSE(IsSameFile(path("a.txt"), path("b.txt")));
+    EXPECT_FALSE(IsSameFile(path("a.txt"), path("missing.txt")));
+    fs::last_write_time(own / "a.txt", fs::last_write_time(own / "b.txt") - std::chrono::hours(1));
+    EXPECT_TRUE(IsFileOlder(IDFile((own / "a.txt").string()), IDFile((own / "b.txt").string())));
+    EXPECT_FALSE(IsFileOlder(IDFile((own / "b.txt").string()), IDFile((own / "a.txt").string())));
+    EXPECT_FALSE(IsFileOlder(IDFile((own / "a.txt").string()), IDFile((own / "missing.txt").string())));
 }
 
 TEST_F(MergeHostHelpers, OutputKindsAndTheirKeys) {

@@ -31,32 +31,41 @@ int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* co
     if (status != 0) return status;
     if (!value || !length) return 0;
     if (formatWord) *formatWord = 0;
-    std::string result;
-    if (extraction) {
-        int16_t linkStatus = fieldStatus ? *fieldStatus : 0;
-        const UIDRef target = item ? *item : frame ? *frame : UIDRef::gNull;
-        status = EvaluateKeywordLinkValue(extraction, value, length, MergeStateView().currentRecord, target,
-                                          UIDRef::gNull, &linkStatus, 0);
-        if (fieldStatus) *fieldStatus = linkStatus;
-        if (status != 0) return status;
-        const bool everywhere = AppPrefs().keywordPrefixSuffixOption != 0 || !context;
-        const bool affixes = linkStatus == 0 && everywhere;
-        if (affixes && extraction->prefixOn) result += Affix(extraction->prefix, utf8);
-        if (*value && *length > 0) result.append(reinterpret_cast<const char*>(*value), static_cast<std::size_t>(*length));
-        if (affixes && extraction->suffixOn) result += Affix(extraction->suffix, utf8);
-        if (formatWord) *formatWord = extraction->importFilter;
-    } else if (*value && *length > 0) {
-        result.assign(reinterpret_cast<const char*>(*value), static_cast<std::size_t>(*length));
+    if (*length <= 0 && *value) {
+        DisposePtr(*value);  // an empty value goes on without a block
+        *value = nullptr;
     }
+    if (*length < 0) *length = 0;
+    if (!extraction) return 0;  // the value as it is
+
+    int16_t linkStatus = fieldStatus ? *fieldStatus : 0;
+    const UIDRef target = item ? *item : frame ? *frame : UIDRef::gNull;
+    status = EvaluateKeywordLinkValue(extraction, value, length, MergeStateView().currentRecord, target,
+                                      UIDRef::gNull, &linkStatus, 0);
+    if (fieldStatus) *fieldStatus = linkStatus;
+    if (status != 0) return status;
+    if (formatWord) *formatWord = extraction->importFilter;
+    const bool affixes = linkStatus == 0 && (AppPrefs().keywordPrefixSuffixOption != 0 || !context);
+    const std::string prefix = affixes && extraction->prefixOn ? Affix(extraction->prefix, utf8) : std::string();
+    const std::string suffix = affixes && extraction->suffixOn ? Affix(extraction->suffix, utf8) : std::string();
+    if (prefix.empty() && suffix.empty()) return 0;  // nothing to add: the block stays as it is
+
+    // One new block of the final size, filled once.
+    const std::size_t middle = *value ? static_cast<std::size_t>(*length) : 0;
+    const std::size_t size = prefix.size() + middle + suffix.size();
+    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(size)));
+    if (!block) {
+        if (*value) DisposePtr(*value);
+        *value = nullptr;
+        *length = 0;
+        return 113;
+    }
+    std::memcpy(block, prefix.data(), prefix.size());
+    if (middle) std::memcpy(block + prefix.size(), *value, middle);
+    std::memcpy(block + prefix.size() + middle, suffix.data(), suffix.size());
     if (*value) DisposePtr(*value);
-    *value = nullptr;
-    *length = 0;
-    if (result.empty()) return 0;  // an empty value stays without a block
-    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(result.size())));
-    if (!block) return 113;
-    std::memcpy(block, result.data(), result.size());
     *value = block;
-    *length = static_cast<int32_t>(result.size());
+    *length = static_cast<int32_t>(size);
     return 0;
 }
 

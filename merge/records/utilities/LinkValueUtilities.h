@@ -15,9 +15,10 @@
 // Evaluates the keywords of the record's value, then puts the prefix and
 // suffix around it: each when its switch is on, the field status is 0 and
 // either the prefix-everywhere preference is on or no `context` is given.
-// With `utf8` prefix and suffix are converted to UTF-8 first. The value is
-// replaced by a new block; `formatWord` gets the record's import filter.
-// Without a record the value is copied unchanged. 113 when memory runs out
+// With `utf8` prefix and suffix are converted to UTF-8 first. When either is
+// added the value is replaced by one new block; otherwise (and without a
+// record) the block stays as it is, and an empty value has none.
+// `formatWord` gets the record's import filter. 113 when memory runs out
 // (the value is then empty).
 int16_t EvaluateKeywordInText(const ExtractionRecord* extraction, const void* context, uint8_t utf8,
                               int16_t* fieldStatus, uint8_t** value, int32_t* length, const UIDRef* frame,

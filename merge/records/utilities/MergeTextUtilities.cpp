@@ -238,3 +238,7 @@ bool IsFileOlder(const char* first, const char* second) {
     if (!first || !second || GetFileModDate(first, &a) != 0 || GetFileModDate(second, &b) != 0) return false;
     return a < b;
 }
+
+bool IsFileOlder(const IDFile& first, const IDFile& second) {
+    return IsFileOlder(first.GetPath().c_str(), second.GetPath().c_str());
+}

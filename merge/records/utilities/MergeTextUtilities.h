@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "IDFile.h"
 #include "K2Vector.h"
 #include "PMString.h"
 #include "strings/PStr255.h"
@@ -59,3 +60,4 @@ int16_t IsDocumentPath(const char* path, int16_t flag);
 bool IsSameFile(const PMString& a, const PMString& b);
 // Both dates read and the first is earlier.
 bool IsFileOlder(const char* first, const char* second);
+bool IsFileOlder(const IDFile& first, const IDFile& second);
