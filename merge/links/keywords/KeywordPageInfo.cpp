@@ -1,10 +1,40 @@
 #include "links/keywords/KeywordPageInfo.h"
 
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "docops/items/PagesAndSpreads.h"
+#include "strings/PMStringConversions.h"
+
 namespace {
 
-bool NoPage(const UIDRef&, int16_t, int16_t, int16_t, LinkPageInfo*) { return false; }
+using PageInfoCall = void (*)(const UIDRef&, int32_t*, int32_t*, unsigned char*, unsigned char*, int16_t, int16_t,
+                              int16_t, int16_t*);
 
-constexpr KeywordPageHooks kDefaults{NoPage, NoPage};
+bool Ask(PageInfoCall call, const UIDRef& target, int16_t option1, int16_t option2, int16_t option3,
+         LinkPageInfo* info) {
+    int32_t pageIndex = -1, spreadIndex = -1;
+    int16_t isMaster = 0;
+    PStr255 pageName = {0}, documentName = {0};
+    call(target, &pageIndex, &spreadIndex, pageName, documentName, option1, option2, option3, &isMaster);
+    info->pageIndex = pageIndex;
+    MakePMStringFromPStr(info->pageName, pageName, false);
+    MakePMStringFromPStr(info->documentName, documentName, false);
+    IDataBase* db = target.GetDataBase();
+    InterfacePtr<IDocument> document(db && IsLiveDataBase(db) ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID()))
+                                                              : nullptr);
+    info->documentPageCount = document ? document->GetPageCount() : 0;
+    return pageIndex >= 0;
+}
+
+bool PageLookup(const UIDRef& page, int16_t o1, int16_t o2, int16_t o3, LinkPageInfo* info) {
+    return Ask(GetTextLinkInfo, page, o1, o2, o3, info);
+}
+
+bool ItemLookup(const UIDRef& item, int16_t o1, int16_t o2, int16_t o3, LinkPageInfo* info) {
+    return Ask(GetItemLinkInfo, item, o1, o2, o3, info);
+}
+
+constexpr KeywordPageHooks kDefaults{PageLookup, ItemLookup};
 KeywordPageHooks installed = kDefaults;
 
 }  // namespace

@@ -4,8 +4,9 @@
 // GetTextLinkInfo answers for a page, GetItemLinkInfo for a page item (the
 // page it lies on). The three option words choose how the page name is
 // formatted (the keyword asks 1, 0, 1 for a page name, 1, 1, 1 otherwise).
-// Until the document layer installs its operations both answer false, so a
-// page index reads -1. Main thread only.
+// The defaults call the document walker's operations (PagesAndSpreads.h);
+// tests install their own. A page that cannot be found reads -1. Main
+// thread only.
 #pragma once
 
 #include <cstdint>

@@ -298,6 +298,22 @@ TEST_F(KeywordLinks, AJobFixesItsValuesAndAfterTheRunTheyAreComputedLive) {
     EXPECT_EQ(Evaluate(Record("_DocName")), "Letters.indd");
 }
 
+TEST_F(KeywordLinks, ThePageFactsComeFromTheDocumentWalkerByDefault) {
+    SetKeywordPageHooks(nullptr);
+    NewDocumentSettings settings;
+    settings.pageCount = 3;
+    hosttest::DocumentFixture doc(1, settings);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    ASSERT_TRUE(document);
+    item = doc.Item(0);
+    EXPECT_EQ(Evaluate(Record("_PageNumber")), "1");
+    EXPECT_EQ(Evaluate(Record("_PageName")), "1");
+    EXPECT_EQ(Evaluate(Record("_DocName")), document->GetDocumentName().GetPlatformString());
+    EXPECT_EQ(Evaluate(Record("_PageSetPageCount")), "3");  // no page table: the document's pages
+    item = UIDRef::gNull;
+    EXPECT_EQ(Evaluate(Record("_PageNumber")), "0");
+}
+
 TEST_F(KeywordLinks, EveryKeywordTextBeginsWithAnUnderscoreAndFitsALinkName) {
     for (const KeywordEntry& entry : kKeywords) {
         const std::string text = Translated(entry.key);
