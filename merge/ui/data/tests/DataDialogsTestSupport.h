@@ -83,10 +83,12 @@ protected:
         ASSERT_EQ(MakeRecordDefinitionCurrent(P("Orders").data(), 0), 0);
         EngineStatus = 0;
     }
-    // Restarts the host with other modules, keeping the set.
+    // Restarts the host with other modules and a fresh set (the plug-in
+    // frees its definitions when it stops).
     void RestartHost(HostModules modules) {
         host_.reset();
         StartHost(modules);
+        MakeSet();
     }
 
     static RecordDefinition* Def() {
