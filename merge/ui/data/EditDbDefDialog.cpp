@@ -33,6 +33,10 @@
 int32_t EditorDataAccessMode = -1;
 int16_t* EditDbDefOpenerFlags = nullptr;
 int16_t EditDbDefChangeFlags = 0;
+
+namespace {
+bool editorOpen = false;
+}
 EditorSubDialogOpener OpenEditorSubDialog = &OpenEditorSubDialogByView;
 
 namespace {
@@ -234,6 +238,8 @@ constexpr WidgetID kListenedButtons[] = {kEditDbDefPictureSearchPathButton, kEdi
 
 }  // namespace
 
+RecordDefinitionEdit* EditDbDefBlock() { return editorOpen ? &Block() : nullptr; }
+
 void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
     switch (which) {
     case EditorSubDialog::kFieldNames:
@@ -255,6 +261,7 @@ void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
 void VNCVEditDbDefDialogController::InitializeDialogFields() {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     EditDbDefChangeFlags = 0;
+    editorOpen = true;
     LoadBlock();
     RecordDefinition& image = Image();
     FillKeyFieldPopup(panel);
@@ -417,7 +424,10 @@ void VNCVEditDbDefDialogController::UserCancelled() {
     if (EditDbDefOpenerFlags) *EditDbDefOpenerFlags |= EditDbDefChangeFlags;
 }
 
-void VNCVEditDbDefDialogController::ClosingDialog() { EditorDataAccessMode = -1; }
+void VNCVEditDbDefDialogController::ClosingDialog() {
+    EditorDataAccessMode = -1;
+    editorOpen = false;
+}
 
 void VNCVEditDbDefDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
@@ -444,7 +454,9 @@ void VNCVEditDbDefDialogObserver::Update(MessageID change, ISubject* subject, Pr
         else if (id == kEditDbDefFileTypePopup) EnableDelimiter(panel);
     } else if (change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()}) {
         if (id == kEditDbDefPictureSearchPathButton) {
+            WriteEditImage(&Block(), Image());
             OpenEditorSubDialog(EditorSubDialog::kPictureSearchPath, &EditDbDefChangeFlags);
+            ReadEditImage(Block(), &Image());
         } else if (id == kEditDbDefFieldNamesButton) {
             OpenEditorSubDialog(EditorSubDialog::kFieldNames, &EditDbDefChangeFlags);
             if (FieldNamesChanged != 0) {

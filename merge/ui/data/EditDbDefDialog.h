@@ -31,6 +31,13 @@ extern int16_t* EditDbDefOpenerFlags;
 // The editor's change flags, handed to the dialogs it opens.
 extern int16_t EditDbDefChangeFlags;
 
+struct RecordDefinitionEdit;
+// The editor's edit block while a sub-dialog it opened runs: it holds the
+// widgets' definition as the editor's image has it, and what the
+// picture-search-path dialog applies to it is taken back into the editor's
+// image when that dialog returns. Null while no editor is open.
+RecordDefinitionEdit* EditDbDefBlock();
+
 // The sub-dialogs the editor opens. The field-names and price-style dialogs
 // are opened by their views; the picture-search-path, search-criteria and
 // variable-links dialogs belong to other parts of the plug-in, which set

@@ -16,6 +16,9 @@
 #include "ui/data/DataDialogIDs.h"
 #include "ui/data/EditDbDefDialog.h"
 #include "ui/data/FieldNamesDialog.h"
+#include "records/definitions/RecordDefinitionEdits.h"
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +46,15 @@ void RecordingOpener(EditorSubDialog which, int16_t* flags) {
                 call.modeItemsEnabled.push_back(items->IsItemEnabled(i));
     }
     if (which == EditorSubDialog::kFieldNames) OpenEditorSubDialogByView(which, flags);
+    // The picture-search-path dialog applies its settings to the block.
+    if (which == EditorSubDialog::kPictureSearchPath) {
+        RecordDefinitionEdit* block = EditDbDefBlock();
+        RecordDefinition image{};
+        ReadEditImage(*block, &image);
+        std::strcpy(image.pictureSearch.searchPath, "/pictures/orders");
+        WriteEditImage(block, image);
+        *flags |= 4;
+    }
     Calls().push_back(call);
 }
 
@@ -107,15 +119,16 @@ TEST_F(Editor, FragmentListsKeepAStoredNameTheModuleDoesNotList) {
     RestartHost({true, true});
     RecordDefinition* d = Def();
     d->dataAccessMode = 1;
-    SetP(d->odbcDataSourceName, SqlSource({"BEGIN", "SET x = 1"}));
+    // A fragment longer than a setting holds is cut to its 255 bytes.
+    SetP(d->odbcDataSourceName, SqlSource({"BEGIN", "SET x = 1", "--" + std::string(298, 'y')}));
+    SetFragment(d->sqlRowCount, true, "--" + std::string(253, 'y'));
     SetFragment(d->sqlPrologue, true, "SET x = 1");
     SetFragment(d->sqlEpilogue, true, "COMMIT");        // not listed by the module
-    SetFragment(d->sqlRowCount, false, "SELECT 1");     // off: item 0
     SetFragment(d->reqPrologue, true, "GET /start");    // the HTTP module lists nothing
     RunEditor(R"({ "check": "0x1B9B75", "visible": true },
                  { "check": "0x1B9B75", "selectText": "SET x = 1" },
-                 { "check": "0x1B9B78", "selectText": "COMMIT" }, { "check": "0x1B9B78", "select": 3 },
-                 { "check": "0x1B9B8A", "select": 0 },
+                 { "check": "0x1B9B78", "selectText": "COMMIT" }, { "check": "0x1B9B78", "select": 4 },
+                 { "check": "0x1B9B8A", "select": 3 },
                  { "check": "0x1B9D9A", "selectText": "GET /start" }, { "check": "0x1B9D9A", "select": 1 },
                  { "check": "0x1B9B7A", "visible": false },
                  { "press": "kOKButtonWidgetID" })");
@@ -128,9 +141,8 @@ TEST_F(Editor, FragmentListsKeepAStoredNameTheModuleDoesNotList) {
     EXPECT_EQ(Str(d->sqlEpilogue.text), "COMMIT");
     EXPECT_EQ(d->reqPrologue.on, 1);
     EXPECT_EQ(Str(d->reqPrologue.text), "GET /start");
-    // Item 0 stores the flag off and its own text as the name.
-    EXPECT_EQ(d->sqlRowCount.on, 0);
-    EXPECT_EQ(Str(d->sqlRowCount.text), "None");
+    EXPECT_EQ(d->sqlRowCount.on, 1);
+    EXPECT_EQ(Str(d->sqlRowCount.text), "--" + std::string(253, 'y'));
 }
 
 TEST_F(Editor, ChoosingItemZeroTurnsAFragmentOffAndKeepsTheItemText) {
@@ -240,6 +252,20 @@ TEST_F(Editor, ApplyKeepsTheStoredSearchReplaceSetsAndTheFileSettings) {
     EXPECT_EQ(d->osType, 2);
     EXPECT_EQ(Str(d->textQualifier), "'");
     EXPECT_EQ(d->pictureSearch.enable, 1);
+}
+
+TEST_F(Editor, ThePicturePathAppliedInItsDialogIsStoredWithTheEditorsWidgets) {
+    int16_t opener = 0;
+    EditDbDefOpenerFlags = &opener;
+    RunEditor(R"({ "check": "0x1B9B69", "enabled": false }, { "set": "0x1B9B88", "state": 2 },
+                 { "check": "0x1B9B69", "enabled": true }, { "press": "0x1B9B69" },
+                 { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EditDbDefOpenerFlags = nullptr;
+    EXPECT_EQ(std::string(Def()->pictureSearch.searchPath), "/pictures/orders");
+    EXPECT_EQ(Def()->pictureSearch.enable, 1);
+    EXPECT_EQ(opener, 4);  // the sub-dialog's change reaches the opener
+    EXPECT_EQ(EditDbDefBlock(), nullptr);
 }
 
 TEST_F(Editor, FieldsStoredByTheFieldNamesDialogStayAfterCancel) {

@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "DataDialogsTestSupport.h"
+#include "IListControlData.h"
+#include "IPanelControlData.h"
+#include "UIScript.h"
+#include "dialogs/WidgetLookup.h"
+#include "dialogs/WidgetValues.h"
 #include "dialogs/PlugInDialogs.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "ui/data/DataDialogIDs.h"
@@ -99,14 +104,38 @@ TEST_F(FieldNames, InsertAddAndClearEditTheListAndCancelStoresNothing) {
     EXPECT_EQ(Fields(), (std::vector<Field>{{2, "Id"}, {3, "Name"}}));
 }
 
+// Opened modeless, so that the test can read the labels of the elements.
 TEST_F(FieldNames, LettersLabelTheEntriesInTheList) {
     std::vector<Field> fields;
     for (int i = 1; i <= 703; ++i) fields.push_back({static_cast<int16_t>(i), "F" + std::to_string(i)});
     SetFields(fields);
-    Run(R"({ "set": "0x1B9E66", "state": 2 },
-           { "check": "0x1B9E6A", "text": "703" }, { "press": "kOKButtonWidgetID" })");
+    InterfacePtr<IDialog> dialog(OpenPluginDialogAt(kFieldNamesDialogRsrcID, IDialog::kModeless, -1, -1, 0));
+    ASSERT_TRUE(dialog);
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    auto elements = QueryWidgetData<IListControlData>(panel, kFieldNamesList);
+    ASSERT_TRUE(elements);
+    ASSERT_EQ(elements->Length(), 703);
+    const auto label = [&](int32_t i) {
+        InterfacePtr<IPanelControlData> cells(elements->GetElement(i), IID_IPANELCONTROLDATA);
+        return GetWidgetText(cells, kFieldNamesLabelText).GetUTF8String();
+    };
+    EXPECT_EQ(label(26), "27");
+    const auto perform = [&](const std::string& steps) {
+        std::vector<host::ui::UIStep> parsed;
+        std::string error;
+        ASSERT_TRUE(host::ui::ParseUIScript(steps, &parsed, &error)) << error;
+        for (const auto& action : parsed.at(0).actions)
+            EXPECT_TRUE(host::ui::Driver()->Perform(dialog, action, &error)) << error;
+    };
+    perform(R"([ { "dialog": 255, "do": [ { "set": "0x1B9E66", "state": 2 } ] } ])");
+    for (const auto& [index, text] : std::vector<std::pair<int32_t, std::string>>{
+             {0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}})
+        EXPECT_EQ(label(index), text) << index;
+    // The dialog still stores its list on OK.
+    perform(R"([ { "dialog": 255, "do": [ { "set": "0x1B9E6B", "select": 0 }, { "press": "0x1B9E62" },
+                                          { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Fields().size(), 702u);
     EXPECT_EQ(Unexpected(), "");
-    EXPECT_EQ(Fields().size(), 703u);
 }
 
 TEST_F(FieldNames, ARenameToAnExistingNameIsRefusedAndTheEntryKeepsItsName) {
