@@ -16,6 +16,8 @@
 #include "ui/data/DataDialogIDs.h"
 #include "ui/data/EditDbDefDialog.h"
 #include "ui/data/FieldNamesDialog.h"
+#include "ui/data/PriceStyleDialog.h"
+#include "records/settings/MergeModuleMode.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include <cstring>
 #include <unistd.h>
@@ -266,6 +268,59 @@ TEST_F(Editor, ThePicturePathAppliedInItsDialogIsStoredWithTheEditorsWidgets) {
     EXPECT_EQ(Def()->pictureSearch.enable, 1);
     EXPECT_EQ(opener, 4);  // the sub-dialog's change reaches the opener
     EXPECT_EQ(EditDbDefBlock(), nullptr);
+}
+
+TEST_F(Editor, TheVendoraModeShowsTheKeyFieldSearchCriteriaAndExportTable) {
+    struct Case {
+        int16_t productMode;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}};
+    RecordDefinition* d = Def();
+    d->fieldName[0].number = 1;
+    SetP(d->fieldName[0].name, "Id");
+    for (const Case& c : cases) {
+        MergeModuleMode = c.productMode;
+        Calls().clear();
+        const std::string shown = c.shown ? "true" : "false";
+        RunEditor(R"({ "check": "0x1B9B73", "visible": )" + shown + R"( },
+                     { "check": "0x1B9B76", "visible": )" + shown + R"( },
+                     { "check": "0x1B9B6D", "visible": )" + shown + R"( },
+                     { "check": "0x1B9B83", "visible": )" + shown + R"( },
+                     { "check": "0x1B9B7A", "visible": true }, { "press": "0x1B9B6D" },
+                     { "press": "kCancelButtonWidgetID" })");
+        if (c.shown) {
+            EXPECT_EQ(Unexpected(), "");
+            ASSERT_EQ(Calls().size(), 1u);
+            EXPECT_EQ(Calls()[0].which, EditorSubDialog::kSearchCriteria);
+        } else {
+            // A hidden button cannot be pressed.
+            EXPECT_NE(Unexpected().find("0x1B9B6D"), std::string::npos);
+            EXPECT_TRUE(Calls().empty());
+        }
+        ClearEvents();
+    }
+    MergeModuleMode = 0;
+}
+
+TEST_F(Editor, ChangesTheSubDialogsStoredReachTheOpenerAlsoOnCancel) {
+    OpenEditorSubDialog = &OpenEditorSubDialogByView;
+    StyleRecord style{};
+    InitNewStyleRecord(&style);
+    SetP(style.name, "Regular");
+    ASSERT_EQ(PutStyleRecordIn(LoadedRecordDefinitionSets, Def(), P("Regular").data(), &style, 0), 0);
+    SetP(PriceStyleBlock().name, "Regular");  // the editor clears any preset
+    int16_t opener = 0;
+    EditDbDefOpenerFlags = &opener;
+    Run(R"([ { "dialog": 254, "do": [ { "press": "0x1B9B6B" }, { "press": "kCancelButtonWidgetID" } ] },
+             { "dialog": 261, "do": [ { "check": "0x1B9C24", "select": 0 }, { "press": "0x1B9C22" },
+                                      { "press": "kCancelButtonWidgetID" } ] },
+             { "dialog": 253, "do": [ { "set": "0x1B9B67", "text": "Clearance" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Unexpected(), "");
+    EditDbDefOpenerFlags = nullptr;
+    EXPECT_EQ(opener, 1);
+    StyleRecord* made = nullptr;
+    FindStyleRecordByName(Def(), P("Clearance").data(), &made, 0);
+    EXPECT_TRUE(made);  // stored at once, kept although both dialogs were cancelled
 }
 
 TEST_F(Editor, FieldsStoredByTheFieldNamesDialogStayAfterCancel) {

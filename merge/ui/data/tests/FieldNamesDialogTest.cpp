@@ -99,7 +99,8 @@ TEST_F(FieldNames, InsertAddAndClearEditTheListAndCancelStoresNothing) {
     EXPECT_EQ(Unexpected(), "");
     // An empty entry inserted before "Id" moves both one column right.
     EXPECT_EQ(Fields(), (std::vector<Field>{{2, "Id"}, {3, "Name"}}));
-    Run(R"({ "press": "0x1B9E60" }, { "check": "0x1B9E6A", "text": "0" }, { "press": "kCancelButtonWidgetID" })");
+    Run(R"({ "check": "0x1B9E64", "enabled": true }, { "press": "0x1B9E60" }, { "check": "0x1B9E6A", "text": "0" },
+           { "check": "0x1B9E64", "enabled": false }, { "press": "kCancelButtonWidgetID" })");
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(Fields(), (std::vector<Field>{{2, "Id"}, {3, "Name"}}));
 }
@@ -136,6 +137,15 @@ TEST_F(FieldNames, LettersLabelTheEntriesInTheList) {
                                           { "press": "kOKButtonWidgetID" } ] } ])");
     EXPECT_EQ(Fields().size(), 702u);
     EXPECT_EQ(Unexpected(), "");
+}
+
+TEST_F(FieldNames, AddAndInsertStopAtFifteenHundredEntries) {
+    SetFields({{1500, "Last"}});
+    Run(R"({ "check": "0x1B9E6A", "text": "1500" }, { "check": "0x1B9E61", "enabled": false },
+           { "check": "0x1B9E63", "enabled": false }, { "set": "0x1B9E6B", "select": 0 }, { "press": "0x1B9E62" },
+           { "check": "0x1B9E61", "enabled": true }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Fields(), (std::vector<Field>{{1499, "Last"}}));
 }
 
 TEST_F(FieldNames, ARenameToAnExistingNameIsRefusedAndTheEntryKeepsItsName) {

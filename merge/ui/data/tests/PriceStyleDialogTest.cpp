@@ -131,7 +131,12 @@ TEST_F(PriceStyles, ChoosingAnotherStyleStoresTheShownOneFirst) {
     AddStyle("Beta", NewStyle());
     int16_t opener = 0;
     PriceStyleOpenerFlags = &opener;
-    RunDialog(R"({ "set": "0x1B9C37", "state": 2 }, { "set": "0x1B9C39", "text": "A$" },
+    // The opener's preset name picks the style shown first.
+    SetP(PriceStyleBlock().name, "Beta");
+    RunDialog(R"({ "check": "0x1B9C24", "select": 1 }, { "press": "kCancelButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    PriceStyleBlock().name[0] = 0;
+    RunDialog(R"({ "check": "0x1B9C24", "select": 0 }, { "set": "0x1B9C37", "state": 2 }, { "set": "0x1B9C39", "text": "A$" },
                  { "set": "0x1B9C24", "select": 1 }, { "check": "0x1B9C39", "text": "" },
                  { "press": "kCancelButtonWidgetID" })");
     EXPECT_EQ(Unexpected(), "");
