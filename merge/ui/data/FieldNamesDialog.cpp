@@ -12,7 +12,6 @@
 #include "ISubject.h"
 #include "alerts/Alerts.h"
 #include "alerts/MessageKeys.h"
-#include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/GetNameDialog.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/VNCVDialogIDs.h"
@@ -164,13 +163,15 @@ void OrIntoOpener(int16_t word) {
     if (FieldNamesOpenerFlags) *FieldNamesOpenerFlags |= word;
 }
 
-// The link block every new link starts from: the preferences' template.
-ExtractionRecordEdit LinkFromTemplate(const std::string& name) {
+// A new link's block: a cleared record with the name and field given, as
+// the definitions' own default entries start. (The preferences' link
+// template keeps its bytes in the layout of the older record, which this
+// record's fields do not share, so it is not copied byte by byte here.)
+ExtractionRecordEdit NewLinkBlock(const std::string& name, const std::string& field) {
     ExtractionRecordEdit edit{};
-    std::memcpy(&edit, AppPrefs().defaultLinkTemplate, std::min(sizeof edit, sizeof AppPrefs().defaultLinkTemplate));
     SetPStr(edit.name, name, kFieldNameWidth);
     SetPStr(edit.record.name, name, kFieldNameWidth);
-    SetPStr(edit.record.field, name, kFieldNameWidth);
+    SetPStr(edit.record.field, field, kFieldNameWidth);
     edit.action = kEditPut;
     edit.result = 0;
     return edit;
@@ -204,9 +205,7 @@ bool RebuildLinks() {
     if (first) {
         PStr255 none;
         CopyCStrToPStrEncoded("0x1B9E00kVNCVDefaultNoneString", none);
-        ExtractionRecordEdit placeholder = LinkFromTemplate(NameOf(none));
-        SetPStr(placeholder.name, kPlaceholderLink, kFieldNameWidth);
-        SetPStr(placeholder.record.name, kPlaceholderLink, kFieldNameWidth);
+        ExtractionRecordEdit placeholder = NewLinkBlock(kPlaceholderLink, NameOf(none));
         EngineStatus = EditCurrentExtractionRecord(&placeholder, EngineStatus);
     }
     std::vector<std::string> old;
@@ -221,7 +220,7 @@ bool RebuildLinks() {
         if (EditLink(*it, kEditGet) == 0) EditLink(*it, kEditDelete);
     for (const std::string& entry : s.entries) {
         if (entry.empty()) continue;
-        ExtractionRecordEdit link = LinkFromTemplate(entry);
+        ExtractionRecordEdit link = NewLinkBlock(entry, entry);
         link.record.type = 0;
         EngineStatus = EditCurrentExtractionRecord(&link, EngineStatus);
     }
