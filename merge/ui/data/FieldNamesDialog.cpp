@@ -25,6 +25,7 @@
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCopy.h"
 #include "ui/data/DataDialogIDs.h"
+#include "ui/data/DefinitionNameWithDocument.h"
 
 int16_t FieldNamesChanged = 0;
 int16_t* FieldNamesOpenerFlags = nullptr;
@@ -329,6 +330,7 @@ void VNCVFieldNamesDialogController::InitializeDialogFields() {
 void VNCVFieldNamesDialogController::ApplyDialogFields(WidgetID) {
     FieldNamesState& s = State();
     StoreEntries();
+    StoreDefinitionNameWithFrontDocument();
     FieldNamesChanged = s.listChanged;
     OrIntoOpener(s.linksMade);
 }

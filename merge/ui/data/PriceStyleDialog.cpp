@@ -27,6 +27,7 @@
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCopy.h"
 #include "ui/data/DataDialogIDs.h"
+#include "ui/data/DefinitionNameWithDocument.h"
 
 int16_t* PriceStyleOpenerFlags = nullptr;
 
@@ -382,6 +383,7 @@ void VNCVPriceStyleDialogController::InitializeDialogFields() {
 void VNCVPriceStyleDialogController::ApplyDialogFields(WidgetID) {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     StoreShown(panel);
+    StoreDefinitionNameWithFrontDocument();
     OrIntoOpener();
 }
 

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "DataDialogsTestSupport.h"
+#include "DocumentFixture.h"
+#include "links/AttachedData.h"
+#include "memory/Handles.h"
+#include "records/definitions/DefinitionWithDocument.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "UIScript.h"
@@ -81,6 +85,21 @@ TEST_F(FieldNames, GapsBetweenColumnsShowAsEmptyEntriesAndOkStoresTheSameNumbers
     EXPECT_EQ(FieldNamesChanged, 0);  // nothing was edited
     EXPECT_EQ(opener, 0);
     FieldNamesOpenerFlags = nullptr;
+}
+
+TEST_F(FieldNames, OkStoresTheDefinitionWithTheFrontDocument) {
+    hosttest::DocumentFixture doc{0};
+    ASSERT_EQ(FrontDocumentRef(), doc.Doc());
+    SetFields({{1, "Id"}});
+    Run(R"({ "press": "0x1B9E61" }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    DocumentSettingsRecord record{};
+    ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &record, 0), 1);
+    EXPECT_EQ(Str(record.definitionName), "Orders");
+    MemHandle carried = nullptr;
+    ASSERT_EQ(GetDocumentAttachedData(doc.Doc(), 1, &carried, 0), 1);
+    ASSERT_TRUE(carried);
+    DisposeHandle(carried);
 }
 
 TEST_F(FieldNames, DeletingAnEntryShiftsTheLaterFieldsOneColumnLeft) {
