@@ -1,0 +1,7 @@
+#include "LayoutViewLookup.h"
+
+namespace host::ui {
+
+IPMUnknown* QueryLayoutViewOf(const IDocument*) { return nullptr; }
+
+}  // namespace host::ui
