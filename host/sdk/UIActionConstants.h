@@ -24,7 +24,9 @@ inline constexpr ActionID kInvalidActionID{0};
 inline constexpr PMIID IID_IPANELMGR{0x7F0543};          // on the application
 inline constexpr PMIID IID_ISTATUSMESSAGE{0x7F0544};     // on the session
 inline constexpr PMIID IID_IPANELSIZECONSTRAINTS{0x7F0545};  // on a panel widget that limits its size
+inline constexpr PMIID IID_IWINDOWLIST{0x7F0549};           // on the application
 inline constexpr ImplementationID kPanelMgrImpl{0x7F0543};
+inline constexpr ImplementationID kWindowListImpl{0x7F054C};
 inline constexpr ImplementationID kStatusMessageImpl{0x7F0544};
 inline constexpr MessageID kPanelResizedMessage{0x7F0540};
 

@@ -16,6 +16,8 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Interface, "IID_IPANELMGR", IID_IPANELMGR.Get()},
     {ConstantKind::Interface, "IID_ISTATUSMESSAGE", IID_ISTATUSMESSAGE.Get()},
     {ConstantKind::Interface, "IID_IPANELSIZECONSTRAINTS", IID_IPANELSIZECONSTRAINTS.Get()},
+    {ConstantKind::Interface, "IID_IWINDOWLIST", IID_IWINDOWLIST.Get()},
+    {ConstantKind::Implementation, "kWindowListImpl", kWindowListImpl.Get()},
     {ConstantKind::Interface, "IID_IACTIVECONTEXT", IID_IACTIVECONTEXT.Get()},
     {ConstantKind::Interface, "IID_ISELECTIONMANAGER", IID_ISELECTIONMANAGER.Get()},
     {ConstantKind::Interface, "IID_IINTEGRATORTARGET", IID_IINTEGRATORTARGET.Get()},

@@ -29,6 +29,12 @@ inline host::HostOptions ActionOptions() {
     return hosttest::Only(hosttest::TestPlugInFolder("ui"), {"TestActions"});
 }
 
+// What a user would read for `text`.
+inline std::string Shown(PMString text) {
+    text.Translate();
+    return text.GetUTF8String();
+}
+
 class ActionTest : public ::testing::Test {
 protected:
     ActionTest() : host_(ActionOptions()) { host::ui::Driver()->SetReportStream(nullptr); }

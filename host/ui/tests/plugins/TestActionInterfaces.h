@@ -22,6 +22,16 @@ inline constexpr ActionID kTestBuiltAction{0x7E5215};      // added by the dynam
 inline constexpr ActionID kTestSuiteAction{0x7E5216};      // flags 137 with the test suite
 inline constexpr ActionID kTestDisabledAction{0x7E5217};   // flags 1, the component disables it
 
+// The palette (view 400) and the modeless window (view 410).
+inline constexpr WidgetID kTestPalette{0x7E5230};
+inline constexpr WidgetID kTestPaletteList{0x7E5231};
+inline constexpr WidgetID kTestPaletteButton{0x7E5232};
+inline constexpr WidgetID kTestPaletteValue{0x7E5233};
+inline constexpr WidgetID kTestWindow{0x7E5240};
+inline constexpr WidgetID kTestWindowPanel{0x7E5241};
+inline constexpr WidgetID kTestWindowValue{0x7E5242};
+inline constexpr RsrcID kTestWindowView{410};
+
 // What the plug-in's component, suites and observer did, one line each;
 // and the answers its concrete suites give.
 class ITestActionLog : public IPMUnknown {

@@ -7,6 +7,7 @@
 
 #include "ActiveSelectionObserver.h"
 #include "CActionComponent.h"
+#include "CIDErasablePanelView.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "IActionManager.h"
@@ -248,7 +249,20 @@ protected:
     }
 };
 
+// The palette's size rule: 400..1200 wide, 200..800 high; the button
+// follows the bottom-right corner and the list stretches with it.
+class TestPanelView : public CIDErasablePanelView {
+public:
+    explicit TestPanelView(IPMUnknown* boss) : CIDErasablePanelView(boss) { SetSizeLimits(400, 1200, 200, 800); }
+    void Resized(PMReal dx, PMReal dy) override {
+        Note("resized " + std::to_string(static_cast<int>(dx)) + " " + std::to_string(static_cast<int>(dy)));
+        MoveWidget(WidgetID(0x7E5232), dx, dy);
+        StretchWidget(WidgetID(0x7E5231), dx, dy);
+    }
+};
+
 REGISTER_IMPLEMENTATION(ActionLog, 0x7E5201);
+REGISTER_IMPLEMENTATION(TestPanelView, 0x7E520A);
 REGISTER_IMPLEMENTATION(TestActionComponent, 0x7E5202);
 REGISTER_IMPLEMENTATION(TestDynamicMenu, 0x7E5203);
 REGISTER_IMPLEMENTATION(TestActionsStartup, 0x7E5204);
