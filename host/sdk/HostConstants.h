@@ -140,6 +140,20 @@ inline constexpr ImplementationID kDocumentUtilsImpl{0x7F0933};
 inline constexpr ImplementationID kLayoutUtilsImpl{0x7F0934};
 inline constexpr ImplementationID kDocFileHandlerImpl{0x7F0935};
 
+// The headless layout window: a document shown in a layout view. View
+// state: not stored with the document and not undone.
+inline constexpr ClassID kLayoutWindowBoss{0x7F0940};
+inline constexpr ClassID kOpenLayoutCmdBoss{0x1D01C};
+inline constexpr PMIID IID_IWINDOW{0x112};
+inline constexpr PMIID IID_ILAYOUTCONTROLDATA{0x601};
+inline constexpr PMIID IID_ILAYOUTCURRENTPAGE{0x1D00C};
+inline constexpr PMIID IID_IOPENLAYOUTCMDDATA{0x1D025};
+inline constexpr ImplementationID kLayoutWindowImpl{0x7F0940};
+inline constexpr ImplementationID kLayoutControlDataImpl{0x7F0941};
+inline constexpr ImplementationID kLayoutCurrentPageImpl{0x7F0942};
+inline constexpr ImplementationID kOpenLayoutCmdImpl{0x7F0943};
+inline constexpr ImplementationID kOpenLayoutCmdDataImpl{0x7F0944};
+
 // Document signals (service IDs), in the order of the operations.
 inline constexpr ServiceID kBeforeNewDocSignal{3594};
 inline constexpr ServiceID kDuringNewDocSignal{3595};

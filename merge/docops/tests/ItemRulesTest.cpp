@@ -1,0 +1,54 @@
+// The rules queries of items and pages as the rules module sees them.
+#include <gtest/gtest.h>
+
+#include "BusTestSupport.h"
+#include "DocumentFixture.h"
+#include "IDocument.h"
+#include "StandInControl.h"
+#include "bus/ModuleCodes.h"
+#include "docops/ItemRules.h"
+
+namespace {
+
+TEST(ItemRules, EveryQueryIsOneRequestAndZeroWhenTheModuleFindsNoRule) {
+    bustest::BusTestHost host{{"OutsideRules"}};
+    hosttest::DocumentFixture doc(1);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    struct Row {
+        const char* name;
+        int16_t (*query)(const UIDRef&, IDocument*);
+        int32_t selector;
+    };
+    const Row rows[] = {
+        {"item rules", [](const UIDRef& item, IDocument*) { return ItemHasRules(item); }, 2001},
+        {"item rules of kinds", [](const UIDRef& item, IDocument*) { return ItemHasRulesOfKinds(item); }, 2001},
+        {"page rules", [](const UIDRef&, IDocument* d) { return PageHasRules(d, 2); }, 2002},
+        {"page rules of kinds", [](const UIDRef&, IDocument* d) { return PageHasRulesOfKinds(d, 2); }, 2002},
+    };
+    for (bool answered : {false, true}) {
+        // The stand-in finds no rule; answered, it reports an empty list.
+        if (answered) {
+            standin::ScriptedAnswer none;
+            none.result = 0;
+            ASSERT_TRUE(rules->SetAnswer(2001, none));
+            ASSERT_TRUE(rules->SetAnswer(2002, none));
+        }
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (answered ? ", answered" : ""));
+            rules->ClearCalls();
+            EXPECT_EQ(row.query(doc.Item(0), document), 0);
+            const auto calls = rules->Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].selector, row.selector);
+            EXPECT_EQ(calls[0].preset, -1018);
+            // A page is asked for by its number: index 2 is page 3.
+            if (row.selector == 2002) {
+                EXPECT_EQ(calls[0].RecordField<int32_t>(32), 3);
+            }
+        }
+    }
+}
+
+}  // namespace
