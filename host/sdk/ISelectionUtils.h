@@ -9,6 +9,7 @@
 #include "GridArea.h"
 #include "HostConstants.h"
 #include "IPMUnknown.h"
+#include "ILayoutControlData.h"
 #include "ITableTarget.h"
 #include "UIDList.h"
 #include "UIDRef.h"
@@ -39,4 +40,8 @@ public:
     virtual bool SelectTextRange(const UIDRef& story, int32_t start, int32_t length) = 0;
     // Empties every part of the selection.
     virtual void DeselectAll() = 0;
+    // The front document's layout view (one reference), or null when it has
+    // none; and asking it to redraw (nothing without one).
+    virtual ILayoutControlData* QueryFrontLayoutView() const = 0;
+    virtual void InvalidateFrontLayoutView() = 0;
 };

@@ -54,3 +54,19 @@ inline constexpr ImplementationID kLayoutTargetImpl{0x7F054B};
 inline constexpr ProtocolID kSelectionProtocol{386};
 inline constexpr MessageID kSelectionChangedMessage{0x7F0541};
 inline constexpr MessageID kSelectionAttributeChangedMessage{0x2C62};
+
+// Layout views (on kLayoutWindowBoss, beside its 0x601 and 0x1D00C) and
+// the tools. The invalidate interface has its own number: 386 is the
+// selection manager.
+inline constexpr PMIID IID_ISCROLLVIEW{1554};
+inline constexpr PMIID IID_ILAYOUTVIEWINVALIDATE{0x7F054D};
+inline constexpr PMIID IID_ILAYOUTVIEWTRANSFORM{0x7F054E};
+inline constexpr PMIID IID_ILAYOUTVIEWSELECTION{0x7F054F};
+inline constexpr PMIID IID_ITOOLMANAGER{0x7F0550};           // on the application
+inline constexpr ImplementationID kScrollViewImpl{0x7F054D};
+inline constexpr ImplementationID kLayoutViewInvalidateImpl{0x7F054E};
+inline constexpr ImplementationID kLayoutViewTransformImpl{0x7F054F};
+inline constexpr ImplementationID kLayoutViewSelectionImpl{0x7F0550};
+inline constexpr ImplementationID kToolManagerImpl{0x7F0551};
+inline constexpr ClassID kLayoutSelectionToolBoss{0x1D010};  // the layout selection tool
+inline constexpr ClassID kTextToolBoss{0x7F0543};            // the type tool

@@ -39,6 +39,18 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Implementation, "kTextTargetImpl", kTextTargetImpl.Get()},
     {ConstantKind::Implementation, "kTextSelectionImpl", kTextSelectionImpl.Get()},
     {ConstantKind::Implementation, "kLayoutTargetImpl", kLayoutTargetImpl.Get()},
+    {ConstantKind::Interface, "IID_ISCROLLVIEW", IID_ISCROLLVIEW.Get()},
+    {ConstantKind::Interface, "IID_ILAYOUTVIEWINVALIDATE", IID_ILAYOUTVIEWINVALIDATE.Get()},
+    {ConstantKind::Interface, "IID_ILAYOUTVIEWTRANSFORM", IID_ILAYOUTVIEWTRANSFORM.Get()},
+    {ConstantKind::Interface, "IID_ILAYOUTVIEWSELECTION", IID_ILAYOUTVIEWSELECTION.Get()},
+    {ConstantKind::Interface, "IID_ITOOLMANAGER", IID_ITOOLMANAGER.Get()},
+    {ConstantKind::Implementation, "kScrollViewImpl", kScrollViewImpl.Get()},
+    {ConstantKind::Implementation, "kLayoutViewInvalidateImpl", kLayoutViewInvalidateImpl.Get()},
+    {ConstantKind::Implementation, "kLayoutViewTransformImpl", kLayoutViewTransformImpl.Get()},
+    {ConstantKind::Implementation, "kLayoutViewSelectionImpl", kLayoutViewSelectionImpl.Get()},
+    {ConstantKind::Implementation, "kToolManagerImpl", kToolManagerImpl.Get()},
+    {ConstantKind::Class, "kLayoutSelectionToolBoss", kLayoutSelectionToolBoss.Get()},
+    {ConstantKind::Class, "kTextToolBoss", kTextToolBoss.Get()},
 };
 
 }  // namespace

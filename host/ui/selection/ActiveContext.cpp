@@ -7,7 +7,7 @@
 #include "ISelectionManager.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "LayoutViewLookup.h"
+#include "ILayoutControlData.h"
 #include "PlugInRegistration.h"
 
 namespace host::ui {
@@ -28,8 +28,8 @@ public:
         return selection_.get();
     }
     IPMUnknown* QueryContextView() const override {
-        InterfacePtr<IDocument> doc(QueryContextDocument());
-        return QueryLayoutViewOf(doc.get());
+        InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
+        return layout ? layout->QueryFrontLayoutView() : nullptr;
     }
 
 private:

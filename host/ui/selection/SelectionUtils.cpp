@@ -5,6 +5,8 @@
 #include "CPMUnknown.h"
 #include "IActiveContext.h"
 #include "ILayoutTarget.h"
+#include "ILayoutUtils.h"
+#include "ILayoutViewInvalidate.h"
 #include "ISelectionManager.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -77,6 +79,16 @@ public:
         InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
         InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
         if (selection) selection->DeselectAll();
+    }
+
+    ILayoutControlData* QueryFrontLayoutView() const override {
+        InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
+        return layout ? layout->QueryFrontLayoutView() : nullptr;
+    }
+    void InvalidateFrontLayoutView() override {
+        InterfacePtr<ILayoutControlData> view(QueryFrontLayoutView());
+        InterfacePtr<ILayoutViewInvalidate> invalidate(view, IID_ILAYOUTVIEWINVALIDATE);
+        if (invalidate) invalidate->Invalidate();
     }
 
 private:

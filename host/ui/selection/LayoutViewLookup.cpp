@@ -1,7 +1,0 @@
-#include "LayoutViewLookup.h"
-
-namespace host::ui {
-
-IPMUnknown* QueryLayoutViewOf(const IDocument*) { return nullptr; }
-
-}  // namespace host::ui
