@@ -115,7 +115,7 @@ public:
     // when the plug-in has no such view.
     const ViewSpec* FindView(PluginID plugIn, RsrcID id, const std::string& locale) const;
     const std::vector<WidgetID>* FindPanelList(PluginID plugIn, RsrcID id) const;
-    // The first panel view (of any plug-in, in load order) whose own widget
+    // The first panel view (lowest plug-in prefix, then view ID) whose own widget
     // ID is `panel`: a palette the panel manager can show; null when none.
     const ViewSpec* FindPanelView(WidgetID panel) const;
     // The creators registered for a panel service, in load order.
