@@ -198,6 +198,36 @@ TEST_F(SelectionTest, TheAttributeBroadcastReachesTheObserverWithTheChangedSuite
     EXPECT_EQ(Log(), "extension selection changed\n");
 }
 
+TEST_F(SelectionTest, TheDriverSetsEachKindOfSelectionAndPerformsThroughTheMenus) {
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    using Kind = host::ui::SelectionRequest::Kind;
+    host::ui::SelectionRequest text{Kind::kText, sample.story, 2, 3, UIDRef::gNull, GridArea(), UIDList()};
+    host::ui::SelectionRequest cells{Kind::kCells, UIDRef::gNull, 0, 0, sample.table, GridArea(1, 1, 2, 2), UIDList()};
+    host::ui::SelectionRequest items{Kind::kItems, UIDRef::gNull, 0, 0, UIDRef::gNull, GridArea(), sample.Items()};
+    ASSERT_TRUE(driver->SetSelection(text));
+    ASSERT_TRUE(driver->SetSelection(cells));
+    ASSERT_TRUE(driver->SetSelection(items));
+    InterfacePtr<IIntegratorTarget> integrator(Selection(), IID_IINTEGRATORTARGET);
+    InterfacePtr<ITextTarget> target(integrator->GetTarget(IID_ITEXTTARGET).at(0), IID_ITEXTTARGET);
+    EXPECT_EQ(target->GetStart(), 2);
+    InterfacePtr<ITableTarget> table(utils->QueryActiveTableTarget());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetRange(), GridArea(1, 1, 2, 2));
+    EXPECT_EQ(integrator->GetTarget(IID_ILAYOUTTARGET).size(), 1u);
+    ClearLog();
+    EXPECT_EQ(driver->ReadActionStates({kTestSuiteAction}).at(0).state, 1);
+    EXPECT_TRUE(driver->PerformAction(kTestSuiteAction));
+    EXPECT_EQ(Log(), "update 0x7E5216\nupdate 0x7E5216\ndo 0x7E5216\n");
+    // The driver's dump shows the menus as a user would open them: the
+    // dynamic menu rebuilt first.
+    EXPECT_NE(driver->DumpMenus().find("item 0x7E5215"), std::string::npos);
+    EXPECT_NE(driver->DumpActions().find("0x7E5215 |"), std::string::npos);
+    ASSERT_TRUE(driver->SetSelection(host::ui::SelectionRequest{}));
+    EXPECT_TRUE(integrator->GetTarget(IID_ITEXTTARGET).empty());
+    EXPECT_FALSE(InterfacePtr<ITableTarget>(utils->QueryActiveTableTarget()));
+    EXPECT_TRUE(integrator->GetTarget(IID_ILAYOUTTARGET).empty());
+}
+
 TEST_F(SelectionTest, AnActionThatNeedsASuiteIsEnabledOnlyWhileTheSelectionOffersIt) {
     EXPECT_EQ(host::ui::ReadActionStates({kTestSuiteAction}).at(0).state, 0);
     EXPECT_EQ(Log(), "");
