@@ -205,6 +205,12 @@ inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};     // underline [IBool
 inline constexpr ClassID kTextAttrFontFamilyBoss{0x1B2B};    // font family [IUIDData]
 inline constexpr ClassID kTextAttrSuperscriptBoss{0x1B3C};   // superscript position [IBoolData]
 inline constexpr ClassID kTextAttrAlignmentBoss{0x1B7E};     // paragraph alignment 0..9 [IIntData]
+// The host's own character attributes (0x7F1580..0x7F158F).
+inline constexpr ClassID kTextAttrStrikethroughBoss{0x7F1580};  // strikethrough [IBoolData]
+inline constexpr ClassID kTextAttrSubscriptBoss{0x7F1581};      // subscript position [IBoolData]
+inline constexpr ClassID kTextAttrCapitalizationBoss{0x7F1582}; // 0 as typed, 1 small caps, 2 all caps [IIntData]
+inline constexpr ClassID kTextAttrFillTintBoss{0x7F1583};       // tint of the fill, percent [IRealNumberData]
+inline constexpr ClassID kTextAttrStrokeColorBoss{0x7F1584};    // text stroke swatch [IUIDData]
 inline constexpr ClassID kCorvaneDataTagAttrBoss{0xC3906};   // data tag of the Corvane owner [IDataTagTextAttr]
 inline constexpr ClassID kVendoraDataTagAttrBoss{0xACE06};   // data tag of the Vendora owner [IDataTagTextAttr]
 // Commands

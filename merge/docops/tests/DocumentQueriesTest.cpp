@@ -23,10 +23,11 @@
 #include "ISession.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
-#include "docops/BNXLayoutHelper.h"
-#include "docops/DocumentQueries.h"
-#include "docops/DocumentWalker.h"
-#include "docops/LayoutViews.h"
+#include "docops/documents/BNXLayoutHelper.h"
+#include "docops/documents/DocumentQueries.h"
+#include "docops/walk/DocumentWalker.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/LayoutViews.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ TEST_F(DocumentQueries, AnchoredItemsAreTheChildrenOfOwnedItems) {
     WalkDocument(document, &finder, nullptr, 0, 0, 2, 0, 0, nullptr, nullptr, nullptr, 0);
     ASSERT_TRUE(anchored.IsValid());
     EXPECT_EQ(IsAnchoredItem(UIDRef(doc.DB(), anchored)), 1);
+    // Its top-level item is the group around the frame that anchors it.
+    EXPECT_EQ(GetTopLevelItem(UIDRef(doc.DB(), anchored)), walktest::FindItem(doc, "g1"));
     EXPECT_EQ(IsAnchoredItem(walktest::FindItem(doc, "p4")), 0);
     EXPECT_EQ(IsAnchoredItem(UIDRef::gNull), 0);
 }

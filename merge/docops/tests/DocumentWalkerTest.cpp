@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "GlobalErrorCode.h"
 #include "ICommand.h"
 #include "IHierarchy.h"
 #include "INewPageItemCmdData.h"
@@ -14,8 +15,8 @@
 #include "ISpreadLayer.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
-#include "docops/DocumentWalker.h"
-#include "docops/MergeCloneSeam.h"
+#include "docops/walk/DocumentWalker.h"
+#include "docops/walk/MergeCloneSeam.h"
 
 using walktest::RecordingFrameCallback;
 using walktest::RecordingStoryCallback;
@@ -147,6 +148,18 @@ TEST_F(DocumentWalker, LockedLayersAreOpenDuringTheirVisitAndLockedOnEveryWayOut
     EXPECT_EQ(lockedDuringVisit, (std::vector<bool>{false}));
     EXPECT_TRUE(walktest::LayerLocked(document, PMString("Back")));
     EXPECT_TRUE(walktest::LayerLocked(document, PMString("Hidden")));
+
+    // A callback that leaves a failure pending: the layer is locked again
+    // and the failure is still there for the caller.
+    log.clear();
+    frames.onItem = [&](const std::string& name, UIDRef*, int16_t*) -> int32_t {
+        if (name == "back1") SetGlobalErrorCode(kFailure);
+        return 0;
+    };
+    Walk();
+    EXPECT_EQ(GetGlobalErrorCode(), kFailure);
+    ClearGlobalErrorCode();
+    EXPECT_TRUE(walktest::LayerLocked(document, PMString("Back")));
 }
 
 TEST_F(DocumentWalker, StopWordsAndCallbackResults) {

@@ -1,12 +1,19 @@
-// The rules queries of items and pages as the rules module sees them.
+// The rules queries of items and pages as the rules module sees them, and
+// the count of linked items as the driver manager sees it.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDocument.h"
 #include "StandInControl.h"
 #include "bus/ModuleCodes.h"
-#include "docops/ItemRules.h"
+#include "TestHost.h"
+#include "docops/items/ItemRules.h"
+#include "docops/items/PagesAndSpreads.h"
+#include "links/AttachedData.h"
+#include "memory/Pointers.h"
 
 namespace {
 
@@ -49,6 +56,40 @@ TEST(ItemRules, EveryQueryIsOneRequestAndZeroWhenTheModuleFindsNoRule) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Gives the item a frame link (its variable-link block).
+void MarkLinked(const UIDRef& item) {
+    void* block = NewPtr(4);
+    std::memset(block, 1, 4);
+    ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, 4, 0), 1);
+}
+
+TEST(LinkedItems, AreCountedWhenTheDriverManagerTakesThemAndTheyCarryLinks) {
+    {
+        hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+        hosttest::DocumentFixture doc(2);
+        MarkLinked(doc.Item(0));
+        InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+        EXPECT_EQ(CountLinkedItems(document), 0);  // no driver manager
+    }
+    bustest::BusTestHost host{{"OutsideCopyFit"}};
+    hosttest::DocumentFixture doc(3);
+    MarkLinked(doc.Item(0));
+    MarkLinked(doc.Item(2));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    auto manager = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(CountLinkedItems(document), 0);  // the manager takes none
+    ASSERT_TRUE(manager->SetAnswer(909, standin::AnswerStatus(0, 0)));
+    manager->ClearCalls();
+    EXPECT_EQ(CountLinkedItems(document), 2);
+    EXPECT_EQ(manager->Calls().size(), 3u);  // every item on the page is asked about
+    EXPECT_EQ(CountLinkedItems(nullptr), 0);
 }
 
 }  // namespace

@@ -18,14 +18,14 @@
 #include "ISession.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
-#include "docops/FramesAndStories.h"
-#include "docops/ItemGeometry.h"
-#include "docops/ItemLists.h"
-#include "docops/ItemRules.h"
-#include "docops/MergeCloneSeam.h"
-#include "docops/PagesAndSpreads.h"
-#include "docops/PlacedFileLinks.h"
-#include "docops/TextReaders.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/ItemGeometry.h"
+#include "docops/items/ItemLists.h"
+#include "docops/items/ItemRules.h"
+#include "docops/walk/MergeCloneSeam.h"
+#include "docops/items/PagesAndSpreads.h"
+#include "docops/items/PlacedFileLinks.h"
+#include "docops/items/TextReaders.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "IHierarchy.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "docops/WalkCallbacks.h"
+#include "docops/walk/WalkCallbacks.h"
 
 namespace walktest {
 

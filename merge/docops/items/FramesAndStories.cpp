@@ -1,4 +1,4 @@
-#include "docops/FramesAndStories.h"
+#include "docops/items/FramesAndStories.h"
 
 #include "IAnchoredObjectUtils.h"
 #include "IGraphicFrameData.h"

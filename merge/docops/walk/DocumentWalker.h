@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "UIDRef.h"
-#include "docops/WalkCallbacks.h"
+#include "docops/walk/WalkCallbacks.h"
 
 class IDocument;
 class IPageList;

@@ -1,9 +1,9 @@
-#include "docops/ItemKindSeam.h"
+#include "docops/items/ItemKindSeam.h"
 
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "docops/FramesAndStories.h"
+#include "docops/items/FramesAndStories.h"
 
 int16_t ItemMatchesKind(const UIDRef& item, int32_t kind, int16_t keepGroups) {
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);

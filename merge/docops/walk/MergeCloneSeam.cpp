@@ -1,4 +1,4 @@
-#include "docops/MergeCloneSeam.h"
+#include "docops/walk/MergeCloneSeam.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "docops/ItemGeometry.h"
+#include "docops/items/ItemGeometry.h"
 
 #include "GlobalErrorCode.h"
 #include "IGeometry.h"

@@ -1,4 +1,4 @@
-#include "docops/DocumentQueries.h"
+#include "docops/documents/DocumentQueries.h"
 
 #include "IDocument.h"
 #include "IDocumentStore.h"
@@ -18,9 +18,9 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/ItemKindSeam.h"
-#include "docops/ItemLists.h"
-#include "docops/PagesAndSpreads.h"
+#include "docops/items/ItemKindSeam.h"
+#include "docops/items/ItemLists.h"
+#include "docops/items/PagesAndSpreads.h"
 
 namespace {
 

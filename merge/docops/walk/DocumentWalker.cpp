@@ -1,8 +1,9 @@
-#include "docops/DocumentWalker.h"
+#include "docops/walk/DocumentWalker.h"
 
 #include <vector>
 
 #include "CmdUtils.h"
+#include "GlobalErrorCode.h"
 #include "ICommand.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
@@ -26,8 +27,8 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
-#include "docops/MergeCloneSeam.h"
-#include "docops/PagesAndSpreads.h"
+#include "docops/walk/MergeCloneSeam.h"
+#include "docops/items/PagesAndSpreads.h"
 
 int32_t WalkAddedItemCount = 0;
 
@@ -68,7 +69,13 @@ public:
         unlocked_ = locked && SetLayerLocked(db, layer, false);
     }
     ~LayerVisit() {
-        if (unlocked_) SetLayerLocked(db_, layer_, true);
+        if (!unlocked_) return;
+        // A failure a callback left pending would stop the command that
+        // locks the layer again: it waits until the layer is locked.
+        const ErrorCode pending = GetGlobalErrorCode();
+        if (pending != kSuccess) ClearGlobalErrorCode();
+        SetLayerLocked(db_, layer_, true);
+        if (pending != kSuccess) SetGlobalErrorCode(pending);
     }
     LayerVisit(const LayerVisit&) = delete;
     LayerVisit& operator=(const LayerVisit&) = delete;

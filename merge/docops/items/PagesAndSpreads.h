@@ -39,6 +39,11 @@ void GetItemLinkInfo(const UIDRef& item, int32_t* pageIndex, int32_t* spreadInde
                      unsigned char* documentName, int16_t includePrefix, int16_t absolute, int16_t useStyle,
                      int16_t* isMaster);
 
+// The items on the document's pages (each page's top-level items, spread
+// by spread) that the driver manager takes (selector 909) and that carry
+// links. An item on two pages counts twice.
+int32_t CountLinkedItems(IDocument* document);
+
 // 1 when the master spread that holds `item`, or a master based on it, is
 // applied to at least one document page.
 int16_t IsMasterSpreadInUse(IDataBase* db, UID item);

@@ -1,4 +1,4 @@
-#include "docops/TextReaders.h"
+#include "docops/items/TextReaders.h"
 
 #include "CmdUtils.h"
 #include "GlobalErrorCode.h"

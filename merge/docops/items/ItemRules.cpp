@@ -1,4 +1,4 @@
-#include "docops/ItemRules.h"
+#include "docops/items/ItemRules.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "docops/PlacedFileLinks.h"
+#include "docops/items/PlacedFileLinks.h"
 
 #include "IHierarchy.h"
 #include "InterfacePtr.h"

@@ -1,4 +1,4 @@
-#include "docops/BNXLayoutHelper.h"
+#include "docops/documents/BNXLayoutHelper.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"

@@ -1,4 +1,4 @@
-#include "docops/LayoutViews.h"
+#include "docops/items/LayoutViews.h"
 
 #include "ILayoutControlData.h"
 #include "ILayoutCurrentPage.h"

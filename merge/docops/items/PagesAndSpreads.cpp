@@ -1,4 +1,4 @@
-#include "docops/PagesAndSpreads.h"
+#include "docops/items/PagesAndSpreads.h"
 
 #include "IAnchorUtils.h"
 #include "IDocument.h"
@@ -13,6 +13,8 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
+#include "docops/items/LinkCheckSeam.h"
+#include "engine/DriverManagerCalls.h"
 #include "strings/PMStringConversions.h"
 
 int16_t FindPageInMasterSpreads(IDocument* document, UID page, int32_t* masterIndex, int32_t* pageIndex) {
@@ -136,6 +138,24 @@ void GetItemLinkInfo(const UIDRef& item, int32_t* pageIndex, int32_t* spreadInde
     UIDRef outermost = item;
     GetItemPageInfo(&outermost, pageIndex, spreadIndex, pageName, documentName, includePrefix, absolute, useStyle,
                     isMaster);
+}
+
+int32_t CountLinkedItems(IDocument* document) {
+    InterfacePtr<ISpreadList> spreads(document, IID_ISPREADLIST);
+    int32_t count = 0;
+    for (int32_t s = 0; spreads && s < spreads->GetSpreadCount(); ++s) {
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(s));
+        for (int32_t p = 0; spread && p < spread->GetNumPages(); ++p) {
+            UIDList items(::GetDataBase(document));
+            spread->GetItemsOnPage(p, &items, false);
+            for (int32_t i = 0; i < items.Length(); ++i) {
+                const UIDRef item = items.GetRef(i);
+                uint8_t found = 0;
+                if (CallDriverManager909(&item) && DocumentHasLinks(item, &found) == 0 && found) ++count;
+            }
+        }
+    }
+    return count;
 }
 
 int16_t IsMasterSpreadInUse(IDataBase* db, UID item) {

@@ -1,4 +1,4 @@
-#include "docops/ItemLists.h"
+#include "docops/items/ItemLists.h"
 
 #include "CmdUtils.h"
 #include "ICommand.h"
@@ -11,7 +11,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/MergeCloneSeam.h"
+#include "docops/walk/MergeCloneSeam.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void CollectGroupLeaves(const UIDRef& parent, UIDList* list, int16_t recurse) {
 void NormalizeItemList(UIDList* list, int16_t keepGroups) {
     if (!list) return;
     IDataBase* db = list->GetDataBase();
-    UIDList result = *list;
+    // From the end, so that a removal leaves the indexes still to come.
     for (int32_t i = list->Length() - 1; i >= 0; --i) {
         const UIDRef entry(db, list->At(i));
         if ((keepGroups && IsGroup(entry)) || IsFrame(entry)) continue;
@@ -80,17 +80,9 @@ void NormalizeItemList(UIDList* list, int16_t keepGroups) {
         } else {
             frame = FrameAbove(entry);
         }
-        UIDList rewritten(db);
-        for (int32_t k = 0; k < result.Length(); ++k) {
-            if (k != i) {
-                rewritten.Append(result.At(k));
-            } else if (frame.GetUID().IsValid()) {
-                rewritten.Append(frame.GetUID());
-            }
-        }
-        result = rewritten;
+        list->Remove(i);
+        if (frame.GetUID().IsValid()) list->Insert(frame.GetUID(), i);
     }
-    *list = result;
 }
 
 int16_t ListHasGroup(UIDList list) {
