@@ -27,6 +27,7 @@ bool ReadJpegHeader(const uint8_t* data, std::size_t size, JpegHeader* header, s
             at += 2;
             continue;
         }
+        if (marker == 0xD9) break;  // end of image
         const std::size_t length = Be16(data + at + 2);
         if (length < 2 || at + 2 + length > size) return fail("is a damaged JPEG file");
         const uint8_t* segment = data + at + 4;
@@ -42,7 +43,7 @@ bool ReadJpegHeader(const uint8_t* data, std::size_t size, JpegHeader* header, s
             frame = true;
         } else if (marker == 0xEE && body >= 5 && std::string(reinterpret_cast<const char*>(segment), 5) == "Adobe") {
             out.adobe = true;
-        } else if (marker == 0xDA || marker == 0xD9) {
+        } else if (marker == 0xDA) {
             break;
         }
         at += 2 + length;

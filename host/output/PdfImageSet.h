@@ -29,7 +29,7 @@ public:
     // The image's index (its resource name is /Im<index>) with its size;
     // -1 with `error` when the file cannot be read or is no image we place.
     int32_t Use(const std::string& path, ImageInfo* info, std::string* error);
-    int32_t ObjectOf(int32_t image) const { return objects_.at(std::size_t(image)); }
+    int32_t ObjectOf(int32_t image) const { return objects_.at(std::size_t(image - 1)); }
     int32_t Count() const { return static_cast<int32_t>(objects_.size()); }
 
 private:
