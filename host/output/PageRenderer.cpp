@@ -263,8 +263,10 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
         return;
     }
     if (cls == kEPSItemBoss && options_.omitEPS) return;
-    // Placed PDF pages and EPS are not drawn yet: a grey box stands in.
-    Warn("the placed file \"" + path + "\" is shown as a grey box");
+    std::string error;
+    if (port_->DrawPlacedFile(path, cls == kEPSItemBoss, box, &error)) return;
+    if (!error.empty()) Warn(error);
+    // What cannot be shown stands as a grey box of its bounds.
     PortColor grey;
     grey.space = PortColor::kGray;
     grey.v[0] = 0.5;

@@ -6,6 +6,7 @@
 #include "PdfFontSet.h"
 #include "PdfImageSet.h"
 #include "PdfNumbers.h"
+#include "PlacedPdfSet.h"
 
 namespace host::pdf {
 
@@ -166,6 +167,24 @@ bool PdfPort::DrawImage(const std::string& file, const PMRect& dest, std::string
     AppendInteger(&ops, image);
     ops.append(" Do Q\n");
     return true;
+}
+
+}  // namespace host::pdf
+
+namespace host::pdf {
+
+bool PdfPort::DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) {
+    if (!writer_.Content()) return false;
+    PMRect box;  // left, bottom, right, top in the form's user space
+    PlacedPdfSet& placed = writer_.PlacedPages();
+    const int32_t form = eps ? placed.UseEps(file, &box, error) : placed.UsePdfPage(file, 0, &box, error);
+    if (form < 0) return false;
+    const PMReal width = box.Right() - box.Left(), height = box.Bottom() - box.Top();
+    if (width <= 0 || height <= 0) return false;
+    const PMReal sx = dest.Width() / width, sy = dest.Height() / height;
+    // The form's top left corner onto the destination's, y turned down.
+    const double m[6] = {sx, 0, 0, -sy, dest.Left() - sx * box.Left(), dest.Top() + sy * box.Bottom()};
+    return writer_.PlaceForm(form, m);
 }
 
 }  // namespace host::pdf

@@ -9,6 +9,7 @@
 #include "PdfImageSet.h"
 #include "PdfNumbers.h"
 #include "PdfSink.h"
+#include "PlacedPdfSet.h"
 
 namespace host::pdf {
 
@@ -72,7 +73,8 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
     : sink_(std::move(sink)),
       options_(options),
       fonts_(std::make_unique<PdfFontSet>(*this)),
-      images_(std::make_unique<PdfImageSet>(*this)) {
+      images_(std::make_unique<PdfImageSet>(*this)),
+      placed_(std::make_unique<PlacedPdfSet>(*this)) {
     // A binary comment line, so that transfer programs treat the file as
     // binary.
     sink_->Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
@@ -223,6 +225,11 @@ int32_t PdfWriter::EndForm() {
     WriteResources(form.content, &dict);
     WriteStream(form.object, dict, form.content.Ops(), options_.compress);
     formObjects_.push_back(form.object);
+    return static_cast<int32_t>(formObjects_.size());
+}
+
+int32_t PdfWriter::AddForm(int32_t object) {
+    formObjects_.push_back(object);
     return static_cast<int32_t>(formObjects_.size());
 }
 

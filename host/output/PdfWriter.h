@@ -37,6 +37,7 @@ namespace host::pdf {
 class PdfSink;
 class PdfFontSet;
 class PdfImageSet;
+class PlacedPdfSet;
 
 // A page's boxes in PDF user space. Crop defaults to the media box.
 struct PageBoxes {
@@ -95,12 +96,16 @@ public:
     // EndForm, 0 on failure.
     bool BeginForm(const PMRect& bbox);
     int32_t EndForm();
+    // Makes object `object`, a form XObject written through the object
+    // layer (an imported page), a form; answers its ID.
+    int32_t AddForm(int32_t object);
     // Draws form `id` into the current content with `a b c d e f` as cm.
     bool PlaceForm(int32_t id, const double matrix[6]);
 
     // Shared resources; indexes name them in content streams.
     PdfFontSet& Fonts() { return *fonts_; }
     PdfImageSet& Images() { return *images_; }
+    PlacedPdfSet& PlacedPages() { return *placed_; }
     bool Compress() const { return options_.compress; }
 
     bool Close(std::string* error);
@@ -135,6 +140,7 @@ private:
     WriterOptions options_;
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
+    std::unique_ptr<PlacedPdfSet> placed_;
     std::vector<uint64_t> offsets_;  // by object number - 1
     std::vector<int32_t> pages_;     // page object numbers
     std::vector<int32_t> formObjects_;  // by form ID - 1

@@ -13,7 +13,8 @@
 //   pen position and the slice of `text` it was composed from, so a back end
 //   that keeps text (PDF) can give it back.
 // - DrawImage maps the whole image onto `dest`; false with `error` when the
-//   file cannot be shown (the renderer warns, the page goes on).
+//   file cannot be shown (the renderer warns, the page goes on). The same
+//   holds for DrawPlacedFile and placed PDF and EPS files.
 #pragma once
 
 #include <cstdint>
@@ -79,4 +80,8 @@ public:
     virtual void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
                             std::size_t count, std::u16string_view text) = 0;
     virtual bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) = 0;
+    // Maps the first page of a placed PDF file (or an EPS file) onto `dest`;
+    // false when it cannot be shown, with `error` the first time for a file
+    // (empty after that, so each file is warned about once).
+    virtual bool DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) = 0;
 };

@@ -47,6 +47,12 @@ public:
         return true;
     }
 
+    bool DrawPlacedFile(const std::string& file, bool, const PMRect& dest, std::string*) override {
+        calls.push_back("placed " + file.substr(file.rfind('/') + 1));
+        images.push_back(dest);
+        return true;
+    }
+
     std::vector<std::vector<PMPoint>> clips;
     std::vector<PMRect> images;
     std::vector<std::u16string> texts;
