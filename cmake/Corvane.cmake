@@ -62,7 +62,8 @@ endfunction()
 
 # corvane_test(<name> SOURCES ... [LIBS ...] [DEPENDS ...])
 # One GoogleTest executable per area; each test process runs with a fresh
-# temporary HOME and XDG_CONFIG_HOME (hosttest's main sets them).
+# temporary HOME and XDG_CONFIG_HOME, and each test one of its own inside it
+# (hosttest's main sets them).
 function(corvane_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
@@ -78,4 +79,7 @@ function(corvane_test NAME)
     CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${NAME} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The whole executable as one process as well: no test may depend on the
+  # tests that ran before it in the same process.
+  add_test(NAME ${NAME}.AsOneProcess COMMAND ${NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -327,17 +327,19 @@ constexpr Named kNames[] = {
     {ConstantKind::Class, "kDocumentFontsResponderBoss", kDocumentFontsResponderBoss.Get()},
     {ConstantKind::Implementation, "kDocumentFontsServiceProviderImpl", kDocumentFontsServiceProviderImpl.Get()},
     {ConstantKind::Implementation, "kDocumentFontsResponderImpl", kDocumentFontsResponderImpl.Get()},
-    // Text frame options, composed lines and the composition commands.
+    // Text frame options, composed lines, anchored positions and the composition commands.
     {ConstantKind::Class, "kSetTextFrameOptionsCmdBoss", kSetTextFrameOptionsCmdBoss.Get()},
     {ConstantKind::Class, "kRecomposeThruTextIndexCmdBoss", kRecomposeThruTextIndexCmdBoss.Get()},
     {ConstantKind::Class, "kJoinStoriesCmdBoss", kJoinStoriesCmdBoss.Get()},
     {ConstantKind::Interface, "IID_ITEXTFRAMEOPTIONS", IID_ITEXTFRAMEOPTIONS.Get()},
     {ConstantKind::Interface, "IID_ICOMPOSEDLINES", IID_ICOMPOSEDLINES.Get()},
+    {ConstantKind::Interface, "IID_IANCHOREDPOSITION", IID_IANCHOREDPOSITION.Get()},
     {ConstantKind::Implementation, "kTextFrameOptionsImpl", kTextFrameOptionsImpl.Get()},
     {ConstantKind::Implementation, "kComposedLinesImpl", kComposedLinesImpl.Get()},
     {ConstantKind::Implementation, "kSetTextFrameOptionsCmdImpl", kSetTextFrameOptionsCmdImpl.Get()},
     {ConstantKind::Implementation, "kRecomposeThruTextIndexCmdImpl", kRecomposeThruTextIndexCmdImpl.Get()},
     {ConstantKind::Implementation, "kJoinStoriesCmdImpl", kJoinStoriesCmdImpl.Get()},
+    {ConstantKind::Implementation, "kAnchoredPositionImpl", kAnchoredPositionImpl.Get()},
     // The fonts of a document and of its text.
     {ConstantKind::Interface, "IID_IDOCUMENTFONTMANAGER", IID_IDOCUMENTFONTMANAGER.Get()},
     {ConstantKind::Interface, "IID_IDOCUMENTFONTLIST", IID_IDOCUMENTFONTLIST.Get()},

@@ -203,17 +203,19 @@ public:
             if (!layer || layer->IsPagesLayer()) return Fail();
         }
         target_ = dst;
-        UIDList copies(dst);
-        std::string error;
+        std::vector<PMMatrix> extras;
         for (UID root : roots) {
             if (!target.IsNil() && (IsPage(db, root) || !IsPageItem(db, root))) return Fail();
-            const PMMatrix extra = target.IsNil() ? OffsetInParent(db, root, offset)
-                                                  : PMMatrix(1, 0, 0, 1, offset.X(), offset.Y());
-            const std::vector<UID> made =
-                CopyTrees(db, {root}, dst, target.IsNil() ? kInvalidUID : target.GetUID(), -1, extra, &error);
-            if (made.empty()) return Fail();
-            copies.Append(made.front());
+            extras.push_back(target.IsNil() ? OffsetInParent(db, root, offset)
+                                            : PMMatrix(1, 0, 0, 1, offset.X(), offset.Y()));
         }
+        // Copied together, so that frames threaded among them stay threaded.
+        std::string error;
+        const std::vector<UID> made =
+            CopyTrees(db, roots, dst, target.IsNil() ? kInvalidUID : target.GetUID(), -1, extras, &error);
+        if (made.size() != roots.size()) return Fail();
+        UIDList copies(dst);
+        for (UID copy : made) copies.Append(copy);
         SetItemList(copies);
     }
     void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }

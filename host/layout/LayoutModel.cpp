@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "IAnchoredPosition.h"
 #include "IDocument.h"
 #include "ISpread.h"
 #include "ISwatchList.h"
@@ -27,6 +28,11 @@ std::vector<TextContentHook>& TextContentHooks() {
 
 std::vector<ForeignReferenceHook>& ForeignHooks() {
     static std::vector<ForeignReferenceHook> hooks;
+    return hooks;
+}
+
+std::vector<CopyHook>& CopyHooks() {
+    static std::vector<CopyHook> hooks;
     return hooks;
 }
 
@@ -326,11 +332,39 @@ UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     return kInvalidUID;
 }
 
+namespace {
+
+// What decides the pages of an item: its top-level item, or the innermost
+// anchored object holding it, which stands where the text set it.
+UID PlacingItemOf(const IDataBase* db, UID uid) {
+    int depth = 0;
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; ++depth) {
+        if (db->GetClass(u) == kInlineBoss) return u;
+        const UID parent = Parent(db, u);
+        if (IsSpreadLayer(db, parent)) return u;
+        u = parent;
+    }
+    return kInvalidUID;
+}
+
+// The spread an item is on: an anchored object's is that of the frame that
+// shows its anchor (which its bounds are given in).
+UID PlacingSpreadOf(const IDataBase* db, UID top) {
+    if (db->GetClass(top) == kInlineBoss) {
+        InterfacePtr<IAnchoredPosition> position = Query<IAnchoredPosition>(db, top);
+        UIDRef frame;
+        if (position && position->GetComposedBox(&frame, nullptr)) return SpreadOf(db, frame.GetUID());
+    }
+    return SpreadOf(db, top);
+}
+
+}  // namespace
+
 UID OwnerPage(const IDataBase* db, UID item) {
     if (IsPage(db, item)) return item;
-    const UID top = TopLevelItemOf(db, item);
+    const UID top = PlacingItemOf(db, item);
     if (!top.IsValid()) return kInvalidUID;
-    const UID spread = SpreadOf(db, top);
+    const UID spread = PlacingSpreadOf(db, top);
     if (!spread.IsValid()) return kInvalidUID;
     const UID page = PageUnder(db, spread, SpreadBounds(db, top));
     return page.IsValid() ? page : spread;
@@ -338,8 +372,8 @@ UID OwnerPage(const IDataBase* db, UID item) {
 
 std::vector<UID> PagesOfItem(const IDataBase* db, UID item) {
     std::vector<UID> pages;
-    const UID top = TopLevelItemOf(db, item);
-    const UID spread = SpreadOf(db, top);
+    const UID top = PlacingItemOf(db, item);
+    const UID spread = PlacingSpreadOf(db, top);
     const PMRect bounds = SpreadBounds(db, top);
     for (UID page : PagesOf(db, spread)) {
         if (OverlapArea(bounds, SpreadBounds(db, page)) > 0) pages.push_back(page);
@@ -574,17 +608,46 @@ void DeleteTree(IDataBase* db, UID root) {
 
 std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst, UID parent, int32_t index,
                            const PMMatrix& extra, std::string* error) {
+    return CopyTrees(src, roots, dst, parent, index, std::vector<PMMatrix>(roots.size(), extra), error);
+}
+
+std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst, UID parent, int32_t index,
+                           const std::vector<PMMatrix>& extras, std::string* error) {
+    return CopyTrees(src, roots, dst, std::vector<UID>(roots.size(), parent), index, extras, error);
+}
+
+std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst,
+                           const std::vector<UID>& parents, int32_t index, const std::vector<PMMatrix>& extras,
+                           std::string* error) {
     Database* from = Database::From(src);
     Database* to = Database::From(dst);
     if (!from || !to) {
         if (error) *error = "the documents are not open";
         return {};
     }
+    if (extras.size() != roots.size() || parents.size() != roots.size()) {
+        if (error) *error = "each copy needs its own placement";
+        return {};
+    }
     std::vector<UID> objects;
     std::set<uint32_t> seen;
-    for (UID root : roots) {
+    auto take = [&](UID root) {
         for (UID uid : OwnedObjects(src, root)) {
             if (seen.insert(uid.Get()).second) objects.push_back(uid);
+        }
+    };
+    for (UID root : roots) take(root);
+    // What the copies carry beyond what they own (a story their frames
+    // share with frames left behind), until nothing more is added.
+    for (std::size_t looked = 0; looked < objects.size();) {
+        const std::vector<UID> batch(objects.begin() + static_cast<std::ptrdiff_t>(looked), objects.end());
+        looked = objects.size();
+        std::vector<UID> more;
+        for (const CopyHook& hook : CopyHooks()) {
+            if (hook.extend) hook.extend(src, batch, &more);
+        }
+        for (UID uid : more) {
+            if (!seen.count(uid.Get())) take(uid);
         }
     }
     std::map<uint32_t, UID> copies;
@@ -625,7 +688,9 @@ std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataB
         result.push_back(copy);
         if (Held<HierarchyImpl> node(dst, copy, IID_IHIERARCHY); node) node->SetParent(kInvalidUID);
         if (IsSpread(src, root)) continue;
-        if (parent.IsValid()) {
+        if (const UID parent = parents[i]; parent.IsValid()) {
+            // Consecutive from `index` while the parent stays the same.
+            if (i > 0 && parents[i - 1] != parent) at = index;
             InsertChild(dst, parent, copy, at);
             if (at >= 0) ++at;
         } else {
@@ -638,8 +703,15 @@ std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataB
         }
         PMMatrix m = placed[i];
         m.PostConcat(Inverse(InnerToSpread(dst, Parent(dst, copy))));
-        m.PostConcat(extra);
+        m.PostConcat(extras[i]);
         SetMatrix(dst, copy, m);
+    }
+    const std::function<UID(UID)> copyOf = [&copies](UID uid) {
+        auto it = copies.find(uid.Get());
+        return it == copies.end() ? kInvalidUID : it->second;
+    };
+    for (const CopyHook& hook : CopyHooks()) {
+        if (hook.finish && !hook.finish(src, dst, objects, copyOf, error)) return {};
     }
     return result;
 }
@@ -681,5 +753,6 @@ bool CheckLayoutTree(const IDataBase* db, std::string* error) {
 void AddOwnedObjectsHook(OwnedObjectsHook hook) { OwnedHooks().push_back(std::move(hook)); }
 void AddForeignReferenceHook(ForeignReferenceHook hook) { ForeignHooks().push_back(std::move(hook)); }
 void AddTextContentHook(TextContentHook hook) { TextContentHooks().push_back(std::move(hook)); }
+void AddCopyHook(CopyHook hook) { CopyHooks().push_back(std::move(hook)); }
 
 }  // namespace host::layout

@@ -123,9 +123,11 @@ HOST_API PMRect SpreadBounds(const IDataBase* db, UID uid);
 // The page of `spread` that `bounds` (spread coordinates) lie on most;
 // kInvalidUID when they overlap no page.
 HOST_API UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds);
-// The owner page of an item (or the spread, for the pasteboard).
+// The owner page of an item (or the spread, for the pasteboard); an item
+// anchored in text is on the page where the text set it.
 HOST_API UID OwnerPage(const IDataBase* db, UID item);
-// The pages an item overlaps (an item may lie on two).
+// The pages an item overlaps (an item may lie on two), anchored ones as
+// their owner page.
 HOST_API std::vector<UID> PagesOfItem(const IDataBase* db, UID item);
 // Area of the overlap of two rectangles; 0 when they do not overlap.
 HOST_API PMReal OverlapArea(const PMRect& a, const PMRect& b);
@@ -179,8 +181,24 @@ HOST_API void DeleteTree(IDataBase* db, UID root);
 // references stay (src and dst the same) or are resolved in `dst` by the
 // registered resolvers (swatches by name), else cleared. Answers the copies
 // of the roots; empty on failure (with `error`).
+//
+// What the copy hooks add is copied with them: a story shared by several
+// text frames is copied once for the frames of it among the copies, which
+// the copied story threads in their original order (the whole story, also
+// when some of its frames stay behind). Nothing the copy made is undone on
+// failure: that is the enclosing command's (a failed command restores what
+// it changed).
 HOST_API std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst, UID parent,
                            int32_t index, const PMMatrix& extra, std::string* error);
+// The same with a matrix of its own for each root (`extras` as long as
+// `roots`): copies made together keep what they share (a threaded story).
+HOST_API std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst, UID parent,
+                           int32_t index, const std::vector<PMMatrix>& extras, std::string* error);
+// And with a parent of its own for each root (kInvalidUID: in front of its
+// original); `index` counts afresh in each run of roots with one parent.
+HOST_API std::vector<UID> CopyTrees(IDataBase* src, const std::vector<UID>& roots, IDataBase* dst,
+                           const std::vector<UID>& parents, int32_t index, const std::vector<PMMatrix>& extras,
+                           std::string* error);
 
 // Hooks for the text layer: the objects an object owns beyond its tree, and
 // references into another document.
@@ -192,6 +210,18 @@ HOST_API void AddForeignReferenceHook(ForeignReferenceHook hook);
 // so that the text layer gives it a story.
 using TextContentHook = std::function<void(IDataBase* db, UID textItem)>;
 HOST_API void AddTextContentHook(TextContentHook hook);
+// Copies: `extend` adds to `more` the objects a copy of `objects` (the
+// originals in `src`) must carry beyond what they own, each copied with
+// what it owns; `finish` mends the copies once they are made and placed
+// (`copyOf` answers the copy of an original, kInvalidUID for one not
+// copied) and answers false, with `error`, for a copy it cannot make whole.
+struct CopyHook {
+    std::function<void(IDataBase* src, const std::vector<UID>& objects, std::vector<UID>* more)> extend;
+    std::function<bool(IDataBase* src, IDataBase* dst, const std::vector<UID>& objects,
+                       const std::function<UID(UID)>& copyOf, std::string* error)>
+        finish;
+};
+HOST_API void AddCopyHook(CopyHook hook);
 
 // Checks the layout tree of a document read from a file: every node below
 // the spreads once, each child naming its parent, no deeper than the walks

@@ -129,14 +129,25 @@ public:
         IDataBase* db = GetItemList().GetDataBase();
         Held<SpreadListImpl> list(db, db ? db->GetRootUID() : kInvalidUID, IID_ISPREADLIST);
         if (!list || GetItemList().IsEmpty()) return Fail();
-        UIDList copies(db);
-        std::string error;
+        // Spreads are copied together, so that frames threaded across them
+        // stay threaded; a spread named again starts another copy.
+        std::vector<std::vector<UID>> batches(1);
         for (UID spread : GetItemList()) {
             if (list->GetSpreadIndex(spread) < 0) return Fail();
-            const std::vector<UID> made = CopyTrees(db, {spread}, db, kInvalidUID, -1, PMMatrix(), &error);
-            if (made.empty()) return Fail();
-            list->List().Insert(list.get(), made.front(), -1);
-            copies.Append(made.front());
+            if (std::find(batches.back().begin(), batches.back().end(), spread) != batches.back().end()) {
+                batches.emplace_back();
+            }
+            batches.back().push_back(spread);
+        }
+        UIDList copies(db);
+        std::string error;
+        for (const std::vector<UID>& spreads : batches) {
+            const std::vector<UID> made = CopyTrees(db, spreads, db, kInvalidUID, -1, PMMatrix(), &error);
+            if (made.size() != spreads.size()) return Fail();
+            for (UID copy : made) {
+                list->List().Insert(list.get(), copy, -1);
+                copies.Append(copy);
+            }
         }
         SetItemList(copies);
     }
@@ -415,6 +426,8 @@ public:
             for (UID master : chain) {
                 const UID masterPage = MasterPageFor(db, master, applied->GetMasterPageIndex());
                 const PMPoint by = InnerToSpread(db, page).GetTranslation() - InnerToSpread(db, masterPage).GetTranslation();
+                std::vector<UID> items;
+                std::vector<UID> layers;
                 for (UID item : SpreadItems(db, master)) {
                     if (OwnerPage(db, item) != masterPage || applied->IsOverridden(item)) continue;
                     if ((options & IMasterSpreadUtils::kHonourAllowOverride)) {
@@ -423,12 +436,17 @@ public:
                     }
                     if ((options & IMasterSpreadUtils::kSkipHidden) && IsItemHidden(db, item)) continue;
                     if ((options & IMasterSpreadUtils::kSkipLocked) && IsItemLocked(db, item)) continue;
-                    const UID layer = SpreadLayerFor(db, spread, DocLayerOf(db, Parent(db, item)));
-                    const std::vector<UID> copy =
-                        CopyTrees(db, {item}, db, layer, -1, PMMatrix(1, 0, 0, 1, by.X(), by.Y()), &error);
-                    if (copy.empty()) return Fail();
-                    applied->AddOverride(item, copy.front());
+                    items.push_back(item);
+                    layers.push_back(SpreadLayerFor(db, spread, DocLayerOf(db, Parent(db, item))));
                 }
+                if (items.empty()) continue;
+                // Copied together, so that master frames threaded among them
+                // stay threaded on the page.
+                const std::vector<UID> copies =
+                    CopyTrees(db, items, db, layers, -1,
+                              std::vector<PMMatrix>(items.size(), PMMatrix(1, 0, 0, 1, by.X(), by.Y())), &error);
+                if (copies.size() != items.size()) return Fail();
+                for (std::size_t i = 0; i < items.size(); ++i) applied->AddOverride(items[i], copies[i]);
             }
         }
     }

@@ -324,18 +324,20 @@ inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x7F155A};
 inline constexpr ImplementationID kDeleteTableCmdImpl{0x7F155B};
 inline constexpr ImplementationID kApplyTableAttrsCmdImpl{0x7F155C};
 inline constexpr ImplementationID kClearTableAttrsCmdImpl{0x7F155D};
-// Text frame options, composed lines and the composition commands
-// (0x7F1570..0x7F157F). The options implementation is stored in documents.
+// Text frame options, composed lines, anchored positions and the
+// composition commands (0x7F1570..0x7F157F). The options implementation is stored in documents.
 inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};
 inline constexpr ClassID kRecomposeThruTextIndexCmdBoss{0x7F1571};
 inline constexpr ClassID kJoinStoriesCmdBoss{0x7F1572};
 inline constexpr PMIID IID_ITEXTFRAMEOPTIONS{0x7F1570};         // on the text item of a text frame
 inline constexpr PMIID IID_ICOMPOSEDLINES{0x7F1571};            // on a story
+inline constexpr PMIID IID_IANCHOREDPOSITION{0x7F1572};         // on an anchored object (kInlineBoss)
 inline constexpr ImplementationID kTextFrameOptionsImpl{0x7F1570};
 inline constexpr ImplementationID kComposedLinesImpl{0x7F1571};
 inline constexpr ImplementationID kSetTextFrameOptionsCmdImpl{0x7F1572};
 inline constexpr ImplementationID kRecomposeThruTextIndexCmdImpl{0x7F1573};
 inline constexpr ImplementationID kJoinStoriesCmdImpl{0x7F1574};
+inline constexpr ImplementationID kAnchoredPositionImpl{0x7F1575};
 // ---- Headless user interface: dialogs, widgets, alerts, choosers ----------
 // Host numbers in 0x7F0500..0x7F05FF; the numbers the system's code uses by
 // value keep them.

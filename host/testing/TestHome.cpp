@@ -7,10 +7,24 @@
 
 namespace hosttest {
 namespace {
+
 std::filesystem::path gCurrent;
+
+std::optional<std::string> Variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
 }
 
-TestHome::TestHome() {
+void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+}
+
+}  // namespace
+
+TestHome::TestHome()
+    : outer_(gCurrent), outerHome_(Variable("HOME")), outerConfig_(Variable("XDG_CONFIG_HOME")) {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary home");
     path_ = pattern;
@@ -23,7 +37,9 @@ TestHome::TestHome() {
 TestHome::~TestHome() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
-    gCurrent.clear();
+    Restore("HOME", outerHome_);
+    Restore("XDG_CONFIG_HOME", outerConfig_);
+    gCurrent = outer_;
 }
 
 const std::filesystem::path& TestHome::Current() { return gCurrent; }

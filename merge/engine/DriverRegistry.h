@@ -31,7 +31,7 @@ static_assert(sizeof(VNCVDriverSlot) == 84);
 static_assert(offsetof(VNCVDriverSlot, driverName) == 14);
 static_assert(offsetof(VNCVDriverSlot, driverCode) == 80);
 
-// The ten slots (a plug-in global until the preferences block holds them).
+// The ten slots, kept in the preferences block (driverRegistry).
 VNCVDriverSlot* DriverRegistry();
 
 // The driver type of the first slot whose name equals `name` byte for byte

@@ -1,0 +1,3 @@
+#include "core/LinkPanelSeam.h"
+
+int16_t LinkPanelDefaultSplitPosition = 256;

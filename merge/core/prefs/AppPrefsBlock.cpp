@@ -1,0 +1,6 @@
+#include "core/prefs/VNCVAppPrefsRec.h"
+
+VNCVAppPrefsRec& AppPrefs() {
+    static VNCVAppPrefsRec prefs{};
+    return prefs;
+}

@@ -1,0 +1,69 @@
+// The idle task's step: the only place where deferred work runs.
+#include <memory>
+
+#include "IDocument.h"
+#include "alerts/Alerts.h"
+#include "core/CoreGlobals.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/startup/LaterStepsSeam.h"
+#include "core/startup/Startup.h"
+#include "dialogs/PlugInDialogs.h"
+#include "engine/DriverManagerCalls.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/sources/RecordEngine.h"
+
+namespace {
+
+constexpr uint32_t kIdlePeriodMs = 500;
+
+struct BusyGuard {
+    BusyGuard() { idleTaskBusy = 1; }
+    ~BusyGuard() { idleTaskBusy = 0; }
+};
+
+void RedrawWhenAsked() {
+    if (viewsNeedRedraw != 1) return;
+    IDocument* front = GetFrontDocument();
+    if (front) {
+        front->Release();
+        RedrawAllDocumentViews();
+    }
+    viewsNeedRedraw = 0;
+}
+
+// A status left by an engine step is shown once, with the engine's pending
+// text as its first parameter when a step left one.
+void ReportEngineStatus() {
+    if (EngineStatus == 0) return;
+    if (EngineErrorText[0] != 0) {
+        ShowErrorAlertParams(nullptr, EngineStatus, EngineErrorText, nullptr, nullptr);
+        EngineErrorText[0] = 0;
+    } else {
+        ShowErrorAlert(nullptr, EngineStatus);
+    }
+    EngineStatus = 0;
+}
+
+// Whether the copy-fit module is there is asked once per run of the host.
+void ProbeCopyFitOnce() {
+    if (copyFitProbeDone) return;
+    uint8_t name[256] = {0};
+    AppPrefs().copyFitAvailable = CallDriverManager906(name, 1) == 0 ? 1 : 0;
+    copyFitProbeDone = 1;
+    WriteAppPrefs();
+}
+
+}  // namespace
+
+uint32_t RunCorvaneIdle() {
+    if (idleTaskBusy) return kIdlePeriodMs;
+    BusyGuard busy;
+    UpdatePanelControlsOnIdle();
+    RedrawWhenAsked();
+    EngineStatus = SaveRecordDefinitionsIfDirty(EngineStatus);
+    EngineStatus = RunDataSourceIdle(EngineStatus);
+    ReportEngineStatus();
+    EngineStatus = RunPendingMergeStep(RunPendingMergeJob(0));
+    ProbeCopyFitOnce();
+    return kIdlePeriodMs;
+}

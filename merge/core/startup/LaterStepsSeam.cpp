@@ -1,0 +1,13 @@
+#include "core/startup/LaterStepsSeam.h"
+
+#define LATER_STEP __attribute__((weak))
+
+LATER_STEP int16_t AllocMergeTables(int16_t status) { return status; }
+LATER_STEP int16_t FreeMergeTables(int16_t status) { return status; }
+LATER_STEP int16_t RunPendingMergeJob(int16_t status) { return status; }
+LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return status; }
+LATER_STEP void UpdatePanelControlsOnIdle() {}
+LATER_STEP void ArrangePluginMenus() {}
+LATER_STEP void AddPluginMenuItems() {}
+LATER_STEP void RedrawAllDocumentViews() {}
+LATER_STEP int16_t EndAssetUseList(int16_t status) { return status; }

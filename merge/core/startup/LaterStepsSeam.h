@@ -1,0 +1,26 @@
+// Steps of start-up, shutdown and the idle task whose owners come later.
+// Each does nothing (and passes its status through) until its owner builds
+// it and removes it from here:
+// - AllocMergeTables, FreeMergeTables: [merge state] (the merge record tables).
+// - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
+//   the chained output-run steps).
+// - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
+//   [menus and modes].
+// - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
+// They are weak definitions, so a test may stand in for a later owner.
+#pragma once
+
+#include <cstdint>
+
+int16_t AllocMergeTables(int16_t status);
+int16_t FreeMergeTables(int16_t status);
+
+int16_t RunPendingMergeJob(int16_t status);
+int16_t RunPendingMergeStep(int16_t status);
+
+void UpdatePanelControlsOnIdle();
+void ArrangePluginMenus();
+void AddPluginMenuItems();
+
+void RedrawAllDocumentViews();
+int16_t EndAssetUseList(int16_t status);

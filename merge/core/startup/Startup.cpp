@@ -1,0 +1,115 @@
+#include "core/startup/Startup.h"
+
+#include <cstring>
+
+#include "IIdleTask.h"
+#include "ISession.h"
+#include "IStringTableService.h"
+#include "InterfacePtr.h"
+#include "core/CoreGlobals.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/startup/IBNXBatchProcessor.h"
+#include "core/startup/LaterStepsSeam.h"
+#include "links/TransTable.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/settings/FolderWriteTest.h"
+#include "records/settings/SettingsFolders.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordEngineGlobals.h"
+
+namespace {
+
+constexpr PMIID kIdleTaskIID{0x1B9B04};
+constexpr PluginID kCorvanePrefix{0x1B9B00};
+
+InterfacePtr<IIdleTask> QueryIdleTask() {
+    return InterfacePtr<IIdleTask>(GetExecutionContextSession(), kIdleTaskIID);
+}
+
+InterfacePtr<IBNXBatchProcessor> QueryBatchProcessor() {
+    return InterfacePtr<IBNXBatchProcessor>(GetExecutionContextSession(), IID_IBNXBATCHPROCESSOR);
+}
+
+// Steps that take the status along: each does nothing once it is set.
+void PrepareEngine() {
+    EngineStatus = AllocMergeTables(EngineStatus);
+    const int32_t read = ReadAppPrefs();
+    if (EngineStatus == 0) EngineStatus = static_cast<int16_t>(read);
+    EngineStatus = AllocateIndexHeaderBuffer(EngineStatus);
+    uint8_t recreated = 0;
+    uint8_t name[32] = {0};
+    EngineStatus = LoadRecordDefinitions(0, &recreated, name, EngineStatus);
+    if (EngineStatus == 0) LoadRecordDefinitionAndRules(name);
+    EngineStatus = EnsureStandardTransTable(EngineStatus);
+}
+
+// The run-time fields describe this process: only the bar-code plug-in's
+// flag, sessionFlagE and the chosen driver type are kept from the file (the
+// bar-code plug-in reports itself later, and a stored 1 keeps its work on
+// until then).
+void ResetRunTimeFields() {
+    VNCVAppPrefsRec& prefs = AppPrefs();
+    prefs.sessionFlags[0] = 1;
+    prefs.sessionFlags[1] = 1;
+    prefs.sessionFlags[3] = 1;
+    prefs.copyFitAvailable = 0;
+    prefs.moduleFlagA = 0;
+    prefs.moduleFlagB = 0;
+    prefs.moduleFlagC = 0;
+    prefs.priceFunctionsInCorvane = 0;
+    prefs.httpLinksEnabled = 0;
+    prefs.actionFramesEnabled = 0;
+}
+
+void ReadHostLanguage() {
+    InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    if (!strings) return;
+    const PMString name = strings->GetDefaultLanguageName();
+    if (name.IsEmpty()) return;
+    uiLanguageIsEnglish = name.GetUTF8String() == "English" ? 1 : 0;
+}
+
+}  // namespace
+
+void ResetDriverRegistry() {
+    VNCVAppPrefsRec& prefs = AppPrefs();
+    std::memset(prefs.driverRegistry, 0, sizeof prefs.driverRegistry);
+    const PMString name("0x1B9D00kVNCVCorvanePSDriverNotInstalledKey", PMString::kTranslateDuringCall);
+    SetDriverPlaceholder(prefs.driverRegistry[0], &name);
+}
+
+void StartCorvane() {
+    InterfacePtr<IIdleTask> idleTask = QueryIdleTask();
+    if (!idleTask) return;
+    idleTask->InstallTask(0);
+    InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor();
+    if (batch) batch->RegisterClient(kCorvanePrefix, PMString("Corvane", PMString::kNoTranslate));
+
+    idleTaskBusy = 0;
+    copyFitProbeDone = 0;
+    viewsNeedRedraw = 0;
+    InitRecordEngineGlobals();
+    GetMakerConfigFolder();
+    TestMakerFolderWritable();
+    PrepareEngine();
+    ResetRunTimeFields();
+    ResetDriverRegistry();
+    AppPrefs().linkPanelExpanded = 1;
+    WriteAppPrefs();
+    ReadHostLanguage();
+    ArrangePluginMenus();
+    AddPluginMenuItems();
+}
+
+// Every step frees what it owns whatever an earlier one answered, so each
+// starts from status 0. The record definitions are saved when dirty before
+// they go: the last idle call may not have saved them yet.
+void StopCorvane() {
+    SaveAndClearRecordDefinitionSet(0);
+    ShutdownDataSources(0);
+    FreeMergeTables(0);
+    EndAssetUseList(0);
+    CloseAllDataSources();
+    if (InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor()) batch->RemoveClient(kCorvanePrefix);
+    if (InterfacePtr<IIdleTask> idleTask = QueryIdleTask()) idleTask->UninstallTask();
+}
