@@ -189,7 +189,7 @@ void PageRenderer::DrawText(UID frame) {
     InterfacePtr<IStoryFrameList> frames = Query<IStoryFrameList>(db_, story, IID_ISTORYFRAMELIST);
     if (!frames) return;
     const int32_t index = frames->GetFrameIndex(textItem);
-    const Composition* wax = ComposeStory(db_, story, true);
+    const auto wax = ComposeStory(db_, story, true);  // held while it is read
     if (!wax || index < 0) return;
     const PMRect box = PathBox(db_, frame);
     const PMReal originX = box.Left(), originY = box.Top();
