@@ -75,11 +75,17 @@ void PdfPort::Color(const PortColor& c, bool stroke) {
             components(4, 1);
             ops->append(stroke ? "K\n" : "k\n");
             break;
-        case PortColor::kSpot:
-            // Drawn as its alternate until separations reach the writer.
-            components(4, c.tint);
-            ops->append(stroke ? "K\n" : "k\n");
+        case PortColor::kSpot: {
+            const double alternate[4] = {c.v[0], c.v[1], c.v[2], c.v[3]};
+            const int32_t space = writer_.UseSeparation(c.name, alternate);
+            if (PdfContent* content = writer_.Content()) content->UseColorSpace(space);
+            ops->append("/CS");
+            AppendInteger(ops, space);
+            ops->append(stroke ? " CS " : " cs ");
+            AppendNumber(ops, std::clamp<PMReal>(c.tint, 0, 1));
+            ops->append(stroke ? " SCN\n" : " scn\n");
             break;
+        }
     }
 }
 
