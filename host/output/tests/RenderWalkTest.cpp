@@ -104,6 +104,9 @@ TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     for (const PMPoint& p : port.clips[0])
         clip = host::layout::UnionRect(clip, PMRect(p.X(), p.Y(), p.X(), p.Y()));
     EXPECT_EQ(clip, PMRect(200, 200, 300, 300));
+    // The master's items stand where they stand on the master page.
+    ASSERT_FALSE(port.fillPaths.empty());
+    EXPECT_EQ(RecordingPort::Box(port.fillPaths[0]), PMRect(10, 10, 90, 90));
     const auto clipAt = std::find(port.calls.begin(), port.calls.end(), "clip");
     const auto imageAt = std::find(port.calls.begin(), port.calls.end(), "image picture.jpg");
     EXPECT_LT(clipAt, imageAt);
@@ -150,6 +153,48 @@ TEST_F(RenderWalk, EachItemPassesTheFourDrawEventPointsInOrder) {
     EXPECT_EQ(port.fills, (std::vector<int>{10, 40, 60, 50}));
     EXPECT_TRUE(port.images.empty());
     EXPECT_NE(std::find(skipping.events.begin(), skipping.events.end(), "10520 30"), skipping.events.end());
+}
+
+TEST(RenderAnchored, AnAnchoredItemIsDrawnWhereTheTextSetIt) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1,
+      "swatches": [{"name": "Box", "cmyk": [70, 0, 0, 0]}], "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [100, 100, 400, 300],
+         "text": {"paragraphs": [{"runs": [{"text": "Before \uFFFC after", "font": "Nimbus Sans", "pointSize": 12}]}]},
+         "anchored": [{"index": 7, "item": {"type": "frame", "bounds": [0, 0, 20, 10], "fill": "Box"}}]}]}]})");
+    IDataBase* db = doc.GetDataBase();
+    ASSERT_TRUE(db);
+    const std::string path = TempPath("anchored.pdf");
+    std::string error;
+    host::pdf::WriterOptions options;
+    options.compress = false;
+    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(host::pdf::ExportPage(*writer, db, host::layout::DocumentPages(db).front(), PDFExportSettings(), &warnings));
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(Words(PdfText(path)), (std::vector<std::string>{"Before", "after"}));
+    // Its fill follows the text, and its box stands on the first line: the
+    // renderer's path is the item's own (0, 0, 20, 10) moved by the
+    // transforms set before it.
+    const std::string pdf = ReadFile(path);
+    const std::size_t text = pdf.find(" TJ ET"), fill = pdf.find("0.7 0 0 0 k");
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_LT(text, fill);
+    // Where it ends up on the page: the item's bounds in spread coordinates.
+    const std::vector<UID> anchors = host::layout::AnchoredObjectsOf(db, host::layout::SpreadItems(db, host::layout::SpreadOf(db, host::layout::DocumentPages(db).front())).front());
+    ASSERT_EQ(anchors.size(), 1u);
+    const PMRect bounds = host::layout::SpreadBounds(db, host::layout::Children(db, anchors[0]).front());
+    EXPECT_GT(bounds.Left(), 100);
+    EXPECT_LT(bounds.Bottom(), 130);  // on the first line of the frame
+    // The walk draws it there (the page stands at the spread's origin).
+    RecordingPort port;
+    host::PageRenderer renderer(db, &port);
+    ASSERT_TRUE(renderer.RenderPage(host::layout::DocumentPages(db).front()));
+    ASSERT_EQ(port.fillPaths.size(), 1u);
+    const PMRect drawn = RecordingPort::Box(port.fillPaths[0]);
+    EXPECT_EQ(drawn, bounds);
 }
 
 // ---- pages as the document stood when each was rendered ---------------------
