@@ -218,7 +218,7 @@ TEST_F(PageRender, APngWithAlphaIsFlateCompressedWithASoftMask) {
     ASSERT_TRUE(port.DrawImage(Fixture("alpha.png"), PMRect(0, 0, 32, 24), &error)) << error;
     // What cannot be placed is refused with the file's name.
     EXPECT_FALSE(port.DrawImage(Fixture("story-page.json"), PMRect(0, 0, 10, 10), &error));
-    EXPECT_NE(error.find("story-page.json\" is no JPEG or PNG file"), std::string::npos) << error;
+    EXPECT_NE(error.find("story-page.json\" is no JPEG, PNG or TIFF file"), std::string::npos) << error;
     EXPECT_FALSE(port.DrawImage(Fixture("missing.png"), PMRect(0, 0, 10, 10), &error));
     EXPECT_NE(error.find("is missing"), std::string::npos) << error;
     writer->EndPage();
