@@ -67,6 +67,28 @@ bool PageRenderer::RenderPage(UID page) {
     return true;
 }
 
+bool PageRenderer::RenderSpread(UID spread) {
+    if (!IsSpread(db_, spread) || IsMasterSpread(db_, spread)) return false;
+    for (UID page : PagesOf(db_, spread)) {
+        port_->Save();
+        port_->Concat(InnerToSpread(db_, page));
+        DrawMaster(page, 0);
+        port_->Restore();
+    }
+    for (UID spreadLayer : SpreadLayersOf(db_, spread)) {
+        InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db_, DocLayerOf(db_, spreadLayer), IID_IDOCUMENTLAYER);
+        if (layer && (!layer->IsVisible() || (options_.printing && !layer->IsPrintable()))) continue;
+        for (UID item : LayerItems(db_, spreadLayer)) {
+            if (IsPage(db_, item)) continue;
+            port_->Save();
+            port_->Concat(InnerToSpread(db_, item));
+            DrawItem(item);
+            port_->Restore();
+        }
+    }
+    return true;
+}
+
 void PageRenderer::DrawMaster(UID page, int32_t depth) {
     InterfacePtr<IPageMaster> applied = Query<IPageMaster>(db_, page, IID_IPAGEMASTER);
     if (!applied || depth > 8) return;

@@ -92,6 +92,42 @@ TEST_F(RenderWalk, MastersLayersAndHiddenItemsAreDrawnBackToFront) {
     }
 }
 
+TEST_F(RenderWalk, ASpreadShowsItsPagesMastersAndItsPasteboard) {
+    const std::string twoPages = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 300, "height": 400, "pagesPerSpread": 2},
+      "swatches": [{"name": "M", "cmyk": [10, 0, 0, 0]}, {"name": "P", "cmyk": [20, 0, 0, 0]},
+                   {"name": "B", "cmyk": [30, 0, 0, 0]}],
+      "layers": [{"name": "Layer 1"}],
+      "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [300, 400]}, {"size": [300, 400]}],
+                   "items": [{"type": "frame", "bounds": [310, 10, 320, 20], "fill": "M"}]}],
+      "spreads": [{"pages": [{"size": [300, 400], "master": "A-Master"}, {"size": [300, 400], "master": "A-Master"}],
+        "items": [{"type": "frame", "bounds": [-100, 10, -50, 20], "fill": "P"},
+                  {"type": "frame", "bounds": [290, 10, 310, 20], "fill": "B"}]}]})";
+    const UIDRef spreadDoc = OpenDescription(twoPages);
+    IDataBase* db = spreadDoc.GetDataBase();
+    ASSERT_TRUE(db);
+    RecordingPort port;
+    host::PageRenderer renderer(db, &port);
+    const UID spread = host::layout::Spreads(db).front();
+    ASSERT_TRUE(renderer.RenderSpread(spread));
+    // The master item of the right-hand master page, under the second page
+    // only; then the pasteboard item and the item across both pages, once.
+    EXPECT_EQ(port.fills, (std::vector<int>{10, 20, 30}));
+    ASSERT_EQ(port.fillPaths.size(), 3u);
+    const PMRect second = host::layout::SpreadBounds(db, host::layout::PagesOf(db, spread).at(1));
+    const PMRect master = RecordingPort::Box(port.fillPaths[0]);
+    EXPECT_EQ(master, PMRect(second.Left() + 10, 10, second.Left() + 20, 20));
+    EXPECT_EQ(RecordingPort::Box(port.fillPaths[1]), PMRect(-100, 10, -50, 20));
+    EXPECT_FALSE(renderer.RenderSpread(host::layout::MasterSpreads(db).front()));
+    // A page shows what lies on it, the item across the fold on both.
+    EXPECT_EQ(Render(0).fills.size(), 5u);
+    RecordingPort left, right;
+    host::PageRenderer(db, &left).RenderPage(host::layout::PagesOf(db, spread).at(0));
+    host::PageRenderer(db, &right).RenderPage(host::layout::PagesOf(db, spread).at(1));
+    EXPECT_EQ(left.fills, (std::vector<int>{30}));
+    EXPECT_EQ(right.fills, (std::vector<int>{10, 30}));
+}
+
 TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     const RecordingPort port = Render(0);
     ASSERT_EQ(port.images.size(), 1u);
