@@ -3,6 +3,9 @@
 // front, a frame's picture clipped to the frame, the four draw-event points
 // per item, and pages that show the document as it stands when each is
 // rendered.
+#include <cairo.h>
+
+#include "CairoPort.h"
 #include "CmdUtils.h"
 #include "IApplyAttributesCmdData.h"
 #include "ICommandProcessor.h"
@@ -147,6 +150,90 @@ TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     const auto imageAt = std::find(port.calls.begin(), port.calls.end(), "image picture.jpg");
     EXPECT_LT(clipAt, imageAt);
     EXPECT_EQ(*(imageAt + 1), "restore");  // the clip ends with the picture
+}
+
+// A raster of a page at one pixel a point, on white.
+class Raster {
+public:
+    Raster(IDataBase* db, UID page, bool printing = true)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 612, 792)), cr_(cairo_create(surface_)) {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        // Sharp edges, so a pixel is one colour or the other.
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        host::CairoPort port(cr_);
+        host::RenderOptions options;
+        options.printing = printing;
+        host::PageRenderer renderer(db, &port, nullptr, options);
+        renderer.RenderPage(page);
+        warnings = renderer.Warnings();
+        cairo_surface_flush(surface_);
+    }
+    ~Raster() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    // "r g b" of the pixel at (x, y).
+    std::string At(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x];
+        return std::to_string(p >> 16 & 0xFF) + " " + std::to_string(p >> 8 & 0xFF) + " " + std::to_string(p & 0xFF);
+    }
+    int DarkPixels(int left, int top, int right, int bottom) const {
+        int n = 0;
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += (reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x] & 0xFF) < 100;
+        return n;
+    }
+    std::vector<std::string> warnings;
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+// Two "r g b" pixels within a JPEG's loss of each other.
+::testing::AssertionResult Near(const std::string& got, const std::string& want) {
+    std::istringstream a(got), b(want);
+    for (int i = 0; i < 3; ++i) {
+        int x = 0, y = 0;
+        a >> x;
+        b >> y;
+        if (std::abs(x - y) > 8) return ::testing::AssertionFailure() << got << " is not near " << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderWalk, ARasterShowsTheStackingAndTheClip) {
+    const Raster page(DB(), Page(0));
+    // All the frames overlap: the front one shows (S5, half cyan), not the
+    // non-printing ones in front of it.
+    EXPECT_EQ(page.At(50, 50), "128 255 255");
+    EXPECT_EQ(Raster(DB(), Page(0), false).At(50, 50), "51 255 255");  // S8 on the last layer
+    EXPECT_EQ(Raster(DB(), Page(1)).At(50, 50), "204 255 255");         // the master's S2 on top
+    // The picture (150..350) shows only inside its frame (200..300): red on
+    // its left half, blue in its lower right quarter, white outside.
+    EXPECT_TRUE(Near(page.At(210, 210), "255 0 0"));
+    EXPECT_TRUE(Near(page.At(290, 290), "0 0 255"));
+    EXPECT_EQ(page.At(175, 175), "255 255 255");
+    EXPECT_EQ(page.At(320, 320), "255 255 255");
+    EXPECT_TRUE(page.warnings.empty());
+}
+
+TEST(RasterRender, TheFixturePageDrawsItsTextFrameAndPicture) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    ASSERT_TRUE(doc.GetDataBase());
+    const Raster page(doc.GetDataBase(), host::layout::DocumentPages(doc.GetDataBase()).front());
+    EXPECT_GT(page.DarkPixels(36, 36, 576, 300), 2000);  // the text
+    EXPECT_EQ(page.DarkPixels(36, 400, 576, 600), 0);    // below the last line
+    EXPECT_EQ(page.At(100, 700), "255 102 0");           // the frame's CMYK 0 60 100 0
+    EXPECT_EQ(page.At(36, 700), "0 0 0");                // its stroke
+    EXPECT_TRUE(Near(page.At(340, 650), "255 0 0"));     // the JPEG's red half
+    EXPECT_TRUE(Near(page.At(410, 690), "0 0 255"));     // and its blue quarter
+    EXPECT_TRUE(page.warnings.empty()) << page.warnings.front();
 }
 
 // Writes down the draw events and skips what it is told to.
