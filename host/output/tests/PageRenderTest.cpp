@@ -4,6 +4,7 @@
 // file however often they are placed; a PNG keeps its alpha as a soft mask.
 #include <set>
 
+#include "IDocument.h"
 #include "JpegHeader.h"
 #include "OutputTestSupport.h"
 #include "PdfPageExport.h"
@@ -180,6 +181,32 @@ TEST_F(PageRender, AnItemListDrawnIntoAFormIsPlacedOnManyPagesAsOneObject) {
     const std::string pdf = ReadFile(path);
     EXPECT_EQ(Count(pdf, "/Subtype /Form"), 1);
     EXPECT_EQ(Count(pdf, "/Subtype /Image"), 0);  // the picture frame was not in the list
+}
+
+TEST_F(PageRender, TheDocumentsNameIsTheTitleAndTheSettingsSayWhetherToCompress) {
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc));
+    ASSERT_TRUE(document);
+    const std::string name = document->GetDocumentName().GetUTF8String();
+    ASSERT_FALSE(name.empty());
+    for (bool compress : {true, false}) {
+        PDFExportSettings settings;
+        settings.compress = compress;
+        const WriterOptions options = OptionsForDocument(doc.GetDataBase(), settings);
+        EXPECT_EQ(options.title, name);
+        std::string pdf;
+        auto writer = PdfWriter::OpenMemory(&pdf, options);
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), settings, &warnings));
+        std::string error;
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        const std::string path = TempPath("titled.pdf");
+        WriteFile(path, pdf);
+        ASSERT_TRUE(QpdfChecks(path));
+        EXPECT_NE(Tool({"pdfinfo", path}).find("Title:           " + name + "\n"), std::string::npos);
+        // The page's operators stand in the file only when not compressed.
+        EXPECT_EQ(pdf.find("0 0.6 1 0 k") == std::string::npos, compress);
+    }
 }
 
 TEST_F(PageRender, APictureIsWrittenOnceHoweverOftenItIsPlaced) {
