@@ -231,6 +231,15 @@ TEST(PdfExportSettings, BleedsGrowTheMediaAndBleedBoxesAroundTheTrimBox) {
     }
 }
 
+TEST(PdfExportSettings, EachSessionStartsFromTheDefaults) {
+    for (int i = 0; i < 3; ++i) {
+        hosttest::TestHost host(NoPlugIns());
+        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 0) << "session " << i;
+        SessionPDFExportSettings().bleedTop = 5;
+        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 5);
+    }
+}
+
 TEST(PdfExportSettings, ACopyIsBoundToItsDocumentAndGivesThePreRenderSettings) {
     hosttest::TestHost host(NoPlugIns());
     hosttest::DocumentFixture doc;
