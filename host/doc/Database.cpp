@@ -12,9 +12,11 @@
 namespace host {
 namespace {
 
+// The registries below are never destroyed: a database may be destroyed by
+// an exit handler after static objects are gone.
 std::unordered_set<const IDataBase*>& LiveDataBases() {
-    static std::unordered_set<const IDataBase*> live;
-    return live;
+    static auto* live = new std::unordered_set<const IDataBase*>;
+    return *live;
 }
 
 // Restores a flag on every way out.
@@ -34,8 +36,8 @@ uint64_t NextSerial() {
 }
 
 std::vector<Database::DestroyHook>& DestroyHooks() {
-    static std::vector<Database::DestroyHook> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<Database::DestroyHook>;
+    return *hooks;
 }
 
 }  // namespace

@@ -390,9 +390,11 @@ private:
     uint64_t composed_ = 0;
 };
 
+// Never destroyed: a document may close from an exit handler, after static
+// objects are gone, and its database then still tells the cache.
 Cache& Cache::TheCache() {
-    static Cache cache;
-    return cache;
+    static Cache* cache = new Cache;
+    return *cache;
 }
 
 Cache& TheCache() { return Cache::TheCache(); }
