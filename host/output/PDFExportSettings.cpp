@@ -1,0 +1,43 @@
+#include "PDFExportSettings.h"
+
+#include <algorithm>
+
+#include "HostSession.h"
+
+void PDFExportSettings::EffectiveBleeds(PMReal out[4]) const {
+    const PMReal given[4] = {bleedTop, bleedBottom, bleedInside, bleedOutside};
+    for (int i = 0; i < 4; ++i) out[i] = useDocumentBleed ? 0 : std::max<PMReal>(0, given[i]);
+}
+
+void PDFExportSettings::PreRenderSettings(int32_t distances[4], int16_t* setting) const {
+    PMReal bleeds[4];
+    EffectiveBleeds(bleeds);
+    for (int i = 0; i < 4; ++i) distances[i] = PMRealToFixed16(bleeds[i]);
+    const bool marks = cropMarks || bleedMarks || registrationMarks || colorBars || pageInformation;
+    *setting = marks ? 1 : 0;
+}
+
+PDFExportSettings::Boxes PDFExportSettings::PageBoxes(PMReal width, PMReal height) const {
+    PMReal b[4];
+    EffectiveBleeds(b);
+    Boxes boxes;
+    boxes.media = PMRect(0, 0, b[2] + width + b[3], b[1] + height + b[0]);
+    boxes.bleed = boxes.media;
+    boxes.trim = PMRect(b[2], b[1], b[2] + width, b[1] + height);
+    boxes.crop = boxes.trim;
+    return boxes;
+}
+
+PDFExportSettings& SessionPDFExportSettings() {
+    // Kept by the session's serial: a later session at the same address
+    // still starts from the defaults.
+    static uint64_t owner = 0;
+    static PDFExportSettings settings;
+    const host::HostSession* session = host::HostSession::Current();
+    const uint64_t serial = session ? session->Serial() : 0;
+    if (serial != owner) {
+        owner = serial;
+        settings = PDFExportSettings();
+    }
+    return settings;
+}

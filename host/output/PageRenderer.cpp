@@ -1,0 +1,341 @@
+#include "PageRenderer.h"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include "IDocumentLayer.h"
+#include "IGraphicStyle.h"
+#include "IFileData.h"
+#include "IItemVisibility.h"
+#include "IPageMaster.h"
+#include "IStoryFrameList.h"
+#include "LayoutModel.h"
+#include "RenderColors.h"
+#include "StoryComposition.h"
+#include "TextFrames.h"
+
+namespace host {
+
+using namespace host::layout;
+
+PageRenderer::PageRenderer(IDataBase* db, GraphicsPort* port, DrawEventHook* hook, RenderOptions options)
+    : db_(db), port_(port), hook_(hook ? hook : &defaultHook_), options_(options) {}
+
+void PageRenderer::Warn(const std::string& message) {
+    if (warned_.insert(message).second) warnings_.push_back(message);
+}
+
+bool PageRenderer::Shows(UID item) const {
+    if (InterfacePtr<IItemVisibility> visibility = Query<IItemVisibility>(db_, item, IID_IITEMVISIBILITY))
+        if (visibility->IsHidden()) return false;
+    if (options_.printing)
+        if (InterfacePtr<IGraphicStyle> style = Query<IGraphicStyle>(db_, item, IID_IGRAPHICSTYLE))
+            if (style->IsNonPrinting()) return false;
+    return true;
+}
+
+namespace {
+
+// Top-level items of `spread` that lie on `page`, in stacking order, of the
+// layers that show.
+std::vector<UID> ItemsOnPage(IDataBase* db, UID spread, UID page, bool printing) {
+    std::vector<UID> out;
+    for (UID spreadLayer : SpreadLayersOf(db, spread)) {
+        InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db, DocLayerOf(db, spreadLayer), IID_IDOCUMENTLAYER);
+        if (layer && (!layer->IsVisible() || (printing && !layer->IsPrintable()))) continue;
+        for (UID item : LayerItems(db, spreadLayer)) {
+            if (IsPage(db, item)) continue;
+            const std::vector<UID> pages = PagesOfItem(db, item);
+            if (std::find(pages.begin(), pages.end(), page) != pages.end()) out.push_back(item);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PageRenderer::RenderPage(UID page) {
+    if (!IsPage(db_, page)) return false;
+    DrawMaster(page, 0);
+    const UID spread = SpreadOf(db_, page);
+    const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, page));
+    for (UID item : ItemsOnPage(db_, spread, page, options_.printing)) {
+        port_->Save();
+        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
+        DrawItem(item);
+        port_->Restore();
+    }
+    return true;
+}
+
+bool PageRenderer::RenderSpread(UID spread) {
+    if (!IsSpread(db_, spread) || IsMasterSpread(db_, spread)) return false;
+    for (UID page : PagesOf(db_, spread)) {
+        port_->Save();
+        port_->Concat(InnerToSpread(db_, page));
+        DrawMaster(page, 0);
+        port_->Restore();
+    }
+    for (UID spreadLayer : SpreadLayersOf(db_, spread)) {
+        InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db_, DocLayerOf(db_, spreadLayer), IID_IDOCUMENTLAYER);
+        if (layer && (!layer->IsVisible() || (options_.printing && !layer->IsPrintable()))) continue;
+        for (UID item : LayerItems(db_, spreadLayer)) {
+            if (IsPage(db_, item)) continue;
+            port_->Save();
+            port_->Concat(InnerToSpread(db_, item));
+            DrawItem(item);
+            port_->Restore();
+        }
+    }
+    return true;
+}
+
+void PageRenderer::DrawMaster(UID page, int32_t depth) {
+    InterfacePtr<IPageMaster> applied = Query<IPageMaster>(db_, page, IID_IPAGEMASTER);
+    if (!applied || depth > 8) return;
+    const UID master = applied->GetMasterSpreadUID();
+    if (!IsMasterSpread(db_, master)) return;
+    const std::vector<UID> masterPages = PagesOf(db_, master);
+    const int32_t index = applied->GetMasterPageIndex();
+    if (index < 0 || index >= int32_t(masterPages.size())) return;
+    const UID masterPage = masterPages[std::size_t(index)];
+    // The master page stands where the page stands: its own master's items
+    // come first, drawn in the master page's space, which is the page's.
+    DrawMaster(masterPage, depth + 1);
+    const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, masterPage));
+    for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing)) {
+        if (applied->IsOverridden(item)) continue;
+        port_->Save();
+        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
+        DrawItem(item);
+        port_->Restore();
+    }
+}
+
+bool PageRenderer::RenderItems(const std::vector<UID>& items, const PMMatrix& spreadToTarget) {
+    for (UID item : items) {
+        if (!IsPageItem(db_, item)) continue;
+        port_->Save();
+        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToTarget));
+        DrawItem(item);
+        port_->Restore();
+    }
+    return true;
+}
+
+// The port's transform is the item's inner space when this is called.
+void PageRenderer::DrawItem(UID item) {
+    if (!Shows(item)) return;
+    hook_->BeforeItem(db_, item);
+    if (hook_->DrawItem(db_, item)) {
+        const bool withData = hook_->DrawItemData(db_, item);
+        const ClassID cls = db_->GetClass(item);
+        if (cls == kGroupItemBoss) {
+            for (UID member : Children(db_, item)) {
+                port_->Save();
+                port_->Concat(InnerToParent(db_, member));
+                DrawItem(member);
+                port_->Restore();
+            }
+        } else if (cls == kImageItemBoss || cls == kPDFItemBoss || cls == kEPSItemBoss) {
+            DrawPlaced(item, withData);
+        } else if (cls == kSplineItemBoss) {
+            DrawFrame(item, withData);
+        }
+    }
+    hook_->AfterItem(db_, item);
+}
+
+void PageRenderer::AddPath(UID item, PMReal outset) {
+    Held<ItemGeometryImpl> geometry(db_, item, IID_IGEOMETRY);
+    if (!geometry) return;
+    const std::vector<PMPoint>& path = geometry->Path();
+    if (path.size() < 3) return;
+    if (outset != 0 && geometry->PathIsRectangle()) {
+        const PMRect box = geometry->GetPathBoundingBox();
+        port_->MoveTo(PMPoint(box.Left() - outset, box.Top() - outset));
+        port_->LineTo(PMPoint(box.Right() + outset, box.Top() - outset));
+        port_->LineTo(PMPoint(box.Right() + outset, box.Bottom() + outset));
+        port_->LineTo(PMPoint(box.Left() - outset, box.Bottom() + outset));
+        port_->ClosePath();
+        return;
+    }
+    port_->MoveTo(path[0]);
+    for (std::size_t i = 1; i < path.size(); ++i) port_->LineTo(path[i]);
+    port_->ClosePath();
+}
+
+void PageRenderer::DrawFrame(UID frame, bool withData) {
+    InterfacePtr<IGraphicStyle> style = Query<IGraphicStyle>(db_, frame, IID_IGRAPHICSTYLE);
+    PortColor fill, stroke;
+    const bool hasFill = style && SwatchColor(db_, style->GetFillSwatchUID(), style->GetFillTint(), &fill);
+    const bool hasStroke = style && style->GetStrokeWeight() > 0 &&
+                           SwatchColor(db_, style->GetStrokeSwatchUID(), style->GetStrokeTint(), &stroke);
+    if (hasFill) {
+        AddPath(frame, 0);
+        port_->PaintPath(&fill, nullptr, nullptr);
+    }
+    if (withData) {
+        if (TextItemOf(db_, frame).IsValid()) DrawText(frame);
+        for (UID child : Children(db_, frame)) {
+            const ClassID cls = db_->GetClass(child);
+            if (cls != kImageItemBoss && cls != kPDFItemBoss && cls != kEPSItemBoss && cls != kGroupItemBoss &&
+                cls != kSplineItemBoss)
+                continue;
+            // A frame's content shows only inside the frame.
+            port_->Save();
+            AddPath(frame, 0);
+            port_->ClipPath();
+            port_->Concat(InnerToParent(db_, child));
+            DrawItem(child);
+            port_->Restore();
+        }
+    }
+    if (hasStroke) {
+        PortStroke line;
+        line.weight = style->GetStrokeWeight();
+        if (style->GetStrokeType() == kDashedStrokeTypeBoss) line.dashes = {line.weight * 3, line.weight * 2};
+        // Inside and outside strokes move a rectangle's path by half the
+        // weight; other shapes are stroked on their path.
+        const PMReal half = line.weight / 2;
+        const PMReal outset = style->GetStrokeAlignment() == IGraphicStyle::kInside    ? -half
+                              : style->GetStrokeAlignment() == IGraphicStyle::kOutside ? half
+                                                                                      : 0;
+        AddPath(frame, outset);
+        port_->PaintPath(nullptr, &stroke, &line);
+    }
+}
+
+namespace {
+
+// A run's width without the white space that hangs at the end of its line.
+PMReal SetWidth(const ComposedRun& run, const ComposedLine& line) {
+    const PMReal width = run.Width();
+    const PMReal lineEnd = line.x + line.width;
+    return std::max<PMReal>(0, std::min(width, lineEnd - run.x));
+}
+
+}  // namespace
+
+void PageRenderer::DrawText(UID frame) {
+    const UID textItem = TextItemOf(db_, frame);
+    const UID story = StoryOfTextItem(db_, textItem);
+    InterfacePtr<IStoryFrameList> frames = Query<IStoryFrameList>(db_, story, IID_ISTORYFRAMELIST);
+    if (!frames) return;
+    const int32_t index = frames->GetFrameIndex(textItem);
+    const auto wax = ComposeStory(db_, story, true);  // held while it is read
+    if (!wax || index < 0) return;
+    const PMRect box = PathBox(db_, frame);
+    const PMReal originX = box.Left(), originY = box.Top();
+    const std::u16string& text = wax->Text();
+    std::vector<PortGlyph> glyphs;
+    std::u16string capitals;
+    for (const ComposedLine& line : wax->Lines()) {
+        if (line.frame != index) continue;
+        for (const ComposedRun& run : line.runs) {
+            if (run.inlineObject || run.glyphs.empty()) continue;
+            glyphs.clear();
+            PMReal pen = run.x;
+            const int32_t runEnd = run.textStart + run.textLength;
+            for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+                const ComposedGlyph& g = run.glyphs[i];
+                if (g.glyph >= 0) {
+                    // The glyph's text: its cluster, given with the cluster's
+                    // first glyph only.
+                    int32_t end = runEnd;
+                    for (std::size_t k = i + 1; k < run.glyphs.size(); ++k)
+                        if (run.glyphs[k].textIndex != g.textIndex) {
+                            end = run.glyphs[k].textIndex;
+                            break;
+                        }
+                    const bool first = i == 0 || run.glyphs[i - 1].textIndex != g.textIndex;
+                    PortGlyph out;
+                    out.glyph = uint32_t(g.glyph);
+                    out.x = originX + pen + g.xOffset;
+                    out.y = originY + run.y + g.yOffset;
+                    out.textStart = g.textIndex - run.textStart;
+                    out.textLength = first ? std::max(0, end - g.textIndex) : 0;
+                    glyphs.push_back(out);
+                }
+                pen += g.advance;
+            }
+            if (glyphs.empty()) continue;
+            PortColor color;
+            if (!SwatchColor(db_, UID(run.fill), run.fillTint, &color)) {
+                if (run.fill != 0) continue;  // "None": the text draws nothing
+                color = PortColor::CMYK(0, 0, 0, run.fillTint / 100);
+            }
+            std::u16string_view runText =
+                std::u16string_view(text).substr(std::size_t(std::clamp<int32_t>(run.textStart, 0, int32_t(text.size()))),
+                                                 std::size_t(std::max(0, run.textLength)));
+            // Capitals set from lower-case text give back what they show: a
+            // glyph maps to one text in the whole file.
+            if (run.capitalization != Capitalization::kNormal) {
+                capitals.assign(runText);
+                for (char16_t& c : capitals)
+                    if (!U16_IS_SURROGATE(c)) c = char16_t(u_toupper(c));
+                runText = capitals;
+            }
+            port_->DrawGlyphs(run.face, run.pointSize, color, glyphs.data(), glyphs.size(), runText);
+            // Underline and strikethrough: bands under the run's set width,
+            // in the text's colour, as the face measures them.
+            const PMReal left = originX + run.x, right = originX + run.x + SetWidth(run, line);
+            const auto band = [&](PMReal offset, PMReal thickness) {
+                if (thickness <= 0 || right <= left) return;
+                const PMReal top = originY + run.y + offset - thickness / 2;
+                port_->MoveTo(PMPoint(left, top));
+                port_->LineTo(PMPoint(right, top));
+                port_->LineTo(PMPoint(right, top + thickness));
+                port_->LineTo(PMPoint(left, top + thickness));
+                port_->ClosePath();
+                port_->PaintPath(&color, nullptr, nullptr);
+            };
+            if (run.underline) band(run.underlineOffset, run.underlineThickness);
+            if (run.strikethrough) band(run.strikethroughOffset, run.strikethroughThickness);
+        }
+    }
+    // Anchored items stand in the frame's inner space.
+    for (UID anchor : AnchoredObjectsOf(db_, frame)) {
+        port_->Save();
+        port_->Concat(InnerToParent(db_, anchor));
+        for (UID member : Children(db_, anchor)) {
+            port_->Save();
+            port_->Concat(InnerToParent(db_, member));
+            DrawItem(member);
+            port_->Restore();
+        }
+        port_->Restore();
+    }
+}
+
+void PageRenderer::DrawPlaced(UID item, bool withData) {
+    const ClassID cls = db_->GetClass(item);
+    InterfacePtr<IFileData> file = Query<IFileData>(db_, item, IID_IPLACEDFILE);
+    const std::string path = file ? file->GetFile().GetPath() : std::string();
+    const PMRect box = PathBox(db_, item);
+    if (!withData || path.empty()) return;
+    if (cls == kImageItemBoss) {
+        if (options_.omitPictures) return;
+        std::string error;
+        if (!port_->DrawImage(path, box, &error)) Warn(error);
+        return;
+    }
+    if (cls == kEPSItemBoss && options_.omitEPS) return;
+    std::string error;
+    if (port_->DrawPlacedFile(path, cls == kEPSItemBoss, box, &error)) return;
+    if (!error.empty()) Warn(error);
+    // What cannot be shown stands as a grey box of its bounds.
+    PortColor grey;
+    grey.space = PortColor::kGray;
+    grey.v[0] = 0.5;
+    port_->MoveTo(PMPoint(box.Left(), box.Top()));
+    port_->LineTo(PMPoint(box.Right(), box.Top()));
+    port_->LineTo(PMPoint(box.Right(), box.Bottom()));
+    port_->LineTo(PMPoint(box.Left(), box.Bottom()));
+    port_->ClosePath();
+    port_->PaintPath(&grey, nullptr, nullptr);
+}
+
+}  // namespace host

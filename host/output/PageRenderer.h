@@ -1,0 +1,74 @@
+// PageRenderer: the one walk that draws a page, or a list of items, into a
+// graphics port. It reads everything from the model at the moment it is
+// called: what a page shows is the document as it stands then.
+//
+// A page: the items of its master (through the master's own master first),
+// those overridden on the page left out, then the page's own items; on each
+// level back to front. Items of an invisible layer and hidden items are
+// never drawn; when printing, neither are items of a non-printing layer nor
+// non-printing items. Frames fill, show their content clipped to their
+// path (text is not clipped), then stroke; groups draw their members; a
+// text frame draws its lines as composed (no second composition) and then
+// its anchored items.
+//
+// Each item passes the four points of the draw-event hook (DrawEventHook.h).
+// The port's space is the page's: points, y down, origin at the page's top
+// left corner. Problems that leave a page drawable (a missing picture, a
+// font that cannot be read) are warnings; the page goes on.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DrawEventHook.h"
+#include "GraphicsPort.h"
+#include "HostExport.h"
+#include "IDataBase.h"
+#include "PMMatrix.h"
+#include "UID.h"
+
+namespace host {
+
+struct RenderOptions {
+    bool printing = true;      // leave out non-printing layers and items
+    bool omitPictures = false; // leave placed image data out
+    bool omitEPS = false;      // leave placed EPS data out
+};
+
+class HOST_API PageRenderer {
+public:
+    PageRenderer(IDataBase* db, GraphicsPort* port, DrawEventHook* hook = nullptr, RenderOptions options = {});
+
+    // Draws `page` in its own space.
+    bool RenderPage(UID page);
+    // Draws `spread` in its own space: each page's master items on that
+    // page, then every item of the spread (the pasteboard's too), layer by
+    // layer.
+    bool RenderSpread(UID spread);
+    // Draws `items` (each with its descendants) with `spreadToTarget` taking
+    // their spread's space to the port's.
+    bool RenderItems(const std::vector<UID>& items, const PMMatrix& spreadToTarget);
+
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+private:
+    void DrawMaster(UID page, int32_t depth);
+    bool Shows(UID topLevelItem) const;
+    void DrawItem(UID item);
+    void DrawFrame(UID frame, bool withData);
+    void DrawText(UID frame);
+    void DrawPlaced(UID item, bool withData);
+    void AddPath(UID item, PMReal outset);
+    void Warn(const std::string& message);
+
+    IDataBase* db_;
+    GraphicsPort* port_;
+    DrawEventHook defaultHook_;
+    DrawEventHook* hook_;
+    RenderOptions options_;
+    std::vector<std::string> warnings_;
+    std::set<std::string> warned_;
+};
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "PdfImageSet.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <png.h>
+
+#include "JpegHeader.h"
+#include "PdfNumbers.h"
+#include "PdfWriter.h"
+#include "TiffImage.h"
+
+namespace host::pdf {
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *out = std::move(buffer).str();
+    return !in.bad();
+}
+
+std::string ImageDict(int32_t width, int32_t height, const char* space, int32_t bits) {
+    std::string dict = " /Type /XObject /Subtype /Image /Width ";
+    AppendInteger(&dict, width);
+    dict.append(" /Height ");
+    AppendInteger(&dict, height);
+    dict.append(" /ColorSpace ");
+    dict.append(space);
+    dict.append(" /BitsPerComponent ");
+    AppendInteger(&dict, bits);
+    return dict;
+}
+
+}  // namespace
+
+int32_t PdfImageSet::Use(const std::string& path, ImageInfo* info, std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, ec);
+    if (ec) {
+        if (error) *error = "the picture \"" + path + "\" is missing";
+        return -1;
+    }
+    const uint64_t size = std::filesystem::file_size(canonical, ec);
+    const auto time = std::filesystem::last_write_time(canonical, ec).time_since_epoch().count();
+    const Key key(canonical.string(), size, int64_t(time));
+    if (auto found = byFile_.find(key); found != byFile_.end()) {
+        if (info) *info = found->second.second;
+        return found->second.first;
+    }
+    std::string data;
+    if (!ReadWhole(canonical.string(), &data)) {
+        if (error) *error = "the picture \"" + path + "\" cannot be read";
+        return -1;
+    }
+    ImageInfo got;
+    std::string why;
+    int32_t index = -1;
+    if (data.size() >= 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8)
+        index = WriteJpeg(data, &got, &why);
+    else if (data.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) == 0)
+        index = WritePng(data, &got, &why);
+    else if (data.size() >= 4 && (data.compare(0, 4, "II*\0", 4) == 0 || data.compare(0, 4, "MM\0*", 4) == 0))
+        index = WriteTiff(data, &got, &why);
+    else
+        why = "is no JPEG, PNG or TIFF file";
+    if (index < 0) {
+        if (error) *error = "the picture \"" + path + "\" " + why;
+        return -1;
+    }
+    byFile_.emplace(key, std::make_pair(index, got));
+    if (info) *info = got;
+    return index;
+}
+
+int32_t PdfImageSet::WriteJpeg(const std::string& data, ImageInfo* info, std::string* error) {
+    JpegHeader header;
+    if (!ReadJpegHeader(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &header, error)) return -1;
+    const char* space = header.components == 1 ? "/DeviceGray" : header.components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    std::string dict = ImageDict(header.width, header.height, space, 8);
+    if (header.components == 4 && header.adobe) dict.append(" /Decode [1 0 1 0 1 0 1 0]");
+    dict.append(" /Filter /DCTDecode");
+    const int32_t object = writer_.ReserveObject();
+    writer_.WriteStream(object, dict, data, false);
+    objects_.push_back(object);
+    info->width = header.width;
+    info->height = header.height;
+    return static_cast<int32_t>(objects_.size());
+}
+
+int32_t PdfImageSet::WritePng(const std::string& data, ImageInfo* info, std::string* error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+        *error = std::string("is a damaged PNG file (") + image.message + ")";
+        return -1;
+    }
+    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    const bool colour = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
+    image.format = (colour ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY) | (alpha ? PNG_FORMAT_FLAG_ALPHA : 0);
+    const uint64_t width = image.width, height = image.height;
+    const uint64_t channels = (colour ? 3 : 1) + (alpha ? 1 : 0);
+    if (width == 0 || height == 0 || width * height * channels > (uint64_t(1) << 31)) {
+        png_image_free(&image);
+        *error = "is a PNG file too large to place";
+        return -1;
+    }
+    std::string pixels(width * height * channels, '\0');
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        *error = std::string("is a damaged PNG file (") + image.message + ")";
+        png_image_free(&image);
+        return -1;
+    }
+    DecodedImage decoded;
+    decoded.width = int32_t(width);
+    decoded.height = int32_t(height);
+    decoded.components = colour ? 3 : 1;
+    if (alpha) {
+        const uint64_t inner = channels - 1;
+        decoded.pixels.reserve(width * height * inner);
+        decoded.alpha.reserve(width * height);
+        for (uint64_t i = 0; i < width * height; ++i) {
+            decoded.pixels.append(pixels, i * channels, inner);
+            decoded.alpha.push_back(pixels[i * channels + inner]);
+        }
+    } else {
+        decoded.pixels = std::move(pixels);
+    }
+    return WriteDecoded(decoded, info);
+}
+
+int32_t PdfImageSet::WriteTiff(const std::string& data, ImageInfo* info, std::string* error) {
+    DecodedImage decoded;
+    if (!DecodeTiff(data, &decoded, error)) return -1;
+    return WriteDecoded(decoded, info);
+}
+
+int32_t PdfImageSet::WriteDecoded(const DecodedImage& image, ImageInfo* info) {
+    const char* space = image.components == 1 ? "/DeviceGray" : image.components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    std::string dict = ImageDict(image.width, image.height, space, 8);
+    if (!image.alpha.empty()) {
+        const int32_t mask = writer_.ReserveObject();
+        writer_.WriteStream(mask, ImageDict(image.width, image.height, "/DeviceGray", 8), image.alpha, true);
+        dict.append(" /SMask ");
+        AppendInteger(&dict, mask);
+        dict.append(" 0 R");
+    }
+    const int32_t object = writer_.ReserveObject();
+    writer_.WriteStream(object, dict, image.pixels, true);
+    objects_.push_back(object);
+    info->width = image.width;
+    info->height = image.height;
+    return static_cast<int32_t>(objects_.size());
+}
+
+}  // namespace host::pdf

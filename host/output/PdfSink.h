@@ -1,0 +1,41 @@
+// PdfSink: where a PDF writer's bytes go, a file or a memory buffer, with
+// the offset the cross-reference table needs. A file sink writes to a
+// temporary name beside the target and renames it into place on Commit, so
+// an unfinished PDF never stands under the target's name.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host::pdf {
+
+class PdfSink {
+public:
+    static std::unique_ptr<PdfSink> ToFile(const std::string& path, std::string* error);
+    static std::unique_ptr<PdfSink> ToMemory(std::string* buffer);
+    ~PdfSink();
+
+    void Write(std::string_view bytes);
+    uint64_t Offset() const { return offset_; }
+    // Flushes and puts the file in place; false (with the reason) when the
+    // bytes could not all be written.
+    bool Commit(std::string* error);
+    bool Failed() const { return failed_; }
+
+private:
+    PdfSink() = default;
+    void Flush();
+
+    std::FILE* file_ = nullptr;
+    std::string path_, temp_;
+    std::string* memory_ = nullptr;
+    std::string buffer_;
+    uint64_t offset_ = 0;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace host::pdf

@@ -1,0 +1,167 @@
+// PdfWriter: our own streaming PDF writer.
+//
+// A writer is opened on a file (or, for tests, on a memory buffer) and takes
+// pages one at a time: BeginPage with the page's boxes, drawing into
+// Content(), EndPage. Each page's content stream and page object are written
+// when the page ends; images are written the first time they are used.
+// Only the cross-reference offsets, the page list and the keys of the shared
+// resources (fonts, images, forms) stay in memory, so memory does not grow
+// with the page count. Close writes the fonts (each face subset to the
+// glyphs of the whole file, with its ToUnicode map), the page tree, the
+// document information dictionary and the cross-reference table.
+//
+// Contract:
+// - The writer never asks a document anything: callers draw what a page is
+//   at the moment they render it.
+// - Coordinates given to the writer are PDF user space (points, y up).
+// - A form (BeginForm .. EndForm) may be written between pages or inside a
+//   page; while it is open, Content() is the form's. Its ID places it on any
+//   later page or form, any number of times, as one object.
+// - Every failure (a file that cannot be written, a font that cannot be
+//   read) is kept: Ok() turns false and Error() says why; Close answers it.
+//   A writer destroyed without Close leaves no file behind.
+// - One thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FontFace.h"
+#include "HostExport.h"
+#include "PMRect.h"
+
+namespace host::pdf {
+
+class PdfSink;
+class PdfFontSet;
+class PdfImageSet;
+class PlacedPdfSet;
+
+// A page's boxes in PDF user space. Crop defaults to the media box.
+struct PageBoxes {
+    PMRect media;
+    PMRect bleed;
+    PMRect trim;
+    PMRect crop;
+};
+
+struct WriterOptions {
+    bool compress = true;   // Flate-compress content streams
+    bool fixedDate = false; // a fixed creation date, for output that tests compare
+    std::string title;      // UTF-8; the document's name
+    std::string producer = "Corvane layout host";
+};
+
+// What a content stream refers to: resources are named by kind and index
+// (/F3, /Im2, /Fm7), the same name for the same resource on every page.
+class HOST_API PdfContent {
+public:
+    std::string& Ops() { return ops_; }
+    const std::string& Ops() const { return ops_; }
+    void UseFont(int32_t index);
+    void UseImage(int32_t index);
+    void UseForm(int32_t index);
+    void UseColorSpace(int32_t index);
+    void Clear();
+
+    const std::vector<int32_t>& Fonts() const { return fonts_; }
+    const std::vector<int32_t>& Images() const { return images_; }
+    const std::vector<int32_t>& Forms() const { return forms_; }
+    const std::vector<int32_t>& ColorSpaces() const { return colorSpaces_; }
+
+private:
+    std::string ops_;
+    std::vector<int32_t> fonts_, images_, forms_, colorSpaces_;
+};
+
+class HOST_API PdfWriter {
+public:
+    static std::unique_ptr<PdfWriter> OpenFile(const std::string& path, const WriterOptions& options,
+                                               std::string* error);
+    static std::unique_ptr<PdfWriter> OpenMemory(std::string* buffer, const WriterOptions& options);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    bool BeginPage(const PageBoxes& boxes);
+    bool EndPage();
+    bool InPage() const { return inPage_; }
+    int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
+
+    // The content being drawn: the open form's, else the open page's; null
+    // when neither is open.
+    PdfContent* Content();
+
+    // A form XObject with `bbox` (its own space); answers its ID (> 0) at
+    // EndForm, 0 on failure.
+    bool BeginForm(const PMRect& bbox);
+    int32_t EndForm();
+    // Makes object `object`, a form XObject written through the object
+    // layer (an imported page), a form; answers its ID.
+    int32_t AddForm(int32_t object);
+    // Draws form `id` into the current content with `a b c d e f` as cm.
+    bool PlaceForm(int32_t id, const double matrix[6]);
+
+    // Shared resources; indexes name them in content streams.
+    PdfFontSet& Fonts() { return *fonts_; }
+    PdfImageSet& Images() { return *images_; }
+    PlacedPdfSet& PlacedPages() { return *placed_; }
+    bool Compress() const { return options_.compress; }
+    // A spot colour as a Separation colour space with its CMYK alternate
+    // (0..1), written once per name; its resource name is /CS<index>.
+    int32_t UseSeparation(const std::string& name, const double cmyk[4]);
+
+    bool Close(std::string* error);
+    bool Ok() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
+    void Fail(const std::string& message);
+
+    // ---- the object layer the resource sets write through -------------
+    int32_t ReserveObject();
+    // Starts object `id` ("id 0 obj"); Write appends to it; EndObject ends.
+    void BeginObject(int32_t id);
+    void Write(std::string_view bytes);
+    void EndObject();
+    // A whole stream object: `dict` holds the dictionary's entries without
+    // /Length and /Filter; `flate` compresses the data first.
+    void WriteStream(int32_t id, std::string_view dict, std::string_view data, bool flate);
+    // The count of objects so far (for the benchmark's checks).
+    int32_t ObjectCount() const { return static_cast<int32_t>(offsets_.size()); }
+
+private:
+    PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
+    void WriteResources(const PdfContent& content, std::string* out) const;
+    std::string CreationDate() const;
+
+    struct Form {
+        int32_t object = 0;
+        PMRect bbox;
+        PdfContent content;
+    };
+
+    std::unique_ptr<PdfSink> sink_;
+    WriterOptions options_;
+    std::unique_ptr<PdfFontSet> fonts_;
+    std::unique_ptr<PdfImageSet> images_;
+    std::unique_ptr<PlacedPdfSet> placed_;
+    std::vector<uint64_t> offsets_;  // by object number - 1
+    std::vector<int32_t> pages_;     // page object numbers
+    std::vector<int32_t> formObjects_;  // by form ID - 1
+    std::map<std::string, int32_t> separations_;  // name -> index
+    std::vector<int32_t> colorSpaceObjects_;      // by index - 1
+    std::vector<Form> openForms_;
+    PdfContent page_;
+    PageBoxes boxes_;
+    bool inPage_ = false;
+    bool closed_ = false;
+    std::string error_;
+    int32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
+};
+
+// Deflates `data` (zlib format) for a /FlateDecode stream.
+HOST_API std::string Deflate(std::string_view data);
+
+}  // namespace host::pdf

@@ -1,0 +1,70 @@
+// PlacedPdfSet: pages of placed PDF files (and of EPS files, converted to
+// PDF first) as form XObjects of one PDF file.
+//
+// A placed page is imported through qpdf: it becomes a form XObject (qpdf's
+// page-to-form call) whose object graph is copied into our file with new
+// object numbers, its streams copied raw. The same page of the same file
+// (by canonical path, size and modification time) is one form however often
+// it is placed. The form's box is the page's trim box (falling back to its
+// crop and media boxes), rotation and scaling of the page applied.
+//
+// EPS files are converted by Ghostscript, run as a separate process with
+// its arguments as a list (never through a shell), with a time limit, once
+// per file for the writer's life. Without Ghostscript, or when it fails,
+// Use answers -1 with the reason, and the caller draws its stand-in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "HostExport.h"
+#include "PMRect.h"
+
+namespace host::pdf {
+
+class PdfWriter;
+
+class HOST_API PlacedPdfSet {
+public:
+    explicit PlacedPdfSet(PdfWriter& writer);
+    ~PlacedPdfSet();
+
+    // The form ID of page `page` (from 0) of `path`, with the form's box in
+    // PDF user space (y up); -1 with `error` when it cannot be imported.
+    int32_t UsePdfPage(const std::string& path, int32_t page, PMRect* box, std::string* error);
+    // The same for an EPS file.
+    int32_t UseEps(const std::string& path, PMRect* box, std::string* error);
+
+    // The Ghostscript program (found through PATH when it has no slash) and
+    // the longest a conversion may take.
+    void SetGhostscript(const std::string& program, int seconds = 60) {
+        ghostscript_ = program;
+        seconds_ = seconds;
+    }
+
+private:
+    using Key = std::tuple<std::string, uint64_t, int64_t, int32_t>;
+    struct Form {
+        int32_t id = -1;
+        PMRect box;
+        std::string error;
+    };
+    Form Import(const std::string& canonical, int32_t page);
+
+    PdfWriter& writer_;
+    std::map<Key, Form> forms_;
+    std::map<std::string, std::string> converted_;  // EPS (canonical) -> PDF, or "" when it failed
+    std::map<std::string, std::string> conversionErrors_;
+    std::string ghostscript_ = "gs";
+    int seconds_ = 60;
+    std::string tempFolder_;
+};
+
+// Runs Ghostscript on `eps` to write `pdf`; false with `error` when it is
+// not there, fails or runs out of time.
+HOST_API bool ConvertEpsToPdf(const std::string& ghostscript, const std::string& eps, const std::string& pdf,
+                              int seconds, std::string* error);
+
+}  // namespace host::pdf

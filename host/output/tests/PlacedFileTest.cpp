@@ -1,0 +1,114 @@
+// Placed PDF pages and EPS files: a page placed in two frames on two pages
+// is one form XObject whose text extracts from both; EPS is converted by
+// Ghostscript and its text extracts; without Ghostscript a grey box of the
+// EPS's bounds stands in and one warning is recorded per file.
+#include "OutputTestSupport.h"
+#include "PdfPageExport.h"
+#include "PlacedPdfSet.h"
+
+using namespace outputtest;
+using hosttest::TestHost;
+
+namespace {
+
+// Two pages, each with two frames showing `file`.
+std::string PlacedDocument(const char* type, const char* file) {
+    auto frame = [&](int top) {
+        return std::string("{\"type\": \"frame\", \"content\": \"graphic\", \"bounds\": [36, ") + std::to_string(top) +
+               ", 236, " + std::to_string(top + 100) + "], \"items\": [{\"type\": \"" + type +
+               "\", \"bounds\": [36, " + std::to_string(top) + ", 236, " + std::to_string(top + 100) +
+               "], \"file\": \"@FIXTURES@/" + file + "\"}]}";
+    };
+    const std::string items = "[" + frame(36) + "," + frame(300) + "]";
+    return std::string(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": )") +
+           items + R"(}, {"pages": [{"size": [612, 792]}], "items": )" + items + "}]}";
+}
+
+// Renders every page of `doc` into `path`; answers the warnings.
+std::vector<std::string> RenderAll(const UIDRef& doc, const std::string& path, const std::string& ghostscript = "gs") {
+    std::string error;
+    host::pdf::WriterOptions options;
+    options.compress = false;
+    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
+    EXPECT_TRUE(writer) << error;
+    writer->PlacedPages().SetGhostscript(ghostscript, 60);
+    std::vector<std::string> warnings;
+    for (UID page : host::layout::DocumentPages(doc.GetDataBase()))
+        EXPECT_TRUE(host::pdf::ExportPage(*writer, doc.GetDataBase(), page, PDFExportSettings(), &warnings));
+    EXPECT_TRUE(writer->Close(&error)) << error;
+    return warnings;
+}
+
+TEST(PlacedFiles, APdfPagePlacedTwiceOnTwoPagesIsOneFormWhoseTextExtracts) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(PlacedDocument("pdf", "placed.pdf"));
+    ASSERT_TRUE(doc.GetDataBase());
+    const std::string path = TempPath("placed-pdf.pdf");
+    const std::vector<std::string> warnings = RenderAll(doc, path);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_TRUE(QpdfChecks(path));
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(Count(pdf, "/Subtype /Form"), 1);
+    EXPECT_EQ(Count(pdf, "/Fm1 Do"), 4);
+    const std::vector<std::string> twice = {"Placed", "page", "words", "Placed", "page", "words"};
+    EXPECT_EQ(Words(PdfText(path, 1, 1)), twice);
+    EXPECT_EQ(Words(PdfText(path, 2, 2)), twice);
+}
+
+TEST(PlacedFiles, ADamagedPlacedPdfIsAWarningAndAGreyBox) {
+    TestHost host(NoPlugIns());
+    const std::string bad = TempPath("damaged.pdf");
+    WriteFile(bad, "%PDF-1.4\nthis is not a PDF at all\n");
+    std::string json = PlacedDocument("pdf", "placed.pdf");
+    for (std::size_t at; (at = json.find("@FIXTURES@/placed.pdf")) != std::string::npos;) json.replace(at, 21, bad);
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    const std::string path = TempPath("damaged-placed.pdf");
+    const std::vector<std::string> warnings = RenderAll(doc, path);
+    ASSERT_GE(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("damaged.pdf\" cannot be read"), std::string::npos) << warnings[0];
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(Count(ReadFile(path), "0.5 g"), 4);
+}
+
+TEST(PlacedFiles, EpsIsConvertedByGhostscriptOrStandsAsAGreyBoxWithOneWarning) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(PlacedDocument("eps", "placed.eps"));
+    ASSERT_TRUE(doc.GetDataBase());
+
+    const std::string converted = TempPath("placed-eps.pdf");
+    std::vector<std::string> warnings = RenderAll(doc, converted);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_TRUE(QpdfChecks(converted));
+    EXPECT_EQ(Words(PdfText(converted, 1, 1)),
+              (std::vector<std::string>{"Words", "from", "the", "EPS", "Words", "from", "the", "EPS"}));
+    EXPECT_EQ(Count(ReadFile(converted), "/Subtype /Form"), 1);  // converted once, one form
+
+    // Ghostscript made unavailable: grey boxes of the EPS's bounds, one
+    // warning for the file however often it is placed.
+    const std::string missing = TempPath("placed-eps-missing.pdf");
+    warnings = RenderAll(doc, missing, "/nonexistent/gs");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("placed.eps\" cannot be converted: Ghostscript (\"/nonexistent/gs\") is not available"),
+              std::string::npos)
+        << warnings[0];
+    ASSERT_TRUE(QpdfChecks(missing));
+    EXPECT_EQ(Words(PdfText(missing)), std::vector<std::string>{});
+    const std::string pdf = ReadFile(missing);
+    EXPECT_EQ(Count(pdf, "0.5 g"), 4);
+    EXPECT_NE(pdf.find("36 36 m\n236 36 l\n236 136 l\n36 136 l\nh\n0.5 g\nf\n"), std::string::npos);
+}
+
+TEST(PlacedFiles, GhostscriptThatRunsTooLongIsStopped) {
+    TestHost host(NoPlugIns());
+    const std::string loop = TempPath("loop.eps");
+    WriteFile(loop, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n{} loop\n");
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(host::pdf::ConvertEpsToPdf("gs", loop, TempPath("loop.pdf"), 1, &error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(error.find("longer than 1 seconds"), std::string::npos) << error;
+}
+
+}  // namespace

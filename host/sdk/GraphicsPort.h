@@ -1,0 +1,87 @@
+// GraphicsPort: where the page renderer sends what it draws. One renderer
+// walks the model; each back end (the PDF writer, later PostScript and
+// raster) is a port. Nothing here is particular to one back end.
+//
+// Contract:
+// - Coordinates are points, y down; Concat changes the current transform
+//   (the point maps through `m` first, then through what was current).
+// - A path is built with MoveTo .. ClosePath and consumed by the next
+//   PaintPath or ClipPath.
+// - Colours come resolved: a space and its components in 0..1, tints
+//   already applied. A spot colour carries its name and its CMYK alternate.
+// - DrawGlyphs shows glyphs of one face at one size; each glyph carries its
+//   pen position and the slice of `text` it was composed from, so a back end
+//   that keeps text (PDF) can give it back.
+// - DrawImage maps the whole image onto `dest`; false with `error` when the
+//   file cannot be shown (the renderer warns, the page goes on). The same
+//   holds for DrawPlacedFile and placed PDF and EPS files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FontFace.h"
+#include "PMMatrix.h"
+#include "PMPoint.h"
+#include "PMRect.h"
+#include "PMReal.h"
+
+struct PortColor {
+    enum Space : int32_t { kGray, kRGB, kCMYK, kSpot };
+    Space space = kGray;
+    PMReal v[4] = {0, 0, 0, 0};  // gray; r g b; c m y k; spot: the CMYK alternate at full tint
+    PMReal tint = 1;             // spot colours only
+    std::string name;            // spot colours only
+
+    static PortColor CMYK(PMReal c, PMReal m, PMReal y, PMReal k) {
+        PortColor col;
+        col.space = kCMYK;
+        col.v[0] = c, col.v[1] = m, col.v[2] = y, col.v[3] = k;
+        return col;
+    }
+    static PortColor RGB(PMReal r, PMReal g, PMReal b) {
+        PortColor col;
+        col.space = kRGB;
+        col.v[0] = r, col.v[1] = g, col.v[2] = b;
+        return col;
+    }
+};
+
+struct PortStroke {
+    PMReal weight = 1;
+    std::vector<PMReal> dashes;  // on, off, ... (empty: solid)
+};
+
+struct PortGlyph {
+    uint32_t glyph = 0;
+    PMReal x = 0, y = 0;       // pen position (with the glyph's offset)
+    int32_t textStart = 0;     // into the run's text
+    int32_t textLength = 0;
+};
+
+class GraphicsPort {
+public:
+    virtual ~GraphicsPort() = default;
+
+    virtual void Save() = 0;
+    virtual void Restore() = 0;
+    virtual void Concat(const PMMatrix& m) = 0;
+
+    virtual void MoveTo(const PMPoint& p) = 0;
+    virtual void LineTo(const PMPoint& p) = 0;
+    virtual void CurveTo(const PMPoint& c1, const PMPoint& c2, const PMPoint& p) = 0;
+    virtual void ClosePath() = 0;
+    // Fills (when `fill`) and then strokes (when `stroke`) the path.
+    virtual void PaintPath(const PortColor* fill, const PortColor* stroke, const PortStroke* style) = 0;
+    virtual void ClipPath() = 0;
+
+    virtual void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
+                            std::size_t count, std::u16string_view text) = 0;
+    virtual bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) = 0;
+    // Maps the first page of a placed PDF file (or an EPS file) onto `dest`;
+    // false when it cannot be shown, with `error` the first time for a file
+    // (empty after that, so each file is warned about once).
+    virtual bool DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) = 0;
+};

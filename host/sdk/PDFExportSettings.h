@@ -1,0 +1,71 @@
+// PDFExportSettings: the settings a PDF export renders with, as one value.
+//
+// The session keeps the current settings (SessionPDFExportSettings); an
+// export takes a copy bound to its document (BoundTo), so later changes of
+// the session's settings do not reach an export under way.
+//
+// - Bleeds are points, outward from the page on each side. With
+//   `useDocumentBleed` the document's own bleed counts instead; documents
+//   carry no bleed of their own yet, so that is none.
+// - Printer marks are kept as settings only: nothing draws them.
+// - `compress` switches Flate compression of content streams (on/off only).
+// - `compatibility` is kept as a value; it has no effect on the writer (the
+//   driver asks a question for the value 13).
+// - Page boxes: the MediaBox and BleedBox are the page grown by the bleeds,
+//   the TrimBox and CropBox the page itself, all in PDF user space with the
+//   MediaBox's lower left corner at 0, 0. With no bleed all are equal.
+#pragma once
+
+#include <cstdint>
+
+#include "Fixed16.h"
+#include "HostExport.h"
+#include "PMRect.h"
+#include "PMReal.h"
+#include "UIDRef.h"
+
+struct PDFExportSettings {
+    PMReal bleedTop = 0;
+    PMReal bleedBottom = 0;
+    PMReal bleedInside = 0;   // left, on a single-sided page
+    PMReal bleedOutside = 0;  // right
+    bool useDocumentBleed = false;
+
+    bool cropMarks = false;
+    bool bleedMarks = false;
+    bool registrationMarks = false;
+    bool colorBars = false;
+    bool pageInformation = false;
+
+    bool compress = true;
+    int32_t compatibility = 0;
+
+    // The document a copy is bound to (the null reference when none).
+    UIDRef document = UIDRef::gNull;
+
+    PDFExportSettings BoundTo(const UIDRef& doc) const {
+        PDFExportSettings copy = *this;
+        copy.document = doc;
+        return copy;
+    }
+
+    // The four bleeds that count (top, bottom, inside, outside).
+    HOST_API void EffectiveBleeds(PMReal out[4]) const;
+
+    // The distances a driver passes on as pre-render settings: the four
+    // bleeds (top, bottom, inside, outside) as 16.16 values, and one 16-bit
+    // setting: 1 when printer marks are asked for, else 0.
+    HOST_API void PreRenderSettings(int32_t distances[4], int16_t* setting) const;
+
+    struct Boxes {
+        PMRect media, bleed, trim, crop;
+    };
+    // The boxes of a page of `width` by `height` points.
+    HOST_API Boxes PageBoxes(PMReal width, PMReal height) const;
+};
+
+// The session's current PDF export settings (for the running session; a new
+// session starts from the defaults).
+// Temporary seam: [host PDF export] moves these onto the session boss as an
+// interface of its own.
+HOST_API PDFExportSettings& SessionPDFExportSettings();
