@@ -1,10 +1,12 @@
 // Speed of the data side of a merge: a delimited file of a million records
 // is indexed and then read field by field, beside a plain sequential read
-// of the same file.
+// of the same file. The last line gives the build, the opening, and build,
+// open and read together as times of that plain read.
 //
 //   bench_data_index [records] [--keep] [--compact]
 //
-// --compact builds with the small buffers merged two runs at a time;
+// --compact builds with the small buffers merged two runs at a time, never
+// sorting in memory; BENCH_BUDGET_MB=n sets the memory budget of the build;
 // BENCH_BATCH_KB=n sets the record batch of the sort to n KB and
 // BENCH_FAN_IN=n the runs merged at a time.
 //
@@ -249,6 +251,8 @@ int main(int argc, char** argv) {
         IndexBuildBufferSizes().recordBatchEntries = IndexBuildBufferSizes().recordBatch / 32;
     }
     if (const char* fanIn = std::getenv("BENCH_FAN_IN")) IndexBuildBufferSizes().mergeFanIn = std::atoi(fanIn);
+    if (const char* budget = std::getenv("BENCH_BUDGET_MB"))
+        IndexBuildBufferSizes().memoryBudget = static_cast<int64_t>(std::atoi(budget)) << 20;
 
     DataSourceNode* node = nullptr;
     int16_t status = AddDataSourceNode("", &node, 0);
@@ -275,8 +279,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report("index build", size, build);
-    static const char* const kSteps[] = {"  sorted runs", "  merge passes", "  blocks and header",
-                                         "  record-number sort and table"};
+    // In memory: parse, sort, blocks, record-number table; through the
+    // work files: sorted runs, merge passes, blocks, record-number sort.
+    static const char* const kSteps[] = {"  parse / sorted runs", "  sort / merge passes", "  blocks and header",
+                                         "  record-number table"};
     for (std::size_t i = 1; i < moves.size() && i <= 4; ++i)
         Report(kSteps[i - 1], size, std::chrono::duration<double>(moves[i].at - moves[i - 1].at).count());
     std::printf("  index file %.1f MB; build / plain read %.1fx\n", MB(fs::file_size(node->source->indexPath)),
@@ -293,7 +299,8 @@ int main(int argc, char** argv) {
         if (!keep) fs::remove_all(folder);
         return 1;
     }
-    Report("open (blocks and data file)", size, Seconds(start));
+    const double open = Seconds(start);
+    Report("open (blocks and data file)", size, open);
 
     start = Clock::now();
     const int32_t count = CountIndexedRecords(file);
@@ -315,7 +322,8 @@ int main(int argc, char** argv) {
                                            definition->textQualifier, 0, nullptr, size);
         }
     }
-    Report("read every record's ten fields", size, Seconds(start));
+    const double read = Seconds(start);
+    Report("read every record's ten fields", size, read);
     std::printf("  %d records, %.1f MB of field text\n", count, MB(fieldBytes));
 
     std::mt19937 random(5);
@@ -334,6 +342,11 @@ int main(int argc, char** argv) {
     }
     const double keyed = Seconds(start);
     std::printf("  %-34s %8.3f s  %9.0f lookups/s (%d found)\n", "lookups by key", keyed, lookups / keyed, found);
+
+    // The goals, as times of the plain read of the same run.
+    std::printf("\n  ratios to the plain read: build %.2fx (goal 3), open %.2fx (goal 0.2), "
+                "build + open + read %.2fx (goal 8)\n",
+                build / plain, open / plain, (build + open + read) / plain);
 
     ShutdownDataSources(0);
     DisposePtr(definition);

@@ -56,7 +56,11 @@ function(corvane_plugin)
     PREFIX "" OUTPUT_NAME ${P_NAME} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR})
   # Only GetPlugIn leaves the object; everything else stays private to it.
-  target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined -Wl,--version-script=${CORVANE_PLUGIN_MAP})
+  if(CORVANE_FUZZ)
+    target_link_options(${P_TARGET} PRIVATE -Wl,--version-script=${CORVANE_PLUGIN_MAP})
+  else()
+    target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined -Wl,--version-script=${CORVANE_PLUGIN_MAP})
+  endif()
   set_property(TARGET ${P_TARGET} APPEND PROPERTY LINK_DEPENDS ${CORVANE_PLUGIN_MAP})
 endfunction()
 

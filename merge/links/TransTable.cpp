@@ -28,6 +28,13 @@ constexpr void SetIdentity(TransTable& table) {
         table.map[b] = static_cast<uint8_t>(b);
         table.present[b] = 1;
     }
+    table.identity = 1;
+}
+
+void NoteIdentity(TransTable& table) {
+    table.identity = 1;
+    for (int b = 0; b < 256; ++b)
+        if (table.map[b] != b || !table.present[b]) table.identity = 0;
 }
 
 // A table that was never loaded: identity, a stamp no file has and a
@@ -151,11 +158,12 @@ int16_t LoadTable(TransTable& table, const uint8_t* name) {
         }
         start = end + 1;
     }
+    NoteIdentity(table);
     return 0;
 }
 
 void ApplyTable(const TransTable& table, uint8_t* bytes, int32_t* length) {
-    if (table.name[0] == 0 || !bytes || !length) return;
+    if (table.name[0] == 0 || table.identity || !bytes || !length) return;
     int32_t out = 0;
     for (int32_t in = 0; in < *length; ++in) {
         const uint8_t b = bytes[in];

@@ -28,6 +28,7 @@ struct TransTable {
     uint32_t stamp;       // the file's modification date when loaded, 0 without a file
     uint8_t map[256];     // map[b] replaces byte b
     uint8_t present[256]; // present[b] == 0: byte b is dropped
+    uint8_t identity;     // 1: the map changes and drops no byte, so applying it is skipped
 };
 
 extern TransTable ImportTransTable;

@@ -188,6 +188,48 @@ TEST_F(TransTableTest, SyntaxErrorLoadsAsSuccessAndAlertsEachTime) {
               std::vector<std::string>{"The translation table \"bad2.txt\" has an error in line 3. It is not used."});
 }
 
+// Damaged table files, a row each: what the user is told, and that the
+// table then converts nothing (or, for what is no damage, what it does).
+TEST_F(TransTableTest, BadTableFiles) {
+    struct Row {
+        int row;
+        const char* damage;
+        std::string bytes;
+        const char* alert;  // empty: none
+        const char* importOfAB;
+    };
+    const Row rows[] = {
+        {1, "a token that is no token", "<A>\t<B>\r\nx\t<C>\r\n",
+         "The translation table \"bad.txt\" has an error in line 3. It is not used.", "AB"},
+        {2, "a hexadecimal token with one digit", "$4\t<B>\n",
+         "The translation table \"bad.txt\" has an error in line 1. It is not used.", "AB"},
+        {3, "a hexadecimal token with a digit that is none", "$4G\t<B>\n",
+         "The translation table \"bad.txt\" has an error in line 1. It is not used.", "AB"},
+        {4, "a number past 255", "321\t66\n", "The translation table \"bad.txt\" has an error in line 1. It is not used.",
+         "AB"},
+        {5, "a character token left open", "<A\t<B>\n",
+         "The translation table \"bad.txt\" has an error in line 1. It is not used.", "AB"},
+        {6, "three tokens on a line: split at the last tab, the bytes after \">\" ignored", "<A>\t<B>\t<C>\n", "",
+         "CB"},
+        {7, "a trailing NUL byte, trimmed like a blank: the byte alone is dropped", std::string("<A>\t\0\n", 6), "",
+         "B"},
+        {8, "a last line without its line end (no damage)", "<A>\t<C>", "", "CB"},
+        {9, "an empty file (no damage)", "", "", "AB"},
+        {10, "only comments (no damage)", ";<A>\t<C>\r\n;\r\n", "", "AB"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row) + ": " + r.damage);
+        LoadImportTransTable(nullptr);
+        Table("bad.txt", r.bytes);
+        datatest::ClearShown();
+        EXPECT_EQ(LoadImportTransTable(P("bad.txt")), 0);
+        std::vector<std::string> expected;
+        if (*r.alert) expected.push_back(r.alert);
+        EXPECT_EQ(datatest::AlertTexts("error alert"), expected);
+        EXPECT_EQ(Import("AB"), r.importOfAB);
+    }
+}
+
 TEST_F(TransTableTest, LongLineIsASyntaxErrorNotAnOverflow) {
     Table("long.txt", std::string(300, '1') + "\r\n");
     EXPECT_EQ(LoadImportTransTable(P("long.txt")), 0);

@@ -108,6 +108,21 @@ int16_t WriteBufferedBytes(BufferedFile* file, const void* bytes, int32_t count,
     return 0;
 }
 
+uint8_t* ReserveBufferedBytes(BufferedFile* file, int32_t count, int16_t failure, int16_t* status) {
+    if (*status != 0) return nullptr;
+    if (count < 0 || count > file->capacity) {
+        *status = failure;
+        return nullptr;
+    }
+    if (file->capacity - file->held < count) {
+        *status = FlushBufferedFile(file, failure, *status);
+        if (*status != 0) return nullptr;
+    }
+    uint8_t* at = file->buffer + file->held;
+    file->held += count;
+    return at;
+}
+
 int16_t WorkFileSize(const char* path, int32_t* size, int16_t failure) {
     int16_t descriptor = -1;
     if (OpenFile(path, 1, &descriptor, nullptr, 0) != 0 || descriptor < 0) return failure;

@@ -46,6 +46,10 @@ int16_t SeekBufferedFile(BufferedFile* file, int32_t position, int16_t failure, 
 
 // Writing. Appends bytes, writing the buffer out whenever it is full.
 int16_t WriteBufferedBytes(BufferedFile* file, const void* bytes, int32_t count, int16_t failure, int16_t status);
+// Room for `count` bytes (at most the capacity) at the end of the buffer,
+// writing the buffer out first when it lacks it; the caller fills them.
+// Null, with *status set to `failure`, when writing fails.
+uint8_t* ReserveBufferedBytes(BufferedFile* file, int32_t count, int16_t failure, int16_t* status);
 // Writes out what the buffer holds.
 int16_t FlushBufferedFile(BufferedFile* file, int16_t failure, int16_t status);
 // The file position the next written byte goes to.

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "links/TransTable.h"
 #include "records/datafiles/DataFileChecks.h"
@@ -34,6 +37,23 @@ void AppendKey(DataFileParser* parser, const uint8_t* bytes, int32_t count) {
 
 inline bool InKeyField(const DataFileParser* parser) {
     return parser->delimiters.keyField == parser->fieldsEnded + 1;
+}
+
+// The bytes from the mark that partly matched a pattern which then failed,
+// where another pattern matched whole right after them (or the file ended):
+// they are data like any other byte, so that the record's and the field's
+// lengths hold them and the records after stay where they are.
+void TakePendingAsData(DataFileParser* parser, int32_t count) {
+    DataFileParser& p = *parser;
+    for (int32_t i = 0; i < count; ++i) {
+        p.qualifiersInRow = 0;
+        p.fieldHasContent = 1;
+        p.flags |= kEntryContentFlag;
+        p.fieldLengths[p.fieldsEnded] += 1;
+        p.dataLength += 1;
+        if (InKeyField(parser)) AppendKey(parser, &p.ring[p.mark], 1);
+        p.mark = NextRing(p.mark);
+    }
 }
 
 // Writes the complete record into the batch, or marks the batch full.
@@ -78,16 +98,203 @@ int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
 void FillSpecialBytes(DataFileParser* parser) {
     const DelimiterSettings& d = parser->delimiters;
     std::memset(parser->special, 0, sizeof parser->special);
+    std::memset(parser->specialCount, 0, sizeof parser->specialCount);
+    auto add = [parser](int side, uint8_t byte) {
+        if (parser->special[side][byte]) return;
+        parser->special[side][byte] = 1;
+        parser->specialList[side][parser->specialCount[side]++] = byte;
+    };
     for (const uint8_t* pattern : {d.textQualifier, d.recordDelimiter, d.fieldDelimiter})
-        if (pattern[0]) parser->special[0][pattern[1]] = 1;
-    if (d.textQualifier[0]) parser->special[1][d.textQualifier[1]] = 1;
+        if (pattern[0]) add(0, pattern[1]);
+    if (d.textQualifier[0]) add(1, d.textQualifier[1]);
 }
 
 // The first byte in [at, stop) that may start a pattern, or stop.
 const uint8_t* SkipPlainBytes(const DataFileParser& parser, int side, const uint8_t* at, const uint8_t* stop) {
+    const int count = parser.specialCount[side];
+    const uint8_t* list = parser.specialList[side];
+    if (count == 0) return stop;
+    if (count == 1) {
+        const void* found = std::memchr(at, list[0], static_cast<size_t>(stop - at));
+        return found ? static_cast<const uint8_t*>(found) : stop;
+    }
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi8(static_cast<char>(list[0]));
+    const __m128i b = _mm_set1_epi8(static_cast<char>(list[1]));
+    const __m128i c = _mm_set1_epi8(static_cast<char>(count > 2 ? list[2] : list[1]));
+    for (; stop - at >= 16; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                         _mm_cmpeq_epi8(v, c));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
     const uint8_t* table = parser.special[side];
     while (at < stop && !table[*at]) ++at;
     return at;
+}
+
+// Whether the delimiters allow settling records in place: a field
+// delimiter and a qualifier (if any) of one byte, a record delimiter of one
+// byte or CR LF, and no byte that starts two patterns (nor a second record
+// byte that starts the qualifier).
+bool HasSimpleDelimiters(const DelimiterSettings& d) {
+    const int32_t q = d.textQualifier[0], f = d.fieldDelimiter[0], r = d.recordDelimiter[0];
+    if (f != 1 || q > 1 || r < 1 || r > 2) return false;
+    const uint8_t fb = d.fieldDelimiter[1], rb = d.recordDelimiter[1];
+    if (fb == rb) return false;
+    if (q == 1 && (d.textQualifier[1] == fb || d.textQualifier[1] == rb)) return false;
+    if (r == 2 && q == 1 && d.recordDelimiter[2] == d.textQualifier[1]) return false;
+    return true;
+}
+
+// Settles the record in place in the reader's buffer for simple
+// delimiters, with the same effect as the byte-at-a-time rules, from a
+// state without partial matches. Returns 1 when the record ended, 0 when
+// the buffer ran out or a byte needs the general rules (a CR as the
+// buffer's last byte), 67 for too many fields (as a negative number).
+int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
+    const DelimiterSettings& d = p.delimiters;
+    const bool hasQualifier = d.textQualifier[0] == 1;
+    const uint8_t q = d.textQualifier[1];
+    const uint8_t fd = d.fieldDelimiter[1];
+    const uint8_t r0 = d.recordDelimiter[1];
+    const bool crlf = d.recordDelimiter[0] == 2;
+    const uint8_t r1 = d.recordDelimiter[2];
+    const int32_t keyField = d.keyField;
+    const uint8_t* const buffer = reader->buffer;
+    const uint8_t* at = buffer + reader->index;
+    const uint8_t* const stop = buffer + reader->held;
+    int32_t field = p.fieldsEnded;
+    int32_t fieldLength = p.fieldLengths[field];
+    int32_t dataLength = p.dataLength;
+    bool inside = p.insideQualifier;
+    bool hasContent = p.fieldHasContent;
+    int32_t inRow = p.qualifiersInRow;
+    int32_t flags = p.flags;
+    int32_t result = 0;
+#if defined(__SSE2__)
+    const __m128i vq = _mm_set1_epi8(static_cast<char>(hasQualifier ? q : fd));
+    const __m128i vf = _mm_set1_epi8(static_cast<char>(fd));
+    const __m128i vr = _mm_set1_epi8(static_cast<char>(r0));
+#endif
+    while (at < stop) {
+        // The next byte that matters.
+        const uint8_t* next = at;
+        if (inside) {
+            const void* found = std::memchr(at, q, static_cast<size_t>(stop - at));
+            next = found ? static_cast<const uint8_t*>(found) : stop;
+        } else {
+#if defined(__SSE2__)
+            for (; stop - next >= 16; next += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+                const int mask = _mm_movemask_epi8(
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vq), _mm_cmpeq_epi8(v, vf)), _mm_cmpeq_epi8(v, vr)));
+                if (mask) {
+                    next += __builtin_ctz(static_cast<unsigned>(mask));
+                    goto found;
+                }
+            }
+#endif
+            while (next < stop && *next != fd && *next != r0 && !(hasQualifier && *next == q)) ++next;
+#if defined(__SSE2__)
+        found:
+#endif
+            ;
+        }
+        if (next > at) {
+            const int32_t run = static_cast<int32_t>(next - at);
+            fieldLength += run;
+            dataLength += run;
+            hasContent = true;
+            flags |= kEntryContentFlag;
+            inRow = 0;
+            if (keyField == field + 1) AppendKey(&p, at, run);
+            at = next;
+            if (at == stop) break;
+        }
+        const uint8_t byte = *at;
+        if (hasQualifier && byte == q) {
+            ++at;
+            fieldLength += 1;
+            dataLength += 1;
+            if (hasContent && ++inRow == 2) {
+                if (keyField == field + 1) AppendKey(&p, &q, 1);
+                inRow = 0;
+            }
+            inside = !inside;
+            hasContent = true;
+            flags |= kEntryContentFlag;
+            continue;
+        }
+        if (byte == fd) {
+            ++at;
+            p.fieldLengths[field] = fieldLength;
+            p.delimiterLength = 1;
+            inRow = 0;
+            hasContent = false;
+            dataLength += 1;
+            ++field;
+            if (field >= kMaxRecordFields) {
+                result = -kEngineTooManyFields;
+                break;
+            }
+            fieldLength = p.fieldLengths[field];
+            continue;
+        }
+        // The record delimiter's first byte.
+        if (!crlf) {
+            ++at;
+            hasContent = false;
+            inRow = 0;
+            dataLength += 1;
+            result = 1;
+            break;
+        }
+        if (at + 1 == stop) break;  // its second byte is not read yet
+        const uint8_t second = at[1];
+        if (second == r1) {
+            at += 2;
+            hasContent = false;
+            inRow = 0;
+            dataLength += 2;
+            result = 1;
+            break;
+        }
+        // A CR that starts no CR LF, as the byte rules take it: before the
+        // qualifier it becomes part of the qualifier's length; before
+        // anything else it is data, and the byte after it is looked at anew.
+        if (hasQualifier && second == q) {
+            at += 2;
+            fieldLength += 2;
+            dataLength += 2;
+            if (hasContent && ++inRow == 2) {
+                if (keyField == field + 1) AppendKey(&p, &q, 1);
+                inRow = 0;
+            }
+            inside = !inside;
+            hasContent = true;
+            flags |= kEntryContentFlag;
+            continue;
+        }
+        ++at;
+        fieldLength += 1;
+        dataLength += 1;
+        hasContent = true;
+        flags |= kEntryContentFlag;
+        inRow = 0;
+        if (keyField == field + 1) AppendKey(&p, &byte, 1);
+    }
+    reader->index = static_cast<int32_t>(at - buffer);
+    p.fieldsEnded = field;
+    p.fieldLengths[field] = fieldLength;
+    p.dataLength = dataLength;
+    p.insideQualifier = inside;
+    p.fieldHasContent = hasContent;
+    p.qualifiersInRow = inRow;
+    p.flags = flags;
+    return result;
 }
 
 }  // namespace
@@ -175,6 +382,7 @@ int16_t SetUpDataFileParser(const RecordDefinition* definition, const char* data
     SetPStr(d.recordDelimiter, record == 1 ? "\r\n" : record == 2 ? "\n" : "\r");
     d.keyField = FindKeyFieldNumber(definition, definition->keyField);
     FillSpecialBytes(parser);
+    parser->simpleDelimiters = HasSimpleDelimiters(d);
     return 0;
 }
 
@@ -204,7 +412,15 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
             if (reader->index >= reader->held) {
                 p.recordEnd = reader->end;
                 if (!reader->end) return 0;
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition));
                 break;
+            }
+            if (p.simpleDelimiters && p.mark == p.readPosition && p.qualifierMatch == 0 && p.recordMatch == 0 &&
+                p.fieldMatch == 0) {
+                const int32_t settled = SettleInBuffer(p, reader);
+                if (settled < 0) return static_cast<int16_t>(-settled);
+                if (settled == 1) break;
+                if (reader->index >= reader->held) continue;
             }
             if (p.mark == p.readPosition && p.qualifierMatch == 0 && p.recordMatch == 0 && p.fieldMatch == 0) {
                 // A run of plain data bytes is taken at once, with the same
@@ -247,6 +463,18 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
                         p.fieldHasContent = 0;
                         p.qualifiersInRow = 0;
                         p.dataLength += 1;
+                        break;
+                    }
+                    // A CR LF whose two bytes lie in the buffer, when neither
+                    // byte could start a field delimiter or the qualifier
+                    // instead, ends the record the same way.
+                    if (recordLength == 2 && byte == recordDelimiter[0] && reader->index + 1 < reader->held &&
+                        reader->buffer[reader->index + 1] == recordDelimiter[1] && byte != fieldDelimiter[0] &&
+                        (qualifierLength == 0 || recordDelimiter[1] != qualifier[0])) {
+                        reader->index += 2;
+                        p.fieldHasContent = 0;
+                        p.qualifiersInRow = 0;
+                        p.dataLength += 2;
                         break;
                     }
                     if (byte == fieldDelimiter[0] && fieldLength == 1 && byte != recordDelimiter[0]) {
@@ -298,6 +526,7 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
         if (!p.insideQualifier && byte == recordDelimiter[p.recordMatch]) {
             matched = true;
             if (++p.recordMatch == recordLength) {
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition) - recordLength);
                 p.fieldHasContent = 0;
                 p.insideQualifier = 0;
                 p.qualifiersInRow = 0;
@@ -315,6 +544,7 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
         if (!p.insideQualifier && byte == fieldDelimiter[p.fieldMatch]) {
             matched = true;
             if (++p.fieldMatch == fieldLength) {
+                TakePendingAsData(parser, RingDistance(p.mark, p.readPosition) - fieldLength);
                 p.delimiterLength = fieldLength;
                 p.mark = p.readPosition;
                 p.qualifiersInRow = 0;
@@ -368,6 +598,25 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
     if (vtTranslationOn && vtTranslation && vtTranslation[0] == 2 && vtTranslation[1] == '\\') {
         if (vtTranslation[2] == 'n') verticalTab = 13;
         else if (vtTranslation[2] == 'r') verticalTab = 10;
+    }
+    // Most fields hold neither a qualifier nor a vertical tab to translate:
+    // copied as they are, in one pass that looks for either.
+    const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
+    const int stop1 = useQualifier ? qualifier[1] : -1;
+    const int stop2 = verticalTab != 0x0B ? 0x0B : -1;
+    int32_t copied = 0;
+    if (stop1 < 0 && stop2 < 0) {
+        std::memcpy(destination, field, length);
+        copied = length;
+    } else {
+        while (copied < length && field[copied] != stop1 && field[copied] != stop2) {
+            destination[copied] = field[copied];
+            ++copied;
+        }
+    }
+    if (copied == length) {
+        ApplyImportTransTable(destination, &copied);
+        return copied;
     }
     int32_t out = 0;
     ForEachFieldTextByte(field, length, qualifierOn, qualifier, [&](uint8_t b) {

@@ -6,8 +6,12 @@
 // doubled qualifier stands for one qualifier character. The parser reads a
 // byte at a time through a 65-byte ring, so a record of any length is parsed
 // without holding it whole; bytes that only partly matched a delimiter are
-// looked at again one at a time. For each record it appends a RecordEntry
-// to the caller's batch.
+// looked at again one at a time. With one-byte delimiters (the record
+// delimiter may be CR LF) the part of a record that lies in the reader's
+// buffer is settled there in place, scanning for the next byte that matters
+// many bytes at a time, with the same result; the ring takes over where a
+// pattern straddles a refill. For each record it appends a RecordEntry to
+// the caller's batch.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +74,15 @@ struct DataFileParser {
     uint8_t fieldHasContent;
     uint8_t insideQualifier;
     // Bytes that may start the qualifier or a delimiter, outside [0] and
-    // inside [1] a qualifier: every other byte is plain data.
+    // inside [1] a qualifier: every other byte is plain data. The same as
+    // a list of up to three bytes each, for scanning many bytes at a time.
     uint8_t special[2][256];
+    uint8_t specialList[2][3];
+    uint8_t specialCount[2];
+    // The delimiters are single bytes (the record delimiter may be CR LF)
+    // that no other pattern starts with: whole runs of a record are then
+    // settled in place in the reader's buffer.
+    uint8_t simpleDelimiters;
 
     uint8_t recordWaiting;  // complete, but the batch had no room
     uint8_t recordEnd;      // the file ended with this record

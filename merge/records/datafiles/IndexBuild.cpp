@@ -15,12 +15,19 @@
 #include "records/datafiles/BufferedFile.h"
 #include "records/datafiles/DataFileChecks.h"
 #include "records/datafiles/DataFileParser.h"
+#include "records/datafiles/IndexBuildSteps.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/datafiles/RunMerge.h"
+#include "alerts/Alerts.h"
+#include "alerts/CaretParams.h"
+#include "strings/PMStringConversions.h"
+#include "strings/Numbers.h"
+#include "strings/PStrCopy.h"
 
 namespace {
 
 constexpr int16_t kProgressMessage = 16;
+constexpr const char* kUnclosedQualifierKey = "0x1B9E00kVNCVWarningUnclosedQualifier";
 constexpr int32_t kNumberRecordSize = 12;
 
 // One record of the record-number runs, in the machine's byte order.
@@ -118,7 +125,7 @@ int16_t WriteSortedBatch(uint8_t* const* elements, int32_t count, int32_t fixedL
 }
 
 int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, const char* dataFilePath,
-                       const IndexWorkFiles* files, int16_t* utf8, int16_t status) {
+                       const IndexWorkFiles* files, int16_t* utf8, int32_t* unclosed, int16_t status) {
     if (status != 0) return status;
     const IndexBuildBuffers sizes = UsableBufferSizes();
     BufferedFile* reader = nullptr;
@@ -163,7 +170,10 @@ int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, c
         if (batch.full || batch.end) {
             const bool last = batch.end && !parser->recordWaiting;
             status = flush(status);
-            if (last) break;
+            if (last) {
+                *unclosed = UnclosedQualifierRecord(*parser);
+                break;
+            }
         }
     }
     if (run) status = CloseRun(*run, list, kEngineRunListWrite, status);
@@ -219,15 +229,6 @@ void CopyDefinitionImage(uint8_t* image, const RecordDefinition* definition) {
     std::memset(image + accounts, 0, offsetof(RecordDefinition, name) - accounts);
 }
 
-int16_t WriteIndexHeader(int16_t descriptor, int16_t failure, int16_t status) {
-    if (status != 0) return status;
-    if (SetFilePos(descriptor, 1, 0, nullptr, 0) != 0) return failure;
-    int32_t count = kIndexHeaderSize;
-    if (WriteFile(descriptor, EngineWork.indexHeader, &count, nullptr, 0) != 0 || count != kIndexHeaderSize)
-        return failure;
-    return 0;
-}
-
 struct GroupState {
     bool open;
     int32_t index;
@@ -252,7 +253,56 @@ int16_t CloseGroup(GroupState& group, BufferedFile* keyIndex, BufferedFile* keyG
     return status;
 }
 
+// One warning when the data file ends inside a text qualifier: the rest of
+// the file after it became one record. Interactive builds ask whether to
+// go on (false for Abort); otherwise, and in a job that came over the bus,
+// the warning is shown or logged and the build goes on.
+bool WarnUnclosedQualifier(const RecordDefinition* definition, int32_t record, uint8_t interactive) {
+    PStr255 text;
+    CopyCStrToPStrEncoded(kUnclosedQualifierKey, text);
+    PStr255 qualifier;
+    const uint8_t qualifierLength = definition->textQualifier[0] < 31 ? definition->textQualifier[0] : 31;
+    CopySpanToPStr(qualifier, qualifierLength, definition->textQualifier + 1, sizeof qualifier);
+    PStr255 number;
+    NumToPStr(record + 1, number);
+    ReplaceCaretParams(text, qualifier, number, nullptr);
+    if (interactive && !MergeQuestionsSkipped()) return AskAbortOrContinue(text, false, 2);
+    PMString shown;
+    MakePMStringFromPStr(shown, text, false);
+    ShowWarningAlertPM(shown);
+    return true;
+}
+
 }  // namespace
+
+int16_t WriteIndexHeader(int16_t descriptor, int16_t failure, int16_t status) {
+    if (status != 0) return status;
+    if (SetFilePos(descriptor, 1, 0, nullptr, 0) != 0) return failure;
+    int32_t count = kIndexHeaderSize;
+    if (WriteFile(descriptor, EngineWork.indexHeader, &count, nullptr, 0) != 0 || count != kIndexHeaderSize)
+        return failure;
+    return 0;
+}
+
+int16_t FillIndexHeader(const RecordDefinition* definition, const char* dataFilePath, int16_t utf8,
+                        int16_t status) {
+    status = AllocateIndexHeaderBuffer(status);
+    if (status != 0) return status;
+    auto* header = reinterpret_cast<IndexFileHeader*>(EngineWork.indexHeader);
+    std::memset(header, 0, sizeof *header);
+    SetSignature(header->signature);
+    CopyDefinitionImage(header->definition, definition);
+    std::strncpy(header->dataFilePath, dataFilePath, sizeof header->dataFilePath - 1);
+    header->utf8 = utf8;
+    uint32_t date = 0;
+    if (GetFileModDate(dataFilePath, &date) != 0) return kEngineDataFileDate;
+    header->dataFileDate = date;
+    return 0;
+}
+
+int32_t UnclosedQualifierRecord(const DataFileParser& parser) {
+    return parser.insideQualifier && parser.recordNumber > 0 ? parser.recordNumber - 1 : -1;
+}
 
 IndexBuildBuffers& IndexBuildBufferSizes() {
     static IndexBuildBuffers sizes = kDefaultIndexBuildBuffers;
@@ -425,17 +475,9 @@ int16_t BuildDataFileIndex(MemPoolPage** pool, const RecordDefinition* definitio
     if (status != 0) return status;
 
     // Second pass: the header, then the blocks.
-    status = AllocateIndexHeaderBuffer(status);
+    status = FillIndexHeader(definition, dataFilePath, utf8, status);
     if (status != 0) return status;
     auto* header = reinterpret_cast<IndexFileHeader*>(EngineWork.indexHeader);
-    std::memset(header, 0, sizeof *header);
-    SetSignature(header->signature);
-    CopyDefinitionImage(header->definition, definition);
-    std::strncpy(header->dataFilePath, dataFilePath, sizeof header->dataFilePath - 1);
-    header->utf8 = utf8;
-    uint32_t date = 0;
-    if (GetFileModDate(dataFilePath, &date) != 0) return kEngineDataFileDate;
-    header->dataFileDate = date;
     int32_t size1 = 0, size2 = 0, size3 = 0;
     status = WorkFileSize(files->keyIndex, &size1, kEngineKeyIndexRead);
     status = status ? status : WorkFileSize(files->keyGroups, &size2, kEngineKeyGroupsRead);
@@ -565,20 +607,32 @@ int16_t RebuildDataFileIndex(const RecordDefinition* definition, DataSource* sou
     status = CheckDataFileAgainstDefinition(definition, interactive, dataFilePath, &goOn, sourceStatus, message,
                                             status);
     if (status == 0 && goOn) {
-        int16_t utf8 = 0;
-        status = FormSortedRuns(&pool, definition, dataFilePath, &files, &utf8, status);
-        status = ShowProgressMessage(kProgressMessage, 20, status);
-        status = MergeSortedRuns(&pool, files.runList, files.runs, definition->useKeyfieldCase, status);
-        status = ShowProgressMessage(kProgressMessage, 40, status);
-        status = BuildDataFileIndex(&pool, definition, dataFilePath, &files, utf8, status);
-        status = ShowProgressMessage(kProgressMessage, 60, status);
-        if (numbers) {
-            status = SortRecordNumberRuns(files.numberRuns, files.numberRecords, status);
-            status = ShowProgressMessage(kProgressMessage, 80, status);
-            status = AppendRecordNumberTable(files.numberRecords, files.newIndex, status);
+        // In memory when the entries fit the budget, else through the work files.
+        InMemoryBuild inMemory{0, -1};
+        status = BuildIndexInMemory(definition, dataFilePath, &files, numbers, UsableBufferSizes().memoryBudget,
+                                    &inMemory, status);
+        int32_t unclosed = inMemory.unclosedQualifier;
+        if (status == 0 && !inMemory.built) {
+            int16_t utf8 = 0;
+            status = FormSortedRuns(&pool, definition, dataFilePath, &files, &utf8, &unclosed, status);
+            status = ShowProgressMessage(kProgressMessage, 20, status);
+            status = MergeSortedRuns(&pool, files.runList, files.runs, definition->useKeyfieldCase, status);
+            status = ShowProgressMessage(kProgressMessage, 40, status);
+            status = BuildDataFileIndex(&pool, definition, dataFilePath, &files, utf8, status);
+            status = ShowProgressMessage(kProgressMessage, 60, status);
+            if (numbers) {
+                status = SortRecordNumberRuns(files.numberRuns, files.numberRecords, status);
+                status = ShowProgressMessage(kProgressMessage, 80, status);
+                status = AppendRecordNumberTable(files.numberRecords, files.newIndex, status);
+            }
         }
         status = ShowProgressMessage(kProgressMessage, 100, status);
-        if (status == 0 && RenameFile(files.newIndex, source->indexPath, 0) != 0) status = kEngineTempReplace;
+        if (status == 0 && unclosed >= 0) {
+            const bool goOnAfterWarning = WarnUnclosedQualifier(definition, unclosed, interactive);
+            *sourceStatus = goOnAfterWarning ? kSourceContinued : kSourceAborted;
+            goOn = goOnAfterWarning;
+        }
+        if (status == 0 && goOn && RenameFile(files.newIndex, source->indexPath, 0) != 0) status = kEngineTempReplace;
     }
     DeleteIndexTempFiles(&files);
     DisposePool(&pool);

@@ -9,12 +9,19 @@
 // the group}). Keys compare as unsigned bytes with a-z upper-cased unless
 // the definition's useKeyfieldCase is on; equal keys keep file order.
 //
-// The build is an external merge sort over work files in the index file's
-// folder with fixed buffers, so memory does not grow with the data file. It
-// writes "ix.tmp" and only then lets it replace the index file, so readers
-// never see a half-written index and a failed build leaves the old one.
-// Work files are created with creator "VnXt" and type "BINA" and deleted
-// when the build ends, whatever happened.
+// The build sorts the data file's entries in memory when they fit the
+// build's memory budget, and walks them once writing the header and the
+// blocks into the new file. A larger data file goes through an external
+// merge sort over work files in the index file's folder with fixed
+// buffers, so memory never grows with the data file beyond the budget.
+// Both ways write the same bytes. The build writes "ix.tmp" and only then
+// lets it replace the index file, so readers never see a half-written index
+// and a failed build leaves the old one. Work files are created with
+// creator "VnXt" and type "BINA" and deleted when the build ends, whatever
+// happened.
+//
+// An open index maps the index file and its data file into memory where
+// the system allows, and reads them into buffers where it does not.
 //
 // Everything read from an index file is bounds-checked: a damaged file
 // gives the read code of its block, never a read outside a buffer.
@@ -46,16 +53,21 @@ struct IndexBuildBuffers {
     int32_t blockFile;           // the other work files
     int32_t numberBatchEntries;  // 12-byte records sorted in memory at a time
     int32_t blockCopy;
+    // Bytes a build may hold to sort every entry in memory and write the
+    // index in one walk; a data file whose entries need more is sorted
+    // through the work files with the fixed buffers above. 0: always so.
+    int64_t memoryBudget;
 };
 
-// The sizes in force by default (about 12 MB while a build runs): a million
+// The sizes in force by default: data files whose entries fit 256 MB sort
+// in memory; beyond that the external sort takes about 12 MB, and a million
 // records sort in about twenty runs that merge in one pass.
 inline constexpr IndexBuildBuffers kDefaultIndexBuildBuffers{
-    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16};
-// Small buffers merged two runs at a time (about 200 KB): the same index
-// files, after many more passes.
+    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16, int64_t{256} << 20};
+// Small buffers merged two runs at a time (about 200 KB), never sorting in
+// memory: the same index files, after many more passes.
 inline constexpr IndexBuildBuffers kCompactIndexBuildBuffers{32768, 16384, 512, 32768, 2,
-                                                             16384, 16384, 32768, 1365, 32768};
+                                                             16384, 16384, 32768, 1365, 32768, 0};
 IndexBuildBuffers& IndexBuildBufferSizes();
 // The sizes in force, raised where one is too small to hold an entry.
 IndexBuildBuffers UsableBufferSizes();
@@ -76,7 +88,7 @@ struct IndexWorkFiles {
 // Opening and reading ------------------------------------------------------
 
 // The DataSource's FileDataSource, opening its index file when it has none:
-// reads the header and loads blocks 1 to 4 whole and the data file. An
+// reads the header and maps (or loads) blocks 1 to 4 whole and the data file. An
 // index file that cannot be opened, or whose header is short or lacks the
 // signature, gives 0 and no FileDataSource (it is rebuilt). 9 header read,
 // 10 memory; 1..6, 180, 181 the blocks; 7, 8 the data file.

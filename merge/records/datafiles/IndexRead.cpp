@@ -9,6 +9,7 @@
 #include "files/FileQueries.h"
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
+#include "records/datafiles/MappedFile.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
@@ -31,6 +32,12 @@ int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t
     cache = IndexBlockCache{offset, size, nullptr, 0, 0, 0};
     if (offset < kIndexHeaderSize || size < 0 || static_cast<int64_t>(offset) + size > fileSize)
         return kBlockRead[block];
+    if (source->indexMapping.bytes && size > 0) {
+        cache.buffer = const_cast<uint8_t*>(source->indexMapping.bytes) + offset;
+        cache.bufferSize = size;
+        cache.windowEnd = size;
+        return 0;
+    }
     cache.buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
     if (!cache.buffer) return kBlockMemory[block];
     cache.bufferSize = size;
@@ -42,6 +49,11 @@ int16_t LoadBlock(MemPoolPage** pool, FileDataSource* source, int block, int32_t
     return 0;
 }
 
+bool IsMapped(const MappedFile& mapping, const uint8_t* buffer) {
+    return mapping.bytes && buffer >= mapping.bytes && buffer < mapping.bytes + mapping.size;
+}
+
+// The data file whole: mapped, or read into a buffer where mapping fails.
 int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status) {
     if (status != 0) return status;
     DataFileCache& data = source->data;
@@ -53,15 +65,21 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
     data.descriptor = descriptor;
     int32_t size = 0;
     if (GetFileEOF(descriptor, &size, nullptr, 0) != 0) status = kEngineDataCacheRead;
-    uint8_t* buffer = status == 0 ? static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool)) : nullptr;
-    if (status == 0 && !buffer) status = kEngineDataCacheMemory;
-    int32_t count = size;
-    if (status == 0 && (ReadFile(descriptor, buffer, &count, nullptr, 0) != 0 || count != size))
-        status = kEngineDataCacheRead;
+    uint8_t* buffer = nullptr;
+    if (status == 0 && MapFileForReading(descriptor, size, &source->dataMapping))
+        buffer = const_cast<uint8_t*>(source->dataMapping.bytes);
+    if (status == 0 && !buffer) {
+        buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
+        if (!buffer) status = kEngineDataCacheMemory;
+        int32_t count = size;
+        if (status == 0 && (ReadFile(descriptor, buffer, &count, nullptr, 0) != 0 || count != size))
+            status = kEngineDataCacheRead;
+    }
     CloseFile(descriptor);
     data.descriptor = 0;
     if (status != 0) {
-        DisposePoolPtr(buffer, pool);
+        if (!IsMapped(source->dataMapping, buffer)) DisposePoolPtr(buffer, pool);
+        UnmapFile(&source->dataMapping);
         return status;
     }
     data.buffer = buffer;
@@ -72,8 +90,11 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
 }
 
 void FreeFileSource(MemPoolPage** pool, FileDataSource* source) {
-    for (IndexBlockCache& cache : source->blocks) DisposePoolPtr(cache.buffer, pool);
-    DisposePoolPtr(source->data.buffer, pool);
+    for (IndexBlockCache& cache : source->blocks)
+        if (!IsMapped(source->indexMapping, cache.buffer)) DisposePoolPtr(cache.buffer, pool);
+    if (!IsMapped(source->dataMapping, source->data.buffer)) DisposePoolPtr(source->data.buffer, pool);
+    UnmapFile(&source->indexMapping);
+    UnmapFile(&source->dataMapping);
     if (source->data.descriptor > 0) CloseFile(source->data.descriptor);
     if (source->indexFile >= 0) CloseFile(source->indexFile);
     DisposePoolPtr(source, pool);
@@ -136,6 +157,50 @@ bool KeyGroup(const FileDataSource* source, int64_t group, int32_t* first, int32
     *bytes = LoadInt32(head + 4);
     *key = head + 8;
     return true;
+}
+
+// Reading records one after another by number walks block 4 in order but
+// the key groups, the descriptors and the records' bytes in key order, all
+// over memory. So while that goes on, the records a few numbers ahead are
+// fetched in stages, each stage reading only what an earlier one fetched.
+// The stages read a byte of each line instead of hinting a prefetch: a
+// hint is dropped when its page is not in the address cache, which in a
+// large index it rarely is.
+inline void Touch(const uint8_t* at) { (void)*reinterpret_cast<const volatile uint8_t*>(at); }
+
+void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
+    auto groupOf = [source](int64_t n, const uint8_t** entry) -> const uint8_t* {
+        *entry = BlockBytes(source, kNumbers, 8 * n, 8);
+        return *entry ? BlockBytes(source, kKeyIndex, 8 * static_cast<int64_t>(LoadInt32(*entry)), 8) : nullptr;
+    };
+    auto descriptorOf = [source, &groupOf](int64_t n) -> const uint8_t* {
+        const uint8_t* entry = nullptr;
+        const uint8_t* index = groupOf(n, &entry);
+        const uint8_t* group = index ? BlockBytes(source, kKeyGroups, LoadInt32(index), 8) : nullptr;
+        return group ? BlockBytes(source, kDescriptors, static_cast<int64_t>(LoadInt32(group)) + LoadInt32(entry + 4),
+                                  kDescriptorFieldsAt)
+                     : nullptr;
+    };
+    const uint8_t* entry = nullptr;
+    if (const uint8_t* index = groupOf(number + 48, &entry)) Touch(index);
+    if (const uint8_t* index = groupOf(number + 32, &entry)) {
+        if (const uint8_t* group = BlockBytes(source, kKeyGroups, LoadInt32(index), 8)) Touch(group);
+    }
+    if (const uint8_t* descriptor = descriptorOf(number + 16)) {
+        Touch(descriptor);
+        __builtin_prefetch(descriptor + 64);
+    }
+    if (const uint8_t* descriptor = descriptorOf(number + 8)) {
+        const DataFileCache& data = source->data;
+        const int64_t offset = LoadInt32(descriptor + 8);
+        const int64_t length = LoadInt32(descriptor + 12);
+        if (data.buffer && offset >= data.windowStart && length > 0 && offset + length <= data.windowEnd) {
+            // The record's lines, up to four.
+            const uint8_t* record = data.buffer + (offset - data.windowStart);
+            Touch(record);
+            for (int64_t at = 64; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
+        }
+    }
 }
 
 int16_t RecordBytes(const FileDataSource* source, const uint8_t* descriptor, const uint8_t** record) {
@@ -203,6 +268,7 @@ int16_t OpenIndexFile(MemPoolPage** pool, DataSource* source, const RecordDefini
         return 0;
     }
     const IndexFileHeader& h = opened->header;
+    MapFileForReading(descriptor, fileSize, &opened->indexMapping);
     status = LoadBlock(pool, opened, kKeyIndex, h.block1Offset, h.block1Size, fileSize, status);
     status = LoadBlock(pool, opened, kKeyGroups, h.block2Offset, h.block2Size, fileSize, status);
     status = LoadBlock(pool, opened, kDescriptors, h.block3Offset, h.block3Size, fileSize, status);
@@ -253,24 +319,10 @@ int64_t LastRecordEnd(FileDataSource* source) {
     return furthest;
 }
 
-// Bytes at the very end of a data file that had only begun a delimiter or
-// the qualifier when the file ended belong to no record, so the file is
-// longer than its last record by them.
-bool IsUnfinishedPattern(const uint8_t* tail, int64_t length, const RecordDefinition* definition) {
-    uint8_t field[kDelimiterCapacity], qualifier[kDelimiterCapacity];
-    if (BuildDelimiterStrings(definition, field, qualifier, 0) != 0) return false;
-    static constexpr uint8_t kCRLF[] = {2, '\r', '\n'};
-    const bool crlf = definition->osType == 1 || definition->osType == 3;  // automatic may have found CR LF
-    const uint8_t* const patterns[] = {field, qualifier, crlf ? kCRLF : nullptr};
-    for (const uint8_t* pattern : patterns)
-        if (pattern && length < pattern[0] && std::memcmp(tail, pattern + 1, length) == 0) return true;
-    return false;
-}
-
 // Whether the data cache holds the file the index was built from, as the
 // file is now: the same size on disk and in the cache, and the size the
 // file had when it was indexed (the end of its last record).
-bool HoldsIndexedDataFile(FileDataSource* source, const RecordDefinition* definition) {
+bool HoldsIndexedDataFile(FileDataSource* source) {
     const DataFileCache& data = source->data;
     if (FileUtils::GetFileSize(IDFile(source->header.dataFilePath)) != data.fileSize) return false;
     if (!source->indexedEndKnown) {
@@ -278,8 +330,7 @@ bool HoldsIndexedDataFile(FileDataSource* source, const RecordDefinition* defini
         source->indexedEndKnown = 1;
     }
     const int64_t end = source->indexedEnd;
-    if (end < 0 || end > data.fileSize) return false;
-    return end == data.fileSize || IsUnfinishedPattern(data.buffer + end, data.fileSize - end, definition);
+    return end >= 0 && end == data.fileSize;
 }
 
 }  // namespace
@@ -297,8 +348,7 @@ int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definitio
     if (date != source->header.dataFileDate) return 0;
     if (source->header.block4Offset == 0 && EnginePrefs().recordNumberTable) return 0;
     if (!SameIndexSettings(source->header.definition, reinterpret_cast<const uint8_t*>(definition))) return 0;
-    // The settings are the index's, so the definition names its delimiters.
-    if (!HoldsIndexedDataFile(source, definition)) return 0;
+    if (!HoldsIndexedDataFile(source)) return 0;
     std::memcpy(&source->definition, definition, sizeof(RecordDefinition));
     *current = 1;
     return 0;
@@ -317,6 +367,8 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
+        if (number == static_cast<int64_t>(source->lastNumberFound) + 1) FetchAheadByNumber(source, number);
+        source->lastNumberFound = static_cast<int32_t>(number);
         const uint8_t* entry = BlockBytes(source, kNumbers, 8 * number, 8);
         int32_t first = 0, bytes = 0;
         const uint8_t* groupKey = nullptr;

@@ -95,7 +95,12 @@ int16_t SaveRecordDefinitionSlug(int16_t status) {
     if (document.IsNil()) return 0;
     if (!StoreName(document)) return 0;
     MemHandle text = nullptr;
-    WriteRecordDefinitionToHandle(GetCurrentRecordDefinitionName(), &text, 0);
+    if (const int16_t written = WriteRecordDefinitionToHandle(GetCurrentRecordDefinitionName(), &text, 0)) {
+        // A definition that cannot be written (a value its text cannot
+        // carry) leaves the copy the document carries as it was.
+        ShowRecordDefinitionSaveError(written);
+        return 0;
+    }
     StoreCarriedText(document, text);
     if (text) DisposeHandle(text);
     return 0;
@@ -116,7 +121,10 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
     }
     if (!CarryDefinitionWithDocument) return;
     MemHandle text = nullptr;
-    WriteRecordDefinitionToHandle(current, &text, 0);
+    if (const int16_t written = WriteRecordDefinitionToHandle(current, &text, 0)) {
+        ShowRecordDefinitionSaveError(written);  // the carried copy stays as it was
+        return;
+    }
     if (!text) {
         // Not in the loaded set: a carried copy of the same name stays.
         MemHandle carried = nullptr;

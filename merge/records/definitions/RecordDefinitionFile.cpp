@@ -171,7 +171,7 @@ int16_t ClearRecordDefinitionSet(int16_t status) {
 int16_t SaveAndClearRecordDefinitionSet(int16_t status) {
     if (status) return status;
     const int16_t saved = SaveRecordDefinitionsIfDirty(0);
-    if (saved) ShowErrorAlert(nullptr, saved);
+    ShowRecordDefinitionSaveError(saved);
     ClearRecordDefinitionSet(0);
     return saved;
 }
@@ -209,6 +209,48 @@ int16_t LoadRecordDefinitions(uint8_t recreate, uint8_t* outByte, uint8_t* outNa
     const int16_t loaded = LoadRecordDefinitionFile(recreate, &LoadedRecordDefinitionSets, outByte, 0);
     if (!LoadedRecordDefinitionSets) return loaded;
     return ChooseCurrentDefinition(outName, EnsureDefaultEntries(0, loaded));
+}
+
+namespace {
+
+PMString PlatformText(const std::string& bytes) {
+    PStr255 text;
+    CopySpanToPStr(text, static_cast<int32_t>(bytes.size()), bytes.data(), sizeof text);
+    PMString result;
+    MakePMStringFromPStr(result, text, false);
+    return result;
+}
+
+const char* RefusalKey(RefusedValue reason) {
+    switch (reason) {
+    case RefusedValue::LineBreak:
+        return "0x1B9E00kVNCVErrorDefinitionValueLineBreak";
+    case RefusedValue::NulByte:
+        return "0x1B9E00kVNCVErrorDefinitionValueNulByte";
+    case RefusedValue::Colon:
+        return "0x1B9E00kVNCVErrorDefinitionFieldNameColon";
+    case RefusedValue::NoName:
+        return "0x1B9E00kVNCVErrorDefinitionWithoutName";
+    case RefusedValue::None:
+        break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ShowRecordDefinitionSaveError(int16_t status) {
+    if (!status) return;
+    const RecordDefinitionRefusal& refusal = LastRecordDefinitionRefusal();
+    const char* key = status == 47 ? RefusalKey(refusal.reason) : nullptr;
+    if (!key) {
+        ShowErrorAlert(nullptr, status);
+        return;
+    }
+    const PMString definition = PlatformText(refusal.definition);
+    const PMString where = PlatformText(refusal.reason == RefusedValue::Colon ? refusal.value : refusal.entry);
+    const PMString keyword = PMString(refusal.keyword.c_str(), PMString::kNoTranslate);
+    ShowErrorAlertKeyParams(key, &definition, &keyword, &where);
 }
 
 int16_t SaveRecordDefinitionsIfDirty(int16_t status) {

@@ -117,15 +117,19 @@ int16_t TokenizeRecordDefinitionText(RecordDefinitionTokenState* state, const ui
 }
 
 std::string UnquoteTokenWhole(const uint8_t* token, int32_t length, uint8_t* quoted) {
+    // Every marker goes, however many there are: a value never keeps a NUL
+    // byte, so that text with unbalanced quotes is written back quoted and
+    // reads back the same instead of gaining markers at every save.
     int32_t markers = 0;
-    for (int32_t i = 0; i < length; ++i)
-        if (token[i] == 0) ++markers;
-    const bool isQuoted = markers == 2;
     std::string value;
-    value.reserve(static_cast<std::size_t>(length));
-    for (int32_t i = 0; i < length; ++i)
-        if (!(isQuoted && token[i] == 0)) value.push_back(static_cast<char>(token[i]));
-    if (quoted) *quoted = isQuoted ? 1 : 0;
+    value.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
+    for (int32_t i = 0; i < length; ++i) {
+        if (token[i] == 0)
+            ++markers;
+        else
+            value.push_back(static_cast<char>(token[i]));
+    }
+    if (quoted) *quoted = markers == 2 ? 1 : 0;
     return value;
 }
 

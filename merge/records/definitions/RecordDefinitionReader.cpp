@@ -281,10 +281,12 @@ void FieldEntries(RecordDefinition* d, const Statement& s) {
         int32_t number = 0;
         if (ParseDecimalLong(token.bytes, colon, &number) != 0 || number < INT16_MIN || number > INT16_MAX)
             continue;
-        int32_t end = colon + 1;
+        // The name runs from after the colon to the next one; a value without
+        // a colon has none (and nothing past the token is looked at).
+        const int32_t start = colon < token.length ? colon + 1 : token.length;
+        int32_t end = start;
         while (end < token.length && token.bytes[end] != ':') ++end;
-        const int32_t start = colon + 1 < token.length ? colon + 1 : token.length;
-        const int32_t span = end > start ? end - start : 0;
+        const int32_t span = end - start;
         uint8_t quoted = 0;
         const std::string text = UnquoteTokenWhole(token.bytes + start, span, &quoted);
         uint8_t name[32] = {0};

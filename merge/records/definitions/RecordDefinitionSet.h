@@ -95,6 +95,10 @@ int16_t LoadRecordDefinitionFile(uint8_t recreate, RecordDefinitionSet** sets, u
 // current definition chosen (the built-in one in SingleDefinitionMode, else
 // the first); its name goes to `outName` (32 bytes).
 int16_t LoadRecordDefinitions(uint8_t recreate, uint8_t* outByte, uint8_t* outName, int16_t status);
+// Shows what a save that gave `status` failed of (nothing for 0): for a value
+// the text cannot carry, which value of which definition and why; otherwise
+// the numbered error text.
+void ShowRecordDefinitionSaveError(int16_t status);
 // Writes the loaded set when it is dirty.
 int16_t SaveRecordDefinitionsIfDirty(int16_t status);
 // Writes every definition to "rds.tmp" beside the set's file and puts it in

@@ -14,8 +14,8 @@
 // 41/317/42/44/43/98 no memory for a definition, its empty rule data, a
 // signature, an extraction record, a search criteria, a style record;
 // 313/314/315 hexadecimal block: no memory, bad byte, odd digit count;
-// 47 writing failed (also when a password cannot be protected), 135 the
-// output handle cannot grow.
+// 47 writing failed (also when a password cannot be protected or a value
+// cannot be carried by the text), 135 the output handle cannot grow.
 #pragma once
 
 #include <cstdint>
@@ -82,9 +82,9 @@ void ResetRecordDefinitionTokenState(RecordDefinitionTokenState* state);
 int16_t TokenizeRecordDefinitionText(RecordDefinitionTokenState* state, const uint8_t* bytes, int32_t length,
                                      int32_t* consumed, uint8_t* signatureSeen, int16_t status);
 
-// The value text of a token (at most 255 bytes, into a 256-byte buffer):
-// with exactly two quote markers the markers go, otherwise the token is the
-// value unchanged. `quoted` (may be null) tells which case it was.
+// The value text of a token (at most 255 bytes, into a 256-byte buffer): the
+// token without its quote markers, however many it holds. `quoted` (may be
+// null) tells whether it held exactly two.
 void UnquoteToken(const uint8_t* token, int32_t length, uint8_t* value, uint8_t* quoted);
 // The same value without the 255-byte ceiling (paths, protected texts).
 std::string UnquoteTokenWhole(const uint8_t* token, int32_t length, uint8_t* quoted);
@@ -102,8 +102,27 @@ int16_t ReadRecordDefinitionStream(int16_t file, MemHandle handle, RecordDefinit
 
 // Writes one definition as text to `file` (when > 0) and to the end of
 // `handle` (when not null), line by line; on an error both hold the lines
-// written before it.
+// written before it. Every value is quoted and escaped so that it reads back
+// as it is; a value the text cannot carry at all stops the write with 47 and
+// is described by LastRecordDefinitionRefusal.
 int16_t WriteRecordDefinition(const RecordDefinition* definition, int16_t file, MemHandle handle, int16_t status);
+
+// Why a value cannot be carried: the reader drops line breaks wherever they
+// stand, takes a NUL byte for a quote and ends a field name at a colon; a
+// definition without a name is not opened at all.
+enum class RefusedValue : uint8_t { None, LineBreak, NulByte, Colon, NoName };
+
+struct RecordDefinitionRefusal {
+    RefusedValue reason = RefusedValue::None;
+    std::string definition;  // the definition's name
+    std::string entry;       // the entry whose value it is (the definition's name for its own values)
+    std::string keyword;     // the statement that would carry it
+    std::string value;       // the field name, for a refused field name
+};
+
+// The refusal of the last WriteRecordDefinition (reason None when it refused
+// nothing). Main thread only, like the writer.
+const RecordDefinitionRefusal& LastRecordDefinitionRefusal();
 
 // Writes one line: `indent` tabs, the values, then " keyword;" (nothing when
 // the keyword is empty or null; a line without values has no space before the

@@ -13,6 +13,37 @@ namespace {
 constexpr std::size_t kFieldLineWidth = 80;
 constexpr int kHexDigitsPerLine = 80;
 
+RecordDefinitionRefusal gRefusal;
+
+// A byte the reader takes for syntax: the value must be quoted to keep it.
+bool NeedsQuotes(const uint8_t* bytes, std::size_t length) {
+    if (length == 0) return true;  // an empty unquoted value would be no token at all
+    for (std::size_t i = 0; i < length; ++i) {
+        switch (bytes[i]) {
+        case ' ':
+        case '\t':
+        case ',':
+        case ';':
+        case '"':
+        case '\'':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// What no quoting or escaping carries through the reader: it drops line
+// breaks wherever they stand and takes a NUL byte for a quote.
+RefusedValue Uncarried(const uint8_t* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') return RefusedValue::LineBreak;
+        if (bytes[i] == 0) return RefusedValue::NulByte;
+    }
+    return RefusedValue::None;
+}
+
 std::string Escaped(const uint8_t* bytes, std::size_t length) {
     std::string out;
     out.reserve(length + 8);
@@ -28,6 +59,7 @@ std::string Escaped(const uint8_t* bytes, std::size_t length) {
 class Values {
 public:
     Values& Quoted(const uint8_t* bytes, std::size_t length) {
+        Check(bytes, length);
         Next();
         text_ += '"';
         text_ += Escaped(bytes, length);
@@ -36,24 +68,18 @@ public:
     }
     Values& Quoted(const uint8_t* pstr) { return Quoted(pstr + 1, pstr[0]); }
     Values& Quoted(const std::string& s) { return Quoted(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
-    // Words, numbers and the signature: quoted only when a space stands
-    // anywhere but at their end.
+    // Words, the signature and the database paths: quoted whenever they
+    // hold a byte the reader would take for a separator or a quote (a
+    // trailing space too, which unquoted would be lost).
     Values& Word(const uint8_t* bytes, std::size_t length) {
-        const void* space = length > 1 ? std::memchr(bytes, ' ', length - 1) : nullptr;
-        if (space) return Quoted(bytes, length);
+        if (NeedsQuotes(bytes, length)) return Quoted(bytes, length);
+        Check(bytes, length);
         Next();
         text_ += Escaped(bytes, length);
         return *this;
     }
     Values& Word(const char* word) { return Word(reinterpret_cast<const uint8_t*>(word), std::strlen(word)); }
-    // Database paths: quoted when they hold a space anywhere.
-    Values& Path(const char* path) {
-        const std::size_t length = std::strlen(path);
-        if (std::memchr(path, ' ', length)) return Quoted(reinterpret_cast<const uint8_t*>(path), length);
-        Next();
-        text_ += Escaped(reinterpret_cast<const uint8_t*>(path), length);
-        return *this;
-    }
+    Values& Path(const char* path) { return Word(reinterpret_cast<const uint8_t*>(path), std::strlen(path)); }
     Values& Number(int32_t value) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -69,12 +95,18 @@ public:
     }
 
     const std::string& Text() const { return text_; }
+    // The first value that cannot be carried, if any.
+    RefusedValue Refused() const { return refused_; }
 
 private:
+    void Check(const uint8_t* bytes, std::size_t length) {
+        if (refused_ == RefusedValue::None) refused_ = Uncarried(bytes, length);
+    }
     void Next() {
         if (!text_.empty()) text_ += ' ';
     }
     std::string text_;
+    RefusedValue refused_ = RefusedValue::None;
 };
 
 std::size_t CTextLength(const char* text, std::size_t capacity) {
@@ -117,10 +149,18 @@ class LineWriter {
 public:
     static constexpr std::size_t kHandleBatch = 64 * 1024;
 
-    LineWriter(int16_t file, MemHandle handle) : file_(file), handle_(handle) {}
+    LineWriter(const RecordDefinition* definition, int16_t file, MemHandle handle)
+        : definition_(definition), file_(file), handle_(handle) {}
+
+    // The entry whose lines follow, named in a refusal.
+    void Entry(const uint8_t* name) { entry_ = name; }
 
     void Line(int indent, const Values& values, const char* keyword, int blankLines = 0) {
         if (status_) return;
+        if (values.Refused() != RefusedValue::None) {
+            Refuse(values.Refused(), keyword);
+            return;
+        }
         const std::string& text = values.Text();
         const std::string line = FormatLine(reinterpret_cast<const uint8_t*>(text.data()),
                                             static_cast<int32_t>(text.size()), keyword, indent, blankLines);
@@ -133,6 +173,17 @@ public:
     void Blank() { Line(0, Values(), nullptr); }
     void Fail(int16_t status) {
         if (!status_) status_ = status;
+    }
+    // A value the text cannot carry: the write stops rather than cut it.
+    void Refuse(RefusedValue reason, const char* keyword, const uint8_t* value = nullptr) {
+        if (status_) return;
+        status_ = 47;
+        gRefusal.reason = reason;
+        gRefusal.definition.assign(reinterpret_cast<const char*>(definition_->name + 1), definition_->name[0]);
+        const uint8_t* entry = entry_ ? entry_ : definition_->name;
+        gRefusal.entry.assign(reinterpret_cast<const char*>(entry + 1), entry[0]);
+        gRefusal.keyword = keyword ? keyword : "";
+        gRefusal.value = value ? std::string(reinterpret_cast<const char*>(value + 1), value[0]) : std::string();
     }
     // Hands the gathered lines to the handle; the status of the whole write.
     int16_t Finish() {
@@ -149,6 +200,8 @@ private:
         pending_.clear();
     }
 
+    const RecordDefinition* definition_;
+    const uint8_t* entry_ = nullptr;
     int16_t file_;
     MemHandle handle_;
     std::string pending_;
@@ -187,6 +240,11 @@ void WriteFieldTable(LineWriter& out, const RecordDefinition* d) {
     // greedily up to the width, and an over-long entry stands alone.
     std::string line;
     for (int i = 0; i < count; ++i) {
+        // The name ends at a colon when read.
+        const uint8_t* name = d->fieldName[i].name;
+        if (std::memchr(name + 1, ':', name[0])) return out.Refuse(RefusedValue::Colon, "fieldName", name);
+        const RefusedValue uncarried = Uncarried(name + 1, name[0]);
+        if (uncarried != RefusedValue::None) return out.Refuse(uncarried, "fieldName", name);
         std::string piece = Values().Number(d->fieldName[i].number).Text() + ":";
         piece += Values().Quoted(d->fieldName[i].name).Text();
         if (i + 1 < count) piece += ',';
@@ -233,6 +291,9 @@ void WriteQuotedIfAny(LineWriter& out, const uint8_t* text, const char* keyword)
 }
 
 void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
+    // Without a name the reader would not open it, and its entries would join
+    // the definition before it.
+    if (d->name[0] == 0) return out.Refuse(RefusedValue::NoName, "recordDefinition");
     out.Line(0, Values().Quoted(d->name), "recordDefinition", 1);
     const uint8_t* signature = d->signature;
     if (signature && signature[0])
@@ -244,7 +305,8 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     WriteQuotedIfAny(out, d->odbcDataSourceName, "odbcDataSourceName");
     WriteQuotedIfAny(out, d->odbcUserId, "odbcUserId");
     WritePassword(out, d->odbcPassword, "odbcPassword");
-    WriteQuotedIfAny(out, d->httpDataSourceName, "httpDataSourceName");
+    // Written even when empty: a text without it reads back the default "URL".
+    out.Line(1, Values().Quoted(d->httpDataSourceName), "httpDataSourceName");
     WriteQuotedIfAny(out, d->httpUserId, "httpUserId");
     WritePassword(out, d->httpPassword, "httpPassword");
     out.Line(1, Values().Number(d->lastUpdate), "lastUpdate");
@@ -263,7 +325,8 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     if (d->moduleSourceUnconfirmed) out.Line(1, "moduleSourceUnconfirmed");
     out.Line(1, Values().Number(d->dataType), "dataType");
     out.Line(1, Values().Number(d->fileType), "fileType");
-    WriteQuotedIfAny(out, d->fDelimiter, "fDelimiter");
+    // Likewise: a text without it reads back the default ",".
+    out.Line(1, Values().Quoted(d->fDelimiter), "fDelimiter");
     out.Line(1, Values().Flag(d->textQualifierOn).Quoted(d->textQualifier), "textQualifier");
     out.Line(1, Values().Flag(d->vtTranslationOn).Quoted(d->vtTranslation), "vtTranslation");
     out.Line(1,
@@ -287,6 +350,7 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
 }
 
 void WriteSearchCriteria(LineWriter& out, const SearchCriteria* c) {
+    out.Entry(c->name);
     out.Line(1, Values().Quoted(c->name), "searchCriteria");
     if (c->prefixOn) out.Line(2, Values().Quoted(c->prefix), "prefix");
     if (c->suffixOn) out.Line(2, Values().Quoted(c->suffix), "suffix");
@@ -304,6 +368,7 @@ void WriteSearchCriteria(LineWriter& out, const SearchCriteria* c) {
 }
 
 void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* e) {
+    out.Entry(e->name);
     out.Line(1, Values().Quoted(e->name), "extractionRecord");
     out.Line(2, Values().Number(e->color[0]).Number(e->color[1]).Number(e->color[2]).Flag(e->useColorAttr),
              "useColorAttr");
@@ -349,6 +414,7 @@ void WriteExtractionRecord(LineWriter& out, const ExtractionRecord* e) {
 }
 
 void WriteStyleRecord(LineWriter& out, const StyleRecord* s) {
+    out.Entry(s->name);
     out.Line(1, Values().Quoted(s->name), "styleRecord");
     out.Line(2, Values().Flag(s->checkPrice), "checkPrice");
     for (const PricePair& pair : s->pairs) {
@@ -375,6 +441,8 @@ void WriteStyleRecord(LineWriter& out, const StyleRecord* s) {
 
 }  // namespace
 
+const RecordDefinitionRefusal& LastRecordDefinitionRefusal() { return gRefusal; }
+
 int16_t WriteStatementLine(const uint8_t* values, int32_t length, const char* keyword, int indent, int blankLines,
                            int16_t file, MemHandle handle, int16_t status) {
     if (status) return status;
@@ -386,7 +454,8 @@ int16_t WriteStatementLine(const uint8_t* values, int32_t length, const char* ke
 int16_t WriteRecordDefinition(const RecordDefinition* definition, int16_t file, MemHandle handle, int16_t status) {
     if (status) return status;
     if (!definition) return 0;
-    LineWriter out(file, handle);
+    gRefusal = RecordDefinitionRefusal{};
+    LineWriter out(definition, file, handle);
     WriteDefinitionBlock(out, definition);
     for (int i = 0; i < kMaxSearchCriteria && definition->searchCriteria[i]; ++i)
         WriteSearchCriteria(out, definition->searchCriteria[i]);

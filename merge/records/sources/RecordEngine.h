@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "memory/Pools.h"
+#include "records/datafiles/MappedFile.h"
 #include "records/definitions/RecordDefinition.h"
 #include "strings/PStr255.h"
 
@@ -182,6 +183,12 @@ struct FileDataSource {
     // file's size when it was indexed); looked up once, by IsIndexCurrent.
     int64_t indexedEnd;
     uint8_t indexedEndKnown;
+    // The index file and the data file mapped into memory where the system
+    // allows: the caches' buffers then point into them instead of holding
+    // copies.
+    MappedFile indexMapping;
+    MappedFile dataMapping;
+    int32_t lastNumberFound;  // the record number of the last lookup by number
 };
 
 // Module sources --------------------------------------------------------

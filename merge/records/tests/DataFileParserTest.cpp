@@ -2,6 +2,7 @@
 // file becomes, at any buffer size.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@ class ParserTest : public EngineTest {
 protected:
     // Parses the whole file with a reader of `readerSize` bytes and a batch
     // of `batchSize` bytes; the status of the pass goes to `status`.
+    // With `generalRules` every byte goes through the byte-at-a-time rules,
+    // never through the in-place settling of simple delimiters.
     std::vector<Parsed> Parse(const std::string& path, int16_t* status, int32_t readerSize = 32768,
-                              int32_t batchSize = 16384) {
+                              int32_t batchSize = 16384, bool generalRules = false) {
         std::vector<Parsed> out;
         MemPoolPage* pool = nullptr;
         BufferedFile* reader = nullptr;
@@ -32,6 +35,7 @@ protected:
         auto* parser = static_cast<DataFileParser*>(NewPoolPtr(sizeof(DataFileParser), &pool));
         int16_t utf8 = 0;
         *status = SetUpDataFileParser(definition, path.c_str(), parser, &utf8, *status);
+        if (generalRules) parser->simpleDelimiters = 0;
         std::vector<uint8_t> buffer(batchSize);
         std::vector<uint8_t*> pointers(512);
         RecordBatch batch{buffer.data(), batchSize, 0, pointers.data(), 512, 0, 0, 0};
@@ -131,6 +135,47 @@ TEST_F(ParserTest, DelimitersInsideQualifiersAndLoneCR) {
     // Without a final delimiter the last record is complete and has content.
     EXPECT_EQ(records[1].flags & 1, 1);
     EXPECT_EQ(records[1].key, "2");
+}
+
+// Bytes that start one pattern and are cut short by another pattern, or by
+// the end of the file, are data: they stay in their field's and record's
+// lengths, so the records after them keep their places.
+TEST_F(ParserTest, BytesCutShortByAnotherPatternAreData) {
+    Fields({"f", "g", "h"}, "f");
+    // A CR before a field delimiter under CR LF.
+    std::string path = Data("cr.csv", "a\r,b\r\nc,d\r\n");
+    auto records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(records[0].length, 6);
+    EXPECT_EQ(records[0].key, "a\r");
+    EXPECT_EQ(FieldText(path, records[0], 1), "a\r");
+    EXPECT_EQ(records[1].offset, 6);
+    EXPECT_EQ(FieldText(path, records[1], 1), "c");
+    int16_t status = -1;
+    const auto byByte = Parse(path, &status, 32768, 16384, true);
+    ASSERT_EQ(byByte.size(), 3u);
+    EXPECT_EQ(byByte[0].fields, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(byByte[1].offset, 6);
+    // A CR as the file's last byte.
+    path = Data("end.csv", "a,b\r");
+    records = Parse(path);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(records[0].length, 5 - 1);
+    EXPECT_EQ(FieldText(path, records[0], 2), "b\r");
+    // Half a two-byte field delimiter before the record delimiter.
+    definition->fileType = 5;
+    Set(definition->fDelimiter, "::");
+    path = Data("half.txt", "x:\r\ny::z\r\n");
+    records = Parse(path);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].fields, (std::vector<int32_t>{2}));
+    EXPECT_EQ(records[0].length, 4);
+    EXPECT_EQ(FieldText(path, records[0], 1), "x:");
+    EXPECT_EQ(records[1].offset, 4);
+    EXPECT_EQ(records[1].fields, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(FieldText(path, records[1], 2), "z");
 }
 
 TEST_F(ParserTest, TwoByteFieldDelimiter) {
@@ -245,6 +290,49 @@ TEST_F(ParserTest, SameRecordsAtAnyBufferSize) {
         }
     }
     EXPECT_EQ(FieldText(path, reference[5], 2), "q,\"5\r\n");
+}
+
+// Settling a record in place in the reader's buffer gives what the
+// byte-at-a-time rules give, on random bytes full of delimiters, qualifiers
+// and lone line ends, with each kind of simple delimiter.
+TEST_F(ParserTest, InPlaceSettlingMatchesTheByteRules) {
+    struct Setting {
+        int16_t fileType;   // 0 tab, 1 comma, 3 semicolon
+        int16_t osType;     // 0 CR, 1 CR LF, 2 LF
+        const char* qualifier;  // "" for none
+    };
+    const Setting settings[] = {{1, 1, "\""}, {1, 2, "\""}, {1, 0, "\""}, {0, 1, ""}, {3, 1, "'"}, {1, 1, "\r"}};
+    const char alphabet[] = {'a', 'b', ',', ';', '\t', '"', '\'', '\r', '\n', '\r', '\n', ','};
+    std::mt19937 random(42);
+    Fields({"a", "key", "c"}, "key");
+    for (const Setting& setting : settings) {
+        definition->fileType = setting.fileType;
+        definition->osType = setting.osType;
+        definition->textQualifierOn = setting.qualifier[0] ? 1 : 0;
+        Set(definition->textQualifier, setting.qualifier);
+        for (int round = 0; round < 20; ++round) {
+            std::string text;
+            for (int i = 0; i < 3000; ++i) text += alphabet[random() % sizeof alphabet];
+            const std::string path = Data("random.txt", text);
+            for (int32_t reader : {5, 32768}) {
+                int16_t status = -1, expectedStatus = -1;
+                const auto expected = Parse(path, &expectedStatus, reader, 16384, true);
+                const auto records = Parse(path, &status, reader, 16384, false);
+                SCOPED_TRACE(::testing::Message() << "setting " << (&setting - settings) << " round " << round
+                                                  << " reader " << reader);
+                ASSERT_EQ(status, expectedStatus);
+                ASSERT_EQ(records.size(), expected.size());
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    EXPECT_EQ(records[i].flags, expected[i].flags) << i;
+                    EXPECT_EQ(records[i].offset, expected[i].offset) << i;
+                    EXPECT_EQ(records[i].length, expected[i].length) << i;
+                    EXPECT_EQ(records[i].delimiter, expected[i].delimiter) << i;
+                    EXPECT_EQ(records[i].key, expected[i].key) << i;
+                    ASSERT_EQ(records[i].fields, expected[i].fields) << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ParserTest, VerticalTabsAndImportTable) {

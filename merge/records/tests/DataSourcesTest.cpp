@@ -236,9 +236,9 @@ TEST_F(FileSources, AnIndexServesOnlyTheFileItWasBuiltFrom) {
 }
 
 // The size an index was built for is where its last record ends; bytes at
-// the very end that only began a delimiter or the qualifier belong to no
-// record, and a file ending in them is still current.
-TEST_F(FileSources, ATailThatOnlyBeganADelimiterKeepsTheIndexCurrent) {
+// the very end that only began a delimiter or the qualifier are the last
+// record's data, so a file ending in them is still current.
+TEST_F(FileSources, ATailThatOnlyBeganADelimiterIsTheLastRecordsDataAndKeepsTheIndexCurrent) {
     definition->textQualifierOn = 1;
     Set(definition->textQualifier, "''");
     definition->fileType = 5;
@@ -250,7 +250,7 @@ TEST_F(FileSources, ATailThatOnlyBeganADelimiterKeepsTheIndexCurrent) {
         const std::string data = Data("tail.csv", std::string("key;;name\r\nA1;;Ann") + tail);
         Opened opened = Open(definition, 0, 0, data.c_str());
         ASSERT_NE(opened.source, nullptr);
-        EXPECT_EQ(RecordOfKey(opened.source, "A1"), "A1;;Ann") << "the tail is no record's";
+        EXPECT_EQ(RecordOfKey(opened.source, "A1"), std::string("A1;;Ann") + tail) << "the tail is the last record's";
         const std::size_t builds = ProgressWindowEvents().size();
         Opened again = Open(definition, 1);
         EXPECT_EQ(again.source, opened.source);

@@ -9,6 +9,8 @@
 #include "links/AttachedData.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/RecordDefinitionSet.h"
+#include "records/definitions/RecordDefinitionText.h"
+#include "UIRecord.h"
 
 namespace {
 
@@ -83,6 +85,24 @@ TEST_F(WithDocument, OnlyDocumentsOfTheCurrentDefinitionAreWritten) {
     ASSERT_EQ(SaveCurrentRecordDefinition(nullptr, 3), 0);
     EXPECT_EQ(Current()->osType, 3);
     EXPECT_EQ(StoredName(), name);
+}
+
+// A definition holding a value its text cannot carry is not stored with
+// the document: the copy the document carries stays, and the user is told.
+TEST_F(WithDocument, AnUnwritableValueKeepsTheCarriedCopy) {
+    SaveRecordDefinitionWithDocument(doc.Doc());
+    const std::string before = Carried();
+    ASSERT_NE(before, "");
+    Set(Current()->keyField, "two\rlines");
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 }, { "alert": { "kind": "error" }, "press": 1 } ])");
+    const std::size_t alerts = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size();
+    SaveRecordDefinitionWithDocument(doc.Doc());
+    EXPECT_EQ(Carried(), before);
+    EXPECT_EQ(SaveRecordDefinitionSlug(0), 0);
+    EXPECT_EQ(Carried(), before);
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), alerts + 2);
+    EXPECT_EQ(LastRecordDefinitionRefusal().reason, RefusedValue::LineBreak);
+    EXPECT_EQ(LastRecordDefinitionRefusal().keyword, "keyField");
 }
 
 TEST_F(WithDocument, AMovedDataFileUpdatesBothPathsOnce) {

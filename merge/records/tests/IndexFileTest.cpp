@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "alerts/CaretParams.h"
+#include "records/settings/JobLog.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
@@ -108,6 +111,25 @@ TEST_F(IndexTest, KeysBAB) {
     EXPECT_EQ(found, 0);
     EXPECT_EQ(CountIndexedRecords(source->file), 3);
     EXPECT_TRUE(WorkFilesLeft(source).empty());
+
+    // Opening maps the index file and the data file instead of copying them.
+    const FileDataSource* file = source->file;
+    ASSERT_NE(file->indexMapping.bytes, nullptr);
+    EXPECT_EQ(file->blocks[0].buffer, file->indexMapping.bytes + kIndexHeaderSize);
+    ASSERT_NE(file->dataMapping.bytes, nullptr);
+    EXPECT_EQ(file->data.buffer, file->dataMapping.bytes);
+    EXPECT_EQ(file->dataMapping.size, 16);  // "b,1\r\na,22\r\nb,333"
+}
+
+TEST_F(IndexTest, AnEmptyDataFileIsReadWithoutAMapping) {
+    Fields({"key"}, "key");
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("empty.csv", ""), &source), 0);
+    ASSERT_NE(source->file, nullptr);
+    EXPECT_EQ(source->file->dataMapping.bytes, nullptr);
+    ASSERT_NE(source->file->data.buffer, nullptr);
+    EXPECT_EQ(CountIndexedRecords(source->file), 1);
+    EXPECT_EQ(RecordByNumber(source, 0), "");
 }
 
 TEST_F(IndexTest, KeyCaseDecidesTheGroups) {
@@ -139,7 +161,7 @@ TEST_F(IndexTest, LargeFileSortsLikeAnInMemorySort) {
     std::vector<std::pair<std::string, int>> expected;
     std::string text;
     for (int i = 0; i < 12000; ++i) {
-        std::string key = "K" + std::to_string(random() % 3000);
+        std::string key = std::string("K").append(std::to_string(random() % 3000));
         if (i % 5 == 0) key[0] = 'k';
         text += std::to_string(i) + "," + key + ",\"p,p\"\r\n";
         expected.push_back({key, i});
@@ -484,6 +506,127 @@ TEST_F(IndexTest, RebuildFindsItsDataFileOrAsksForOne) {
     ASSERT_EQ(AddDataSourceNode((work / "other.idx").c_str(), &node, 0), 0);
     EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 0, 0, 0, &sourceStatus, nullptr, 0), 0);
     EXPECT_EQ(sourceStatus, kSourceIndexMissing);
+}
+
+// A data file that ends inside a text qualifier: the user hears of it once,
+// with the record where the qualifier opened, whichever way the build
+// sorts; the records stay as the file holds them.
+struct UnclosedCase {
+    const char* name;
+    uint8_t interactive;
+    uint8_t automation;
+    bool answerContinue;
+    const char* shownAs;  // "question alert", "warning alert" or "" (logged only)
+    bool indexWritten;
+    int16_t sourceStatus;
+};
+
+TEST_F(IndexTest, AnUnclosedQualifierIsReportedOnceWithItsRecord) {
+    const UnclosedCase cases[] = {
+        {"asked, Continue", 1, 0, true, "question alert", true, kSourceContinued},
+        {"asked, Abort", 1, 0, false, "question alert", false, kSourceAborted},
+        {"not interactive", 0, 0, true, "warning alert", true, kSourceContinued},
+        {"automation", 1, 1, true, "", true, kSourceContinued},
+    };
+    Fields({"key", "value"}, "key");
+    // Record 2 (from 1) opens a qualifier that never closes: the rest of the
+    // file is its second field.
+    const std::string path = Data("open.csv", "a,1\r\nb,\"2\r\nc,3\r\nd,4\r\n");
+    PStr255 expected;
+    CopyCStrToPStrEncoded("0x1B9E00kVNCVWarningUnclosedQualifier", expected);
+    ReplaceCaretParams(expected, P("\""), P("2"), nullptr);
+    const std::string text(reinterpret_cast<const char*>(expected + 1), expected[0]);
+    ASSERT_NE(text.find("record 2"), std::string::npos) << text;
+    const fs::path log = work / "job.log";
+
+    for (const IndexBuildBuffers& sizes : {kDefaultIndexBuildBuffers, kCompactIndexBuildBuffers}) {
+        for (const UnclosedCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sizes.memoryBudget ? ", in memory" : ", work files"));
+            IndexBuildBufferSizes() = sizes;
+            datatest::ClearShown();
+            fs::remove(log);
+            ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+            if (std::string(c.shownAs) == "question alert") Answer({c.answerContinue});
+            if (std::string(c.shownAs) == "warning alert")
+                hosttest::LoadUIScript(R"([ { "alert": { "kind": "warning" }, "press": 1 } ])");
+            DataSourceNode* node = nullptr;
+            ASSERT_EQ(AddDataSourceNode("", &node, 0), 0);
+            int16_t sourceStatus = 0;
+            uint8_t cancelled = 1;
+            ASSERT_EQ(LocateDataFile(definition, node->source->indexPath, nullptr, 0, &cancelled, &sourceStatus, 0,
+                                     path.c_str()),
+                      0);
+            BusJobFlags.automation = c.automation;
+            EXPECT_EQ(RebuildDataFileIndex(definition, node->source, 1, c.interactive, 1, &sourceStatus, nullptr, 0),
+                      0);
+            BusJobFlags = BusJobFlagBytes{};
+            DisposeLogFilePath();
+            EXPECT_EQ(sourceStatus, c.sourceStatus);
+            std::vector<std::string> shown;
+            for (const char* kind : {"question alert", "warning alert", "error alert"})
+                for (const std::string& t : datatest::AlertTexts(kind)) shown.push_back(std::string(kind) + ": " + t);
+            if (*c.shownAs)
+                EXPECT_EQ(shown, std::vector<std::string>{std::string(c.shownAs) + ": " + text});
+            else
+                EXPECT_TRUE(shown.empty());
+            if (c.automation) {
+                EXPECT_EQ(datatest::ReadText(log), text + "\r\n");
+            }
+            EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+            FileDataSource* file = nullptr;
+            ASSERT_EQ(OpenIndexFile(&node->pool, node->source, definition, &file, 0), 0);
+            EXPECT_EQ(file != nullptr, c.indexWritten);
+            if (file) {
+                EXPECT_EQ(CountIndexedRecords(file), 2);
+                EXPECT_EQ(RecordByNumber(node->source, 1), "b,\"2\r\nc,3\r\nd,4\r\n");
+            }
+            EXPECT_TRUE(WorkFilesLeft(node->source).empty());
+            ShutdownDataSources(0);
+        }
+    }
+
+    // A qualifier that closes, even across a line end, says nothing.
+    datatest::ClearShown();
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0;
+    ASSERT_EQ(Build(Data("closed.csv", "a,\"1\r\n\"\r\nb,2"), &source, &sourceStatus), 0);
+    EXPECT_EQ(sourceStatus, kSourceReady);
+    EXPECT_TRUE(datatest::Alerts().empty());
+    EXPECT_EQ(CountIndexedRecords(source->file), 2);
+}
+
+// Sorting in memory and sorting through the work files write the same
+// index file, on random records with short, long, NUL-holding and
+// case-varying keys, in both key cases and with and without the
+// record-number table.
+TEST_F(IndexTest, InMemoryAndWorkFilesWriteTheSameIndex) {
+    Fields({"n", "key", "v"}, "key");
+    std::mt19937 random(99);
+    const char alphabet[] = {'a', 'A', 'b', 'B', '\0', ',', '"', 'z'};
+    for (int round = 0; round < 12; ++round) {
+        std::string text;
+        const int records = 50 + static_cast<int>(random() % 400);
+        for (int i = 0; i < records; ++i) {
+            std::string key;
+            const int length = static_cast<int>(random() % 4 == 0 ? 10 + random() % 80 : random() % 4);
+            for (int k = 0; k < length; ++k) key += alphabet[random() % sizeof alphabet];
+            text += std::to_string(i) + "," + key + "," + std::string(random() % 30, 'v') + "\r\n";
+        }
+        const std::string path = Data("random.csv", text);
+        definition->useKeyfieldCase = static_cast<uint8_t>(round % 2);
+        EnginePrefs().recordNumberTable = static_cast<uint8_t>(round % 3 != 0);
+        std::vector<std::string> images;
+        for (const IndexBuildBuffers& sizes : {kDefaultIndexBuildBuffers, kCompactIndexBuildBuffers}) {
+            IndexBuildBufferSizes() = sizes;
+            DataSource* source = nullptr;
+            ASSERT_EQ(Build(path, &source), 0);
+            images.push_back(Slurp(source->indexPath));
+            ShutdownDataSources(0);
+        }
+        ASSERT_GT(images[0].size(), static_cast<std::size_t>(kIndexHeaderSize));
+        // The header names the data file and the definition alike.
+        EXPECT_TRUE(images[0] == images[1]) << "round " << round;
+    }
 }
 
 }  // namespace

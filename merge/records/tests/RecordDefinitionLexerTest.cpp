@@ -81,7 +81,9 @@ TEST_F(Lexer, TokenContinuesAcrossChunks) {
     EXPECT_EQ(statements, (Statements{{Q + "a\"b" + Q, "k"}}));
 }
 
-TEST_F(Lexer, UnquotesOnlyTokensWithExactlyTwoMarkers) {
+// Every marker goes, so a value never keeps a NUL byte; only a token with
+// exactly two counts as quoted.
+TEST_F(Lexer, UnquotingDropsEveryMarker) {
     struct Case {
         std::string token;
         std::string value;
@@ -91,8 +93,9 @@ TEST_F(Lexer, UnquotesOnlyTokensWithExactlyTwoMarkers) {
         {Q + "abc" + Q, "abc", 1},
         {Q + Q, "", 1},
         {"plain", "plain", 0},
-        {Q + "one", Q + "one", 0},
-        {Q + "a" + Q + "b" + Q, Q + "a" + Q + "b" + Q, 0},
+        {Q + "one", "one", 0},
+        {Q + "a" + Q + "b" + Q, "ab", 0},
+        {Q + "a" + Q + Q + "b" + Q, "ab", 0},
         {std::string(300, 'x'), std::string(255, 'x'), 0},
     };
     for (const Case& c : cases) {

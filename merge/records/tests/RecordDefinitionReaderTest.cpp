@@ -308,7 +308,7 @@ TEST_F(Reader, ImportsIgnorePathsAndFieldNamesStopAtAColon) {
     const RecordDefinition* d = First();
     EXPECT_STREQ(d->databasePath, "");
     EXPECT_STREQ(d->databaseFullPath, "");
-    EXPECT_EQ(Str(d->fieldName[0].name), std::string("\0Time", 5)) << "the name ends at the colon, quote marker and all";
+    EXPECT_EQ(Str(d->fieldName[0].name), "Time") << "the name ends at the colon; its lone quote marker goes";
 }
 
 TEST_F(Reader, FileReadFailureGives39) {

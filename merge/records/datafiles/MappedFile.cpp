@@ -1,0 +1,28 @@
+#include "records/datafiles/MappedFile.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential) {
+    if (!mapped) return false;
+    *mapped = MappedFile{nullptr, 0};
+    if (descriptor < 0 || size <= 0) return false;
+    void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    if (at == MAP_FAILED) return false;
+    if (sequential) ::madvise(at, static_cast<size_t>(size), MADV_SEQUENTIAL);
+    *mapped = MappedFile{static_cast<const uint8_t*>(at), size};
+    return true;
+}
+
+void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo) {
+    if (!mapped.bytes || upTo <= 0) return;
+    const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t end = (upTo < mapped.size ? upTo : mapped.size) / page * page;
+    if (end > 0) ::madvise(const_cast<uint8_t*>(mapped.bytes), static_cast<size_t>(end), MADV_DONTNEED);
+}
+
+void UnmapFile(MappedFile* mapped) {
+    if (!mapped || !mapped->bytes) return;
+    ::munmap(const_cast<uint8_t*>(mapped->bytes), static_cast<size_t>(mapped->size));
+    *mapped = MappedFile{nullptr, 0};
+}

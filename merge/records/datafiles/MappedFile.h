@@ -1,0 +1,30 @@
+// A file mapped read-only into memory, for the open index file and its data
+// file: opening a source then costs no copy, and the pages are read when a
+// lookup first touches them.
+//
+// The mapping is private and read-only; it stays valid when the file is
+// renamed over or deleted (an index rebuild replaces the file, it never
+// writes into it). A file cut short in place by another program while it is
+// mapped makes the bytes past its new end unreadable, so the engine checks a
+// source's data file before each use and rebuilds its index when the file
+// changed. Main thread only; the caller owns the mapping and unmaps it.
+#pragma once
+
+#include <cstdint>
+
+struct MappedFile {
+    const uint8_t* bytes;  // null when not mapped
+    int64_t size;
+};
+
+// Maps the first `size` bytes of the open descriptor (`size` > 0); with
+// `sequential` the system may read ahead and drop the pages behind. False,
+// with nothing mapped, when the system refuses; the caller then reads the
+// file instead.
+bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential = false);
+// Gives the pages wholly before byte `upTo` back to the system (they are
+// read again if touched), so that reading a large file through its mapping
+// holds only the part being read.
+void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
+// Unmaps and clears; an unmapped one does nothing.
+void UnmapFile(MappedFile* mapped);
