@@ -21,9 +21,9 @@
 struct ClipValues {
     int32_t type = 0;
     int32_t index = -1;
-    int32_t threshold = 25;
+    double threshold = 25;
     double inset = 0;
-    int32_t tolerance = 2;
+    double tolerance = 2;
     bool invert = false;
     uint32_t options = 0;
     int32_t mainValue = 0;
@@ -38,9 +38,9 @@ public:
 
     virtual int32_t GetType() const = 0;
     virtual int32_t GetIndex() const = 0;
-    virtual int32_t GetThreshold() const = 0;
+    virtual double GetThreshold() const = 0;
     virtual double GetInset() const = 0;
-    virtual int32_t GetTolerance() const = 0;
+    virtual double GetTolerance() const = 0;
     virtual bool GetInvert() const = 0;
     virtual uint32_t GetOptions() const = 0;
     virtual int32_t GetMainValue() const = 0;

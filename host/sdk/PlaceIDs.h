@@ -14,6 +14,7 @@ inline constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};      // 11308
 inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C2D};         // 11309
 inline constexpr ClassID kSetFrameFittingCmdBoss{11314};
 inline constexpr ClassID kClipSettingsCmdBoss{11376};
+inline constexpr ClassID kPasteIntoCmdBoss{3847};
 inline constexpr ClassID kRelinkCmdBoss{0x7F3201};
 inline constexpr ClassID kUpdateLinkCmdBoss{0x7F3202};
 inline constexpr ClassID kEmbedLinkCmdBoss{0x7F3203};
@@ -28,6 +29,7 @@ inline constexpr PMIID IID_ILINKUTILS{35927};
 inline constexpr PMIID IID_ICLIPSETTINGS{34818};
 inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
 inline constexpr PMIID IID_IFITTINGUTILS{11350};
+inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 
 // Implementations.
@@ -53,3 +55,5 @@ inline constexpr ImplementationID kSetFrameFittingCmdImpl{0x7F322E};
 inline constexpr ImplementationID kClipSettingsImpl{0x7F322F};
 inline constexpr ImplementationID kClipSettingsCmdDataImpl{0x7F3230};
 inline constexpr ImplementationID kClipSettingsCmdImpl{0x7F3231};
+inline constexpr ImplementationID kPasteIntoCmdImpl{0x7F3237};
+inline constexpr ImplementationID kPasteIntoCmdDataImpl{0x7F3238};

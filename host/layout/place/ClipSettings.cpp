@@ -22,7 +22,8 @@ constexpr uint32_t kOptionFlags = 1 | 2 | 4 | 8;
 
 bool ClipSettingsImpl::Valid(const ClipValues& v) {
     return v.type >= 0 && v.type <= 4 && (v.options & ~kOptionFlags) == 0 && v.bytes.size() <= kMaxClipBytes &&
-           std::isfinite(v.inset);
+           std::isfinite(v.inset) &&
+           std::isfinite(v.threshold) && std::isfinite(v.tolerance);
 }
 
 void ClipSettingsImpl::SetValues(const ClipValues& values) {
@@ -35,9 +36,9 @@ void ClipSettingsImpl::ReadWrite(IPMStream* s, ImplementationID) {
     if (!XferVersion(s, kVersion)) return;
     s->XferInt32(v_.type);
     s->XferInt32(v_.index);
-    s->XferInt32(v_.threshold);
+    XferFinite(s, v_.threshold);
     XferFinite(s, v_.inset);
-    s->XferInt32(v_.tolerance);
+    XferFinite(s, v_.tolerance);
     s->XferBool(v_.invert);
     s->XferUInt32(v_.options);
     s->XferInt32(v_.mainValue);

@@ -15,9 +15,9 @@ public:
     using CPMUnknown::CPMUnknown;
     int32_t GetType() const override { return v_.type; }
     int32_t GetIndex() const override { return v_.index; }
-    int32_t GetThreshold() const override { return v_.threshold; }
+    double GetThreshold() const override { return v_.threshold; }
     double GetInset() const override { return v_.inset; }
-    int32_t GetTolerance() const override { return v_.tolerance; }
+    double GetTolerance() const override { return v_.tolerance; }
     bool GetInvert() const override { return v_.invert; }
     uint32_t GetOptions() const override { return v_.options; }
     int32_t GetMainValue() const override { return v_.mainValue; }

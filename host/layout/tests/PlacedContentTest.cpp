@@ -179,9 +179,9 @@ ClipValues NonDefault(int32_t type) {
     ClipValues v;
     v.type = type;
     v.index = 3;
-    v.threshold = 77;
+    v.threshold = 77.5;
     v.inset = -2.5;
-    v.tolerance = 9;
+    v.tolerance = 9.25;
     v.invert = true;
     v.options = 1 | 4 | 8;
     v.mainValue = 0x1234;
@@ -206,11 +206,11 @@ TEST_F(PlaceTest, ClipSettingsOfEveryTypeSurviveUndoRedoReplacingAndSaving) {
         InterfacePtr<IClipSettings> clip = Query<IClipSettings>(DB(), placed);
         EXPECT_EQ(clip->GetValues(), wanted);
         // The getters in their documented order.
-        EXPECT_EQ(std::vector<int64_t>({clip->GetType(), clip->GetIndex(), clip->GetThreshold(),
-                                        static_cast<int64_t>(clip->GetInset() * 2), clip->GetTolerance(),
+        EXPECT_EQ(std::vector<int64_t>({clip->GetType(), clip->GetIndex(), static_cast<int64_t>(clip->GetThreshold() * 2),
+                                        static_cast<int64_t>(clip->GetInset() * 2), static_cast<int64_t>(clip->GetTolerance() * 4),
                                         clip->GetInvert(), clip->GetOptions(), clip->GetMainValue(),
                                         static_cast<int64_t>(clip->GetBytes().size()), clip->GetOptional(8)}),
-                  std::vector<int64_t>({type, 3, 77, -5, 9, 1, 13, 0x1234, 4, 80 + type + 1}));
+                  std::vector<int64_t>({type, 3, 155, -5, 37, 1, 13, 0x1234, 4, 80 + type + 1}));
         ASSERT_TRUE(Processor()->Undo(DB()));
         EXPECT_EQ(clip->GetValues(), ClipValues());
         ASSERT_TRUE(Processor()->Redo(DB()));
