@@ -4,7 +4,8 @@
 // - NeedsUpdate: the link is modified (not missing, not embedded).
 // - Update: imports the file again (kUpdateLinkCmdBoss), one undo step; the
 //   placed item keeps its place and size in the frame.
-// - CanRelink: `file` is a regular file of a kind the item can show.
+// - CanRelink: `file` is a regular file of a kind the item can show; a
+//   folder stands for the file of the link's name inside it.
 // - Relink: the item shows `file` (kRelinkCmdBoss), one undo step.
 // - Embed: the document keeps the file's bytes (kEmbedLinkCmdBoss).
 // Each answers kFailure and changes nothing when it cannot.

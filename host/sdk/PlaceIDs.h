@@ -31,6 +31,7 @@ inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
 inline constexpr PMIID IID_IFITTINGUTILS{11350};
 inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
+inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 
 // Implementations.
 inline constexpr ImplementationID kImportResourceCmdImpl{0x7F3220};
@@ -57,3 +58,4 @@ inline constexpr ImplementationID kClipSettingsCmdDataImpl{0x7F3230};
 inline constexpr ImplementationID kClipSettingsCmdImpl{0x7F3231};
 inline constexpr ImplementationID kPasteIntoCmdImpl{0x7F3237};
 inline constexpr ImplementationID kPasteIntoCmdDataImpl{0x7F3238};
+inline constexpr ImplementationID kPlaceFileUtilsImpl{0x7F3239};

@@ -19,13 +19,21 @@ using layout::Held;
 
 enum class LinkOp { kUpdate, kRelink, kEmbed };
 
+// A folder stands for the file of the link's name inside it.
+IDFile RelinkTarget(const IDataBase* db, UID item, const IDFile& target) {
+    if (!target.IsFolder()) return target;
+    InterfacePtr<IFileData> file = layout::Query<IFileData>(db, PlacedItemOf(db, item), IID_IPLACEDFILE);
+    const std::string name = file ? file->GetFile().GetName() : std::string();
+    return name.empty() ? target : IDFile(target.GetPath() + "/" + name);
+}
+
 bool Reimport(IDataBase* db, UID uid, const IDFile& target, LinkOp op) {
     const UID item = PlacedItemOf(db, uid);
     Held<PlacedContentImpl> content(db, item, IID_IPLACEDCONTENT);
     Held<layout::ItemGeometryImpl> geometry(db, item, IID_IGEOMETRY);
     InterfacePtr<IFileData> file = layout::Query<IFileData>(db, item, IID_IPLACEDFILE);
     if (!content || !geometry || !file) return SetPlaceError("no placed item"), false;
-    const IDFile path = op == LinkOp::kRelink ? target : file->GetFile();
+    const IDFile path = op == LinkOp::kRelink ? RelinkTarget(db, item, target) : file->GetFile();
     const PlacedFileInfo& old = content->GetInfo();
     const PageRequest request{old.page + 1, old.cropCode, old.transparentBackground};
     PlacedFileInfo info;
@@ -85,7 +93,7 @@ public:
         const PlacedFileInfo& old = content->GetInfo();
         PlacedFileInfo info;
         // Only regular files: ReadPlacedFile refuses folders, devices and the like.
-        return ReadPlacedFile(file.GetPath(), {old.page + 1, old.cropCode, old.transparentBackground}, &info,
+        return ReadPlacedFile(RelinkTarget(db, placed, file).GetPath(), {old.page + 1, old.cropCode, old.transparentBackground}, &info,
                               nullptr, nullptr) &&
                PlacedItemClass(info.kind) == db->GetClass(placed);
     }

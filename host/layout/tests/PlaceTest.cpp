@@ -9,6 +9,7 @@
 #include "IMultiColumnTextFrame.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
+#include "IPlaceFileUtils.h"
 #include "IPlacedContent.h"
 #include "ITextModel.h"
 #include "PlaceTestSupport.h"
@@ -204,6 +205,34 @@ TEST_F(PlaceTest, APageOfAHostDocumentPlacesAndReportsItsPageLikeAPdf) {
         EXPECT_EQ(attributes->GetPageCount(), 3);
         ExpectRect(PathBox(DB(), placed), 0, 0, 300, 200);
     }
+}
+
+TEST_F(PlaceTest, AFilePlacesIntoANewFrameBetweenTwoPointsOrWithBoundsInOneStep) {
+    auto utils = layouttest::Session<IPlaceFileUtils>();
+    ASSERT_TRUE(utils);
+    const UID spread = host::layout::Spreads(DB()).front();
+    const UIDRef layer(DB(), host::layout::SpreadLayersOf(DB(), spread).back());
+    const PMMatrix toPasteboard = host::layout::InnerToPasteboard(DB(), layer.GetUID());
+    const int32_t steps = layouttest::Processor()->GetUndoStepCount(DB());
+    const UIDRef frame = utils->ImportAndPlaceNewFrame(layer, toPasteboard.TransformPoint(PMPoint(300, 200)),
+                                                       toPasteboard.TransformPoint(PMPoint(100, 50)),
+                                                       IDFile(File("picture.png")));
+    ASSERT_TRUE(frame.GetUID().IsValid()) << host::place::LastPlaceError();
+    EXPECT_EQ(layouttest::Processor()->GetUndoStepCount(DB()), steps + 1);
+    ExpectRect(host::layout::SpreadBounds(DB(), frame.GetUID()), 100, 50, 300, 200);
+    ASSERT_EQ(Children(DB(), frame.GetUID()).size(), 1u);
+    EXPECT_EQ(DB()->GetClass(Children(DB(), frame.GetUID())[0]), kImageItemBoss);
+
+    const UIDRef eps = utils->PlaceIntoNewFrame(layer, PMRect(10, 20, 110, 70), IDFile(File("params-only.eps")));
+    ASSERT_TRUE(eps.GetUID().IsValid());
+    EXPECT_EQ(DB()->GetClass(Children(DB(), eps.GetUID())[0]), kEPSItemBoss);
+    ExpectRect(host::layout::SpreadBounds(DB(), eps.GetUID()), 10, 20, 110, 70);
+
+    // A file that cannot be placed leaves no frame behind.
+    const auto before = Snapshot(DB());
+    EXPECT_FALSE(utils->PlaceIntoNewFrame(layer, PMRect(0, 0, 50, 50), IDFile(File("truncated.pdf"))).GetUID().IsValid());
+    EXPECT_EQ(Snapshot(DB()), before);
+    ClearGlobalErrorCode();
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ TEST_F(PlaceTest, ALinkIsMissingOrModifiedUntilUpdatedOrRelinkedInOneStepEach) {
     EXPECT_NE(updated, first);
 
     // Relink: only to a regular file the item can show.
-    EXPECT_FALSE(links->CanRelink(frame, IDFile(dir_.string())));
+    std::filesystem::create_directory(File("empty"));
+    EXPECT_FALSE(links->CanRelink(frame, IDFile(File("empty"))));  // a folder without the link's file
     EXPECT_FALSE(links->CanRelink(frame, IDFile(File("three-pages.pdf"))));
     EXPECT_FALSE(links->CanRelink(frame, IDFile(File("none.png"))));
     ASSERT_TRUE(links->CanRelink(frame, IDFile(File("kept.png"))));
@@ -90,6 +91,13 @@ TEST_F(PlaceTest, ALinkIsMissingOrModifiedUntilUpdatedOrRelinkedInOneStepEach) {
     ASSERT_TRUE(Processor()->Undo(DB()));
     EXPECT_EQ(link->GetLongName().GetUTF8String(), File("picture.png"));
     EXPECT_EQ(link->GetStamp(), updated);
+
+    // Relinked to a folder: the file of the same name in it.
+    std::filesystem::create_directory(File("moved"));
+    CopyFile(File("kept.png"), File("moved/picture.png"));
+    ASSERT_EQ(links->Relink(frame, IDFile(File("moved"))), kSuccess);
+    EXPECT_EQ(link->GetLongName().GetUTF8String(), File("moved/picture.png"));
+    EXPECT_EQ(link->GetState(), ILinkResource::kUpToDate);
 }
 
 TEST_F(PlaceTest, AnEmbeddedLinkStaysUpToDateWithoutItsFile) {
