@@ -131,4 +131,32 @@ TEST(Snapshot, AFramesAreaIsABaselineTiffOfItsSizeAndPastesIntoAnotherFrameAtTha
     EXPECT_EQ(std::string(words.data(), std::size_t(length)), "the user's own words");
 }
 
+TEST(Snapshot, ComposedTextIsDrawnFromItsGlyphRuns) {
+    hosttest::TestHost host(outputtest::NoPlugIns());
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 400, "height": 300, "pagesPerSpread": 1},
+      "layers": [{"name": "Layer 1"}],
+      "paragraphStyles": [{"name": "Body", "font": "Nimbus Sans", "pointSize": 24, "leading": 28}],
+      "spreads": [{"pages": [{"size": [400, 300]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [20, 20, 380, 100],
+         "text": {"paragraphs": [{"style": "Body", "runs": [{"text": "Marker HHHH"}]}]}},
+        {"type": "frame", "content": "text", "bounds": [20, 150, 380, 230]}
+      ]}]})"});
+    IDataBase* db = doc.DB();
+    const UID spread = host::layout::Spreads(db).front();
+    auto darkPixels = [&](UID frame) {
+        RgbRaster raster;
+        std::string error;
+        EXPECT_TRUE(host::raster::RenderSnapshot(db, spread, SpreadBounds(db, frame), 72, &raster, &error)) << error;
+        int dark = 0;
+        for (std::size_t i = 0; i + 2 < raster.rgb.size(); i += 3) {
+            dark += raster.rgb[i] + raster.rgb[i + 1] + raster.rgb[i + 2] < 200;
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixels(doc.Item(0).GetUID()), 100);
+    EXPECT_EQ(darkPixels(doc.Item(1).GetUID()), 0);  // the empty frame: nothing
+}
+
 }  // namespace
