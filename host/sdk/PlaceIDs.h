@@ -15,6 +15,7 @@ inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C2D};         // 11309
 inline constexpr ClassID kSetFrameFittingCmdBoss{11314};
 inline constexpr ClassID kClipSettingsCmdBoss{11376};
 inline constexpr ClassID kPasteIntoCmdBoss{3847};
+inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
 inline constexpr ClassID kRelinkCmdBoss{0x7F3201};
 inline constexpr ClassID kUpdateLinkCmdBoss{0x7F3202};
 inline constexpr ClassID kEmbedLinkCmdBoss{0x7F3203};
@@ -30,6 +31,7 @@ inline constexpr PMIID IID_ICLIPSETTINGS{34818};
 inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
 inline constexpr PMIID IID_IFITTINGUTILS{11350};
 inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
+inline constexpr PMIID IID_IPLACEGUN{0x7302};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 
@@ -59,3 +61,5 @@ inline constexpr ImplementationID kClipSettingsCmdImpl{0x7F3231};
 inline constexpr ImplementationID kPasteIntoCmdImpl{0x7F3237};
 inline constexpr ImplementationID kPasteIntoCmdDataImpl{0x7F3238};
 inline constexpr ImplementationID kPlaceFileUtilsImpl{0x7F3239};
+inline constexpr ImplementationID kPlaceGunImpl{0x7F323A};
+inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x7F323B};

@@ -10,6 +10,8 @@
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
 #include "IPlaceFileUtils.h"
+#include "IUIDData.h"
+#include "PlaceGunImpl.h"
 #include "IPlacedContent.h"
 #include "ITextModel.h"
 #include "PlaceTestSupport.h"
@@ -233,6 +235,29 @@ TEST_F(PlaceTest, AFilePlacesIntoANewFrameBetweenTwoPointsOrWithBoundsInOneStep)
     EXPECT_FALSE(utils->PlaceIntoNewFrame(layer, PMRect(0, 0, 50, 50), IDFile(File("truncated.pdf"))).GetUID().IsValid());
     EXPECT_EQ(Snapshot(DB()), before);
     ClearGlobalErrorCode();
+}
+
+TEST_F(PlaceTest, TheClearPlaceGunCommandEmptiesALoadedGunAndUndoes) {
+    const UIDRef document = doc_.Doc();
+    InterfacePtr<IPlaceGun> gun = Query<IPlaceGun>(DB(), document.GetUID());
+    ASSERT_TRUE(gun);
+    EXPECT_FALSE(gun->IsLoaded());
+    const UIDRef frame = Frame();
+    {
+        host::layout::Held<host::place::PlaceGunImpl> impl(DB(), document.GetUID(), IID_IPLACEGUN);
+        ASSERT_TRUE(impl);
+        impl->Load({frame.GetUID()});
+    }
+    EXPECT_TRUE(gun->IsLoaded());
+    EXPECT_EQ(gun->GetNthItem(0), frame.GetUID());
+    ASSERT_EQ(layouttest::RunCommand(kClearPlaceGunCmdBoss, UIDList(DB()), [&](ICommand* cmd) {
+                  InterfacePtr<IUIDData>(cmd, IID_IUIDDATA)->Set(document);
+              }),
+              kSuccess);
+    EXPECT_FALSE(gun->IsLoaded());
+    EXPECT_EQ(gun->GetNthItem(0), kInvalidUID);
+    ASSERT_TRUE(layouttest::Processor()->Undo(DB()));
+    EXPECT_TRUE(gun->IsLoaded());
 }
 
 }  // namespace
