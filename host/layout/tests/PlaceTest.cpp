@@ -9,6 +9,8 @@
 #include "IMultiColumnTextFrame.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
+#include "ILayoutDescription.h"
+#include "ILinkResource.h"
 #include "IPlaceFileUtils.h"
 #include "IUIDData.h"
 #include "PlaceGunImpl.h"
@@ -258,6 +260,35 @@ TEST_F(PlaceTest, TheClearPlaceGunCommandEmptiesALoadedGunAndUndoes) {
     EXPECT_EQ(gun->GetNthItem(0), kInvalidUID);
     ASSERT_TRUE(layouttest::Processor()->Undo(DB()));
     EXPECT_TRUE(gun->IsLoaded());
+}
+
+TEST_F(PlaceTest, ADescriptionKeepsThePageAndCropCodeAndItsLinksStartUpToDate) {
+    const std::string json = R"({"format": "corvane-layout", "version": 1, "spreads": [{"pages": [{}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 300, 300], "items": [
+          {"type": "pdf", "bounds": [0, 0, 360, 260], "file": ")" + File("three-pages.pdf") + R"(", "page": 2, "cropCode": 4}]},
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 300, 300], "items": [
+          {"type": "image", "bounds": [0, 0, 10, 10], "file": ")" + File("gone.png") + R"("}]}]}]})";
+    hosttest::DocumentFixture opened(hosttest::DocumentFixture::Description{json});
+    IDataBase* db = opened.DB();
+    const UID pdf = Children(db, opened.Item(0).GetUID()).at(0);
+    const UID gone = Children(db, opened.Item(1).GetUID()).at(0);
+    InterfacePtr<IPDFAttributes> attributes = Query<IPDFAttributes>(db, pdf);
+    EXPECT_EQ(attributes->GetPageIndex(), 1);
+    EXPECT_EQ(attributes->GetCropCode(), 4);
+    EXPECT_EQ(Query<ILinkResource>(db, pdf)->GetState(), ILinkResource::kUpToDate);
+    EXPECT_EQ(Query<ILinkResource>(db, gone)->GetState(), ILinkResource::kMissing);
+    ExpectRect(PathBox(db, pdf), 0, 0, 360, 260);  // the description's bounds stand
+    std::string written;
+    auto descriptions = layouttest::Session<ILayoutDescription>();
+    ASSERT_EQ(descriptions->WriteDescriptionText(opened.Doc(), &written), 0);
+    EXPECT_NE(written.find("\"page\": 2"), std::string::npos) << written;
+    EXPECT_NE(written.find("\"cropCode\": 4"), std::string::npos) << written;
+    // Only PDF and document pages have a page.
+    std::string wrong = json;
+    wrong.replace(wrong.find("\"file\": \"" + File("gone.png")), 0, "\"page\": 3, ");
+    UIDRef none;
+    EXPECT_NE(descriptions->OpenDescriptionText(wrong, &none), 0);
+    ClearGlobalErrorCode();
 }
 
 }  // namespace
