@@ -9,7 +9,9 @@
 //   the file has none), pixel size and resolution of pictures, the page
 //   count and the page actually placed (from 0), the crop code and the
 //   transparent-background flag, and the file's size and modification time
-//   as the import saw them.
+//   as the import saw them, and the fonts the content needs and does not
+//   carry (EPS: its needed resources less its supplied ones; PDF: the page's
+//   fonts without an embedded font file).
 // - IsEmbedded / GetEmbeddedBytes: whether the document keeps the file's
 //   bytes (then the link stays up to date without the file).
 // - GetLinkStamp: changes whenever the file is updated or relinked.
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "IPMUnknown.h"
@@ -35,6 +38,7 @@ struct PlacedFileInfo {
     bool transparentBackground = false;
     int64_t fileSize = -1;
     int64_t fileTime = 0;
+    std::vector<std::string> fonts;  // the fonts the content needs and does not carry
 };
 
 class IPlacedContent : public IPMUnknown {

@@ -32,6 +32,7 @@ inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
 inline constexpr PMIID IID_IFITTINGUTILS{11350};
 inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
 inline constexpr PMIID IID_IPLACEGUN{0x7302};
+inline constexpr PMIID IID_IPLACEDFONTS{0x2502};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 
@@ -63,3 +64,4 @@ inline constexpr ImplementationID kPasteIntoCmdDataImpl{0x7F3238};
 inline constexpr ImplementationID kPlaceFileUtilsImpl{0x7F3239};
 inline constexpr ImplementationID kPlaceGunImpl{0x7F323A};
 inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x7F323B};
+inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};

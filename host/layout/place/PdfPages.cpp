@@ -33,6 +33,35 @@ bool EndsWhole(const uint8_t* data, std::size_t size) {
            std::string_view::npos;
 }
 
+// A font's name without a subset tag ("ABCDEF+Name").
+std::string FontName(QPDFObjectHandle font) {
+    QPDFObjectHandle base = font.getKey("/BaseFont");
+    std::string name = base.isName() ? base.getName().substr(1) : std::string();
+    if (name.size() > 7 && name[6] == '+') name = name.substr(7);
+    return name;
+}
+
+bool Embedded(QPDFObjectHandle font) {
+    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+    if (descendants.isArray() && descendants.getArrayNItems() > 0) font = descendants.getArrayItem(0);
+    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
+    if (!descriptor.isDictionary()) return font.getKey("/Subtype").isName() && font.getKey("/Subtype").getName() == "/Type3";
+    return descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3");
+}
+
+void PageFonts(QPDFPageObjectHelper& page, std::vector<std::string>* out) {
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    if (!resources.isDictionary()) return;
+    QPDFObjectHandle fonts = resources.getKey("/Font");
+    if (!fonts.isDictionary()) return;
+    for (const std::string& key : fonts.getKeys()) {
+        QPDFObjectHandle font = fonts.getKey(key);
+        if (!font.isDictionary() || Embedded(font)) continue;
+        const std::string name = FontName(font);
+        if (!name.empty() && std::find(out->begin(), out->end(), name) == out->end()) out->push_back(name);
+    }
+}
+
 }  // namespace
 
 bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t* count, PdfPageBoxes* boxes,
@@ -67,6 +96,7 @@ bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t*
         if (!b.has[0]) b.box[0] = PMRect(0, 0, 612, 792), b.has[0] = true;  // the default letter page
         QPDFObjectHandle rotate = p.getAttribute("/Rotate", false);
         if (rotate.isInteger()) b.rotate = static_cast<int32_t>(((rotate.getIntValue() % 360) + 360) % 360);
+        PageFonts(p, &b.fonts);
         *boxes = b;
         return true;
     } catch (const std::exception& e) {

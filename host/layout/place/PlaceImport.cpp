@@ -77,11 +77,13 @@ bool ReadPlacedBytes(const std::vector<uint8_t>& data, const std::string& name, 
             out.page = page;
             out.pageCount = count;
             out.box = ChoosePdfBox(boxes, out.cropCode);
+            out.fonts = boxes.fonts;
             break;
         }
         case PlacedFileInfo::kEPS: {
             // A file without box comments still places, with an empty box.
             ReadEpsBox(data.data(), data.size(), &out.box);
+            ReadEpsFonts(data.data(), data.size(), &out.fonts);
             break;
         }
         case PlacedFileInfo::kText: break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "HostExport.h"
 #include "IPlacedContent.h"
@@ -39,12 +40,17 @@ HOST_API bool ReadTiffHeader(const uint8_t* data, std::size_t size, PictureHeade
 // followed to its PostScript section.
 HOST_API bool ReadEpsBox(const uint8_t* data, std::size_t size, PMRect* box);
 
+// The fonts an EPS file needs and does not supply, from its DSC resource
+// comments (the trailer's for "(atend)"), in order, each once.
+HOST_API void ReadEpsFonts(const uint8_t* data, std::size_t size, std::vector<std::string>* fonts);
+
 // A page's boxes in PDF user space; `has` says which the page (or its
 // parents) gives. Index: 0 media, 1 crop, 2 bleed, 3 trim, 4 art.
 struct PdfPageBoxes {
     PMRect box[5];
     bool has[5] = {};
     int32_t rotate = 0;
+    std::vector<std::string> fonts;  // the page's fonts without an embedded font file
 };
 // The page count and the boxes of page `page` (from 0, clamped to the
 // pages there are, `page` then set to the page read). False with `error`

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "IPlacedFonts.h"
 #include "InterfacePtr.h"
 #include "LayoutImplSupport.h"
 #include "PersistUtils.h"
@@ -84,6 +85,15 @@ void PlacedContentImpl::ReadWrite(IPMStream* s, ImplementationID) {
     s->XferBool(info_.transparentBackground);
     s->XferInt64(info_.fileSize);
     s->XferInt64(info_.fileTime);
+    uint32_t fonts = static_cast<uint32_t>(info_.fonts.size());
+    if (!XferCount(s, fonts, 4)) return;
+    if (s->IsReading()) info_.fonts.assign(fonts, std::string());
+    for (std::string& name : info_.fonts) {
+        uint32_t length = static_cast<uint32_t>(name.size());
+        if (!XferCount(s, length, 1)) return;
+        if (s->IsReading()) name.assign(length, '\0');
+        if (length > 0) s->XferBytes(name.data(), length);
+    }
     s->XferUInt32(generation_);
     s->XferInt32(fitting_);
     bool present = embedded_;
@@ -103,6 +113,28 @@ int32_t PDFAttributesImpl::GetPageCount() const { return Info().pageCount; }
 int32_t PDFAttributesImpl::GetCropCode() const { return Info().cropCode; }
 bool PDFAttributesImpl::GetTransparentBackground() const { return Info().transparentBackground; }
 
+namespace {
+
+class PlacedFontsImpl : public CPMUnknown<IPlacedFonts> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t GetFontCount() const override { return static_cast<int32_t>(Fonts().size()); }
+    PMString GetNthFontName(int32_t n) const override {
+        const std::vector<std::string> fonts = Fonts();
+        return n >= 0 && n < int32_t(fonts.size()) ? PMString(fonts[std::size_t(n)].c_str(), PMString::kNoTranslate)
+                                                   : PMString();
+    }
+
+private:
+    std::vector<std::string> Fonts() const {
+        InterfacePtr<IPlacedContent> content(this, IID_IPLACEDCONTENT);
+        return content ? content->GetInfo().fonts : std::vector<std::string>();
+    }
+};
+
+}  // namespace
+
+REGISTER_IMPLEMENTATION(PlacedFontsImpl, kPlacedFontsImpl.Get());
 REGISTER_PERSISTENT_IMPLEMENTATION(PlacedContentImpl, kPlacedContentImpl.Get());
 REGISTER_IMPLEMENTATION(PDFAttributesImpl, kPDFAttributesImpl.Get());
 

@@ -12,6 +12,7 @@
 #include "ILayoutDescription.h"
 #include "ILinkResource.h"
 #include "IPlaceFileUtils.h"
+#include "IPlacedFonts.h"
 #include "IUIDData.h"
 #include "PlaceGunImpl.h"
 #include "IPlacedContent.h"
@@ -289,6 +290,20 @@ TEST_F(PlaceTest, ADescriptionKeepsThePageAndCropCodeAndItsLinksStartUpToDate) {
     UIDRef none;
     EXPECT_NE(descriptions->OpenDescriptionText(wrong, &none), 0);
     ClearGlobalErrorCode();
+}
+
+TEST_F(PlaceTest, PlacedEpsAndPdfPagesListTheFontsTheyNeedAndDoNotCarry) {
+    auto names = [&](UID placed) {
+        InterfacePtr<IPlacedFonts> fonts = Query<IPlacedFonts>(DB(), placed);
+        std::vector<std::string> out;
+        for (int32_t i = 0; fonts && i < fonts->GetFontCount(); ++i) out.push_back(fonts->GetNthFontName(i).GetUTF8String());
+        return out;
+    };
+    // Needed less supplied, continuation lines and the trailer's "(atend)" values, each once.
+    EXPECT_EQ(names(Place(Frame(), "fonts.eps")), std::vector<std::string>({"Helvetica", "Courier", "Symbol"}));
+    // The page's fonts without a font file; the embedded one is left out.
+    EXPECT_EQ(names(Place(Frame(), "fonts.pdf")), std::vector<std::string>({"Helvetica"}));
+    EXPECT_EQ(names(Place(Frame(), "bbox-only.eps")), std::vector<std::string>());
 }
 
 }  // namespace
