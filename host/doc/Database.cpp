@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "Boss.h"
@@ -32,6 +33,11 @@ uint64_t NextSerial() {
     return ++next;
 }
 
+std::vector<Database::DestroyHook>& DestroyHooks() {
+    static std::vector<Database::DestroyHook> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 Database::Database() : serial_(NextSerial()) { LiveDataBases().insert(this); }
@@ -40,6 +46,31 @@ Database::~Database() {
     LiveDataBases().erase(this);
     ForgetDataBase(*this);
     Clear();
+    for (DestroyHook hook : DestroyHooks()) hook(serial_);
+}
+
+void Database::AddDestroyHook(DestroyHook hook) {
+    if (hook && std::find(DestroyHooks().begin(), DestroyHooks().end(), hook) == DestroyHooks().end()) {
+        DestroyHooks().push_back(hook);
+    }
+}
+
+void Database::Touch(UID uid, ClassID cls) {
+    ++changes_;
+    changedAt_[uid.Get()] = changes_;
+    classChangedAt_[cls.Get()] = changes_;
+}
+
+bool Database::ChangedSince(UID uid, uint64_t since) const {
+    if (everything_ > since) return true;
+    auto found = changedAt_.find(uid.Get());
+    return found != changedAt_.end() && found->second > since;
+}
+
+bool Database::ClassChangedSince(ClassID cls, uint64_t since) const {
+    if (everything_ > since) return true;
+    auto found = classChangedAt_.find(cls.Get());
+    return found != classChangedAt_.end() && found->second > since;
 }
 
 Database* Database::From(const IDataBase* db) {
@@ -102,6 +133,7 @@ UID Database::NewUID(ClassID cls) {
     ++nextUID_;
     if (recording_) RecordChange(*this, uid);  // records that the object did not exist
     entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    Touch(uid, cls);
     modified_ = true;
     return uid;
 }
@@ -110,6 +142,7 @@ bool Database::DeleteUID(UID uid) {
     auto it = entries_.find(uid.Get());
     if (it == entries_.end() || uid == root_) return false;
     if (recording_) RecordChange(*this, uid);
+    Touch(uid, it->second.cls);
     Drop(it->second);
     entries_.erase(it);
     modified_ = true;
@@ -121,8 +154,11 @@ void Database::EndTransaction() {
 }
 
 void Database::PreDirty(UID uid) {
-    if (restoring_ || !IsValidUID(uid)) return;
+    if (restoring_) return;
+    auto it = entries_.find(uid.Get());
+    if (!uid.IsValid() || it == entries_.end()) return;
     if (recording_) RecordChange(*this, uid);
+    Touch(uid, it->second.cls);
     modified_ = true;
 }
 
@@ -197,6 +233,9 @@ bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std:
 bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
     FlagScope guard(restoring_);
     auto it = entries_.find(uid.Get());
+    // Both the class it had and the one it gets back changed.
+    if (it != entries_.end()) Touch(uid, it->second.cls);
+    if (state.exists) Touch(uid, state.cls);
     if (!state.exists) {
         if (it != entries_.end() && uid != root_) {
             Drop(it->second);
@@ -237,6 +276,7 @@ std::vector<UID> Database::UIDs() const {
 bool Database::Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID, ObjectState>>& objects,
                     std::string* error) {
     FlagScope guard(restoring_);
+    TouchAll();
     Clear();
     nextUID_ = nextUID;
     root_ = root;
@@ -258,6 +298,8 @@ bool Database::Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID,
 
 void Database::TakeContents(Database& other) {
     ForgetDataBase(*this);
+    TouchAll();
+    other.TouchAll();
     Clear();
     entries_ = std::move(other.entries_);
     other.entries_.clear();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,23 @@ public:
     // a later database, a serial never does.
     uint64_t Serial() const { return serial_; }
 
+    // The change log, for what keeps results derived from objects (the
+    // kept compositions). Every change to an object counts: a change made
+    // by a command, by a rollback, undo or redo, creating or deleting it,
+    // filling it from another; loading the database or taking another's
+    // contents changes every object. Changes() grows with each change;
+    // ChangedSince tells whether `uid` (an object of class `cls`, or any
+    // object of that class when `uid` is invalid) changed after the moment
+    // `since` that Changes() answered.
+    uint64_t Changes() const { return changes_; }
+    bool ChangedSince(UID uid, uint64_t since) const;
+    bool ClassChangedSince(ClassID cls, uint64_t since) const;
+
+    // Called with the serial of every database that goes away, so that what
+    // is kept for it elsewhere can be freed. Hooks stay for the process.
+    using DestroyHook = void (*)(uint64_t serial);
+    static void AddDestroyHook(DestroyHook hook);
+
 private:
     struct Entry {
         ClassID cls;
@@ -121,9 +139,15 @@ private:
               const std::function<UID(UID)>* map = nullptr);
     void Drop(Entry& entry);
     void Clear();
+    void Touch(UID uid, ClassID cls);
+    void TouchAll() { everything_ = ++changes_; }
 
     std::map<uint32_t, Entry> entries_;
     uint64_t serial_;
+    uint64_t changes_ = 0;
+    uint64_t everything_ = 0;                        // the last change of every object at once
+    std::unordered_map<uint32_t, uint64_t> changedAt_;  // by UID: its last change
+    std::unordered_map<uint32_t, uint64_t> classChangedAt_;  // by class ID
     UID root_;
     uint32_t nextUID_ = 1;
     bool modified_ = false;

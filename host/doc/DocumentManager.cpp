@@ -134,6 +134,20 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     return GetGlobalErrorCode();
 }
 
+IPMUnknown* DocumentManager::LayoutWindow(const UIDRef& doc) const {
+    const Document* found = Find(doc.GetDataBase());
+    return found ? found->layoutWindow.get() : nullptr;
+}
+
+bool DocumentManager::ShowInWindow(const UIDRef& doc, IPMUnknown* window) {
+    Document* found = FindMutable(doc.GetDataBase());
+    if (!found || !window) return false;
+    window->AddRef();
+    found->layoutWindow.reset(window);
+    found->window = true;
+    return true;
+}
+
 ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*uiFlags*/, bool window, UIDRef* out) {
     if (out) *out = UIDRef::gNull;
     if (GetGlobalErrorCode() != kSuccess) return GetGlobalErrorCode();

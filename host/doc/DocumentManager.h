@@ -18,6 +18,7 @@
 
 #include "Database.h"
 #include "GlobalErrorCode.h"
+#include "InterfacePtr.h"
 #include "NewDocumentSettings.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -31,6 +32,8 @@ public:
         std::filesystem::path file;  // empty: never saved
         bool window = false;
         uint64_t activation = 0;     // when it last came to the front
+        // The layout window showing it (kLayoutWindowBoss), once one is open.
+        InterfacePtr<IPMUnknown> layoutWindow;
     };
 
     DocumentManager() = default;
@@ -61,6 +64,11 @@ public:
     UIDRef FindByFile(const std::filesystem::path& file) const;
     UIDRef Front() const;
     bool Activate(const UIDRef& doc);
+
+    // The document's layout window (no reference added), or null.
+    IPMUnknown* LayoutWindow(const UIDRef& doc) const;
+    // Shows the open document in `window`; false when it is not open.
+    bool ShowInWindow(const UIDRef& doc, IPMUnknown* window);
 
     const std::string& LastError() const { return lastError_; }
     // Closes everything without signals (the session ends).

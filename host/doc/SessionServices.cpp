@@ -10,6 +10,7 @@
 #include "IDocFileHandler.h"
 #include "IDocumentList.h"
 #include "IDocumentUtils.h"
+#include "ILayoutControlData.h"
 #include "ILayoutUtils.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
@@ -129,6 +130,10 @@ class LayoutUtilsImpl : public CPMUnknown<ILayoutUtils> {
 public:
     using CPMUnknown::CPMUnknown;
     IDocument* GetFrontDocument() const override { return QueryDocument(Documents()->Front()); }
+    ILayoutControlData* QueryFrontLayoutView() const override {
+        IPMUnknown* window = Documents()->LayoutWindow(Documents()->Front());
+        return window ? static_cast<ILayoutControlData*>(window->QueryInterface(IID_ILAYOUTCONTROLDATA)) : nullptr;
+    }
 };
 
 REGISTER_IMPLEMENTATION(CommandProcessorImpl, kCommandProcessorImpl.Get());

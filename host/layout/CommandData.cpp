@@ -284,10 +284,22 @@ public:
         if (k) *k = values_[3];
         if (tint) *tint = values_[4];
     }
+    void SetKind(ISwatch::Kind kind, PMReal r, PMReal g, PMReal b) override {
+        kind_ = kind;
+        rgb_[0] = r, rgb_[1] = g, rgb_[2] = b;
+    }
+    ISwatch::Kind GetKind() const override { return kind_; }
+    void GetRGB(PMReal* r, PMReal* g, PMReal* b) const override {
+        if (r) *r = rgb_[0];
+        if (g) *g = rgb_[1];
+        if (b) *b = rgb_[2];
+    }
 
 private:
     PMString name_;
     PMReal values_[5] = {0, 0, 0, 0, 100};
+    ISwatch::Kind kind_ = ISwatch::kProcess;
+    PMReal rgb_[3] = {0, 0, 0};
 };
 
 class GraphicAttributeImpl : public CPMUnknown<IGraphicAttribute> {

@@ -152,20 +152,33 @@ bool Reader::Swatches() {
         const std::string where = At("swatches", i);
         std::string name;
         double tint = 100;
+        bool spot = false;
         std::vector<double> cmyk{0, 0, 0, 0};
-        if (!Keys(s, where, {"name", "cmyk", "tint"}) || !Name(s, "name", where, &name, true) ||
-            !r_.Number(s, "tint", where, 0, 100, &tint)) {
+        std::vector<double> rgb{0, 0, 0};
+        if (!Keys(s, where, {"name", "cmyk", "rgb", "spot", "tint"}) || !Name(s, "name", where, &name, true) ||
+            !r_.Number(s, "tint", where, 0, 100, &tint) || !r_.Bool(s, "spot", where, &spot)) {
             return false;
         }
         if (name.empty()) return Fail(At(where, "name"), "must not be empty");
         if (swatches->FindSwatch(Plain(name)).IsValid()) return Fail(At(where, "name"), "\"" + name + "\" exists already");
-        if (auto it = s.FindMember("cmyk"); it != s.MemberEnd()) {
-            if (!Points(it->value, At(where, "cmyk"), 4, &cmyk)) return false;
+        const bool hasCMYK = s.HasMember("cmyk"), hasRGB = s.HasMember("rgb");
+        if (hasRGB && (hasCMYK || spot)) return Fail(At(where, "rgb"), "an RGB swatch has no CMYK values and is no spot colour");
+        if (hasCMYK) {
+            if (!Points(s["cmyk"], At(where, "cmyk"), 4, &cmyk)) return false;
             for (double v : cmyk) {
                 if (v < 0 || v > 100) return Fail(At(where, "cmyk"), "values are percent, 0 to 100");
             }
         }
-        if (!CreateSwatch(db_, Plain(name), ISwatch::kProcess, cmyk[0], cmyk[1], cmyk[2], cmyk[3], tint).IsValid()) {
+        if (hasRGB) {
+            if (!Points(s["rgb"], At(where, "rgb"), 3, &rgb)) return false;
+            for (double v : rgb) {
+                if (v < 0 || v > 255) return Fail(At(where, "rgb"), "values are 0 to 255");
+            }
+        }
+        const ISwatch::Kind kind = hasRGB ? ISwatch::kRGB : spot ? ISwatch::kSpot : ISwatch::kProcess;
+        const PMReal values[3] = {rgb[0], rgb[1], rgb[2]};
+        if (!CreateSwatch(db_, Plain(name), kind, cmyk[0], cmyk[1], cmyk[2], cmyk[3], tint, hasRGB ? values : nullptr)
+                 .IsValid()) {
             return Fail(where, "the swatch cannot be made");
         }
     }

@@ -62,11 +62,17 @@ void Writer::Swatches() {
     for (int32_t i = 0; list && i < list->GetSwatchCount(); ++i) {
         InterfacePtr<ISwatch> swatch = Query<ISwatch>(db_, list->GetNthSwatchUID(i));
         if (!swatch || IsStandardSwatchName(swatch->GetName())) continue;
-        PMReal c, m, y, k;
+        PMReal c, m, y, k, r, g, b;
         swatch->GetCMYK(&c, &m, &y, &k);
+        swatch->GetRGB(&r, &g, &b);
         JsonValue object = Object();
         w_.Add(object, "name", Utf8(swatch->GetName()));
-        w_.Add(object, "cmyk", Numbers({c, m, y, k}));
+        if (swatch->GetKind() == ISwatch::kRGB) {
+            w_.Add(object, "rgb", Numbers({r, g, b}));
+        } else {
+            w_.Add(object, "cmyk", Numbers({c, m, y, k}));
+            if (swatch->GetKind() == ISwatch::kSpot) w_.Add(object, "spot", true);
+        }
         if (swatch->GetTint() != 100) w_.Add(object, "tint", swatch->GetTint());
         Push(swatches, std::move(object));
     }

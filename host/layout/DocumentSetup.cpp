@@ -48,7 +48,7 @@ bool IsStandardSwatchName(const PMString& name) {
 }
 
 UID CreateSwatch(IDataBase* db, const PMString& name, ISwatch::Kind kind, PMReal c, PMReal m, PMReal y, PMReal k,
-                 PMReal tint) {
+                 PMReal tint, const PMReal* rgb) {
     Held<SwatchListImpl> list(db, WorkspaceOf(db), IID_ISWATCHLIST);
     if (!list) return kInvalidUID;
     const UID swatch = db->NewUID(kSwatchBoss);
@@ -57,6 +57,7 @@ UID CreateSwatch(IDataBase* db, const PMString& name, ISwatch::Kind kind, PMReal
     PMString plain = name;
     plain.SetTranslatable(false);
     impl->Set(plain, kind, c, m, y, k, tint);
+    if (rgb) impl->SetRGB(rgb[0], rgb[1], rgb[2]);
     list->List().Insert(list.get(), swatch, -1);
     return swatch;
 }

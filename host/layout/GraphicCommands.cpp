@@ -2,6 +2,7 @@
 // apply-attributes command, the non-printing command, and the utilities on
 // the session that make their data and find swatches by name.
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "CmdUtils.h"
@@ -106,10 +107,17 @@ public:
         InterfacePtr<ISwatchCmdData> data(this, IID_ISWATCHCMDDATA);
         InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));
         if (!data || !list || data->GetName().IsEmpty() || list->FindSwatch(data->GetName()).IsValid()) return Fail();
-        PMReal c, m, y, k, tint;
+        PMReal c, m, y, k, tint, rgb[3];
         data->GetValues(&c, &m, &y, &k, &tint);
-        const UID swatch = CreateSwatch(db, data->GetName(), ISwatch::kProcess, Clamp(c, 100), Clamp(m, 100),
-                                        Clamp(y, 100), Clamp(k, 100), Clamp(tint, 100));
+        data->GetRGB(&rgb[0], &rgb[1], &rgb[2]);
+        const ISwatch::Kind kind = data->GetKind();
+        // Only colours of the document's own are made: process, RGB and spot.
+        if (kind != ISwatch::kProcess && kind != ISwatch::kRGB && kind != ISwatch::kSpot) return Fail();
+        const bool isRGB = kind == ISwatch::kRGB;
+        for (PMReal& v : rgb) v = isRGB ? Clamp(v, 255) : 0;
+        if (isRGB) c = m = y = k = 0;
+        const UID swatch = CreateSwatch(db, data->GetName(), kind, Clamp(c, 100), Clamp(m, 100), Clamp(y, 100),
+                                        Clamp(k, 100), Clamp(tint, 100), rgb);
         if (!swatch.IsValid()) return Fail();
         SetItemList(UIDList(UIDRef(db, swatch)));
     }
@@ -214,12 +222,26 @@ public:
     }
     UID CreateProcessSwatch(IDataBase* db, const PMString& name, PMReal c, PMReal m, PMReal y, PMReal k,
                             PMReal tint) override {
+        return Create(db, name, ISwatch::kProcess, {c, m, y, k}, {0, 0, 0}, tint);
+    }
+    UID CreateRGBSwatch(IDataBase* db, const PMString& name, PMReal r, PMReal g, PMReal b, PMReal tint) override {
+        return Create(db, name, ISwatch::kRGB, {0, 0, 0, 0}, {r, g, b}, tint);
+    }
+    UID CreateSpotSwatch(IDataBase* db, const PMString& name, PMReal c, PMReal m, PMReal y, PMReal k,
+                         PMReal tint) override {
+        return Create(db, name, ISwatch::kSpot, {c, m, y, k}, {0, 0, 0}, tint);
+    }
+
+private:
+    UID Create(IDataBase* db, const PMString& name, ISwatch::Kind kind, std::array<PMReal, 4> cmyk,
+               std::array<PMReal, 3> rgb, PMReal tint) {
         if (!IsLiveDataBase(db) || name.IsEmpty()) return kInvalidUID;
         if (UID existing = FindSwatch(db, name); existing.IsValid()) return existing;
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewSwatchCmdBoss));
         InterfacePtr<ISwatchCmdData> data(cmd, IID_ISWATCHCMDDATA);
         if (!cmd || !data) return kInvalidUID;
-        data->Set(name, c, m, y, k, tint);
+        data->Set(name, cmyk[0], cmyk[1], cmyk[2], cmyk[3], tint);
+        data->SetKind(kind, rgb[0], rgb[1], rgb[2]);
         cmd->SetItemList(UIDList(UIDRef(db, db->GetRootUID())));
         if (CmdUtils::ProcessCommand(cmd) != kSuccess) return kInvalidUID;
         return cmd->GetItemList().At(0);

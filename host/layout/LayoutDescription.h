@@ -11,8 +11,12 @@
 //   "version": 1,                        required; other versions are refused
 //   "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
 //   "swatches": [                        beside the standard ones (None,
-//     {"name": "Spot", "cmyk": [0, 100, 50, 0], "tint": 100}     Registration,
-//   ],                                   Paper, Black, Cyan, Magenta, Yellow)
+//     {"name": "Rose", "cmyk": [0, 100, 50, 0], "tint": 100}     Registration,
+//     {"name": "Screen", "rgb": [255, 128, 0]}                   Paper, Black,
+//     {"name": "Gold", "spot": true, "cmyk": [0, 20, 80, 10]}    Cyan, Magenta,
+//   ],                                   Yellow): process CMYK (percent), RGB
+//                                        (0..255), or a spot colour with its
+//                                        CMYK alternate
 //   "layers": [                          back to front; at least one
 //     {"name": "Layer 1", "visible": true, "locked": false, "printable": true}
 //   ],

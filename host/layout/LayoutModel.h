@@ -161,9 +161,10 @@ HOST_API void SetFrameContent(IDataBase* db, UID frame, IFrameContentKind::Conte
 // yet when `item` is kInvalidUID).
 HOST_API UID AnchorItem(IDataBase* db, UID frame, int32_t index, UID item);
 
-// A swatch in the document's swatch list (at its end).
+// A swatch in the document's swatch list (at its end); `rgb` (red, green,
+// blue) for an RGB swatch.
 HOST_API UID CreateSwatch(IDataBase* db, const PMString& name, ISwatch::Kind kind, PMReal c, PMReal m, PMReal y, PMReal k,
-                 PMReal tint);
+                 PMReal tint, const PMReal* rgb = nullptr);
 
 // Everything an object owns: its descendants, the objects anchored in the
 // frames among them, and what the registered owners add (for example the

@@ -35,6 +35,19 @@ void SwatchImpl::GetCMYK(PMReal* c, PMReal* m, PMReal* y, PMReal* k) const {
     if (k) *k = cmyk_[3];
 }
 
+void SwatchImpl::GetRGB(PMReal* r, PMReal* g, PMReal* b) const {
+    if (r) *r = rgb_[0];
+    if (g) *g = rgb_[1];
+    if (b) *b = rgb_[2];
+}
+
+void SwatchImpl::SetRGB(PMReal r, PMReal g, PMReal b) {
+    PreDirty(this);
+    rgb_[0] = r;
+    rgb_[1] = g;
+    rgb_[2] = b;
+}
+
 void SwatchImpl::Set(const PMString& name, Kind kind, PMReal c, PMReal m, PMReal y, PMReal k, PMReal tint) {
     PreDirty(this);
     name_ = name;
@@ -46,17 +59,27 @@ void SwatchImpl::Set(const PMString& name, Kind kind, PMReal c, PMReal m, PMReal
     tint_ = tint;
 }
 
+// Version 2 adds the RGB values; a version 1 swatch has none.
+constexpr uint16_t kSwatchVersion = 2;
+
 void SwatchImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    uint16_t version = kSwatchVersion;
+    s->XferUInt16(version);
+    if (s->IsReading() && version != 1 && version != kSwatchVersion) FailStream(s);
+    if (s->Failed()) return;
     s->XferString(name_);
     int32_t kind = kind_;
     s->XferInt32(kind);
+    const int32_t highest = version == 1 ? kPaper : kSpot;
     if (s->IsReading()) {
-        if (kind < kNone || kind > kPaper) FailStream(s);
+        if (kind < kNone || kind > highest) FailStream(s);
         else kind_ = Kind(kind);
     }
     for (PMReal& v : cmyk_) XferFinite(s, v);
     XferFinite(s, tint_);
+    if (version >= 2) {
+        for (PMReal& v : rgb_) XferFinite(s, v);
+    }
 }
 
 REGISTER_PERSISTENT_IMPLEMENTATION(SwatchListImpl, kSwatchListImpl.Get());

@@ -32,15 +32,18 @@ public:
     PMString GetName() const override { return name_; }
     Kind GetKind() const override { return kind_; }
     void GetCMYK(PMReal* c, PMReal* m, PMReal* y, PMReal* k) const override;
+    void GetRGB(PMReal* r, PMReal* g, PMReal* b) const override;
     PMReal GetTint() const override { return tint_; }
 
     void Set(const PMString& name, Kind kind, PMReal c, PMReal m, PMReal y, PMReal k, PMReal tint);
+    void SetRGB(PMReal r, PMReal g, PMReal b);
     void ReadWrite(IPMStream* s, ImplementationID);
 
 private:
     PMString name_;
     Kind kind_ = kProcess;
     PMReal cmyk_[4] = {0, 0, 0, 0};
+    PMReal rgb_[3] = {0, 0, 0};
     PMReal tint_ = 100;
 };
 

@@ -140,6 +140,20 @@ inline constexpr ImplementationID kDocumentUtilsImpl{0x7F0933};
 inline constexpr ImplementationID kLayoutUtilsImpl{0x7F0934};
 inline constexpr ImplementationID kDocFileHandlerImpl{0x7F0935};
 
+// The headless layout window: a document shown in a layout view. View
+// state: not stored with the document and not undone.
+inline constexpr ClassID kLayoutWindowBoss{0x7F0940};
+inline constexpr ClassID kOpenLayoutCmdBoss{0x1D01C};
+inline constexpr PMIID IID_IWINDOW{0x112};
+inline constexpr PMIID IID_ILAYOUTCONTROLDATA{0x601};
+inline constexpr PMIID IID_ILAYOUTCURRENTPAGE{0x1D00C};
+inline constexpr PMIID IID_IOPENLAYOUTCMDDATA{0x1D025};
+inline constexpr ImplementationID kLayoutWindowImpl{0x7F0940};
+inline constexpr ImplementationID kLayoutControlDataImpl{0x7F0941};
+inline constexpr ImplementationID kLayoutCurrentPageImpl{0x7F0942};
+inline constexpr ImplementationID kOpenLayoutCmdImpl{0x7F0943};
+inline constexpr ImplementationID kOpenLayoutCmdDataImpl{0x7F0944};
+
 // Document signals (service IDs), in the order of the operations.
 inline constexpr ServiceID kBeforeNewDocSignal{3594};
 inline constexpr ServiceID kDuringNewDocSignal{3595};
@@ -191,6 +205,12 @@ inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};     // underline [IBool
 inline constexpr ClassID kTextAttrFontFamilyBoss{0x1B2B};    // font family [IUIDData]
 inline constexpr ClassID kTextAttrSuperscriptBoss{0x1B3C};   // superscript position [IBoolData]
 inline constexpr ClassID kTextAttrAlignmentBoss{0x1B7E};     // paragraph alignment 0..9 [IIntData]
+// The host's own character attributes (0x7F1580..0x7F158F).
+inline constexpr ClassID kTextAttrStrikethroughBoss{0x7F1580};  // strikethrough [IBoolData]
+inline constexpr ClassID kTextAttrSubscriptBoss{0x7F1581};      // subscript position [IBoolData]
+inline constexpr ClassID kTextAttrCapitalizationBoss{0x7F1582}; // 0 as typed, 1 small caps, 2 all caps [IIntData]
+inline constexpr ClassID kTextAttrFillTintBoss{0x7F1583};       // tint of the fill, percent [IRealNumberData]
+inline constexpr ClassID kTextAttrStrokeColorBoss{0x7F1584};    // text stroke swatch [IUIDData]
 inline constexpr ClassID kCorvaneDataTagAttrBoss{0xC3906};   // data tag of the Corvane owner [IDataTagTextAttr]
 inline constexpr ClassID kVendoraDataTagAttrBoss{0xACE06};   // data tag of the Vendora owner [IDataTagTextAttr]
 // Commands

@@ -2,10 +2,9 @@
 // the questions the system measures and checks text with.
 //
 // Contract:
-// - Answers come from the story's kept composition, composed first when it
-//   never was or when the story's frames are no longer those it was
-//   composed in; IComposition::Recompose or the recompose command of
-//   ITextUtils bring it up to date after a change.
+// - Answers come from the story's composition as the text stands: what a
+//   change (a command, a rollback, an undo) damaged is composed again when
+//   asked, nothing else.
 // - Lines are numbered from 0 in text order; a line's range runs up to and
 //   including its break (the CR, LF or space it broke at). Text that is not
 //   composed (overset) is in no line; queries for it answer -1 / false.

@@ -3,9 +3,12 @@
 //
 // Contract:
 // - The host keeps each story's composition and sets it again when its
-//   text, attributes or frames changed; the damage start says from which
-//   text index the next Recompose must not trust what is kept. ResetDamage(0)
-//   makes the next Recompose compose the whole text whatever is kept.
+//   text, attributes or frames changed (by any command, rollback or undo);
+//   the damage start is the first text index (the start of its paragraph)
+//   from which what is kept does not match the text, -1 when it matches
+//   (for a document: the least of its stories'). ResetDamage(start) makes
+//   the next composition set the text again from `start` whatever is kept;
+//   ResetDamage(0) the whole text.
 // - Recompose answers 0 on success, 1 when the object is no story or
 //   document of an open database or no fonts are available.
 // - Refresh brings what shows the composition up to date (the host draws

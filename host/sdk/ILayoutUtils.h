@@ -7,10 +7,15 @@
 #include "IDocument.h"
 #include "IPMUnknown.h"
 
+class ILayoutControlData;
+
 class ILayoutUtils : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ILAYOUTUTILS;
 
     // The front document (one reference), or null.
     virtual IDocument* GetFrontDocument() const = 0;
+    // The layout view of the front document's window (one reference); null
+    // when the front document has no window or no document is open.
+    virtual ILayoutControlData* QueryFrontLayoutView() const = 0;
 };

@@ -7,8 +7,8 @@
 // - Every text frame shows one story; a story's frames are its frame list
 //   (IStoryFrameList), in thread order. Each frame shows one span of the
 //   story: the spans follow each other in frame order. The spans are those
-//   of the story's composition as last composed (composed first when it
-//   never was; IComposition::Recompose brings it up to date): text that
+//   of the story's composition as the text stands (what a change damaged
+//   is composed again when asked): text that
 //   fits no frame (overset) is in no span. When nothing can be composed
 //   (no fonts) the first frame shows the whole story.
 // - The frame's columns are set by the composer inside the one text item:

@@ -24,4 +24,10 @@ public:
     // tells why).
     virtual UID CreateProcessSwatch(IDataBase* db, const PMString& name, PMReal c, PMReal m, PMReal y, PMReal k,
                                     PMReal tint = 100) = 0;
+    // The same for an RGB swatch (red, green and blue clamped to 0..255)
+    // and for a spot colour with its CMYK alternate.
+    virtual UID CreateRGBSwatch(IDataBase* db, const PMString& name, PMReal r, PMReal g, PMReal b,
+                                PMReal tint = 100) = 0;
+    virtual UID CreateSpotSwatch(IDataBase* db, const PMString& name, PMReal c, PMReal m, PMReal y, PMReal k,
+                                 PMReal tint = 100) = 0;
 };

@@ -51,8 +51,8 @@ public:
     // The table cell that `frame` (a text frame's spline or its text item)
     // shows at `point`, in pasteboard coordinates: a layout view's point
     // with the view's zoom and scroll undone. The frame's transform and the
-    // cell rectangles come from its story as last composed (composed first
-    // when it never was); a cell's rectangle is its whole area, insets
+    // cell rectangles come from its story's composition as the text stands;
+    // a cell's rectangle is its whole area, insets
     // included, edges too, and on an edge that two cells share the first in
     // table order has the point. False, with `hit` unchanged, when the point
     // is on no composed cell of that frame: outside every table it shows,

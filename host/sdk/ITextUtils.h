@@ -62,9 +62,9 @@ public:
     // is no text frame or no story of an open document.
     virtual UIDRef GetStoryOfFrame(const UIDRef& frame) const = 0;
     virtual UIDRef GetFirstFrameOfStory(const UIDRef& story) const = 0;
-    // Which frame shows what is the story's composition: as last composed,
-    // composed first when it never was (the recompose command brings it up
-    // to date). Overset text is in no frame.
+    // Which frame shows what is the story's composition as the text stands
+    // (what a change damaged is composed again when asked). Overset text is
+    // in no frame.
     // The frame that shows the character at `index` (for the text of a
     // table cell, the frame that shows the table's anchor); nil when no
     // frame shows it (an orphan story, overset text, an index past the text).
@@ -94,18 +94,19 @@ public:
     // frame.
     virtual ICommand* BuildSetFrameOptionsCmd(const UIDList& frames, const ITextFrameOptions::Options& options) = 0;
 
-    // Composition. The recompose command (kRecomposeThruTextIndexCmdBoss)
-    // composes `story` into its frames through `index` (the composer sets
-    // the whole story, so any index from 0 serves). It changes nothing kept
-    // in the document and makes no undo step. Refused: a negative index, no
-    // fonts to compose with.
+    // Composition. Every composition question answers the text as it
+    // stands: what an edit, a rollback or an undo damaged is composed again
+    // when asked. The recompose command (kRecomposeThruTextIndexCmdBoss)
+    // brings `story`'s composition up to date (all of it, so any index from
+    // 0 serves). It changes nothing kept in the document and makes no undo
+    // step. Refused: a negative index, no fonts to compose with.
     virtual ICommand* BuildRecomposeThruTextIndexCmd(const UIDRef& story, int32_t index) = 0;
-    // Overset: text stays after the last frame. With `recompose` 0 the
-    // tests answer from the kept composition (composing a story never
-    // composed), with 1 they recompose first. False for what is no story,
-    // frame or document, or cannot be composed.
+    // Overset: text stays after the last frame, as the text stands with
+    // either flag; with `recompose` 1 the story's input is also compared
+    // with what was composed even when no change was recorded. False for
+    // what is no story, frame or document, or cannot be composed.
     virtual bool IsStoryOverset(const UIDRef& story, int32_t recompose) const = 0;
-    // The story whose frame list this is, as last composed.
+    // The story whose frame list this is.
     virtual bool IsFrameListOverset(const IStoryFrameList* frames) const = 0;
     // Text stays after `frame` (its story as set in its frames up to and
     // including this one).

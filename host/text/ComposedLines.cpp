@@ -1,6 +1,7 @@
 // The story's composed lines as the system measures them (IComposedLines):
 // the kept composition, in the inner coordinates of each line's frame.
 #include <algorithm>
+#include <memory>
 
 #include "CPMUnknown.h"
 #include "IComposedLines.h"
@@ -18,15 +19,16 @@ public:
     using CPMUnknown::CPMUnknown;
 
     int32_t GetLineCount() const override {
-        const Composition* wax = Wax();
+        const auto wax = Wax();
         return wax ? static_cast<int32_t>(wax->Lines().size()) : 0;
     }
     int32_t FindLine(int32_t index) const override {
-        const Composition* wax = Wax();
+        const auto wax = Wax();
         return wax ? wax->LineOfIndex(index) : -1;
     }
     bool GetLine(int32_t line, LineInfo* info) const override {
-        const ComposedLine* l = Line(line);
+        std::shared_ptr<const Composition> wax;
+        const ComposedLine* l = Line(line, wax);
         if (!l || !info) return l != nullptr;
         const PMPoint offset = FrameOffset(l->frame);
         info->textStart = l->textStart;
@@ -44,7 +46,8 @@ public:
         return true;
     }
     bool GetRun(int32_t line, int32_t run, RunInfo* info) const override {
-        const ComposedLine* l = Line(line);
+        std::shared_ptr<const Composition> wax;
+        const ComposedLine* l = Line(line, wax);
         const ComposedRun* r = l ? Run(*l, run) : nullptr;
         if (!r || !info) return r != nullptr;
         info->textStart = r->textStart;
@@ -57,7 +60,8 @@ public:
     }
     int32_t GetGlyphBoxes(int32_t line, int32_t run, int32_t start, int32_t length,
                           std::vector<PMRect>* boxes) const override {
-        const ComposedLine* l = Line(line);
+        std::shared_ptr<const Composition> wax;
+        const ComposedLine* l = Line(line, wax);
         const ComposedRun* r = l ? Run(*l, run) : nullptr;
         if (!r) return 0;
         const std::vector<PMRect> found = Composition::GlyphBoxes(*r, start, length);
@@ -69,18 +73,18 @@ public:
         return static_cast<int32_t>(found.size());
     }
     bool FindLineRange(int32_t index, int32_t* start, int32_t* length) const override {
-        const Composition* wax = Wax();
+        const auto wax = Wax();
         return wax && wax->LineRangeOfIndex(index, start, length);
     }
     int32_t GetTextRangeBounds(int32_t start, int32_t end, PMRect* bounds) const override {
         return TextRangeBounds(::GetDataBase(this), ::GetUID(this), start, end, bounds, false);
     }
     bool TextWraps(int32_t start, int32_t end) const override {
-        const Composition* wax = Wax();
+        const auto wax = Wax();
         return wax && wax->TextWraps(start, end);
     }
     int32_t GetLastCharactersOfLines(int32_t frame, std::vector<char16_t>* characters) const override {
-        const Composition* wax = Wax();
+        const auto wax = Wax();
         if (!wax) return 0;
         const std::vector<char16_t> found = wax->LastCharactersOfLines(frame);
         if (characters) characters->insert(characters->end(), found.begin(), found.end());
@@ -88,9 +92,10 @@ public:
     }
 
 private:
-    const Composition* Wax() const { return ComposeStory(::GetDataBase(this), ::GetUID(this), false); }
-    const ComposedLine* Line(int32_t line) const {
-        const Composition* wax = Wax();
+    std::shared_ptr<const Composition> Wax() const { return ComposeStory(::GetDataBase(this), ::GetUID(this), false); }
+    // The line of the composition `wax` then holds.
+    const ComposedLine* Line(int32_t line, std::shared_ptr<const Composition>& wax) const {
+        wax = Wax();
         if (!wax || line < 0 || line >= static_cast<int32_t>(wax->Lines().size())) return nullptr;
         return &wax->Lines()[static_cast<std::size_t>(line)];
     }

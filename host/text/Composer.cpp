@@ -5,11 +5,17 @@
 #include <map>
 #include <utility>
 
+#include <glib.h>
+
 namespace host {
 namespace {
 
 constexpr PMReal kFitTolerance = 1e-6;
+// The shaping kept between compositions: so many paragraphs, so many bytes
+// of text and glyphs at most (a merge sets ever new paragraphs; what it set
+// long ago is only shaped again).
 constexpr std::size_t kParagraphCacheLimit = 4096;
+constexpr std::size_t kParagraphCacheBytes = 32u << 20;
 constexpr PMReal kAutoLeadingFactor = 1.2;
 constexpr PMReal kFallbackTabInterval = 36;
 // Cell text stands this far inside its cell on every side (a quarter of the
@@ -65,6 +71,8 @@ struct Composer::Slice {
     PMReal descent = 0;
     PMReal leading = 0;
     PMReal tracking = 0;  // points after each character
+    PMReal shift = 0;     // baseline shift up, with the baseline position's
+    bool smallCapital = false;  // lowercase letters set as capitals at the small caps size
 };
 
 struct Composer::Paragraph {
@@ -190,6 +198,7 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
     const std::vector<CharBreak> breaks = shaper_.Breaks(text);
 
     std::vector<Cluster>& clusters = paragraph->clusters;
+    clusters.reserve(text.size());
     for (std::size_t p = 0; p < paragraph->pieces.size(); ++p) {
         ShapedPiece& piece = paragraph->pieces[p];
         const int32_t slice = spanSlice[std::size_t(piece.span)];
@@ -220,17 +229,78 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
         if (white) cluster.kind = ClusterKind::kWhite;
     }
 
-    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+    std::size_t bytes = key.size() + paragraph->clusters.size() * sizeof(Cluster);
+    for (const ShapedPiece& piece : paragraph->pieces) bytes += sizeof piece + piece.glyphs.size() * sizeof(ShapedGlyph);
+    if (paragraphs_.size() >= kParagraphCacheLimit || paragraphBytes_ + bytes > kParagraphCacheBytes) {
+        paragraphs_.clear();
+        paragraphBytes_ = 0;
+    }
+    paragraphBytes_ += bytes;
     return *paragraphs_.emplace(std::move(key), std::move(paragraph)).first->second;
 }
 
 namespace {
+
+// One UTF-16 unit as a capital; units that have none of one unit (and
+// surrogates) stay as they are, so that every index keeps its character.
+char16_t Capital(char16_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    const gunichar upper = g_unichar_toupper(c);
+    return upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF) ? char16_t(upper) : c;
+}
+
+bool IsLowercase(char16_t c) { return !(c >= 0xD800 && c <= 0xDFFF) && g_unichar_islower(c) && Capital(c) != c; }
+
+// `text` as its slices' capitalization sets it, into `cased`; a small caps
+// slice splits into its lowercase parts (set smaller) and the rest.
+void SetInCapitals(std::u16string_view text, std::vector<Composer::Slice>& slices, std::u16string& cased) {
+    cased.assign(text);
+    std::vector<Composer::Slice> split;
+    for (const Composer::Slice& slice : slices) {
+        const Capitalization caps = slice.style->capitalization;
+        if (caps == Capitalization::kNormal) {
+            split.push_back(slice);
+            continue;
+        }
+        for (int32_t i = slice.start; i < slice.end;) {
+            const bool lower = caps == Capitalization::kSmallCaps && IsLowercase(cased[std::size_t(i)]);
+            int32_t j = i + 1;
+            while (j < slice.end && (caps == Capitalization::kAllCaps ||
+                                     IsLowercase(cased[std::size_t(j)]) == lower)) {
+                ++j;
+            }
+            for (int32_t k = i; k < j; ++k) cased[std::size_t(k)] = Capital(cased[std::size_t(k)]);
+            Composer::Slice part = slice;
+            part.start = i;
+            part.end = j;
+            if (lower) {
+                part.size *= kSmallCapsSize;
+                part.ascent *= kSmallCapsSize;
+                part.descent *= kSmallCapsSize;
+                part.tracking *= kSmallCapsSize;
+                part.smallCapital = true;
+            }
+            split.push_back(part);
+            i = j;
+        }
+    }
+    slices = std::move(split);
+}
 
 // One place for text: a column of a frame of the thread.
 struct Place {
     int32_t frame = 0;
     int32_t column = 0;
     PMRect bounds;
+};
+
+// Where a flow of text goes on: the place, the lines already in it and the
+// last of them (its baseline from the place's top, and its descent).
+struct FlowState {
+    std::size_t place = 0;
+    int32_t linesInPlace = 0;
+    PMReal previousBaseline = 0;
+    PMReal previousDescent = 0;
 };
 
 struct InlineBox {
@@ -266,6 +336,7 @@ struct Setter {
     const std::map<int32_t, InlineBox>& inlines;
     FontCatalog& catalog;
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>>& metrics;  // by file and size
+    std::map<std::pair<std::string, PMReal>, LineMetrics>& lineMetrics;
 
     InlineBox InlineAt(int32_t index) const {
         auto found = inlines.find(paragraphStart + index);
@@ -298,6 +369,13 @@ struct Setter {
         return int32_t(clusters.size());
     }
 
+    LineMetrics Lines(const FontFace& face, PMReal size) const {
+        const auto key = std::make_pair(face.file + '#' + std::to_string(face.faceIndex), size);
+        auto found = lineMetrics.find(key);
+        if (found != lineMetrics.end()) return found->second;
+        return lineMetrics.emplace(key, catalog.Lines(face, size)).first->second;
+    }
+
     std::pair<PMReal, PMReal> FaceMetrics(const FontFace& face, PMReal size) const {
         const auto key = std::make_pair(face.file + '#' + std::to_string(face.faceIndex), size);
         auto found = metrics.find(key);
@@ -321,7 +399,7 @@ LineShape MeasureLine(const Setter& setter, int32_t begin, int32_t end) {
     for (int32_t i = begin; i < end; ++i) {
         const Cluster& c = setter.paragraph.clusters[std::size_t(i)];
         const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
-        const PMReal shift = slice.style->baselineShift;
+        const PMReal shift = slice.shift;
         PMReal ascent = slice.ascent, descent = slice.descent, leading = slice.leading;
         if (c.kind == ClusterKind::kInline) {
             const InlineBox box = setter.InlineAt(c.start);
@@ -414,6 +492,8 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
     line.lastCharacter = setter.text[std::size_t(textEnd - 1)];
 
     PMReal pen = line.x;
+    // The face the last run was set in: comparing faces is comparing names.
+    const FontFace* runFace = nullptr;
     for (int32_t i = begin; i < end; ++i) {
         const Cluster& c = clusters[std::size_t(i)];
         const Composer::Slice& slice = setter.slices[std::size_t(c.slice)];
@@ -421,10 +501,14 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
         const FontFace& face = piece ? piece->face : slice.face;
         const PMReal size = piece ? piece->size : slice.size;
         const bool isInline = c.kind == ClusterKind::kInline;
-        const PMReal y = baseline - slice.style->baselineShift;
+        const PMReal y = baseline - slice.shift;
         ComposedRun* run = line.runs.empty() ? nullptr : &line.runs.back();
-        const bool sameRun = run && !isInline && !run->inlineObject && run->face == face && run->pointSize == size &&
-                             run->fill == slice.style->fill && run->y == y;
+        const CharacterStyle& style = *slice.style;
+        const bool sameRun = run && !isInline && !run->inlineObject && run->pointSize == size && run->y == y &&
+                             run->fill == style.fill && run->fillTint == style.fillTint &&
+                             run->stroke == style.stroke && run->underline == style.underline &&
+                             run->strikethrough == style.strikethrough && run->position == style.position &&
+                             run->capitalization == style.capitalization && (runFace == &face || run->face == face);
         if (!sameRun) {
             ComposedRun fresh;
             fresh.textStart = setter.paragraphStart + c.start;
@@ -432,7 +516,21 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
             fresh.y = y;
             fresh.face = face;
             fresh.pointSize = size;
-            fresh.fill = slice.style->fill;
+            fresh.fill = style.fill;
+            fresh.fillTint = style.fillTint;
+            fresh.stroke = style.stroke;
+            fresh.baselineShift = slice.shift;
+            fresh.position = style.position;
+            fresh.capitalization = style.capitalization;
+            fresh.underline = style.underline;
+            fresh.strikethrough = style.strikethrough;
+            if (style.underline || style.strikethrough) {
+                const LineMetrics lines = setter.Lines(face, size);
+                fresh.underlineOffset = lines.underlineOffset;
+                fresh.underlineThickness = lines.underlineThickness;
+                fresh.strikethroughOffset = lines.strikethroughOffset;
+                fresh.strikethroughThickness = lines.strikethroughThickness;
+            }
             if (isInline) {
                 const InlineBox box = setter.InlineAt(c.start);
                 fresh.inlineObject = true;
@@ -446,6 +544,7 @@ ComposedLine SetLine(const Setter& setter, int32_t begin, int32_t end, const Pla
             line.runs.push_back(std::move(fresh));
             run = &line.runs.back();
         }
+        runFace = &face;
         const PMReal width = widths[std::size_t(i - begin)] + extra[std::size_t(i - begin)];
         if (piece) {
             for (int32_t g = c.glyphBegin; g < c.glyphEnd; ++g) {
@@ -486,6 +585,28 @@ void JustifyColumns(std::vector<ComposedFrame>& frames, std::vector<ComposedLine
 }  // namespace
 
 Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames) {
+    return Compose(input, frames, nullptr, 0, -1);
+}
+
+// Whether `earlier` can keep its lines before `damage` for `input` in
+// `frames`: the same frames, all set from the top (a column's lines move as
+// a block otherwise), and no table (cells are set first and move the main
+// text about them).
+bool Composer::CanResume(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
+                         const Composition* earlier, int32_t damage) {
+    if (!earlier || damage < 0 || !input.tables.empty() || !earlier->tables_.empty()) return false;
+    if (earlier->frames_.size() != frames.size() || earlier->baselines_.size() != earlier->lines_.size()) return false;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (!(earlier->frames_[f].geometry == frames[f]) ||
+            frames[f].verticalJustification != VerticalJustification::kTop) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Composition Composer::Compose(const StyledText& input, const std::vector<TextFrameGeometry>& frames,
+                              const Composition* earlier, int32_t damage, int32_t unchangedFrom) {
     Composition result;
     result.text_ = input.text;
     const std::u16string& text = result.text_;
@@ -523,6 +644,18 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         slice.descent = slice.size * 0.2;
         catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
         slice.leading = style->leading >= 0 ? style->leading : slice.size * kAutoLeadingFactor;
+        slice.shift = style->baselineShift;
+        // A position sets the text smaller, above or below the baseline; the
+        // line keeps the leading of the size the text asked for.
+        if (style->position != BaselinePosition::kNormal) {
+            const PMReal asked = slice.size;
+            slice.shift += style->position == BaselinePosition::kSuperscript ? asked * kSuperscriptShift
+                                                                             : -asked * kSubscriptShift;
+            slice.size = asked * kPositionSize;
+            slice.ascent = slice.size * 0.8;
+            slice.descent = slice.size * 0.2;
+            catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
+        }
         slice.tracking = style->tracking * slice.size / 1000;
         return resolved.emplace(style, slice).first->second;
     };
@@ -562,21 +695,75 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
     }
 
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>> metrics;
+    std::map<std::pair<std::string, PMReal>, LineMetrics> lineMetrics;
+    std::u16string cased;  // a paragraph in capitals
     std::vector<ComposedLine>& lines = result.lines_;
-    if (paragraphs_.size() >= kParagraphCacheLimit) paragraphs_.clear();
+    if (paragraphs_.size() >= kParagraphCacheLimit || paragraphBytes_ > kParagraphCacheBytes) {
+        paragraphs_.clear();
+        paragraphBytes_ = 0;
+    }
 
     // Sets the paragraphs of [from, to) into `places` in order and appends
     // their lines to `out`; the columns of the frames record the lines when
     // `main`. Answers the end of what was set (less than `to` when the
     // places ran out).
+    // Past the change the text is the earlier text moved by `shift`: a
+    // paragraph there that starts where the earlier one started (the same
+    // place, lines and last baseline before it) is set as it was, and so is
+    // all that follows it. Answers the end of what was set when it rejoined.
+    const Composition* rejoinable = nullptr;
+    const int32_t shift = earlier ? length - earlier->TextLength() : 0;
+    auto rejoin = [&](int32_t paragraphStart, const FlowState& state, const std::vector<Place>& places,
+                      std::vector<ComposedLine>& out) -> int32_t {
+        if (!rejoinable || paragraphStart < unchangedFrom) return -1;
+        const int32_t l = rejoinable->LineOfIndex(paragraphStart - shift);
+        const std::vector<ComposedLine>& old = rejoinable->lines_;
+        if (l < 0 || old[std::size_t(l)].textStart != paragraphStart - shift) return -1;
+        FlowState before;
+        if (l > 0) {
+            const ComposedLine& last = old[std::size_t(l - 1)];
+            for (std::size_t p = 0; p < places.size(); ++p) {
+                if (places[p].frame == last.frame && places[p].column == last.column) before.place = p;
+            }
+            const ComposedColumn& column =
+                rejoinable->frames_[std::size_t(last.frame)].columns[std::size_t(last.column)];
+            before.linesInPlace = l - column.firstLine;
+            before.previousBaseline = rejoinable->baselines_[std::size_t(l - 1)];
+            before.previousDescent = last.descent;
+        }
+        if (before.place != state.place || before.linesInPlace != state.linesInPlace ||
+            before.previousBaseline != state.previousBaseline || before.previousDescent != state.previousDescent) {
+            return -1;
+        }
+        for (std::size_t n = std::size_t(l); n < old.size(); ++n) {
+            ComposedLine line = old[n];
+            line.textStart += shift;
+            for (ComposedRun& run : line.runs) {
+                run.textStart += shift;
+                for (ComposedGlyph& glyph : run.glyphs) glyph.textIndex += shift;
+            }
+            ComposedColumn& column = result.frames_[std::size_t(line.frame)].columns[std::size_t(line.column)];
+            if (column.lineCount == 0) column.firstLine = int32_t(out.size());
+            ++column.lineCount;
+            out.push_back(std::move(line));
+            result.baselines_.push_back(rejoinable->baselines_[n]);
+        }
+        return rejoinable->ComposedLength() + shift;
+    };
+
     auto flow = [&](int32_t from, int32_t to, const std::vector<Place>& places, bool main,
-                    std::vector<ComposedLine>& out) {
-        std::size_t place = 0;
-        int32_t linesInPlace = 0;
-        PMReal previousBaseline = 0, previousDescent = 0;
+                    std::vector<ComposedLine>& out, const FlowState& state) {
+        std::size_t place = state.place;
+        int32_t linesInPlace = state.linesInPlace;
+        PMReal previousBaseline = state.previousBaseline, previousDescent = state.previousDescent;
         bool overset = false;
         int32_t paragraphStart = from;
         while (paragraphStart < to && !overset) {
+            if (main) {
+                const int32_t end =
+                    rejoin(paragraphStart, FlowState{place, linesInPlace, previousBaseline, previousDescent}, places, out);
+                if (end >= 0) return end;
+            }
             int32_t paragraphEnd = paragraphStart;
             while (paragraphEnd < to && text[std::size_t(paragraphEnd)] != kCarriageReturn) ++paragraphEnd;
             if (paragraphEnd < to) ++paragraphEnd;  // the CR ends its paragraph
@@ -590,11 +777,17 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                 slice.end = std::min(r->end, paragraphEnd) - paragraphStart;
                 slices.push_back(std::move(slice));
             }
-            const std::u16string_view paragraphText(text.data() + paragraphStart,
-                                                    std::size_t(paragraphEnd - paragraphStart));
+            std::u16string_view paragraphText(text.data() + paragraphStart, std::size_t(paragraphEnd - paragraphStart));
+            // Capitals are set as such: the text is shaped in capitals, small
+            // caps' lowercase letters as capitals of their own, smaller size.
+            if (std::any_of(slices.begin(), slices.end(),
+                            [](const Slice& slice) { return slice.style->capitalization != Capitalization::kNormal; })) {
+                SetInCapitals(paragraphText, slices, cased);
+                paragraphText = cased;
+            }
             const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
             const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
-                                inlines, catalog_, metrics};
+                                inlines, catalog_, metrics, lineMetrics};
 
             int32_t begin = 0;
             const int32_t count = int32_t(paragraph.clusters.size());
@@ -630,6 +823,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                     ++column.lineCount;
                 }
                 out.push_back(SetLine(setter, begin, end, current, bounds.Top() + baseline, shape));
+                if (main) result.baselines_.push_back(baseline);
                 previousBaseline = baseline;
                 previousDescent = shape.descent;
                 ++linesInPlace;
@@ -669,7 +863,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
                 table.columnLeft[std::size_t(cell.rightColumn)] - table.columnLeft[std::size_t(cell.leftColumn)];
             set.inset = std::min(kCellInset, width / 4);
             const Place inside{-1, 0, PMRect(0, 0, width - 2 * set.inset, kUnboundedHeight)};
-            flow(cell.start, cell.start + cell.length, {inside}, false, set.lines);
+            flow(cell.start, cell.start + cell.length, {inside}, false, set.lines, FlowState{});
             set.height = 2 * set.inset;
             if (!set.lines.empty()) set.height += set.lines.back().y + set.lines.back().descent;
             table.cells.push_back(cellSets.size());
@@ -698,7 +892,37 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         box.table = true;
     }
 
-    flow(0, mainLength, places, true, lines);
+    // The lines before the damage stay as they were set, and the flow goes
+    // on from where the last of them left it.
+    FlowState resume;
+    int32_t mainFrom = 0;
+    if (CanResume(input, frames, earlier, damage)) {
+        std::size_t kept = 0;
+        while (kept < earlier->lines_.size() &&
+               earlier->lines_[kept].textStart + earlier->lines_[kept].textLength <= damage) {
+            ++kept;
+        }
+        const ComposedLine* last = kept > 0 ? &earlier->lines_[kept - 1] : nullptr;
+        if (last && last->textStart + last->textLength == damage) {
+            lines.assign(earlier->lines_.begin(), earlier->lines_.begin() + std::ptrdiff_t(kept));
+            result.baselines_.assign(earlier->baselines_.begin(), earlier->baselines_.begin() + std::ptrdiff_t(kept));
+            for (std::size_t l = 0; l < kept; ++l) {
+                ComposedColumn& column = result.frames_[std::size_t(lines[l].frame)].columns[std::size_t(lines[l].column)];
+                if (column.lineCount == 0) column.firstLine = int32_t(l);
+                ++column.lineCount;
+            }
+            for (std::size_t p = 0; p < places.size(); ++p) {
+                if (places[p].frame == last->frame && places[p].column == last->column) resume.place = p;
+            }
+            const ComposedColumn& column = result.frames_[std::size_t(last->frame)].columns[std::size_t(last->column)];
+            resume.linesInPlace = column.lineCount;
+            resume.previousBaseline = result.baselines_.back();
+            resume.previousDescent = last->descent;
+            mainFrom = damage;
+        }
+        if (unchangedFrom >= damage && unchangedFrom <= length) rejoinable = earlier;
+    }
+    flow(mainFrom, mainLength, places, true, lines, resume);
 
     result.composedLength_ = lines.empty() ? 0 : lines.back().textStart + lines.back().textLength;
     int32_t frameStart = 0;

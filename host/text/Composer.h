@@ -59,6 +59,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Composition.h"
@@ -78,16 +79,29 @@ public:
     Composer& operator=(const Composer&) = delete;
 
     Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames);
+    // The same, given an earlier composition of the story and the start of
+    // the paragraph from which `text` differs from what it set: the lines
+    // before `damage` are taken from `earlier` when the frames are the same.
+    // With `unchangedFrom` (>= damage; -1 when unknown), from that index on
+    // `text` and its attributes are the earlier text's moved by the change
+    // of length: where the flow comes to such a paragraph in the state the
+    // earlier one started in, the earlier lines follow. Either way the
+    // result is what composing all of it gives.
+    Composition Compose(const StyledText& text, const std::vector<TextFrameGeometry>& frames,
+                        const Composition* earlier, int32_t damage, int32_t unchangedFrom = -1);
 
     struct Slice;      // a character run as set inside one paragraph
     struct Paragraph;  // a shaped paragraph, kept between compositions
 
 private:
+    static bool CanResume(const StyledText& text, const std::vector<TextFrameGeometry>& frames,
+                          const Composition* earlier, int32_t damage);
     const Paragraph& ShapeParagraph(std::u16string_view text, const std::vector<Slice>& slices);
 
     FontCatalog& catalog_;
     TextShaper shaper_;
-    std::map<std::string, std::unique_ptr<Paragraph>> paragraphs_;  // by content and set attributes
+    std::unordered_map<std::string, std::unique_ptr<Paragraph>> paragraphs_;  // by content and set attributes
+    std::size_t paragraphBytes_ = 0;  // what they hold
 };
 
 }  // namespace host

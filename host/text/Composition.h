@@ -62,6 +62,19 @@ struct ComposedRun {
     PMReal ascent = 0;   // of the face at the size; an inline object's height
     PMReal descent = 0;  // positive, below the baseline
     uint32_t fill = 0;   // the character style's fill, passed through
+    PMReal fillTint = 100;  // percent, passed through
+    uint32_t stroke = 0;    // the character style's stroke, passed through (0: none)
+    PMReal baselineShift = 0;  // of `y` above the line's baseline: the shift and the position's
+    BaselinePosition position = BaselinePosition::kNormal;  // `pointSize` is then the position's size
+    Capitalization capitalization = Capitalization::kNormal;  // the glyphs are capitals
+    // Lines to draw with the glyphs: offsets down from `y` (negative above)
+    // and thicknesses, in points, from the face at the run's size.
+    bool underline = false;
+    bool strikethrough = false;
+    PMReal underlineOffset = 0;
+    PMReal underlineThickness = 0;
+    PMReal strikethroughOffset = 0;
+    PMReal strikethroughThickness = 0;
     bool inlineObject = false;  // the run is the box of an inline object
     int64_t inlineObjectID = 0;
     std::vector<ComposedGlyph> glyphs;
@@ -174,6 +187,7 @@ private:
     std::vector<ComposedFrame> frames_;
     std::vector<ComposedLine> lines_;
     std::vector<ComposedTable> tables_;
+    std::vector<PMReal> baselines_;  // of each main line, from its column's top (a later composition goes on from them)
     int32_t mainLength_ = 0;
     int32_t composedLength_ = 0;
 };

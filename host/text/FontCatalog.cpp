@@ -7,6 +7,7 @@
 
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -535,6 +536,23 @@ bool FontCatalog::Metrics(const FontFace& face, PMReal pointSize, PMReal* ascent
     if (ascent) *ascent = ftFace->ascender * scale;
     if (descent) *descent = -ftFace->descender * scale;
     return true;
+}
+
+LineMetrics FontCatalog::Lines(const FontFace& face, PMReal pointSize) {
+    LineMetrics lines{pointSize / 10, pointSize / 20, -pointSize / 4, pointSize / 20};
+    FT_Face ftFace = backend_->FreeTypeFace(face);
+    if (!ftFace || ftFace->units_per_EM == 0) return lines;
+    const PMReal scale = pointSize / ftFace->units_per_EM;
+    if (ftFace->underline_thickness > 0) {
+        lines.underlineOffset = -ftFace->underline_position * scale;
+        lines.underlineThickness = ftFace->underline_thickness * scale;
+    }
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+        lines.strikethroughOffset = -os2->yStrikeoutPosition * scale;
+        lines.strikethroughThickness = os2->yStrikeoutSize * scale;
+    }
+    return lines;
 }
 
 int32_t FontCatalog::AddFolder(const std::filesystem::path& folder) {

@@ -36,6 +36,15 @@
 
 namespace host {
 
+// Offsets down from the baseline (negative above it) and thicknesses, in
+// points.
+struct LineMetrics {
+    PMReal underlineOffset = 0;
+    PMReal underlineThickness = 0;
+    PMReal strikethroughOffset = 0;
+    PMReal strikethroughThickness = 0;
+};
+
 struct FontBackend;
 
 class HOST_API FontCatalog {
@@ -69,6 +78,11 @@ public:
     PMString NoticeText(const FontFace& face);
     // Ascent and descent (positive, below the baseline) in points.
     bool Metrics(const FontFace& face, PMReal pointSize, PMReal* ascent, PMReal* descent);
+    // Where the face draws its underline and strikethrough at the size
+    // (see LineMetrics); a face that gives none gets lines of a twentieth
+    // of the size, the underline a tenth of the size below the baseline and
+    // the strikethrough at a quarter above it.
+    LineMetrics Lines(const FontFace& face, PMReal pointSize);
     // Number of usable faces in `folder`, or -1 when it is not a readable
     // folder; a folder already added answers its count again.
     int32_t AddFolder(const std::filesystem::path& folder);

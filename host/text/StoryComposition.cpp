@@ -3,8 +3,8 @@
 #include "StoryComposition.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "CPMUnknown.h"
@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "IComposition.h"
 #include "FontManager.h"
+#include "IBoolData.h"
 #include "IIntData.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
@@ -30,10 +31,6 @@
 
 namespace host {
 namespace {
-
-// A document may hold many stories; past this many kept compositions the
-// oldest inputs are dropped (they are only composed again).
-constexpr std::size_t kMaxKept = 512;
 
 template <class I>
 InterfacePtr<I> InEffect(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index, ClassID cls) {
@@ -58,6 +55,25 @@ CharacterStyle CharacterStyleAt(const ITextAttributeUtils* utils, const UIDRef& 
         style.baselineShift = shift->Get();
     }
     if (auto fill = InEffect<IUIDData>(utils, story, index, kTextAttrFillColorBoss)) style.fill = fill->GetUID().Get();
+    if (auto tint = InEffect<IRealNumberData>(utils, story, index, kTextAttrFillTintBoss)) {
+        style.fillTint = std::clamp<PMReal>(tint->Get(), 0, 100);
+    }
+    if (auto stroke = InEffect<IUIDData>(utils, story, index, kTextAttrStrokeColorBoss)) {
+        style.stroke = stroke->GetUID().Get();
+    }
+    auto flag = [&](ClassID cls) {
+        auto value = InEffect<IBoolData>(utils, story, index, cls);
+        return value && value->Get();
+    };
+    style.underline = flag(kTextAttrUnderlineBoss);
+    style.strikethrough = flag(kTextAttrStrikethroughBoss);
+    // Both positions at once: superscript, as the system's own sets it.
+    if (flag(kTextAttrSuperscriptBoss)) style.position = BaselinePosition::kSuperscript;
+    else if (flag(kTextAttrSubscriptBoss)) style.position = BaselinePosition::kSubscript;
+    if (auto caps = InEffect<IIntData>(utils, story, index, kTextAttrCapitalizationBoss)) {
+        if (caps->Get() == 1) style.capitalization = Capitalization::kSmallCaps;
+        else if (caps->Get() == 2) style.capitalization = Capitalization::kAllCaps;
+    }
     return style;
 }
 
@@ -85,47 +101,156 @@ std::vector<UID> FrameItems(IDataBase* db, UID story) {
     return list ? list->Live() : std::vector<UID>{};
 }
 
+// The objects a story's composition is built from: the story with its
+// strands, its frames (text items and their splines) and the items
+// anchored in it. Styles and the document's font list count for every
+// story (see Current).
+std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items) {
+    std::vector<UID> sources{story};
+    InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
+    if (const auto* text = dynamic_cast<const TextStory*>(model.get())) {
+        for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss, kOwnedItemStrandBoss}) {
+            sources.push_back(text->StrandUID(strand));
+        }
+    }
+    for (UID item : items) {
+        sources.push_back(item);
+        sources.push_back(FrameOfTextItem(db, item));
+    }
+    StoryEdit edit(UIDRef(db, story), false);
+    if (edit.IsValid()) {
+        for (const auto& owned : edit.Owned().Items()) sources.push_back(owned.item);
+    }
+    sources.push_back(DocWorkspace(db).GetUID());
+    sources.erase(std::remove_if(sources.begin(), sources.end(), [](UID uid) { return !uid.IsValid(); }),
+                  sources.end());
+    return sources;
+}
+
+// The first index at which two run lists set different attributes (or end
+// differently); -1 when they agree. Runs past `length` do not count.
+template <class Run>
+int32_t FirstRunDifference(const std::vector<Run>& a, const std::vector<Run>& b, int32_t length) {
+    std::size_t i = 0, j = 0;
+    int32_t endA = 0, endB = 0, at = 0;
+    while (at < length) {
+        while (i < a.size() && endA <= at) endA += std::max(a[i++].length, 0);
+        while (j < b.size() && endB <= at) endB += std::max(b[j++].length, 0);
+        const bool inA = endA > at, inB = endB > at;
+        if (inA != inB) return at;
+        if (!inA) return -1;  // both ended: the rest takes the defaults in both
+        if (!(a[i - 1].style == b[j - 1].style)) return at;
+        if (std::min(endA, length) != std::min(endB, length)) return std::min(endA, endB);
+        at = endA;
+    }
+    return -1;
+}
+
+// The style of each index of `length` characters that `runs` give (null past
+// their end: the defaults).
+template <class Run>
+std::vector<const decltype(Run::style)*> StylePerIndex(const std::vector<Run>& runs, int32_t length) {
+    std::vector<const decltype(Run::style)*> out(std::size_t(std::max(length, 0)), nullptr);
+    int32_t at = 0;
+    for (const Run& run : runs) {
+        for (int32_t i = 0; i < run.length && at < length; ++i) out[std::size_t(at++)] = &run.style;
+    }
+    return out;
+}
+
+template <class Style>
+bool SameStyle(const Style* a, const Style* b) {
+    return a == b || (a && b && *a == *b) || (!a && b && *b == Style{}) || (!b && a && *a == Style{});
+}
+
+// The first index of `input` from which its text, attributes and inline
+// objects are those of `old` moved by the change of length; the text's
+// length when nothing at its end is the same.
+int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
+    const int32_t length = int32_t(input.text.size()), oldLength = int32_t(old.text.size());
+    const int32_t shift = length - oldLength;
+    int32_t from = length;
+    const auto oldChars = StylePerIndex(old.characterRuns, oldLength), chars = StylePerIndex(input.characterRuns, length);
+    const auto oldParas = StylePerIndex(old.paragraphRuns, oldLength), paras = StylePerIndex(input.paragraphRuns, length);
+    while (from > 0 && from - shift > 0) {
+        const std::size_t i = std::size_t(from - 1), j = std::size_t(from - 1 - shift);
+        if (input.text[i] != old.text[j] || !SameStyle(chars[i], oldChars[j]) || !SameStyle(paras[i], oldParas[j])) break;
+        --from;
+    }
+    // Inline objects in that part must match one for one; where they do
+    // not, the part starts after the last that differs.
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<const InlineObject*> was, is;
+        for (const InlineObject& o : old.inlineObjects) {
+            if (o.index + shift >= from) was.push_back(&o);
+        }
+        for (const InlineObject& o : input.inlineObjects) {
+            if (o.index >= from) is.push_back(&o);
+        }
+        auto x = was.rbegin();
+        auto y = is.rbegin();
+        for (; x != was.rend() && y != is.rend(); ++x, ++y) {
+            const InlineObject& p = **x;
+            const InlineObject& q = **y;
+            if (p.index + shift != q.index || p.width != q.width || p.height != q.height || p.id != q.id) break;
+        }
+        int32_t after = -1;
+        if (x != was.rend()) after = std::max(after, (*x)->index + shift + 1);
+        if (y != is.rend()) after = std::max(after, (*y)->index + 1);
+        if (after > from) {
+            from = after;
+            again = true;
+        }
+    }
+    return from;
+}
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
-    std::vector<UID> items;  // the text items of those frames
-    Composition composition;
-    uint64_t fonts = 0;  // the catalog version it was set with
-    uint64_t database = 0;  // the serial of the database it was set for
-    uint64_t stamp = 0;
+    std::vector<UID> items;    // the text items of those frames
+    std::vector<UID> sources;  // what it was built from
+    std::shared_ptr<const Composition> composition;
+    uint64_t fonts = 0;     // the catalog version it was set with
+    uint64_t checked = 0;   // the database's change count when it was last found current
+    int32_t damage = -1;    // damage asked for from outside (IComposition::ResetDamage)
 };
 
-// The session's compositions, by database address and story. An entry
-// also keeps its database's serial: a database destroyed without closing
-// (a failed open, the end of a session) leaves its entries, and a later
-// database at the same address must never be answered from them.
+// The kept compositions of one document, by story UID. Every story of the
+// document may be kept: the document's own size bounds it, and stories
+// deleted leave it when asked for.
+struct DocumentCompositions {
+    std::unordered_map<uint32_t, Kept> stories;
+};
+
+// The session's compositions, per document (by database serial: an address
+// can come back for a later database, a serial never does).
 class Cache {
 public:
-    const Composition* Get(IDataBase* db, UID story, bool recompose) {
+    Cache() { Database::AddDestroyHook(&Cache::DataBaseGone); }
+
+    std::shared_ptr<const Composition> Get(IDataBase* db, UID story, bool recompose) {
         FontCatalog* catalog = SessionFontCatalog();
-        if (!catalog || !IsLiveStory(db, story)) return nullptr;
-        const Key key{db, story.Get()};
-        auto found = kept_.find(key);
+        Database* host = Database::From(db);
+        if (!catalog || !host || !IsLiveStory(db, story)) {
+            if (host) Forget(db, story);
+            return nullptr;
+        }
+        Kept& entry = documents_[host->Serial()].stories[story.Get()];
+        if (entry.composition && !recompose && Current(*host, entry, *catalog)) return entry.composition;
+
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
         std::vector<UID> items = FrameItems(db, story);
-        const uint64_t serial = Database::From(db)->Serial();
-        if (found != kept_.end() && found->second->database != serial) {
-            kept_.erase(found);
-            found = kept_.end();
-        }
-        if (found != kept_.end() && !recompose && found->second->items == items) return &found->second->composition;
-
         StyledText input = StoryStyledText(db, story);
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
-        if (found != kept_.end()) {
-            Kept& entry = *found->second;
-            if (entry.fonts == catalog->Version() && entry.frames == frames && entry.input == input) {
-                entry.items = std::move(items);
-                entry.stamp = ++clock_;
-                return &entry.composition;
-            }
-        }
+        const int32_t damage = Damage(entry, input, frames, items, *catalog);
+        entry.sources = Sources(db, story, items);
+        entry.items = std::move(items);
+        entry.checked = host->Changes();
+        if (damage < 0) return entry.composition;
+
         // The composer's shaping is kept by the faces it resolved: fonts
         // that came or went since may resolve the same text otherwise.
         if (!composer_ || catalog != catalog_ || catalog->Version() != fonts_) {
@@ -133,51 +258,144 @@ public:
             catalog_ = catalog;
             fonts_ = catalog->Version();
         }
-        auto entry = std::make_unique<Kept>();
-        entry->composition = composer_->Compose(input, frames);
-        entry->input = std::move(input);
-        entry->frames = std::move(frames);
-        entry->items = std::move(items);
-        entry->fonts = fonts_;
-        entry->database = serial;
-        entry->stamp = ++clock_;
-        const Composition* answer = &entry->composition;
-        kept_[key] = std::move(entry);
-        Trim();
-        return answer;
+        // What an earlier composition set before the damage stays when the
+        // fonts are the same; a holder of the earlier one keeps it as it was.
+        const Composition* earlier = entry.composition && entry.fonts == fonts_ ? entry.composition.get() : nullptr;
+        const int32_t unchanged = earlier && entry.damage < 0 ? UnchangedFrom(entry.input, input) : -1;
+        auto composed = std::make_shared<Composition>(composer_->Compose(input, frames, earlier, damage, unchanged));
+        ++composed_;
+        entry.composition = std::move(composed);
+        entry.input = std::move(input);
+        entry.frames = std::move(frames);
+        entry.fonts = fonts_;
+        entry.damage = -1;
+        return entry.composition;
     }
 
-    void Forget(IDataBase* db, UID story) { kept_.erase(Key{db, story.Get()}); }
+    // Where the story's kept composition stops matching its text: -1 when
+    // it matches, 0 when none is kept.
+    int32_t DamageStart(IDataBase* db, UID story) {
+        Database* host = Database::From(db);
+        FontCatalog* catalog = SessionFontCatalog();
+        if (!host || !catalog || !IsLiveStory(db, story)) return -1;
+        Kept* entry = Find(db, story);
+        if (!entry || !entry->composition) return 0;
+        if (Current(*host, *entry, *catalog)) return -1;
+        return Damage(*entry, StoryStyledText(db, story), StoryFrameGeometries(db, story), FrameItems(db, story),
+                      *catalog);
+    }
+
+    void Damage(IDataBase* db, UID story, int32_t start) {
+        Database* host = Database::From(db);
+        if (!host || !IsLiveStory(db, story)) return;
+        Kept& entry = documents_[host->Serial()].stories[story.Get()];
+        entry.damage = entry.damage < 0 ? start : std::min(entry.damage, start);
+    }
+
+    void Forget(IDataBase* db, UID story) {
+        if (Database* host = Database::From(db)) {
+            auto doc = documents_.find(host->Serial());
+            if (doc != documents_.end()) doc->second.stories.erase(story.Get());
+        }
+    }
 
     void Forget(IDataBase* db) {
-        for (auto it = kept_.begin(); it != kept_.end();) {
-            it = it->first.first == db ? kept_.erase(it) : std::next(it);
-        }
+        if (Database* host = Database::From(db)) documents_.erase(host->Serial());
     }
+
+    // Drops what is kept for stories of `db` no longer among `live`.
+    void Prune(IDataBase* db, const std::vector<UID>& live) {
+        Database* host = Database::From(db);
+        auto doc = host ? documents_.find(host->Serial()) : documents_.end();
+        if (doc == documents_.end() || doc->second.stories.size() <= live.size()) return;
+        std::unordered_map<uint32_t, Kept> kept;
+        for (UID story : live) {
+            auto found = doc->second.stories.find(story.Get());
+            if (found != doc->second.stories.end()) kept.emplace(story.Get(), std::move(found->second));
+        }
+        doc->second.stories = std::move(kept);
+    }
+
+    uint64_t Composed() const { return composed_; }
+
+    static Cache& TheCache();
 
 private:
-    using Key = std::pair<IDataBase*, uint32_t>;
-
-    void Trim() {
-        while (kept_.size() > kMaxKept) {
-            auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
-                return a.second->stamp < b.second->stamp;
-            });
-            kept_.erase(oldest);
-        }
+    Kept* Find(IDataBase* db, UID story) {
+        Database* host = Database::From(db);
+        auto doc = host ? documents_.find(host->Serial()) : documents_.end();
+        if (doc == documents_.end()) return nullptr;
+        auto found = doc->second.stories.find(story.Get());
+        return found == doc->second.stories.end() ? nullptr : &found->second;
     }
 
-    std::map<Key, std::unique_ptr<Kept>> kept_;
+    // The kept composition matches the story as it stands: nothing it was
+    // built from changed since it was last found current, no style, and
+    // the fonts are the same. (The styles of a document are few and change
+    // rarely; a change to one has every story checked again.)
+    static bool Current(Database& db, Kept& entry, const FontCatalog& catalog) {
+        if (entry.damage >= 0 || entry.fonts != catalog.Version()) return false;
+        const uint64_t now = db.Changes();
+        if (entry.checked == now) return true;
+        if (db.ClassChangedSince(kTextStyleBoss, entry.checked)) return false;
+        for (UID source : entry.sources) {
+            if (db.ChangedSince(source, entry.checked)) return false;
+        }
+        entry.checked = now;
+        return true;
+    }
+
+    // Where `entry`'s composition first differs from what `input` and
+    // `frames` set (-1: nowhere): the start of the paragraph of the first
+    // change, 0 when the frames, the fonts or a table changed.
+    static int32_t Damage(const Kept& entry, const StyledText& input, const std::vector<TextFrameGeometry>& frames,
+                          const std::vector<UID>& items, const FontCatalog& catalog) {
+        if (!entry.composition) return 0;
+        const bool sameSetting = entry.fonts == catalog.Version() && entry.frames == frames && entry.items == items;
+        if (sameSetting && entry.damage < 0 && entry.input == input) return -1;
+        // Tables set their cells first and move the main text about them:
+        // a story with tables composes whole.
+        if (!sameSetting || !input.tables.empty() || !entry.input.tables.empty()) return 0;
+        const StyledText& old = entry.input;
+        const int32_t length = int32_t(input.text.size());
+        const auto mismatch = std::mismatch(old.text.begin(), old.text.end(), input.text.begin(), input.text.end());
+        int32_t first = mismatch.first == old.text.end() && mismatch.second == input.text.end()
+                            ? -1
+                            : int32_t(mismatch.second - input.text.begin());
+        auto earliest = [&first](int32_t at) {
+            if (at >= 0 && (first < 0 || at < first)) first = at;
+        };
+        const int32_t common = std::min<int32_t>(length, int32_t(old.text.size()));
+        earliest(FirstRunDifference(old.characterRuns, input.characterRuns, common));
+        earliest(FirstRunDifference(old.paragraphRuns, input.paragraphRuns, common));
+        const auto objects = std::mismatch(old.inlineObjects.begin(), old.inlineObjects.end(),
+                                           input.inlineObjects.begin(), input.inlineObjects.end());
+        if (objects.first != old.inlineObjects.end()) earliest(objects.first->index);
+        if (objects.second != input.inlineObjects.end()) earliest(objects.second->index);
+        if (entry.damage >= 0) earliest(entry.damage);
+        if (first < 0) return -1;
+        // A change reflows its whole paragraph (a shorter word may pull the
+        // next one up a line).
+        first = std::min(first, length);
+        while (first > 0 && input.text[std::size_t(first - 1)] != 13) --first;
+        return first;
+    }
+
+    static void DataBaseGone(uint64_t serial) { TheCache().documents_.erase(serial); }
+
+    std::unordered_map<uint64_t, DocumentCompositions> documents_;
     std::unique_ptr<Composer> composer_;
     FontCatalog* catalog_ = nullptr;
     uint64_t fonts_ = 0;
-    uint64_t clock_ = 0;
+    uint64_t composed_ = 0;
 };
 
-Cache& TheCache() {
+Cache& Cache::TheCache() {
     static Cache cache;
     return cache;
 }
+
+Cache& TheCache() { return Cache::TheCache(); }
 
 }  // namespace
 
@@ -265,7 +483,7 @@ std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     return out;
 }
 
-const Composition* ComposeStory(IDataBase* db, UID story, bool recompose) {
+std::shared_ptr<const Composition> ComposeStory(IDataBase* db, UID story, bool recompose) {
     return TheCache().Get(db, story, recompose);
 }
 
@@ -273,11 +491,19 @@ bool ComposeDocument(IDataBase* db) {
     const StoryListImpl* stories = IsLiveDataBase(db) ? FindStoryList(db) : nullptr;
     if (!stories) return false;
     bool all = true;
-    for (UID story : stories->Live()) all = ComposeStory(db, story, true) != nullptr && all;
+    const std::vector<UID> live = stories->Live();
+    for (UID story : live) all = ComposeStory(db, story, false) != nullptr && all;
+    TheCache().Prune(db, live);
     return all;
 }
 
 void ForgetCompositions(IDataBase* db) { TheCache().Forget(db); }
+
+uint64_t StoriesComposed() { return TheCache().Composed(); }
+
+int32_t StoryDamageStart(IDataBase* db, UID story) { return TheCache().DamageStart(db, story); }
+
+void DamageStory(IDataBase* db, UID story, int32_t start) { TheCache().Damage(db, story, std::max(start, 0)); }
 
 namespace {
 
@@ -286,30 +512,37 @@ class CompositionImpl : public CPMUnknown<IComposition> {
 public:
     CompositionImpl(IPMUnknown* boss, bool document) : CPMUnknown(boss), document_(document) {}
 
-    void ResetDamage(int32_t start) override { damage_ = std::max(start, 0); }
-    int32_t GetDamageStart() const override { return damage_; }
+    void ResetDamage(int32_t start) override {
+        IDataBase* db = ::GetDataBase(this);
+        for (UID story : Stories()) DamageStory(db, story, start);
+    }
+    int32_t GetDamageStart() const override {
+        IDataBase* db = ::GetDataBase(this);
+        int32_t first = -1;
+        for (UID story : Stories()) {
+            const int32_t at = StoryDamageStart(db, story);
+            if (at >= 0 && (first < 0 || at < first)) first = at;
+        }
+        return first;
+    }
     int32_t Recompose() override {
         IDataBase* db = ::GetDataBase(this);
         if (!IsLiveDataBase(db)) return 1;
-        // Damage from a known index means nothing kept can be trusted
-        // there; the composer keeps its shaping, so composing all is cheap.
-        if (damage_ >= 0) {
-            if (document_) TheCache().Forget(db);
-            else TheCache().Forget(db, ::GetUID(this));
-        }
-        const bool done = document_ ? ComposeDocument(db) : ComposeStory(db, ::GetUID(this), true) != nullptr;
-        if (done) damage_ = -1;
-        return done ? 0 : 1;
+        return (document_ ? ComposeDocument(db) : ComposeStory(db, ::GetUID(this), false) != nullptr) ? 0 : 1;
     }
-    int32_t Refresh() override {
-        IDataBase* db = ::GetDataBase(this);
-        if (!IsLiveDataBase(db)) return 1;
-        return (document_ ? ComposeDocument(db) : ComposeStory(db, ::GetUID(this), true) != nullptr) ? 0 : 1;
-    }
+    // What shows the composition draws from the kept one, so bringing it
+    // up to date is composing what is damaged.
+    int32_t Refresh() override { return Recompose(); }
 
 private:
+    std::vector<UID> Stories() const {
+        IDataBase* db = ::GetDataBase(this);
+        if (!document_) return {::GetUID(this)};
+        const StoryListImpl* stories = IsLiveDataBase(db) ? FindStoryList(db) : nullptr;
+        return stories ? stories->Live() : std::vector<UID>{};
+    }
+
     bool document_;
-    int32_t damage_ = -1;  // nothing damaged
 };
 
 class StoryCompositionImpl : public CompositionImpl {
@@ -328,17 +561,19 @@ REGISTER_IMPLEMENTATION(DocCompositionImpl, kDocCompositionImpl.Get());
 }  // namespace
 
 bool IsStoryOverset(IDataBase* db, UID story, int32_t recompose) {
-    const Composition* wax = ComposeStory(db, story, recompose != 0);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, recompose != 0);
     return wax && wax->IsOverset();
 }
 
 bool IsDocumentOverset(IDataBase* db, int32_t recompose) {
     const StoryListImpl* stories = IsLiveDataBase(db) ? FindStoryList(db) : nullptr;
     if (!stories) return false;
-    for (UID story : stories->Live()) {
+    const std::vector<UID> live = stories->Live();
+    for (UID story : live) {
         const StoryFrameListImpl* frames = FindFrameList(db, story);
         if (frames && frames->GetFrameCount() > 0 && IsStoryOverset(db, story, recompose)) return true;
     }
+    TheCache().Prune(db, live);
     return false;
 }
 
@@ -348,7 +583,7 @@ bool IsFrameChainOverset(IDataBase* db, UID textItem, int32_t recompose) {
     const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
     if (!list) return false;
     const int32_t last = list->GetFrameIndex(item);
-    const Composition* wax = ComposeStory(db, story, recompose != 0);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, recompose != 0);
     if (!wax || last < 0) return false;
     int32_t end = 0;
     const auto& frames = wax->Frames();
@@ -359,17 +594,17 @@ bool IsFrameChainOverset(IDataBase* db, UID textItem, int32_t recompose) {
 }
 
 int32_t FrameIndexOfTextIndex(IDataBase* db, UID story, int32_t index) {
-    const Composition* wax = ComposeStory(db, story, true);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, true);
     return wax ? wax->FrameOfIndex(index) : -1;
 }
 
 bool ColumnOfTextIndex(IDataBase* db, UID story, int32_t index, int32_t* frame, int32_t* column) {
-    const Composition* wax = ComposeStory(db, story, true);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, true);
     return wax && wax->ColumnOfIndex(index, frame, column);
 }
 
 int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds, bool recompose) {
-    const Composition* wax = ComposeStory(db, story, recompose);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, recompose);
     PMRect measured(1e6, 1e6, -1e6, -1e6);
     bool complete = false;
     if (wax) complete = wax->TextRangeBounds(start, end, &measured);

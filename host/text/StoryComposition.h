@@ -1,19 +1,33 @@
 // StoryComposition: a story and its thread of frames as the composer's
 // input, and the composition the session keeps per story.
 //
-// The cache holds one Composition per story of an open document. Asking
-// with `recompose` builds the composer's input again and composes when it
-// differs from the input of the kept composition (text, attributes in
-// effect, frame sizes) or the session's fonts changed since, so a second recompose of an unchanged story gives
-// the same composition without composing. Asking without it answers the
-// kept composition as it stands, composing only a story never composed or
-// whose thread is no longer the frames it was composed in.
+// Compositions are current: every question answered here answers from a
+// composition that matches the story as it stands. The session keeps one
+// composition per story of each open document (as many as the document
+// has) and knows, from its database's change log, whether anything it was
+// built from changed since (the story, its strands, its frames and their
+// splines, the items anchored in it, the document's styles and font list,
+// the session's fonts): a change by any command, a rollback, an undo or a
+// redo. A story found changed has its composer input built again; where the
+// input differs, it is composed again from the paragraph of the first
+// difference (what was set before it is kept), so an unchanged story is
+// never composed twice.
+//
+// `recompose` (and the overset tests' flag 1) asks to compare the input
+// itself even when the change log says nothing changed; answers are the
+// same either way. ("Without recomposing" therefore answers the current
+// text too: nothing in the system relies on an answer that is out of date.)
+//
+// A composition answered is shared: it stays valid, and unchanged, for as
+// long as its holder keeps it, whatever is composed meanwhile; a later
+// change gives later questions a new one. Closing a document, or its
+// database going away, frees what the session keeps for it.
 // Answers are null for what is no story of a document, or when no session
-// font catalog exists. A Composition answered stays valid until the next
-// call for the same story.
+// font catalog exists.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Composition.h"
@@ -38,14 +52,25 @@ HOST_API StyledText StoryStyledText(IDataBase* db, UID story);
 HOST_API std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story);
 
 // The story's composition (see above).
-HOST_API const Composition* ComposeStory(IDataBase* db, UID story, bool recompose);
-// Recomposes every story of the document; false when one could not be.
+HOST_API std::shared_ptr<const Composition> ComposeStory(IDataBase* db, UID story, bool recompose);
+// Brings every story of the document up to date; false when one could not
+// be composed.
 HOST_API bool ComposeDocument(IDataBase* db);
 // Forgets what is kept for the stories of `db` (a document that closes).
 HOST_API void ForgetCompositions(IDataBase* db);
+// How many times the session has composed a story (for tests and
+// benchmarks: an answer from a kept composition does not count).
+HOST_API uint64_t StoriesComposed();
+// The first index from which the story's kept composition does not match
+// its text (the start of that paragraph; 0 when none is kept or its frames
+// changed), -1 when it matches.
+HOST_API int32_t StoryDamageStart(IDataBase* db, UID story);
+// Has the story composed again from `start` the next time it is asked for,
+// whatever is kept.
+HOST_API void DamageStory(IDataBase* db, UID story, int32_t start);
 
-// Overset: the story (flag 0 asks, 1 recomposes first); false when it
-// cannot be composed.
+// Overset: the story (flag 1 also compares the input, see above); false
+// when it cannot be composed.
 HOST_API bool IsStoryOverset(IDataBase* db, UID story, int32_t recompose);
 // Whether text stays in or after the frame chain ending with `textItem`'s
 // frame: overset of its story as set in the frames up to and including
@@ -61,7 +86,6 @@ HOST_API bool ColumnOfTextIndex(IDataBase* db, UID story, int32_t index, int32_t
 // The bounds of [start, end) in its frame's inner coordinates (the origin
 // at the frame's top-left corner); 0 when every character was measured, 1
 // otherwise (the bounds then hold what was, inverted when nothing was).
-// With `recompose` false, as last composed.
 HOST_API int32_t TextRangeBounds(IDataBase* db, UID story, int32_t start, int32_t end, PMRect* bounds,
                                  bool recompose = true);
 

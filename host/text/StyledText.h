@@ -33,6 +33,18 @@ namespace host {
 // point size sets the text solid.
 inline constexpr PMReal kAutoLeading = -1;
 
+// Superscript and subscript set the text at this share of its point size,
+// its baseline this share of the point size above (superscript) or below
+// (subscript) the line's; small caps set lowercase letters as capitals at
+// this share of the size.
+inline constexpr PMReal kPositionSize = 0.583;
+inline constexpr PMReal kSuperscriptShift = 0.333;
+inline constexpr PMReal kSubscriptShift = 0.333;
+inline constexpr PMReal kSmallCapsSize = 0.7;
+
+enum class BaselinePosition : int32_t { kNormal, kSuperscript, kSubscript };
+enum class Capitalization : int32_t { kNormal, kSmallCaps, kAllCaps };
+
 struct CharacterStyle {
     PMString fontFamily{"Nimbus Sans", PMString::kNoTranslate};
     PMString fontStyle;             // empty: the family's default style
@@ -41,6 +53,12 @@ struct CharacterStyle {
     PMReal tracking = 0;            // thousandths of an em after each character
     PMReal baselineShift = 0;       // points, up
     uint32_t fill = 0;              // passed through to the composed runs (a colour or swatch for the renderer)
+    PMReal fillTint = 100;          // percent, passed through
+    uint32_t stroke = 0;            // passed through like `fill`; 0: none
+    bool underline = false;
+    bool strikethrough = false;
+    BaselinePosition position = BaselinePosition::kNormal;
+    Capitalization capitalization = Capitalization::kNormal;
 
     friend bool operator==(const CharacterStyle&, const CharacterStyle&) = default;
 };

@@ -70,7 +70,7 @@ public:
         const UID story = StoryOfTextItem(db, textItem);
         const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
         const int32_t n = list ? list->GetFrameIndex(textItem) : -1;
-        const Composition* wax = n >= 0 ? ComposeStory(db, story, false) : nullptr;
+        const std::shared_ptr<const Composition> wax = n >= 0 ? ComposeStory(db, story, false) : nullptr;
         if (!wax) return false;
         // Pasteboard to the frame's inner coordinates, then to the
         // composition's, whose origin is the frame's top-left corner.

@@ -43,8 +43,10 @@
 //   Attributes (all optional; a missing one comes from the styles):
 //   "font" (a family name), "fontStyle", "pointSize", "leading" (a number
 //   or "auto"), "tracking", "kerning" (thousandths of an em),
-//   "baselineShift", "ligatures", "underline", "superscript", "fill" (a
-//   swatch name), and for paragraphs "alignment": "left", "center",
+//   "baselineShift", "ligatures", "underline", "superscript", "subscript",
+//   "strikethrough", "capitalization" ("normal", "smallCaps", "allCaps"),
+//   "fill" and "stroke" (swatch names), "fillTint" (percent), and for
+//   paragraphs "alignment": "left", "center",
 //   "right", "justifyFull", "justifyLeft", "justifyCenter", "justifyRight",
 //   "auto", "toSpine", "awayFromSpine". Attributes the description cannot
 //   express (data tags, plug-ins' own) are not written.
@@ -81,7 +83,9 @@ inline const char* const kAlignments[] = {"left", "center", "right", "justifyFul
                                           "justifyCenter", "justifyRight", "auto", "toSpine", "awayFromSpine"};
 
 
-enum class Kind { kReal, kBool, kString, kFont, kSwatch, kAlignment, kLeading };
+enum class Kind { kReal, kBool, kString, kFont, kSwatch, kAlignment, kLeading, kCapitalization };
+
+inline const char* const kCapitalizations[] = {"normal", "smallCaps", "allCaps"};
 
 struct AttributeKey {
     const char* key;
@@ -103,7 +107,12 @@ inline const AttributeKey kAttributes[] = {
     {"ligatures", kTextAttrLigaturesBoss, Kind::kBool},
     {"underline", kTextAttrUnderlineBoss, Kind::kBool},
     {"superscript", kTextAttrSuperscriptBoss, Kind::kBool},
+    {"subscript", kTextAttrSubscriptBoss, Kind::kBool},
+    {"strikethrough", kTextAttrStrikethroughBoss, Kind::kBool},
+    {"capitalization", kTextAttrCapitalizationBoss, Kind::kCapitalization},
     {"fill", kTextAttrFillColorBoss, Kind::kSwatch},
+    {"fillTint", kTextAttrFillTintBoss, Kind::kReal, 0, 100},
+    {"stroke", kTextAttrStrokeColorBoss, Kind::kSwatch},
     {"alignment", kTextAttrAlignmentBoss, Kind::kAlignment},
 };
 

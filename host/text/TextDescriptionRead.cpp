@@ -136,6 +136,15 @@ bool ReadAttributes(DescriptionReader& r, const JsonValue& object, const std::st
                                        db, set);
                 break;
             }
+            case Kind::kCapitalization: {
+                std::string text;
+                if (!r.String(object, a.key, where, &text)) return false;
+                const auto* found = std::find(std::begin(kCapitalizations), std::end(kCapitalizations), text);
+                if (found == std::end(kCapitalizations)) return r.Fail(here, "\"" + text + "\" is no capitalization");
+                ok = Capture<IIntData>(a.cls, IID_IINTDATA,
+                                       static_cast<int32_t>(found - std::begin(kCapitalizations)), db, set);
+                break;
+            }
         }
         if (!ok) return r.Fail(here, "cannot be set");
     }

@@ -68,6 +68,13 @@ void WriteAttributes(DescriptionWriter& w, const AttrSet& set, JsonValue& object
                 if (n >= 0 && n < static_cast<int32_t>(std::size(kAlignments))) w.Add(object, a.key, std::string(kAlignments[n]));
                 break;
             }
+            case Kind::kCapitalization: {
+                const int32_t n = InterfacePtr<IIntData>(attribute, IID_IINTDATA)->Get();
+                if (n >= 0 && n < static_cast<int32_t>(std::size(kCapitalizations))) {
+                    w.Add(object, a.key, std::string(kCapitalizations[n]));
+                }
+                break;
+            }
         }
     }
 }

@@ -139,6 +139,10 @@ void SetUpDocumentText(IDataBase* db) {
     AddDefault<IBoolData>(defaults, kTextAttrLigaturesBoss, IID_IBOOLDATA, true, db);
     AddDefault<IBoolData>(defaults, kTextAttrUnderlineBoss, IID_IBOOLDATA, false, db);
     AddDefault<IBoolData>(defaults, kTextAttrSuperscriptBoss, IID_IBOOLDATA, false, db);
+    AddDefault<IBoolData>(defaults, kTextAttrSubscriptBoss, IID_IBOOLDATA, false, db);
+    AddDefault<IBoolData>(defaults, kTextAttrStrikethroughBoss, IID_IBOOLDATA, false, db);
+    AddDefault<IIntData>(defaults, kTextAttrCapitalizationBoss, IID_IINTDATA, 0, db);
+    AddDefault<IRealNumberData>(defaults, kTextAttrFillTintBoss, IID_IREALNUMBERDATA, 100.0, db);
     AddDefault<IIntData>(defaults, kTextAttrAlignmentBoss, IID_IINTDATA, 0, db);
     paragraphs->Add(NewStyle(db, kRootParagraphStyleName, true, defaults));
     characters->Add(NewStyle(db, kRootCharacterStyleName, false, {}));

@@ -190,14 +190,14 @@ UID FirstFrameOfStory(IDataBase* db, UID story) {
 void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length) {
     InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
     const int32_t total = model ? model->TotalLength() : 0;
-    const Composition* wax = ComposeStory(db, story, false);
+    const std::shared_ptr<const Composition> wax = ComposeStory(db, story, false);
     if (!wax) {
         // Without fonts nothing composes: the first frame shows it all.
         *start = n == 0 ? 0 : total;
         *length = n == 0 ? total : 0;
         return;
     }
-    // As last composed; text edited since may have made the story shorter.
+    // The composition matches the text; the bounds stay checked all the same.
     const auto& frames = wax->Frames();
     int32_t from = std::min(wax->ComposedLength(), total);
     int32_t span = 0;

@@ -69,7 +69,7 @@ UID StoryOfTextItem(IDataBase* db, UID textItem);
 // The frame (spline) of a story's first text frame, or kInvalidUID.
 UID FirstFrameOfStory(IDataBase* db, UID story);
 // The span [start, start + length) the n-th frame of a story shows, as the
-// story was last composed (see IMultiColumnTextFrame).
+// story stands (see IMultiColumnTextFrame).
 void FrameSpan(IDataBase* db, UID story, int32_t n, int32_t* start, int32_t* length);
 
 // A new empty story with its strands and root styles (inside the caller's

@@ -215,6 +215,10 @@ private:
             double size = -1;
             if (!value.empty() && !ParseNumber(value, 0.1, 1296, &size)) return Fail("a point size is not valid");
             chars_.size = size;
+        } else if (name == u"cct") {
+            double tint = -1;
+            if (!value.empty() && !ParseNumber(value, 0, 100, &tint)) return Fail("a tint is not valid");
+            chars_.tint = tint;
         } else if (name == u"cu" || name == u"cstrike") {
             int8_t flag = -1;
             if (value == u"1") flag = 1;
@@ -253,20 +257,33 @@ private:
             }
             TaggedColor color;
             color.name = fields[0];
-            if (fields.size() == 5 && fields[1] == u"COLOR" && fields[2] == u"CMYK") {
+            const bool known = fields.size() == 5 && fields[1] == u"COLOR" &&
+                               (fields[2] == u"CMYK" || fields[2] == u"RGB") &&
+                               (fields[3] == u"Process" || fields[3] == u"Spot");
+            if (known && !(fields[2] == u"RGB" && fields[3] == u"Spot")) {
+                const bool rgb = fields[2] == u"RGB";
+                const int count = rgb ? 3 : 4;
                 double values[4] = {};
                 std::u16string_view list = fields[4];
-                for (int n = 0; n < 4; ++n) {
-                    const std::size_t comma = n < 3 ? list.find(u',') : list.size();
+                for (int n = 0; n < count; ++n) {
+                    const std::size_t comma = n < count - 1 ? list.find(u',') : list.size();
                     if (comma == std::u16string_view::npos || !ParseNumber(list.substr(0, comma), 0, 1, &values[n])) {
                         return Fail("a colour of the colour table is not valid");
                     }
-                    list = n < 3 ? list.substr(comma + 1) : std::u16string_view();
+                    list = n < count - 1 ? list.substr(comma + 1) : std::u16string_view();
                 }
-                color.c = values[0] * 100;
-                color.m = values[1] * 100;
-                color.y = values[2] * 100;
-                color.k = values[3] * 100;
+                if (rgb) {
+                    color.model = TaggedColor::Model::kRGB;
+                    color.r = values[0] * 255;
+                    color.g = values[1] * 255;
+                    color.b = values[2] * 255;
+                } else {
+                    color.model = fields[3] == u"Spot" ? TaggedColor::Model::kSpot : TaggedColor::Model::kProcess;
+                    color.c = values[0] * 100;
+                    color.m = values[1] * 100;
+                    color.y = values[2] * 100;
+                    color.k = values[3] * 100;
+                }
                 if (!color.name.empty()) out_->colors.push_back(color);
             } else {
                 ++out_->unknownTags;  // a colour model the host does not read
@@ -485,9 +502,10 @@ public:
         const int32_t length = static_cast<int32_t>(text.text.size());
         if (!Run(cmds->InsertCmd(at, WideString(text.text)))) return false;
         // What the text took from its neighbours gives way to what it says.
-        const std::vector<ClassID> classes = {kTextAttrFontStyleBoss, kTextAttrFontFamilyBoss, kTextAttrFillColorBoss,
-                                              kTextAttrPointSizeBoss, kTextAttrUnderlineBoss,  kTextAttrSuperscriptBoss,
-                                              kTextAttrAlignmentBoss};
+        const std::vector<ClassID> classes = {kTextAttrFontStyleBoss,     kTextAttrFontFamilyBoss, kTextAttrFillColorBoss,
+                                              kTextAttrPointSizeBoss,     kTextAttrUnderlineBoss,  kTextAttrSuperscriptBoss,
+                                              kTextAttrSubscriptBoss,     kTextAttrStrikethroughBoss,
+                                              kTextAttrCapitalizationBoss, kTextAttrFillTintBoss,  kTextAttrAlignmentBoss};
         if (!Run(SessionInterface<ITextAttributeUtils>()->BuildClearOverridesCmd(story_, at, length, classes))) return false;
         int32_t start = at;
         for (const TaggedParaRun& run : text.paragraphs) {
@@ -528,7 +546,13 @@ private:
         if (!f.fontStyle.empty()) Add<IStringData>(*list, kTextAttrFontStyleBoss, PMString(f.fontStyle, PMString::kNoTranslate));
         if (f.size > 0) Add<IRealNumberData>(*list, kTextAttrPointSizeBoss, f.size);
         if (f.underline >= 0) Add<IBoolData>(*list, kTextAttrUnderlineBoss, f.underline == 1);
+        if (f.strike >= 0) Add<IBoolData>(*list, kTextAttrStrikethroughBoss, f.strike == 1);
         if (f.position == u"Superscript") Add<IBoolData>(*list, kTextAttrSuperscriptBoss, true);
+        if (f.position == u"Subscript") Add<IBoolData>(*list, kTextAttrSubscriptBoss, true);
+        if (f.textCase == u"All Caps") Add<IIntData>(*list, kTextAttrCapitalizationBoss, 2);
+        else if (f.textCase == u"Small Caps") Add<IIntData>(*list, kTextAttrCapitalizationBoss, 1);
+        else if (f.textCase == u"Normal") Add<IIntData>(*list, kTextAttrCapitalizationBoss, 0);
+        if (f.tint >= 0) Add<IRealNumberData>(*list, kTextAttrFillTintBoss, f.tint);
         if (!f.font.empty()) {
             UID family;
             if (!Run(SessionInterface<ITextUtils>()->BuildAddFontFamilyCmd(db_, PMString(f.font, PMString::kNoTranslate)),
@@ -545,11 +569,23 @@ private:
             UID swatch = swatches->FindSwatch(db_, name);
             if (!swatch.IsValid()) {
                 // Made from the colour table, or black when it does not define the colour.
-                TaggedColor color{f.color, 0, 0, 0, 100};
+                TaggedColor color;
+                color.name = f.color;
+                color.k = 100;
                 for (const TaggedColor& defined : *colors_) {
                     if (defined.name == f.color) color = defined;
                 }
-                swatch = swatches->CreateProcessSwatch(db_, name, color.c, color.m, color.y, color.k);
+                switch (color.model) {
+                    case TaggedColor::Model::kRGB:
+                        swatch = swatches->CreateRGBSwatch(db_, name, color.r, color.g, color.b);
+                        break;
+                    case TaggedColor::Model::kSpot:
+                        swatch = swatches->CreateSpotSwatch(db_, name, color.c, color.m, color.y, color.k);
+                        break;
+                    case TaggedColor::Model::kProcess:
+                        swatch = swatches->CreateProcessSwatch(db_, name, color.c, color.m, color.y, color.k);
+                        break;
+                }
                 if (!swatch.IsValid()) return false;
             }
             Add<IUIDData>(*list, kTextAttrFillColorBoss, UIDRef(db_, swatch));

@@ -27,6 +27,7 @@ struct TaggedCharFormat {
     int8_t strike = -1;        // <cstrike:...>
     std::u16string textCase;   // <ccase:...>
     std::u16string position;   // <cp:...>
+    double tint = -1;          // <cct:...> percent; -1 unset
     friend bool operator==(const TaggedCharFormat&, const TaggedCharFormat&) = default;
 };
 
@@ -46,10 +47,14 @@ struct TaggedParaRun {
     TaggedParaFormat format;
 };
 
-// A colour of the header's colour table, CMYK in percent.
+// A colour of the header's colour table: process CMYK in percent, RGB
+// (0..255), or a spot colour with its CMYK alternate.
 struct TaggedColor {
+    enum class Model { kProcess, kRGB, kSpot };
     std::u16string name;
+    Model model = Model::kProcess;
     double c = 0, m = 0, y = 0, k = 0;
+    double r = 0, g = 0, b = 0;
 };
 
 struct TaggedText {

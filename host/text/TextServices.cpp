@@ -271,7 +271,7 @@ public:
                                  int32_t* column) const override {
         if (!IsLiveStory(story)) return -1;
         IDataBase* db = story.GetDataBase();
-        const Composition* wax = ComposeStory(db, story.GetUID(), false);
+        const std::shared_ptr<const Composition> wax = ComposeStory(db, story.GetUID(), false);
         const StoryFrameListImpl* list = FindFrameList(db, story.GetUID());
         int32_t frame = -1;
         int32_t inFrame = 0;

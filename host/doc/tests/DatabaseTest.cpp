@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
@@ -123,6 +124,56 @@ TEST(Database, PreDirtyMarksTheDatabaseModified) {
     InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc.Item(0)));
     store->SetFrameTagName(PMString(u"A"));
     EXPECT_TRUE(doc.DB()->IsModified());
+}
+
+// What keeps results derived from objects asks the change log whether its
+// objects changed since: every way an object changes must show there.
+TEST(Database, TheChangeLogSeesEveryChangeToAnObject) {
+    TestHost host(doctest::WithoutPlugIns());
+    DocumentFixture doc(2);
+    host::Database* db = host::Database::From(doc.DB());
+    ASSERT_TRUE(db);
+    const UID changed = doc.Item(0).GetUID(), other = doc.Item(1).GetUID();
+    auto setName = [&](const char16_t* name) {
+        InterfacePtr<IPageItemStore> store(InstantiateAs<IPageItemStore>(doc.Item(0)));
+        store->SetFrameTagName(PMString(name));
+    };
+    uint64_t since = db->Changes();
+    EXPECT_FALSE(db->ChangedSince(changed, since));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool otherChanges;  // every object changes
+    };
+    const std::vector<Case> cases{
+        {"a change marked before it is made", [&] { setName(u"A"); }, false},
+        {"a change rolled back (the rollback itself counts)", [&] {
+             ICommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+             setName(u"B");
+             since = db->Changes();
+             CmdUtils::AbortCommandSequence(seq);
+             CmdUtils::EndAbortableCmdSeq(seq);
+             ClearGlobalErrorCode();
+         }, false},
+        {"the database filled again", [&] {
+             std::vector<std::pair<UID, host::ObjectState>> objects;
+             for (UID uid : db->UIDs()) objects.emplace_back(uid, db->Capture(uid));
+             std::string error;
+             ASSERT_TRUE(db->Load(db->GetRootUID(), db->NextUID(), objects, &error)) << error;
+         }, true},
+        {"the object deleted", [&] { ASSERT_TRUE(db->DeleteUID(changed)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        since = db->Changes();
+        c.change();  // may move `since` on
+        EXPECT_GT(db->Changes(), since);
+        EXPECT_TRUE(db->ChangedSince(changed, since));
+        EXPECT_TRUE(db->ClassChangedSince(kSplineItemBoss, since));
+        EXPECT_EQ(db->ChangedSince(other, since), c.otherChanges);
+        EXPECT_EQ(db->ClassChangedSince(kDocBoss, since), c.otherChanges);
+    }
 }
 
 TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {

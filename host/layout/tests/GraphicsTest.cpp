@@ -4,7 +4,12 @@
 // keeping their swatches by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "IApplyAttributesCmdData.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "TestHome.h"
 #include "IDuplicateCmdData.h"
 #include "IGraphicAttribute.h"
 #include "IGraphicAttributeUtils.h"
@@ -99,6 +104,65 @@ TEST(Graphics, AProcessSwatchIsMadeOnceAndAttributesApplyInOneStep) {
     InterfacePtr<ICommand> show(attributes->CreateNonPrintingCommand(UIDList(frame), false));
     ASSERT_EQ(CmdUtils::ProcessCommand(show), 0);
     EXPECT_FALSE(style->IsNonPrinting());
+}
+
+// RGB swatches and spot colours beside process ones: made by the new-swatch
+// command with their values clamped, applied like any swatch, and kept in
+// the document file.
+TEST(Graphics, RGBAndSpotSwatchesAreMadeAppliedAndSaved) {
+    TestHost host(NoPlugIns());
+    layouttest::ClearErrorOnExit clear;
+    DocumentFixture doc;
+    IDataBase* db = doc.DB();
+    auto swatches = Session<ISwatchUtils>();
+    const UID orange = swatches->CreateRGBSwatch(db, Name("Orange"), 255, 128, 300);
+    const UID gold = swatches->CreateSpotSwatch(db, Name("Gold"), 0, 20, 80, 10, 80);
+    ASSERT_TRUE(orange.IsValid() && gold.IsValid());
+    EXPECT_EQ(swatches->CreateRGBSwatch(db, Name("Orange"), 1, 2, 3), orange);  // found, not made
+    struct Case {
+        UID swatch;
+        ISwatch::Kind kind;
+        std::vector<PMReal> cmyk, rgb;
+        PMReal tint;
+    };
+    const Case cases[] = {
+        {orange, ISwatch::kRGB, {0, 0, 0, 0}, {255, 128, 255}, 100},  // blue clamped to 255
+        {gold, ISwatch::kSpot, {0, 20, 80, 10}, {0, 0, 0}, 80},
+    };
+    auto check = [&](IDataBase* in, const Case& c) {
+        InterfacePtr<ISwatch> swatch(InstantiateAs<ISwatch>(UIDRef(in, c.swatch)));
+        ASSERT_TRUE(swatch);
+        PMReal v[7];
+        swatch->GetCMYK(&v[0], &v[1], &v[2], &v[3]);
+        swatch->GetRGB(&v[4], &v[5], &v[6]);
+        EXPECT_EQ(swatch->GetKind(), c.kind);
+        EXPECT_EQ(std::vector<PMReal>(v, v + 4), c.cmyk);
+        EXPECT_EQ(std::vector<PMReal>(v + 4, v + 7), c.rgb);
+        EXPECT_EQ(swatch->GetTint(), c.tint);
+    };
+    for (const Case& c : cases) check(db, c);
+
+    const UIDRef frame = NewItem(UIDRef(db, host::layout::Spreads(db).front()), PMRect(0, 0, 72, 72),
+                                 IFrameContentKind::kText);
+    auto attributes = Session<IGraphicAttributeUtils>();
+    ASSERT_EQ(Apply(UIDList(frame), {attributes->CreateFillColorAttribute(orange),
+                                     attributes->CreateStrokeColorAttribute(gold)}),
+              0);
+    InterfacePtr<IGraphicStyle> style(InstantiateAs<IGraphicStyle>(frame));
+    EXPECT_EQ(attributes->GetFillSwatchName(style).GetUTF8String(), "Orange");
+    EXPECT_EQ(attributes->GetStrokeSwatchName(style).GetUTF8String(), "Gold");
+
+    const auto folder = hosttest::TestHome::Current() / "layout";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "coloured.indd").string();
+    InterfacePtr<IDocumentUtils> utils = Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file), 0), 0);
+    UIDRef reopened;
+    ASSERT_EQ(utils->OpenDocument(IDFile(file), 0, false, &reopened), 0);
+    ASSERT_TRUE(reopened.ExistsInDB());
+    for (const Case& c : cases) check(reopened.GetDataBase(), c);
+    handler->Close(reopened, 0, false, IDocFileHandler::kCloseWithoutSaving);
 }
 
 TEST(Graphics, CopiesIntoAnotherDocumentKeepTheirSwatchesByName) {

@@ -176,7 +176,7 @@ TEST_F(FrameCompositionTest, ColumnsAndInsetsPlaceTheTextAndTheColumnOfAnIndex) 
     ASSERT_TRUE(lines->GetLine(0, &line));
     EXPECT_NEAR(line.x, 8, 1e-6);  // the inset
     // The last composed character stands in the second column.
-    const Composition* wax = ComposeStory(DB(), text.GetUID(), false);
+    const auto wax = ComposeStory(DB(), text.GetUID(), false);
     ASSERT_NE(wax, nullptr);
     const int32_t last = wax->ComposedLength() - 1;
     UIDRef container;
@@ -280,14 +280,14 @@ TEST_F(FrameCompositionTest, TheTextUtilityAnswersUnder650) {
     EXPECT_EQ(Process(utility->BuildRecomposeThruTextIndexCmd(story, -1)), kFailure);
     EXPECT_EQ(utility->BuildRecomposeThruTextIndexCmd(first, 0), nullptr);  // no story
 
-    // Overset tests: asking (0) answers the last composition, 1 recomposes.
+    // Overset tests answer the text as it stands, with either flag.
     EXPECT_FALSE(utility->IsStoryOverset(story, 0));
     EXPECT_FALSE(utility->IsDocumentOverset(DB(), 0));
     std::u16string lots;
     for (int n = 0; n < 30; ++n) lots += u"words and words ";
     ASSERT_EQ(Insert(story, 0, lots), 0);
-    EXPECT_FALSE(utility->IsStoryOverset(story, 0));
-    EXPECT_FALSE(utility->IsDocumentOverset(DB(), 0));
+    EXPECT_TRUE(utility->IsStoryOverset(story, 0));
+    EXPECT_TRUE(utility->IsDocumentOverset(DB(), 0));
     EXPECT_TRUE(utility->IsDocumentOverset(DB(), 1));
     EXPECT_TRUE(utility->IsStoryOverset(story, 0));
     InterfacePtr<IStoryFrameList> list(InstantiateAs<IStoryFrameList>(story));
@@ -344,7 +344,7 @@ TEST_F(FrameCompositionTest, ComposedLinesAreTheWaxInTheFramesInnerCoordinates) 
     ASSERT_EQ(Recompose(), 0);
     InterfacePtr<IComposedLines> lines(InstantiateAs<IComposedLines>(story));
     ASSERT_TRUE(lines);
-    const Composition* wax = ComposeStory(DB(), story.GetUID(), false);
+    const auto wax = ComposeStory(DB(), story.GetUID(), false);
     ASSERT_NE(wax, nullptr);
     ASSERT_EQ(lines->GetLineCount(), static_cast<int32_t>(wax->Lines().size()));
     ASSERT_GE(lines->GetLineCount(), 3);

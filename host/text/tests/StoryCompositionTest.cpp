@@ -39,7 +39,7 @@ protected:
 
 TEST_F(StoryCompositionTest, AThreadedStoryFlowsThroughItsFramesAndGoesOverset) {
     ASSERT_EQ(Insert(story, 0, u"one two three four five six"), 0);
-    const Composition* wax = ComposeStory(DB(), story.GetUID(), true);
+    const auto wax = ComposeStory(DB(), story.GetUID(), true);
     ASSERT_NE(wax, nullptr);
     ASSERT_EQ(wax->Frames().size(), 3u);
     EXPECT_FALSE(wax->IsOverset());
@@ -55,14 +55,12 @@ TEST_F(StoryCompositionTest, AThreadedStoryFlowsThroughItsFramesAndGoesOverset) 
     EXPECT_GT(after, before);
     EXPECT_EQ(FrameIndexOfTextIndex(DB(), story.GetUID(), 0), 0);
 
-    // Fill the last frame: the overset test flips; asking without
-    // recomposing answers the last composition until it is recomposed.
+    // Fill the last frame: the overset test flips, asked with either flag
+    // (both answer the text as it stands).
     int32_t guard = 0;
     while (!IsStoryOverset(DB(), story.GetUID(), 0) && guard++ < 40) {
-        const bool oversetBefore = IsStoryOverset(DB(), story.GetUID(), 0);
         ASSERT_EQ(Insert(story, Total() - 1, u" more words"), 0);
-        EXPECT_EQ(IsStoryOverset(DB(), story.GetUID(), 0), oversetBefore);
-        IsStoryOverset(DB(), story.GetUID(), 1);
+        EXPECT_EQ(IsStoryOverset(DB(), story.GetUID(), 0), IsStoryOverset(DB(), story.GetUID(), 1));
     }
     ASSERT_TRUE(IsStoryOverset(DB(), story.GetUID(), 1));
     EXPECT_TRUE(IsFrameChainOverset(DB(), TextItem(third), 1));
@@ -79,13 +77,13 @@ TEST_F(StoryCompositionTest, AThreadedStoryFlowsThroughItsFramesAndGoesOverset) 
 
 TEST_F(StoryCompositionTest, RecomposingGivesTheSameBreaksAndFollowsTheFrames) {
     ASSERT_EQ(Insert(story, 0, u"The quick brown fox jumps over the lazy dog\rand runs away"), 0);
-    const Composition* wax = ComposeStory(DB(), story.GetUID(), true);
+    const auto wax = ComposeStory(DB(), story.GetUID(), true);
     ASSERT_NE(wax, nullptr);
     const std::vector<Break> once = Breaks(*wax);
     ASSERT_GT(once.size(), 2u);
     EXPECT_EQ(ComposeStory(DB(), story.GetUID(), true), wax);  // unchanged: kept
     ForgetCompositions(DB());
-    const Composition* again = ComposeStory(DB(), story.GetUID(), true);
+    const auto again = ComposeStory(DB(), story.GetUID(), true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Breaks(*again), once);
 
@@ -102,8 +100,11 @@ TEST_F(StoryCompositionTest, TheCompositionInterfaceRecomposesAStoryOrADocument)
     InterfacePtr<IComposition> docComposition(InstantiateAs<IComposition>(doc.Doc()));
     ASSERT_TRUE(storyComposition);
     ASSERT_TRUE(docComposition);
-    EXPECT_EQ(storyComposition->GetDamageStart(), -1);
+    // Never composed: damaged from its start.
+    EXPECT_EQ(storyComposition->GetDamageStart(), 0);
+    EXPECT_EQ(docComposition->GetDamageStart(), 0);
     ASSERT_EQ(storyComposition->Recompose(), 0);
+    EXPECT_EQ(storyComposition->GetDamageStart(), -1);
     const std::vector<Break> once = Breaks(*ComposeStory(DB(), story.GetUID(), false));
     storyComposition->ResetDamage(0);
     EXPECT_EQ(storyComposition->GetDamageStart(), 0);
@@ -111,10 +112,11 @@ TEST_F(StoryCompositionTest, TheCompositionInterfaceRecomposesAStoryOrADocument)
     EXPECT_EQ(storyComposition->GetDamageStart(), -1);
     EXPECT_EQ(Breaks(*ComposeStory(DB(), story.GetUID(), false)), once);
 
-    // After an edit, asking without recomposing still sees the old lines;
-    // the document's recompose and refresh bring every story up to date.
+    // An edit damages the story from the paragraph it changed; the next
+    // question answers the edited text.
     ASSERT_EQ(Insert(story, 0, u"zero "), 0);
-    EXPECT_EQ(Breaks(*ComposeStory(DB(), story.GetUID(), false)), once);
+    EXPECT_EQ(storyComposition->GetDamageStart(), 0);
+    EXPECT_EQ(docComposition->GetDamageStart(), 0);
     docComposition->ResetDamage(0);
     ASSERT_EQ(docComposition->Recompose(), 0);
     const std::vector<Break> edited = Breaks(*ComposeStory(DB(), story.GetUID(), false));
@@ -127,7 +129,7 @@ TEST_F(StoryCompositionTest, TheCompositionInterfaceRecomposesAStoryOrADocument)
 
 TEST_F(StoryCompositionTest, RangeBoundsMatchTheGlyphBoxesAndUncomposedIndexesHaveNoFrame) {
     ASSERT_EQ(Insert(story, 0, u"Hello wide world"), 0);
-    const Composition* wax = ComposeStory(DB(), story.GetUID(), true);
+    const auto wax = ComposeStory(DB(), story.GetUID(), true);
     ASSERT_NE(wax, nullptr);
     const int32_t start = 6, end = 10;  // "wide"
     PMRect expected(1e9, 1e9, -1e9, -1e9);
@@ -203,7 +205,7 @@ TEST_F(StoryCompositionTest, RecomposingFollowsFontsAddedAndRemoved) {
     ASSERT_EQ(Insert(story, 0, u"ABC DEF"), 0);
     ASSERT_EQ(Session<ITextFontUtils>()->ApplyFont(story, 0, 3, family, PMString()), 0);
     auto familyAtStart = [&] {
-        const Composition* wax = ComposeStory(DB(), story.GetUID(), true);
+        const auto wax = ComposeStory(DB(), story.GetUID(), true);
         if (!wax || wax->Lines().empty() || wax->Lines()[0].runs.empty()) return std::string("(none)");
         return wax->Lines()[0].runs[0].face.family.GetUTF8String();
     };

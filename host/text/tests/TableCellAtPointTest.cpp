@@ -61,7 +61,7 @@ protected:
         const PMRect box = geometry->GetPathBoundingBox();
         return geometry->GetInnerToPasteboardMatrix().TransformPoint(PMPoint(box.Left() + x, box.Top() + y));
     }
-    const host::Composition& Wax() const { return *host::ComposeStory(doc.DB(), story.GetUID(), false); }
+    std::shared_ptr<const host::Composition> Wax() const { return host::ComposeStory(doc.DB(), story.GetUID(), false); }
     UID TextItem() const {
         InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
         return node ? node->GetChildUID(0) : kInvalidUID;
@@ -71,8 +71,8 @@ protected:
 TEST_F(TableCellAtPointTest, FindsTheCellUnderAPointOfAMovedTurnedOrScaledFrame) {
     // Cell rectangles of the composition: the table stands at the frame's
     // top-left corner, 72 pt columns, its rows grown to their text.
-    ASSERT_EQ(Wax().Tables().size(), 1u);
-    const host::ComposedTable& table = Wax().Tables()[0];
+    ASSERT_EQ(Wax()->Tables().size(), 1u);
+    const host::ComposedTable& table = Wax()->Tables()[0];
     ASSERT_EQ(table.cells.size(), 5u);
     const PMReal row0 = table.cells[0].bounds.Bottom();
     const PMReal row1 = table.cells[2].bounds.Bottom();
@@ -173,8 +173,8 @@ TEST_F(TableCellAtPointTest, APointOnNoComposedCellOfThatFrameFindsNothing) {
     // Without the text before it the other table fits, and answers.
     ASSERT_EQ(Process(Cmds(story)->DeleteCmd(0, 6)), 0);
     ASSERT_EQ(Process(Session<ITextUtils>()->BuildRecomposeThruTextIndexCmd(story, 0)), 0);
-    ASSERT_EQ(Wax().Tables().size(), 1u);
-    const PMRect cell = Wax().Tables()[0].cells[0].bounds;
+    ASSERT_EQ(Wax()->Tables().size(), 1u);
+    const PMRect cell = Wax()->Tables()[0].cells[0].bounds;
     ASSERT_TRUE(Tables()->GetCellAtPoint(frame, OnPasteboard(cell.Left() + 2, cell.Top() + 2), &hit));
     EXPECT_EQ(hit.table, overset);
     EXPECT_EQ(hit.row, 0);

@@ -636,7 +636,7 @@ TEST_F(TableInFramesTest, CellTextAnswersInTheFrameOfItsAnchor) {
     EXPECT_NEAR(boxes.front().Bottom() + line.y, 100 + 20 - 4, 1e-6);  // the row grew to 20 pt
 
     // Recomposing an unchanged story keeps the lines.
-    const host::Composition* once = host::ComposeStory(DB(), story.GetUID(), true);
+    const auto once = host::ComposeStory(DB(), story.GetUID(), true);
     ASSERT_NE(once, nullptr);
     const std::size_t count = once->Lines().size();
     EXPECT_EQ(host::ComposeStory(DB(), story.GetUID(), true), once);

@@ -20,6 +20,9 @@
 #include "IUIDData.h"
 #include "IFontFamilyList.h"
 #include "IDocument.h"
+#include "ISwatch.h"
+#include "ISwatchUtils.h"
+#include "StoryComposition.h"
 
 using namespace texttest;
 using hosttest::DocumentFixture;
@@ -259,6 +262,96 @@ TEST(TableDescription, DamagedTablesAreRefusedWithTheirPlaceNamed) {
               0);
     UIDList tables(doc.GetDataBase());
     EXPECT_EQ(Session<ITableUtils>()->GetStoryTables(StoryOf(doc), &tables), 2);
+}
+
+}  // namespace
+
+namespace {
+
+const host::ComposedRun* RunAt(const host::Composition& wax, int32_t index) {
+    for (const host::ComposedLine& line : wax.Lines()) {
+        for (const host::ComposedRun& run : line.runs) {
+            if (index >= run.textStart && index < run.textStart + run.textLength) return &run;
+        }
+    }
+    return nullptr;
+}
+
+// A price set in cents: superscript, underlined, in capitals, in an RGB
+// swatch at half its tint; beside it subscript struck through with a spot
+// stroke, and small caps. Each attribute reaches the composed runs, and the
+// swatches of every kind come back from the description as they went in.
+TEST(TextDescription, EveryTextAttributeIsSetOnTheComposedRunsAndEverySwatchKindRoundTrips) {
+    TestHost host(NoPlugIns());
+    const std::string fixture = Fixture("coloured-story.json");
+    ASSERT_FALSE(fixture.empty());
+    DocumentFixture doc(DocumentFixture::Description{fixture});
+    const UIDRef story = StoryOfFrame(doc.Item(0));
+    ASSERT_TRUE(story.ExistsInDB());
+    IDataBase* db = doc.DB();
+    InterfacePtr<ISwatchUtils> swatches = Session<ISwatchUtils>();
+    const UID orange = swatches->FindSwatch(db, PMString(u"Screen Orange"));
+    const UID gold = swatches->FindSwatch(db, PMString(u"Gold"));
+    const UID rose = swatches->FindSwatch(db, PMString(u"Rose"));
+    InterfacePtr<ISwatch> rgb(InstantiateAs<ISwatch>(UIDRef(db, orange)));
+    InterfacePtr<ISwatch> spot(InstantiateAs<ISwatch>(UIDRef(db, gold)));
+    ASSERT_TRUE(rgb && spot);
+    PMReal r, g, b, c, m, y, k;
+    rgb->GetRGB(&r, &g, &b);
+    EXPECT_EQ(rgb->GetKind(), ISwatch::kRGB);
+    EXPECT_EQ(std::vector<PMReal>({r, g, b}), std::vector<PMReal>({255, 128, 0}));
+    spot->GetCMYK(&c, &m, &y, &k);
+    EXPECT_EQ(spot->GetKind(), ISwatch::kSpot);
+    EXPECT_EQ(std::vector<PMReal>({c, m, y, k}), std::vector<PMReal>({0, 20, 80, 10}));
+    EXPECT_EQ(spot->GetTint(), 80);
+
+    const auto wax = host::ComposeStory(db, story.GetUID(), false);
+    ASSERT_NE(wax, nullptr);
+    // "Only 9" [0, 6), "ninety" [6, 12) at 24 pt, " low" [12, 16), " Small" [16, 22).
+    const host::ComposedRun* plain = RunAt(*wax, 0);
+    const host::ComposedRun* cents = RunAt(*wax, 6);
+    const host::ComposedRun* low = RunAt(*wax, 13);
+    ASSERT_TRUE(plain && cents && low);
+    EXPECT_EQ(cents->position, host::BaselinePosition::kSuperscript);
+    EXPECT_NEAR(cents->pointSize, 24 * host::kPositionSize, 1e-9);
+    EXPECT_NEAR(cents->baselineShift, 24 * host::kSuperscriptShift, 1e-9);
+    EXPECT_NEAR(plain->y - cents->y, 24 * host::kSuperscriptShift, 1e-9);
+    EXPECT_TRUE(cents->underline);
+    EXPECT_GT(cents->underlineOffset, 0);  // below the baseline
+    EXPECT_GT(cents->underlineThickness, 0);
+    EXPECT_EQ(cents->capitalization, host::Capitalization::kAllCaps);
+    EXPECT_EQ(cents->fill, orange.Get());
+    EXPECT_EQ(cents->fillTint, 50);
+    EXPECT_FALSE(plain->underline);
+    EXPECT_EQ(plain->position, host::BaselinePosition::kNormal);
+    EXPECT_EQ(plain->fillTint, 100);
+    // Capitals are other glyphs than the lowercase letters.
+    const host::ComposedRun* small = RunAt(*wax, 17);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->capitalization, host::Capitalization::kSmallCaps);
+    EXPECT_EQ(small->fill, rose.Get());
+    const host::ComposedRun* smallLower = RunAt(*wax, 18);  // "mall" as small capitals
+    ASSERT_TRUE(smallLower);
+    EXPECT_NEAR(smallLower->pointSize, small->pointSize * host::kSmallCapsSize, 1e-9);
+    // Capitals, not the lowercase letters typed: the "n" of "ninety" and
+    // the "l" of "mall" are not the glyphs of "Only"'s "n" and "l".
+    ASSERT_GE(plain->glyphs.size(), 3u);
+    ASSERT_GE(smallLower->glyphs.size(), 3u);
+    EXPECT_NE(cents->glyphs.front().glyph, plain->glyphs[1].glyph);
+    EXPECT_NE(smallLower->glyphs[2].glyph, plain->glyphs[2].glyph);
+    EXPECT_EQ(low->position, host::BaselinePosition::kSubscript);
+    EXPECT_LT(low->baselineShift, 0);
+    EXPECT_GT(low->y, plain->y);
+    EXPECT_TRUE(low->strikethrough);
+    EXPECT_LT(low->strikethroughOffset, 0);  // above the baseline
+    EXPECT_GT(low->strikethroughThickness, 0);
+    EXPECT_EQ(low->stroke, gold.Get());
+
+    // The description writes it back as it was read, swatches and all.
+    const std::string written = Write(doc.Doc());
+    EXPECT_EQ(written, fixture);
+    DocumentFixture again(DocumentFixture::Description{written});
+    EXPECT_EQ(Write(again.Doc()), written);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TextTestSupport.h"
 
 #include "ICommandProcessor.h"
+#include "ISwatch.h"
 #include "ISwatchUtils.h"
 #include "IStringData.h"
 #include "IStyleNameTable.h"
@@ -97,6 +98,61 @@ TEST_F(TextImportTest, ParsedRunsFollowTheTags) {
     ASSERT_EQ(text.paragraphs.size(), 1u);
     EXPECT_EQ(text.paragraphs[0].format.style, u"A");
     EXPECT_EQ(text.paragraphs[0].length, 6);
+}
+
+// What the importer reads of each character and of the colour table lands
+// on the attributes the composer sets: strikethrough, both positions, both
+// capitalizations, tint, and RGB and spot swatches.
+TEST_F(TextImportTest, CharacterTagsAndColourModelsMapOntoTheirAttributes) {
+    const std::string tagged =
+        "<ASCII-WIN>\r\n<ctable:=<Screen:COLOR:RGB:Process:1,0.5,0>=<Gold:COLOR:CMYK:Spot:0,0.2,0.8,0.1>>\r\n"
+        "a<cstrike:1>b<cstrike:><cp:Superscript>c<cp:Subscript>d<cp:><ccase:All Caps>e<ccase:Small Caps>f<ccase:>"
+        "<cct:40>g<cct:><cc:Screen>h<cc:Gold>i<cc:>\r\n";
+    host::TextImportResult result;
+    ASSERT_EQ(host::ImportTaggedText(story, 0, tagged, &result), 0) << result.error;
+    EXPECT_EQ(Text(story), u"abcdefghi\r$");
+    auto utils = Session<ITextAttributeUtils>();
+    auto flag = [&](int32_t index, ClassID cls) {
+        InterfacePtr<IBoolData> value(static_cast<IBoolData*>(utils->QueryAttributeInEffect(story, index, cls, IID_IBOOLDATA)));
+        return value && value->Get();
+    };
+    auto number = [&](int32_t index, ClassID cls) {
+        InterfacePtr<IIntData> value(static_cast<IIntData*>(utils->QueryAttributeInEffect(story, index, cls, IID_IINTDATA)));
+        return value ? value->Get() : -1;
+    };
+    EXPECT_FALSE(flag(0, kTextAttrStrikethroughBoss));
+    EXPECT_TRUE(flag(1, kTextAttrStrikethroughBoss));
+    EXPECT_TRUE(flag(2, kTextAttrSuperscriptBoss));
+    EXPECT_FALSE(flag(3, kTextAttrSuperscriptBoss));
+    EXPECT_TRUE(flag(3, kTextAttrSubscriptBoss));
+    EXPECT_EQ(number(4, kTextAttrCapitalizationBoss), 2);
+    EXPECT_EQ(number(5, kTextAttrCapitalizationBoss), 1);
+    EXPECT_EQ(number(6, kTextAttrCapitalizationBoss), 0);
+    InterfacePtr<IRealNumberData> tint(static_cast<IRealNumberData*>(
+        utils->QueryAttributeInEffect(story, 6, kTextAttrFillTintBoss, IID_IREALNUMBERDATA)));
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->Get(), 40);
+    InterfacePtr<ISwatchUtils> swatches = Session<ISwatchUtils>();
+    const struct {
+        int32_t index;
+        const char* name;
+        ISwatch::Kind kind;
+    } colours[] = {{7, "Screen", ISwatch::kRGB}, {8, "Gold", ISwatch::kSpot}};
+    for (const auto& c : colours) {
+        const UID uid = swatches->FindSwatch(doc.DB(), PMString(c.name, PMString::kNoTranslate));
+        InterfacePtr<ISwatch> swatch(InstantiateAs<ISwatch>(UIDRef(doc.DB(), uid)));
+        ASSERT_TRUE(swatch) << c.name;
+        EXPECT_EQ(swatch->GetKind(), c.kind) << c.name;
+        InterfacePtr<IUIDData> fill(static_cast<IUIDData*>(
+            utils->QueryAttributeInEffect(story, c.index, kTextAttrFillColorBoss, IID_IUIDDATA)));
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(fill->GetUID(), uid) << c.name;
+    }
+    InterfacePtr<ISwatch> screen(InstantiateAs<ISwatch>(
+        UIDRef(doc.DB(), swatches->FindSwatch(doc.DB(), PMString("Screen", PMString::kNoTranslate)))));
+    PMReal r, g, b;
+    screen->GetRGB(&r, &g, &b);
+    EXPECT_EQ(std::vector<PMReal>({r, g, b}), std::vector<PMReal>({255, 127.5, 0}));
 }
 
 TEST_F(TextImportTest, MalformedMarkupIsRefusedAndTheStoryKept) {

@@ -1,0 +1,147 @@
+#include "docops/items/ItemLists.h"
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDuplicateCmdData.h"
+#include "IGraphicFrameData.h"
+#include "IHierarchy.h"
+#include "IItemLockUtils.h"
+#include "ILayerUtils.h"
+#include "ISession.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+#include "docops/walk/MergeCloneSeam.h"
+
+namespace {
+
+ClassID ClassOf(const UIDRef& item) {
+    return item.ExistsInDB() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
+}
+
+bool IsGroup(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
+
+bool IsFrame(const UIDRef& item) {
+    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
+    return frame && frame->IsGraphicFrame();
+}
+
+// The nearest frame above the item, or the invalid reference.
+UIDRef FrameAbove(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    for (InterfacePtr<IHierarchy> up(node ? node->QueryParent() : nullptr); up; up.reset(up->QueryParent())) {
+        const UIDRef ref(item.GetDataBase(), ::GetUID(up));
+        if (IsFrame(ref)) return ref;
+    }
+    return UIDRef::gNull;
+}
+
+// False when an ungroup failed: the whole walk stops.
+bool UngroupLevels(const UIDList& list) {
+    for (int32_t i = 0; i < list.Length(); ++i) {
+        const UIDRef entry = list.GetRef(i);
+        if (!IsGroup(entry)) continue;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUngroupCmdBoss));
+        if (!cmd) return false;
+        cmd->SetItemList(UIDList(entry));
+        if (CmdUtils::ProcessCommand(cmd) != 0) return false;
+        if (!UngroupLevels(cmd->GetItemList())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CollectGroupLeaves(const UIDRef& parent, UIDList* list, int16_t recurse) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(parent));
+    if (!node || !list) return;
+    IDataBase* db = parent.GetDataBase();
+    for (int32_t i = 0; i < node->GetChildCount(); ++i) {
+        const UIDRef child(db, node->GetChildUID(i));
+        const ClassID cls = ClassOf(child);
+        if (cls == kGroupItemBoss && recurse) {
+            CollectGroupLeaves(child, list, 1);
+        } else if (cls == kGroupItemBoss || cls == kSplineItemBoss) {
+            list->Append(child);
+        }
+    }
+}
+
+void NormalizeItemList(UIDList* list, int16_t keepGroups) {
+    if (!list) return;
+    IDataBase* db = list->GetDataBase();
+    // From the end, so that a removal leaves the indexes still to come.
+    for (int32_t i = list->Length() - 1; i >= 0; --i) {
+        const UIDRef entry(db, list->At(i));
+        if ((keepGroups && IsGroup(entry)) || IsFrame(entry)) continue;
+        UIDRef frame;
+        if (InterfacePtr<IUIDData> columnFrame(InstantiateAs<IUIDData>(entry, IID_ICOLUMNFRAMEUID)); columnFrame) {
+            frame = UIDRef(db, columnFrame->GetUID());
+        } else {
+            frame = FrameAbove(entry);
+        }
+        list->Remove(i);
+        if (frame.GetUID().IsValid()) list->Insert(frame.GetUID(), i);
+    }
+}
+
+int16_t ListHasGroup(UIDList list) {
+    for (int32_t i = 0; i < list.Length(); ++i)
+        if (IsGroup(list.GetRef(i))) return 1;
+    return 0;
+}
+
+void Ungroup(const UIDRef& group) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUngroupCmdBoss));
+    if (!cmd) return;
+    cmd->SetItemList(UIDList(group));
+    CmdUtils::ProcessCommand(cmd);
+}
+
+void UngroupAll(UIDList list) { UngroupLevels(list); }
+
+void UngroupCloneItems() {
+    if (!MergeCloneItemList || MergeCloneItemList->IsEmpty()) return;
+    InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
+    const UIDList clones = *MergeCloneItemList;
+    for (int32_t i = 0; i < clones.Length(); ++i) {
+        const UIDRef entry = clones.GetRef(i);
+        if (!IsGroup(entry) || GetCloneUseFlag(entry.GetUID()) == 0) continue;
+        if ((locks && locks->IsLocked(entry)) || IsInHostItemList(entry)) continue;
+        UngroupAll(UIDList(entry));
+    }
+}
+
+int16_t IsInHostItemList(const UIDRef& /*item*/) { return 0; }
+
+int32_t DuplicateItemInPlace(const UIDRef& item, UID* copy) {
+    InterfacePtr<ILayerUtils> layers(GetExecutionContextSession(), IID_ILAYERUTILS);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    const UID layer = layers ? layers->GetItemLayerUID(item) : kInvalidUID;
+    if (!layer.IsValid() || !node) return 1;
+    const UIDRef spreadLayer(item.GetDataBase(),
+                             layers->GetSpreadLayerUID(UIDRef(item.GetDataBase(), node->GetSpreadUID()), layer));
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
+    InterfacePtr<IDuplicateCmdData> data(cmd, IID_IDUPLICATECMDDATA);
+    if (!cmd || !data) return 1;
+    cmd->SetItemList(UIDList(item));
+    data->Set(PMPoint(0, 0), spreadLayer);
+    const int32_t error = CmdUtils::ProcessCommand(cmd);
+    if (error == 0 && copy) *copy = cmd->GetItemList().At(0);
+    return error;
+}
+
+int32_t DeleteItem(const UIDRef& item) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (!cmd) return 1;
+    cmd->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(cmd);
+}
+
+void DeleteItemsAndRefresh(const IPMUnknown* document, const UIDList& items) {
+    if (!document || !::GetDataBase(document)) return;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (!cmd) return;
+    cmd->SetItemList(items);
+    CmdUtils::ProcessCommand(cmd);
+}

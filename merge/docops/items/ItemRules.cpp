@@ -1,0 +1,38 @@
+#include "docops/items/ItemRules.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "K2Vector.h"
+#include "engine/RulesModuleCalls.h"
+
+namespace {
+
+bool HasKind(const K2Vector<int32_t>& kinds, std::initializer_list<int32_t> wanted) {
+    return std::any_of(kinds.begin(), kinds.end(), [&](int32_t kind) {
+        return std::find(wanted.begin(), wanted.end(), kind) != wanted.end();
+    });
+}
+
+int16_t ItemQuery(const UIDRef& item, std::initializer_list<int32_t> wanted) {
+    uint8_t ruleInfo[kRuleInfoBlockSize] = {};
+    K2Vector<int32_t> kinds;
+    if (CallRulesModule2001(&item, ruleInfo, &kinds) != 0) return 0;
+    return HasKind(kinds, wanted) ? 1 : 0;
+}
+
+int16_t PageQuery(IDocument* document, int32_t pageIndex, std::initializer_list<int32_t> wanted) {
+    uint8_t ruleInfo[kRuleInfoBlockSize] = {};
+    K2Vector<int32_t> kinds;
+    if (CallRulesModule2002(document, pageIndex + 1, ruleInfo, &kinds) != 0) return 0;
+    return HasKind(kinds, wanted) ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t ItemHasRules(const UIDRef& item) { return ItemQuery(item, {29}); }
+int16_t ItemHasRulesOfKinds(const UIDRef& item) { return ItemQuery(item, {14, 15, 16, 17, 18}); }
+int16_t PageHasRules(IDocument* document, int32_t pageIndex) { return PageQuery(document, pageIndex, {23, 24}); }
+int16_t PageHasRulesOfKinds(IDocument* document, int32_t pageIndex) {
+    return PageQuery(document, pageIndex, {25, 26, 27, 28});
+}

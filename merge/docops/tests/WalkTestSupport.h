@@ -1,0 +1,55 @@
+// Shared set-up of the document-operation tests: a host without plug-ins,
+// the walk fixture opened from its layout description, and short ways to
+// find its items and layers.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "DocumentFixture.h"
+#include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "ILayerList.h"
+#include "ISpread.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "RecordingCallbacks.h"
+#include "TestHost.h"
+
+namespace walktest {
+
+inline std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(DOCOPS_FIXTURE_DIR) + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The walk fixture's items by the width of their path box.
+inline const std::map<int, std::string>& WalkNames() {
+    static const std::map<int, std::string> names{
+        {101, "mA"},  {102, "mB"},  {103, "back1"}, {104, "p1a"}, {105, "p1b"}, {106, "hid1"}, {107, "g1a"},
+        {108, "g1b"}, {20, "in1"},  {118, "g1"},    {110, "t2"},  {111, "pb2"}, {112, "t3"},  {113, "p4"},
+    };
+    return names;
+}
+
+inline InterfacePtr<IDocument> DocumentOf(const UIDRef& doc) {
+    return InterfacePtr<IDocument>(InstantiateAs<IDocument>(doc));
+}
+
+inline bool LayerLocked(IDocument* document, const PMString& name) {
+    InterfacePtr<ILayerList> layers(document, IID_ILAYERLIST);
+    InterfacePtr<IDocumentLayer> layer(
+        InstantiateAs<IDocumentLayer>(UIDRef(::GetDataBase(document), layers->FindByName(name))));
+    return layer && layer->IsLocked();
+}
+
+// The item named `name` among the top-level items of the document's spreads.
+inline UIDRef FindItem(const hosttest::DocumentFixture& doc, const std::string& name) {
+    for (int i = 0; i < doc.ItemCount(); ++i)
+        if (NameOf(doc.Item(i), WalkNames()) == name) return doc.Item(i);
+    return UIDRef::gNull;
+}
+
+}  // namespace walktest
