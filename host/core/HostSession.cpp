@@ -34,6 +34,8 @@ IPlugIn* HostPlugIn() {
 std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     if (gCurrent) return nullptr;
     std::unique_ptr<HostSession> host(new HostSession);
+    static uint64_t sessions = 0;
+    host->serial_ = ++sessions;
     host->Register("layouthost", HostPlugIn());
     if (!host->failures_.empty()) return nullptr;  // the host's own resources are broken
     host->LoadFolder(options);

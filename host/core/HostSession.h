@@ -87,6 +87,9 @@ public:
 
     // The running host session, or null.
     static HostSession* Current();
+    // A number no other session of this process had (the first is 1), for
+    // what is kept per session outside it.
+    uint64_t Serial() const { return serial_; }
 
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
@@ -109,6 +112,7 @@ private:
     ServiceRegistry registry_;
     InterfacePtr<IApplication> application_;
     bool quitRequested_ = false;
+    uint64_t serial_ = 0;
     std::unique_ptr<StringTables> strings_;
 };
 

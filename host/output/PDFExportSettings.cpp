@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ISession.h"
+#include "HostSession.h"
 
 void PDFExportSettings::EffectiveBleeds(PMReal out[4]) const {
     const PMReal given[4] = {bleedTop, bleedBottom, bleedInside, bleedOutside};
@@ -29,11 +29,14 @@ PDFExportSettings::Boxes PDFExportSettings::PageBoxes(PMReal width, PMReal heigh
 }
 
 PDFExportSettings& SessionPDFExportSettings() {
-    static ISession* owner = nullptr;
+    // Kept by the session's serial: a later session at the same address
+    // still starts from the defaults.
+    static uint64_t owner = 0;
     static PDFExportSettings settings;
-    ISession* session = GetExecutionContextSession();
-    if (session != owner) {
-        owner = session;
+    const host::HostSession* session = host::HostSession::Current();
+    const uint64_t serial = session ? session->Serial() : 0;
+    if (serial != owner) {
+        owner = serial;
         settings = PDFExportSettings();
     }
     return settings;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include "IDocumentLayer.h"
 #include "IGraphicStyle.h"
 #include "IFileData.h"
@@ -63,6 +66,28 @@ bool PageRenderer::RenderPage(UID page) {
         port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
         DrawItem(item);
         port_->Restore();
+    }
+    return true;
+}
+
+bool PageRenderer::RenderSpread(UID spread) {
+    if (!IsSpread(db_, spread) || IsMasterSpread(db_, spread)) return false;
+    for (UID page : PagesOf(db_, spread)) {
+        port_->Save();
+        port_->Concat(InnerToSpread(db_, page));
+        DrawMaster(page, 0);
+        port_->Restore();
+    }
+    for (UID spreadLayer : SpreadLayersOf(db_, spread)) {
+        InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db_, DocLayerOf(db_, spreadLayer), IID_IDOCUMENTLAYER);
+        if (layer && (!layer->IsVisible() || (options_.printing && !layer->IsPrintable()))) continue;
+        for (UID item : LayerItems(db_, spreadLayer)) {
+            if (IsPage(db_, item)) continue;
+            port_->Save();
+            port_->Concat(InnerToSpread(db_, item));
+            DrawItem(item);
+            port_->Restore();
+        }
     }
     return true;
 }
@@ -183,6 +208,17 @@ void PageRenderer::DrawFrame(UID frame, bool withData) {
     }
 }
 
+namespace {
+
+// A run's width without the white space that hangs at the end of its line.
+PMReal SetWidth(const ComposedRun& run, const ComposedLine& line) {
+    const PMReal width = run.Width();
+    const PMReal lineEnd = line.x + line.width;
+    return std::max<PMReal>(0, std::min(width, lineEnd - run.x));
+}
+
+}  // namespace
+
 void PageRenderer::DrawText(UID frame) {
     const UID textItem = TextItemOf(db_, frame);
     const UID story = StoryOfTextItem(db_, textItem);
@@ -195,6 +231,7 @@ void PageRenderer::DrawText(UID frame) {
     const PMReal originX = box.Left(), originY = box.Top();
     const std::u16string& text = wax->Text();
     std::vector<PortGlyph> glyphs;
+    std::u16string capitals;
     for (const ComposedLine& line : wax->Lines()) {
         if (line.frame != index) continue;
         for (const ComposedRun& run : line.runs) {
@@ -226,14 +263,37 @@ void PageRenderer::DrawText(UID frame) {
             }
             if (glyphs.empty()) continue;
             PortColor color;
-            if (!SwatchColor(db_, UID(run.fill), 100, &color)) {
+            if (!SwatchColor(db_, UID(run.fill), run.fillTint, &color)) {
                 if (run.fill != 0) continue;  // "None": the text draws nothing
-                color = PortColor::CMYK(0, 0, 0, 1);
+                color = PortColor::CMYK(0, 0, 0, run.fillTint / 100);
             }
-            const std::u16string_view runText =
+            std::u16string_view runText =
                 std::u16string_view(text).substr(std::size_t(std::clamp<int32_t>(run.textStart, 0, int32_t(text.size()))),
                                                  std::size_t(std::max(0, run.textLength)));
+            // Capitals set from lower-case text give back what they show: a
+            // glyph maps to one text in the whole file.
+            if (run.capitalization != Capitalization::kNormal) {
+                capitals.assign(runText);
+                for (char16_t& c : capitals)
+                    if (!U16_IS_SURROGATE(c)) c = char16_t(u_toupper(c));
+                runText = capitals;
+            }
             port_->DrawGlyphs(run.face, run.pointSize, color, glyphs.data(), glyphs.size(), runText);
+            // Underline and strikethrough: bands under the run's set width,
+            // in the text's colour, as the face measures them.
+            const PMReal left = originX + run.x, right = originX + run.x + SetWidth(run, line);
+            const auto band = [&](PMReal offset, PMReal thickness) {
+                if (thickness <= 0 || right <= left) return;
+                const PMReal top = originY + run.y + offset - thickness / 2;
+                port_->MoveTo(PMPoint(left, top));
+                port_->LineTo(PMPoint(right, top));
+                port_->LineTo(PMPoint(right, top + thickness));
+                port_->LineTo(PMPoint(left, top + thickness));
+                port_->ClosePath();
+                port_->PaintPath(&color, nullptr, nullptr);
+            };
+            if (run.underline) band(run.underlineOffset, run.underlineThickness);
+            if (run.strikethrough) band(run.strikethroughOffset, run.strikethroughThickness);
         }
     }
     // Anchored items stand in the frame's inner space.

@@ -42,6 +42,10 @@ public:
 
     // Draws `page` in its own space.
     bool RenderPage(UID page);
+    // Draws `spread` in its own space: each page's master items on that
+    // page, then every item of the spread (the pasteboard's too), layer by
+    // layer.
+    bool RenderSpread(UID spread);
     // Draws `items` (each with its descendants) with `spreadToTarget` taking
     // their spread's space to the port's.
     bool RenderItems(const std::vector<UID>& items, const PMMatrix& spreadToTarget);

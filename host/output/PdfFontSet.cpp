@@ -1,5 +1,9 @@
 #include "PdfFontSet.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TYPE1_TABLES_H
+#include FT_FONT_FORMATS_H
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -8,6 +12,7 @@
 
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
+#include "Type1Program.h"
 
 namespace host::pdf {
 
@@ -22,9 +27,20 @@ struct PdfFontSet::Font {
     hb_font_t* font = nullptr;
     double scale = 1;  // font units to thousandths of an em
     std::vector<uint8_t> used;  // by glyph ID
-    std::map<uint32_t, std::u16string> text;
+    std::map<uint32_t, std::u16string> text;  // by glyph ID (Type 1: by code)
+
+    // Type 1 faces: the FreeType face (on the first slice), the slices of
+    // the face by font index, where each glyph went, and this slice's codes.
+    bool type1 = false;
+    FT_Face ft = nullptr;
+    Font* base = nullptr;
+    std::vector<int32_t> slices;
+    std::map<uint32_t, std::pair<int32_t, uint8_t>> codes;  // glyph -> slice font, code
+    std::vector<uint32_t> glyphsByCode;                       // code - 1 -> glyph
+    int32_t program = 0;                                      // the shared FontFile
 
     ~Font() {
+        if (ft) FT_Done_Face(ft);
         if (font) hb_font_destroy(font);
         if (face) hb_face_destroy(face);
         if (blob) hb_blob_destroy(blob);
@@ -32,7 +48,10 @@ struct PdfFontSet::Font {
 };
 
 PdfFontSet::PdfFontSet(PdfWriter& writer) : writer_(writer) {}
-PdfFontSet::~PdfFontSet() = default;
+PdfFontSet::~PdfFontSet() {
+    fonts_.clear();
+    if (freetype_) FT_Done_FreeType(static_cast<FT_Library>(freetype_));
+}
 
 namespace {
 
@@ -81,19 +100,39 @@ int32_t PdfFontSet::Use(const FontFace& face) {
     font->blob = hb_blob_create_from_file_or_fail(face.file.c_str());
     if (font->blob) font->face = hb_face_create(font->blob, unsigned(face.faceIndex));
     if (!font->blob || !font->face || hb_face_get_glyph_count(font->face) == 0) {
-        writer_.Fail("the font file \"" + face.file + "\" cannot be read");
-        failed_[key] = true;
-        return -1;
+        // Not an OpenType file: a Type 1 font, read through FreeType.
+        FT_Face ft = nullptr;
+        if (!freetype_) {
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) == 0) freetype_ = library;
+        }
+        const bool type1 = freetype_ &&
+                           FT_New_Face(static_cast<FT_Library>(freetype_), face.file.c_str(), face.faceIndex, &ft) == 0 &&
+                           FT_Has_PS_Glyph_Names(ft) && std::string_view(FT_Get_Font_Format(ft)) == "Type 1";
+        if (!type1) {
+            if (ft) FT_Done_Face(ft);
+            writer_.Fail("the font file \"" + face.file + "\" cannot be read");
+            failed_[key] = true;
+            return -1;
+        }
+        font->type1 = true;
+        font->ft = ft;
+        font->base = font.get();
+        font->scale = 1000.0 / std::max<FT_UShort>(1, ft->units_per_EM);
+        const char* name = FT_Get_Postscript_Name(ft);
+        font->postScriptName = CleanName(name ? name : face.postScriptName.GetUTF8String());
+    } else {
+        font->font = hb_font_create(font->face);
+        const unsigned upem = std::max(1u, hb_face_get_upem(font->face));
+        font->scale = 1000.0 / upem;
+        font->postScriptName = FacePostScriptName(font->face, face);
+        font->used.assign(hb_face_get_glyph_count(font->face), 0);
+        font->used[0] = 1;  // .notdef stays in every subset
     }
-    font->font = hb_font_create(font->face);
-    const unsigned upem = std::max(1u, hb_face_get_upem(font->face));
-    font->scale = 1000.0 / upem;
-    font->postScriptName = FacePostScriptName(font->face, face);
-    font->used.assign(hb_face_get_glyph_count(font->face), 0);
-    font->used[0] = 1;  // .notdef stays in every subset
     font->index = static_cast<int32_t>(fonts_.size()) + 1;
     font->object = writer_.ReserveObject();
     const int32_t index = font->index;
+    if (font->type1) font->slices.push_back(index);
     fonts_.push_back(std::move(font));
     byFile_[key] = index;
     return index;
@@ -101,43 +140,91 @@ int32_t PdfFontSet::Use(const FontFace& face) {
 
 double PdfFontSet::Advance(int32_t font, uint32_t glyph) const {
     const Font& f = *fonts_.at(std::size_t(font - 1));
+    if (f.type1) {
+        FT_Face ft = f.base->ft;
+        if (glyph >= FT_UInt(ft->num_glyphs) || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
+        return double(ft->glyph->metrics.horiAdvance) * f.scale;
+    }
     return hb_font_get_glyph_h_advance(f.font, glyph) * f.scale;
 }
 
-void PdfFontSet::AddGlyph(int32_t font, uint32_t glyph, std::u16string_view text) {
+int32_t PdfFontSet::NewType1Slice(Font& base) {
+    auto slice = std::make_unique<Font>();
+    slice->type1 = true;
+    slice->base = &base;
+    slice->file = base.file;
+    slice->faceIndex = base.faceIndex;
+    slice->postScriptName = base.postScriptName;
+    slice->scale = base.scale;
+    slice->index = static_cast<int32_t>(fonts_.size()) + 1;
+    slice->object = writer_.ReserveObject();
+    const int32_t index = slice->index;
+    fonts_.push_back(std::move(slice));
+    base.slices.push_back(index);
+    return index;
+}
+
+int32_t PdfFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text, std::string* hex) {
     Font& f = *fonts_.at(std::size_t(font - 1));
-    if (glyph >= f.used.size()) return;
-    if (!f.used[glyph]) {
-        f.used[glyph] = 1;
-        if (!text.empty()) f.text.emplace(glyph, std::u16string(text));
-    } else if (!text.empty() && !f.text.count(glyph)) {
-        f.text.emplace(glyph, std::u16string(text));
+    if (!f.type1) {
+        if (glyph < f.used.size()) {
+            f.used[glyph] = 1;
+            if (!text.empty() && !f.text.count(glyph)) f.text.emplace(glyph, std::u16string(text));
+        }
+        AppendHex16(hex, glyph);
+        return font;
     }
+    Font& base = *f.base;
+    auto found = base.codes.find(glyph);
+    if (found == base.codes.end()) {
+        int32_t slice = base.slices.back();
+        if (fonts_.at(std::size_t(slice - 1))->glyphsByCode.size() >= 255) slice = NewType1Slice(base);
+        Font& into = *fonts_.at(std::size_t(slice - 1));
+        into.glyphsByCode.push_back(glyph);
+        found = base.codes.emplace(glyph, std::make_pair(slice, uint8_t(into.glyphsByCode.size()))).first;
+    }
+    const auto [slice, code] = found->second;
+    Font& into = *fonts_.at(std::size_t(slice - 1));
+    if (!text.empty() && !into.text.count(code)) into.text.emplace(code, std::u16string(text));
+    static const char kDigits[] = "0123456789ABCDEF";
+    hex->push_back(kDigits[code >> 4]);
+    hex->push_back(kDigits[code & 0xF]);
+    return slice;
 }
 
 int32_t PdfFontSet::ObjectOf(int32_t font) const { return fonts_.at(std::size_t(font - 1))->object; }
 
 bool PdfFontSet::WriteAll() {
     bool ok = true;
-    for (auto& font : fonts_) ok = WriteFont(*font) && ok;
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        Font& font = *fonts_[i];
+        ok = (font.type1 ? WriteType1(font) : WriteFont(font)) && ok;
+    }
     return ok;
 }
 
 namespace {
 
-std::string ToUnicodeCMap(const std::map<uint32_t, std::u16string>& text) {
+std::string ToUnicodeCMap(const std::map<uint32_t, std::u16string>& text, bool oneByte = false) {
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
+    cmap.append(oneByte ? "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+                        : "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
     auto it = text.begin();
     while (it != text.end()) {
         std::string block;
         int count = 0;
         for (; it != text.end() && count < 100; ++it, ++count) {
             block.push_back('<');
-            AppendHex16(&block, it->first);
+            if (oneByte) {
+                std::string code;
+                AppendHex16(&code, it->first);
+                block.append(code, 2, 2);
+            } else {
+                AppendHex16(&block, it->first);
+            }
             block.append("> <");
             for (char16_t unit : it->second) AppendHex16(&block, unit);
             block.append(">\n");
@@ -152,6 +239,90 @@ std::string ToUnicodeCMap(const std::map<uint32_t, std::u16string>& text) {
 }
 
 }  // namespace
+
+bool PdfFontSet::WriteType1(Font& f) {
+    Font& base = *f.base;
+    if (base.program == 0) {
+        std::string data, why;
+        Type1Parts parts;
+        if (hb_blob_t* blob = base.blob) {
+            unsigned size = 0;
+            const char* bytes = hb_blob_get_data(blob, &size);
+            data.assign(bytes, size);
+        }
+        if (!SplitType1Program(data, &parts, &why)) {
+            writer_.Fail("the font file \"" + base.file + "\" " + why);
+            return false;
+        }
+        base.program = writer_.ReserveObject();
+        std::string dict = " /Length1 ";
+        AppendInteger(&dict, int64_t(parts.length1));
+        dict.append(" /Length2 ");
+        AppendInteger(&dict, int64_t(parts.length2));
+        dict.append(" /Length3 ");
+        AppendInteger(&dict, int64_t(parts.length3));
+        writer_.WriteStream(base.program, dict, parts.program, true);
+    }
+    FT_Face ft = base.ft;
+    const int32_t descriptor = writer_.ReserveObject();
+    const int32_t toUnicode = writer_.ReserveObject();
+    writer_.WriteStream(toUnicode, "", ToUnicodeCMap(f.text, true), writer_.Compress());
+
+    PS_FontInfoRec info{};
+    const double italic = FT_Get_PS_Font_Info(ft, &info) == 0 ? double(info.italic_angle) : 0;
+    std::string d = "<< /Type /FontDescriptor /FontName ";
+    AppendName(&d, base.postScriptName);
+    d.append(" /Flags 4 /FontBBox [");
+    for (FT_Pos v : {ft->bbox.xMin, ft->bbox.yMin, ft->bbox.xMax, ft->bbox.yMax}) {
+        d.push_back(' ');
+        AppendNumber(&d, double(v) * f.scale, 0);
+    }
+    d.append(" ] /ItalicAngle ");
+    AppendNumber(&d, italic, 2);
+    d.append(" /Ascent ");
+    AppendNumber(&d, ft->ascender * f.scale, 0);
+    d.append(" /Descent ");
+    AppendNumber(&d, ft->descender * f.scale, 0);
+    d.append(" /CapHeight ");
+    AppendNumber(&d, ft->ascender * f.scale, 0);
+    d.append(" /StemV 80 /FontFile ");
+    AppendInteger(&d, base.program);
+    d.append(" 0 R >>");
+    writer_.BeginObject(descriptor);
+    writer_.Write(d);
+    writer_.EndObject();
+
+    // Codes from 1, each with its glyph's name and width.
+    std::string names = "[1";
+    std::string widths = "[";
+    char name[128];
+    for (uint32_t glyph : f.glyphsByCode) {
+        if (FT_Get_Glyph_Name(ft, glyph, name, sizeof name) != 0 || !name[0]) std::snprintf(name, sizeof name, ".notdef");
+        names.push_back(' ');
+        AppendName(&names, name);
+        widths.push_back(' ');
+        AppendNumber(&widths, Advance(f.index, glyph), 1);
+    }
+    names.append("]");
+    widths.append(" ]");
+    std::string t = "<< /Type /Font /Subtype /Type1 /BaseFont ";
+    AppendName(&t, base.postScriptName);
+    t.append(" /FirstChar 1 /LastChar ");
+    AppendInteger(&t, std::max<int64_t>(1, int64_t(f.glyphsByCode.size())));
+    t.append(" /Widths ");
+    t.append(f.glyphsByCode.empty() ? std::string("[0]") : widths);
+    t.append(" /Encoding << /Type /Encoding /Differences ");
+    t.append(f.glyphsByCode.empty() ? std::string("[1 /.notdef]") : names);
+    t.append(" >> /FontDescriptor ");
+    AppendInteger(&t, descriptor);
+    t.append(" 0 R /ToUnicode ");
+    AppendInteger(&t, toUnicode);
+    t.append(" 0 R >>");
+    writer_.BeginObject(f.object);
+    writer_.Write(t);
+    writer_.EndObject();
+    return true;
+}
 
 bool PdfFontSet::WriteFont(Font& f) {
     // The subset keeps every glyph ID: page content already shows them.

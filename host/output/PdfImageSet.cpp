@@ -9,6 +9,7 @@
 #include "JpegHeader.h"
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
+#include "TiffImage.h"
 
 namespace host::pdf {
 
@@ -63,8 +64,10 @@ int32_t PdfImageSet::Use(const std::string& path, ImageInfo* info, std::string* 
         index = WriteJpeg(data, &got, &why);
     else if (data.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) == 0)
         index = WritePng(data, &got, &why);
+    else if (data.size() >= 4 && (data.compare(0, 4, "II*\0", 4) == 0 || data.compare(0, 4, "MM\0*", 4) == 0))
+        index = WriteTiff(data, &got, &why);
     else
-        why = "is no JPEG or PNG file";
+        why = "is no JPEG, PNG or TIFF file";
     if (index < 0) {
         if (error) *error = "the picture \"" + path + "\" " + why;
         return -1;
@@ -112,31 +115,45 @@ int32_t PdfImageSet::WritePng(const std::string& data, ImageInfo* info, std::str
         png_image_free(&image);
         return -1;
     }
-    std::string colourBytes, alphaBytes;
+    DecodedImage decoded;
+    decoded.width = int32_t(width);
+    decoded.height = int32_t(height);
+    decoded.components = colour ? 3 : 1;
     if (alpha) {
         const uint64_t inner = channels - 1;
-        colourBytes.reserve(width * height * inner);
-        alphaBytes.reserve(width * height);
+        decoded.pixels.reserve(width * height * inner);
+        decoded.alpha.reserve(width * height);
         for (uint64_t i = 0; i < width * height; ++i) {
-            colourBytes.append(pixels, i * channels, inner);
-            alphaBytes.push_back(pixels[i * channels + inner]);
+            decoded.pixels.append(pixels, i * channels, inner);
+            decoded.alpha.push_back(pixels[i * channels + inner]);
         }
     } else {
-        colourBytes = std::move(pixels);
+        decoded.pixels = std::move(pixels);
     }
-    std::string dict = ImageDict(int32_t(width), int32_t(height), colour ? "/DeviceRGB" : "/DeviceGray", 8);
-    if (alpha) {
+    return WriteDecoded(decoded, info);
+}
+
+int32_t PdfImageSet::WriteTiff(const std::string& data, ImageInfo* info, std::string* error) {
+    DecodedImage decoded;
+    if (!DecodeTiff(data, &decoded, error)) return -1;
+    return WriteDecoded(decoded, info);
+}
+
+int32_t PdfImageSet::WriteDecoded(const DecodedImage& image, ImageInfo* info) {
+    const char* space = image.components == 1 ? "/DeviceGray" : image.components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    std::string dict = ImageDict(image.width, image.height, space, 8);
+    if (!image.alpha.empty()) {
         const int32_t mask = writer_.ReserveObject();
-        writer_.WriteStream(mask, ImageDict(int32_t(width), int32_t(height), "/DeviceGray", 8), alphaBytes, true);
+        writer_.WriteStream(mask, ImageDict(image.width, image.height, "/DeviceGray", 8), image.alpha, true);
         dict.append(" /SMask ");
         AppendInteger(&dict, mask);
         dict.append(" 0 R");
     }
     const int32_t object = writer_.ReserveObject();
-    writer_.WriteStream(object, dict, colourBytes, true);
+    writer_.WriteStream(object, dict, image.pixels, true);
     objects_.push_back(object);
-    info->width = int32_t(width);
-    info->height = int32_t(height);
+    info->width = image.width;
+    info->height = image.height;
     return static_cast<int32_t>(objects_.size());
 }
 

@@ -1,8 +1,8 @@
 // PdfImageSet: the images of one PDF file. An image file is written once,
 // the first time it is used, however often it is placed: files are keyed by
 // their identity (canonical path, size, modification time). JPEG is passed
-// through unchanged (DCTDecode); PNG is decoded and Flate-compressed, its
-// alpha as a soft mask.
+// through unchanged (DCTDecode); PNG and baseline TIFF are decoded and
+// Flate-compressed, alpha as a soft mask.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 namespace host::pdf {
 
 class PdfWriter;
+struct DecodedImage;
 
 struct ImageInfo {
     int32_t width = 0;   // pixels
@@ -35,6 +36,8 @@ public:
 private:
     int32_t WriteJpeg(const std::string& data, ImageInfo* info, std::string* error);
     int32_t WritePng(const std::string& data, ImageInfo* info, std::string* error);
+    int32_t WriteTiff(const std::string& data, ImageInfo* info, std::string* error);
+    int32_t WriteDecoded(const DecodedImage& image, ImageInfo* info);
 
     using Key = std::tuple<std::string, uint64_t, int64_t>;
     PdfWriter& writer_;

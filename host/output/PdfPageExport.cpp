@@ -1,9 +1,18 @@
 #include "PdfPageExport.h"
 
+#include "IDocument.h"
 #include "LayoutModel.h"
 #include "PdfPort.h"
 
 namespace host::pdf {
+
+WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& settings) {
+    WriterOptions options;
+    options.compress = settings.compress;
+    if (InterfacePtr<IDocument> document = layout::Query<IDocument>(db, db ? db->GetRootUID() : kInvalidUID, IID_IDOCUMENT))
+        options.title = document->GetDocumentName().GetUTF8String();
+    return options;
+}
 
 bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSettings& settings,
                 std::vector<std::string>* warnings, DrawEventHook* hook, const RenderOptions& options) {

@@ -17,6 +17,10 @@
 
 namespace host::pdf {
 
+// The writer options an export of `db`'s document takes: its name as the
+// title, compression as the settings say.
+HOST_API WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& settings);
+
 // Writes `page` of `db` as the writer's next page; warnings are appended.
 HOST_API bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSettings& settings,
                          std::vector<std::string>* warnings, DrawEventHook* hook = nullptr,

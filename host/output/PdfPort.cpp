@@ -75,11 +75,17 @@ void PdfPort::Color(const PortColor& c, bool stroke) {
             components(4, 1);
             ops->append(stroke ? "K\n" : "k\n");
             break;
-        case PortColor::kSpot:
-            // Drawn as its alternate until separations reach the writer.
-            components(4, c.tint);
-            ops->append(stroke ? "K\n" : "k\n");
+        case PortColor::kSpot: {
+            const double alternate[4] = {c.v[0], c.v[1], c.v[2], c.v[3]};
+            const int32_t space = writer_.UseSeparation(c.name, alternate);
+            if (PdfContent* content = writer_.Content()) content->UseColorSpace(space);
+            ops->append("/CS");
+            AppendInteger(ops, space);
+            ops->append(stroke ? " CS " : " cs ");
+            AppendNumber(ops, std::clamp<PMReal>(c.tint, 0, 1));
+            ops->append(stroke ? " SCN\n" : " scn\n");
             break;
+        }
     }
 }
 
@@ -108,21 +114,32 @@ void PdfPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& col
     PdfFontSet& fonts = writer_.Fonts();
     const int32_t font = fonts.Use(face);
     if (font < 0) return;
-    content->UseFont(font);
     std::string& ops = content->Ops();
     Color(color, false);
-    ops.append("BT /F");
-    AppendInteger(&ops, font);
-    ops.append(" 1 Tf\n");
+    ops.append("BT");
     // The page space is y down: the text matrix flips glyphs upright again.
+    // A glyph of another font resource (a Type 1 face's next slice) starts
+    // a new show at its own position.
+    int32_t current = -1;
     bool open = false;
     PMReal penX = 0, penY = 0;
+    std::string code;
     for (std::size_t i = 0; i < count; ++i) {
         const PortGlyph& g = glyphs[i];
         const std::size_t start = std::min<std::size_t>(std::size_t(std::max(0, g.textStart)), text.size());
         const std::size_t length = std::min<std::size_t>(std::size_t(std::max(0, g.textLength)), text.size() - start);
-        fonts.AddGlyph(font, g.glyph, text.substr(start, length));
+        code.clear();
+        const int32_t resource = fonts.Encode(font, g.glyph, text.substr(start, length), &code);
         const PMReal dx = g.x - penX;
+        if (resource != current) {
+            if (open) ops.append("] TJ");
+            ops.append(" /F");
+            AppendInteger(&ops, resource);
+            ops.append(" 1 Tf\n");
+            content->UseFont(resource);
+            current = resource;
+            open = false;
+        }
         if (!open || std::abs(g.y - penY) > 1e-4) {
             if (open) ops.append("] TJ\n");
             AppendNumber(&ops, size);
@@ -138,7 +155,7 @@ void PdfPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& col
             AppendNumber(&ops, -dx * 1000 / size, 2);
         }
         ops.push_back('<');
-        AppendHex16(&ops, g.glyph);
+        ops.append(code);
         ops.push_back('>');
         penX = g.x + fonts.Advance(font, g.glyph) * size / 1000;
         penY = g.y;

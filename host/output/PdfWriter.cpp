@@ -41,7 +41,9 @@ void AppendRef(std::string* out, int32_t object) {
 void PdfContent::UseFont(int32_t index) { AddUnique(&fonts_, index); }
 void PdfContent::UseImage(int32_t index) { AddUnique(&images_, index); }
 void PdfContent::UseForm(int32_t index) { AddUnique(&forms_, index); }
+void PdfContent::UseColorSpace(int32_t index) { AddUnique(&colorSpaces_, index); }
 void PdfContent::Clear() {
+    colorSpaces_.clear();
     ops_.clear();
     fonts_.clear();
     images_.clear();
@@ -151,6 +153,16 @@ void PdfWriter::WriteResources(const PdfContent& content, std::string* out) cons
         }
         out->append(" >>");
     }
+    if (!content.ColorSpaces().empty()) {
+        out->append(" /ColorSpace <<");
+        for (int32_t c : content.ColorSpaces()) {
+            out->append(" /CS");
+            AppendInteger(out, c);
+            out->push_back(' ');
+            AppendRef(out, colorSpaceObjects_.at(std::size_t(c - 1)));
+        }
+        out->append(" >>");
+    }
     if (!content.Images().empty() || !content.Forms().empty()) {
         out->append(" /XObject <<");
         for (int32_t i : content.Images()) {
@@ -226,6 +238,26 @@ int32_t PdfWriter::EndForm() {
     WriteStream(form.object, dict, form.content.Ops(), options_.compress);
     formObjects_.push_back(form.object);
     return static_cast<int32_t>(formObjects_.size());
+}
+
+int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) {
+    if (auto found = separations_.find(name); found != separations_.end()) return found->second;
+    const int32_t object = ReserveObject();
+    std::string space = "[/Separation ";
+    AppendName(&space, name.empty() ? std::string("Spot") : name);
+    space.append(" /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [");
+    for (int i = 0; i < 4; ++i) {
+        space.push_back(' ');
+        AppendNumber(&space, std::clamp(cmyk[i], 0.0, 1.0));
+    }
+    space.append(" ] /N 1 >>]");
+    BeginObject(object);
+    Write(space);
+    EndObject();
+    colorSpaceObjects_.push_back(object);
+    const int32_t index = static_cast<int32_t>(colorSpaceObjects_.size());
+    separations_.emplace(name, index);
+    return index;
 }
 
 int32_t PdfWriter::AddForm(int32_t object) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,15 +64,17 @@ public:
     void UseFont(int32_t index);
     void UseImage(int32_t index);
     void UseForm(int32_t index);
+    void UseColorSpace(int32_t index);
     void Clear();
 
     const std::vector<int32_t>& Fonts() const { return fonts_; }
     const std::vector<int32_t>& Images() const { return images_; }
     const std::vector<int32_t>& Forms() const { return forms_; }
+    const std::vector<int32_t>& ColorSpaces() const { return colorSpaces_; }
 
 private:
     std::string ops_;
-    std::vector<int32_t> fonts_, images_, forms_;
+    std::vector<int32_t> fonts_, images_, forms_, colorSpaces_;
 };
 
 class HOST_API PdfWriter {
@@ -107,6 +110,9 @@ public:
     PdfImageSet& Images() { return *images_; }
     PlacedPdfSet& PlacedPages() { return *placed_; }
     bool Compress() const { return options_.compress; }
+    // A spot colour as a Separation colour space with its CMYK alternate
+    // (0..1), written once per name; its resource name is /CS<index>.
+    int32_t UseSeparation(const std::string& name, const double cmyk[4]);
 
     bool Close(std::string* error);
     bool Ok() const { return error_.empty(); }
@@ -144,6 +150,8 @@ private:
     std::vector<uint64_t> offsets_;  // by object number - 1
     std::vector<int32_t> pages_;     // page object numbers
     std::vector<int32_t> formObjects_;  // by form ID - 1
+    std::map<std::string, int32_t> separations_;  // name -> index
+    std::vector<int32_t> colorSpaceObjects_;      // by index - 1
     std::vector<Form> openForms_;
     PdfContent page_;
     PageBoxes boxes_;

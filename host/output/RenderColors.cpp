@@ -21,6 +21,23 @@ bool SwatchColor(IDataBase* db, UID swatch, PMReal tint, PortColor* color) {
         case ISwatch::kPaper:
             *color = PortColor::CMYK(0, 0, 0, 0);
             return true;
+        case ISwatch::kRGB: {
+            // A tint of an RGB colour lies between it and white.
+            PMReal r = 0, g = 0, b = 0;
+            s->GetRGB(&r, &g, &b);
+            const auto tinted = [&](PMReal v) { return 1 - t * (1 - std::clamp<PMReal>(v, 0, 255) / 255); };
+            *color = PortColor::RGB(tinted(r), tinted(g), tinted(b));
+            return true;
+        }
+        case ISwatch::kSpot: {
+            PMReal c = 0, m = 0, y = 0, k = 0;
+            s->GetCMYK(&c, &m, &y, &k);
+            *color = PortColor::CMYK(c / 100, m / 100, y / 100, k / 100);
+            color->space = PortColor::kSpot;
+            color->tint = t;
+            color->name = s->GetName().GetUTF8String();
+            return true;
+        }
         case ISwatch::kProcess:
         default: {
             PMReal c = 0, m = 0, y = 0, k = 0;

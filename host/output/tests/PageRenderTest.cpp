@@ -4,10 +4,12 @@
 // file however often they are placed; a PNG keeps its alpha as a soft mask.
 #include <set>
 
+#include "IDocument.h"
 #include "JpegHeader.h"
 #include "OutputTestSupport.h"
 #include "PdfPageExport.h"
 #include "PdfPort.h"
+#include "PDFExportSettings.h"
 
 using namespace outputtest;
 using namespace host::pdf;
@@ -111,6 +113,100 @@ TEST_F(PageRender, TheFixturePageGivesItsTextFontsFrameAndPictureBack) {
     // The frame: filled with its CMYK swatch and stroked in black, 2 pt.
     EXPECT_NE(pdf.find("0 0.6 1 0 k"), std::string::npos);
     EXPECT_NE(pdf.find("2 w [] 0 d\n0 0 0 1 K\n"), std::string::npos);
+    // The picture is clipped to its frame's path: the clip comes first and
+    // ends with the picture.
+    EXPECT_NE(pdf.find("320 620 m\n576 620 l\n576 760 l\n320 760 l\nh\nW n\n"), std::string::npos);
+    const std::size_t clip = pdf.find("W n\n"), image = pdf.find("/Im1 Do Q\nQ\n");
+    EXPECT_LT(clip, image);
+    EXPECT_NE(image, std::string::npos);
+}
+
+TEST_F(PageRender, TheExportSettingsBleedsGiveThePagesBoxes) {
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    ASSERT_TRUE(doc.GetDataBase());
+    PDFExportSettings settings;
+    settings.bleedTop = settings.bleedBottom = settings.bleedInside = settings.bleedOutside = 9;
+    const std::string path = TempPath("bleed.pdf");
+    std::string error;
+    auto writer = PdfWriter::OpenFile(path, WriterOptions(), &error);
+    ASSERT_TRUE(writer);
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), settings, &warnings));
+    ASSERT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), PDFExportSettings(), &warnings));
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    const std::vector<std::string> first = Words(Tool({"pdfinfo", "-box", "-f", "1", "-l", "1", path}));
+    const std::vector<std::string> second = Words(Tool({"pdfinfo", "-box", "-f", "2", "-l", "2", path}));
+    auto box = [](const std::vector<std::string>& words, const std::string& name) {
+        for (std::size_t i = 0; i + 4 < words.size(); ++i)
+            if (words[i] == name) return words[i + 1] + " " + words[i + 2] + " " + words[i + 3] + " " + words[i + 4];
+        return std::string();
+    };
+    EXPECT_EQ(box(first, "MediaBox:"), "0.00 0.00 630.00 810.00");
+    EXPECT_EQ(box(first, "BleedBox:"), "0.00 0.00 630.00 810.00");
+    EXPECT_EQ(box(first, "TrimBox:"), "9.00 9.00 621.00 801.00");
+    for (const char* name : {"MediaBox:", "BleedBox:", "TrimBox:"})
+        EXPECT_EQ(box(second, name), "0.00 0.00 612.00 792.00") << name;
+    // The page's content moves with the trim box: the same text either way.
+    EXPECT_EQ(Words(PdfText(path, 1, 1)), Words(PdfText(path, 2, 2)));
+}
+
+TEST_F(PageRender, AnItemListDrawnIntoAFormIsPlacedOnManyPagesAsOneObject) {
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    IDataBase* db = doc.GetDataBase();
+    ASSERT_TRUE(db);
+    const UID page = FirstPage(doc);
+    const std::vector<UID> items = host::layout::SpreadItems(db, host::layout::SpreadOf(db, page));
+    const std::string path = TempPath("item-form.pdf");
+    std::string error;
+    WriterOptions options;
+    options.compress = false;
+    auto writer = PdfWriter::OpenFile(path, options, &error);
+    ASSERT_TRUE(writer);
+    std::vector<std::string> warnings;
+    // Only the text frame, into a form of the page's size.
+    const int32_t form = ExportItemsToForm(*writer, db, {items.at(0)}, PMRect(0, 0, 612, 792), &warnings);
+    ASSERT_GT(form, 0);
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    for (int i = 0; i < 2; ++i) {
+        writer->BeginPage(PageBoxes{PMRect(0, 0, 612, 792), {}, {}, {}});
+        writer->PlaceForm(form, identity);
+        writer->EndPage();
+    }
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    const std::vector<std::string> expected = Words(ReadFile(Fixture("story-page.words")));
+    EXPECT_EQ(Words(PdfText(path, 1, 1)), expected);
+    EXPECT_EQ(Words(PdfText(path, 2, 2)), expected);
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(Count(pdf, "/Subtype /Form"), 1);
+    EXPECT_EQ(Count(pdf, "/Subtype /Image"), 0);  // the picture frame was not in the list
+}
+
+TEST_F(PageRender, TheDocumentsNameIsTheTitleAndTheSettingsSayWhetherToCompress) {
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc));
+    ASSERT_TRUE(document);
+    const std::string name = document->GetDocumentName().GetUTF8String();
+    ASSERT_FALSE(name.empty());
+    for (bool compress : {true, false}) {
+        PDFExportSettings settings;
+        settings.compress = compress;
+        const WriterOptions options = OptionsForDocument(doc.GetDataBase(), settings);
+        EXPECT_EQ(options.title, name);
+        std::string pdf;
+        auto writer = PdfWriter::OpenMemory(&pdf, options);
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), settings, &warnings));
+        std::string error;
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        const std::string path = TempPath("titled.pdf");
+        WriteFile(path, pdf);
+        ASSERT_TRUE(QpdfChecks(path));
+        EXPECT_NE(Tool({"pdfinfo", path}).find("Title:           " + name + "\n"), std::string::npos);
+        // The page's operators stand in the file only when not compressed.
+        EXPECT_EQ(pdf.find("0 0.6 1 0 k") == std::string::npos, compress);
+    }
 }
 
 TEST_F(PageRender, APictureIsWrittenOnceHoweverOftenItIsPlaced) {
@@ -149,7 +245,7 @@ TEST_F(PageRender, APngWithAlphaIsFlateCompressedWithASoftMask) {
     ASSERT_TRUE(port.DrawImage(Fixture("alpha.png"), PMRect(0, 0, 32, 24), &error)) << error;
     // What cannot be placed is refused with the file's name.
     EXPECT_FALSE(port.DrawImage(Fixture("story-page.json"), PMRect(0, 0, 10, 10), &error));
-    EXPECT_NE(error.find("story-page.json\" is no JPEG or PNG file"), std::string::npos) << error;
+    EXPECT_NE(error.find("story-page.json\" is no JPEG, PNG or TIFF file"), std::string::npos) << error;
     EXPECT_FALSE(port.DrawImage(Fixture("missing.png"), PMRect(0, 0, 10, 10), &error));
     EXPECT_NE(error.find("is missing"), std::string::npos) << error;
     writer->EndPage();

@@ -133,6 +133,41 @@ TEST(PdfWriter, WritesPagesAndOneObjectPerFormPlacedManyTimes) {
     EXPECT_EQ(again, pdf);
 }
 
+TEST(PdfWriter, ASpotColourIsOneSeparationWithItsCmykAlternate) {
+    hosttest::TestHost host(NoPlugIns());
+    std::string pdf;
+    WriterOptions options;
+    options.compress = false;
+    auto writer = PdfWriter::OpenMemory(&pdf, options);
+    PortColor spot;
+    spot.space = PortColor::kSpot;
+    spot.name = "Brand Orange";
+    spot.v[1] = 0.6;
+    spot.v[2] = 1;
+    spot.tint = 0.5;
+    const PortStroke line;
+    for (int page = 0; page < 2; ++page) {
+        writer->BeginPage(Letter());
+        PdfPort port(*writer);
+        port.MoveTo(PMPoint(10, 10));
+        port.LineTo(PMPoint(100, 10));
+        port.LineTo(PMPoint(100, 100));
+        port.ClosePath();
+        port.PaintPath(&spot, &spot, &line);
+        writer->EndPage();
+    }
+    std::string error;
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    const std::string path = TempPath("spot.pdf");
+    WriteFile(path, pdf);
+    EXPECT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(Count(pdf, "[/Separation /Brand#20Orange /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                         "/C1 [ 0 0.6 1 0 ] /N 1 >>]"),
+              1);
+    EXPECT_EQ(Count(pdf, "/CS1 cs 0.5 scn\n/CS1 CS 0.5 SCN\nB\n"), 2);
+    EXPECT_EQ(Count(pdf, "/ColorSpace << /CS1 "), 2);
+}
+
 TEST(PdfWriter, MisuseIsReportedAndAnUnfinishedFileIsNeverLeft) {
     hosttest::TestHost host(NoPlugIns());
     const std::string path = TempPath("unfinished/unfinished.pdf");
@@ -193,6 +228,15 @@ TEST(PdfExportSettings, BleedsGrowTheMediaAndBleedBoxesAroundTheTrimBox) {
         EXPECT_EQ(Box(info, "BleedBox:"), c.media);
         EXPECT_EQ(Box(info, "TrimBox:"), c.trim);
         EXPECT_EQ(Box(info, "CropBox:"), c.trim);
+    }
+}
+
+TEST(PdfExportSettings, EachSessionStartsFromTheDefaults) {
+    for (int i = 0; i < 3; ++i) {
+        hosttest::TestHost host(NoPlugIns());
+        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 0) << "session " << i;
+        SessionPDFExportSettings().bleedTop = 5;
+        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 5);
     }
 }
 

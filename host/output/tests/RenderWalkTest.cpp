@@ -3,6 +3,9 @@
 // front, a frame's picture clipped to the frame, the four draw-event points
 // per item, and pages that show the document as it stands when each is
 // rendered.
+#include <cairo.h>
+
+#include "CairoPort.h"
 #include "CmdUtils.h"
 #include "IApplyAttributesCmdData.h"
 #include "ICommandProcessor.h"
@@ -92,6 +95,42 @@ TEST_F(RenderWalk, MastersLayersAndHiddenItemsAreDrawnBackToFront) {
     }
 }
 
+TEST_F(RenderWalk, ASpreadShowsItsPagesMastersAndItsPasteboard) {
+    const std::string twoPages = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 300, "height": 400, "pagesPerSpread": 2},
+      "swatches": [{"name": "M", "cmyk": [10, 0, 0, 0]}, {"name": "P", "cmyk": [20, 0, 0, 0]},
+                   {"name": "B", "cmyk": [30, 0, 0, 0]}],
+      "layers": [{"name": "Layer 1"}],
+      "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [300, 400]}, {"size": [300, 400]}],
+                   "items": [{"type": "frame", "bounds": [310, 10, 320, 20], "fill": "M"}]}],
+      "spreads": [{"pages": [{"size": [300, 400], "master": "A-Master"}, {"size": [300, 400], "master": "A-Master"}],
+        "items": [{"type": "frame", "bounds": [-100, 10, -50, 20], "fill": "P"},
+                  {"type": "frame", "bounds": [290, 10, 310, 20], "fill": "B"}]}]})";
+    const UIDRef spreadDoc = OpenDescription(twoPages);
+    IDataBase* db = spreadDoc.GetDataBase();
+    ASSERT_TRUE(db);
+    RecordingPort port;
+    host::PageRenderer renderer(db, &port);
+    const UID spread = host::layout::Spreads(db).front();
+    ASSERT_TRUE(renderer.RenderSpread(spread));
+    // The master item of the right-hand master page, under the second page
+    // only; then the pasteboard item and the item across both pages, once.
+    EXPECT_EQ(port.fills, (std::vector<int>{10, 20, 30}));
+    ASSERT_EQ(port.fillPaths.size(), 3u);
+    const PMRect second = host::layout::SpreadBounds(db, host::layout::PagesOf(db, spread).at(1));
+    const PMRect master = RecordingPort::Box(port.fillPaths[0]);
+    EXPECT_EQ(master, PMRect(second.Left() + 10, 10, second.Left() + 20, 20));
+    EXPECT_EQ(RecordingPort::Box(port.fillPaths[1]), PMRect(-100, 10, -50, 20));
+    EXPECT_FALSE(renderer.RenderSpread(host::layout::MasterSpreads(db).front()));
+    // A page shows what lies on it, the item across the fold on both.
+    EXPECT_EQ(Render(0).fills.size(), 5u);
+    RecordingPort left, right;
+    host::PageRenderer(db, &left).RenderPage(host::layout::PagesOf(db, spread).at(0));
+    host::PageRenderer(db, &right).RenderPage(host::layout::PagesOf(db, spread).at(1));
+    EXPECT_EQ(left.fills, (std::vector<int>{30}));
+    EXPECT_EQ(right.fills, (std::vector<int>{10, 30}));
+}
+
 TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     const RecordingPort port = Render(0);
     ASSERT_EQ(port.images.size(), 1u);
@@ -104,10 +143,97 @@ TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     for (const PMPoint& p : port.clips[0])
         clip = host::layout::UnionRect(clip, PMRect(p.X(), p.Y(), p.X(), p.Y()));
     EXPECT_EQ(clip, PMRect(200, 200, 300, 300));
+    // The master's items stand where they stand on the master page.
+    ASSERT_FALSE(port.fillPaths.empty());
+    EXPECT_EQ(RecordingPort::Box(port.fillPaths[0]), PMRect(10, 10, 90, 90));
     const auto clipAt = std::find(port.calls.begin(), port.calls.end(), "clip");
     const auto imageAt = std::find(port.calls.begin(), port.calls.end(), "image picture.jpg");
     EXPECT_LT(clipAt, imageAt);
     EXPECT_EQ(*(imageAt + 1), "restore");  // the clip ends with the picture
+}
+
+// A raster of a page at one pixel a point, on white.
+class Raster {
+public:
+    Raster(IDataBase* db, UID page, bool printing = true)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 612, 792)), cr_(cairo_create(surface_)) {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
+        // Sharp edges, so a pixel is one colour or the other.
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        host::CairoPort port(cr_);
+        host::RenderOptions options;
+        options.printing = printing;
+        host::PageRenderer renderer(db, &port, nullptr, options);
+        renderer.RenderPage(page);
+        warnings = renderer.Warnings();
+        cairo_surface_flush(surface_);
+    }
+    ~Raster() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    // "r g b" of the pixel at (x, y).
+    std::string At(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x];
+        return std::to_string(p >> 16 & 0xFF) + " " + std::to_string(p >> 8 & 0xFF) + " " + std::to_string(p & 0xFF);
+    }
+    int DarkPixels(int left, int top, int right, int bottom) const {
+        int n = 0;
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += (reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x] & 0xFF) < 100;
+        return n;
+    }
+    std::vector<std::string> warnings;
+
+private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+// Two "r g b" pixels within a JPEG's loss of each other.
+::testing::AssertionResult Near(const std::string& got, const std::string& want) {
+    std::istringstream a(got), b(want);
+    for (int i = 0; i < 3; ++i) {
+        int x = 0, y = 0;
+        a >> x;
+        b >> y;
+        if (std::abs(x - y) > 8) return ::testing::AssertionFailure() << got << " is not near " << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderWalk, ARasterShowsTheStackingAndTheClip) {
+    const Raster page(DB(), Page(0));
+    // All the frames overlap: the front one shows (S5, half cyan), not the
+    // non-printing ones in front of it.
+    EXPECT_EQ(page.At(50, 50), "128 255 255");
+    EXPECT_EQ(Raster(DB(), Page(0), false).At(50, 50), "51 255 255");  // S8 on the last layer
+    EXPECT_EQ(Raster(DB(), Page(1)).At(50, 50), "204 255 255");         // the master's S2 on top
+    // The picture (150..350) shows only inside its frame (200..300): red on
+    // its left half, blue in its lower right quarter, white outside.
+    EXPECT_TRUE(Near(page.At(210, 210), "255 0 0"));
+    EXPECT_TRUE(Near(page.At(290, 290), "0 0 255"));
+    EXPECT_EQ(page.At(175, 175), "255 255 255");
+    EXPECT_EQ(page.At(320, 320), "255 255 255");
+    EXPECT_TRUE(page.warnings.empty());
+}
+
+TEST(RasterRender, TheFixturePageDrawsItsTextFrameAndPicture) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(ReadFile(Fixture("story-page.json")));
+    ASSERT_TRUE(doc.GetDataBase());
+    const Raster page(doc.GetDataBase(), host::layout::DocumentPages(doc.GetDataBase()).front());
+    EXPECT_GT(page.DarkPixels(36, 36, 576, 300), 2000);  // the text
+    EXPECT_EQ(page.DarkPixels(36, 400, 576, 600), 0);    // below the last line
+    EXPECT_EQ(page.At(100, 700), "255 102 0");           // the frame's CMYK 0 60 100 0
+    EXPECT_EQ(page.At(36, 700), "0 0 0");                // its stroke
+    EXPECT_TRUE(Near(page.At(340, 650), "255 0 0"));     // the JPEG's red half
+    EXPECT_TRUE(Near(page.At(410, 690), "0 0 255"));     // and its blue quarter
+    EXPECT_TRUE(page.warnings.empty()) << page.warnings.front();
 }
 
 // Writes down the draw events and skips what it is told to.
@@ -150,6 +276,48 @@ TEST_F(RenderWalk, EachItemPassesTheFourDrawEventPointsInOrder) {
     EXPECT_EQ(port.fills, (std::vector<int>{10, 40, 60, 50}));
     EXPECT_TRUE(port.images.empty());
     EXPECT_NE(std::find(skipping.events.begin(), skipping.events.end(), "10520 30"), skipping.events.end());
+}
+
+TEST(RenderAnchored, AnAnchoredItemIsDrawnWhereTheTextSetIt) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1,
+      "swatches": [{"name": "Box", "cmyk": [70, 0, 0, 0]}], "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [100, 100, 400, 300],
+         "text": {"paragraphs": [{"runs": [{"text": "Before \uFFFC after", "font": "Nimbus Sans", "pointSize": 12}]}]},
+         "anchored": [{"index": 7, "item": {"type": "frame", "bounds": [0, 0, 20, 10], "fill": "Box"}}]}]}]})");
+    IDataBase* db = doc.GetDataBase();
+    ASSERT_TRUE(db);
+    const std::string path = TempPath("anchored.pdf");
+    std::string error;
+    host::pdf::WriterOptions options;
+    options.compress = false;
+    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(host::pdf::ExportPage(*writer, db, host::layout::DocumentPages(db).front(), PDFExportSettings(), &warnings));
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(Words(PdfText(path)), (std::vector<std::string>{"Before", "after"}));
+    // Its fill follows the text, and its box stands on the first line: the
+    // renderer's path is the item's own (0, 0, 20, 10) moved by the
+    // transforms set before it.
+    const std::string pdf = ReadFile(path);
+    const std::size_t text = pdf.find(" TJ ET"), fill = pdf.find("0.7 0 0 0 k");
+    ASSERT_NE(fill, std::string::npos);
+    EXPECT_LT(text, fill);
+    // Where it ends up on the page: the item's bounds in spread coordinates.
+    const std::vector<UID> anchors = host::layout::AnchoredObjectsOf(db, host::layout::SpreadItems(db, host::layout::SpreadOf(db, host::layout::DocumentPages(db).front())).front());
+    ASSERT_EQ(anchors.size(), 1u);
+    const PMRect bounds = host::layout::SpreadBounds(db, host::layout::Children(db, anchors[0]).front());
+    EXPECT_GT(bounds.Left(), 100);
+    EXPECT_LT(bounds.Bottom(), 130);  // on the first line of the frame
+    // The walk draws it there (the page stands at the spread's origin).
+    RecordingPort port;
+    host::PageRenderer renderer(db, &port);
+    ASSERT_TRUE(renderer.RenderPage(host::layout::DocumentPages(db).front()));
+    ASSERT_EQ(port.fillPaths.size(), 1u);
+    const PMRect drawn = RecordingPort::Box(port.fillPaths[0]);
+    EXPECT_EQ(drawn, bounds);
 }
 
 // ---- pages as the document stood when each was rendered ---------------------

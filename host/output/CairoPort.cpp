@@ -1,0 +1,234 @@
+#include "CairoPort.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <cairo-ft.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+
+#include "TiffImage.h"
+
+namespace host {
+
+CairoPort::CairoPort(cairo_t* cr) : cr_(cr) {}
+
+CairoPort::~CairoPort() {
+    for (auto& [key, entry] : fonts_) {
+        cairo_font_face_destroy(entry.second);
+        FT_Done_Face(static_cast<FT_Face>(entry.first));
+    }
+    for (auto& [file, surface] : images_)
+        if (surface) cairo_surface_destroy(surface);
+    if (freetype_) FT_Done_FreeType(static_cast<FT_Library>(freetype_));
+}
+
+void CairoPort::Save() { cairo_save(cr_); }
+void CairoPort::Restore() { cairo_restore(cr_); }
+
+void CairoPort::Concat(const PMMatrix& m) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.A(), m.B(), m.C(), m.D(), m.TX(), m.TY());
+    cairo_transform(cr_, &matrix);
+}
+
+void CairoPort::MoveTo(const PMPoint& p) { cairo_move_to(cr_, p.X(), p.Y()); }
+void CairoPort::LineTo(const PMPoint& p) { cairo_line_to(cr_, p.X(), p.Y()); }
+void CairoPort::CurveTo(const PMPoint& c1, const PMPoint& c2, const PMPoint& p) {
+    cairo_curve_to(cr_, c1.X(), c1.Y(), c2.X(), c2.Y(), p.X(), p.Y());
+}
+void CairoPort::ClosePath() { cairo_close_path(cr_); }
+
+void CairoPort::SetColor(const PortColor& c) {
+    const auto unit = [](PMReal v) { return std::clamp<PMReal>(v, 0, 1); };
+    switch (c.space) {
+        case PortColor::kGray:
+            cairo_set_source_rgb(cr_, unit(c.v[0]), unit(c.v[0]), unit(c.v[0]));
+            break;
+        case PortColor::kRGB:
+            cairo_set_source_rgb(cr_, unit(c.v[0]), unit(c.v[1]), unit(c.v[2]));
+            break;
+        case PortColor::kCMYK:
+        case PortColor::kSpot: {
+            const PMReal t = c.space == PortColor::kSpot ? unit(c.tint) : 1;
+            const PMReal k = unit(c.v[3] * t);
+            cairo_set_source_rgb(cr_, (1 - unit(c.v[0] * t)) * (1 - k), (1 - unit(c.v[1] * t)) * (1 - k),
+                                 (1 - unit(c.v[2] * t)) * (1 - k));
+            break;
+        }
+    }
+}
+
+void CairoPort::PaintPath(const PortColor* fill, const PortColor* stroke, const PortStroke* style) {
+    if (fill) {
+        SetColor(*fill);
+        cairo_fill_preserve(cr_);
+    }
+    if (stroke && style) {
+        SetColor(*stroke);
+        cairo_set_line_width(cr_, style->weight);
+        std::vector<double> dashes(style->dashes.begin(), style->dashes.end());
+        cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+        cairo_stroke_preserve(cr_);
+    }
+    cairo_new_path(cr_);
+}
+
+void CairoPort::ClipPath() { cairo_clip(cr_); }
+
+cairo_font_face_t* CairoPort::FontFor(const FontFace& face) {
+    const auto key = std::make_pair(face.file, face.faceIndex);
+    if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.second;
+    if (!freetype_) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return nullptr;
+        freetype_ = library;
+    }
+    FT_Face ft = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(freetype_), face.file.c_str(), face.faceIndex, &ft) != 0) {
+        fonts_[key] = {nullptr, nullptr};
+        return nullptr;
+    }
+    cairo_font_face_t* font = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    fonts_[key] = {ft, font};
+    return font;
+}
+
+void CairoPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
+                           std::size_t count, std::u16string_view) {
+    cairo_font_face_t* font = FontFor(face);
+    if (!font || count == 0) return;
+    std::vector<cairo_glyph_t> out(count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = {glyphs[i].glyph, glyphs[i].x, glyphs[i].y};
+    cairo_save(cr_);
+    cairo_set_font_face(cr_, font);
+    cairo_set_font_size(cr_, size);
+    SetColor(color);
+    cairo_show_glyphs(cr_, out.data(), int(out.size()));
+    cairo_restore(cr_);
+}
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// A decoded picture as a cairo image (RGB, or ARGB with its alpha).
+cairo_surface_t* ToSurface(const pdf::DecodedImage& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(image.alpha.empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                                          image.width, image.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(image.width) + std::size_t(x);
+            const auto px = [&](int k) { return double(uint8_t(image.pixels[i * std::size_t(image.components) + std::size_t(k)])) / 255; };
+            double r, g, b;
+            if (image.components == 1) r = g = b = px(0);
+            else if (image.components == 3) r = px(0), g = px(1), b = px(2);
+            else r = (1 - px(0)) * (1 - px(3)), g = (1 - px(1)) * (1 - px(3)), b = (1 - px(2)) * (1 - px(3));
+            const double a = image.alpha.empty() ? 1 : double(uint8_t(image.alpha[i])) / 255;
+            uint32_t* p = reinterpret_cast<uint32_t*>(data + y * stride) + x;
+            *p = uint32_t(a * 255 + 0.5) << 24 | uint32_t(r * a * 255 + 0.5) << 16 | uint32_t(g * a * 255 + 0.5) << 8 |
+                 uint32_t(b * a * 255 + 0.5);
+        }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+bool DecodeJpeg(const std::string& data, pdf::DecodedImage* image) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = OnJpegError;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    const int components = info.output_components;
+    if ((components != 1 && components != 3 && components != 4) ||
+        uint64_t(info.output_width) * info.output_height * unsigned(components) > (uint64_t(1) << 30)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    image->width = int32_t(info.output_width);
+    image->height = int32_t(info.output_height);
+    image->components = components;
+    const std::size_t row = std::size_t(info.output_width) * std::size_t(components);
+    image->pixels.assign(row * info.output_height, '\0');
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW line = reinterpret_cast<JSAMPROW>(image->pixels.data() + row * info.output_scanline);
+        jpeg_read_scanlines(&info, &line, 1);
+    }
+    // Adobe CMYK JPEGs store their inks inverted.
+    if (components == 4 && info.saw_Adobe_marker)
+        for (char& c : image->pixels) c = char(255 - uint8_t(c));
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+cairo_surface_t* CairoPort::ImageFor(const std::string& file, std::string* error) {
+    if (auto found = images_.find(file); found != images_.end()) return found->second;
+    std::ifstream in(file, std::ios::binary);
+    const std::string data(std::istreambuf_iterator<char>(in), {});
+    cairo_surface_t* surface = nullptr;
+    pdf::DecodedImage image;
+    std::string why = "is no JPEG, PNG or TIFF file";
+    if (!in && data.empty()) {
+        why = "is missing";
+    } else if (data.rfind("\x89PNG", 0) == 0) {
+        surface = cairo_image_surface_create_from_png(file.c_str());
+    } else if (data.size() > 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8) {
+        if (DecodeJpeg(data, &image)) surface = ToSurface(image);
+        else why = "is a damaged JPEG file";
+    } else if (data.rfind(std::string("II*\0", 4), 0) == 0 || data.rfind(std::string("MM\0*", 4), 0) == 0) {
+        if (pdf::DecodeTiff(data, &image, &why)) surface = ToSurface(image);
+    }
+    if (surface && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+        why = "cannot be decoded";
+    }
+    if (!surface && error) *error = "the picture \"" + file + "\" " + why;
+    images_[file] = surface;
+    return surface;
+}
+
+bool CairoPort::DrawImage(const std::string& file, const PMRect& dest, std::string* error) {
+    cairo_surface_t* surface = ImageFor(file, error);
+    if (!surface) return false;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (width <= 0 || height <= 0) return false;
+    cairo_save(cr_);
+    cairo_translate(cr_, dest.Left(), dest.Top());
+    cairo_scale(cr_, dest.Width() / width, dest.Height() / height);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return true;
+}
+
+bool CairoPort::DrawPlacedFile(const std::string& file, bool, const PMRect&, std::string* error) {
+    if (error) *error = "the placed file \"" + file + "\" is not drawn in a raster";
+    return false;
+}
+
+}  // namespace host

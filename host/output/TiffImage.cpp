@@ -1,0 +1,215 @@
+#include "TiffImage.h"
+
+#include <map>
+#include <vector>
+
+#include <zlib.h>
+
+namespace host::pdf {
+
+namespace {
+
+class Reader {
+public:
+    Reader(const std::string& data, bool big) : data_(data), big_(big) {}
+    bool Has(uint64_t at, uint64_t n) const { return at <= data_.size() && n <= data_.size() - at; }
+    uint32_t U16(uint64_t at) const {
+        const auto b = [&](uint64_t k) { return uint32_t(uint8_t(data_[k])); };
+        return big_ ? b(at) << 8 | b(at + 1) : b(at + 1) << 8 | b(at);
+    }
+    uint32_t U32(uint64_t at) const {
+        return big_ ? U16(at) << 16 | U16(at + 2) : U16(at + 2) << 16 | U16(at);
+    }
+
+private:
+    const std::string& data_;
+    bool big_;
+};
+
+using Values = std::vector<uint32_t>;
+
+// The IFD's entries by tag, each as its values (BYTE, SHORT, LONG only).
+bool ReadDirectory(const std::string& data, const Reader& r, uint32_t ifd, std::map<uint32_t, Values>* tags) {
+    if (!r.Has(ifd, 2)) return false;
+    const uint32_t count = r.U16(ifd);
+    if (count > 4096 || !r.Has(ifd + 2, uint64_t(count) * 12)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t entry = ifd + 2 + uint64_t(i) * 12;
+        const uint32_t tag = r.U16(entry), type = r.U16(entry + 2), n = r.U32(entry + 4);
+        const uint32_t size = type == 1 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 0;
+        if (size == 0 || n == 0) continue;  // types the baseline tags here do not use
+        if (n > (1u << 24)) return false;
+        const uint64_t bytes = uint64_t(n) * size;
+        const uint64_t at = bytes <= 4 ? entry + 8 : r.U32(entry + 8);
+        if (!r.Has(at, bytes)) return false;
+        Values values(n);
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint64_t p = at + uint64_t(k) * size;
+            values[k] = size == 1 ? uint8_t(data[p]) : size == 2 ? r.U16(p) : r.U32(p);
+        }
+        (*tags)[tag] = std::move(values);
+    }
+    return true;
+}
+
+bool PackBits(const std::string& in, std::string* out, std::size_t want) {
+    std::size_t i = 0;
+    while (i < in.size() && out->size() < want) {
+        const int n = int8_t(in[i++]);
+        if (n >= 0) {
+            if (in.size() - i < std::size_t(n) + 1) return false;
+            out->append(in, i, std::size_t(n) + 1);
+            i += std::size_t(n) + 1;
+        } else if (n != -128) {
+            if (i >= in.size()) return false;
+            out->append(std::size_t(1 - n), in[i++]);
+        }
+    }
+    return true;
+}
+
+bool Lzw(const std::string& in, std::string* out, std::size_t want) {
+    std::vector<std::string> table;
+    auto reset = [&] {
+        table.assign(258, std::string());
+        for (int k = 0; k < 256; ++k) table[std::size_t(k)] = std::string(1, char(k));
+    };
+    reset();
+    uint64_t bitPos = 0;
+    const uint64_t bits = uint64_t(in.size()) * 8;
+    int width = 9;
+    std::string previous;
+    bool havePrevious = false;
+    while (bitPos + uint64_t(width) <= bits && out->size() < want) {
+        uint32_t code = 0;
+        for (int b = 0; b < width; ++b, ++bitPos)
+            code = code << 1 | ((uint8_t(in[std::size_t(bitPos >> 3)]) >> (7 - (bitPos & 7))) & 1);
+        if (code == 257) break;
+        if (code == 256) {
+            reset();
+            width = 9;
+            havePrevious = false;
+            continue;
+        }
+        std::string entry;
+        if (code < table.size() && (code < 256 || !table[code].empty())) {
+            entry = table[code];
+            if (havePrevious) table.push_back(previous + entry[0]);
+        } else if (code == table.size() && havePrevious) {
+            entry = previous + previous[0];
+            table.push_back(entry);
+        } else {
+            return false;
+        }
+        out->append(entry);
+        previous = std::move(entry);
+        havePrevious = true;
+        // Codes widen one code early, as TIFF writers do.
+        if (table.size() + 1 >= (std::size_t(1) << width) && width < 12) ++width;
+        if (table.size() >= 4096) return false;
+    }
+    return true;
+}
+
+bool Inflate(const std::string& in, std::string* out, std::size_t want) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    const std::size_t start = out->size();
+    out->resize(start + want);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out->data() + start);
+    z.avail_out = uInt(want);
+    const int result = inflate(&z, Z_FINISH);
+    out->resize(start + (want - z.avail_out));
+    inflateEnd(&z);
+    return result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR;
+}
+
+uint32_t First(const std::map<uint32_t, Values>& tags, uint32_t tag, uint32_t fallback) {
+    auto found = tags.find(tag);
+    return found == tags.end() ? fallback : found->second[0];
+}
+
+}  // namespace
+
+bool DecodeTiff(const std::string& data, DecodedImage* image, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (data.size() < 8 || !(data.compare(0, 4, "II*\0", 4) == 0 || data.compare(0, 4, "MM\0*", 4) == 0))
+        return fail("is no TIFF file");
+    const Reader r(data, data[0] == 'M');
+    std::map<uint32_t, Values> tags;
+    if (!ReadDirectory(data, r, r.U32(4), &tags)) return fail("is a damaged TIFF file");
+    const uint32_t width = First(tags, 256, 0), height = First(tags, 257, 0);
+    const uint32_t compression = First(tags, 259, 1), photometric = First(tags, 262, 99);
+    const uint32_t samples = First(tags, 277, 1), planar = First(tags, 284, 1), predictor = First(tags, 317, 1);
+    const uint32_t rowsPerStrip = std::min(First(tags, 278, height), height);
+    if (width == 0 || height == 0) return fail("is a TIFF file without a size");
+    if (tags.count(322) || !tags.count(273)) return fail("is a tiled TIFF file, which cannot be placed");
+    if (tags.count(258))
+        for (uint32_t bits : tags.at(258))
+            if (bits != 8) return fail("is a TIFF file of other than 8 bits per sample");
+    const int32_t components = photometric <= 1 ? 1 : photometric == 2 ? 3 : photometric == 5 ? 4 : 0;
+    if (components == 0) return fail("is a TIFF file of a colour model that cannot be placed");
+    if (photometric == 5 && First(tags, 332, 1) != 1) return fail("is a TIFF file with inks other than CMYK");
+    const bool alpha = samples == uint32_t(components) + 1 && tags.count(338);
+    if (samples != uint32_t(components) && !alpha) return fail("is a TIFF file with samples that cannot be placed");
+    if (planar != 1) return fail("is a TIFF file with separate planes, which cannot be placed");
+    if (compression != 1 && compression != 5 && compression != 8 && compression != 32946 && compression != 32773)
+        return fail("is a TIFF file of a compression that cannot be placed");
+    if (predictor != 1 && predictor != 2) return fail("is a TIFF file with a predictor that cannot be placed");
+    const uint64_t rowBytes = uint64_t(width) * samples;
+    const uint64_t total = rowBytes * height;
+    if (total > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
+
+    const Values& offsets = tags.at(273);
+    const Values counts = tags.count(279) ? tags.at(279) : Values();
+    if (counts.size() != offsets.size() || rowsPerStrip == 0 ||
+        offsets.size() != (height + rowsPerStrip - 1) / rowsPerStrip)
+        return fail("is a damaged TIFF file");
+    std::string raw;
+    raw.reserve(std::size_t(total));
+    for (std::size_t s = 0; s < offsets.size(); ++s) {
+        if (!r.Has(offsets[s], counts[s])) return fail("is a damaged TIFF file");
+        const std::string strip = data.substr(offsets[s], counts[s]);
+        const uint64_t rows = std::min<uint64_t>(rowsPerStrip, height - s * uint64_t(rowsPerStrip));
+        const std::size_t want = std::size_t(rows * rowBytes);
+        const std::size_t before = raw.size();
+        bool ok = true;
+        if (compression == 1) raw.append(strip, 0, std::min(strip.size(), want));
+        else if (compression == 32773) ok = PackBits(strip, &raw, before + want);
+        else if (compression == 5) ok = Lzw(strip, &raw, before + want);
+        else ok = Inflate(strip, &raw, want);
+        if (!ok || raw.size() < before + want) return fail("is a damaged TIFF file");
+        raw.resize(before + want);
+    }
+    if (predictor == 2)
+        for (uint64_t y = 0; y < height; ++y)
+            for (uint64_t x = samples; x < rowBytes; ++x) {
+                char& c = raw[std::size_t(y * rowBytes + x)];
+                c = char(uint8_t(c) + uint8_t(raw[std::size_t(y * rowBytes + x - samples)]));
+            }
+    DecodedImage out;
+    out.width = int32_t(width);
+    out.height = int32_t(height);
+    out.components = components;
+    if (alpha) {
+        out.pixels.reserve(std::size_t(uint64_t(width) * height * uint64_t(components)));
+        out.alpha.reserve(std::size_t(uint64_t(width) * height));
+        for (uint64_t i = 0; i < uint64_t(width) * height; ++i) {
+            out.pixels.append(raw, std::size_t(i * samples), std::size_t(components));
+            out.alpha.push_back(raw[std::size_t(i * samples + uint64_t(components))]);
+        }
+    } else {
+        out.pixels = std::move(raw);
+    }
+    if (photometric == 0)
+        for (char& c : out.pixels) c = char(255 - uint8_t(c));
+    *image = std::move(out);
+    return true;
+}
+
+}  // namespace host::pdf

@@ -1,0 +1,114 @@
+// Type 1 font files: embedded whole as FontFile in simple fonts of up to 255
+// glyphs each, their text given back through ToUnicode; damaged programs
+// refused with a message.
+#include <filesystem>
+#include <set>
+
+#include "OutputTestSupport.h"
+#include "PdfPort.h"
+#include "PdfWriter.h"
+#include "Type1Program.h"
+
+using namespace outputtest;
+using namespace host::pdf;
+
+namespace {
+
+const char* kType1Font = "/usr/share/fonts/X11/Type1/NimbusSansNarrow-Regular.pfb";
+
+TEST(Type1Fonts, AFaceOfMoreThan255GlyphsBecomesTwoFontsOverOneProgram) {
+    if (!std::filesystem::exists(kType1Font)) GTEST_SKIP() << "no Type 1 font installed";
+    hosttest::TestHost host(NoPlugIns());
+    FontFace face;
+    face.file = kType1Font;
+    // 300 glyphs, each standing for its own character (from U+00C0 on).
+    std::u16string text;
+    std::vector<PortGlyph> glyphs;
+    for (int i = 0; i < 300; ++i) {
+        text.push_back(char16_t(0xC0 + i));
+        PortGlyph g;
+        g.glyph = uint32_t(i + 1);
+        g.x = 20 + (i % 30) * 18;
+        g.y = 40 + (i / 30) * 20;
+        g.textStart = i;
+        g.textLength = 1;
+        glyphs.push_back(g);
+    }
+    std::string pdf;
+    WriterOptions options;
+    options.compress = false;
+    auto writer = PdfWriter::OpenMemory(&pdf, options);
+    writer->BeginPage(PageBoxes{PMRect(0, 0, 612, 300), {}, {}, {}});
+    PdfPort port(*writer);
+    port.Concat(PMMatrix(1, 0, 0, -1, 0, 300));
+    port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), glyphs.data(), glyphs.size(), text);
+    writer->EndPage();
+    std::string error;
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    const std::string path = TempPath("type1.pdf");
+    WriteFile(path, pdf);
+    ASSERT_TRUE(QpdfChecks(path));
+
+    EXPECT_EQ(Count(pdf, "/Subtype /Type1 "), 2);
+    EXPECT_EQ(Count(pdf, "/FontFile "), 2);  // two descriptors
+    EXPECT_EQ(Count(pdf, "/Length1 "), 1);   // one program
+    std::istringstream fonts(Tool({"pdffonts", path}));
+    int rows = 0;
+    for (std::string line; std::getline(fonts, line);) {
+        if (line.rfind("NimbusSansNarrow-Regular", 0) != 0) continue;
+        const std::vector<std::string> row = Words(line);
+        ++rows;
+        EXPECT_EQ(row[1], "Type");
+        EXPECT_EQ(row[2], "1");
+        EXPECT_EQ(row[row.size() - 5], "yes") << line;  // embedded
+        EXPECT_EQ(row[row.size() - 3], "yes") << line;  // ToUnicode
+    }
+    EXPECT_EQ(rows, 2);
+    // Every glyph gives its own character back (pdftotext orders glyphs of
+    // unequal widths by its own reading, so the characters are compared as
+    // a set).
+    std::set<std::string> extracted;
+    for (const std::string& w : Words(PdfText(path)))
+        for (std::size_t i = 0; i + 1 < w.size(); i += 2) extracted.insert(w.substr(i, 2));
+    std::set<std::string> expected;
+    for (char16_t c : text) expected.insert({char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))});
+    EXPECT_EQ(extracted, expected);
+}
+
+TEST(Type1Fonts, DamagedProgramsAreRefused) {
+    auto segment = [](uint8_t type, const std::string& body) {
+        std::string s = {char(0x80), char(type), char(body.size() & 0xFF), char((body.size() >> 8) & 0xFF), 0, 0};
+        return s + body;
+    };
+    const std::string end = {char(0x80), char(3)};
+    struct Case {
+        int row;
+        std::string data;
+        bool ok;
+        std::size_t l1, l2, l3;
+    } cases[] = {
+        {1, segment(1, "%!FontType1 eexec\r") + segment(2, "\x01\x02\x03") + segment(1, "000 cleartomark") + end, true, 18, 3, 15},
+        {2, "%!PS-AdobeFont-1.0 /F eexec\r\nA1B2C3D4\r\n0000\r\ncleartomark\n", true, 29, 4, 20},  // hex: decoded
+        {3, "%!PS-AdobeFont-1.0 /F eexec\n\x9a\x01\xff\x10\n0000cleartomark", true, 28, 4, 16},
+        {4, segment(1, "%!x eexec") + std::string("\x80\x02\xff\xff\x00\x00", 6) + "ab" + end, false, 0, 0, 0},
+        {5, segment(1, "%!x eexec") + end, false, 0, 0, 0},  // no encrypted part
+        {6, "%!PS-AdobeFont-1.0 without the encrypted part", false, 0, 0, 0},
+        {7, "plain text", false, 0, 0, 0},
+        {8, std::string("\x80\x01\x05", 3), false, 0, 0, 0},  // cut short
+    };
+    for (const Case& c : cases) {
+        Type1Parts parts;
+        std::string error;
+        EXPECT_EQ(SplitType1Program(c.data, &parts, &error), c.ok) << "row " << c.row << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("Type 1 font file"), std::string::npos) << "row " << c.row;
+            continue;
+        }
+        EXPECT_EQ(parts.length1, c.l1) << "row " << c.row;
+        EXPECT_EQ(parts.length2, c.l2) << "row " << c.row;
+        EXPECT_EQ(parts.length3, c.l3) << "row " << c.row;
+        EXPECT_EQ(parts.program.size(), c.l1 + c.l2 + c.l3) << "row " << c.row;
+    }
+}
+
+}  // namespace
