@@ -4,9 +4,9 @@
 
 #include <cairo.h>
 
+#include "CairoPort.h"
 #include "LayoutModel.h"
 #include "PageRenderer.h"
-#include "RasterPort.h"
 
 namespace host::raster {
 namespace {
@@ -41,13 +41,15 @@ bool RenderSnapshot(IDataBase* db, UID spread, const PMRect& area, double ppi, R
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -area.Left(), -area.Top());
     {
-        RasterPort port(cr);
+        CairoPort port(cr);
         RenderOptions options;
         options.printing = false;
         PageRenderer renderer(db, &port, nullptr, options);
-        renderer.RenderItems(layout::SpreadItems(db, spread),
-                             PMMatrix(scale, 0, 0, scale, -area.Left() * scale, -area.Top() * scale));
+        // The spread as it shows: its pages' master items, then its own.
+        renderer.RenderSpread(spread);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -1,5 +1,6 @@
 // Snapshots: an area of a spread drawn by the page renderer's walk into an
-// RGB raster through the cairo port, and the raster as a baseline TIFF.
+// RGB raster through its cairo port (CairoPort), and the raster as a
+// baseline TIFF.
 //
 // The area is in spread coordinates; at `ppi` (72: one pixel per point) the
 // raster is ceil(width * ppi / 72) by ceil(height * ppi / 72) pixels on
