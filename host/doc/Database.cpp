@@ -33,9 +33,11 @@ uint64_t NextSerial() {
     return ++next;
 }
 
+// Never destroyed: a database that goes at process exit (a session held by
+// a static) still calls the hooks.
 std::vector<Database::DestroyHook>& DestroyHooks() {
-    static std::vector<Database::DestroyHook> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<Database::DestroyHook>;
+    return *hooks;
 }
 
 }  // namespace

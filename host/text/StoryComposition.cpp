@@ -390,9 +390,11 @@ private:
     uint64_t composed_ = 0;
 };
 
+// Never destroyed: its destroy hook may run for a database that goes at
+// process exit.
 Cache& Cache::TheCache() {
-    static Cache cache;
-    return cache;
+    static auto* cache = new Cache;
+    return *cache;
 }
 
 Cache& TheCache() { return Cache::TheCache(); }
