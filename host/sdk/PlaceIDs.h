@@ -33,6 +33,8 @@ inline constexpr PMIID IID_IFITTINGUTILS{11350};
 inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
 inline constexpr PMIID IID_IPLACEGUN{0x7302};
 inline constexpr PMIID IID_IPLACEDFONTS{0x2502};
+inline constexpr PMIID IID_ILINKMANAGER{35906};
+inline constexpr PMIID IID_IURIUTILS{90628};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 
@@ -65,3 +67,5 @@ inline constexpr ImplementationID kPlaceFileUtilsImpl{0x7F3239};
 inline constexpr ImplementationID kPlaceGunImpl{0x7F323A};
 inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x7F323B};
 inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};
+inline constexpr ImplementationID kLinkManagerImpl{0x7F323D};
+inline constexpr ImplementationID kURIUtilsImpl{0x7F323E};

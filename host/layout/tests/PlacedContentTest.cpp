@@ -11,7 +11,9 @@
 #include "IClipSettingsCmdData.h"
 #include "IFittingUtils.h"
 #include "IIntData.h"
+#include "ILinkManager.h"
 #include "ILinkResource.h"
+#include "IURIUtils.h"
 #include "ILinkUtils.h"
 #include "IPlacedContent.h"
 #include "ITransformCmdData.h"
@@ -98,6 +100,29 @@ TEST_F(PlaceTest, ALinkIsMissingOrModifiedUntilUpdatedOrRelinkedInOneStepEach) {
     ASSERT_EQ(links->Relink(frame, IDFile(File("moved"))), kSuccess);
     EXPECT_EQ(link->GetLongName().GetUTF8String(), File("moved/picture.png"));
     EXPECT_EQ(link->GetState(), ILinkResource::kUpToDate);
+}
+
+TEST_F(PlaceTest, TheLinkManagerAnswersTheLinkAndFileUrisComeAndGo) {
+    const UID placed = Place(Frame(), "picture.png");
+    InterfacePtr<ILinkManager> manager = Query<ILinkManager>(DB(), placed);
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetLinkCount(), 1);
+    InterfacePtr<ILinkResource> first(manager->QueryNthLink(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetLongName().GetUTF8String(), File("picture.png"));
+    EXPECT_EQ(manager->QueryNthLink(1), nullptr);
+
+    auto uris = Session<IURIUtils>();
+    ASSERT_TRUE(uris);
+    const IDFile odd("/tmp/a b%c/pic?.png");
+    const std::string uri = uris->FileToURI(odd);
+    EXPECT_EQ(uri, "file:///tmp/a%20b%25c/pic%3F.png");
+    EXPECT_EQ(uris->URIToFile(uri), odd);
+    EXPECT_EQ(uris->URIToFile("file://localhost/tmp/x.png"), IDFile("/tmp/x.png"));
+    for (const char* bad : {"http://host/x.png", "file://other/x.png", "file:///a%2", "file:///a%zz", "file:///a%00b",
+                            "file:///a?b", "x.png"}) {
+        EXPECT_TRUE(uris->URIToFile(bad).IsEmpty()) << bad;
+    }
 }
 
 TEST_F(PlaceTest, AnEmbeddedLinkStaysUpToDateWithoutItsFile) {
