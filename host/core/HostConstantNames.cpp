@@ -2,6 +2,7 @@
 
 #include "HostConstants.h"
 #include "LayoutConstantNames.h"
+#include "UIConstantNames.h"
 
 namespace host {
 namespace {
@@ -407,6 +408,9 @@ std::optional<uint32_t> FindHostConstant(ConstantKind kind, std::string_view nam
         if (n.kind == kind && n.name == name) return n.value;
     }
     for (const NamedHostConstant& n : LayoutConstantNames()) {
+        if (n.kind == kind && n.name == name) return n.value;
+    }
+    for (const NamedHostConstant& n : UIConstantNames()) {
         if (n.kind == kind && n.name == name) return n.value;
     }
     return std::nullopt;

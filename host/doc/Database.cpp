@@ -12,9 +12,11 @@
 namespace host {
 namespace {
 
+// The registries below are never destroyed: a database may be destroyed by
+// an exit handler after static objects are gone.
 std::unordered_set<const IDataBase*>& LiveDataBases() {
-    static std::unordered_set<const IDataBase*> live;
-    return live;
+    static auto* live = new std::unordered_set<const IDataBase*>;
+    return *live;
 }
 
 // Restores a flag on every way out.
@@ -33,8 +35,6 @@ uint64_t NextSerial() {
     return ++next;
 }
 
-// Never destroyed: a database that goes at process exit (a session held by
-// a static) still calls the hooks.
 std::vector<Database::DestroyHook>& DestroyHooks() {
     static auto* hooks = new std::vector<Database::DestroyHook>;
     return *hooks;

@@ -390,10 +390,10 @@ private:
     uint64_t composed_ = 0;
 };
 
-// Never destroyed: its destroy hook may run for a database that goes at
-// process exit.
+// Never destroyed: a document may close from an exit handler, after static
+// objects are gone, and its database then still tells the cache.
 Cache& Cache::TheCache() {
-    static auto* cache = new Cache;
+    static Cache* cache = new Cache;
     return *cache;
 }
 

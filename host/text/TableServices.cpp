@@ -1,11 +1,9 @@
-// The session's table services: the table utilities (finders and command
-// builders) and the one table selection the host keeps until a selection
-// manager exists.
+// The session's table utilities: finders and command builders. (The table
+// selection is a part of the session's selection, in the ui area.)
 #include <cstdint>
 
 #include "CreateObject.h"
 #include "LayoutModel.h"
-#include "ISelectionUtils.h"
 #include "ISession.h"
 #include "ITableUtils.h"
 #include "PlugInRegistration.h"
@@ -151,91 +149,7 @@ private:
     }
 };
 
-// The table selection: a table and an area of it.
-class TableTarget : public CPMUnknown<ITableTarget> {
-public:
-    using CPMUnknown::CPMUnknown;
-    ITableModel* QueryModel() const override { return table_.ExistsInDB() ? InstantiateAs<ITableModel>(table_) : nullptr; }
-    GridArea GetRange() const override { return table_.ExistsInDB() ? area_ : GridArea(); }
-
-    void Set(const UIDRef& table, const GridArea& area) {
-        table_ = table;
-        area_ = area;
-    }
-    UIDRef Table() const { return table_; }
-
-private:
-    UIDRef table_;
-    GridArea area_;
-};
-
-class SelectionUtils : public CPMUnknown<ISelectionUtils> {
-public:
-    using CPMUnknown::CPMUnknown;
-
-    ITableTarget* QueryActiveTableTarget() const override {
-        InterfacePtr<ITableModel> model(target_ ? target_->QueryModel() : nullptr);
-        if (!model || target_->GetRange().IsEmpty()) return nullptr;
-        target_->AddRef();
-        return target_.get();
-    }
-    bool SelectTableArea(const UIDRef& table, const GridArea& area, SelectionMode mode, int32_t reserved1,
-                         int32_t reserved2) override {
-        const TableModelImpl* model = FindTable(table.GetDataBase(), table.GetUID());
-        if (!model || reserved1 != 0 || reserved2 != 0) return false;
-        GridArea wanted = area;
-        auto* current = Target();
-        if (!current) return false;
-        if (mode == kAdd && current->Table() == table && !current->GetRange().IsEmpty()) {
-            const GridArea had = current->GetRange();
-            wanted = GridArea(std::min(had.topRow, area.topRow), std::min(had.leftCol, area.leftCol),
-                              std::max(had.bottomRow, area.bottomRow), std::max(had.rightCol, area.rightCol));
-        }
-        const GridArea cells = WholeCells(*model, wanted);
-        if (cells.IsEmpty()) return false;
-        current->Set(table, cells);
-        return true;
-    }
-    void DeselectAll() override {
-        if (auto* current = Target()) current->Set(UIDRef::gNull, GridArea());
-    }
-
-private:
-    // `area` clipped to the grid and widened until no merged cell crosses its edge.
-    static GridArea WholeCells(const TableModelImpl& model, GridArea area) {
-        area.topRow = std::max(area.topRow, 0);
-        area.leftCol = std::max(area.leftCol, 0);
-        area.bottomRow = std::min(area.bottomRow, model.GetRows().count);
-        area.rightCol = std::min(area.rightCol, model.GetColumnCount());
-        if (area.IsEmpty()) return GridArea();
-        for (bool grown = true; grown;) {
-            grown = false;
-            for (const TableCell& cell : model.Cells()) {
-                const GridArea& c = cell.area;
-                const bool touches = c.topRow < area.bottomRow && area.topRow < c.bottomRow &&
-                                     c.leftCol < area.rightCol && area.leftCol < c.rightCol;
-                if (!touches) continue;
-                const GridArea grownArea(std::min(area.topRow, c.topRow), std::min(area.leftCol, c.leftCol),
-                                         std::max(area.bottomRow, c.bottomRow), std::max(area.rightCol, c.rightCol));
-                if (!(grownArea == area)) {
-                    area = grownArea;
-                    grown = true;
-                }
-            }
-        }
-        return area;
-    }
-    TableTarget* Target() {
-        if (!target_) target_.reset(static_cast<ITableTarget*>(::CreateObject(kTableSelectionBoss, IID_ITABLETARGET)));
-        return dynamic_cast<TableTarget*>(target_.get());
-    }
-
-    InterfacePtr<ITableTarget> target_;
-};
-
 REGISTER_IMPLEMENTATION(TableUtils, kTableUtilsImpl.Get());
-REGISTER_IMPLEMENTATION(TableTarget, kTableTargetImpl.Get());
-REGISTER_IMPLEMENTATION(SelectionUtils, kSelectionUtilsImpl.Get());
 
 }  // namespace
 }  // namespace host

@@ -19,6 +19,7 @@
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
+#include "ISelectionUtils.h"
 #include "ISession.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -94,6 +95,32 @@ private:
 class UIDriver : public CPMUnknown<IUIDriver> {
 public:
     using CPMUnknown::CPMUnknown;
+
+    bool PerformAction(ActionID action) override { return PerformMenuAction(action); }
+    std::vector<ActionStateResult> ReadActionStates(const std::vector<ActionID>& actions) override {
+        return host::ui::ReadActionStates(actions);
+    }
+    std::string DumpMenus() override {
+        RebuildDynamicMenus();
+        return DumpMenuTree();
+    }
+    std::string DumpActions() override { return DumpActionTable(); }
+    bool SetSelection(const SelectionRequest& request) override {
+        InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+        if (!utils) return false;
+        switch (request.kind) {
+            case SelectionRequest::Kind::kNone:
+                utils->DeselectAll();
+                return true;
+            case SelectionRequest::Kind::kText:
+                return utils->SelectTextRange(request.story, request.start, request.length);
+            case SelectionRequest::Kind::kCells:
+                return utils->SelectTableArea(request.table, request.area, ISelectionUtils::kReplace, 0, 0);
+            case SelectionRequest::Kind::kItems:
+                return utils->SelectPageItems(request.items, ISelectionUtils::kReplace, 0, 0);
+        }
+        return false;
+    }
 
     bool LoadScript(std::string_view json, std::string* error) override {
         std::vector<UIStep> steps;

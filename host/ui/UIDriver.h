@@ -13,7 +13,8 @@
 //   otherwise it is cancelled and counts as unexpected.
 // - A step that does not match what comes up stays where it is for the next
 //   thing that does.
-// Tests and session scripts act on modeless windows through Perform.
+// Tests and session scripts act on modeless windows through Perform, on
+// menus through PerformAction, and set the selection through SetSelection.
 // Host-private; tests and the layouthost runner reach it through Driver().
 #pragma once
 
@@ -24,8 +25,12 @@
 #include <vector>
 
 #include "HostExport.h"
+#include "ActionDriver.h"
+#include "GridArea.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "UIDList.h"
+#include "UIDRef.h"
 #include "UIScript.h"
 #include "ViewResources.h"
 
@@ -46,6 +51,19 @@ struct UIEvent {
     bool shown = true;
     bool unexpected = false;
     std::string detail;                // a chosen path, a refused widget, why it was unexpected
+};
+
+// A selection to set, as a user would make it: a text range of a story,
+// an area of a table's cells, or page items; kNone deselects all.
+struct SelectionRequest {
+    enum class Kind { kNone, kText, kCells, kItems };
+    Kind kind = Kind::kNone;
+    UIDRef story;
+    int32_t start = 0;
+    int32_t length = 0;
+    UIDRef table;
+    GridArea area;
+    UIDList items;
 };
 
 struct AlertRequest {
@@ -103,6 +121,16 @@ public:
     // `error` when it cannot be done (missing, hidden or disabled widget, a
     // failed expectation). Nothing is recorded.
     virtual bool Perform(IDialog* dialog, const UIAction& action, std::string* error) = 0;
+
+    // Menus and the selection (ActionDriver.h): choose an action's menu
+    // item, read the states a menu would show, read the menus and actions
+    // back, set the selection (replacing that kind's part; false when the
+    // selection utilities refuse it).
+    virtual bool PerformAction(ActionID action) = 0;
+    virtual std::vector<ActionStateResult> ReadActionStates(const std::vector<ActionID>& actions) = 0;
+    virtual std::string DumpMenus() = 0;
+    virtual std::string DumpActions() = 0;
+    virtual bool SetSelection(const SelectionRequest& request) = 0;
 };
 
 // The session's driver, without a reference; null without a host session.

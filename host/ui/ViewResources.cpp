@@ -300,6 +300,12 @@ const ViewSpec* ViewResources::FindView(PluginID plugIn, RsrcID id, const std::s
     return neutral ? neutral : &first->second;
 }
 
+const ViewSpec* ViewResources::FindPanelView(WidgetID panel) const {
+    for (const auto& [key, view] : views_)
+        if (view.kind == ViewKind::Panel && view.widget == panel && panel.IsValid()) return &view;
+    return nullptr;
+}
+
 const std::vector<WidgetID>* ViewResources::FindPanelList(PluginID plugIn, RsrcID id) const {
     auto it = panelLists_.find(Key{plugIn.Get(), id.Get()});
     return it == panelLists_.end() ? nullptr : &it->second;

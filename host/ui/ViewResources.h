@@ -115,6 +115,9 @@ public:
     // when the plug-in has no such view.
     const ViewSpec* FindView(PluginID plugIn, RsrcID id, const std::string& locale) const;
     const std::vector<WidgetID>* FindPanelList(PluginID plugIn, RsrcID id) const;
+    // The first panel view (lowest plug-in prefix, then view ID) whose own widget
+    // ID is `panel`: a palette the panel manager can show; null when none.
+    const ViewSpec* FindPanelView(WidgetID panel) const;
     // The creators registered for a panel service, in load order.
     std::vector<PanelCreatorSpec> PanelCreators(ServiceID service) const;
     const FileTypeSpec* FindFileType(uint32_t id) const;

@@ -11,12 +11,17 @@
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/DataSources.h"
 #include "records/definitions/DefinitionWithDocument.h"
+#include "records/utilities/LinkValueUtilities.h"
 
 namespace {
 
-int16_t PassKeywords(const ExtractionRecord*, const StyleRecord*, uint8_t, int16_t*, uint8_t**, int32_t*,
-                     const void*, const void*, int16_t status) {
-    return status;
+// The keyword step: keywords, then prefix and suffix (LinkValueUtilities.h);
+// the frame is the context, and frame and item are UIDRef pointers.
+int16_t EvaluateKeywords(const ExtractionRecord* extraction, const StyleRecord*, uint8_t utf8, int16_t* result,
+                         uint8_t** value, int32_t* length, const void* frame, const void* item, int16_t status) {
+    int16_t format = 0;
+    return EvaluateKeywordInText(extraction, frame, utf8, result, value, length, static_cast<const UIDRef*>(frame),
+                                 static_cast<const UIDRef*>(item), &format, status);
 }
 
 int16_t PassRules(const void*, const uint8_t*, uint8_t**, int32_t*, int32_t, const ExtractionRecord*,
@@ -24,8 +29,8 @@ int16_t PassRules(const void*, const uint8_t*, uint8_t**, int32_t*, int32_t, con
     return 0;
 }
 
-constexpr LinkValueHooks kPassThrough{PassKeywords, PassRules};
-LinkValueHooks installedHooks = kPassThrough;
+constexpr LinkValueHooks kDefaultHooks{EvaluateKeywords, PassRules};
+LinkValueHooks installedHooks = kDefaultHooks;
 
 void FreeText(uint8_t** text, int32_t* length) {
     if (*text) DisposePtr(*text);
@@ -53,7 +58,7 @@ LinkValuePreferences& LinkValuePrefs() {
 const LinkValueHooks& GetLinkValueHooks() { return installedHooks; }
 
 void SetLinkValueHooks(const LinkValueHooks* hooks) {
-    installedHooks = hooks && hooks->evaluateKeywordInText && hooks->evaluateFrameRules ? *hooks : kPassThrough;
+    installedHooks = hooks && hooks->evaluateKeywordInText && hooks->evaluateFrameRules ? *hooks : kDefaultHooks;
 }
 
 int16_t GetFieldValueForLink(RecordDefinition* definition, DataSource* source, const dbLinkRec* link,

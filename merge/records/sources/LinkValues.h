@@ -34,8 +34,9 @@ struct LinkPagePlace {
 };
 
 // The keyword evaluation and the rules evaluation the resolution hands a
-// value to. Both pass the value through unchanged until their owners
-// install theirs. The value is a pointer block (may be null) the hook may
+// value to. The keyword step is EvaluateKeywordInText (LinkValueUtilities.h)
+// unless a test installs another; the rules step passes the value through
+// unchanged until its owner installs its own. The value is a pointer block (may be null) the hook may
 // replace (freeing the old one); `result` is the link's result code.
 using KeywordEvaluator = int16_t (*)(const ExtractionRecord* extraction, const StyleRecord* style, uint8_t utf8,
                                      int16_t* result, uint8_t** value, int32_t* length, const void* frame,
@@ -51,7 +52,7 @@ struct LinkValueHooks {
     FrameRulesEvaluator evaluateFrameRules;
 };
 // The hooks in force (never null); SetLinkValueHooks(nullptr) restores the
-// pass-through pair.
+// defaults.
 const LinkValueHooks& GetLinkValueHooks();
 void SetLinkValueHooks(const LinkValueHooks* hooks);
 

@@ -21,3 +21,12 @@ inline constexpr WidgetID kSetupSwitchWidget{0x7E6030};
 inline constexpr ServiceID kSetupPanelService{0x7E6001};
 inline constexpr WidgetID kSetupPanelA{0x7E6031};
 inline constexpr WidgetID kSetupPanelB{0x7E6032};
+
+// The palette (panel view 500 with the merge plug-in's panel ID) and a
+// modeless window (view 510) holding a panel with a value widget.
+inline constexpr WidgetID kPaletteButton{0x7E6051};
+inline constexpr WidgetID kPaletteInnerPanel{0x7E6050};
+inline constexpr RsrcID kValueWindowView{510};
+inline constexpr WidgetID kValueWindow{0x7E6060};
+inline constexpr WidgetID kValueWindowPanel{0x7E6061};
+inline constexpr WidgetID kValueWindowWidget{0x7E6062};

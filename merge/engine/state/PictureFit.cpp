@@ -1,0 +1,52 @@
+#include "engine/state/PictureFit.h"
+
+#include "IHierarchy.h"
+#include "InterfacePtr.h"
+#include "engine/state/PlacedPictureCache.h"
+
+namespace {
+
+constexpr PMReal kFixed = 65536.0;
+
+bool ContentBounds(const UIDRef& frame, PMRect* frameBounds, PMRect* content) {
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
+    if (!hierarchy || hierarchy->GetChildCount() < 1) return false;
+    *frameBounds = GetItemSpreadBounds(frame);
+    *content = GetItemSpreadBounds(UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0)));
+    return true;
+}
+
+}  // namespace
+
+PictureFitValues& PictureFit() {
+    static PictureFitValues values;
+    return values;
+}
+
+PMRect GrowByMargins(const PMRect& content) {
+    const PictureFitValues& fit = PictureFit();
+    return PMRect(content.Left() - fit.leftMargin / kFixed, content.Top() - fit.topMargin / kFixed,
+                  content.Right() + fit.rightMargin / kFixed, content.Bottom() + fit.bottomMargin / kFixed);
+}
+
+PMRect ResizeToFixedSize(const PMRect& content) {
+    const PictureFitValues& fit = PictureFit();
+    const PMPoint centre = content.GetCenter();
+    const PMReal width = fit.fixedWidth / kFixed;
+    const PMReal height = fit.fixedHeight / kFixed;
+    return PMRect(centre.X() - width / 2, centre.Y() - height / 2, centre.X() + width / 2, centre.Y() + height / 2);
+}
+
+void FitRectToFrame(PMRect* edges, const UIDRef& frame) {
+    if (!edges) return;
+    *edges = PMRect();
+    PMRect bounds, content;
+    if (ContentBounds(frame, &bounds, &content)) *edges = OverhangBeyond(bounds, GrowByMargins(content));
+}
+
+void InsetRectToFrame(PMRect* edges, const UIDRef& frame) {
+    if (!edges) return;
+    *edges = PMRect();
+    PMRect bounds, content;
+    if (ContentBounds(frame, &bounds, &content)) *edges = OverhangBeyond(bounds, ResizeToFixedSize(content));
+}

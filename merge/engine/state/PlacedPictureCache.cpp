@@ -1,0 +1,234 @@
+#include "engine/state/PlacedPictureCache.h"
+
+#include <cstring>
+
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IOwnerPageUtils.h"
+#include "ISession.h"
+#include "ITransform.h"
+#include "InterfacePtr.h"
+#include "links/AttachedData.h"
+#include "engine/state/MergeStateView.h"
+#include "links/keywords/KeywordPageInfo.h"
+#include "memory/Pointers.h"
+
+namespace {
+
+constexpr PMReal kFixed = 65536.0;
+
+bool Near(PMReal a, PMReal b) { return PMRealEqual(a, b); }
+
+bool NearRect(const PMRect& a, const PMRect& b) {
+    return Near(a.Left(), b.Left()) && Near(a.Top(), b.Top()) && Near(a.Right(), b.Right()) &&
+           Near(a.Bottom(), b.Bottom());
+}
+
+bool NearValues(const PMReal* a, const PMReal* b) {
+    for (int i = 0; i < 4; ++i)
+        if (!Near(a[i], b[i])) return false;
+    return true;
+}
+
+PMRect SpreadBounds(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    if (!geometry) return PMRect();
+    return geometry->GetBBox(geometry->GetInnerToSpreadMatrix());
+}
+
+// The bounds of the page the frame lies on, in spread coordinates.
+bool PageBounds(const UIDRef& frame, PMRect* bounds) {
+    InterfacePtr<IOwnerPageUtils> pages(GetExecutionContextSession(), IID_IOWNERPAGEUTILS);
+    if (!pages) return false;
+    const UID page = pages->GetOwnerPageUID(frame);
+    if (!page.IsValid()) return false;
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(UIDRef(frame.GetDataBase(), page)));
+    if (!geometry) return false;
+    *bounds = geometry->GetBBox(geometry->GetInnerToSpreadMatrix());
+    return true;
+}
+
+void TransformValues(const UIDRef& item, PMReal* values) {
+    InterfacePtr<ITransform> transform(InstantiateAs<ITransform>(item));
+    if (!transform) return;
+    values[0] = transform->GetXScale();
+    values[1] = transform->GetYScale();
+    values[2] = transform->GetRotationAngle();
+    values[3] = transform->GetSkewAngle();
+}
+
+UIDRef FirstChild(const UIDRef& frame) {
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
+    if (!hierarchy || hierarchy->GetChildCount() < 1) return UIDRef::gNull;
+    return UIDRef(frame.GetDataBase(), hierarchy->GetChildUID(0));
+}
+
+}  // namespace
+
+PlacedPictureJobOptions& PlacedPictureOptions() {
+    static PlacedPictureJobOptions options;
+    return options;
+}
+
+std::vector<PlacedPictureEntry>& PlacedPictureCache() {
+    static std::vector<PlacedPictureEntry> cache;
+    return cache;
+}
+
+void ClearPlacedPictureCache() {
+    std::vector<PlacedPictureEntry>().swap(PlacedPictureCache());
+}
+
+PMRect OverhangBeyond(const PMRect& frame, const PMRect& area) {
+    auto beyond = [](PMReal distance) { return distance > kPMRealTolerance ? distance : 0.0; };
+    return PMRect(beyond(area.Left() - frame.Left()), beyond(area.Top() - frame.Top()),
+                  beyond(frame.Right() - area.Right()), beyond(frame.Bottom() - area.Bottom()));
+}
+
+PMRect ExtendedPageRect(const PMRect& page) {
+    const PlacedPictureJobOptions& options = PlacedPictureOptions();
+    const PMReal width = page.Width() + (options.pageExtendLeft + static_cast<PMReal>(options.pageExtendRight)) / kFixed;
+    const PMReal height = page.Height() + (options.pageExtendTop + static_cast<PMReal>(options.pageExtendBottom)) / kFixed;
+    return PMRect(page.Left(), page.Top(), page.Left() + width, page.Top() + height);
+}
+
+PMRect MediaRect(const PMRect& page) {
+    const PlacedPictureJobOptions& options = PlacedPictureOptions();
+    const PMReal width = options.mediaWidth / kFixed;
+    const PMReal height = options.mediaHeight / kFixed;
+    const PMPoint centre = page.GetCenter();
+    return PMRect(centre.X() - width / 2, centre.Y() - height / 2, centre.X() + width / 2, centre.Y() + height / 2);
+}
+
+PMRect GetItemSpreadBounds(const UIDRef& item) { return SpreadBounds(item); }
+
+PMRect GetPageOverhang(const UIDRef& frame) {
+    PMRect page;
+    if (!PageBounds(frame, &page)) return PMRect();
+    return OverhangBeyond(SpreadBounds(frame), ExtendedPageRect(page));
+}
+
+PMRect GetMediaOverhang(const UIDRef& frame) {
+    PMRect page;
+    if (!PageBounds(frame, &page)) return PMRect();
+    return OverhangBeyond(SpreadBounds(frame), MediaRect(page));
+}
+
+bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry) {
+    if (!geometry) return false;
+    *geometry = PlacementGeometry{};
+    InterfacePtr<IGeometry> frameGeometry(InstantiateAs<IGeometry>(frame));
+    if (!frameGeometry) return false;
+    geometry->frameBounds = SpreadBounds(frame);
+    geometry->pageOverhang = GetPageOverhang(frame);
+    geometry->mediaOverhang = GetMediaOverhang(frame);
+    LinkPageInfo page;
+    LookUpLinkPage(frame, UIDRef::gNull, false, &page);
+    geometry->pageIndex = page.pageIndex;
+    if (frame.GetDataBase()) geometry->frameClass = frame.GetDataBase()->GetClass(frame.GetUID());
+    TransformValues(frame, geometry->frameTransform);
+    const UIDRef child = FirstChild(frame);
+    if (child.GetUID().IsValid()) {
+        geometry->imageClass = child.GetDataBase()->GetClass(child.GetUID());
+        const PMRect bounds = SpreadBounds(child);
+        geometry->imageBounds = PMRect(bounds.Left() - geometry->frameBounds.Left(),
+                                       bounds.Top() - geometry->frameBounds.Top(), bounds.Right(), bounds.Bottom());
+        TransformValues(child, geometry->imageTransform);
+    }
+    return true;
+}
+
+PlacedPictureEntry MakePlacedPictureEntry(const PlacementGeometry& geometry, const PMString& path,
+                                          int16_t picturePosition, int32_t pdfPage) {
+    PlacedPictureEntry entry;
+    entry.picturePosition = picturePosition;
+    entry.pdfPage = pdfPage;
+    entry.frameBounds = geometry.frameBounds;
+    entry.pageOverhang = geometry.pageOverhang;
+    entry.mediaOverhang = geometry.mediaOverhang;
+    entry.path = path;
+    entry.pageIndex = geometry.pageIndex;
+    entry.frameClass = geometry.frameClass;
+    std::memcpy(entry.frameTransform, geometry.frameTransform, sizeof entry.frameTransform);
+    entry.imageClass = geometry.imageClass;
+    entry.imageBounds = geometry.imageBounds;
+    std::memcpy(entry.imageTransform, geometry.imageTransform, sizeof entry.imageTransform);
+    return entry;
+}
+
+bool IsPlacementEqual(const PlacedPictureEntry& entry, const PlacementGeometry& frame, const PMString& path,
+                      int16_t picturePosition, int32_t pdfPage) {
+    if (!(entry.path == path) || entry.pdfPage != pdfPage) return false;
+    if (PlacedPictureOptions().matchPlacementGeometry) {
+        if (!Near(frame.frameBounds.Height(), entry.frameBounds.Height()) ||
+            !Near(frame.frameBounds.Width(), entry.frameBounds.Width()))
+            return false;
+        if (!NearRect(frame.pageOverhang, entry.pageOverhang) || !NearRect(frame.mediaOverhang, entry.mediaOverhang))
+            return false;
+        if (frame.frameClass != entry.frameClass || !NearValues(frame.frameTransform, entry.frameTransform) ||
+            picturePosition != entry.picturePosition)
+            return false;
+        if (picturePosition == 4) {
+            // A picture placed as it stands: its own position in the frame counts too.
+            if (frame.imageClass != entry.imageClass || !NearValues(frame.imageTransform, entry.imageTransform) ||
+                !Near(frame.imageBounds.Top(), entry.imageBounds.Top()) ||
+                !Near(frame.imageBounds.Left(), entry.imageBounds.Left()))
+                return false;
+        }
+        return true;
+    }
+    if (!NearRect(frame.frameBounds, entry.frameBounds)) return false;
+    const int32_t spreads = MergeStateView().spreadsPerRecord;
+    const int32_t index = spreads > 0 && frame.pageIndex >= 0 ? frame.pageIndex % spreads : frame.pageIndex;
+    return index == entry.pageIndex;
+}
+
+int16_t IsCachedPlacementEqual(int32_t index, const UIDRef& frame, const PMString& path, int16_t picturePosition,
+                               int32_t pdfPage) {
+    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
+    if (index < 0 || static_cast<std::size_t>(index) >= cache.size()) return 0;
+    PlacementGeometry geometry;
+    if (!MeasurePlacement(frame, &geometry)) return 0;
+    return IsPlacementEqual(cache[static_cast<std::size_t>(index)], geometry, path, picturePosition, pdfPage) ? 1 : 0;
+}
+
+int16_t FindCachedPlacement(const UIDRef& frame, const PMString& path, int16_t picturePosition, int32_t* index,
+                            int32_t pdfPage) {
+    if (index) *index = -1;
+    PlacementGeometry geometry;
+    if (!MeasurePlacement(frame, &geometry)) return 0;
+    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        if (IsPlacementEqual(cache[i], geometry, path, picturePosition, pdfPage)) {
+            if (index) *index = static_cast<int32_t>(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t MarkCachedPlacement(const UIDRef& item, int32_t index, int32_t newFlag) {
+    auto* block = static_cast<uint8_t*>(NewPtr(8));
+    if (!block) return 0;
+    std::memcpy(block, &index, 4);
+    std::memcpy(block + 4, &newFlag, 4);
+    return SetItemAttachedData(item, kItemLevel, kAttachedMergeInfo, block, 8, 0);
+}
+
+int16_t GetItemMergeInfo(const UIDRef& item, int32_t* first, int16_t* second) {
+    void* block = nullptr;
+    int32_t length = 0;
+    if (!GetItemAttachedData(item, kItemLevel, kAttachedMergeInfo, &block, &length, 0) || !block) return 0;
+    int16_t found = 0;
+    if (length >= 6) {
+        int32_t number = 0;
+        int16_t flag = 0;
+        std::memcpy(&number, block, 4);
+        std::memcpy(&flag, static_cast<uint8_t*>(block) + 4, 2);
+        if (first) *first = number;
+        if (second) *second = flag;
+        found = 1;
+    }
+    DisposePtr(block);
+    return found;
+}

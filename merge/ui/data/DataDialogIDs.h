@@ -1,0 +1,113 @@
+// The view resources and widgets of the record-definition dialogs: the
+// definition editor, the field-names dialog and the price-style dialog.
+#pragma once
+
+#include "IDs.h"
+
+// Record-definition editor.
+inline constexpr RsrcID kEditDbDefDialogRsrcID{254};
+inline constexpr WidgetID kEditDbDefPictureSearchPathButton{0x1B9B69};
+inline constexpr WidgetID kEditDbDefFieldNamesButton{0x1B9B6A};
+inline constexpr WidgetID kEditDbDefPriceStyleButton{0x1B9B6B};
+inline constexpr WidgetID kEditDbDefVariableLinksButton{0x1B9B6C};
+inline constexpr WidgetID kEditDbDefSearchCriteriaButton{0x1B9B6D};
+inline constexpr WidgetID kEditDbDefNameText{0x1B9B6F};
+inline constexpr WidgetID kEditDbDefModeLabel{0x1B9B70};
+inline constexpr WidgetID kEditDbDefModePopup{0x1B9B71};
+inline constexpr WidgetID kEditDbDefKeyFieldLabel{0x1B9B72};
+inline constexpr WidgetID kEditDbDefKeyFieldPopup{0x1B9B73};
+inline constexpr WidgetID kEditDbDefSqlPrologueLabel{0x1B9B74};
+inline constexpr WidgetID kEditDbDefSqlProloguePopup{0x1B9B75};
+inline constexpr WidgetID kEditDbDefKeyFieldCaseBox{0x1B9B76};
+inline constexpr WidgetID kEditDbDefSqlEpilogueLabel{0x1B9B77};
+inline constexpr WidgetID kEditDbDefSqlEpiloguePopup{0x1B9B78};
+inline constexpr WidgetID kEditDbDefFileTypeLabel{0x1B9B79};
+inline constexpr WidgetID kEditDbDefFileTypePopup{0x1B9B7A};
+inline constexpr WidgetID kEditDbDefDelimiterEdit{0x1B9B7B};
+inline constexpr WidgetID kEditDbDefRecordDelimiterLabel{0x1B9B7C};
+inline constexpr WidgetID kEditDbDefRecordDelimiterPopup{0x1B9B7D};
+inline constexpr WidgetID kEditDbDefQualifierLabel{0x1B9B7E};
+inline constexpr WidgetID kEditDbDefQualifierPopup{0x1B9B7F};
+inline constexpr WidgetID kEditDbDefImportTableLabel{0x1B9B80};
+inline constexpr WidgetID kEditDbDefImportTablePopup{0x1B9B81};
+inline constexpr WidgetID kEditDbDefExportTableLabel{0x1B9B82};
+inline constexpr WidgetID kEditDbDefExportTablePopup{0x1B9B83};
+inline constexpr WidgetID kEditDbDefImportSetLabel{0x1B9B84};
+inline constexpr WidgetID kEditDbDefImportSetPopup{0x1B9B85};
+inline constexpr WidgetID kEditDbDefExportSetLabel{0x1B9B86};
+inline constexpr WidgetID kEditDbDefExportSetPopup{0x1B9B87};
+inline constexpr WidgetID kEditDbDefPictureSearchBox{0x1B9B88};
+inline constexpr WidgetID kEditDbDefSqlRowCountLabel{0x1B9B89};
+inline constexpr WidgetID kEditDbDefSqlRowCountPopup{0x1B9B8A};
+inline constexpr WidgetID kEditDbDefDataTypePopup{0x1B9B9A};
+inline constexpr WidgetID kEditDbDefHttpPrologueLabel{0x1B9D99};
+inline constexpr WidgetID kEditDbDefHttpProloguePopup{0x1B9D9A};
+inline constexpr WidgetID kEditDbDefHttpEpilogueLabel{0x1B9D9B};
+inline constexpr WidgetID kEditDbDefHttpEpiloguePopup{0x1B9D9C};
+inline constexpr WidgetID kEditDbDefHttpRowCountLabel{0x1B9D9D};
+inline constexpr WidgetID kEditDbDefHttpRowCountPopup{0x1B9D9E};
+// Shown beside the mode drop-down while the stored module mode cannot be
+// served (its module is absent).
+inline constexpr WidgetID kEditDbDefModeUnavailableText{0x1B9D9F};
+
+// Field-names dialog.
+inline constexpr RsrcID kFieldNamesDialogRsrcID{255};
+inline constexpr RsrcID kFieldNamesElementRsrcID{0x1B9E5F};
+inline constexpr WidgetID kFieldNamesList{0x1B9E6B};
+inline constexpr WidgetID kFieldNamesElement{0x1B9E6F};
+inline constexpr WidgetID kFieldNamesLabelText{0x1B9E70};
+inline constexpr WidgetID kFieldNamesNameText{0x1B9E71};
+inline constexpr WidgetID kFieldNamesClearButton{0x1B9E60};
+inline constexpr WidgetID kFieldNamesAddButton{0x1B9E61};
+inline constexpr WidgetID kFieldNamesDeleteButton{0x1B9E62};
+inline constexpr WidgetID kFieldNamesInsertButton{0x1B9E63};
+inline constexpr WidgetID kFieldNamesRenameButton{0x1B9E64};
+inline constexpr WidgetID kFieldNamesLinksButton{0x1B9E65};
+inline constexpr WidgetID kFieldNamesLettersBox{0x1B9E66};
+inline constexpr WidgetID kFieldNamesCountText{0x1B9E6A};
+inline constexpr WidgetID kFieldNamesDefinitionText{0x1B9E6D};
+
+// Price-style dialog.
+inline constexpr RsrcID kPriceStyleDialogRsrcID{261};
+inline constexpr RsrcID kPriceStyleElementRsrcID{0x1B9C1E};
+inline constexpr WidgetID kPriceStyleList{0x1B9C24};
+inline constexpr WidgetID kPriceStyleElement{0x1B9C23};
+inline constexpr WidgetID kPriceStyleNameText{0x1B9BC3};
+inline constexpr WidgetID kPriceStyleSaveButton{0x1B9C1F};
+inline constexpr WidgetID kPriceStyleSaveAsButton{0x1B9C20};
+inline constexpr WidgetID kPriceStyleDeleteButton{0x1B9C21};
+inline constexpr WidgetID kPriceStyleNewButton{0x1B9C22};
+inline constexpr WidgetID kPriceStyleNoneRadio{0x1B9C26};
+inline constexpr WidgetID kPriceStyleDollarsRadio{0x1B9C27};
+inline constexpr WidgetID kPriceStyleCentsRadio{0x1B9C28};
+inline constexpr WidgetID kPriceStyleAllRadio{0x1B9C29};
+inline constexpr WidgetID kPriceStyleRadixLabel{0x1B9C2A};
+inline constexpr WidgetID kPriceStyleRadixPopup{0x1B9C2B};
+inline constexpr WidgetID kPriceStyleUnderlineBox{0x1B9C2C};
+inline constexpr WidgetID kPriceStyleCentsKernLabel{0x1B9C2D};
+inline constexpr WidgetID kPriceStyleCentsKernEdit{0x1B9C2E};
+inline constexpr WidgetID kPriceStyleCentsUnitText{0x1B9C4A};
+inline constexpr WidgetID kPriceStyleSpecialCentsOffRadio{0x1B9C30};
+inline constexpr WidgetID kPriceStyleSpecialCentsOnRadio{0x1B9C31};
+inline constexpr WidgetID kPriceStyleCentsSizeLabel{0x1B9C32};
+inline constexpr WidgetID kPriceStyleCentsSizeEdit{0x1B9C33};
+inline constexpr WidgetID kPriceStyleCentsSecondLabel{0x1B9C34};
+inline constexpr WidgetID kPriceStyleCentsSecondEdit{0x1B9C35};
+inline constexpr WidgetID kPriceStyleSymbolBox{0x1B9C37};
+inline constexpr WidgetID kPriceStyleSymbolLabel{0x1B9C38};
+inline constexpr WidgetID kPriceStyleSymbolEdit{0x1B9C39};
+inline constexpr WidgetID kPriceStyleSymbolBeforeRadio{0x1B9C3A};
+inline constexpr WidgetID kPriceStyleSymbolAfterRadio{0x1B9C3B};
+inline constexpr WidgetID kPriceStyleSymbolKernLabel{0x1B9C3C};
+inline constexpr WidgetID kPriceStyleSymbolKernEdit{0x1B9C3D};
+inline constexpr WidgetID kPriceStyleSuperiorRadio{0x1B9C3F};
+inline constexpr WidgetID kPriceStyleSizedRadio{0x1B9C40};
+inline constexpr WidgetID kPriceStyleSymbolSizeLabel{0x1B9C41};
+inline constexpr WidgetID kPriceStyleSymbolSizeEdit{0x1B9C42};
+inline constexpr WidgetID kPriceStyleSymbolSecondLabel{0x1B9C43};
+inline constexpr WidgetID kPriceStyleSymbolSecondEdit{0x1B9C44};
+inline constexpr WidgetID kPriceStyleCheckPriceBox{0x1B9C45};
+inline constexpr WidgetID kPriceStyleFormPopup{0x1B9C46};
+inline constexpr WidgetID kPriceStyleDefinitionText{0x1B9C48};
+inline constexpr WidgetID kPriceStyleSymbolUnitText{0x1B9C4B};
+inline constexpr WidgetID kPriceStyleSymbolKernUnitText{0x1B9C4C};

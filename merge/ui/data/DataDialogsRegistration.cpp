@@ -1,0 +1,13 @@
+// The record-definition dialogs' implementations (views 254, 255 and 261
+// with their boss classes).
+#include "PlugInRegistration.h"
+#include "ui/data/EditDbDefDialog.h"
+#include "ui/data/FieldNamesDialog.h"
+#include "ui/data/PriceStyleDialog.h"
+
+REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogController, 0x1B9B17);
+REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogObserver, 0x1B9B18);
+REGISTER_IMPLEMENTATION(VNCVFieldNamesDialogController, 0x1B9B19);
+REGISTER_IMPLEMENTATION(VNCVFieldNamesDialogObserver, 0x1B9B1A);
+REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogController, 0x1B9C06);
+REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogObserver, 0x1B9C07);
