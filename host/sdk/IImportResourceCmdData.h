@@ -26,6 +26,8 @@ public:
     virtual IDataBase* GetDataBase() const = 0;
     virtual const IDFile& GetFile() const = 0;
     virtual int32_t GetUIFlags() const = 0;
+    // Import values 0..2 (0 outside).
+    virtual int32_t GetImportValue(int32_t n) const = 0;
     virtual bool HasPDFOptions() const = 0;
     virtual int32_t GetPage() const = 0;
     virtual int32_t GetCropCode() const = 0;

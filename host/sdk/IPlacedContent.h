@@ -11,7 +11,8 @@
 //   transparent-background flag, and the file's size and modification time
 //   as the import saw them, and the fonts the content needs and does not
 //   carry (EPS: its needed resources less its supplied ones; PDF: the page's
-//   fonts without an embedded font file).
+//   fonts without an embedded font file), and the first two import values
+//   of the import that made it.
 // - IsEmbedded / GetEmbeddedBytes: whether the document keeps the file's
 //   bytes (then the link stays up to date without the file).
 // - GetLinkStamp: changes whenever the file is updated or relinked.
@@ -39,6 +40,7 @@ struct PlacedFileInfo {
     int64_t fileSize = -1;
     int64_t fileTime = 0;
     std::vector<std::string> fonts;  // the fonts the content needs and does not carry
+    int32_t importA = 0, importB = 0;  // the import values it was placed with
 };
 
 class IPlacedContent : public IPMUnknown {

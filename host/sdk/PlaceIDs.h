@@ -35,6 +35,7 @@ inline constexpr PMIID IID_IPLACEGUN{0x7302};
 inline constexpr PMIID IID_IPLACEDFONTS{0x2502};
 inline constexpr PMIID IID_ILINKMANAGER{35906};
 inline constexpr PMIID IID_IURIUTILS{90628};
+inline constexpr PMIID IID_ILINKDATA{35871};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 
@@ -69,3 +70,4 @@ inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x7F323B};
 inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};
 inline constexpr ImplementationID kLinkManagerImpl{0x7F323D};
 inline constexpr ImplementationID kURIUtilsImpl{0x7F323E};
+inline constexpr ImplementationID kLinkDataImpl{0x7F323F};

@@ -44,6 +44,8 @@ bool Reimport(IDataBase* db, UID uid, const IDFile& target, LinkOp op) {
     }
     if (PlacedItemClass(info.kind) != db->GetClass(item)) return SetPlaceError("the file is of another kind"), false;
     const bool embed = op == LinkOp::kEmbed;
+    info.importA = old.importA;
+    info.importB = old.importB;
     content->SetInfo(info);
     if (op != LinkOp::kEmbed) content->NextGeneration();
     content->SetEmbedded(embed, std::move(bytes));

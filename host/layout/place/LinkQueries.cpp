@@ -1,6 +1,9 @@
-// The link manager of a placed item and the file-URI utility.
+// The link manager and link data of a placed item, and the file-URI
+// utility.
 #include "CPMUnknown.h"
+#include "ILinkData.h"
 #include "ILinkManager.h"
+#include "IPlacedContent.h"
 #include "IURIUtils.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
@@ -19,6 +22,16 @@ public:
         if (n != 0) return nullptr;
         InterfacePtr<ILinkResource> link(this, IID_ILINKRESOURCE);
         return link.forget();
+    }
+};
+
+class LinkDataImpl : public CPMUnknown<ILinkData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t GetImportValue(int32_t n) const override {
+        InterfacePtr<IPlacedContent> content(this, IID_IPLACEDCONTENT);
+        if (!content) return 0;
+        return n == 0 ? content->GetInfo().importA : n == 1 ? content->GetInfo().importB : 0;
     }
 };
 
@@ -58,6 +71,7 @@ public:
 
 REGISTER_IMPLEMENTATION(LinkManagerImpl, kLinkManagerImpl.Get());
 REGISTER_IMPLEMENTATION(URIUtils, kURIUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(LinkDataImpl, kLinkDataImpl.Get());
 
 }  // namespace
 }  // namespace host::place

@@ -25,6 +25,7 @@ public:
     IDataBase* GetDataBase() const override { return db_; }
     const IDFile& GetFile() const override { return file_; }
     int32_t GetUIFlags() const override { return flags_; }
+    int32_t GetImportValue(int32_t n) const override { return n == 0 ? a_ : n == 1 ? b_ : n == 2 ? c_ : 0; }
     bool HasPDFOptions() const override { return hasPdf_; }
     int32_t GetPage() const override { return page_; }
     int32_t GetCropCode() const override { return crop_; }

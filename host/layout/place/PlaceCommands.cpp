@@ -42,7 +42,8 @@ public:
         } else if (InterfacePtr<IPDFPlacePrefs> prefs(InstantiateAs<IPDFPlacePrefs>(GetSessionWorkspace())); prefs) {
             request = {prefs->GetPage(), prefs->GetCropCode(), prefs->GetTransparentBackground()};
         }
-        const UID resource = MakeResource(db, data->GetFile(), request, data->GetUIFlags() != 0);
+        const UID resource = MakeResource(db, data->GetFile(), request, data->GetUIFlags() != 0, data->GetImportValue(0),
+                                          data->GetImportValue(1));
         if (!resource.IsValid()) return Fail();
         data->SetResource(resource);
         SetItemList(UIDList(UIDRef(db, resource)));

@@ -99,7 +99,8 @@ UID PlacedItemOf(const IDataBase* db, UID uid) {
     return kInvalidUID;
 }
 
-UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts) {
+UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts, int32_t importA,
+                 int32_t importB) {
     PlacedFileInfo info;
     std::string why;
     if (file.IsEmpty()) return SetPlaceError("no file to place", alerts), kInvalidUID;
@@ -111,6 +112,8 @@ UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, 
     InterfacePtr<IFileData> data = layout::Query<IFileData>(db, item, IID_IPLACEDFILE);
     if (!geometry || !content || !data) return SetPlaceError("the placed item cannot be made"), kInvalidUID;
     geometry->SetPathRect(info.box);
+    info.importA = importA;
+    info.importB = importB;
     content->SetInfo(info);
     data->Set(file);
     return item;

@@ -21,7 +21,8 @@ HOST_API UID PlacedItemOf(const IDataBase* db, UID uid);
 // Reads `file` and makes the resource for it: a placed item outside any
 // frame, or for a text file a story. kInvalidUID when it cannot (the
 // reason in LastPlaceError, and in an error alert when `alerts`).
-UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts);
+UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts,
+                 int32_t importA = 0, int32_t importB = 0);
 // Puts the resource into `frame`, which then shows only it (a story: the
 // frame becomes a text frame with its text); the old placed item's clip
 // settings carry over. Answers the placed item (the frame for text), or

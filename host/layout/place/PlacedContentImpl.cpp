@@ -94,6 +94,8 @@ void PlacedContentImpl::ReadWrite(IPMStream* s, ImplementationID) {
         if (s->IsReading()) name.assign(length, '\0');
         if (length > 0) s->XferBytes(name.data(), length);
     }
+    s->XferInt32(info_.importA);
+    s->XferInt32(info_.importB);
     s->XferUInt32(generation_);
     s->XferInt32(fitting_);
     bool present = embedded_;

@@ -11,7 +11,10 @@
 #include "IClipSettingsCmdData.h"
 #include "IFittingUtils.h"
 #include "IIntData.h"
+#include "IImportResourceCmdData.h"
+#include "ILinkData.h"
 #include "ILinkManager.h"
+#include "IPlaceItemCmdData.h"
 #include "ILinkResource.h"
 #include "IURIUtils.h"
 #include "ILinkUtils.h"
@@ -111,6 +114,24 @@ TEST_F(PlaceTest, TheLinkManagerAnswersTheLinkAndFileUrisComeAndGo) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetLongName().GetUTF8String(), File("picture.png"));
     EXPECT_EQ(manager->QueryNthLink(1), nullptr);
+
+    // The import values of the import that placed it, kept by an update.
+    UIDList imported;
+    ASSERT_EQ(RunCommand(kImportResourceCmdBoss, UIDList(DB()), [&](ICommand* cmd) {
+                  InterfacePtr<IImportResourceCmdData>(cmd, IID_IIMPORTRESOURCECMDDATA)
+                      ->Set(DB(), IDFile(File("picture.png")), 0, 7, 9, 11);
+              }, &imported),
+              kSuccess);
+    const UIDRef frame = Frame();
+    ASSERT_EQ(RunCommand(kPlaceItemInGraphicFrameCmdBoss, UIDList(DB()), [&](ICommand* cmd) {
+                  InterfacePtr<IPlaceItemCmdData>(cmd, IID_IPLACEITEMCMDDATA)->Set(DB(), frame.GetUID(), imported.At(0));
+              }),
+              kSuccess);
+    ASSERT_EQ(Session<ILinkUtils>()->Update(frame), kSuccess);
+    InterfacePtr<ILinkData> linkData = Query<ILinkData>(DB(), imported.At(0));
+    ASSERT_TRUE(linkData);
+    EXPECT_EQ(std::vector<int32_t>({linkData->GetImportValue(0), linkData->GetImportValue(1), linkData->GetImportValue(2)}),
+              std::vector<int32_t>({7, 9, 0}));
 
     auto uris = Session<IURIUtils>();
     ASSERT_TRUE(uris);
