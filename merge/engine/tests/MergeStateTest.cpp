@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CmdUtils.h"
@@ -14,6 +17,7 @@
 #include "ISectionCmdData.h"
 #include "ISectionList.h"
 #include "ISession.h"
+#include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
@@ -328,6 +332,63 @@ TEST_F(MergedPages, NumberingContinuesAfterAnOmittedPage) {
     EXPECT_EQ(made.marker.GetUTF8String(), "M");
     EXPECT_EQ(made.style, kUpperRomanNumberingBoss);
     EXPECT_EQ(sections->GetPageNumber(pages->GetNthPageUID(2)), 5);
+}
+
+}  // namespace
+
+namespace {
+
+std::string EngineFixture(const std::string& name) {
+    std::ifstream in(std::string(ENGINE_FIXTURE_DIR) + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(MergeStateTest, AProblemFoundOnAStoryNamesTheFrameThatShowsIt) {
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{EngineFixture("story-links.json")}};
+    const UIDRef frame = doc.Item(0);
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    const UIDRef story = utils->GetStoryOfFrame(frame);
+    ASSERT_TRUE(story.GetUID().IsValid());
+    EXPECT_EQ(AddOversetBox(story, 3), 1);
+    EXPECT_EQ(AddOversetBox(frame, 4), 1);
+    ASSERT_EQ(MergeState.oversetBoxes.size(), 2u);
+    EXPECT_EQ(MergeState.oversetBoxes[0].item, frame);
+    EXPECT_EQ(MergeState.oversetBoxes[0].code, 3);
+    EXPECT_EQ(MergeState.oversetBoxes[1].item, frame);
+    ASSERT_EQ(MergeState.problemLogCount, 2);
+    EXPECT_EQ(MergeState.problemLog[1].kind, 2);
+    EXPECT_EQ(MergeState.problemLog[1].index, 1);
+}
+
+TEST_F(MergeStateTest, AJobStartClearsTheProblemsAndCountersButKeepsTheResourceLists) {
+    MergeState.jobResult = -6029;
+    MergeState.noMatchCount = 2;
+    CountLookupFailure();
+    MergeState.percentDone = 40;
+    MergeState.cancelRequested = 1;
+    MergeState.jobEventCodes[0] = 2;
+    AddMissingPicture(UIDRef::gNull, 1, "a", 1);
+    AddResourceEntryC(nullptr, nullptr, 2, 1);
+    AddTextFrameResourceEntry(nullptr);
+    ClearMergeJobProblems(false);
+    EXPECT_EQ(MergeState.jobResult, 0);
+    EXPECT_EQ(MergeState.noMatchCount + MergeState.badReferenceCount + MergeState.percentDone, 0);
+    EXPECT_EQ(MergeState.cancelRequested, 0);
+    EXPECT_TRUE(MergeState.missingPictures.empty());
+    EXPECT_EQ(MergeState.jobEventCodes[0], 2);
+    int32_t countB = 0, countC = 0;
+    GetResourceListBCount(&countB);
+    GetResourceListCCount(&countC);
+    EXPECT_EQ(countB, 1);
+    EXPECT_EQ(countC, 1);
+    EXPECT_FALSE(MergeState.resourceListB[0].name.IsEmpty());  // the message (its key without the plug-in)
+    EXPECT_TRUE(MergeState.resourceListB[0].detail.IsEmpty());
+    EXPECT_EQ(MergeState.resourceListC[0].valueA, 2);
+    ClearMergeJobProblems(true);
+    EXPECT_EQ(MergeState.jobEventCodes[0], 0);
+    ClearResourceListB();
+    GetResourceListBCount(&countB);
+    EXPECT_EQ(countB, 0);
 }
 
 }  // namespace
