@@ -12,6 +12,7 @@
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "ICommandProcessor.h"
+#include "IMemoryAllocator.h"
 #include "IDocument.h"
 #include "IPageList.h"
 #include "ISectionCmdData.h"
@@ -358,6 +359,28 @@ TEST_F(MergeStateTest, AProblemFoundOnAStoryNamesTheFrameThatShowsIt) {
     ASSERT_EQ(MergeState.problemLogCount, 2);
     EXPECT_EQ(MergeState.problemLog[1].kind, 2);
     EXPECT_EQ(MergeState.problemLog[1].index, 1);
+}
+
+TEST_F(MergeStateTest, TablesAndTheLogSurviveFailingMemory) {
+    InterfacePtr<IMemoryAllocatorControl> memory(GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL);
+    memory->FailAfter(1);  // only the page-set table is made
+    EXPECT_EQ(AllocMergeTables(0), 0);
+    memory->FailAfter(-1);
+    EXPECT_TRUE(MergeState.pageSets.Present());
+    EXPECT_FALSE(MergeState.spreadCopies.Present());
+    int32_t position = 0, spread = 0;
+    GetRecordEntrySpan(2, &position, &spread);
+    EXPECT_EQ(position, 2);  // the missing table's answer
+    EXPECT_FALSE(AppendSpreadCopy(VNCVSpreadCopy{}));
+
+    for (int32_t i = 0; i < 4; ++i) LogProblem(1, i);
+    memory->SetFailing(true);
+    EXPECT_EQ(LogProblem(1, 4), 0);  // no room: the log keeps what it had
+    memory->SetFailing(false);
+    EXPECT_EQ(MergeState.problemLogCount, 4);
+    EXPECT_EQ(MergeState.problemLog[3].index, 3);
+    EXPECT_EQ(FreeMergeTables(7), 7);
+    EXPECT_FALSE(MergeState.pageSets.Present());
 }
 
 TEST_F(MergeStateTest, AJobStartClearsTheProblemsAndCountersButKeepsTheResourceLists) {

@@ -9,6 +9,7 @@
 
 #include "IAttributeStrand.h"
 #include "IDataTagTextAttr.h"
+#include "IMemoryAllocator.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextAttributeUtils.h"
 #include "links/AttachedData.h"
@@ -256,7 +257,10 @@ TEST_F(FrameCallback, HooksRunInOrderAndTheBlockIsOnlySeenWhileProcessing) {
     UIDRef linked = doc_.Item(0), plain = doc_.Item(1);
     Link(linked);
     RecordingFrame callback;
+    InterfacePtr<IMemoryAllocatorControl> memory(GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL);
+    const int64_t liveBefore = memory->LiveBlocks();
     EXPECT_EQ(callback.Visit(linked), 0);
+    EXPECT_EQ(memory->LiveBlocks(), liveBefore);  // the block read for the item is freed again
     EXPECT_EQ(callback.calls, (std::vector<std::string>{"accept", "parse:data", "process", "finish"}));
     EXPECT_TRUE(callback.sawData);
     callback.calls.clear();
