@@ -132,13 +132,14 @@ private:
 
     int32_t At(int32_t i) {
         if (state_ == kCharName) return i + 1;
+        // The two short forms leave a bracketed passage open.
         if (At(i, "@:")) {
-            FlushPending(i);
+            if (state_ == kParaName) FlushPending(i);
             Put("<cstyle:><pstyle:>");
             return i + 2;
         }
         if (At(i, "@$:")) {
-            FlushPending(i);
+            if (state_ == kParaName) FlushPending(i);
             Put("<pstyle:NormalParagraphStyle>");
             return i + 3;
         }
