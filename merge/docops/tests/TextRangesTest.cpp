@@ -7,6 +7,10 @@
 #include "IHierarchy.h"
 #include "TextChar.h"
 #include "TextTestSupport.h"
+#include "IFontManager.h"
+#include "IStringData.h"
+#include "IUIDData.h"
+#include "docops/items/FrameTextEdits.h"
 #include "docops/text/KeywordLinkNames.h"
 #include "docops/text/TextRanges.h"
 
@@ -130,6 +134,58 @@ TEST_F(TextRanges, AnItemBecomesAnInlineItemAtTheIndexAndACloneTakesItsPlace) {
     EXPECT_EQ(InsertItemAsInline(UIDRef::gNull, 0, clone), 1);
     EXPECT_EQ(SetStoryRecompose(model.get(), 1), 0);
     EXPECT_EQ(RecomposeDocument(doc.Doc(), 0), 0);
+}
+
+// ---- frame text edits on top of the helpers ----------------------------------
+
+TEST_F(TextRanges, AFramesTextIsReplacedWithTheFormattingOfItsFirstCharacter) {
+    SetText(u"Old text\rsecond paragraph");
+    ASSERT_EQ(Apply(0, 1, List({Real(kTextAttrPointSizeBoss, 18).get()})), 0);
+    ReplaceFrameText(frame, PMString("New", PMString::kNoTranslate));
+    EXPECT_EQ(Utf8(), "New");
+    EXPECT_EQ(SizeAt(0), 18);
+    EXPECT_EQ(SizeAt(2), 18);
+    EXPECT_EQ(model->GetChar(model->TotalLength() - 1), u'\r');
+    // A single character, and an empty story.
+    SetText(u"x");
+    ReplaceFrameText(frame, PMString("one", PMString::kNoTranslate));
+    EXPECT_EQ(Utf8(), "one");
+    SetText(u"");
+    ReplaceFrameText(frame, PMString("into empty", PMString::kNoTranslate));
+    EXPECT_EQ(Utf8(), "into empty");
+    // What is no text frame is left alone.
+    ReplaceFrameText(doc.AddItem(), PMString("x", PMString::kNoTranslate));
+    EXPECT_EQ(Utf8(), "into empty");
+}
+
+TEST_F(TextRanges, TheDefaultFontGoesOnTheRangeAndIntoTheDocumentsFontFamilies) {
+    SetText(u"abcdef");
+    InterfacePtr<IFontManager> fonts(GetExecutionContextSession(), IID_IFONTMANAGER);
+    ASSERT_TRUE(fonts);
+    const PMString family = fonts->GetDefaultFontFamily();
+    EXPECT_EQ(ApplyFontToRange(model.get(), 1, 3), 1);
+    InterfacePtr<IStringData> style = InEffect<IStringData>(2, kTextAttrFontStyleBoss);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->GetString().GetUTF8String(), fonts->GetDefaultStyleName(family).GetUTF8String());
+    InterfacePtr<IUIDData> applied = InEffect<IUIDData>(2, kTextAttrFontFamilyBoss);
+    ASSERT_TRUE(applied);
+    EXPECT_NE(applied->GetUID(), kInvalidUID);
+    // Only the range got the overrides.
+    InterfacePtr<IAttributeStrand> chars(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    ASSERT_TRUE(chars);
+    for (const int32_t index : {0, 4}) {
+        AttributeBossList overrides;
+        ASSERT_TRUE(chars->GetRunAttributes(index, &overrides, nullptr));
+        EXPECT_FALSE(overrides.ContainsClass(kTextAttrFontFamilyBoss)) << index;
+        EXPECT_FALSE(overrides.ContainsClass(kTextAttrFontStyleBoss)) << index;
+    }
+    // Through the frame as well; nothing for null.
+    EXPECT_EQ(ApplyFontToRange(InterfacePtr<IPMUnknown>(InstantiateAs<IPMUnknown>(frame, IID_IUNKNOWN)).get(), 4, 1), 1);
+    InterfacePtr<IUIDData> viaFrame = InEffect<IUIDData>(4, kTextAttrFontFamilyBoss);
+    ASSERT_TRUE(viaFrame);
+    EXPECT_EQ(viaFrame->GetUID(), applied->GetUID());
+    EXPECT_EQ(ApplyFontToRange(nullptr, 0, 1), 1);
 }
 
 // ---- keyword link names ------------------------------------------------------
