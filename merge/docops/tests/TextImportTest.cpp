@@ -14,6 +14,8 @@
 #include "IStringData.h"
 #include "TestHome.h"
 #include "TextTestSupport.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/import/LinkedTextFile.h"
 #include "docops/import/RangeImport.h"
 #include "docops/import/TaggedTextFileImport.h"
 #include "docops/import/TextImportFilters.h"
@@ -285,6 +287,60 @@ TEST_F(TaggedTextFile, EveryFileErrorShowsItsAlertClosesTheFileFreesTheBufferAnd
               -1);
     EXPECT_EQ(Alerts().size(), 1u);
     EXPECT_EQ(Utf8(), "keep me");
+}
+
+}  // namespace
+
+// ---- the linked text file ------------------------------------------------------------
+
+namespace {
+
+class LinkedTextFile : public TextImport {
+protected:
+    LinkedTextFile() { saved = AppPrefs().askOnPlaceFailure; }
+    ~LinkedTextFile() override { AppPrefs().askOnPlaceFailure = saved; }
+    int16_t Load(const std::string& name, int16_t locateOnly = 0) {
+        text = PMString();
+        return LoadLinkedTextFile(PMString(name.c_str(), PMString::kNoTranslate), doc.DB(), 1, locateOnly, nullptr,
+                                  nullptr, &ask, nullptr, nullptr, &abort, &text);
+    }
+    uint8_t saved;
+    int16_t ask = 1, abort = 0;
+    PMString text;
+};
+
+TEST_F(LinkedTextFile, FoundFilesAreReadAndOnlyPlainExistingLocalPathsAreFound) {
+    AppPrefs().askOnPlaceFailure = 0;
+    const std::string path = File("linked.txt", "linked text").string();
+    EXPECT_EQ(Load(path), 0);
+    EXPECT_EQ(text.GetUTF8String(), "linked text");
+    EXPECT_EQ(Load(path, 1), 0);
+    EXPECT_EQ(text.GetUTF8String(), "");  // located, not read
+    EXPECT_EQ(Load("file://" + path), 1);
+    EXPECT_EQ(Load("http://example.com/a.txt"), 1);
+    EXPECT_EQ(Load(hosttest::TestHome::Current().string()), 1);  // a folder
+    EXPECT_EQ(Load(path + std::string(1100, 'x')), 1);            // past 1,024 bytes
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+TEST_F(LinkedTextFile, AMissingFileIsAskedForWhenThePreferenceIsOn) {
+    AppPrefs().askOnPlaceFailure = 1;
+    const std::string missing = (hosttest::TestHome::Current() / "gone.txt").string();
+    const std::string chosen = File("chosen.txt", "chosen text").string();
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC1" } ] } ])");
+    EXPECT_EQ(Load(missing), 1);
+    EXPECT_EQ(abort, 1);
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9D16" } ] },
+                               { "choose": "open", "file": ")" + chosen + R"(" } ])");
+    EXPECT_EQ(Load(missing), 0);
+    EXPECT_EQ(text.GetUTF8String(), "chosen text");
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] } ])");
+    EXPECT_EQ(Load(missing), 1);
+    EXPECT_EQ(ask, 0);
+    // No Prompt holds: no further question.
+    EXPECT_EQ(Load(missing), 1);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
 }
 
 }  // namespace
