@@ -344,3 +344,20 @@ TEST_F(LinkedTextFile, AMissingFileIsAskedForWhenThePreferenceIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TaggedTextFile, TheMenuActionImportsTheChosenFileAndNothingWhenCancelled) {
+    const fs::path file = File("menu.kvt", "<B>menu<P>");
+    SetText(u"before");
+    hosttest::LoadUIScript(R"([ { "choose": "open", "cancel": true } ])");
+    ChooseAndImportTaggedText(model.get(), 1, 0, 0);
+    EXPECT_EQ(Utf8(), "before");
+    hosttest::LoadUIScript(R"([ { "choose": "open", "file": ")" + file.string() + R"(" } ])");
+    ChooseAndImportTaggedText(model.get(), 1, 0, 0);
+    EXPECT_EQ(Utf8(), "menu");
+    EXPECT_EQ(FontStyleAt(0), "Bold");
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+}  // namespace
