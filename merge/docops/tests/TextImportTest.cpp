@@ -361,3 +361,33 @@ TEST_F(TaggedTextFile, TheMenuActionImportsTheChosenFileAndNothingWhenCancelled)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextImport, AccentedTextComesThroughEveryMode) {
+    for (const int32_t mode : {int32_t{0}, int32_t{kImportModeTagged}, int32_t{kImportModeKvt}, int32_t{kImportModeAny}}) {
+        SCOPED_TRACE(mode);
+        SetText(u"Hello XXXXX world");
+        int32_t index = 6;
+        int16_t imported = 0;
+        int32_t count = 0;
+        ASSERT_EQ(ImportTaggedTextIntoRange(model.get(), &index, 5, PMString::FromUTF8("caf\u00e9 \u00fcber"), &imported,
+                                            &count, mode, nullptr),
+                  0);
+        const std::string expected = "Hello caf\u00e9 \u00fcber";
+        EXPECT_EQ(Utf8().substr(0, expected.size()), expected);
+    }
+    // A character Windows lacks, and curly quotes, inside a text with its
+    // own header.
+    SetText(u"Hello XXXXX world");
+    int32_t index = 6;
+    int16_t imported = 0;
+    int32_t count = 0;
+    ASSERT_EQ(ImportTaggedTextIntoRange(model.get(), &index, 5,
+                                        PMString::FromUTF8("<ASCII-WIN>\r\n\u201cpi \u03c0\u201d"), &imported, &count,
+                                        kImportModeAny, nullptr),
+              0);
+    EXPECT_EQ(Utf8(), "Hello \u201cpi \u03c0\u201d world");
+}
+
+}  // namespace
