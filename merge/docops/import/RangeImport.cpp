@@ -254,8 +254,11 @@ int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t len
 
 int16_t ImportTaggedTextIntoRange(ITextModel* story, int32_t* index, int32_t length, const PMString& text,
                                   int16_t* imported, int32_t* importedLength, int32_t mode, int32_t* modeUsed) {
-    return ImportBytesIntoRange(story, index, length, text.GetPlatformString(), imported, importedLength, mode,
-                                modeUsed);
+    // Plain text goes as UTF-8, which the text filter reads first, so that
+    // no character is lost to the platform encoding.
+    const bool plain = mode < kImportModeTagged || mode > kImportModeAny;
+    return ImportBytesIntoRange(story, index, length, plain ? text.GetUTF8String() : text.GetPlatformString(), imported,
+                                importedLength, mode, modeUsed);
 }
 
 int16_t ImportTextAutoDetect(ITextModel* story, int32_t index, int32_t length, const PMString& text,

@@ -388,6 +388,13 @@ TEST_F(TextImport, AccentedTextComesThroughEveryMode) {
                                         kImportModeAny, nullptr),
               0);
     EXPECT_EQ(Utf8(), "Hello \u201cpi \u03c0\u201d world");
+    // Plain text keeps what the platform encoding lacks.
+    SetText(u"Hello XXXXX world");
+    index = 6;
+    ASSERT_EQ(ImportTaggedTextIntoRange(model.get(), &index, 5, PMString::FromUTF8("\u65e5\u672c \u00e9"), &imported,
+                                        &count, 0, nullptr),
+              0);
+    EXPECT_EQ(Utf8(), "Hello \u65e5\u672c \u00e9 world");
 }
 
 }  // namespace
