@@ -251,6 +251,17 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
 // How far ahead the walk asks for the entries it will copy.
 constexpr int32_t kPrefetchDistance = 16;
 
+// Room for `count` bytes in a block writer: at once while its buffer has
+// it, else through the writer (which writes the buffer out first).
+inline uint8_t* Reserve(BufferedFile* writer, int32_t count, int16_t* status) {
+    if (*status == 0 && count >= 0 && writer->capacity - writer->held >= count) {
+        uint8_t* at = writer->buffer + writer->held;
+        writer->held += count;
+        return at;
+    }
+    return ReserveBufferedBytes(writer, count, kEngineBlockCopyWrite, status);
+}
+
 // Blocks 1 to 3 in one walk over the groups, each block through its own
 // writer placed at the block's offset; the record-number table is filled
 // by placement on the way.
@@ -262,15 +273,15 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
     for (int32_t g = 0; g < groupCount && status == 0; ++g) {
         const SortItem& first = items[groups[g].first];
         const int32_t end = g + 1 < groupCount ? groups[g + 1].first : count;
-        uint8_t head[8];
-        StoreInt32(head, groupAt);
-        StoreInt32(head + 4, 9 + first.keyLength);
-        status = WriteBufferedBytes(keyIndex, head, 8, kEngineBlockCopyWrite, status);
-        StoreInt32(head, descriptorAt);
-        StoreInt32(head + 4, groups[g].bytes);
-        status = WriteBufferedBytes(keyGroups, head, 8, kEngineBlockCopyWrite, status);
-        status = WriteBufferedBytes(keyGroups, EntryKey(first.entry), 1 + first.keyLength, kEngineBlockCopyWrite,
-                                    status);
+        uint8_t* index = Reserve(keyIndex, 8, &status);
+        if (!index) break;
+        StoreInt32(index, groupAt);
+        StoreInt32(index + 4, 9 + first.keyLength);
+        uint8_t* group = Reserve(keyGroups, 9 + first.keyLength, &status);
+        if (!group) break;
+        StoreInt32(group, descriptorAt);
+        StoreInt32(group + 4, groups[g].bytes);
+        std::memcpy(group + 8, EntryKey(first.entry), 1 + first.keyLength);
         groupAt += 9 + first.keyLength;
         int32_t offset = 0;
         for (int32_t i = groups[g].first; i < end && status == 0; ++i) {
@@ -283,7 +294,7 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
             const SortItem& item = items[i];
             const uint8_t* entry = item.entry;
             const int32_t length = item.descriptorLength;
-            uint8_t* to = ReserveBufferedBytes(descriptors, length, kEngineBlockCopyWrite, &status);
+            uint8_t* to = Reserve(descriptors, length, &status);
             if (!to) break;
             std::memcpy(to, entry, 20);
             StoreInt32(to, length);
