@@ -278,9 +278,13 @@ void MakeNumberPlaces(FileDataSource* source) {
     source->numberPlaceCount = records;
 }
 
+// Bytes of the data file brought in ahead of the records read in order.
+constexpr int64_t kDataAhead = 1 << 20;
+
 // Reading in order with the places table: the descriptors and keys a few
-// numbers ahead are fetched, and the record bytes of those nearer.
-void FetchAheadByPlace(const FileDataSource* source, int64_t number) {
+// numbers ahead are fetched, and the record bytes of those nearer; the
+// data file's pages (read in order too) a stretch ahead, a byte of each.
+void FetchAheadByPlace(FileDataSource* source, int64_t number) {
     const int32_t count = source->numberPlaceCount;
     if (number + 16 < count) {
         const NumberPlace& place = source->numberPlaces[number + 16];
@@ -304,6 +308,12 @@ void FetchAheadByPlace(const FileDataSource* source, int64_t number) {
                 const uint8_t* record = data.buffer + (offset - data.windowStart);
                 Touch(record);
                 for (int64_t at = 64; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
+                if (offset + kDataAhead / 2 > source->dataFetchedTo) {
+                    int64_t at = std::max(source->dataFetchedTo, offset);
+                    const int64_t end = std::min<int64_t>(offset + kDataAhead, data.windowEnd);
+                    for (; at < end; at += 4096) Touch(data.buffer + (at - data.windowStart));
+                    source->dataFetchedTo = end;
+                }
             }
         }
     }

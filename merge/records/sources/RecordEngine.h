@@ -197,6 +197,7 @@ struct FileDataSource {
     struct NumberPlace* numberPlaces;
     int32_t numberPlaceCount;
     int32_t readsInOrder;  // lookups by number in a row, each the one after the last
+    int64_t dataFetchedTo;  // the data file's pages before this were brought in for them
     uint8_t numberPlacesTried;
 };
 
