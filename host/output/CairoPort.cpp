@@ -226,7 +226,7 @@ bool CairoPort::DrawImage(const std::string& file, const PMRect& dest, std::stri
     return true;
 }
 
-bool CairoPort::DrawPlacedFile(const std::string& file, bool, const PMRect&, std::string* error) {
+bool CairoPort::DrawPlacedFile(const std::string& file, bool, int32_t, int32_t, const PMRect&, std::string* error) {
     if (error) *error = "the placed file \"" + file + "\" is not drawn in a raster";
     return false;
 }

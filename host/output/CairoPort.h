@@ -38,7 +38,8 @@ public:
     void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
                     std::size_t count, std::u16string_view text) override;
     bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) override;
-    bool DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) override;
+    bool DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                        std::string* error) override;
 
 private:
     void SetColor(const PortColor& c);
