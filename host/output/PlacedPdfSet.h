@@ -20,6 +20,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "HostExport.h"
 #include "PMRect.h"
@@ -83,6 +84,10 @@ private:
 
 // Runs Ghostscript on `eps` to write `pdf`; false with `error` when it is
 // not there, fails or runs out of time.
+// Runs Ghostscript (-q -dSAFER -dBATCH -dNOPAUSE, then `options`) with the
+// same care; false with `error` as for ConvertEpsToPdf.
+HOST_API bool RunGhostscript(const std::string& ghostscript, const std::vector<std::string>& options, int seconds,
+                             std::string* error);
 HOST_API bool ConvertEpsToPdf(const std::string& ghostscript, const std::string& eps, const std::string& pdf,
                               int seconds, std::string* error);
 

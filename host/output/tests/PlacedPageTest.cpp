@@ -11,6 +11,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <cairo.h>
+
+#include "CairoPort.h"
 #include "Database.h"
 #include "DocumentFile.h"
 #include "OutputTestSupport.h"
@@ -208,3 +211,86 @@ TEST(PlacedPages, AHostDocumentThatPlacesItselfIsDrawnOnceWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Page 1 of `doc` drawn by the walk through the cairo port at 72 ppi on
+// white; answers the renderer's warnings.
+std::vector<std::string> Raster(const UIDRef& doc, int width, int height, std::vector<uint32_t>* pixels,
+                                const std::string& ghostscript = "gs") {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    std::vector<std::string> warnings;
+    {
+        host::CairoPort port(cr);
+        port.SetGhostscript(ghostscript, 60);
+        host::PageRenderer renderer(doc.GetDataBase(), &port);
+        EXPECT_TRUE(renderer.RenderPage(host::layout::DocumentPages(doc.GetDataBase()).front()));
+        warnings = renderer.Warnings();
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    pixels->assign(std::size_t(width) * std::size_t(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            (*pixels)[std::size_t(y * width + x)] =
+                reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + y * stride)[x] & 0xFFFFFF;
+    cairo_surface_destroy(surface);
+    return warnings;
+}
+
+// One frame at 0,0 of `width` x `height` showing `file` (page and crop code
+// for a PDF).
+std::string OneFrame(const std::string& type, const std::string& file, int width, int height, int page = 1,
+                     int crop = 3) {
+    const std::string bounds = "[0, 0, " + std::to_string(width) + ", " + std::to_string(height) + "]";
+    std::string item = R"({"type": ")" + type + R"(", "bounds": )" + bounds + R"(, "file": ")" + file + "\"";
+    if (type == "pdf") item += R"(, "page": )" + std::to_string(page) + R"(, "cropCode": )" + std::to_string(crop);
+    return R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}], "spreads": [{"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "graphic", "bounds": )" +
+           bounds + R"(, "items": [)" + item + "}]}]}]}";
+}
+
+}  // namespace
+
+TEST(PlacedPages, TheRasterPortDrawsAPlacedPdfPageCutToItsBoxAndEpsThroughGhostscript) {
+    TestHost host(NoPlugIns());
+    // Page 2's red square fills user space 20..120 x 30..130: its trim box
+    // starts at 20,30, its media box at 0,0.
+    const struct {
+        int crop, width, height;
+        int redX, redY, whiteX, whiteY;
+    } cases[] = {
+        {4, 360, 240, 50, 190, 200, 50},  // trim: the square at 0..100 x 140..240
+        {6, 400, 300, 70, 220, 10, 290},  // media: the square at 20..120 x 170..270
+    };
+    for (const auto& c : cases) {
+        const UIDRef doc = OpenDescription(OneFrame("pdf", Fixture("three-pages.pdf"), c.width, c.height, 2, c.crop));
+        ASSERT_TRUE(doc.GetDataBase());
+        std::vector<uint32_t> pixels;
+        const std::vector<std::string> warnings = Raster(doc, 612, 792, &pixels);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_EQ(pixels[std::size_t(c.redY * 612 + c.redX)], 0xFF0000u) << "crop code " << c.crop;
+        EXPECT_EQ(pixels[std::size_t(c.whiteY * 612 + c.whiteX)], 0xFFFFFFu) << "crop code " << c.crop;
+        // Outside the frame nothing is drawn.
+        EXPECT_EQ(pixels[std::size_t((c.height + 5) * 612 + 5)], 0xFFFFFFu);
+    }
+    // The EPS's words are dark pixels inside its 160 x 40 box; without
+    // Ghostscript the stand-in grey box and one warning.
+    const UIDRef doc = OpenDescription(OneFrame("eps", Fixture("placed.eps"), 160, 40));
+    ASSERT_TRUE(doc.GetDataBase());
+    std::vector<uint32_t> pixels;
+    std::vector<std::string> warnings = Raster(doc, 200, 60, &pixels);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) dark += (pixels[std::size_t(y * 200 + x)] & 0xFF) < 0x60;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(pixels[std::size_t(2 * 200 + 150)], 0xFFFFFFu);  // above the words: the EPS's own white
+    warnings = Raster(doc, 200, 60, &pixels, "/nonexistent/gs");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Ghostscript (\"/nonexistent/gs\") is not available"), std::string::npos) << warnings[0];
+    EXPECT_EQ(pixels[std::size_t(20 * 200 + 80)], 0x808080u);
+}
