@@ -371,8 +371,12 @@ bool PageRenderer::DrawDocumentPage(UID item, const std::string& path, const PMR
     const std::string key = "document " + file.string() + " " + std::to_string(size) + " " + std::to_string(time) +
                             " " + std::to_string(index);
     if (port_->ShowGroup(key, dest)) return true;
-    if (std::find(placing_->begin(), placing_->end(), file.string()) != placing_->end() || placing_->size() >= 8) {
+    if (std::find(placing_->begin(), placing_->end(), file.string()) != placing_->end()) {
         *error = "the document \"" + path + "\" places itself and is shown once";
+        return false;
+    }
+    if (placing_->size() >= 8) {
+        *error = "the document \"" + path + "\" is placed too deeply inside other placed documents to be shown";
         return false;
     }
     Database document;
