@@ -294,3 +294,53 @@ TEST(PlacedPages, TheRasterPortDrawsAPlacedPdfPageCutToItsBoxAndEpsThroughGhosts
     EXPECT_NE(warnings[0].find("Ghostscript (\"/nonexistent/gs\") is not available"), std::string::npos) << warnings[0];
     EXPECT_EQ(pixels[std::size_t(20 * 200 + 80)], 0x808080u);
 }
+
+namespace {
+
+// Page 1 of a PDF file rendered by pdftoppm at 72 ppi, as 0xRRGGBB pixels.
+bool PopplerPixels(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels) {
+    std::string ppm;
+    if (RunTool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", path}, &ppm) != 0) return false;
+    std::istringstream in(ppm);
+    std::string magic;
+    int max = 0;
+    in >> magic >> *width >> *height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return false;
+    const std::size_t at = std::size_t(in.tellg());
+    if (ppm.size() < at + std::size_t(*width) * std::size_t(*height) * 3) return false;
+    pixels->resize(std::size_t(*width) * std::size_t(*height));
+    for (std::size_t i = 0; i < pixels->size(); ++i)
+        (*pixels)[i] = uint32_t(uint8_t(ppm[at + i * 3])) << 16 | uint32_t(uint8_t(ppm[at + i * 3 + 1])) << 8 |
+                       uint8_t(ppm[at + i * 3 + 2]);
+    return true;
+}
+
+}  // namespace
+
+TEST(PlacedPages, ATurnedPageShowsTurnedInBothPortsCutToItsBox) {
+    TestHost host(NoPlugIns());
+    // The file's page is turned a quarter clockwise: its trim box shows as
+    // 240 x 360 with the red square in its top left corner.
+    const UIDRef doc = OpenDescription(OneFrame("pdf", Fixture("rotated.pdf"), 240, 360, 1, 4));
+    ASSERT_TRUE(doc.GetDataBase());
+    const std::string path = TempPath("placed-rotated.pdf");
+    std::vector<std::string> warnings = RenderAll(doc, path);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(Words(PdfText(path)), (std::vector<std::string>{"Second", "page", "words"}));
+    const Forms forms = FormsOf(path);
+    ASSERT_EQ(forms.pages.size(), 1u);
+    EXPECT_EQ(forms.pages[0], (std::vector<Box>{{20, 30, 380, 270}}));
+    int width = 0, height = 0;
+    std::vector<uint32_t> pdfPixels, rasterPixels;
+    ASSERT_TRUE(PopplerPixels(path, &width, &height, &pdfPixels));
+    ASSERT_EQ(width, 612);
+    warnings = Raster(doc, 612, 792, &rasterPixels);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    for (const std::vector<uint32_t>* pixels : {&pdfPixels, &rasterPixels}) {
+        EXPECT_EQ((*pixels)[50 * 612 + 50], 0xFF0000u);
+        EXPECT_EQ((*pixels)[50 * 612 + 150], 0xFFFFFFu);
+        EXPECT_EQ((*pixels)[300 * 612 + 200], 0xFFFFFFu);
+    }
+}
