@@ -344,3 +344,23 @@ TEST(PlacedPages, ATurnedPageShowsTurnedInBothPortsCutToItsBox) {
         EXPECT_EQ((*pixels)[300 * 612 + 200], 0xFFFFFFu);
     }
 }
+
+TEST(PlacedPages, TheRasterPortDrawsAPlacedHostDocumentPageByTheWalk) {
+    TestHost host(NoPlugIns());
+    const std::string placed = TempPath("raster-host-document.indd");
+    SaveTwoPageDocument(placed);
+    // Page 2 (300 x 200, a black band along its bottom quarter) in a 150 x
+    // 100 frame.
+    const UIDRef doc = OpenDescription(OneFrame("pdf", placed, 150, 100, 2, 3));
+    ASSERT_TRUE(doc.GetDataBase());
+    std::vector<uint32_t> pixels;
+    const std::vector<std::string> warnings = Raster(doc, 200, 150, &pixels);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(pixels[90 * 200 + 75], 0x000000u);   // the band
+    EXPECT_EQ(pixels[50 * 200 + 75], 0xFFFFFFu);   // above it
+    EXPECT_EQ(pixels[120 * 200 + 75], 0xFFFFFFu);  // below the frame
+    int dark = 0;  // the page's words near its top
+    for (int y = 8; y < 20; ++y)
+        for (int x = 10; x < 140; ++x) dark += (pixels[std::size_t(y * 200 + x)] & 0xFF) < 0x80;
+    EXPECT_GT(dark, 10);
+}
