@@ -4,6 +4,7 @@
 
 #include "CAlert.h"
 #include "DriverBuild.h"
+#include "DriverState.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
@@ -24,7 +25,8 @@ void LogToMerge(const std::string& utf8) {
     args.param[0] = const_cast<char*>(utf8.data());
     args.param[1] = &length;
     ModuleCallBlock block{kModulePresetNotHandled, 1214, &reply, &args};
-    CallModule(kCodeCorvane, 0, &block);
+    reply.senderCode = kDriverBuild.moduleCode;
+    GetDriverSender()(kCodeCorvane, &block);
 }
 
 }  // namespace
