@@ -1,6 +1,8 @@
 #include "DriverDispatcher.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -166,7 +168,43 @@ void SetOptimizedPSOptions(ModuleCallBlock* block) {
     if (ReadArg(block, 10, &value) && value >= 1 && value <= 3) p.opsOptimizeMode = value;
 }
 
-void SetPPMLOptions(ModuleCallBlock* block) { CommonSettings(block, true); }
+// "<number> pts", the way the dialog shows a size; never locale-dependent.
+void PutPoints(uint8_t* fixedField, uint8_t* textField, double points) {
+    const int32_t fixed = static_cast<int32_t>(std::lround(points * 65536.0));
+    std::memcpy(fixedField, &fixed, 4);
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, points, std::chars_format::general, 6).ptr;
+    CopyCStrToPStr(textField, (std::string(number, end) + " pts").c_str());
+}
+
+// The paper choice and its translated name.
+void SetPaperItem(uint8_t* prefs, int32_t item) {
+    std::memcpy(prefs + 348, &item, 4);  // ppmlPageSize
+    const std::string key = DriverKey(("PPMLDialogSetupPanelPaperSelectionSizePopupItem" + std::to_string(item)).c_str());
+    CopyCStrToPStr(prefs + 352, PMString(key.c_str(), PMString::kTranslateDuringCall).GetPlatformString().c_str());
+}
+
+void SetPPMLOptions(ModuleCallBlock* block) {
+    CommonSettings(block, true);
+    // Offsets below are of the whole block; the PPML settings start at 348.
+    uint8_t* prefs = reinterpret_cast<uint8_t*>(&DriverPrefs());
+    double width = 0, height = 0, bleed = 0;
+    const bool sizes = ReadArg(block, 4, &width) && ReadArg(block, 5, &height) && ReadArg(block, 6, &bleed);
+    if (sizes && std::isfinite(width) && std::isfinite(height) && std::isfinite(bleed)) {
+        PutPoints(prefs + 1388, prefs + 1392, bleed);  // ppmlBleed
+        if (std::fabs(width) < 1e-8 || std::fabs(height) < 1e-8) {
+            PutPoints(prefs + 868, prefs + 872, 0);
+            PutPoints(prefs + 608, prefs + 612, 0);
+            SetPaperItem(prefs, std::fabs(bleed) < 1e-8 ? 1 : 2);
+        } else {
+            PutPoints(prefs + 868, prefs + 872, width);
+            PutPoints(prefs + 608, prefs + 612, height);
+            SetPaperItem(prefs, 18);
+        }
+    }
+    int32_t choice = 0;
+    if (ReadArg(block, 19, &choice)) SetFlattenerPreset(prefs + 2700, choice);  // ppmlFlattenerPreset
+}
 
 void SaveAfterClient(ModuleCallBlock* block) {
     SaveDriverPrefs(DriverPrefsPath());

@@ -349,3 +349,38 @@ TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
     EXPECT_EQ(HeldDrawHandler(), nullptr);
     EXPECT_EQ(Driver().ownCode, 0u);
 }
+
+TEST_F(DriverBus, PPMLSizesTable) {
+    struct Case {
+        int row;
+        double width, height, bleed;
+        int32_t item;
+        const char* widthText;
+        const char* bleedText;
+    } cases[] = {
+        {1, 0, 792, 0, 1, "0 pts", "0 pts"},
+        {2, 0, 792, 9, 2, "0 pts", "9 pts"},
+        {3, 612, 0, 4.5, 2, "0 pts", "4.5 pts"},
+        {4, 612, 792, 9, 18, "612 pts", "9 pts"},
+    };
+    for (const Case& c : cases) {
+        ModuleArgsRecord args{};
+        double w = c.width, h = c.height, b = c.bleed;
+        args.param[3] = &w;
+        args.param[4] = &h;
+        args.param[5] = &b;
+        int16_t status = 1;
+        EXPECT_EQ(Send(1215, &status, &args), 0);
+        EXPECT_EQ(status, 0);
+        const uint8_t* prefs = reinterpret_cast<const uint8_t*>(&DriverPrefs());
+        int32_t item = 0, widthFixed = -1;
+        std::memcpy(&item, prefs + 348, 4);
+        std::memcpy(&widthFixed, prefs + 868, 4);
+        EXPECT_EQ(item, c.item) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 872), c.widthText) << "row " << c.row;
+        EXPECT_EQ(widthFixed, static_cast<int32_t>(c.item == 18 ? c.width * 65536 : 0)) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 1392), c.bleedText) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 352), c.item == 1 ? "Document Size" : c.item == 2 ? "Document Size + Bleed" : "Custom:")
+            << "row " << c.row;
+    }
+}
