@@ -65,3 +65,34 @@ int16_t ShowDriverAlert(const unsigned char* text, int16_t kind, const DriverAle
     if (sinks.log) sinks.log(message.GetUTF8String());
     return answer;
 }
+
+bool AskYesNoDriverAlert(const unsigned char* text) {
+    PMString message;
+    if (text) message.SetPlatformString(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    message.SetTranslatable(false);
+    return CAlert::ModalAlert(message, PMString("Yes", PMString::kNoTranslate), PMString("No", PMString::kNoTranslate),
+                              PMString(), 1, CAlert::kStopIcon) == 1;
+}
+
+bool AskYesNoWithParams(const unsigned char* templ, const unsigned char* p1, const unsigned char* p2,
+                        const unsigned char* p3) {
+    unsigned char text[256] = {0};
+    const unsigned char* params[3] = {p1, p2, p3};
+    const int32_t length = templ ? templ[0] : 0;
+    auto append = [&text](const unsigned char* bytes, int32_t n) {
+        const int32_t room = 255 - text[0];
+        if (n > room) n = room;
+        std::memcpy(text + 1 + text[0], bytes, static_cast<size_t>(n));
+        text[0] = static_cast<unsigned char>(text[0] + n);
+    };
+    for (int32_t i = 1; i <= length; ++i) {
+        if (templ[i] != '^') {
+            append(templ + i, 1);
+            continue;
+        }
+        if (i == length) break;
+        const unsigned char next = templ[++i];
+        if (next >= '1' && next <= '3' && params[next - '1']) append(params[next - '1'] + 1, params[next - '1'][0]);
+    }
+    return AskYesNoDriverAlert(text);
+}

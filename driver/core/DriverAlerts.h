@@ -35,3 +35,12 @@ void ResetDriverAlertSinks();
 
 // `text` is a PStr255 in the platform encoding.
 int16_t ShowDriverAlert(const unsigned char* text, int16_t kind, const DriverAlertJob& job);
+
+// Yes/No questions, always shown; true for "Yes". `text` is a PStr255 shown
+// as it stands (icon 1).
+bool AskYesNoDriverAlert(const unsigned char* text);
+// The template with "^1".."^3" replaced by the parameters; a placeholder
+// without its parameter, and "^" before any other character, are dropped
+// together with that character.
+bool AskYesNoWithParams(const unsigned char* templ, const unsigned char* p1, const unsigned char* p2,
+                        const unsigned char* p3);

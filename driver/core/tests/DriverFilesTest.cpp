@@ -164,6 +164,12 @@ TEST(DriverFiles, TestFolderWritable) {
     EXPECT_FALSE(fs::exists(dir / "KVTTestFile.txt"));
     EXPECT_FALSE(TestFolderWritable((dir / "missing").string(), &error));
     EXPECT_EQ(error, ENOENT);
+    // A leftover test "file" that cannot be deleted: false, and nothing is created.
+    fs::create_directories(dir / "KVTTestFile.txt" / "inside");
+    EXPECT_FALSE(TestFolderWritable(dir.string(), &error));
+    EXPECT_NE(error, 0);
+    EXPECT_TRUE(fs::exists(dir / "KVTTestFile.txt" / "inside"));
+    fs::remove_all(dir / "KVTTestFile.txt");
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     ::chmod(dir.c_str(), 0555);
     EXPECT_FALSE(TestFolderWritable(dir.string(), &error));

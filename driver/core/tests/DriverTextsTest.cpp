@@ -7,6 +7,7 @@
 #include "DriverBuild.h"
 #include "DriverTestSupport.h"
 #include "DriverTexts.h"
+#include "UIRecord.h"
 
 using drivertest::SetP;
 using drivertest::Str;
@@ -170,4 +171,17 @@ TEST_F(DriverAlert, ShowsOnlyForInteractiveJobsAndAlwaysLogs) {
         ASSERT_EQ(logged.size(), 1u) << "row " << c.row;
         EXPECT_EQ(logged[0], "Stop?");
     }
+}
+
+TEST(DriverQuestions, AskYesNoWithParamsFillsAndDrops) {
+    hosttest::TestHost host(drivertest::LinkedPDFDriver());
+    PStr255 templ, one, three;
+    SetP(templ, "Replace ^1 by ^2 in ^3?^x");
+    SetP(one, "A");
+    SetP(three, "C");
+    EXPECT_TRUE(AskYesNoWithParams(templ, one, nullptr, three));  // unscripted: the default, "Yes"
+    const auto alerts = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back().text, "Replace A by  in C?");
+    EXPECT_EQ(alerts.back().buttons, (std::vector<std::string>{"Yes", "No"}));
 }
