@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -180,4 +181,13 @@ TEST(DriverFiles, TestFolderWritable) {
 TEST(DriverFiles, SamePathIgnoresOneTrailingSeparator) {
     EXPECT_TRUE(SamePath("/a/b/", "/a/b"));
     EXPECT_FALSE(SamePath("/a/B", "/a/b"));
+}
+
+TEST(DriverFiles, JobMemoryIsCappedAtEightMiB) {
+    std::size_t size = 0;
+    unsigned char* block = AllocateJobMemory(&size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(size, 100000u);
+    EXPECT_LE(size, 8u << 20);
+    std::free(block);
 }
