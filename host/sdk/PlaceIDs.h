@@ -86,3 +86,15 @@ inline constexpr ImplementationID kSetClippingPathCmdImpl{0x7F3242};
 inline constexpr ImplementationID kClippingPathGeneratorImpl{0x7F3243};
 inline constexpr ImplementationID kPathOffsetterImpl{0x7F3244};
 inline constexpr ImplementationID kUseClippingPathCmdImpl{0x7F3245};
+
+// Clipboard data and paste-into.
+inline constexpr ClassID kClipboardDataBoss{0x7F3205};
+inline constexpr PMIID IID_ICLIPBOARDDATA{0x7F3283};
+inline constexpr PMIID IID_ICLIPBOARDITEMLIST{3843};
+inline constexpr ImplementationID kClipboardDataImpl{0x7F3246};
+inline constexpr ClassID kDeleteContentCmdBoss{5903};
+inline constexpr PMIID IID_IPATHUTILS{11312};
+inline constexpr PMIID IID_IPASTEINTOCHECK{11338};
+inline constexpr ImplementationID kPathUtilsImpl{0x7F3247};
+inline constexpr ImplementationID kPasteIntoCheckImpl{0x7F3248};
+inline constexpr ImplementationID kDeleteContentCmdImpl{0x7F3249};
