@@ -9,11 +9,17 @@
 // - IsLinePathClass answers 1 for the classes that enclose no area
 //   (kLinePath, kNoPath), so that nothing can be pasted or placed into
 //   them, else 0.
+// - GetFrameOutline: the path of the frame that holds `content`, in the
+//   content's inner coordinates (what a clipping path along the frame's
+//   edge is made of); false, `out` emptied, when `content` has no frame or
+//   its matrix cannot be inverted.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "PlaceIDs.h"
 #include "UIDRef.h"
 
@@ -24,4 +30,5 @@ public:
 
     virtual int32_t ClassifyPath(const UIDRef& item) const = 0;
     virtual int32_t IsLinePathClass(int32_t pathClass) const = 0;
+    virtual bool GetFrameOutline(const UIDRef& content, std::vector<PMPoint>* out) const = 0;
 };

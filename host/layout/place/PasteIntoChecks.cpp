@@ -38,6 +38,18 @@ public:
     int32_t IsLinePathClass(int32_t pathClass) const override {
         return pathClass == kLinePath || pathClass == kNoPath ? 1 : 0;
     }
+    bool GetFrameOutline(const UIDRef& content, std::vector<PMPoint>* out) const override {
+        if (!out) return false;
+        out->clear();
+        IDataBase* db = content.GetDataBase();
+        if (!db || !db->IsValidUID(content.GetUID())) return false;
+        const UID frame = layout::Parent(db, content.GetUID());
+        layout::Held<layout::ItemGeometryImpl> geometry(db, frame, IID_IGEOMETRY);
+        PMMatrix toContent = layout::InnerToParent(db, content.GetUID());
+        if (!geometry || db->GetClass(frame) != kSplineItemBoss || !toContent.Invert()) return false;
+        for (const PMPoint& p : geometry->Path()) out->push_back(toContent.TransformPoint(p));
+        return true;
+    }
 };
 
 class PasteIntoCheck : public CPMUnknown<IPasteIntoCheck> {

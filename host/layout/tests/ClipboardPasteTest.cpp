@@ -227,6 +227,21 @@ TEST_F(ClipboardPaste, ThePathUtilityClassifiesFramePathsAndOnlyAreasTakeAPaste)
         EXPECT_EQ(paths->IsLinePathClass(cls), row.isLine);
     }
 
+    // A frame's outline in its content's coordinates: the content moved by
+    // (10, 20) and scaled by 2 sees the frame's corner (0, 0) at (-5, -10).
+    const UIDRef outer = Frame(PMRect(0, 0, 100, 50));
+    const UID content = Place(outer, "picture.png");
+    host::layout::SetMatrix(DB(), content, PMMatrix(2, 0, 0, 2, 10, 20));
+    std::vector<PMPoint> outline;
+    ASSERT_TRUE(paths->GetFrameOutline(UIDRef(DB(), content), &outline));
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_NEAR(outline[0].X(), -5, 1e-9);
+    EXPECT_NEAR(outline[0].Y(), -10, 1e-9);
+    EXPECT_NEAR(outline[2].X(), 45, 1e-9);
+    EXPECT_NEAR(outline[2].Y(), 15, 1e-9);
+    EXPECT_FALSE(paths->GetFrameOutline(outer, &outline));
+    EXPECT_TRUE(outline.empty());
+
     // The frame's own check: a picture yes, another frame's content no, and
     // nothing while the frame is locked.
     InterfacePtr<IClipboardData> scrap = Scrap("picture.png");
