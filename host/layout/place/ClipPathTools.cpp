@@ -55,7 +55,18 @@ double SignedArea(const std::vector<PMPoint>& p) {
 
 // One closed polygon offset with mitred corners; empty when it vanishes or
 // turns inside out.
-std::vector<PMPoint> OffsetPolygon(const std::vector<PMPoint>& p, double d) {
+std::vector<PMPoint> OffsetPolygon(const std::vector<PMPoint>& given, double d) {
+    // A repeated point (the closing one among them) makes no edge.
+    std::vector<PMPoint> p;
+    for (const PMPoint& q : given) {
+        if (p.empty() || std::fabs(q.X() - p.back().X()) > 1e-9 || std::fabs(q.Y() - p.back().Y()) > 1e-9) {
+            p.push_back(q);
+        }
+    }
+    while (p.size() > 1 && std::fabs(p.front().X() - p.back().X()) <= 1e-9 &&
+           std::fabs(p.front().Y() - p.back().Y()) <= 1e-9) {
+        p.pop_back();
+    }
     const std::size_t n = p.size();
     const double area = SignedArea(p);
     if (n < 3 || std::fabs(area) < 1e-12) return {};

@@ -119,6 +119,12 @@ TEST_F(PlaceTest, TheOffsetterMovesClosedSubpathsAndDropsThoseAnInsetEats) {
         // The other winding moves the same way.
         {__LINE__, {PMPoint(0, 0), PMPoint(0, 50), PMPoint(100, 50), PMPoint(100, 0)}, true, -10,
          {PMPoint(10, 10), PMPoint(10, 40), PMPoint(90, 40), PMPoint(90, 10)}},
+        // Repeated points, the closing one among them, make no edge.
+        {__LINE__, {PMPoint(0, 0), PMPoint(100, 0), PMPoint(100, 0), PMPoint(100, 50), PMPoint(0, 50), PMPoint(0, 0)},
+         true, -10, Rect(10, 10, 90, 40)},
+        // A triangle's corners are mitred: each side moves 1 inwards.
+        {__LINE__, {PMPoint(0, 0), PMPoint(40, 0), PMPoint(0, 30)}, true, -1,
+         {PMPoint(1, 1), PMPoint(37, 1), PMPoint(1, 28)}},
         {__LINE__, Rect(0, 0, 100, 50), true, -25, {}},
         {__LINE__, Rect(0, 0, 100, 50), true, -30, {}},
         {__LINE__, Rect(0, 0, 100, 50), false, -10, Rect(0, 0, 100, 50)},
