@@ -7,7 +7,9 @@
 // - Change a placed item's clipping path only through
 //   kSetClippingPathCmdBoss, so that it undoes; the setters below are for
 //   the command's own data and for the generator and the offsetter.
-// - GetPath answers an empty list for an index out of range.
+// - GetPath answers an empty list for an index out of range. AddPath keeps
+//   at most 4,096 subpaths of at most 1,048,576 points each and ignores
+//   what goes beyond.
 // - Generation flags (keys kPathGenFlagBoundsKey 102 and
 //   kPathGenFlagInvertFreeKey 103) are what the generator that made the path
 //   says of it: 102 = 1 the path follows the picture's bounds, not its
