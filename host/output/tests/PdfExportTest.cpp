@@ -1,0 +1,237 @@
+// The PDF export command: page lists in list order with repeats, set-up
+// providers called before each page with the page rendered from the
+// document as it stands after the call, cancel from the progress bar, the
+// document-part tree, and the draw-event dispatcher at the walk's points.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include "CairoPort.h"
+#include "CmdUtils.h"
+#include "DrawEventDispatcher.h"
+#include "IStoryList.h"
+#include "ITextModelCmds.h"
+#include "OutputTestSupport.h"
+#include "PageRenderer.h"
+#include "PdfExportCommand.h"
+#include "RangeProgressBar.h"
+#include "WideString.h"
+
+using namespace outputtest;
+using hosttest::TestHost;
+using host::pdf::PdfExportCommand;
+
+namespace {
+
+const char* kTwoPages = R"({"format": "corvane-layout", "version": 1,
+  "swatches": [{"name": "First", "cmyk": [10, 20, 30, 40]}],
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Original greeting words", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "bounds": [36, 200, 200, 300], "fill": "First"},
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400], "stroke": "First",
+     "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]}]},
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Second page", "font": "Nimbus Sans"}]}]}}]}]})";
+
+// A set-up provider that records its events and answers through `answer`.
+class TestProvider : public IPDFExportSetupProvider {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    int32_t HandleExportEvent(IPDFExport* exporter, int32_t kind, int32_t index) override {
+        events.emplace_back(kind, index);
+        if (kind == kPDFExportEndEvent) writtenAtEnd = exporter->PagesWritten();
+        return answer ? answer(exporter, kind, index) : 1;
+    }
+    std::vector<std::pair<int32_t, int32_t>> events;
+    std::function<int32_t(IPDFExport*, int32_t, int32_t)> answer;
+    int32_t writtenAtEnd = -1;
+};
+
+// A draw handler that records (event, item, flags) and answers through `answer`.
+class TestHandler : public IDrwEvtHandler {
+public:
+    int32_t HandleDrawEvent(int32_t event, const DrawEventData& data) override {
+        seen.push_back({event, data.item.GetUID(), data.flags, data.item.GetDataBase() != nullptr});
+        return answer ? answer(event, data) : 0;
+    }
+    struct Seen {
+        int32_t event;
+        UID item;
+        int32_t flags;
+        bool hasDatabase;
+    };
+    std::vector<Seen> seen;
+    std::function<int32_t(int32_t, const DrawEventData&)> answer;
+};
+
+class PdfExport : public ::testing::Test {
+protected:
+    TestHost host{NoPlugIns()};
+    UIDRef doc = OpenDescription(kTwoPages);
+    IDataBase* DB() { return doc.GetDataBase(); }
+
+    PDFExportSettings Uncompressed() {
+        PDFExportSettings settings = SessionPDFExportSettings();
+        settings.compress = false;
+        return settings;
+    }
+    std::vector<UID> PageItems(int page) {
+        const UID p = host::layout::DocumentPages(DB()).at(std::size_t(page));
+        return host::layout::SpreadItems(DB(), host::layout::SpreadOf(DB(), p));
+    }
+    UIDRef Story() {
+        InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc));
+        return UIDRef(DB(), stories->GetNthStoryUID(0));
+    }
+    int32_t Export(PdfExportCommand& cmd, const std::string& path, std::vector<int32_t> list) {
+        cmd.SetOutputFile(path);
+        cmd.SetPageList(std::move(list));
+        const int32_t code = cmd.Run();
+        ClearGlobalErrorCode();
+        return code;
+    }
+    std::vector<std::string> PageWords(const std::string& path, int pages) {
+        std::vector<std::string> out;
+        for (int p = 1; p <= pages; ++p) {
+            std::string joined;
+            for (const std::string& w : Words(PdfText(path, p, p))) joined += (joined.empty() ? "" : " ") + w;
+            out.push_back(joined);
+        }
+        return out;
+    }
+    int PageCount(const std::string& path) {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        return int(pdf.getAllPages().size());
+    }
+};
+
+TEST_F(PdfExport, EachPageIsRenderedAfterItsEventFromTheDocumentAsItStandsThen) {
+    ASSERT_TRUE(DB());
+    const UIDRef story = Story();
+    ICommandSequence* seq = nullptr;
+    int32_t lastEvent = -1;
+    TestProvider provider;
+    provider.answer = [&](IPDFExport* exporter, int32_t kind, int32_t index) {
+        EXPECT_EQ(exporter->GetDocument(), doc);
+        if (seq) CmdUtils::AbortCommandSequence(seq);
+        seq = nullptr;
+        if (kind != kPDFExportPageEvent) return 1;
+        lastEvent = index;
+        seq = CmdUtils::BeginAbortableCmdSeq();
+        InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(story));
+        const std::u16string text = u"Record" + std::u16string(1, char16_t(u'A' + index));
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(text))));
+        EXPECT_EQ(CmdUtils::ProcessCommand(replace), 0);
+        return 1;
+    };
+    // Every drawn item belongs to the page of the last event: nothing of a
+    // page is drawn before its event.
+    TestHandler handler;
+    std::vector<int32_t> drawnUnder;
+    handler.answer = [&](int32_t, const DrawEventData&) {
+        drawnUnder.push_back(lastEvent);
+        return 0;
+    };
+    SessionDrawEventDispatcher().Register(&handler, kDrawEvent);
+
+    PdfExportCommand cmd(doc, Uncompressed());
+    cmd.AddSetupProvider(&provider);
+    const std::string path = TempPath("export-events.pdf");
+    ASSERT_EQ(Export(cmd, path, {0, 0, 0}), 0);
+    SessionDrawEventDispatcher().UnregisterAll(&handler);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageWords(path, 3), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
+                                                             "RecordC greeting words"}));
+    EXPECT_EQ(provider.events, (std::vector<std::pair<int32_t, int32_t>>{{0, -1}, {1, 0}, {1, 1}, {1, 2}, {4, -1}}));
+    // Each page draws the same items (the frames and the picture in one).
+    const std::size_t perPage = drawnUnder.size() / 3;
+    ASSERT_GT(perPage, PageItems(0).size());
+    ASSERT_EQ(drawnUnder.size(), 3 * perPage);
+    for (std::size_t i = 0; i < drawnUnder.size(); ++i) EXPECT_EQ(drawnUnder[i], int32_t(i / perPage)) << i;
+    // Rolled back at the end: the story reads as before.
+    const std::string after = TempPath("export-after.pdf");
+    PdfExportCommand again(doc, Uncompressed());
+    ASSERT_EQ(Export(again, after, {0}), 0);
+    EXPECT_EQ(PageWords(after, 1), std::vector<std::string>{"Original greeting words"});
+}
+
+TEST_F(PdfExport, PageListsAreWrittenInListOrderAndAProviderCanLeaveAPageOut) {
+    ASSERT_TRUE(DB());
+    const std::string one = "Original greeting words", two = "Second page";
+    struct Case {
+        std::vector<int32_t> list;
+        int32_t leaveOut;  // the list position answered 0, -1 for none
+        std::vector<std::string> pages;
+    } cases[] = {
+        {{0, 0, 1}, -1, {one, one, two}},
+        {{0, 0, 1}, 1, {one, two}},
+        {{1, 0, 1, 1}, 0, {one, two, two}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TestProvider provider;
+        provider.answer = [&](IPDFExport* exporter, int32_t kind, int32_t index) {
+            if (kind == kPDFExportPageEvent) {
+                EXPECT_EQ(exporter->DocumentPageIndexAt(index), c.list[std::size_t(index)]);
+            }
+            return kind == kPDFExportPageEvent && index == c.leaveOut ? 0 : 1;
+        };
+        PdfExportCommand cmd(doc, Uncompressed());
+        cmd.AddSetupProvider(&provider);
+        const std::string path = TempPath("export-list-" + std::to_string(n++) + ".pdf");
+        ASSERT_EQ(Export(cmd, path, c.list), 0);
+        ASSERT_TRUE(QpdfChecks(path));
+        EXPECT_EQ(PageCount(path), int(c.pages.size()));
+        EXPECT_EQ(PageWords(path, int(c.pages.size())), c.pages);
+        EXPECT_EQ(provider.writtenAtEnd, int32_t(c.pages.size()));
+        EXPECT_FALSE(cmd.WasCancelled());
+    }
+}
+
+TEST_F(PdfExport, CancelOnTheProgressStopsAfterTheCurrentPageAndStillSendsTheEndEvent) {
+    ASSERT_TRUE(DB());
+    TestProvider provider;
+    // Cancel is pressed while the first page is drawn.
+    TestHandler handler;
+    handler.answer = [&](int32_t, const DrawEventData&) {
+        RangeProgressBar* bar = RangeProgressBar::Current();
+        EXPECT_TRUE(bar);
+        if (bar) bar->PressCancel();
+        return 0;
+    };
+    SessionDrawEventDispatcher().Register(&handler, kEndShapeEvent);
+    PdfExportCommand cmd(doc, Uncompressed());
+    cmd.AddSetupProvider(&provider);
+    const std::string path = TempPath("export-cancel.pdf");
+    EXPECT_EQ(Export(cmd, path, {0, 0, 1}), 0);
+    SessionDrawEventDispatcher().UnregisterAll(&handler);
+    EXPECT_TRUE(cmd.WasCancelled());
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageCount(path), 1);
+    EXPECT_EQ(provider.events, (std::vector<std::pair<int32_t, int32_t>>{{0, -1}, {1, 0}, {4, -1}}));
+    EXPECT_EQ(provider.writtenAtEnd, 1);
+}
+
+TEST_F(PdfExport, AnIndexOutsideTheDocumentFailsLeavesNoFileAndStillSendsTheEndEvent) {
+    ASSERT_TRUE(DB());
+    TestProvider provider;
+    PdfExportCommand cmd(doc, Uncompressed());
+    cmd.AddSetupProvider(&provider);
+    const std::string path = TempPath("export-bad-index.pdf");
+    cmd.SetOutputFile(path);
+    cmd.SetPageList({0, 7});
+    EXPECT_NE(cmd.Run(), 0);
+    EXPECT_NE(GetGlobalErrorCode(), 0);
+    ClearGlobalErrorCode();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(provider.events.empty());
+    EXPECT_EQ(provider.events.back().first, kPDFExportEndEvent);
+}
+
+}  // namespace
