@@ -30,7 +30,7 @@ const char* kTwoPages = R"({"format": "corvane-layout", "version": 1,
     {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
      "text": {"paragraphs": [{"runs": [{"text": "Original greeting words", "font": "Nimbus Sans"}]}]}},
     {"type": "frame", "bounds": [36, 200, 200, 300], "fill": "First"},
-    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400], "stroke": "First",
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400], "stroke": "First", "strokeWeight": 2,
      "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]}]},
    {"pages": [{"size": [612, 792]}], "items": [
     {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
@@ -191,6 +191,10 @@ TEST_F(PdfExport, PageListsAreWrittenInListOrderAndAProviderCanLeaveAPageOut) {
         EXPECT_EQ(PageWords(path, int(c.pages.size())), c.pages);
         EXPECT_EQ(provider.writtenAtEnd, int32_t(c.pages.size()));
         EXPECT_FALSE(cmd.WasCancelled());
+        // With no draw handler the first page's fill and picture are there.
+        const std::string pdf = ReadFile(path);
+        EXPECT_GT(Count(pdf, "0.1 0.2 0.3 0.4 k"), 0);
+        EXPECT_GT(Count(pdf, "/Subtype /Image"), 0);
     }
 }
 
@@ -232,6 +236,95 @@ TEST_F(PdfExport, AnIndexOutsideTheDocumentFailsLeavesNoFileAndStillSendsTheEndE
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_FALSE(provider.events.empty());
     EXPECT_EQ(provider.events.back().first, kPDFExportEndEvent);
+}
+
+TEST_F(PdfExport, DrawHandlersKeepItemsOrTheirDataOutAndGetOnlyTheirEventsInOrder) {
+    ASSERT_TRUE(DB());
+    const std::vector<UID> items = PageItems(0);
+    ASSERT_EQ(items.size(), 3u);  // text, filled frame, picture frame
+    const UID text = items[0], filled = items[1], picture = items[2];
+    TestHandler all, shape, data;
+    shape.answer = [&](int32_t, const DrawEventData& d) { return d.item.GetUID() == filled ? 1 : 0; };
+    data.answer = [&](int32_t, const DrawEventData& d) { return d.item.GetUID() == picture ? 1 : 0; };
+    DrawEventDispatcher& dispatcher = SessionDrawEventDispatcher();
+    for (int32_t event : {kEndShapeEvent, kBeginShapeEvent, kDrawShapeEvent, kDrawEvent})
+        dispatcher.Register(&all, event);
+    dispatcher.Register(&shape, kDrawShapeEvent);
+    dispatcher.Register(&data, kBeginShapeEvent);
+    dispatcher.HandleOperation(kDrawEventStartupOp);  // accepted, changes nothing
+
+    PdfExportCommand cmd(doc, Uncompressed());
+    const std::string path = TempPath("export-draw-events.pdf");
+    ASSERT_EQ(Export(cmd, path, {0}), 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(Count(pdf, "0.1 0.2 0.3 0.4 k"), 0) << "the filled frame was kept out";
+    EXPECT_GT(Count(pdf, "0.1 0.2 0.3 0.4 K"), 0) << "the picture frame's stroke is drawn";
+    EXPECT_EQ(Count(pdf, "/Subtype /Image"), 0) << "the picture frame's image is kept out";
+    EXPECT_EQ(Words(PdfText(path)), (std::vector<std::string>{"Original", "greeting", "words"}));
+
+    // Only registered events; the output flag and the item's database on each.
+    for (const TestHandler::Seen& s : shape.seen) EXPECT_EQ(s.event, kDrawShapeEvent);
+    for (const TestHandler::Seen& s : data.seen) EXPECT_EQ(s.event, kBeginShapeEvent);
+    EXPECT_EQ(shape.seen.size(), 3u);
+    EXPECT_EQ(data.seen.size(), 2u);  // not for the item kept out
+    std::vector<int32_t> textEvents, filledEvents;
+    for (const TestHandler::Seen& s : all.seen) {
+        EXPECT_EQ(s.flags & kDrawForOutputFlag, kDrawForOutputFlag);
+        EXPECT_TRUE(s.hasDatabase);
+        if (s.item == text) textEvents.push_back(s.event);
+        if (s.item == filled) filledEvents.push_back(s.event);
+    }
+    EXPECT_EQ(textEvents, (std::vector<int32_t>{kDrawEvent, kDrawShapeEvent, kBeginShapeEvent, kEndShapeEvent}));
+    EXPECT_EQ(filledEvents, (std::vector<int32_t>{kDrawEvent, kDrawShapeEvent, kEndShapeEvent}));
+    for (const TestHandler::Seen& s : all.seen) EXPECT_NE(s.item, UID(0));
+
+    // A raster preview sends the same events without the output flag.
+    all.seen.clear();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 612, 792);
+    cairo_t* cr = cairo_create(surface);
+    {
+        host::CairoPort port(cr);
+        const UID page = host::layout::DocumentPages(DB()).front();
+        DispatchingDrawHook hook(dispatcher, UIDRef(DB(), page), false);
+        host::PageRenderer renderer(DB(), &port, &hook);
+        EXPECT_TRUE(renderer.RenderPage(page));
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    ASSERT_FALSE(all.seen.empty());
+    for (const TestHandler::Seen& s : all.seen) EXPECT_EQ(s.flags & kDrawForOutputFlag, 0);
+    dispatcher.UnregisterAll(&all);
+    dispatcher.UnregisterAll(&shape);
+    dispatcher.UnregisterAll(&data);
+}
+
+TEST(DrawEventDispatcher, CallsHandlersInPriorityOrderAndAnswersOneWhenAnyDoes) {
+    DrawEventDispatcher dispatcher;
+    std::vector<int> calls;
+    struct Handler : IDrwEvtHandler {
+        int id, answer;
+        std::vector<int>* calls;
+        Handler(int i, int a, std::vector<int>* c) : id(i), answer(a), calls(c) {}
+        int32_t HandleDrawEvent(int32_t, const DrawEventData&) override {
+            calls->push_back(id);
+            return answer;
+        }
+    } a(1, 0, &calls), b(2, 1, &calls), c(3, 0, &calls);
+    dispatcher.Register(&a, kDrawShapeEvent, 5);
+    dispatcher.Register(&b, kDrawShapeEvent, 1);
+    dispatcher.Register(&c, kDrawShapeEvent, 5);
+    dispatcher.Register(&c, kDrawShapeEvent, 5);  // once only
+    dispatcher.Register(&a, kDrawEvent, 1);
+    EXPECT_EQ(dispatcher.Dispatch(kDrawShapeEvent, {}), 1);
+    EXPECT_EQ(calls, (std::vector<int>{2, 1, 3}));
+    calls.clear();
+    dispatcher.Unregister(&b, kDrawShapeEvent);
+    EXPECT_EQ(dispatcher.Dispatch(kDrawShapeEvent, {}), 0);
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+    calls.clear();
+    EXPECT_EQ(dispatcher.Dispatch(kEndShapeEvent, {}), 0);
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
