@@ -9,6 +9,7 @@
 #include "CairoPort.h"
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
+#include "IPDFDocumentParts.h"
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
@@ -325,6 +326,112 @@ TEST(DrawEventDispatcher, CallsHandlersInPriorityOrderAndAnswersOneWhenAnyDoes) 
     calls.clear();
     EXPECT_EQ(dispatcher.Dispatch(kEndShapeEvent, {}), 0);
     EXPECT_TRUE(calls.empty());
+}
+
+// Root / Record / Page for records of two pages each, as a record-range
+// export builds it: a record node and its page node at the record's first
+// page event.
+class PartsProvider : public TestProvider {
+public:
+    explicit PartsProvider(int32_t leaveOut) {
+        answer = [this, leaveOut](IPDFExport* exporter, int32_t kind, int32_t index) {
+            IPDFDocumentParts* parts = exporter->GetDocumentParts();
+            if (kind == kPDFExportBeginEvent) {
+                parts->SetNodeNames({WideString(std::u16string_view(u"Root")), WideString(std::u16string_view(u"Record")),
+                                     WideString(std::u16string_view(u"Page"))});
+                parts->SetHierarchy(true);
+                root = parts->CreateRootNode();
+                PDFPartMetadata meta{"Metadata", "", {{"Conformance", "base", {}}, {"Creator", "Corvane test", {}},
+                                                      {"ModificationDate", "MODIFICATION_DATE_PLACEHOLDER", {}},
+                                                      {"JobID", "JOB_ID_PLACEHOLDER", {}}}};
+                parts->AttachMetadata(root, {PDFPartMetadata{"CIP4:Root", "", {meta}}});
+            } else if (kind == kPDFExportPageEvent) {
+                if (index % 2 == 0) leaf = parts->CreateNode(parts->CreateNode(root));
+                parts->AddPage(leaf, index, index % 2 == 1);
+                return index == leaveOut ? 0 : 1;
+            }
+            return 1;
+        };
+    }
+    int32_t root = 0, leaf = 0;
+};
+
+std::string Text(QPDFObjectHandle h) { return h.isString() ? h.getUTF8Value() : std::string("(not a string)"); }
+
+TEST_F(PdfExport, TheDocumentPartTreeHasARecordNodePerRecordAndEveryPagePointsBackAtItsNode) {
+    ASSERT_TRUE(DB());
+    struct Case {
+        int32_t leaveOut;
+        std::vector<int> pagesPerRecord;
+    } cases[] = {{-1, {2, 2, 2}}, {5, {2, 2, 1}}, {2, {2, 1, 2}}};
+    int n = 0;
+    for (const Case& c : cases) {
+        PartsProvider provider(c.leaveOut);
+        PdfExportCommand cmd(doc, Uncompressed());
+        cmd.AddSetupProvider(&provider);
+        const std::string path = TempPath("export-parts-" + std::to_string(n++) + ".pdf");
+        ASSERT_EQ(Export(cmd, path, {0, 1, 0, 1, 0, 1}), 0);
+        ASSERT_TRUE(QpdfChecks(path));
+
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
+        ASSERT_TRUE(partRoot.isDictionary());
+        EXPECT_EQ(partRoot.getKey("/Type").getName(), "/DPartRoot");
+        std::vector<std::string> names;
+        for (QPDFObjectHandle name : partRoot.getKey("/NodeNameList").getArrayAsVector()) names.push_back(name.getName());
+        EXPECT_EQ(names, (std::vector<std::string>{"/Root", "/Record", "/Page"}));
+
+        QPDFObjectHandle root = partRoot.getKey("/DPartRootNode");
+        ASSERT_TRUE(root.isDictionary());
+        EXPECT_EQ(root.getKey("/Parent").getObjGen(), partRoot.getObjGen());
+        QPDFObjectHandle meta = root.getKey("/DPM").getKey("/CIP4:Root").getKey("/Metadata");
+        EXPECT_EQ(Text(meta.getKey("/Conformance")), "base");
+        EXPECT_EQ(Text(meta.getKey("/Creator")), "Corvane test");
+        EXPECT_EQ(Text(meta.getKey("/ModificationDate")), "MODIFICATION_DATE_PLACEHOLDER");
+        EXPECT_EQ(Text(meta.getKey("/JobID")), "JOB_ID_PLACEHOLDER");
+
+        QPDFObjectHandle records = root.getKey("/DParts").getArrayItem(0);
+        ASSERT_EQ(records.getArrayNItems(), int(c.pagesPerRecord.size()));
+        std::size_t page = 0;
+        for (int r = 0; r < records.getArrayNItems(); ++r) {
+            QPDFObjectHandle record = records.getArrayItem(r);
+            EXPECT_EQ(record.getKey("/Parent").getObjGen(), root.getObjGen());
+            QPDFObjectHandle leaf = record.getKey("/DParts").getArrayItem(0).getArrayItem(0);
+            ASSERT_TRUE(leaf.isDictionary()) << r;
+            EXPECT_EQ(leaf.getKey("/Parent").getObjGen(), record.getObjGen());
+            ASSERT_LT(page + std::size_t(c.pagesPerRecord[std::size_t(r)]) - 1, pages.size());
+            EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[page].getObjGen()) << r;
+            if (c.pagesPerRecord[std::size_t(r)] == 2)
+                EXPECT_EQ(leaf.getKey("/End").getObjGen(), pages[page + 1].getObjGen()) << r;
+            else
+                EXPECT_FALSE(leaf.hasKey("/End")) << r;
+            for (int k = 0; k < c.pagesPerRecord[std::size_t(r)]; ++k, ++page)
+                EXPECT_EQ(pages[page].getKey("/DPart").getObjGen(), leaf.getObjGen()) << r << " " << k;
+        }
+        EXPECT_EQ(page, pages.size());
+    }
+}
+
+TEST_F(PdfExport, WithoutTheHierarchySwitchedOnNoDocumentPartTreeIsWritten) {
+    ASSERT_TRUE(DB());
+    TestProvider provider;
+    provider.answer = [](IPDFExport* exporter, int32_t kind, int32_t index) {
+        IPDFDocumentParts* parts = exporter->GetDocumentParts();
+        if (kind == kPDFExportBeginEvent) parts->CreateRootNode();
+        if (kind == kPDFExportPageEvent) parts->AddPage(1, index, false);
+        return 1;
+    };
+    PdfExportCommand cmd(doc, Uncompressed());
+    cmd.AddSetupProvider(&provider);
+    const std::string path = TempPath("export-no-parts.pdf");
+    ASSERT_EQ(Export(cmd, path, {0, 1}), 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    EXPECT_FALSE(pdf.getRoot().hasKey("/DPartRoot"));
+    EXPECT_FALSE(QPDFObjectHandle(pdf.getAllPages().front()).hasKey("/DPart"));
 }
 
 }  // namespace
