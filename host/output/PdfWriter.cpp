@@ -253,6 +253,19 @@ int32_t PdfWriter::EndForm() {
     return static_cast<int32_t>(formObjects_.size());
 }
 
+bool PdfWriter::DropForm() {
+    if (openForms_.empty()) {
+        Fail("a form was dropped that was not open");
+        return false;
+    }
+    const int32_t object = openForms_.back().object;
+    openForms_.pop_back();
+    BeginObject(object);
+    Write("null");
+    EndObject();
+    return true;
+}
+
 int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) {
     if (auto found = separations_.find(name); found != separations_.end()) return found->second;
     const int32_t object = ReserveObject();

@@ -103,6 +103,8 @@ public:
     // EndForm, 0 on failure.
     bool BeginForm(const PMRect& bbox);
     int32_t EndForm();
+    // Ends the open form without keeping it (its object is written as null).
+    bool DropForm();
     // Makes object `object`, a form XObject written through the object
     // layer (an imported page), a form; answers its ID.
     int32_t AddForm(int32_t object);

@@ -20,6 +20,18 @@ inline constexpr int32_t kPDFExportBeginEvent = 0;
 inline constexpr int32_t kPDFExportPageEvent = 1;
 inline constexpr int32_t kPDFExportEndEvent = 4;
 
+// The form-XObject registry, obtained once per job and passed to each export.
+inline constexpr int32_t kPDFFormXObjectRegistryIID = 9661;
+
+// The host's form-XObject codes (IPDFFormXObjectProvider.h).
+inline constexpr int32_t kFormXObjectNone = 0;
+inline constexpr int32_t kFormXObjectOpen = 1;        // open a group with the item
+inline constexpr int32_t kFormXObjectAdd = 2;         // add the item to the open group
+inline constexpr int32_t kFormXObjectReuse = 3;       // the group exists for this page
+inline constexpr int32_t kFormXObjectCloseWith = 4;   // close the group with the item in it
+inline constexpr int32_t kFormXObjectCloseBefore = 5; // close the group before the item
+inline constexpr int32_t kFormXObjectCloseAndOpen = 6;  // close before the item, open a new group with it
+
 // The draw-event dispatcher (on the session) and its handlers.
 inline constexpr int32_t kDrawEventDispatcherIID = 5661;
 inline constexpr int32_t kDrwEvtHandlerIID = 5662;

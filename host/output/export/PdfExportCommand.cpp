@@ -1,6 +1,7 @@
 #include "PdfExportCommand.h"
 
 #include "DrawEventDispatcher.h"
+#include "FormXObjectHook.h"
 #include "GlobalErrorCode.h"
 #include "IProgressService.h"
 #include "IServiceRegistry.h"
@@ -87,6 +88,13 @@ int32_t PdfExportCommand::Run() {
     const int32_t count = static_cast<int32_t>(pageList_.size());
     RangeProgressBar progress(PMString("Exporting PDF"), 0, 10 * count, true);
     DispatchingDrawHook hook(SessionDrawEventDispatcher(), UIDRef(), true);
+    const bool forms = formProvider_ && formProvider_->IsProviderActive();
+    std::unique_ptr<FormXObjectHook> formHook;
+    if (forms) {
+        formHook = std::make_unique<FormXObjectHook>(*writer, formProvider_, registry_, &hook,
+                                                     registry_ ? registry_->BeginExport() : 1);
+        formProvider_->BeginFormXObjectExport(registry_);
+    }
 
     std::vector<int32_t> writtenAt(pageList_.size(), -1);
     bool failed = false;
@@ -108,7 +116,14 @@ int32_t PdfExportCommand::Run() {
             }
             const UID page = pages[std::size_t(index)];
             hook.SetPage(UIDRef(db, page));
-            if (!ExportPage(*writer, db, page, settings_, &warnings_, &hook)) {
+            if (formHook) {
+                const PMRect size = host::layout::PathBox(db, page);
+                PMReal b[4];
+                settings_.EffectiveBleeds(b);
+                formHook->BeginPage(index, PMRect(-b[2], -b[0], size.Width() + b[3], size.Height() + b[1]));
+            }
+            if (!ExportPage(*writer, db, page, settings_, &warnings_,
+                            formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook)) {
                 failed = true;
                 break;
             }
@@ -117,6 +132,7 @@ int32_t PdfExportCommand::Run() {
         progress.SetPosition(10 * (i + 1));
     }
     Send(providers, kPDFExportEndEvent, -1);
+    if (forms) formProvider_->EndFormXObjectExport(registry_);
 
     if (failed) {
         SetGlobalErrorCode(kFailure);

@@ -11,6 +11,8 @@
 //   when none answered 0; the end event comes last, also after a stop or a
 //   cancel;
 // - the pages pass the session's draw-event dispatcher with the output flag;
+// - with an active form-XObject provider, its groups are written as form
+//   XObjects (FormXObjectHook.h), once per ID and file;
 // - a Cancel pressed on its progress bar ("Exporting PDF", 0..10 x pages)
 //   stops the export after the current page and sets WasCancelled; the
 //   pages written so far are kept in the file;
@@ -24,6 +26,8 @@
 
 #include "HostExport.h"
 #include "IPDFExport.h"
+#include "IPDFFormXObjectProvider.h"
+#include "PDFFormXObjectRegistry.h"
 #include "IPDFExportSetupProvider.h"
 #include "PDFExportSettings.h"
 #include "PMString.h"
@@ -41,6 +45,11 @@ public:
     void SetShowProgress(bool show) { showProgress_ = show; }
     // A provider called after the registry's (not owned).
     void AddSetupProvider(IPDFExportSetupProvider* provider) { added_.push_back(provider); }
+    // The form-XObject provider and the job's registry (neither owned).
+    void SetFormXObjectProvider(IPDFFormXObjectProvider* provider, PDFFormXObjectRegistry* registry) {
+        formProvider_ = provider;
+        registry_ = registry;
+    }
 
     // Answers the global error code (0 on success, also when cancelled).
     int32_t Run();
@@ -65,6 +74,8 @@ private:
     PMString name_;
     bool showProgress_ = true;
     std::vector<IPDFExportSetupProvider*> added_;
+    IPDFFormXObjectProvider* formProvider_ = nullptr;
+    PDFFormXObjectRegistry* registry_ = nullptr;
     PdfDocumentParts parts_;
     bool cancelled_ = false;
     int32_t written_ = 0;

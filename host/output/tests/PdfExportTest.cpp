@@ -6,10 +6,17 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
 #include "CairoPort.h"
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
 #include "IPDFDocumentParts.h"
+#include "IPDFFormXObjectProvider.h"
+#include "PDFFormXObjectRegistry.h"
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
@@ -432,6 +439,172 @@ TEST_F(PdfExport, WithoutTheHierarchySwitchedOnNoDocumentPartTreeIsWritten) {
     pdf.processFile(path.c_str());
     EXPECT_FALSE(pdf.getRoot().hasKey("/DPartRoot"));
     EXPECT_FALSE(QPDFObjectHandle(pdf.getAllPages().front()).hasKey("/DPart"));
+}
+
+// A form-XObject provider with scripted answers: per visit of a document
+// page, the codes for its top-level items in order; a close code takes the
+// next ID, unless the page's group was written before (then kind 3).
+class ScriptedFormProvider : public IPDFFormXObjectProvider {
+public:
+    std::vector<int32_t> codes;  // per top-level item of the page
+    std::vector<std::string> calls;
+    int32_t nextID = 0;
+    std::map<int32_t, std::vector<int32_t>> pageIDs;  // the provider's own list A
+    int32_t page = -1;
+    std::size_t item = 0;
+    bool pending = false;
+
+    bool IsProviderActive() override { return true; }
+    void BeginFormXObjectExport(PDFFormXObjectRegistry* registry) override {
+        calls.push_back("begin export");
+        for (const auto& [key, ids] : pageIDs) registry->SetListAEntry(key, ids);
+    }
+    void BeginFormXObjectPage(int32_t index) override {
+        calls.push_back("begin page " + std::to_string(index));
+        page = index;
+        item = 0;
+        pending = false;
+    }
+    void ClassifyPageItem(const UIDRef&, int32_t* kind, int32_t* id) override {
+        calls.push_back("classify");
+        const int32_t code = item < codes.size() ? codes[item] : 0;
+        ++item;
+        *kind = code;
+        *id = 0;
+        if (code >= kFormXObjectCloseWith) RegisterFormXObject(code, kInvalidUID, kind, id);
+        pending = *kind == kFormXObjectOpen || *kind == kFormXObjectAdd || *kind == kFormXObjectCloseAndOpen;
+    }
+    void RegisterFormXObject(int32_t code, UID, int32_t* kind, int32_t* id) override {
+        // Written before for this page: reuse, by position.
+        if (visits[page] > 0) {
+            *kind = kFormXObjectReuse;
+            *id = 0;
+            return;
+        }
+        *id = ++nextID;
+        *kind = code;
+        pageIDs[page].push_back(*id);
+    }
+    void EndFormXObjectPage(int32_t* kind, int32_t* id, std::vector<int32_t>* hostIDs) override {
+        calls.push_back("end page");
+        if (pending) RegisterFormXObject(kFormXObjectCloseBefore, kInvalidUID, kind, id);
+        pending = false;
+        ++visits[page];
+        *hostIDs = pageIDs[page];
+    }
+    int32_t EndFormXObjectExport(PDFFormXObjectRegistry* registry) override {
+        calls.push_back("end export");
+        for (const auto& [key, ids] : registry->ListA()) pageIDs[key] = ids;
+        return 1;
+    }
+    std::map<int32_t, int> visits;
+};
+
+// The content of every form XObject a page places, by page.
+std::vector<std::vector<std::string>> FormsByPage(const std::string& path, std::set<QPDFObjGen>* distinct) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<std::vector<std::string>> out;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        std::vector<std::string> forms;
+        QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
+        if (xobjects.isDictionary())
+            for (const std::string& key : xobjects.getKeys()) {
+                QPDFObjectHandle x = xobjects.getKey(key);
+                if (x.getDict().getKey("/Subtype").getName() != "/Form") continue;
+                distinct->insert(x.getObjGen());
+                std::shared_ptr<Buffer> data = x.getStreamData();
+                forms.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            }
+        out.push_back(forms);
+    }
+    return out;
+}
+
+bool HasText(const std::string& ops) { return ops.find(" Tj") != std::string::npos || ops.find("TJ") != std::string::npos; }
+bool HasFill(const std::string& ops) { return ops.find("0.1 0.2 0.3 0.4 k") != std::string::npos; }
+bool HasImage(const std::string& ops) { return ops.find("/Im") != std::string::npos; }
+
+TEST_F(PdfExport, GroupsAreWrittenOnceAsFormXObjectsAndReusedOnTheNextRecord) {
+    ASSERT_TRUE(DB());
+    // Items: text, filled frame, picture frame.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> codes;
+        // Per form (in resource order) whether it holds text, the fill, the picture.
+        std::vector<std::array<bool, 3>> forms;
+        bool pictureOnItsOwn;
+    } cases[] = {
+        // 1, 2, then 5: the picture closes the group and is drawn on its own.
+        {"close before", {1, 2, 5}, {{true, true, false}}, true},
+        // 4: the filled frame closes the group with itself in it.
+        {"close with", {1, 4, 0}, {{true, true, false}}, true},
+        // 6: the filled frame closes the text's group and opens its own,
+        // which the end of the page closes with the picture in it.
+        {"close and open", {1, 6, 2}, {{true, false, false}, {false, true, true}}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFormProvider provider;
+        provider.codes = c.codes;
+        PDFFormXObjectRegistry registry;
+        PdfExportCommand cmd(doc, Uncompressed());
+        cmd.SetFormXObjectProvider(&provider, &registry);
+        const std::string path = TempPath("export-forms-" + std::to_string(n++) + ".pdf");
+        ASSERT_EQ(Export(cmd, path, {0, 0}), 0);  // one page, two records
+        ASSERT_TRUE(QpdfChecks(path));
+        std::set<QPDFObjGen> distinct;
+        const auto forms = FormsByPage(path, &distinct);
+        ASSERT_EQ(forms.size(), 2u);
+        EXPECT_EQ(distinct.size(), c.forms.size()) << "one form XObject per group, referenced from both pages";
+        for (const auto& pageForms : forms) {
+            ASSERT_EQ(pageForms.size(), c.forms.size());
+            for (std::size_t f = 0; f < pageForms.size(); ++f) {
+                EXPECT_EQ(HasText(pageForms[f]), c.forms[f][0]) << f;
+                EXPECT_EQ(HasFill(pageForms[f]), c.forms[f][1]) << f;
+                EXPECT_EQ(HasImage(pageForms[f]), c.forms[f][2]) << f;
+            }
+        }
+        // The text stays readable on both pages, and the picture drawn on
+        // its own sits in the page's content.
+        EXPECT_EQ(PageWords(path, 2), (std::vector<std::string>{"Original greeting words", "Original greeting words"}));
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            std::shared_ptr<Buffer> data = page.getKey("/Contents").getStreamData();
+            const std::string ops(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            EXPECT_EQ(HasImage(ops), c.pictureOnItsOwn);
+        }
+        EXPECT_EQ(registry.PageIDs(0).size(), c.forms.size());
+        EXPECT_EQ(provider.calls.front(), "begin export");
+        EXPECT_EQ(provider.calls.back(), "end export");
+        EXPECT_EQ(std::count(provider.calls.begin(), provider.calls.end(), "classify"), 6);
+    }
+}
+
+TEST_F(PdfExport, ALaterExportOfTheJobWritesAReusedFormIntoItsOwnFile) {
+    ASSERT_TRUE(DB());
+    ScriptedFormProvider provider;
+    provider.codes = {1, 2, 5};
+    PDFFormXObjectRegistry registry;  // one per job
+    for (int run = 0; run < 2; ++run) {
+        PdfExportCommand cmd(doc, Uncompressed());
+        cmd.SetFormXObjectProvider(&provider, &registry);
+        const std::string path = TempPath("export-job-" + std::to_string(run) + ".pdf");
+        ASSERT_EQ(Export(cmd, path, {0, 0}), 0);
+        ASSERT_TRUE(QpdfChecks(path));
+        std::set<QPDFObjGen> distinct;
+        const auto forms = FormsByPage(path, &distinct);
+        EXPECT_EQ(distinct.size(), 1u) << run;
+        for (const auto& pageForms : forms) {
+            ASSERT_EQ(pageForms.size(), 1u) << run;
+            EXPECT_TRUE(HasText(pageForms[0]) && HasFill(pageForms[0])) << run;
+        }
+    }
+    EXPECT_EQ(provider.nextID, 1) << "the second export reused the job's ID";
+    ASSERT_EQ(registry.ListB().count(1), 1u);
+    EXPECT_EQ(registry.ListB().at(1), std::vector<int32_t>{2});
 }
 
 }  // namespace
