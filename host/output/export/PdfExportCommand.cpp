@@ -122,8 +122,11 @@ int32_t PdfExportCommand::Run() {
                 settings_.EffectiveBleeds(b);
                 formHook->BeginPage(index, PMRect(-b[2], -b[0], size.Width() + b[3], size.Height() + b[1]));
             }
+            RenderOptions render;
+            render.omitEPS = settings_.omitEPS;
+            render.omitPictures = settings_.omitTIFF;
             if (!ExportPage(*writer, db, page, settings_, &warnings_,
-                            formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook)) {
+                            formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook, render)) {
                 failed = true;
                 break;
             }

@@ -20,7 +20,10 @@
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
+#include "PDFExportPrefsCmd.h"
+#include "PDFExportPresets.h"
 #include "PageRenderer.h"
+#include "PdfItemListExport.h"
 #include "PdfExportCommand.h"
 #include "RangeProgressBar.h"
 #include "WideString.h"
@@ -605,6 +608,118 @@ TEST_F(PdfExport, ALaterExportOfTheJobWritesAReusedFormIntoItsOwnFile) {
     EXPECT_EQ(provider.nextID, 1) << "the second export reused the job's ID";
     ASSERT_EQ(registry.ListB().count(1), 1u);
     EXPECT_EQ(registry.ListB().at(1), std::vector<int32_t>{2});
+}
+
+TEST_F(PdfExport, AnItemListGivesOnePageSizedToTheItemsPlusBleedWithOnlyThoseItems) {
+    ASSERT_TRUE(DB());
+    const std::vector<UID> items = PageItems(0);
+    // The filled frame [36, 200, 200, 300] and the picture frame
+    // [300, 300, 400, 400]: 364 x 200 points, plus 5 points of bleed each side.
+    PDFExportSettings settings = Uncompressed();
+    settings.bleedMode = 1;
+    settings.bleedTop = settings.bleedBottom = settings.bleedInside = settings.bleedOutside = 5;
+    const std::string path = TempPath("export-items.pdf");
+    int32_t count = 3;
+    TestHandler handler;
+    SessionDrawEventDispatcher().Register(&handler, kDrawShapeEvent);
+    ASSERT_EQ(host::pdf::ExportUIDListToPDF(DB(), {items[1], items[2]}, path, settings, &count), 0);
+    SessionDrawEventDispatcher().UnregisterAll(&handler);
+    EXPECT_EQ(count, 4);
+    ASSERT_TRUE(QpdfChecks(path));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    ASSERT_EQ(pdf.getAllPages().size(), 1u);
+    QPDFObjectHandle page = pdf.getAllPages().front();
+    const auto box = [&](const char* key) {
+        std::vector<double> v;
+        for (QPDFObjectHandle n : page.getKey(key).getArrayAsVector()) v.push_back(n.getNumericValue());
+        return v;
+    };
+    EXPECT_EQ(box("/MediaBox"), (std::vector<double>{0, 0, 374, 210}));
+    EXPECT_EQ(box("/TrimBox"), (std::vector<double>{5, 5, 369, 205}));
+    const std::string pdfBytes = ReadFile(path);
+    EXPECT_GT(Count(pdfBytes, "0.1 0.2 0.3 0.4 k"), 0);
+    EXPECT_GT(Count(pdfBytes, "/Subtype /Image"), 0);
+    EXPECT_TRUE(Words(PdfText(path)).empty()) << "the text frame is not in the list";
+    EXPECT_FALSE(handler.seen.empty());
+    for (const TestHandler::Seen& seen : handler.seen) EXPECT_EQ(seen.flags & kDrawForOutputFlag, kDrawForOutputFlag);
+    // An empty list writes nothing and fails.
+    const std::string none = TempPath("export-no-items.pdf");
+    EXPECT_NE(host::pdf::ExportUIDListToPDF(DB(), {}, none, settings, &count), 0);
+    ClearGlobalErrorCode();
+    EXPECT_EQ(count, 4);
+    EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST_F(PdfExport, PresetsByNameAndTheLastUsedName) {
+    PDFExportPresets& presets = SessionPDFExportPresets();
+    PDFExportSettings press;
+    press.bleedTop = 9;
+    presets.Add(PMString("Press", PMString::kNoTranslate), press);
+    PDFExportSettings& current = SessionPDFExportSettings();
+    current.bleedTop = 3;
+    struct Case {
+        const char* name;
+        const char* lastUsed;
+        double bleedTop;
+    } cases[] = {
+        {"Press", "", 9},
+        {"No such preset", "", 0},  // the first preset
+        {"", "Press", 9},
+        {"", "Press (modified)", 3},  // the current settings
+        {"", "[Custom]", 3},  // the translated "GenStlEdtCustomName"
+        {"", "GenStlEdtCustomName", 0},  // the key itself names no preset
+    };
+    for (const Case& c : cases) {
+        presets.SetLastUsedName(PMString(c.lastUsed, PMString::kNoTranslate));
+        PDFExportSettings settings = PDFExportSettings().BoundTo(doc);
+        presets.Apply(&settings, PMString(c.name, PMString::kNoTranslate));
+        EXPECT_EQ(double(settings.bleedTop), c.bleedTop) << c.name << " / " << c.lastUsed;
+        EXPECT_EQ(settings.document, doc);
+    }
+}
+
+TEST_F(PdfExport, ThePreferenceCommandsTenValuesAreSetAndRestoredByACallerThatSavesThem) {
+    ASSERT_TRUE(DB());
+    const PDFExportPrefValues saved = GetPDFExportPrefs();
+    PDFExportPrefValues set;
+    set.rangeMode = 1;
+    set.bleedTop = 1;
+    set.bleedBottom = 2;
+    set.bleedInside = 3;
+    set.bleedOutside = 4;
+    set.bleedMode = 1;
+    set.value = 2;
+    set.omitEPS = 1;
+    set.omitTIFF = 1;
+    set.imageMode = 1;
+    ASSERT_EQ(ProcessPDFExportPrefsCmd(set), 0);
+    EXPECT_EQ(GetPDFExportPrefs(), set);
+    // The export takes them: bleeds grow the page, the picture data is left out.
+    PDFExportSettings settings = SessionPDFExportSettings();
+    settings.compress = false;
+    PdfExportCommand cmd(doc, settings);
+    const std::string path = TempPath("export-prefs.pdf");
+    ASSERT_EQ(Export(cmd, path, {0}), 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    const std::string pdf = ReadFile(path);
+    EXPECT_EQ(Count(pdf, "/Subtype /Image"), 0);
+    EXPECT_GT(Count(pdf, "0.1 0.2 0.3 0.4 K"), 0) << "the picture's frame is still drawn";
+    EXPECT_NE(pdf.find("/MediaBox [0 0 619 795]"), std::string::npos);
+
+    // Values out of range change nothing.
+    PDFExportPrefValues bad = set;
+    bad.omitTIFF = 3;
+    EXPECT_NE(ProcessPDFExportPrefsCmd(bad), 0);
+    ClearGlobalErrorCode();
+    bad = set;
+    bad.bleedTop = -1;
+    EXPECT_NE(ProcessPDFExportPrefsCmd(bad), 0);
+    ClearGlobalErrorCode();
+    EXPECT_EQ(GetPDFExportPrefs(), set);
+
+    ASSERT_EQ(ProcessPDFExportPrefsCmd(saved), 0);
+    EXPECT_EQ(GetPDFExportPrefs(), saved);
 }
 
 }  // namespace
