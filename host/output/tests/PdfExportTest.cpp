@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "CPDFExportSetupProvider.h"
 #include "CairoPort.h"
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
@@ -720,6 +721,24 @@ TEST_F(PdfExport, ThePreferenceCommandsTenValuesAreSetAndRestoredByACallerThatSa
 
     ASSERT_EQ(ProcessPDFExportPrefsCmd(saved), 0);
     EXPECT_EQ(GetPDFExportPrefs(), saved);
+}
+
+TEST(PdfExportSetupProvider, KindsOtherThanBeginPageAndEndAreAnsweredOne) {
+    struct Provider : CPDFExportSetupProvider {
+        IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+        void AddRef() const override {}
+        void Release() const override {}
+        int32_t PageEvent(IPDFExport*, int32_t) override { return 0; }
+        void BeginExport(IPDFExport*) override { ++begun; }
+        void EndExport(IPDFExport*) override { ++ended; }
+        int begun = 0, ended = 0;
+    } provider;
+    EXPECT_EQ(provider.HandleExportEvent(nullptr, kPDFExportBeginEvent, -1), 1);
+    EXPECT_EQ(provider.HandleExportEvent(nullptr, kPDFExportPageEvent, 0), 0);
+    EXPECT_EQ(provider.HandleExportEvent(nullptr, kPDFExportEndEvent, -1), 1);
+    for (int32_t kind : {2, 3, 5, 99, -1}) EXPECT_EQ(provider.HandleExportEvent(nullptr, kind, 0), 1) << kind;
+    EXPECT_EQ(provider.begun, 1);
+    EXPECT_EQ(provider.ended, 1);
 }
 
 }  // namespace
