@@ -1,7 +1,6 @@
 // Steps of start-up, shutdown and the idle task whose owners come later.
 // Each does nothing (and passes its status through) until its owner builds
 // it and removes it from here:
-// - AllocMergeTables, FreeMergeTables: [merge state] (the merge record tables).
 // - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
 //   the chained output-run steps).
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
@@ -11,9 +10,6 @@
 #pragma once
 
 #include <cstdint>
-
-int16_t AllocMergeTables(int16_t status);
-int16_t FreeMergeTables(int16_t status);
 
 int16_t RunPendingMergeJob(int16_t status);
 int16_t RunPendingMergeStep(int16_t status);

@@ -10,6 +10,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/startup/LaterStepsSeam.h"
+#include "engine/state/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/settings/FolderWriteTest.h"

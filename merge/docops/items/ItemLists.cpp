@@ -12,6 +12,7 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "docops/walk/MergeCloneSeam.h"
+#include "engine/state/VNCVMergeState.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ void Ungroup(const UIDRef& group) {
 void UngroupAll(UIDList list) { UngroupLevels(list); }
 
 void UngroupCloneItems() {
-    if (!MergeCloneItemList || MergeCloneItemList->IsEmpty()) return;
+    if (!MergeCloneItemList() || MergeCloneItemList()->IsEmpty()) return;
     InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
-    const UIDList clones = *MergeCloneItemList;
+    const UIDList clones = *MergeCloneItemList();
     for (int32_t i = 0; i < clones.Length(); ++i) {
         const UIDRef entry = clones.GetRef(i);
         if (!IsGroup(entry) || GetCloneUseFlag(entry.GetUID()) == 0) continue;

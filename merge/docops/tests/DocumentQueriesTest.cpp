@@ -122,8 +122,8 @@ TEST_F(DocumentQueries, AnchoredItemsAreTheChildrenOfOwnedItems) {
     UID anchored;
     struct Finder : VNCVFrameCallback {
         UID* found;
-        int32_t ProcessFrame(UIDRef* item, int16_t*) override {
-            if (walktest::NameOf(*item, walktest::WalkNames()) == "in1") *found = item->GetUID();
+        int32_t ProcessFrame(UIDRef& item, int16_t*) override {
+            if (walktest::NameOf(item, walktest::WalkNames()) == "in1") *found = item.GetUID();
             return 0;
         }
     } finder;

@@ -16,7 +16,9 @@
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
 #include "docops/walk/DocumentWalker.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/walk/MergeCloneSeam.h"
+#include "engine/state/VNCVMergeState.h"
 
 using walktest::RecordingFrameCallback;
 using walktest::RecordingStoryCallback;
@@ -32,8 +34,8 @@ struct WalkOptions {
 class DocumentWalker : public ::testing::Test {
 protected:
     void TearDown() override {
-        MergeCloneItemList = nullptr;
-        ClonePassPreference = 0;
+        MergeState.extraItemList = nullptr;
+        AppPrefs().walkerOptionC = 0;
         PreflightClonePairs().clear();
     }
 
@@ -237,20 +239,20 @@ TEST_F(DocumentWalker, AReplacementItemIsDescendedInto) {
 TEST_F(DocumentWalker, CloneItemsAreVisitedOnceInTheirOwnPass) {
     UIDList clones(doc.DB());
     clones.Append(walktest::FindItem(doc, "p4").GetUID());
-    MergeCloneItemList = &clones;
-    ClonePassPreference = 1;
+    MergeState.extraItemList = &clones;
+    AppPrefs().walkerOptionC = 1;
     Walk();
     const Log expected{"F:back1", "F:p1b", "F:p1a", "F:hid1", "F:g1", "F:g1b", "S:g1b", "F:in1",
                        "F:g1a",   "F:pb2", "F:t2",  "S:t2",   "F:t3", "F:mA",  "F:mB",  "F:p4"};
     EXPECT_EQ(log, expected);
     // Without the clone pass the listed item is left out altogether.
     log.clear();
-    ClonePassPreference = 0;
+    AppPrefs().walkerOptionC = 0;
     Walk();
     EXPECT_EQ(std::count(log.begin(), log.end(), "F:p4"), 0);
     // A clone-pass result ends the pass and is the walk's.
     log.clear();
-    ClonePassPreference = 1;
+    AppPrefs().walkerOptionC = 1;
     frames.onItem = [](const std::string& name, UIDRef*, int16_t*) { return name == "p4" ? 9 : 0; };
     EXPECT_EQ(Walk(), 9);
 }

@@ -21,6 +21,7 @@
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemGeometry.h"
 #include "docops/items/ItemLists.h"
+#include "engine/state/VNCVMergeState.h"
 #include "docops/items/ItemRules.h"
 #include "docops/walk/MergeCloneSeam.h"
 #include "docops/items/PagesAndSpreads.h"
@@ -395,7 +396,7 @@ TEST_F(PageItemUtils, CloneGroupsWithAFlaggedAssetUseAreUngrouped) {
     UIDList clones(doc.DB());
     clones.Append(Item("outer").GetUID());
     clones.Append(Item("locked").GetUID());
-    MergeCloneItemList = &clones;
+    MergeState.extraItemList = &clones;
     PreflightClonePairs() = {{Item("pic").GetUID(), Item("outer").GetUID(), 0},
                              {Item("pic").GetUID(), Item("locked").GetUID(), 1}};
     UngroupCloneItems();  // outer's use is not flagged, locked is locked
@@ -405,7 +406,7 @@ TEST_F(PageItemUtils, CloneGroupsWithAFlaggedAssetUseAreUngrouped) {
     UngroupCloneItems();
     EXPECT_FALSE(Item("outer").GetUID().IsValid());
     EXPECT_TRUE(Item("locked").GetUID().IsValid());
-    MergeCloneItemList = nullptr;
+    MergeState.extraItemList = nullptr;
     PreflightClonePairs().clear();
 }
 

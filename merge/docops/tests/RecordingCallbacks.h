@@ -1,6 +1,6 @@
-// Recording frame and story callbacks: test fakes standing in for the merge
-// engine's callbacks ([merge state] builds the real ones). They write one
-// line per call, naming items by the width of their path box, which each
+// Recording frame and story callbacks: the merge engine's callback bases
+// with their first operation replaced, so a walk is seen as it runs. They
+// write one line per call, naming items by the width of their path box, which each
 // fixture item has of its own.
 #pragma once
 
@@ -14,7 +14,8 @@
 #include "IHierarchy.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "docops/walk/WalkCallbacks.h"
+#include "engine/walk/VNCVFrameCallback.h"
+#include "engine/walk/VNCVStoryCallback.h"
 
 namespace walktest {
 
@@ -34,10 +35,10 @@ public:
     // Called after the item is logged; its answer is the callback's result.
     std::function<int32_t(const std::string& name, UIDRef* item, int16_t* stopWord)> onItem;
 
-    int32_t ProcessFrame(UIDRef* item, int16_t* stopWord) override {
-        const std::string name = NameOf(*item, names_);
+    int32_t ProcessFrame(UIDRef& item, int16_t* stopWord) override {
+        const std::string name = NameOf(item, names_);
         log_->push_back("F:" + name);
-        return onItem ? onItem(name, item, stopWord) : 0;
+        return onItem ? onItem(name, &item, stopWord) : 0;
     }
 
 private:
@@ -55,7 +56,7 @@ public:
     std::vector<Call> calls;
     int32_t result = 0;
 
-    int32_t ProcessStory(ITextModel* story, int32_t* start, int32_t* end, const UIDRef& frame,
+    int32_t ProcessStory(ITextModel* story, int32_t* start, int32_t* end, UIDRef frame,
                          int16_t* /*stopWord*/) override {
         std::string name = "-";
         if (frame.GetUID().IsValid()) {

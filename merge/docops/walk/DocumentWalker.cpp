@@ -27,7 +27,9 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/walk/MergeCloneSeam.h"
+#include "engine/state/VNCVMergeState.h"
 #include "docops/items/PagesAndSpreads.h"
 
 int32_t WalkAddedItemCount = 0;
@@ -91,8 +93,8 @@ InterfacePtr<IPageItemTypeUtils> TypeUtils() {
 }
 
 bool OnCloneList(const UIDRef& item) {
-    return MergeCloneItemList && MergeCloneItemList->GetDataBase() == item.GetDataBase() &&
-           MergeCloneItemList->Contains(item.GetUID());
+    const UIDList* clones = MergeCloneItemList();
+    return clones && clones->GetDataBase() == item.GetDataBase() && clones->Contains(item.GetUID());
 }
 
 // The page filter of frames and text items: false leaves the item and its
@@ -179,7 +181,7 @@ int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCl
     int32_t result = 0;
     if (group) {
         walk.CountItem();
-        if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(&item, walk.stopWord);
+        if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(item, walk.stopWord);
     } else if (cls == kSplineItemBoss || cls == kMultiColumnItemBoss) {
         if (!PassesPageFilter(pageList, item, walk)) return 0;
         if (cls == kMultiColumnItemBoss) {
@@ -192,7 +194,7 @@ int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCl
         } else {
             walk.CountItem();
             const UIDRef visited = item;
-            if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(&item, walk.stopWord);
+            if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(item, walk.stopWord);
             if (!(item == visited)) {
                 InterfacePtr<IHierarchy> replacement(InstantiateAs<IHierarchy>(item));
                 if (!replacement) return result;
@@ -262,7 +264,7 @@ int32_t WalkInlineItem(IDataBase* db, UID item, VNCVFrameCallback* frameCallback
     }
     if (db->GetClass(item) != kSplineItemBoss) return 0;
     walk.CountItem();
-    int32_t result = frameCallback ? frameCallback->ProcessFrame(&ref, stopWord) : 0;
+    int32_t result = frameCallback ? frameCallback->ProcessFrame(ref, stopWord) : 0;
     if (result != 0) return result;
     // A text frame answers both tests of the type utilities: its story is
     // offered once, through whichever finds it first.
@@ -339,9 +341,9 @@ int32_t WalkDocument(IDocument* document, VNCVFrameCallback* frameCallback, VNCV
     }
 
     int32_t result = 0;
-    if (!stopped() && ClonePassPreference && MergeCloneItemList) {
+    if (!stopped() && AppPrefs().walkerOptionC && MergeCloneItemList()) {
         InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
-        const UIDList clones = *MergeCloneItemList;  // a callback may change the list
+        const UIDList clones = *MergeCloneItemList();  // a callback may change the list
         for (int32_t i = 0; i < clones.Length(); ++i) {
             const UIDRef entry = clones.GetRef(i);
             if (InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(entry)); !node) continue;

@@ -21,7 +21,8 @@
 #include <cstdint>
 
 #include "UIDRef.h"
-#include "docops/walk/WalkCallbacks.h"
+#include "engine/walk/VNCVFrameCallback.h"
+#include "engine/walk/VNCVStoryCallback.h"
 
 class IDocument;
 class IPageList;

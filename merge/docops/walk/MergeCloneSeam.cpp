@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-UIDList* MergeCloneItemList = nullptr;
-uint8_t ClonePassPreference = 0;
-
 std::vector<PreflightClonePair>& PreflightClonePairs() {
     static std::vector<PreflightClonePair> pairs;
     return pairs;

@@ -1,10 +1,9 @@
-// The clone tables the walker consults while a merge runs.
+// The recorded clone pairs the walker and the item helpers consult while a
+// merge runs (the merge's own clone items are the merge state's
+// MergeCloneItemList).
 //
-// Seams: `MergeCloneItemList` and `ClonePassPreference` are held here until
-// the merge state ([merge state]) owns the list and the plug-in core's
-// preferences block ([merge plug-in core]) holds the clone-pass byte; the
-// recorded clone pairs until the preflight tables ([preflight and clones])
-// are built. Main thread only.
+// Seam: held here until the preflight tables ([preflight and clones]) are
+// built. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +11,6 @@
 
 #include "UIDList.h"
 #include "UIDRef.h"
-
-// Items placed during the merge, visited in a pass of their own; null
-// outside a merge. Owned by whoever runs the merge.
-extern UIDList* MergeCloneItemList;
-// Non-zero: the walker's clone pass runs.
-extern uint8_t ClonePassPreference;
 
 // One recorded (source, clone) pair of a preflight asset use, with that
 // use's flag.

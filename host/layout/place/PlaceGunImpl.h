@@ -1,0 +1,32 @@
+// The stored place gun of a document (IPlaceGun). Load is for the place
+// command that fills it, Clear for the clear command; each marks the
+// document changed first.
+#pragma once
+
+#include <vector>
+
+#include "CPMUnknown.h"
+#include "HostExport.h"
+#include "IPMStream.h"
+#include "IPlaceGun.h"
+
+namespace host::place {
+
+class HOST_API PlaceGunImpl : public CPMUnknown<IPlaceGun> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool IsLoaded() const override { return !items_.empty(); }
+    int32_t GetItemCount() const override { return static_cast<int32_t>(items_.size()); }
+    UID GetNthItem(int32_t n) const override {
+        return n >= 0 && n < GetItemCount() ? items_[std::size_t(n)] : kInvalidUID;
+    }
+
+    void Load(std::vector<UID> items);
+    void Clear();
+    void ReadWrite(IPMStream* s, ImplementationID);
+
+private:
+    std::vector<UID> items_;
+};
+
+}  // namespace host::place

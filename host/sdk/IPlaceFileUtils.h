@@ -1,0 +1,26 @@
+// IPlaceFileUtils: placing a file into a new frame, without UI, one undo
+// step each (the new frame, the import and the place); the new frame, or
+// UIDRef::gNull with nothing changed when the file cannot be placed.
+//
+// - ImportAndPlaceNewFrame: `parent` a spread layer (or group) of the
+//   document; the frame spans the two pasteboard points.
+// - PlaceIntoNewFrame: `parent` a spread layer; `bounds` in spread
+//   coordinates.
+// The page options are the session's PDF place preferences.
+#pragma once
+
+#include "IDFile.h"
+#include "IPMUnknown.h"
+#include "PMPoint.h"
+#include "PMRect.h"
+#include "PlaceIDs.h"
+#include "UIDRef.h"
+
+class IPlaceFileUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IPLACEFILEUTILS;
+
+    virtual UIDRef ImportAndPlaceNewFrame(const UIDRef& parent, const PMPoint& first, const PMPoint& second,
+                                          const IDFile& file) = 0;
+    virtual UIDRef PlaceIntoNewFrame(const UIDRef& parent, const PMRect& bounds, const IDFile& file) = 0;
+};

@@ -1,0 +1,73 @@
+// The IDs of placing files: the import and place commands, the placed
+// content's interfaces, links, fitting and clip settings.
+#pragma once
+
+#include "IDs.h"
+
+// Commands.
+inline constexpr ClassID kImportResourceCmdBoss{29456};
+inline constexpr ClassID kPlaceItemInGraphicFrameCmdBoss{29459};
+inline constexpr ClassID kFillFrameProportionallyCmdBoss{0x2C29};   // 11305
+inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C2A};         // 11306
+inline constexpr ClassID kFitContentPropCmdBoss{0x2C2B};            // 11307
+inline constexpr ClassID kCenterContentInFrameCmdBoss{0x2C2C};      // 11308
+inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C2D};         // 11309
+inline constexpr ClassID kSetFrameFittingCmdBoss{11314};
+inline constexpr ClassID kClipSettingsCmdBoss{11376};
+inline constexpr ClassID kPasteIntoCmdBoss{3847};
+inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+inline constexpr ClassID kRelinkCmdBoss{0x7F3201};
+inline constexpr ClassID kUpdateLinkCmdBoss{0x7F3202};
+inline constexpr ClassID kEmbedLinkCmdBoss{0x7F3203};
+
+// Interfaces.
+inline constexpr PMIID IID_IIMPORTRESOURCECMDDATA{29447};
+inline constexpr PMIID IID_IPLACEITEMCMDDATA{29450};
+inline constexpr PMIID IID_IPDFPLACEPREFS{9487};
+inline constexpr PMIID IID_IPDFATTRIBUTES{9475};
+inline constexpr PMIID IID_ILINKRESOURCE{35900};
+inline constexpr PMIID IID_ILINKUTILS{35927};
+inline constexpr PMIID IID_ICLIPSETTINGS{34818};
+inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
+inline constexpr PMIID IID_IFITTINGUTILS{11350};
+inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
+inline constexpr PMIID IID_IPLACEGUN{0x7302};
+inline constexpr PMIID IID_IPLACEDFONTS{0x2502};
+inline constexpr PMIID IID_ILINKMANAGER{35906};
+inline constexpr PMIID IID_IURIUTILS{90628};
+inline constexpr PMIID IID_ILINKDATA{35871};
+inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
+inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
+
+// Implementations.
+inline constexpr ImplementationID kImportResourceCmdImpl{0x7F3220};
+inline constexpr ImplementationID kPlaceItemInGraphicFrameCmdImpl{0x7F3221};
+inline constexpr ImplementationID kImportResourceCmdDataImpl{0x7F3222};
+inline constexpr ImplementationID kPlaceItemCmdDataImpl{0x7F3223};
+inline constexpr ImplementationID kPlacedContentImpl{0x7F3224};
+inline constexpr ImplementationID kPDFAttributesImpl{0x7F3225};
+inline constexpr ImplementationID kLinkResourceImpl{0x7F3226};
+inline constexpr ImplementationID kPDFPlacePrefsImpl{0x7F3227};
+inline constexpr ImplementationID kLinkUtilsImpl{0x7F3228};
+inline constexpr ImplementationID kRelinkCmdImpl{0x7F3229};
+inline constexpr ImplementationID kUpdateLinkCmdImpl{0x7F322A};
+inline constexpr ImplementationID kEmbedLinkCmdImpl{0x7F322B};
+inline constexpr ImplementationID kFillFrameProportionallyCmdImpl{0x7F3232};
+inline constexpr ImplementationID kFitFrameToContentCmdImpl{0x7F3233};
+inline constexpr ImplementationID kFitContentPropCmdImpl{0x7F3234};
+inline constexpr ImplementationID kCenterContentInFrameCmdImpl{0x7F3235};
+inline constexpr ImplementationID kFitContentToFrameCmdImpl{0x7F3236};
+inline constexpr ImplementationID kFittingUtilsImpl{0x7F322D};
+inline constexpr ImplementationID kSetFrameFittingCmdImpl{0x7F322E};
+inline constexpr ImplementationID kClipSettingsImpl{0x7F322F};
+inline constexpr ImplementationID kClipSettingsCmdDataImpl{0x7F3230};
+inline constexpr ImplementationID kClipSettingsCmdImpl{0x7F3231};
+inline constexpr ImplementationID kPasteIntoCmdImpl{0x7F3237};
+inline constexpr ImplementationID kPasteIntoCmdDataImpl{0x7F3238};
+inline constexpr ImplementationID kPlaceFileUtilsImpl{0x7F3239};
+inline constexpr ImplementationID kPlaceGunImpl{0x7F323A};
+inline constexpr ImplementationID kClearPlaceGunCmdImpl{0x7F323B};
+inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};
+inline constexpr ImplementationID kLinkManagerImpl{0x7F323D};
+inline constexpr ImplementationID kURIUtilsImpl{0x7F323E};
+inline constexpr ImplementationID kLinkDataImpl{0x7F323F};

@@ -1,0 +1,48 @@
+// The merge state's problem lists and problem log.
+//
+// Names and details come from documents and modules: every text taken from
+// bytes is cut to 255 bytes before it is stored, and read back into a
+// length-prefixed buffer of at most 255 bytes. Lists own their entries;
+// clearing destroys them. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "UIDRef.h"
+#include "strings/PStr255.h"
+
+int16_t ClearMissingFonts();
+int16_t ClearResourceListA();
+int16_t ClearResourceListB();
+int16_t ClearResourceListC();
+void ResetItemCheckCounts();
+// Either output may be null.
+void GetItemCheckCounts(int32_t* total, int32_t* linked);
+
+// `name` is read as UTF-8, `detail` in the platform encoding; null for
+// either gives an empty text. Return 1.
+int16_t AddResourceEntryA(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
+int16_t AddResourceEntryC(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
+// Adds the text-frame resource entry: the translated message as name, the
+// given text (or empty) as detail, both values 0.
+int16_t AddTextFrameResourceEntry(const unsigned char* detail);
+
+// A story reference stands for the text frame that shows it; the name is
+// what the script module answers for the item (empty without the module);
+// `text` (textLength bytes, may be null) the detail. Each logs its entry.
+int16_t AddMissingPicture(const UIDRef& item, int32_t code, const void* text, int32_t textLength);
+// Adds nothing for an invalid item reference (answers 0 then).
+int16_t AddOversetBox(const UIDRef& item, int32_t code);
+
+// Appends (kind, index) to the problem log; 1. The log starts with room for
+// 4 pairs and grows to one and a half times its room when full.
+int16_t LogProblem(int32_t kind, int32_t index);
+// Frees a grown log and empties it.
+void ClearProblemLog();
+
+int16_t GetResourceListACount(int32_t* count);
+int16_t GetResourceListBCount(int32_t* count);
+int16_t GetResourceListCCount(int32_t* count);
+// Copies entry `index` of resource list A; any output may be null. 0 when
+// `index` is out of range.
+int16_t GetResourceEntryA(int32_t index, PStr255 name, PStr255 detail, int32_t* valueA, int32_t* valueB);
