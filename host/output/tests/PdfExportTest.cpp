@@ -26,7 +26,9 @@
 #include "PageRenderer.h"
 #include "PdfItemListExport.h"
 #include "PdfExportCommand.h"
+#include "IProgressService.h"
 #include "RangeProgressBar.h"
+#include "UIRecord.h"
 #include "WideString.h"
 
 using namespace outputtest;
@@ -739,6 +741,47 @@ TEST(PdfExportSetupProvider, KindsOtherThanBeginPageAndEndAreAnsweredOne) {
     for (int32_t kind : {2, 3, 5, 99, -1}) EXPECT_EQ(provider.HandleExportEvent(nullptr, kind, 0), 1) << kind;
     EXPECT_EQ(provider.begun, 1);
     EXPECT_EQ(provider.ended, 1);
+}
+
+TEST_F(PdfExport, TheProgressBarIsShownUnlessProgressIsOffThenTheDisplayIsSuspendedAroundTheExport) {
+    ASSERT_TRUE(DB());
+    InterfacePtr<IProgressService> service(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+    TestProvider provider;
+    bool suspendedDuring = false;
+    provider.answer = [&](IPDFExport*, int32_t, int32_t) {
+        suspendedDuring = service->IsSuspended();
+        return 1;
+    };
+    PdfExportCommand shown(doc, Uncompressed());
+    shown.AddSetupProvider(&provider);
+    ASSERT_EQ(Export(shown, TempPath("export-progress.pdf"), {0, 0, 1}), 0);
+    EXPECT_FALSE(suspendedDuring);
+    PdfExportCommand quiet(doc, Uncompressed());
+    quiet.AddSetupProvider(&provider);
+    quiet.SetShowProgress(false);
+    ASSERT_EQ(Export(quiet, TempPath("export-quiet.pdf"), {0}), 0);
+    EXPECT_TRUE(suspendedDuring);
+    EXPECT_FALSE(service->IsSuspended());
+    const auto bars = hosttest::UIEvents(host::ui::UIEvent::Kind::Progress);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0].text, "Exporting PDF");
+    EXPECT_EQ(bars[0].answer, 30);
+    EXPECT_EQ(bars[0].detail, "range 0..30");
+}
+
+TEST(RangeProgressBarCancel, OnlyABarWithCancelCanBeCancelledAndCurrentIsTheInnermost) {
+    EXPECT_EQ(RangeProgressBar::Current(), nullptr);
+    RangeProgressBar outer(PMString("Outer", PMString::kNoTranslate), 0, 10, true);
+    {
+        RangeProgressBar inner(PMString("Inner", PMString::kNoTranslate), 0, 10);
+        EXPECT_EQ(RangeProgressBar::Current(), &inner);
+        inner.PressCancel();
+        EXPECT_FALSE(inner.WasCancelled());
+    }
+    EXPECT_EQ(RangeProgressBar::Current(), &outer);
+    EXPECT_FALSE(outer.WasCancelled());
+    RangeProgressBar::Current()->PressCancel();
+    EXPECT_TRUE(outer.WasCancelled());
 }
 
 }  // namespace
