@@ -38,6 +38,8 @@ private:
         int32_t priority;
     };
     std::vector<Entry> entries_;
+    std::vector<Entry> scratch_;
+    int32_t depth_ = 0;
 };
 
 HOST_API DrawEventDispatcher& SessionDrawEventDispatcher();

@@ -26,10 +26,16 @@ void DrawEventDispatcher::UnregisterAll(IDrwEvtHandler* handler) {
 
 int32_t DrawEventDispatcher::Dispatch(int32_t event, const DrawEventData& data) {
     int32_t answer = 0;
-    // A copy: a handler may unregister itself while it is called.
-    const std::vector<Entry> entries = entries_;
+    // Called for every drawn item: the outermost dispatch walks a kept copy
+    // (a handler may unregister itself while it is called) without
+    // allocating once its capacity is reached; a nested one copies.
+    std::vector<Entry> nested;
+    std::vector<Entry>& entries = depth_ == 0 ? scratch_ : nested;
+    entries.assign(entries_.begin(), entries_.end());
+    ++depth_;
     for (const Entry& e : entries)
         if (e.event == event && e.handler->HandleDrawEvent(event, data) == 1) answer = 1;
+    --depth_;
     return answer;
 }
 
