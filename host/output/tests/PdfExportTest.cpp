@@ -784,4 +784,21 @@ TEST(RangeProgressBarCancel, OnlyABarWithCancelCanBeCancelledAndCurrentIsTheInne
     EXPECT_TRUE(outer.WasCancelled());
 }
 
+TEST(PdfExportRegistry, SetUpProvidersAreFoundThroughTheServiceRegistry) {
+    TestHost host(hosttest::Only(hosttest::TestPlugInFolder("output"), {"TestExportProvider"}));
+    const UIDRef doc = OpenDescription(kTwoPages);
+    ASSERT_TRUE(doc.GetDataBase());
+    PDFExportSettings settings;
+    settings.compress = false;
+    PdfExportCommand cmd(doc, settings);
+    const std::string path = TempPath("export-registry.pdf");
+    cmd.SetOutputFile(path);
+    cmd.SetPageList({0, 0, 1});
+    ASSERT_EQ(cmd.Run(), 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    // The plug-in's provider left the second entry out.
+    EXPECT_EQ(Words(PdfText(path, 2, 2)), (std::vector<std::string>{"Second", "page"}));
+    EXPECT_EQ(cmd.PagesWritten(), 2);
+}
+
 }  // namespace
