@@ -66,12 +66,9 @@ bool PageRenderer::RenderPage(UID page) {
     DrawMaster(page, 0);
     const UID spread = SpreadOf(db_, page);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, page));
-    for (UID item : ItemsOnPage(db_, spread, page, options_.printing)) {
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
-        DrawItem(item);
-        port_->Restore();
-    }
+    for (UID item : ItemsOnPage(db_, spread, page, options_.printing))
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
+    hook_->EndOfPage(db_, page);
     return true;
 }
 
@@ -112,22 +109,26 @@ void PageRenderer::DrawMaster(UID page, int32_t depth) {
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, masterPage));
     for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing)) {
         if (applied->IsOverridden(item)) continue;
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
-        DrawItem(item);
-        port_->Restore();
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     }
 }
 
 bool PageRenderer::RenderItems(const std::vector<UID>& items, const PMMatrix& spreadToTarget) {
     for (UID item : items) {
         if (!IsPageItem(db_, item)) continue;
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToTarget));
-        DrawItem(item);
-        port_->Restore();
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToTarget));
     }
     return true;
+}
+
+void PageRenderer::DrawTopLevel(UID item, const PMMatrix& itemToTarget) {
+    const bool shows = Shows(item);
+    if (shows) hook_->BeforeTopLevelItem(db_, item);
+    port_->Save();
+    port_->Concat(itemToTarget);
+    DrawItem(item);
+    port_->Restore();
+    if (shows) hook_->AfterTopLevelItem(db_, item);
 }
 
 // The port's transform is the item's inner space when this is called.

@@ -58,6 +58,7 @@ public:
 private:
     void DrawMaster(UID page, int32_t depth);
     bool Shows(UID topLevelItem) const;
+    void DrawTopLevel(UID item, const PMMatrix& itemToTarget);
     void DrawItem(UID item);
     void DrawFrame(UID frame, bool withData);
     void DrawText(UID frame);
