@@ -36,8 +36,25 @@ int16_t ResolveWithEngine(dbLinkRec* link, int32_t* recordNumber, uint8_t** text
     return ResolveVarLinkValue(link, recordNumber, length, text, nullptr, linkStatus, nullptr, nullptr);
 }
 
-constexpr BusLookupEngine kRecordEngine{CurrentRecordCount, CurrentDefinition, FindExtraction, NoTranslationTable,
-                                        ResolveWithEngine, nullptr};
+int16_t OpenDefinitionSource(RecordDefinition* definition, int32_t* count) {
+    int16_t result = 0;
+    uint8_t opened = 0;
+    (void)definition;
+    if (GetDataSourceRecordCount(0, count, &result, &opened) != 0) return -6017;
+    return opened ? 0 : -6018;
+}
+
+int16_t ReadFieldWithEngine(RecordDefinition* definition, const ExtractionRecord* field, int32_t record,
+                            uint8_t** text, int32_t* length, int16_t* encoding) {
+    int16_t result = 0;
+    *encoding = 0;
+    return GetFieldValueForLinkRequest(definition, nullptr, field->name, record,
+                                       0, text, length, &result, 0);
+}
+
+constexpr BusLookupEngine kRecordEngine{CurrentRecordCount, CurrentDefinition,   FindExtraction,
+                                        NoTranslationTable, ResolveWithEngine,   OpenDefinitionSource,
+                                        ReadFieldWithEngine, nullptr};
 BusLookupEngine installed = kRecordEngine;
 
 // Sets the automation flag for one handler and puts the old value back.
@@ -122,7 +139,7 @@ const BusLookupEngine& GetBusLookupEngine() { return installed; }
 
 void SetBusLookupEngine(const BusLookupEngine* engine) {
     installed = engine && engine->recordCount && engine->definition && engine->findExtraction && engine->loadTranslationTable &&
-                        engine->resolve
+                        engine->resolve && engine->openSource && engine->readField
                     ? *engine
                     : kRecordEngine;
 }
@@ -155,4 +172,78 @@ int16_t GetLinkValueForRecordEx(const uint8_t* key, const uint8_t* extractionNam
         !CopyField(link.styleRecord, freeText, 31) || !CopyField(link.searchCriteria, secondKey, 31))
         return kBusNoExtractionRecord;
     return Lookup(link, -1, resolveFile, value, length, path, document);
+}
+
+namespace {
+
+// A field value as a host string; false for an encoding it cannot read.
+bool AsString(const uint8_t* text, int32_t length, int16_t encoding, PMString* out) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text), text ? static_cast<std::size_t>(length) : 0);
+    if (encoding == 0) {
+        *out = PMString(std::string(bytes).c_str(), PMString::kNoTranslate);
+        return true;
+    }
+    if (encoding == 1) {
+        bool ok = false;
+        *out = PMString::FromUTF8(bytes, &ok);
+        return ok;
+    }
+    return false;
+}
+
+}  // namespace
+
+int16_t SearchDataSource(const uint8_t* filterName, const PMString& filter, const uint8_t* resultName,
+                         uint8_t caseSensitive, uint8_t skipFirst, uint8_t unique,
+                         std::vector<std::pair<PMString, int32_t>>* results) {
+    AutomationScope automation;
+    if (!filterName || filterName[0] == 0 || !results) return kSearchNoFilterName;
+    const BusLookupEngine& engine = installed;
+    RecordDefinition* definition = engine.definition();
+    if (!definition) return kBusNoDefinition;
+    const ExtractionRecord* filterField = engine.findExtraction(definition, filterName);
+    if (!filterField) return kSearchFilterMissing;
+    const bool listing = resultName && resultName[0] != 0;
+    const ExtractionRecord* resultField = listing ? engine.findExtraction(definition, resultName) : nullptr;
+    if (listing && !resultField) return kSearchResultMissing;
+    int32_t count = 0;
+    if (const int16_t opened = engine.openSource(definition, &count)) return opened;
+    if (engine.loadTranslationTable(definition) != 0) return kBusNoTranslationTable;
+
+    const bool filtered = !filter.IsEmpty();
+    for (int32_t i = skipFirst ? 1 : 0; i < count; ++i) {
+        if (filtered) {
+            uint8_t* text = nullptr;
+            int32_t length = 0;
+            int16_t encoding = 0;
+            if (engine.readField(definition, filterField, i, &text, &length, &encoding) != 0) {
+                if (text) DisposePtr(text);
+                return kSearchFilterRead;
+            }
+            PMString value;
+            const bool readable = AsString(text, length, encoding, &value);
+            if (text) DisposePtr(text);
+            if (!readable || value.Compare(caseSensitive != 0, filter) != 0) continue;
+        }
+        if (!listing) continue;
+        uint8_t* text = nullptr;
+        int32_t length = 0;
+        int16_t encoding = 0;
+        if (engine.readField(definition, resultField, i, &text, &length, &encoding) != 0) {
+            if (text) DisposePtr(text);
+            return kSearchResultRead;
+        }
+        PMString value;
+        AsString(text, length, encoding == 1 ? 1 : 0, &value);
+        if (text) DisposePtr(text);
+        bool listed = false;
+        if (unique)
+            for (const auto& entry : *results)
+                if (entry.first.Compare(caseSensitive != 0, value) == 0) {
+                    listed = true;
+                    break;
+                }
+        if (!listed) results->emplace_back(value, skipFirst ? i : i + 1);
+    }
+    return 0;
 }

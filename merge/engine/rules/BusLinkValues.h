@@ -13,6 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "PMString.h"
 
 #include "UIDRef.h"
 #include "links/VarLinkRec.h"
@@ -41,6 +45,14 @@ struct BusLookupEngine {
     // link status.
     int16_t (*resolve)(dbLinkRec* link, int32_t* recordNumber, uint8_t** text, int32_t* length,
                        int16_t* linkStatus);
+    // Opens the definition's data source: 0 with its record count, or
+    // -6018 (does not open), -6003 (cannot be attached), -6017 (no count).
+    int16_t (*openSource)(RecordDefinition* definition, int32_t* count);
+    // The value of a field for record `record` (from 0): a new pointer
+    // block and its encoding (0 single-byte, 1 UTF-8, other values any
+    // other); non-zero on failure.
+    int16_t (*readField)(RecordDefinition* definition, const ExtractionRecord* field, int32_t record,
+                         uint8_t** text, int32_t* length, int16_t* encoding);
     // A file for the value (a new C string in `*path`, null for none),
     // confined to the configured roots. Null: no resolution.
     int16_t (*resolveAssetFile)(const uint8_t* value, int32_t length, const UIDRef* document,
@@ -59,3 +71,19 @@ int16_t GetLinkValueForRecord(int32_t recordNumber, const uint8_t* extractionNam
 int16_t GetLinkValueForRecordEx(const uint8_t* key, const uint8_t* extractionName, const uint8_t* freeText,
                                 const uint8_t* secondKey, uint8_t resolveFile, uint8_t** value, int32_t* length,
                                 char** path, const UIDRef* document);
+
+inline constexpr int16_t kSearchNoFilterName = -6072;
+inline constexpr int16_t kSearchFilterMissing = -6073;
+inline constexpr int16_t kSearchResultMissing = -6074;
+inline constexpr int16_t kSearchFilterRead = -6075;
+inline constexpr int16_t kSearchResultRead = -6076;
+
+// 1254, 1258: the values of field `resultName` (length-prefixed; empty or
+// null lists nothing) over the records whose field `filterName` equals
+// `filter` (empty: every record), with their record numbers (from 1, or
+// from 0 with `skipFirst`, which also skips the first record).
+// `caseSensitive` is the compare's case option; `unique` lists equal texts
+// once.
+int16_t SearchDataSource(const uint8_t* filterName, const PMString& filter, const uint8_t* resultName,
+                         uint8_t caseSensitive, uint8_t skipFirst, uint8_t unique,
+                         std::vector<std::pair<PMString, int32_t>>* results);

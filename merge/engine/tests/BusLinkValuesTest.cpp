@@ -38,6 +38,11 @@ struct Fake {
 };
 Fake fake;
 ExtractionRecord price{};
+ExtractionRecord city{};
+// The search's data: (city, price) per record.
+std::vector<std::pair<std::string, std::string>> rows;
+int16_t openResult = 0;
+int32_t failingRead = -1;
 
 uint8_t* NewText(const std::string& text) {
     auto* block = static_cast<uint8_t*>(NewPtr(static_cast<int32_t>(text.size()) + 1));
@@ -53,7 +58,9 @@ constexpr BusLookupEngine kFake{
         return 0;
     },
     []() { return fake.hasDefinition ? reinterpret_cast<RecordDefinition*>(&fake) : nullptr; },
-    [](RecordDefinition*, const uint8_t* name) { return Str(name) == "Price" ? &price : nullptr; },
+    [](RecordDefinition*, const uint8_t* name) {
+        return Str(name) == "Price" ? &price : Str(name) == "City" ? &city : nullptr;
+    },
     [](RecordDefinition*) { return fake.translation; },
     [](dbLinkRec* link, int32_t* record, uint8_t** text, int32_t* length, int16_t* status) -> int16_t {
         ++fake.resolves;
@@ -65,6 +72,19 @@ constexpr BusLookupEngine kFake{
         *text = NewText(fake.value + std::to_string(*record + 1));
         *length = static_cast<int32_t>(fake.value.size() + std::to_string(*record + 1).size());
         *status = fake.linkStatus;
+        return 0;
+    },
+    [](RecordDefinition*, int32_t* count) -> int16_t {
+        *count = static_cast<int32_t>(rows.size());
+        return openResult;
+    },
+    [](RecordDefinition*, const ExtractionRecord* field, int32_t record, uint8_t** text, int32_t* length,
+       int16_t* encoding) -> int16_t {
+        if (record == failingRead) return 1;
+        const std::string& value = field == &city ? rows[record].first : rows[record].second;
+        *text = NewText(value);
+        *length = static_cast<int32_t>(value.size());
+        *encoding = 1;
         return 0;
     },
     [](const uint8_t*, int32_t, const UIDRef*, const RecordDefinition*, bool, char** path) -> int16_t {
@@ -79,6 +99,9 @@ protected:
     BusLinkValues() {
         ResetMergeState();
         fake = Fake{};
+        rows = {{"Bern", "10"}, {"Basel", "20"}, {"Bern", "10"}, {"bern", "30"}};
+        openResult = 0;
+        failingRead = -1;
         SetBusLookupEngine(&kFake);
         BusJobFlags = BusJobFlagBytes{};
     }
@@ -193,6 +216,62 @@ TEST_F(BusLinkValues, KeyLookupsCarryTheirTextsAndRefuseTooLongOnes) {
     EXPECT_EQ(Get(1, std::string(32, 'P')), -6006);
     EXPECT_EQ(fake.resolves, 1);
     Release();
+}
+
+std::vector<std::pair<std::string, int32_t>> Listed(const std::vector<std::pair<PMString, int32_t>>& results) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (const auto& [text, record] : results) out.emplace_back(text.GetUTF8String(), record);
+    return out;
+}
+
+using Listing = std::vector<std::pair<std::string, int32_t>>;
+
+TEST_F(BusLinkValues, SearchListsTheResultFieldOfTheMatchingRecords) {
+    const auto cityName = PStr("City");
+    const auto priceName = PStr("Price");
+    std::vector<std::pair<PMString, int32_t>> results;
+    // An empty filter lists every record; unique lists equal texts once.
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString(), priceName.data(), 0, 0, 0, &results), 0);
+    EXPECT_EQ(Listed(results), (Listing{{"10", 1}, {"20", 2}, {"10", 3}, {"30", 4}}));
+    results.clear();
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString(), priceName.data(), 0, 0, 1, &results), 0);
+    EXPECT_EQ(Listed(results), (Listing{{"10", 1}, {"20", 2}, {"30", 4}}));
+    // A filter, with and without the case option; skipping the first record.
+    results.clear();
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString("Bern", PMString::kNoTranslate), cityName.data(), 1, 0, 0,
+                               &results),
+              0);
+    EXPECT_EQ(Listed(results), (Listing{{"Bern", 1}, {"Bern", 3}}));
+    results.clear();
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString("Bern", PMString::kNoTranslate), priceName.data(), 0, 1, 0,
+                               &results),
+              0);
+    EXPECT_EQ(Listed(results), (Listing{{"10", 2}, {"30", 3}}));
+    // Without a result field nothing is listed.
+    results.clear();
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString(), nullptr, 0, 0, 0, &results), 0);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(BusLinkValues, SearchFailuresHaveTheirCodes) {
+    const auto cityName = PStr("City");
+    const auto missing = PStr("Nope");
+    const PMString bern("Bern", PMString::kNoTranslate);
+    std::vector<std::pair<PMString, int32_t>> results;
+    EXPECT_EQ(SearchDataSource(PStr("").data(), bern, cityName.data(), 0, 0, 0, &results), -6072);
+    EXPECT_EQ(SearchDataSource(missing.data(), bern, cityName.data(), 0, 0, 0, &results), -6073);
+    EXPECT_EQ(SearchDataSource(cityName.data(), bern, missing.data(), 0, 0, 0, &results), -6074);
+    for (int16_t open : {-6018, -6003, -6017}) {
+        openResult = open;
+        EXPECT_EQ(SearchDataSource(cityName.data(), bern, cityName.data(), 0, 0, 0, &results), open);
+    }
+    openResult = 0;
+    failingRead = 2;
+    EXPECT_EQ(SearchDataSource(cityName.data(), bern, cityName.data(), 0, 0, 0, &results), -6075);
+    results.clear();
+    EXPECT_EQ(SearchDataSource(cityName.data(), PMString(), cityName.data(), 0, 0, 0, &results), -6076);
+    fake.hasDefinition = false;
+    EXPECT_EQ(SearchDataSource(cityName.data(), bern, cityName.data(), 0, 0, 0, &results), -6002);
 }
 
 }  // namespace
