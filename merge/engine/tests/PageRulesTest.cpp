@@ -125,6 +125,25 @@ TEST_F(PageRules, PagesOutsideTheBoundsAreNeverSentAndBothZeroSendsEveryPage) {
     }
 }
 
+TEST_F(PageRules, RecordModesFillThePageWithinTheRecord) {
+    SetAnswer(2002, RuleFound(0, "Cover"));
+    SetAnswer(2007, Answer(0));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_.Doc()));
+    EXPECT_EQ(EvaluateDocumentRules(document.get(), 1, 99, 0, 0, 3, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(rules_->Calls().empty());  // record mode 3 asks nothing
+
+    MergeState.spreadsPerRecord = 2;
+    EXPECT_EQ(EvaluateDocumentRules(document.get(), 1, 99, 0, 0, 2, nullptr, nullptr, 0), 0);
+    std::vector<int32_t> within;
+    for (const auto& call : CallsOf(2007)) {
+        RuleContext context{};
+        const auto& bytes = call.behindRecord.at(136);
+        std::memcpy(&context, bytes.data(), std::min(bytes.size(), sizeof context));
+        within.push_back(context.pageInRecord);
+    }
+    EXPECT_EQ(within, (std::vector<int32_t>{1, 2, 1, 2, 1}));
+}
+
 TEST_F(PageRules, AbsentRulesAndRulesNotFoundAreSilent) {
     for (int32_t silent : {-1018, -1005}) {
         SCOPED_TRACE(silent);
