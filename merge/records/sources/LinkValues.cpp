@@ -7,6 +7,7 @@
 
 #include "core/PrefsSeam.h"
 #include "engine/RecordOrder.h"
+#include "engine/rules/PageRules.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/DataSources.h"
@@ -24,12 +25,8 @@ int16_t EvaluateKeywords(const ExtractionRecord* extraction, const StyleRecord*,
                                  static_cast<const UIDRef*>(item), &format, status);
 }
 
-int16_t PassRules(const void*, const uint8_t*, uint8_t**, int32_t*, int32_t, const ExtractionRecord*,
-                  const uint8_t*, const uint8_t*, const uint8_t*) {
-    return 0;
-}
-
-constexpr LinkValueHooks kDefaultHooks{EvaluateKeywords, PassRules};
+// The rules step asks the rules module (absent: the value passes unchanged).
+constexpr LinkValueHooks kDefaultHooks{EvaluateKeywords, EvaluateLinkValueRule};
 LinkValueHooks installedHooks = kDefaultHooks;
 
 void FreeText(uint8_t** text, int32_t* length) {
