@@ -6,6 +6,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "core/commands/TagDisplayCmds.h"
 #include "dialogs/PlugInDialogs.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
@@ -70,4 +71,20 @@ int16_t WriteItemInfoText(const UIDRef* document, const PMString& text) {
                                kCorvaneOwner) == 1
                ? 0
                : 1;
+}
+
+namespace {
+
+int32_t SetFrontDocumentSwitch(ClassID commandClass, bool on) {
+    InterfacePtr<IDocument> front(GetFrontDocument());
+    if (!front) return 1;
+    return ProcessTagDisplayCmd(commandClass, on, ::GetUIDRef(front));
+}
+
+}  // namespace
+
+int32_t SetDataTagsDisplayed(bool on) { return SetFrontDocumentSwitch(kVNCVSetTagDisplayedCmdBoss, on); }
+
+int32_t SetSarnetChartTagsDisplayed(bool on) {
+    return SetFrontDocumentSwitch(kVNCVSetSarnetChartTagsDisplayedCmdBoss, on);
 }

@@ -16,3 +16,8 @@ int16_t ReadItemNotes(const UIDRef* document, uint8_t* notes);
 int16_t WriteItemNotes(const UIDRef* document, const uint8_t* notes);
 int16_t ReadItemInfoText(const UIDRef* document, PMString* text);
 int16_t WriteItemInfoText(const UIDRef* document, const PMString& text);
+
+// The front document's data-tag and Sarnet chart-tag display switches, each
+// one command: the command's result, 1 without a front document.
+int32_t SetDataTagsDisplayed(bool on);
+int32_t SetSarnetChartTagsDisplayed(bool on);
