@@ -3,6 +3,7 @@
 // the tables, and which items may be cloned.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,16 @@
 #include "WalkTestSupport.h"
 #include "docops/clones/CloneLookups.h"
 #include "docops/clones/CloneMoves.h"
+#include "docops/clones/LinkSearchCriteria.h"
 #include "docops/clones/PreflightTables.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/state/VNCVMergeState.h"
+#include "links/ItemVarLink.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
 
 namespace {
 
@@ -195,6 +203,63 @@ TEST_F(CloneLookups, ThreadedTextFramesAndAFramesContentCannotBeCloned) {
     EXPECT_EQ(CanCloneForPreflight(UIDRef(doc.DB(), frame->GetChildUID(0))), 0);
     EXPECT_EQ(CanCloneForPreflight(UIDRef::gNull), 0);
     EXPECT_EQ(CanCloneForPreflight(doc.Doc()), 0) << "no page item";
+}
+
+}  // namespace
+
+namespace {
+
+void SetP(uint8_t* field, const char* text) {
+    field[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+}
+
+class LinkSearchCriteriaTest : public ::testing::Test {
+protected:
+    LinkSearchCriteriaTest() {
+        ClearRecordDefinitionSet(0);
+        uint8_t setName[32], defName[32];
+        SetP(setName, "Test Definitions");
+        SetP(defName, "Orders");
+        LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+        RecordDefinition* definition = nullptr;
+        InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition, 0);
+        MakeRecordDefinitionCurrent(defName, 0);
+        auto* criteria = static_cast<SearchCriteria*>(NewPtrClear(sizeof(SearchCriteria)));
+        SetP(criteria->name, "ByCity");
+        definition->searchCriteria[0] = criteria;
+        wanted = criteria;
+    }
+    ~LinkSearchCriteriaTest() override {
+        ClearRecordDefinitionSet(0);
+        std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+        CurrentRecordDefinition = nullptr;
+    }
+    void Link(const UIDRef& item, int16_t kind, const char* criteria) {
+        dbLinkRec link;
+        std::memset(&link, 0, sizeof link);
+        link.kind = kind;
+        SetP(link.key, "City");
+        SetP(link.searchCriteria, criteria);
+        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    }
+    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+    hosttest::DocumentFixture doc{3};
+    SearchCriteria* wanted = nullptr;
+};
+
+TEST_F(LinkSearchCriteriaTest, ALinkOfKindZeroFindsTheCriteriaItNames) {
+    Link(doc.Item(0), 0, "bycity");
+    SearchCriteria* found = nullptr;
+    PStr255 name{};
+    EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(0), &found, name), 0);
+    EXPECT_EQ(found, wanted);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), "City");
+
+    Link(doc.Item(1), 0, "ByStreet");
+    EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(1), &found, nullptr), 1);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(2), &found, nullptr), 1) << "no link";
 }
 
 }  // namespace
