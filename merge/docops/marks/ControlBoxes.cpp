@@ -217,6 +217,14 @@ int32_t FilterControlBoxesByKindAndPage(const UIDList* items, int32_t role, int3
     return 0;
 }
 
+UIDRef EditControlBoxItem;
+int16_t (*OpenControlBoxDialogHook)() = nullptr;
+
+int16_t OpenEditControlBoxDialog(const UIDRef& item) {
+    EditControlBoxItem = item;
+    return OpenControlBoxDialogHook ? OpenControlBoxDialogHook() : 0;
+}
+
 int16_t ControlBoxTextIsStatic(const UIDRef& item) {
     if (!item.GetDataBase() || item.GetUID() == kInvalidUID) return 0;
     if (GetItemAttachedData(item, kItemLevel, kAttachedVarLink, nullptr, nullptr, ActiveModeWord) == 1) return 0;

@@ -48,6 +48,14 @@ int32_t CollectNamedBoxesInDocument(IDocument* document, UIDList* items);
 int32_t FilterControlBoxesByKindAndPage(const UIDList* items, int32_t role, int32_t firstPage, int32_t lastPage,
                                         UIDList* out);
 
+// The item the control-box dialog (resource 312) works on, kept from
+// OpenEditControlBoxDialog until the dialog is done.
+extern UIDRef EditControlBoxItem;
+// Opens the dialog for `item`: the dialog's result. Until the dialog is
+// built it is reached through this hook; unset, the result is 0.
+extern int16_t (*OpenControlBoxDialogHook)();
+int16_t OpenEditControlBoxDialog(const UIDRef& item);
+
 // 1 when the box's text may reach the output as it stands: it carries no
 // variable link and its story holds no variable link or data tag. Text the
 // merge fills from record data is outside input and must not become

@@ -267,3 +267,20 @@ TEST_F(ControlBoxes, ABoxWithAVariableLinkHasNoStaticText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlBoxDialog, KeepsTheItemAndAnswersTheDialogsResult) {
+    const UIDRef item(nullptr, UID(7));
+    EXPECT_EQ(OpenEditControlBoxDialog(item), 0);
+    EXPECT_EQ(EditControlBoxItem, item);
+    OpenControlBoxDialogHook = [] {
+        // The dialog sees the item already kept.
+        return static_cast<int16_t>(EditControlBoxItem.GetUID().Get() == 8 ? 1 : -1);
+    };
+    EXPECT_EQ(OpenEditControlBoxDialog(UIDRef(nullptr, UID(8))), 1);
+    OpenControlBoxDialogHook = nullptr;
+    EditControlBoxItem = UIDRef::gNull;
+}
+
+}  // namespace
