@@ -23,6 +23,7 @@
 #include "Composer.h"
 #include "FontManager.h"
 #include "GlobalErrorCode.h"
+#include "BenchHome.h"
 #include "HostSession.h"
 #include "IDocumentUtils.h"
 #include "INewPageItemCmdData.h"
@@ -232,18 +233,12 @@ void OversetOfAThousandStories() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
-    char folderTemplate[] = "/tmp/corvane-bench-XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    fs::create_directories(folder / "plugins");
-    fs::create_directories(folder / "config");
+    const std::optional<fs::path> home = bench::MakeBenchHome("corvane-bench");
+    if (!home) return 1;
+    const fs::path folder = *home;
     int status = 1;
     {
-        host::HostOptions options;
-        options.plugInFolder = folder / "plugins";
-        options.only = std::vector<std::string>{};
+        host::HostOptions options = bench::BenchHostOptions(folder);
         auto session = host::HostSession::Start(options);
         if (session) {
             session->RunStartup();

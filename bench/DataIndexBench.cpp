@@ -22,10 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchHome.h"
 #include "HostSession.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
@@ -199,16 +201,10 @@ int main(int argc, char** argv) {
     }
     if (records < 1) records = 1;
 
-    char folderTemplate[] = "/tmp/corvane-bench-XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    fs::create_directories(folder / "plugins");
-    fs::create_directories(folder / "config");
-    host::HostOptions options;
-    options.plugInFolder = folder / "plugins";
-    options.only = std::vector<std::string>{};
+    const std::optional<fs::path> home = bench::MakeBenchHome("corvane-bench");
+    if (!home) return 1;
+    const fs::path folder = *home;
+    host::HostOptions options = bench::BenchHostOptions(folder);
     // The merge plug-in's code linked here, for its progress window.
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     options.virtualClockUtcMs = 1700000000000;  // the closing pause of a build passes at once

@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "GlobalErrorCode.h"
+#include "BenchHome.h"
 #include "HostSession.h"
 #include "ILayoutDescription.h"
 #include "ISession.h"
@@ -55,16 +57,10 @@ int CountInFile(const fs::path& file, const std::string& needle) {
 }
 
 int Run(int pages) {
-    char folderTemplate[] = "/tmp/corvane-pdfbench-XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    fs::create_directories(folder / "plugins");
-    fs::create_directories(folder / "config");
-    host::HostOptions options;
-    options.plugInFolder = folder / "plugins";
-    options.only = std::vector<std::string>{};
+    const std::optional<fs::path> home = bench::MakeBenchHome("corvane-pdfbench");
+    if (!home) return 1;
+    const fs::path folder = *home;
+    host::HostOptions options = bench::BenchHostOptions(folder);
     auto session = host::HostSession::Start(options);
     if (!session) return 1;
     session->RunStartup();

@@ -2,14 +2,29 @@
 // three drivers; CVPD_PREFIX and CVPD_PLUGIN_NAME come from the build's
 // format definition.
 #include "CPMUnknown.h"
+#include "DriverBuild.h"
+#include "DriverDrawHandler.h"
+#include "DriverStartup.h"
+#include "IIdleTask.h"
+#include "ISession.h"
 #include "IStartupShutdownService.h"
+#include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 
 class CVPDStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
-    void Shutdown() override {}
+    void Startup() override {
+        InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
+        if (!task) return;  // no task: no registration and no job can ever run
+        task->InstallTask(0);
+        DriverStartup();
+    }
+    void Shutdown() override {
+        DriverShutdown();
+        InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
+        if (task) task->UninstallTask();
+    }
 };
 
 REGISTER_IMPLEMENTATION(CVPDStartupShutdown, CVPD_PREFIX + 0xFE);

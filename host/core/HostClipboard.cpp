@@ -6,6 +6,10 @@
 #include <string_view>
 
 #include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "IClipboardData.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "IClipboardController.h"
 #include "IHostClipboard.h"
 #include "PlugInRegistration.h"
@@ -93,9 +97,47 @@ public:
     void TakeExternalClipboard() override { pending_ = false; }
     int32_t GetNoticeCount() const override { return notices_; }
 
+    bool CanPaste() const override {
+        if (scrap_) return !scrap_->IsEmpty();
+        if (current_ && !current_->IsEmpty() && !pending_) return true;
+        InterfacePtr<IHostClipboard> clipboard = HostClipboard();
+        return clipboard && clipboard->HasFlavor(kTIFFExternalFlavor);
+    }
+    int32_t BringInClipboard() override {
+        if (scrap_) return scrap_->IsEmpty() ? kFailure : kSuccess;
+        // What was brought in stays current until the clipboard changes.
+        InterfacePtr<IHostClipboard> clipboard = HostClipboard();
+        const uint32_t changes = clipboard ? clipboard->GetChangeCount() : 0;
+        if (current_ && !pending_ && changes == broughtAt_) return current_->IsEmpty() ? kFailure : kSuccess;
+        pending_ = false;
+        current_.reset();
+        std::vector<uint8_t> bytes;
+        if (!clipboard || !clipboard->GetFlavor(kTIFFExternalFlavor, &bytes)) return kFailure;
+        current_.reset(CreateObject2<IClipboardData>(kClipboardDataBoss));
+        broughtAt_ = changes;
+        if (!current_) return kFailure;
+        return current_->SetExternalData(kTIFFExternalFlavor, bytes);
+    }
+    IClipboardData* QueryCurrentClipboardData() const override {
+        IClipboardData* data = scrap_ ? scrap_.get() : current_.get();
+        if (data) data->AddRef();
+        return data;
+    }
+    void SetPrivateScrap(IClipboardData* scrap) override {
+        if (scrap) scrap->AddRef();
+        scrap_.reset(scrap);
+    }
+
 private:
+    InterfacePtr<IHostClipboard> HostClipboard() const {
+        return InterfacePtr<IHostClipboard>(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    }
+
     bool pending_ = false;
     int32_t notices_ = 0;
+    InterfacePtr<IClipboardData> scrap_;
+    InterfacePtr<IClipboardData> current_;
+    uint32_t broughtAt_ = 0;
 };
 
 REGISTER_IMPLEMENTATION(HostClipboard, kHostClipboardImpl.Get());

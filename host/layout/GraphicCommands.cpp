@@ -12,6 +12,7 @@
 #include "IBoolData.h"
 #include "IGraphicAttribute.h"
 #include "IGraphicAttributeUtils.h"
+#include "PlaceIDs.h"
 #include "ISwatchCmdData.h"
 #include "ISwatchUtils.h"
 #include "PersistUtils.h"
@@ -185,6 +186,16 @@ public:
         InterfacePtr<IBoolData> data(cmd, IID_IBOOLDATA);
         if (data) data->Set(nonPrinting);
         cmd->SetItemList(items);
+        return cmd;
+    }
+    ICommand* CreateClippingPathCommand(int32_t use, const UIDRef& target, int32_t reservedA,
+                                        int32_t reservedB) const override {
+        if ((use != 0 && use != 1) || reservedA != 0 || reservedB != 0 || !target.GetDataBase()) return nullptr;
+        ICommand* cmd = CmdUtils::CreateCommand(kUseClippingPathCmdBoss);
+        if (!cmd) return nullptr;
+        InterfacePtr<IBoolData> data(cmd, IID_IBOOLDATA);
+        if (data) data->Set(use == 1);
+        cmd->SetItemList(UIDList(target));
         return cmd;
     }
     PMString GetFillSwatchName(const IGraphicStyle* style) const override {

@@ -1,6 +1,10 @@
 #include "CairoPort.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,6 +16,8 @@
 
 #include <csetjmp>
 
+#include "PlaceReaders.h"
+#include "PlacedPdfSet.h"
 #include "TiffImage.h"
 
 namespace host {
@@ -25,6 +31,12 @@ CairoPort::~CairoPort() {
     }
     for (auto& [file, surface] : images_)
         if (surface) cairo_surface_destroy(surface);
+    for (auto& [key, surface] : placed_)
+        if (surface) cairo_surface_destroy(surface);
+    if (!tempFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempFolder_, ec);
+    }
     if (freetype_) FT_Done_FreeType(static_cast<FT_Library>(freetype_));
 }
 
@@ -226,9 +238,118 @@ bool CairoPort::DrawImage(const std::string& file, const PMRect& dest, std::stri
     return true;
 }
 
-bool CairoPort::DrawPlacedFile(const std::string& file, bool, const PMRect&, std::string* error) {
-    if (error) *error = "the placed file \"" + file + "\" is not drawn in a raster";
-    return false;
+bool CairoPort::DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                               std::string* error) {
+    std::error_code ec;
+    const std::string canonical = std::filesystem::canonical(file, ec).string();
+    if (ec) {
+        if (error) *error = "the placed file \"" + file + "\" is missing";
+        return false;
+    }
+    // What shows of the rendered page, in its points (y down from its top
+    // left): a PDF page's box of its crop code, turned as the page is; an
+    // EPS file's whole bounding box (Ghostscript's page).
+    PMRect shown, page0;
+    bool whole = eps;
+    if (!eps) {
+        const std::string boxKey = canonical + "\n" + std::to_string(page) + "\n" + std::to_string(cropCode);
+        auto known = placedBoxes_.find(boxKey);
+        if (known == placedBoxes_.end()) {
+            std::ifstream in(canonical, std::ios::binary);
+            const std::string data(std::istreambuf_iterator<char>(in), {});
+            int32_t count = 0, read = page;
+            place::PdfPageBoxes boxes;
+            std::string why;
+            PlacedBoxes entry;
+            if (!place::ReadPdfPages(reinterpret_cast<const uint8_t*>(data.data()), data.size(), &read, &count, &boxes,
+                                     &why)) {
+                entry.error = "the placed file \"" + file + "\" cannot be read: " + why;
+            } else {
+                const PMRect m = boxes.box[0], c = place::ChoosePdfPageBox(boxes, cropCode);
+                // Ghostscript draws the media box, turned clockwise by the page's rotation.
+                const auto turn = [&](double x, double y) -> PMPoint {
+                    switch (boxes.rotate) {
+                        case 90: return PMPoint(y - m.Top(), x - m.Left());
+                        case 180: return PMPoint(m.Right() - x, y - m.Top());
+                        case 270: return PMPoint(m.Bottom() - y, m.Right() - x);
+                        default: return PMPoint(x - m.Left(), m.Bottom() - y);
+                    }
+                };
+                const PMPoint a = turn(c.Left(), c.Top()), b = turn(c.Right(), c.Bottom());
+                entry.shown = PMRect(std::min(a.X(), b.X()), std::min(a.Y(), b.Y()), std::max(a.X(), b.X()),
+                                     std::max(a.Y(), b.Y()));
+                const PMPoint p = turn(m.Left(), m.Top()), q = turn(m.Right(), m.Bottom());
+                entry.page = PMRect(0, 0, std::abs(q.X() - p.X()), std::abs(q.Y() - p.Y()));
+                entry.index = read;
+            }
+            known = placedBoxes_.emplace(boxKey, entry).first;
+        }
+        if (!known->second.error.empty()) {
+            // Told once per file and page.
+            if (error && !known->second.told) *error = known->second.error;
+            known->second.told = true;
+            return false;
+        }
+        shown = known->second.shown;
+        page0 = known->second.page;
+        page = known->second.index;
+    }
+    // The resolution the destination is drawn at, within bounds.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    const double deviceScale = std::sqrt(std::abs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+    const double ratio = whole || shown.Width() <= 0 ? 1 : std::max(dest.Width() / shown.Width(), dest.Height() / std::max<PMReal>(shown.Height(), 1));
+    double ppi = std::clamp(72 * deviceScale * ratio, 18.0, 600.0);
+    if (!whole && page0.Width() * page0.Height() > 0) {
+        const double pixels = page0.Width() * page0.Height() * (ppi / 72) * (ppi / 72);
+        if (pixels > double(1 << 26)) ppi *= std::sqrt(double(1 << 26) / pixels);
+    }
+    ppi = std::max(1.0, std::round(ppi));
+    const std::string key = canonical + "\n" + std::to_string(page) + "\n" + std::to_string(int(ppi));
+    auto found = placed_.find(key);
+    if (found == placed_.end()) {
+        if (tempFolder_.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "corvane-raster-XXXXXX").string();
+            if (::mkdtemp(pattern.data())) tempFolder_ = pattern;
+        }
+        const std::string png = tempFolder_ + "/" + std::to_string(placed_.size()) + ".png";
+        std::vector<std::string> options = {"-sDEVICE=pngalpha", "-r" + std::to_string(int(ppi))};
+        if (eps) options.push_back("-dEPSCrop");
+        else options.insert(options.end(), {"-dFirstPage=" + std::to_string(page + 1), "-dLastPage=" + std::to_string(page + 1)});
+        options.insert(options.end(), {"-sOutputFile=" + png, "-f", canonical});
+        std::string why;
+        cairo_surface_t* surface = nullptr;
+        if (!tempFolder_.empty() && pdf::RunGhostscript(ghostscript_, options, seconds_, &why)) {
+            surface = cairo_image_surface_create_from_png(png.c_str());
+            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(surface);
+                surface = nullptr;
+                why = "Ghostscript gave no picture";
+            }
+        } else if (tempFolder_.empty()) {
+            why = "no temporary folder";
+        }
+        std::filesystem::remove(png, ec);
+        found = placed_.emplace(key, surface).first;
+        if (!surface && error) *error = "the placed file \"" + file + "\" cannot be drawn: " + why;
+    }
+    cairo_surface_t* surface = found->second;
+    if (!surface) return false;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (width <= 0 || height <= 0) return false;
+    if (whole) shown = page0 = PMRect(0, 0, width * 72 / ppi, height * 72 / ppi);
+    if (shown.Width() <= 0 || shown.Height() <= 0) return false;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, dest.Left(), dest.Top(), dest.Width(), dest.Height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, dest.Left(), dest.Top());
+    cairo_scale(cr_, dest.Width() / shown.Width(), dest.Height() / shown.Height());
+    cairo_translate(cr_, -shown.Left(), -shown.Top());
+    cairo_scale(cr_, page0.Width() / width, page0.Height() / height);
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return true;
 }
 
 }  // namespace host

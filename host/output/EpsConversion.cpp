@@ -18,11 +18,16 @@ namespace host::pdf {
 
 bool ConvertEpsToPdf(const std::string& ghostscript, const std::string& eps, const std::string& pdf, int seconds,
                      std::string* error) {
-    const std::string output = "-sOutputFile=" + pdf;
     // -dEPSCrop sizes the page to the bounding box; -dSAFER keeps the file
     // from reaching outside what it converts.
-    std::vector<std::string> args = {ghostscript, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
-                                     "-sDEVICE=pdfwrite", output, "-f", eps};
+    return RunGhostscript(ghostscript, {"-dEPSCrop", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-f", eps}, seconds,
+                          error);
+}
+
+bool RunGhostscript(const std::string& ghostscript, const std::vector<std::string>& options, int seconds,
+                    std::string* error) {
+    std::vector<std::string> args = {ghostscript, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -6,7 +6,8 @@
 
 void PDFExportSettings::EffectiveBleeds(PMReal out[4]) const {
     const PMReal given[4] = {bleedTop, bleedBottom, bleedInside, bleedOutside};
-    for (int i = 0; i < 4; ++i) out[i] = useDocumentBleed ? 0 : std::max<PMReal>(0, given[i]);
+    const bool none = useDocumentBleed || bleedMode == 2;
+    for (int i = 0; i < 4; ++i) out[i] = none ? 0 : std::max<PMReal>(0, given[i]);
 }
 
 void PDFExportSettings::PreRenderSettings(int32_t distances[4], int16_t* setting) const {

@@ -1,11 +1,16 @@
 #include "PageRenderer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include "Database.h"
+#include "DocumentFile.h"
 #include "IDocumentLayer.h"
+#include "IPDFAttributes.h"
+#include "IPlacedContent.h"
 #include "IGraphicStyle.h"
 #include "IFileData.h"
 #include "IItemVisibility.h"
@@ -61,12 +66,9 @@ bool PageRenderer::RenderPage(UID page) {
     DrawMaster(page, 0);
     const UID spread = SpreadOf(db_, page);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, page));
-    for (UID item : ItemsOnPage(db_, spread, page, options_.printing)) {
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
-        DrawItem(item);
-        port_->Restore();
-    }
+    for (UID item : ItemsOnPage(db_, spread, page, options_.printing))
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
+    hook_->EndOfPage(db_, page);
     return true;
 }
 
@@ -107,22 +109,26 @@ void PageRenderer::DrawMaster(UID page, int32_t depth) {
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, masterPage));
     for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing)) {
         if (applied->IsOverridden(item)) continue;
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
-        DrawItem(item);
-        port_->Restore();
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     }
 }
 
 bool PageRenderer::RenderItems(const std::vector<UID>& items, const PMMatrix& spreadToTarget) {
     for (UID item : items) {
         if (!IsPageItem(db_, item)) continue;
-        port_->Save();
-        port_->Concat(PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToTarget));
-        DrawItem(item);
-        port_->Restore();
+        DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToTarget));
     }
     return true;
+}
+
+void PageRenderer::DrawTopLevel(UID item, const PMMatrix& itemToTarget) {
+    const bool shows = Shows(item);
+    if (shows) hook_->BeforeTopLevelItem(db_, item);
+    port_->Save();
+    port_->Concat(itemToTarget);
+    DrawItem(item);
+    port_->Restore();
+    if (shows) hook_->AfterTopLevelItem(db_, item);
 }
 
 // The port's transform is the item's inner space when this is called.
@@ -324,7 +330,20 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
     }
     if (cls == kEPSItemBoss && options_.omitEPS) return;
     std::string error;
-    if (port_->DrawPlacedFile(path, cls == kEPSItemBoss, box, &error)) return;
+    if (cls == kPDFItemBoss) {
+        InterfacePtr<IPlacedContent> content = Query<IPlacedContent>(db_, item, IID_IPLACEDCONTENT);
+        if (content && content->GetInfo().kind == PlacedFileInfo::kHostDocument) {
+            if (DrawDocumentPage(item, path, box, &error)) return;
+        } else {
+            // The page and the box chosen when the file was placed.
+            InterfacePtr<IPDFAttributes> attributes = Query<IPDFAttributes>(db_, item, IID_IPDFATTRIBUTES);
+            const int32_t page = attributes ? attributes->GetPageIndex() : 0;
+            const int32_t crop = attributes ? attributes->GetCropCode() : 0;
+            if (port_->DrawPlacedFile(path, false, page, crop, box, &error)) return;
+        }
+    } else if (port_->DrawPlacedFile(path, true, 0, 0, box, &error)) {
+        return;
+    }
     if (!error.empty()) Warn(error);
     // What cannot be shown stands as a grey box of its bounds.
     PortColor grey;
@@ -336,6 +355,57 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
     port_->LineTo(PMPoint(box.Left(), box.Bottom()));
     port_->ClosePath();
     port_->PaintPath(&grey, nullptr, nullptr);
+}
+
+bool PageRenderer::DrawDocumentPage(UID item, const std::string& path, const PMRect& dest, std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    if (ec) {
+        *error = "the placed file \"" + path + "\" is missing";
+        return false;
+    }
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    const auto time = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
+    InterfacePtr<IPDFAttributes> attributes = Query<IPDFAttributes>(db_, item, IID_IPDFATTRIBUTES);
+    const int32_t index = attributes ? attributes->GetPageIndex() : 0;
+    // A port that keeps groups keeps each page of each version of a file once.
+    const std::string key = "document " + file.string() + " " + std::to_string(size) + " " + std::to_string(time) +
+                            " " + std::to_string(index);
+    if (port_->ShowGroup(key, dest)) return true;
+    if (std::find(placing_->begin(), placing_->end(), file.string()) != placing_->end()) {
+        *error = "the document \"" + path + "\" places itself and is shown once";
+        return false;
+    }
+    if (placing_->size() >= 8) {
+        *error = "the document \"" + path + "\" is placed too deeply inside other placed documents to be shown";
+        return false;
+    }
+    Database document;
+    std::string why;
+    if (!docfile::Open(file, document, &why)) {
+        *error = "the placed document \"" + path + "\" cannot be read: " + why;
+        return false;
+    }
+    const std::vector<UID> pages = DocumentPages(&document);
+    if (pages.empty()) {
+        *error = "the placed document \"" + path + "\" has no pages";
+        return false;
+    }
+    const UID page = pages[std::size_t(std::clamp<int32_t>(index, 0, int32_t(pages.size()) - 1))];
+    // The page as it is now (the import's box is what it was then).
+    const PMRect pageBox = PathBox(&document, page);
+    const PMRect box(0, 0, pageBox.Width(), pageBox.Height());
+    if (box.Width() <= 0 || box.Height() <= 0) return false;
+    // Draw events belong to the document being drawn, not to the one placed.
+    PageRenderer inner(&document, port_, nullptr, options_);
+    inner.placing_ = placing_;
+    placing_->push_back(file.string());
+    port_->BeginGroup(key, box, dest);
+    inner.RenderPage(page);
+    port_->EndGroup();
+    placing_->pop_back();
+    for (const std::string& warning : inner.Warnings()) Warn(warning);
+    return true;
 }
 
 }  // namespace host

@@ -9,7 +9,10 @@
 // non-printing items. Frames fill, show their content clipped to their
 // path (text is not clipped), then stroke; groups draw their members; a
 // text frame draws its lines as composed (no second composition) and then
-// its anchored items.
+// its anchored items. A placed PDF shows the page and box it was placed
+// with; a placed page of a host document is that document's page, read
+// from its file and drawn by this same walk as a group of the port (a form
+// in PDF, kept once per file and page).
 //
 // Each item passes the four points of the draw-event hook (DrawEventHook.h).
 // The port's space is the page's: points, y down, origin at the page's top
@@ -55,10 +58,12 @@ public:
 private:
     void DrawMaster(UID page, int32_t depth);
     bool Shows(UID topLevelItem) const;
+    void DrawTopLevel(UID item, const PMMatrix& itemToTarget);
     void DrawItem(UID item);
     void DrawFrame(UID frame, bool withData);
     void DrawText(UID frame);
     void DrawPlaced(UID item, bool withData);
+    bool DrawDocumentPage(UID item, const std::string& path, const PMRect& dest, std::string* error);
     void AddPath(UID item, PMReal outset);
     void Warn(const std::string& message);
 
@@ -69,6 +74,10 @@ private:
     RenderOptions options_;
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
+    // The host documents being drawn as placed pages, outermost first (a
+    // document that places itself, directly or not, is drawn once).
+    std::vector<std::string> placingOwn_;
+    std::vector<std::string>* placing_ = &placingOwn_;
 };
 
 }  // namespace host

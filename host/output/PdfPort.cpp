@@ -190,11 +190,13 @@ bool PdfPort::DrawImage(const std::string& file, const PMRect& dest, std::string
 
 namespace host::pdf {
 
-bool PdfPort::DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) {
+bool PdfPort::DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                             std::string* error) {
     if (!writer_.Content()) return false;
     PMRect box;  // left, bottom, right, top in the form's user space
     PlacedPdfSet& placed = writer_.PlacedPages();
-    const int32_t form = eps ? placed.UseEps(file, &box, error) : placed.UsePdfPage(file, 0, &box, error);
+    const int32_t form =
+        eps ? placed.UseEps(file, &box, error) : placed.UsePdfPage(file, page, cropCode, &box, error);
     if (form < 0) return false;
     const PMReal width = box.Right() - box.Left(), height = box.Bottom() - box.Top();
     if (width <= 0 || height <= 0) return false;
@@ -202,6 +204,54 @@ bool PdfPort::DrawPlacedFile(const std::string& file, bool eps, const PMRect& de
     // The form's top left corner onto the destination's, y turned down.
     const double m[6] = {sx, 0, 0, -sy, dest.Left() - sx * box.Left(), dest.Top() + sy * box.Bottom()};
     return writer_.PlaceForm(form, m);
+}
+
+namespace {
+
+// A form of `box`'s size (its own space y up from 0,0) onto `dest` (y down).
+void GroupMatrix(const PMRect& box, const PMRect& dest, double m[6]) {
+    const PMReal sx = box.Width() > 0 ? dest.Width() / box.Width() : 1;
+    const PMReal sy = box.Height() > 0 ? dest.Height() / box.Height() : 1;
+    m[0] = sx, m[1] = 0, m[2] = 0, m[3] = -sy, m[4] = dest.Left(), m[5] = dest.Bottom();
+}
+
+}  // namespace
+
+bool PdfPort::ShowGroup(const std::string& key, const PMRect& dest) {
+    PMRect box;
+    const int32_t form = writer_.PlacedPages().Group(key, &box);
+    if (form <= 0 || !writer_.Content()) return false;
+    double m[6];
+    GroupMatrix(box, dest, m);
+    return writer_.PlaceForm(form, m);
+}
+
+void PdfPort::BeginGroup(const std::string& key, const PMRect& box, const PMRect& dest) {
+    OpenGroup group{key, box, dest, false};
+    if (writer_.Content() && writer_.BeginForm(PMRect(0, 0, box.Width(), box.Height()))) {
+        group.form = true;
+        // The group's space (y down) onto the form's (y up, from 0,0).
+        Concat(PMMatrix(1, 0, 0, -1, -box.Left(), box.Bottom()));
+    } else {
+        GraphicsPort::BeginGroup(key, box, dest);
+    }
+    groups_.push_back(std::move(group));
+}
+
+void PdfPort::EndGroup() {
+    if (groups_.empty()) return;
+    const OpenGroup group = std::move(groups_.back());
+    groups_.pop_back();
+    if (!group.form) {
+        GraphicsPort::EndGroup();
+        return;
+    }
+    const int32_t form = writer_.EndForm();
+    if (form <= 0) return;
+    writer_.PlacedPages().KeepGroup(group.key, form, group.box);
+    double m[6];
+    GroupMatrix(group.box, group.dest, m);
+    writer_.PlaceForm(form, m);
 }
 
 }  // namespace host::pdf

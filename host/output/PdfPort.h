@@ -30,15 +30,27 @@ public:
     void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
                     std::size_t count, std::u16string_view text) override;
     bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) override;
-    bool DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) override;
+    bool DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                        std::string* error) override;
+    // Groups are forms, kept by key for the writer's life.
+    bool ShowGroup(const std::string& key, const PMRect& dest) override;
+    void BeginGroup(const std::string& key, const PMRect& box, const PMRect& dest) override;
+    void EndGroup() override;
 
 private:
     std::string* Ops();
     void Point(const PMPoint& p);
     void Color(const PortColor& c, bool stroke);
 
+    struct OpenGroup {
+        std::string key;
+        PMRect box, dest;
+        bool form = false;  // false: drawn in place (no content was open)
+    };
+
     PdfWriter& writer_;
     std::string scratch_;
+    std::vector<OpenGroup> groups_;
 };
 
 }  // namespace host::pdf

@@ -205,15 +205,28 @@ bool PdfWriter::EndPage() {
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
-    dict.append(" >>");
-    BeginObject(page);
-    Write(dict);
-    EndObject();
     pages_.push_back(page);
+    if (keepPages_) {
+        keptPages_.resize(pages_.size());
+        keptPages_.back() = std::move(dict);
+    } else {
+        dict.append(" >>");
+        BeginObject(page);
+        Write(dict);
+        EndObject();
+    }
     page_.Clear();
     // Keep the page buffer's capacity within reason after a huge page.
     if (page_.Ops().capacity() > (1u << 22)) page_.Ops().shrink_to_fit();
     return !sink_->Failed();
+}
+
+bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
+    if (index < 0 || std::size_t(index) >= keptPages_.size() || keptPages_[std::size_t(index)].empty()) return false;
+    std::string& dict = keptPages_[std::size_t(index)];
+    dict.push_back(' ');
+    dict.append(entries);
+    return true;
 }
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
@@ -238,6 +251,19 @@ int32_t PdfWriter::EndForm() {
     WriteStream(form.object, dict, form.content.Ops(), options_.compress);
     formObjects_.push_back(form.object);
     return static_cast<int32_t>(formObjects_.size());
+}
+
+bool PdfWriter::DropForm() {
+    if (openForms_.empty()) {
+        Fail("a form was dropped that was not open");
+        return false;
+    }
+    const int32_t object = openForms_.back().object;
+    openForms_.pop_back();
+    BeginObject(object);
+    Write("null");
+    EndObject();
+    return true;
 }
 
 int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) {
@@ -299,6 +325,14 @@ bool PdfWriter::Close(std::string* error) {
     if (inPage_ || !openForms_.empty()) Fail("the writer was closed with a page or a form open");
     closed_ = true;
     fonts_->WriteAll();
+    for (std::size_t i = 0; i < keptPages_.size(); ++i) {
+        if (keptPages_[i].empty()) continue;
+        keptPages_[i].append(" >>");
+        BeginObject(pages_[i]);
+        Write(keptPages_[i]);
+        EndObject();
+        std::string().swap(keptPages_[i]);
+    }
 
     std::string tree = "<< /Type /Pages /Kids [";
     for (int32_t page : pages_) {
@@ -314,6 +348,7 @@ bool PdfWriter::Close(std::string* error) {
 
     std::string catalog = "<< /Type /Catalog /Pages ";
     AppendRef(&catalog, pageTree_);
+    catalog.append(catalogExtra_);
     catalog.append(" >>");
     BeginObject(catalog_);
     Write(catalog);

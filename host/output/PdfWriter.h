@@ -90,6 +90,10 @@ public:
     bool EndPage();
     bool InPage() const { return inPage_; }
     int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
+    // The object number of written page `index` (0-based), 0 when none.
+    int32_t PageObject(int32_t index) const {
+        return index >= 0 && std::size_t(index) < pages_.size() ? pages_[std::size_t(index)] : 0;
+    }
 
     // The content being drawn: the open form's, else the open page's; null
     // when neither is open.
@@ -99,6 +103,8 @@ public:
     // EndForm, 0 on failure.
     bool BeginForm(const PMRect& bbox);
     int32_t EndForm();
+    // Ends the open form without keeping it (its object is written as null).
+    bool DropForm();
     // Makes object `object`, a form XObject written through the object
     // layer (an imported page), a form; answers its ID.
     int32_t AddForm(int32_t object);
@@ -113,6 +119,17 @@ public:
     // A spot colour as a Separation colour space with its CMYK alternate
     // (0..1), written once per name; its resource name is /CS<index>.
     int32_t UseSeparation(const std::string& name, const double cmyk[4]);
+
+    // Keeps each page's dictionary until Close (from the next page on), so
+    // entries can still be added to it: the document-part back-references
+    // of pages whose part is known only later. Costs the dictionary's few
+    // bytes per page.
+    void KeepPageDictionaries() { keepPages_ = true; }
+    // Adds `entries` ("/Key value ...") to kept page `index` (0-based);
+    // false when that page's dictionary is not kept.
+    bool AddPageEntries(int32_t index, std::string_view entries);
+    // Adds `entries` to the catalogue.
+    void AddCatalogEntries(std::string_view entries) { catalogExtra_.append(entries); }
 
     bool Close(std::string* error);
     bool Ok() const { return error_.empty(); }
@@ -149,6 +166,9 @@ private:
     std::unique_ptr<PlacedPdfSet> placed_;
     std::vector<uint64_t> offsets_;  // by object number - 1
     std::vector<int32_t> pages_;     // page object numbers
+    std::vector<std::string> keptPages_;  // by page index, while kept (empty: written)
+    bool keepPages_ = false;
+    std::string catalogExtra_;
     std::vector<int32_t> formObjects_;  // by form ID - 1
     std::map<std::string, int32_t> separations_;  // name -> index
     std::vector<int32_t> colorSpaceObjects_;      // by index - 1

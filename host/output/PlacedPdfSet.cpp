@@ -14,8 +14,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "IPDFPlacePrefs.h"
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
+#include "PlaceReaders.h"
 
 namespace host::pdf {
 
@@ -142,7 +144,8 @@ PlacedPdfSet::~PlacedPdfSet() {
     }
 }
 
-PlacedPdfSet::Form PlacedPdfSet::Import(const std::string& canonical, int32_t page) {
+PlacedPdfSet::Form PlacedPdfSet::Import(const Key& key) {
+    const auto& [canonical, size, time, page, cropCode] = key;
     Form form;
     try {
         QPDF pdf;
@@ -153,9 +156,18 @@ PlacedPdfSet::Form PlacedPdfSet::Import(const std::string& canonical, int32_t pa
             form.error = "the placed file \"" + canonical + "\" has no page " + std::to_string(page + 1);
             return form;
         }
-        QPDFObjectHandle xobject = pages[std::size_t(page)].getFormXObjectForPage(true);
-        // The form's box as it shows: its /BBox through its /Matrix.
+        QPDFPageObjectHelper& placed = pages[std::size_t(page)];
+        const PMRect chosen = place::ChoosePdfPageBox(place::BoxesOfPage(placed), cropCode);
+        // Another crop code that comes to the same box shows the same form.
+        const BoxKey boxKey(canonical, size, time, page, chosen.Left(), chosen.Top(), chosen.Right(), chosen.Bottom());
+        if (auto same = boxForms_.find(boxKey); same != boxForms_.end()) return same->second;
+        QPDFObjectHandle xobject = placed.getFormXObjectForPage(true);
+        // The form shows the chosen box; qpdf's matrix turns and scales the
+        // page as it would show.
         QPDFObjectHandle dict = xobject.getDict();
+        dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
+                                     chosen.Left(), chosen.Top(), chosen.Right(), chosen.Bottom())));
+        // The form's box as it shows: its /BBox through its /Matrix.
         double r[4] = {0, 0, 0, 0}, m[6] = {1, 0, 0, 1, 0, 0};
         Numbers(dict.getKey("/BBox"), r, 4);
         Numbers(dict.getKey("/Matrix"), m, 6);
@@ -171,6 +183,7 @@ PlacedPdfSet::Form PlacedPdfSet::Import(const std::string& canonical, int32_t pa
         const int32_t object = copier.NumberOf(xobject);
         copier.Drain();
         form.id = writer_.AddForm(object);
+        boxForms_.emplace(boxKey, form);
     } catch (const std::exception& e) {
         form.error = "the placed file \"" + canonical + "\" cannot be read: " + e.what();
         form.id = -1;
@@ -178,7 +191,8 @@ PlacedPdfSet::Form PlacedPdfSet::Import(const std::string& canonical, int32_t pa
     return form;
 }
 
-int32_t PlacedPdfSet::UsePdfPage(const std::string& path, int32_t page, PMRect* box, std::string* error) {
+int32_t PlacedPdfSet::UsePdfPage(const std::string& path, int32_t page, int32_t cropCode, PMRect* box,
+                                 std::string* error) {
     std::string canonical;
     uint64_t size = 0;
     int64_t time = 0;
@@ -187,9 +201,9 @@ int32_t PlacedPdfSet::UsePdfPage(const std::string& path, int32_t page, PMRect* 
         if (error) *error = why;
         return -1;
     }
-    const Key key(canonical, size, time, page);
+    const Key key(canonical, size, time, page, cropCode);
     auto found = forms_.find(key);
-    if (found == forms_.end()) found = forms_.emplace(key, Import(canonical, page)).first;
+    if (found == forms_.end()) found = forms_.emplace(key, Import(key)).first;
     if (found->second.id < 0) {
         if (error) *error = found->second.error;
         return -1;
@@ -223,7 +237,8 @@ int32_t PlacedPdfSet::UseEps(const std::string& path, PMRect* box, std::string* 
         conversionErrors_[canonical].clear();
         return -1;
     }
-    return UsePdfPage(done->second, 0, box, error);
+    // Ghostscript's page is the EPS's bounding box.
+    return UsePdfPage(done->second, 0, IPDFPlacePrefs::kCropMedia, box, error);
 }
 
 }  // namespace host::pdf

@@ -4,6 +4,11 @@
 // picture or text); the item's content; AfterItem (also for a skipped
 // item). The draw-event dispatcher of the PDF export answers through this;
 // the default answers "draw".
+//
+// Around each top-level item (outside its saved graphics state, in the
+// page's space) the walk also calls BeforeTopLevelItem and
+// AfterTopLevelItem, and EndOfPage when a page's items are drawn: the
+// points where a PDF export gathers items into form XObjects.
 #pragma once
 
 #include "UID.h"
@@ -17,4 +22,7 @@ public:
     virtual bool DrawItem(IDataBase*, UID) { return true; }
     virtual bool DrawItemData(IDataBase*, UID) { return true; }
     virtual void AfterItem(IDataBase*, UID) {}
+    virtual void BeforeTopLevelItem(IDataBase*, UID) {}
+    virtual void AfterTopLevelItem(IDataBase*, UID) {}
+    virtual void EndOfPage(IDataBase*, UID) {}
 };

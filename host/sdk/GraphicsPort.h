@@ -15,6 +15,13 @@
 // - DrawImage maps the whole image onto `dest`; false with `error` when the
 //   file cannot be shown (the renderer warns, the page goes on). The same
 //   holds for DrawPlacedFile and placed PDF and EPS files.
+// - BeginGroup .. EndGroup draws a group (a placed page of a host document)
+//   in its own space, `box` of that space mapped onto `dest`, nothing
+//   outside `box` showing. A back end that keeps groups (PDF forms) keeps
+//   the group under `key` when it ends; ShowGroup then shows it again onto
+//   `dest` (true), its box as it was kept, without its content being drawn
+//   a second time. Back ends that keep nothing answer false and draw each
+//   group where it stands.
 #pragma once
 
 #include <cstdint>
@@ -80,8 +87,30 @@ public:
     virtual void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
                             std::size_t count, std::u16string_view text) = 0;
     virtual bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) = 0;
-    // Maps the first page of a placed PDF file (or an EPS file) onto `dest`;
-    // false when it cannot be shown, with `error` the first time for a file
-    // (empty after that, so each file is warned about once).
-    virtual bool DrawPlacedFile(const std::string& file, bool eps, const PMRect& dest, std::string* error) = 0;
+    // Maps page `page` (from 0) of a placed PDF file, cut to the box its
+    // crop code `cropCode` takes (IPDFPlacePrefs), or an EPS file (its
+    // bounding box; `page` and `cropCode` unused) onto `dest`; false when it
+    // cannot be shown, with `error` the first time for a file (empty after
+    // that, so each file is warned about once).
+    virtual bool DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                                std::string* error) = 0;
+
+    virtual bool ShowGroup(const std::string& key, const PMRect& dest) {
+        (void)key, (void)dest;
+        return false;
+    }
+    virtual void BeginGroup(const std::string& key, const PMRect& box, const PMRect& dest) {
+        (void)key;
+        Save();
+        const PMReal sx = box.Width() > 0 ? dest.Width() / box.Width() : 1;
+        const PMReal sy = box.Height() > 0 ? dest.Height() / box.Height() : 1;
+        Concat(PMMatrix(sx, 0, 0, sy, dest.Left() - sx * box.Left(), dest.Top() - sy * box.Top()));
+        MoveTo(PMPoint(box.Left(), box.Top()));
+        LineTo(PMPoint(box.Right(), box.Top()));
+        LineTo(PMPoint(box.Right(), box.Bottom()));
+        LineTo(PMPoint(box.Left(), box.Bottom()));
+        ClosePath();
+        ClipPath();
+    }
+    virtual void EndGroup() { Restore(); }
 };

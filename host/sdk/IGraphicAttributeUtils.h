@@ -13,6 +13,7 @@
 #include "PMString.h"
 #include "UID.h"
 #include "UIDList.h"
+#include "UIDRef.h"
 
 class ICommand;
 class IGraphicAttribute;
@@ -35,6 +36,14 @@ public:
     // A command (one reference) that makes the items non-printing (true) or
     // printing again (false); the caller processes it.
     virtual ICommand* CreateNonPrintingCommand(const UIDList& items, bool nonPrinting) const = 0;
+
+    // A command (one reference) that has the placed item `target` (or the
+    // placed item of the frame `target`) drawn through its clipping path
+    // (IPathGeometry) when `use` is 1, or without it when `use` is 0. The
+    // last two values are reserved and must be 0; any other argument, or a
+    // null target, answers null. The caller processes it.
+    virtual ICommand* CreateClippingPathCommand(int32_t use, const UIDRef& target, int32_t reservedA,
+                                                int32_t reservedB) const = 0;
 
     // The names of a style's swatches in its document; empty when unset.
     virtual PMString GetFillSwatchName(const IGraphicStyle* style) const = 0;

@@ -40,6 +40,18 @@ struct PDFExportSettings {
     bool compress = true;
     int32_t compatibility = 0;
 
+    // Set through the PDF export preference command (PDFExportPrefsCmd.h):
+    // the export range mode (1 or 2), the bleed mode (1 with bleeds, 2
+    // none: the bleeds then count as 0), its fixed value, and leaving
+    // placed EPS or bitmap data out (the frames are still drawn), with the
+    // image mode (1 when either is left out).
+    int32_t rangeMode = 2;
+    int32_t bleedMode = 1;
+    int32_t prefValue = 2;
+    bool omitEPS = false;
+    bool omitTIFF = false;
+    int32_t imageMode = 2;
+
     // The document a copy is bound to (the null reference when none).
     UIDRef document = UIDRef::gNull;
 

@@ -71,3 +71,30 @@ inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};
 inline constexpr ImplementationID kLinkManagerImpl{0x7F323D};
 inline constexpr ImplementationID kURIUtilsImpl{0x7F323E};
 inline constexpr ImplementationID kLinkDataImpl{0x7F323F};
+
+// Clipping paths.
+inline constexpr ClassID kSetClippingPathCmdBoss{25114};
+inline constexpr ClassID kClippingPathGeneratorBoss{5911};
+inline constexpr ClassID kPathOffsetterBoss{31233};
+inline constexpr ClassID kUseClippingPathCmdBoss{0x7F3204};
+inline constexpr PMIID IID_IPATHGEOMETRY{5839};
+inline constexpr PMIID IID_ICLIPPINGPATHGENERATOR{5905};
+inline constexpr PMIID IID_IPATHOFFSETTER{0x7F3282};
+inline constexpr ImplementationID kPathGeometryImpl{0x7F3240};
+inline constexpr ImplementationID kPathGeometryDataImpl{0x7F3241};
+inline constexpr ImplementationID kSetClippingPathCmdImpl{0x7F3242};
+inline constexpr ImplementationID kClippingPathGeneratorImpl{0x7F3243};
+inline constexpr ImplementationID kPathOffsetterImpl{0x7F3244};
+inline constexpr ImplementationID kUseClippingPathCmdImpl{0x7F3245};
+
+// Clipboard data and paste-into.
+inline constexpr ClassID kClipboardDataBoss{0x7F3205};
+inline constexpr PMIID IID_ICLIPBOARDDATA{0x7F3283};
+inline constexpr PMIID IID_ICLIPBOARDITEMLIST{3843};
+inline constexpr ImplementationID kClipboardDataImpl{0x7F3246};
+inline constexpr ClassID kDeleteContentCmdBoss{5903};
+inline constexpr PMIID IID_IPATHUTILS{11312};
+inline constexpr PMIID IID_IPASTEINTOCHECK{11338};
+inline constexpr ImplementationID kPathUtilsImpl{0x7F3247};
+inline constexpr ImplementationID kPasteIntoCheckImpl{0x7F3248};
+inline constexpr ImplementationID kDeleteContentCmdImpl{0x7F3249};

@@ -5,8 +5,11 @@
 // Contract: the position is clamped to the range. A bar made while the
 // session's progress display is suspended (IProgressService) shows nothing.
 // In a headless run the bar is recorded (title, range, the last position)
-// when it ends; it is never cancelled there. Without a host session it does
-// nothing. Main thread only.
+// when it ends. A bar made with allowCancel has a Cancel button: a headless
+// script or a test presses it through PressCancel (on the bar itself or on
+// Current(), the innermost bar alive); the work it follows reads
+// WasCancelled and stops. Without a host session it does nothing. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,11 @@ public:
     int32_t GetPosition() const { return position_; }
     void SetTaskText(const PMString& text);
     // True when the user asked to stop (only with allowCancel).
-    bool WasCancelled() const { return false; }
+    bool WasCancelled() const { return cancelled_; }
+    // Presses the bar's Cancel button (nothing without allowCancel).
+    void PressCancel() { cancelled_ = allowCancel_; }
+    // The innermost bar alive, or null.
+    static RangeProgressBar* Current();
 
 private:
     PMString title_;
@@ -34,4 +41,7 @@ private:
     int32_t maximum_;
     int32_t position_;
     bool shown_;
+    bool allowCancel_;
+    bool cancelled_ = false;
+    RangeProgressBar* outer_;
 };

@@ -35,14 +35,25 @@ bool ProgressShown() {
 }  // namespace
 }  // namespace host::ui
 
-RangeProgressBar::RangeProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool)
+namespace {
+RangeProgressBar* gInnermostBar = nullptr;
+}
+
+RangeProgressBar::RangeProgressBar(const PMString& title, int32_t minimum, int32_t maximum, bool allowCancel)
     : title_(title),
       minimum_(std::min(minimum, maximum)),
       maximum_(std::max(minimum, maximum)),
       position_(minimum_),
-      shown_(host::ui::ProgressShown()) {}
+      shown_(host::ui::ProgressShown()),
+      allowCancel_(allowCancel),
+      outer_(gInnermostBar) {
+    gInnermostBar = this;
+}
+
+RangeProgressBar* RangeProgressBar::Current() { return gInnermostBar; }
 
 RangeProgressBar::~RangeProgressBar() {
+    if (gInnermostBar == this) gInnermostBar = outer_;
     host::ui::IUIDriver* driver = host::ui::Driver();
     if (!driver || !shown_) return;
     host::ui::UIEvent e;

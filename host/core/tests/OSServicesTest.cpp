@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "CreateObject.h"
 #include "IClipboardController.h"
+#include "IClipboardData.h"
 #include "IHostClipboard.h"
 #include "IKeyState.h"
 #include "IMachineAddress.h"
@@ -141,6 +143,38 @@ TEST_F(OSServices, ClipboardControllerTakesTheChangedNotice) {
     controller->ExternalClipboardChanged(0);
     EXPECT_FALSE(controller->IsExternalClipboardPending());
     EXPECT_EQ(controller->GetNoticeCount(), 2);
+}
+
+TEST_F(OSServices, TheClipboardControllerPastesOnlyPicturesAndNeverChangesTheClipboard) {
+    auto controller = Service<IClipboardController>();
+    auto clipboard = Service<IHostClipboard>();
+    ASSERT_TRUE(controller && clipboard);
+    clipboard->SetUnicodeText("text");
+    EXPECT_FALSE(controller->CanPaste());
+    EXPECT_NE(controller->BringInClipboard(), 0);
+    // A TIFF flavour that is no picture offers a paste but brings nothing in.
+    const uint8_t junk[] = {'I', 'I', 42, 0, 1, 2};
+    clipboard->SetTIFF(junk, sizeof junk);
+    const uint32_t changes = clipboard->GetChangeCount();
+    EXPECT_TRUE(controller->CanPaste());
+    EXPECT_NE(controller->BringInClipboard(), 0);
+    InterfacePtr<IClipboardData> brought(controller->QueryCurrentClipboardData());
+    EXPECT_TRUE(!brought || brought->IsEmpty());
+    // An empty private scrap is current while set, and offers nothing.
+    InterfacePtr<IClipboardData> scrap(CreateObject2<IClipboardData>(kClipboardDataBoss));
+    ASSERT_TRUE(scrap);
+    controller->SetPrivateScrap(scrap);
+    EXPECT_FALSE(controller->CanPaste());
+    EXPECT_NE(controller->BringInClipboard(), 0);
+    InterfacePtr<IClipboardData> current(controller->QueryCurrentClipboardData());
+    EXPECT_EQ(current.get(), scrap.get());
+    controller->SetPrivateScrap(nullptr);
+    EXPECT_TRUE(controller->CanPaste());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(clipboard->GetFlavor(kTIFFExternalFlavor, &bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>(std::begin(junk), std::end(junk)));
+    EXPECT_EQ(clipboard->GetChangeCount(), changes);
+    clipboard->Clear();
 }
 
 TEST_F(OSServices, HeadlessBeepsAreCounted) {

@@ -64,6 +64,21 @@ void PageFonts(QPDFPageObjectHelper& page, std::vector<std::string>* out) {
 
 }  // namespace
 
+PdfPageBoxes BoxesOfPage(QPDFPageObjectHelper& p) {
+    PdfPageBoxes b;
+    static const char* const kKeys[5] = {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"};
+    for (int i = 0; i < 5; ++i) {
+        // Media and crop boxes are inherited from the page tree; the others are the page's own.
+        QPDFObjectHandle h = i < 2 ? p.getAttribute(kKeys[i], false) : p.getObjectHandle().getKey(kKeys[i]);
+        b.has[i] = Box(h, &b.box[i]);
+    }
+    if (!b.has[0]) b.box[0] = PMRect(0, 0, 612, 792), b.has[0] = true;  // the default letter page
+    QPDFObjectHandle rotate = p.getAttribute("/Rotate", false);
+    if (rotate.isInteger()) b.rotate = static_cast<int32_t>(((rotate.getIntValue() % 360) + 360) % 360);
+    PageFonts(p, &b.fonts);
+    return b;
+}
+
 bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t* count, PdfPageBoxes* boxes,
                   std::string* error) {
     if (size < 8 || std::string_view(reinterpret_cast<const char*>(data), 5) != "%PDF-") {
@@ -85,19 +100,7 @@ bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t*
         }
         *count = static_cast<int32_t>(pages.size());
         *page = std::clamp<int32_t>(*page, 0, *count - 1);
-        QPDFPageObjectHelper& p = pages[std::size_t(*page)];
-        PdfPageBoxes b;
-        static const char* const kKeys[5] = {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"};
-        for (int i = 0; i < 5; ++i) {
-            // Media and crop boxes are inherited from the page tree; the others are the page's own.
-            QPDFObjectHandle h = i < 2 ? p.getAttribute(kKeys[i], false) : p.getObjectHandle().getKey(kKeys[i]);
-            b.has[i] = Box(h, &b.box[i]);
-        }
-        if (!b.has[0]) b.box[0] = PMRect(0, 0, 612, 792), b.has[0] = true;  // the default letter page
-        QPDFObjectHandle rotate = p.getAttribute("/Rotate", false);
-        if (rotate.isInteger()) b.rotate = static_cast<int32_t>(((rotate.getIntValue() % 360) + 360) % 360);
-        PageFonts(p, &b.fonts);
-        *boxes = b;
+        *boxes = BoxesOfPage(pages[std::size_t(*page)]);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = std::string("the PDF file cannot be read: ") + e.what();
@@ -105,7 +108,7 @@ bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t*
     }
 }
 
-PMRect ChoosePdfBox(const PdfPageBoxes& b, int32_t code) {
+PMRect ChoosePdfPageBox(const PdfPageBoxes& b, int32_t code) {
     // Box index of each crop code: the content codes use the crop box, which
     // is what a viewer shows of the page.
     static const int kIndex[8] = {1, 1, 4, 1, 3, 2, 0, 1};
@@ -118,6 +121,11 @@ PMRect ChoosePdfBox(const PdfPageBoxes& b, int32_t code) {
                      std::min(box.Bottom(), m.Bottom()));
         if (box.Right() < box.Left() || box.Bottom() < box.Top()) box = m;
     }
+    return box;
+}
+
+PMRect ChoosePdfBox(const PdfPageBoxes& b, int32_t code) {
+    const PMRect box = ChoosePdfPageBox(b, code);
     double w = box.Right() - box.Left(), h = box.Bottom() - box.Top();
     if (b.rotate == 90 || b.rotate == 270) std::swap(w, h);
     return PMRect(0, 0, w, h);

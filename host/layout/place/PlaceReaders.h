@@ -14,6 +14,8 @@
 #include "IPlacedContent.h"
 #include "PMRect.h"
 
+class QPDFPageObjectHelper;
+
 namespace host::place {
 
 // Pixel sizes above this, or page counts above kMaxPages, are refused.
@@ -57,9 +59,13 @@ struct PdfPageBoxes {
 // when qpdf cannot read the file, it has no pages, or it is truncated.
 HOST_API bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t* count, PdfPageBoxes* boxes,
                            std::string* error);
+// The boxes of one page qpdf has read.
+HOST_API PdfPageBoxes BoxesOfPage(QPDFPageObjectHelper& page);
 // The box crop code `code` takes (see IPDFPlacePrefs), falling back to the
-// crop box, then the media box; turned by the page's rotation and moved to
-// 0,0.
+// crop box, then the media box, and reaching no further than the media box;
+// in the page's user space.
+HOST_API PMRect ChoosePdfPageBox(const PdfPageBoxes& boxes, int32_t code);
+// The same box turned by the page's rotation and moved to 0,0.
 HOST_API PMRect ChoosePdfBox(const PdfPageBoxes& boxes, int32_t code);
 
 }  // namespace host::place

@@ -61,8 +61,10 @@ public:
         return true;
     }
 
-    bool DrawPlacedFile(const std::string& file, bool, const PMRect& dest, std::string*) override {
+    bool DrawPlacedFile(const std::string& file, bool, int32_t page, int32_t cropCode, const PMRect& dest,
+                        std::string*) override {
         calls.push_back("placed " + file.substr(file.rfind('/') + 1));
+        placedPages.push_back({page, cropCode});
         images.push_back(dest);
         return true;
     }
@@ -70,6 +72,7 @@ public:
     std::vector<std::vector<PMPoint>> clips;
     std::vector<std::vector<PMPoint>> fillPaths;  // each fill's path in the port's first space
     std::vector<PMRect> images;
+    std::vector<std::pair<int32_t, int32_t>> placedPages;  // page and crop code of each placed file
     std::vector<std::u16string> texts;
 
     // The box of a path.

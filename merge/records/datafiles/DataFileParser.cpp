@@ -599,30 +599,52 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
         if (vtTranslation[2] == 'n') verticalTab = 13;
         else if (vtTranslation[2] == 'r') verticalTab = 10;
     }
-    // Most fields hold neither a qualifier nor a vertical tab to translate:
-    // copied as they are, in one pass that looks for either.
+    // The bytes between a qualifier and a vertical tab to translate are
+    // copied as runs; most fields hold neither and are one run. The bytes
+    // come out as ForEachFieldTextByte walks them.
     const bool useQualifier = qualifierOn && qualifier && qualifier[0] == 1;
-    const int stop1 = useQualifier ? qualifier[1] : -1;
-    const int stop2 = verticalTab != 0x0B ? 0x0B : -1;
-    int32_t copied = 0;
-    if (stop1 < 0 && stop2 < 0) {
+    const uint8_t q = useQualifier ? qualifier[1] : 0;
+    const bool translate = verticalTab != 0x0B;
+    int32_t out = 0;
+    if (!useQualifier && !translate) {
         std::memcpy(destination, field, length);
-        copied = length;
+        out = length;
     } else {
-        while (copied < length && field[copied] != stop1 && field[copied] != stop2) {
-            destination[copied] = field[copied];
-            ++copied;
+        int32_t inRow = 0;
+        for (int32_t i = 0; i < length;) {
+            const uint8_t* at = field + i;
+            const uint8_t* stop = field + length;
+            const uint8_t* next;
+            if (!translate) {
+                next = static_cast<const uint8_t*>(std::memchr(at, q, static_cast<size_t>(stop - at)));
+            } else if (!useQualifier) {
+                next = static_cast<const uint8_t*>(std::memchr(at, 0x0B, static_cast<size_t>(stop - at)));
+            } else {
+                next = at;
+                while (next < stop && *next != q && *next != 0x0B) ++next;
+                if (next == stop) next = nullptr;
+            }
+            const int32_t run = static_cast<int32_t>((next ? next : stop) - at);
+            if (run > 0) {
+                std::memcpy(destination + out, at, run);
+                out += run;
+                i += run;
+                inRow = 0;
+            }
+            if (!next) break;
+            const uint8_t b = field[i++];
+            if (useQualifier && b == q) {
+                if (i == 1) continue;
+                if (++inRow == 2) {
+                    inRow = 0;
+                    destination[out++] = b == 0x0B ? verticalTab : b;
+                }
+                continue;
+            }
+            inRow = 0;
+            destination[out++] = verticalTab;  // a vertical tab
         }
     }
-    if (copied == length) {
-        ApplyImportTransTable(destination, &copied);
-        return copied;
-    }
-    int32_t out = 0;
-    ForEachFieldTextByte(field, length, qualifierOn, qualifier, [&](uint8_t b) {
-        destination[out++] = b == 0x0B ? verticalTab : b;
-        return true;
-    });
     ApplyImportTransTable(destination, &out);
     return out;
 }

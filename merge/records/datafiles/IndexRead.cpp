@@ -7,6 +7,7 @@
 #include "core/PrefsSeam.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
+#include "memory/Pointers.h"
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/datafiles/MappedFile.h"
@@ -93,6 +94,7 @@ void FreeFileSource(MemPoolPage** pool, FileDataSource* source) {
     for (IndexBlockCache& cache : source->blocks)
         if (!IsMapped(source->indexMapping, cache.buffer)) DisposePoolPtr(cache.buffer, pool);
     if (!IsMapped(source->dataMapping, source->data.buffer)) DisposePoolPtr(source->data.buffer, pool);
+    DisposePtr(source->numberPlaces);
     UnmapFile(&source->indexMapping);
     UnmapFile(&source->dataMapping);
     if (source->data.descriptor > 0) CloseFile(source->data.descriptor);
@@ -199,6 +201,120 @@ void FetchAheadByNumber(const FileDataSource* source, int64_t number) {
             const uint8_t* record = data.buffer + (offset - data.windowStart);
             Touch(record);
             for (int64_t at = 64; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
+        }
+    }
+}
+
+// After this many reads by number in order the places table is made.
+constexpr int32_t kReadsBeforePlaces = 256;
+constexpr uint32_t kNoPlace = 0xFFFFFFFF;
+
+}  // namespace
+
+// A record's descriptor offset in block 3 and its group's key offset in
+// block 2; kNoPlace where the record-number table or the group does not
+// check out, so that the lookup goes the long way and reports it.
+struct NumberPlace {
+    uint32_t descriptor;
+    uint32_t key;
+};
+
+namespace {
+
+// Walks blocks 1 and 2 in order for each group's first descriptor, bytes
+// and key, then block 4 in order placing each record. The same checks as
+// a single lookup by number, except the descriptor's own, which each read
+// still makes.
+void MakeNumberPlaces(FileDataSource* source) {
+    source->numberPlacesTried = 1;
+    const int32_t records = CountIndexedRecords(source);
+    const int64_t groups = source->blocks[kKeyIndex].windowEnd / 8;
+    if (records <= 0 || groups <= 0) return;
+    struct GroupPlace {
+        uint32_t first;
+        uint32_t bytes;
+        uint32_t key;
+    };
+    auto* places = static_cast<NumberPlace*>(NewPtr(sizeof(NumberPlace) * static_cast<uint32_t>(records)));
+    auto* groupPlaces = places ? static_cast<GroupPlace*>(NewPtr(sizeof(GroupPlace) * static_cast<uint64_t>(groups)))
+                               : nullptr;
+    if (!groupPlaces) {
+        DisposePtr(places);
+        return;
+    }
+    const uint8_t* keyGroups = source->blocks[kKeyGroups].buffer;
+    for (int64_t g = 0; g < groups; ++g) {
+        int32_t first = 0, bytes = 0;
+        const uint8_t* key = nullptr;
+        if (KeyGroup(source, g, &first, &bytes, &key) && first >= 0 && bytes > 0) {
+            groupPlaces[g] = GroupPlace{static_cast<uint32_t>(first), static_cast<uint32_t>(bytes),
+                                        static_cast<uint32_t>(key - keyGroups)};
+        } else {
+            groupPlaces[g] = GroupPlace{kNoPlace, 0, kNoPlace};
+        }
+    }
+    const uint8_t* table = BlockBytes(source, kNumbers, 0, 8 * static_cast<int64_t>(records));
+    for (int32_t n = 0; n < records; ++n) {
+        NumberPlace& place = places[n];
+        place = NumberPlace{kNoPlace, kNoPlace};
+        if (!table) continue;
+        const int32_t group = LoadInt32(table + 8 * static_cast<int64_t>(n));
+        const int32_t offset = LoadInt32(table + 8 * static_cast<int64_t>(n) + 4);
+        if (group < 0 || group >= groups) continue;
+        const GroupPlace& at = groupPlaces[group];
+        if (at.first == kNoPlace || offset < 0 || static_cast<uint32_t>(offset) >= at.bytes) continue;
+        const uint64_t descriptor = static_cast<uint64_t>(at.first) + static_cast<uint32_t>(offset);
+        if (descriptor >= kNoPlace) continue;
+        place = NumberPlace{static_cast<uint32_t>(descriptor), at.key};
+    }
+    DisposePtr(groupPlaces);
+    // The descriptors are read in no order: their pages are brought in here
+    // in order, a byte of each, so that fetching ahead never waits on one.
+    const IndexBlockCache& descriptors = source->blocks[kDescriptors];
+    if (descriptors.buffer)
+        for (int64_t at = 0; at < descriptors.windowEnd - descriptors.windowStart; at += 4096)
+            Touch(descriptors.buffer + at);
+    source->numberPlaces = places;
+    source->numberPlaceCount = records;
+}
+
+// Bytes of the data file brought in ahead of the records read in order.
+constexpr int64_t kDataAhead = 1 << 20;
+
+// Reading in order with the places table: the descriptors and keys a few
+// numbers ahead are fetched, and the record bytes of those nearer; the
+// data file's pages (read in order too) a stretch ahead, a byte of each.
+void FetchAheadByPlace(FileDataSource* source, int64_t number) {
+    const int32_t count = source->numberPlaceCount;
+    if (number + 16 < count) {
+        const NumberPlace& place = source->numberPlaces[number + 16];
+        if (place.descriptor != kNoPlace) {
+            if (const uint8_t* descriptor = BlockBytes(source, kDescriptors, place.descriptor, 1)) {
+                __builtin_prefetch(descriptor);
+                __builtin_prefetch(descriptor + 64);
+            }
+            if (const uint8_t* key = BlockBytes(source, kKeyGroups, place.key, 1)) __builtin_prefetch(key);
+        }
+    }
+    if (number + 8 < count) {
+        const NumberPlace& place = source->numberPlaces[number + 8];
+        const uint8_t* descriptor =
+            place.descriptor != kNoPlace ? BlockBytes(source, kDescriptors, place.descriptor, 16) : nullptr;
+        const DataFileCache& data = source->data;
+        if (descriptor && data.buffer) {
+            const int64_t offset = LoadInt32(descriptor + 8);
+            const int64_t length = LoadInt32(descriptor + 12);
+            if (offset >= data.windowStart && length > 0 && offset + length <= data.windowEnd) {
+                const uint8_t* record = data.buffer + (offset - data.windowStart);
+                Touch(record);
+                for (int64_t at = 64; at < length && at < 256; at += 64) __builtin_prefetch(record + at);
+                if (offset + kDataAhead / 2 > source->dataFetchedTo) {
+                    int64_t at = std::max(source->dataFetchedTo, offset);
+                    const int64_t end = std::min<int64_t>(offset + kDataAhead, data.windowEnd);
+                    for (; at < end; at += 4096) Touch(data.buffer + (at - data.windowStart));
+                    source->dataFetchedTo = end;
+                }
+            }
         }
     }
 }
@@ -333,6 +449,17 @@ bool HoldsIndexedDataFile(FileDataSource* source) {
     return end >= 0 && end == data.fileSize;
 }
 
+// Hands out a record found: its descriptor, its bytes and its number.
+int16_t FoundRecord(const FileDataSource* source, const uint8_t* found, const uint8_t** descriptor,
+                    const uint8_t** record, int32_t* recordNumber) {
+    const uint8_t* bytesOfRecord = nullptr;
+    if (const int16_t status = RecordBytes(source, found, &bytesOfRecord)) return status;
+    *descriptor = found;
+    if (record) *record = bytesOfRecord;
+    if (recordNumber) *recordNumber = LoadInt32(found + 16);
+    return 0;
+}
+
 }  // namespace
 
 int16_t IsIndexCurrent(FileDataSource* source, const RecordDefinition* definition, uint8_t* current,
@@ -367,8 +494,23 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
-        if (number == static_cast<int64_t>(source->lastNumberFound) + 1) FetchAheadByNumber(source, number);
+        const bool inOrder = number == static_cast<int64_t>(source->lastNumberFound) + 1;
         source->lastNumberFound = static_cast<int32_t>(number);
+        source->readsInOrder = inOrder ? source->readsInOrder + 1 : 0;
+        if (inOrder && !source->numberPlacesTried && source->readsInOrder >= kReadsBeforePlaces)
+            MakeNumberPlaces(source);
+        const NumberPlace* place =
+            source->numberPlaces && number < source->numberPlaceCount ? &source->numberPlaces[number] : nullptr;
+        if (place && place->descriptor != kNoPlace) {
+            if (inOrder) FetchAheadByPlace(source, number);
+            found = DescriptorAt(source, place->descriptor, &foundLength);
+            if (!found) return kEngineDescriptorsRead;
+            const uint8_t* groupKey = BlockBytes(source, kKeyGroups, place->key, 1);
+            if (!groupKey) return kBlockLookup[kNumbers];
+            if (key) CopyPStr(key, groupKey);
+            return FoundRecord(source, found, descriptor, record, recordNumber);
+        }
+        if (inOrder) FetchAheadByNumber(source, number);
         const uint8_t* entry = BlockBytes(source, kNumbers, 8 * number, 8);
         int32_t first = 0, bytes = 0;
         const uint8_t* groupKey = nullptr;
@@ -424,13 +566,7 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
         }
         if (!found) return 0;
     }
-    const uint8_t* bytesOfRecord = nullptr;
-    status = RecordBytes(source, found, &bytesOfRecord);
-    if (status != 0) return status;
-    *descriptor = found;
-    if (record) *record = bytesOfRecord;
-    if (recordNumber) *recordNumber = LoadInt32(found + 16);
-    return 0;
+    return FoundRecord(source, found, descriptor, record, recordNumber);
 }
 
 int16_t FindRecordByKey(DataSource* source, const uint8_t* key, const SearchCriteria* criteria,

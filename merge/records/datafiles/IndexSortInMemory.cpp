@@ -25,8 +25,9 @@ constexpr int32_t kMinChunkSize = 2 * kMaxEntryLength;
 // lengths, so the array only needs to be there.
 constexpr int32_t kBatchPointers = 4096;
 // Bytes the build holds per entry besides the entry itself: its sort item,
-// a key group at most and its record-number table entry.
-constexpr int64_t kPerEntry = 32 + 8 + 8;
+// the sort's second copy of it, a key group at most and its record-number
+// table entry.
+constexpr int64_t kPerEntry = 32 + 32 + 8 + 8;
 constexpr int32_t kOutputBuffer = 1 << 20;
 // The parsed part of a mapped data file is given back in steps of this size.
 constexpr int32_t kReleaseStep = 16 << 20;
@@ -105,6 +106,55 @@ bool SameKey(const SortItem& a, const SortItem& b, uint8_t caseSensitive) {
     if (a.high != b.high || a.low != b.low) return false;
     if (a.keyLength <= 16 && b.keyLength <= 16) return true;
     return CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) == 0;
+}
+
+// Sorts the items as ItemOrder orders them. They come in record-number
+// order, so a stable sort by the packed keys (least significant byte first,
+// skipping the bytes that are the same in every key) leaves equal packed
+// keys in number order; only a run of equal packed keys with a key past 16
+// bytes then needs the whole keys compared, again stably. Returns the array
+// that holds the result: `items` or `scratch`.
+SortItem* RadixSortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseSensitive) {
+    if (n < 2) return items;
+    auto digit = [](const SortItem& item, int d) -> uint8_t {
+        return static_cast<uint8_t>((d < 8 ? item.low >> (8 * d) : item.high >> (8 * (d - 8))) & 0xFF);
+    };
+    uint32_t counts[16][256] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        const uint64_t low = items[i].low, high = items[i].high;
+        for (int d = 0; d < 8; ++d) {
+            ++counts[d][(low >> (8 * d)) & 0xFF];
+            ++counts[8 + d][(high >> (8 * d)) & 0xFF];
+        }
+    }
+    SortItem* from = items;
+    SortItem* to = scratch;
+    for (int d = 0; d < 16; ++d) {
+        uint32_t* count = counts[d];
+        if (count[digit(from[0], d)] == static_cast<uint32_t>(n)) continue;  // the same in every key
+        uint32_t at = 0;
+        for (int b = 0; b < 256; ++b) {
+            const uint32_t c = count[b];
+            count[b] = at;
+            at += c;
+        }
+        for (int32_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (int32_t i = 0; i < n;) {
+        int32_t end = i + 1;
+        bool longKey = from[i].keyLength > 16;
+        while (end < n && from[end].high == from[i].high && from[end].low == from[i].low) {
+            longKey = longKey || from[end].keyLength > 16;
+            ++end;
+        }
+        if (longKey)
+            std::stable_sort(from + i, from + end, [caseSensitive](const SortItem& a, const SortItem& b) {
+                return CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) < 0;
+            });
+        i = end;
+    }
+    return from;
 }
 
 // A key group of the walk: its first sorted item and its descriptor bytes.
@@ -201,6 +251,17 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
 // How far ahead the walk asks for the entries it will copy.
 constexpr int32_t kPrefetchDistance = 16;
 
+// Room for `count` bytes in a block writer: at once while its buffer has
+// it, else through the writer (which writes the buffer out first).
+inline uint8_t* Reserve(BufferedFile* writer, int32_t count, int16_t* status) {
+    if (*status == 0 && count >= 0 && writer->capacity - writer->held >= count) {
+        uint8_t* at = writer->buffer + writer->held;
+        writer->held += count;
+        return at;
+    }
+    return ReserveBufferedBytes(writer, count, kEngineBlockCopyWrite, status);
+}
+
 // Blocks 1 to 3 in one walk over the groups, each block through its own
 // writer placed at the block's offset; the record-number table is filled
 // by placement on the way.
@@ -212,15 +273,15 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
     for (int32_t g = 0; g < groupCount && status == 0; ++g) {
         const SortItem& first = items[groups[g].first];
         const int32_t end = g + 1 < groupCount ? groups[g + 1].first : count;
-        uint8_t head[8];
-        StoreInt32(head, groupAt);
-        StoreInt32(head + 4, 9 + first.keyLength);
-        status = WriteBufferedBytes(keyIndex, head, 8, kEngineBlockCopyWrite, status);
-        StoreInt32(head, descriptorAt);
-        StoreInt32(head + 4, groups[g].bytes);
-        status = WriteBufferedBytes(keyGroups, head, 8, kEngineBlockCopyWrite, status);
-        status = WriteBufferedBytes(keyGroups, EntryKey(first.entry), 1 + first.keyLength, kEngineBlockCopyWrite,
-                                    status);
+        uint8_t* index = Reserve(keyIndex, 8, &status);
+        if (!index) break;
+        StoreInt32(index, groupAt);
+        StoreInt32(index + 4, 9 + first.keyLength);
+        uint8_t* group = Reserve(keyGroups, 9 + first.keyLength, &status);
+        if (!group) break;
+        StoreInt32(group, descriptorAt);
+        StoreInt32(group + 4, groups[g].bytes);
+        std::memcpy(group + 8, EntryKey(first.entry), 1 + first.keyLength);
         groupAt += 9 + first.keyLength;
         int32_t offset = 0;
         for (int32_t i = groups[g].first; i < end && status == 0; ++i) {
@@ -233,7 +294,7 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
             const SortItem& item = items[i];
             const uint8_t* entry = item.entry;
             const int32_t length = item.descriptorLength;
-            uint8_t* to = ReserveBufferedBytes(descriptors, length, kEngineBlockCopyWrite, &status);
+            uint8_t* to = Reserve(descriptors, length, &status);
             if (!to) break;
             std::memcpy(to, entry, 20);
             StoreInt32(to, length);
@@ -305,7 +366,12 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
             item.unused = 0;
         }
     }
-    std::sort(items, items + n, ItemOrder{caseSensitive});
+    if (auto* scratch = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)))) {
+        if (RadixSortItems(items, scratch, n, caseSensitive) == scratch) std::swap(items, scratch);
+        DisposePtr(scratch);
+    } else {
+        std::sort(items, items + n, ItemOrder{caseSensitive});
+    }
     status = ShowProgressMessage(kProgressMessage, 40, status);
 
     // The groups and the blocks' sizes.

@@ -189,6 +189,16 @@ struct FileDataSource {
     MappedFile indexMapping;
     MappedFile dataMapping;
     int32_t lastNumberFound;  // the record number of the last lookup by number
+    // Reading by number one record after another: where each record's
+    // descriptor (block 3) and its group's key (block 2) lie, made once such
+    // a run has gone on for a while, so that each read needs two lookups
+    // that do not wait on each other instead of a chain of four. Null until
+    // then (heap block, freed with the source).
+    struct NumberPlace* numberPlaces;
+    int32_t numberPlaceCount;
+    int32_t readsInOrder;  // lookups by number in a row, each the one after the last
+    int64_t dataFetchedTo;  // the data file's pages before this were brought in for them
+    uint8_t numberPlacesTried;
 };
 
 // Module sources --------------------------------------------------------

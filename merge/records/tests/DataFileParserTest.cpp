@@ -355,6 +355,44 @@ TEST_F(ParserTest, VerticalTabsAndImportTable) {
     LoadImportTransTable(nullptr);
 }
 
+// The copy by runs gives what the byte walk gives, for fields made of
+// qualifiers (one, doubled, tripled, first and last), vertical tabs and
+// plain bytes, with and without the qualifier and the translation, and a
+// qualifier that is itself a vertical tab.
+TEST(FieldTextTest, CopyByRunsMatchesTheByteWalk) {
+    std::mt19937 random(7);
+    const char alphabet[] = {'"', '"', '\v', 'a', 'b', ',', ' '};
+    struct Setting {
+        uint8_t qualifierOn;
+        const char* qualifier;  // length-prefixed
+        uint8_t vtOn;
+        const char* vt;
+        uint8_t verticalTab;  // what a vertical tab becomes
+    };
+    const Setting settings[] = {{1, "\x01\"", 0, "\x00", 0x0B},  {1, "\x01\"", 1, "\x02\\n", 13},
+                                {0, "\x01\"", 1, "\x02\\r", 10}, {0, "\x00", 0, "\x00", 0x0B},
+                                {1, "\x01\v", 1, "\x02\\n", 13}, {1, "\x02\"\"", 1, "\x02\\n", 13}};
+    for (const Setting& setting : settings) {
+        const auto* qualifier = reinterpret_cast<const uint8_t*>(setting.qualifier);
+        const auto* vt = reinterpret_cast<const uint8_t*>(setting.vt);
+        for (int round = 0; round < 2000; ++round) {
+            std::string field(random() % 24, ' ');
+            for (char& c : field) c = alphabet[random() % sizeof alphabet];
+            std::string expected;
+            ForEachFieldTextByte(reinterpret_cast<const uint8_t*>(field.data()), static_cast<int32_t>(field.size()),
+                                 setting.qualifierOn, qualifier, [&](uint8_t b) {
+                                     expected += static_cast<char>(b == 0x0B ? setting.verticalTab : b);
+                                     return true;
+                                 });
+            std::string text(field.size(), '\0');
+            const int32_t size = ExtractFieldText(reinterpret_cast<uint8_t*>(text.data()),
+                                                  reinterpret_cast<const uint8_t*>(field.data()), setting.qualifierOn,
+                                                  qualifier, setting.vtOn, vt, static_cast<int32_t>(field.size()));
+            ASSERT_EQ(text.substr(0, size), expected) << "field \"" << field << "\"";
+        }
+    }
+}
+
 TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
     Set(definition->textQualifier, "''");
     const std::string path = Data("mq.csv", "''a,b'',c\r\n");

@@ -1,0 +1,16 @@
+// The driver's module interface on the session: the bus's way in.
+#include "CPMUnknown.h"
+#include "DriverDispatcher.h"
+#include "PlugInRegistration.h"
+#include "bus/IModuleInterface.h"
+
+class CVPDModule : public CPMUnknown<IModuleInterface> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32_t ModuleProcess(ModuleCallBlock* block) override {
+        DispatchDriverCommand(block);
+        return 0;
+    }
+};
+
+REGISTER_IMPLEMENTATION(CVPDModule, CVPD_PREFIX + 0x0B);

@@ -1,0 +1,302 @@
+#include "DriverDispatcher.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverFileNames.h"
+#include "DriverFiles.h"
+#include "DriverPrefs.h"
+#include "DriverState.h"
+#include "DriverTexts.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+void* Arg(const ModuleCallBlock* block, int k) {
+    const auto* args = static_cast<const ModuleArgsRecord*>(block->args);
+    return args ? args->param[k - 1] : nullptr;
+}
+template <class T>
+bool ReadArg(const ModuleCallBlock* block, int k, T* value) {
+    const void* p = Arg(block, k);
+    if (!p) return false;
+    std::memcpy(value, p, sizeof(T));
+    return true;
+}
+template <class T>
+void WriteArg(const ModuleCallBlock* block, int k, T value) {
+    if (void* p = Arg(block, k)) std::memcpy(p, &value, sizeof(T));
+}
+
+void SetReplyStatus(ModuleCallBlock* block, int16_t status) {
+    if (block->record) std::memcpy(block->record, &status, sizeof status);
+}
+
+// BeginOutputJob: the merge plug-in is asked to set the job up.
+void SendBeginOutputJob() {
+    ModuleReplyRecord reply{};
+    reply.senderCode = kDriverBuild.moduleCode;
+    ModuleArgsRecord args{};
+    ModuleCallBlock call{kModulePresetNotHandled, 570, &reply, &args};
+    GetDriverSender()(kCodeCorvane, &call);
+}
+
+void StartDriverJob(ModuleCallBlock* block) {
+    DriverGlobals& d = Driver();
+    // A running job is never abandoned: the merge side takes any non-zero
+    // answer as "no driver job".
+    if (d.jobState != 0 || !block->record) {
+        block->result = kDriverJobRefused;
+        return;
+    }
+    std::memcpy(&d.job.record, block->record, sizeof(DriverJobRecord));
+    d.job.percentComplete = d.job.recordsWithProblems = d.job.recordsWithoutProblems = 0;
+    d.job.omittedPages = d.job.pageTotal = 0;
+    std::memset(d.job.beginResults, 0, sizeof d.job.beginResults);
+    d.jobState = 1;
+    d.savedNextState = 2;
+    SendBeginOutputJob();
+}
+
+void Poll(ModuleCallBlock* block) {
+    DriverGlobals& d = Driver();
+    uint8_t cancel = 0, runNow = 0;
+    if (ReadArg(block, 7, &cancel)) d.job.cancel |= cancel;
+    if (ReadArg(block, 8, &runNow)) d.runNow = runNow;
+    if (d.runNow) RunDriverIdleTask();
+    WriteArg<uint8_t>(block, 1, d.jobState != 0 ? 1 : 0);
+    WriteArg<int32_t>(block, 2, 0);
+    WriteArg<int32_t>(block, 3, d.job.percentComplete);
+    WriteArg<int32_t>(block, 4, d.job.recordsWithProblems);
+    WriteArg<int32_t>(block, 5, d.job.recordsWithoutProblems);
+    WriteArg<int32_t>(block, 6, d.job.omittedPages);
+}
+
+// Copies a length-prefixed argument into a 256-byte field.
+void CopyPStrArg(const ModuleCallBlock* block, int k, unsigned char* field) {
+    if (const auto* text = static_cast<const unsigned char*>(Arg(block, k))) std::memcpy(field, text, 1u + text[0]);
+}
+
+// An output folder from an outside client: only an existing, canonical,
+// writable folder is taken; it is kept with a trailing separator.
+void SetClientFolder(const ModuleCallBlock* block, int k) {
+    const auto* text = static_cast<const char*>(Arg(block, k));
+    if (!text || !*text) return;
+    std::string folder(text, strnlen(text, 1024));
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved) || folder != resolved) return;
+    if (!TestFolderWritable(folder, nullptr)) return;
+    Driver().clientOutputFolder = folder == "/" ? folder : folder + "/";
+}
+
+// a1..a3, shared by the four settings selectors.
+void CommonSettings(const ModuleCallBlock* block, bool a3IsCString) {
+    DriverPrefsBlock& p = DriverPrefs();
+    if (auto* text = static_cast<const unsigned char*>(Arg(block, 1))) {
+        std::memcpy(Driver().clientText1, text, 1u + text[0]);
+        // The base name becomes part of every output file's name.
+        SanitizeFileName(Driver().clientText1);
+    }
+    int32_t pages = 0;
+    if (ReadArg(block, 2, &pages)) {
+        if (pages > 0) {
+            p.pagesPerJob = pages;
+            p.outputKind = 2;
+        } else if (pages == 0) {
+            p.outputKind = 1;
+        }  // a negative count changes nothing
+    }
+    uint8_t split = 0;
+    const void* a3 = Arg(block, 3);
+    if (a3) std::memcpy(&split, a3, 1);
+    (void)a3IsCString;  // a C string's first byte is the flag as well
+    if (split && p.outputKind == 2) p.outputKind = 3;
+}
+
+void SetFlattenerPreset(unsigned char* field, int32_t choice) {
+    static const char* const kPresets[] = {"[Low Resolution]", "[Medium Resolution]", "[High Resolution]"};
+    if (choice >= 1 && choice <= 3) CopyCStrToPStr(field, kPresets[choice - 1]);
+}
+
+void SetPDFOptions(ModuleCallBlock* block) {
+    CommonSettings(block, false);
+    uint8_t* s = DriverPrefs().pdf.current;
+    uint8_t byte = 0;
+    if (ReadArg(block, 4, &byte)) s[4156] = byte;   // pdfVT
+    if (ReadArg(block, 10, &byte)) s[4157] = byte;  // pdfVTDocumentParts
+    if (ReadArg(block, 12, &byte)) s[4165] = byte;  // pdfUsePreflightInfo
+    int32_t mode = 0;
+    if (ReadArg(block, 5, &mode)) std::memcpy(s + 2348, &mode, 4);  // pdfOptimizeMode
+    CopyPStrArg(block, 6, Driver().clientText2);
+    if (const auto* printer = static_cast<const unsigned char*>(Arg(block, 8))) {
+        const int32_t delivery = printer[0] ? 3 : 1;
+        std::memcpy(s + 2616, &delivery, 4);  // pdfDelivery
+    }
+    SetClientFolder(block, 9);
+}
+
+void SetFatPSOptions(ModuleCallBlock* block) {
+    CommonSettings(block, false);
+    ReadArg(block, 4, &DriverPrefs().fatpsOption1);
+    CopyPStrArg(block, 5, Driver().clientText2);
+    if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
+        CopyPStrArg(block, 6, Driver().clientText3);
+    SetClientFolder(block, 7);
+}
+
+void SetOptimizedPSOptions(ModuleCallBlock* block) {
+    DriverPrefsBlock& p = DriverPrefs();
+    CommonSettings(block, false);
+    ReadArg(block, 4, &p.opsOutputToDisk);
+    ReadArg(block, 8, &p.opsImageCache);
+    CopyPStrArg(block, 5, Driver().clientText2);
+    if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
+        CopyPStrArg(block, 6, Driver().clientText3);
+    SetClientFolder(block, 7);
+    int32_t value = 0;
+    if (ReadArg(block, 9, &value)) SetFlattenerPreset(p.opsFlattenerPreset, value);
+    if (ReadArg(block, 10, &value) && value >= 1 && value <= 3) p.opsOptimizeMode = value;
+}
+
+// "<number> pts", the way the dialog shows a size; never locale-dependent.
+void PutPoints(uint8_t* fixedField, uint8_t* textField, double points) {
+    const int32_t fixed = static_cast<int32_t>(std::lround(points * 65536.0));
+    std::memcpy(fixedField, &fixed, 4);
+    char number[32];
+    const auto end = std::to_chars(number, number + sizeof number, points, std::chars_format::general, 6).ptr;
+    CopyCStrToPStr(textField, (std::string(number, end) + " pts").c_str());
+}
+
+// The paper choice and its translated name.
+void SetPaperItem(uint8_t* prefs, int32_t item) {
+    std::memcpy(prefs + 348, &item, 4);  // ppmlPageSize
+    const std::string key = DriverKey(("PPMLDialogSetupPanelPaperSelectionSizePopupItem" + std::to_string(item)).c_str());
+    CopyCStrToPStr(prefs + 352, PMString(key.c_str(), PMString::kTranslateDuringCall).GetPlatformString().c_str());
+}
+
+void SetPPMLOptions(ModuleCallBlock* block) {
+    CommonSettings(block, true);
+    // Offsets below are of the whole block; the PPML settings start at 348.
+    uint8_t* prefs = reinterpret_cast<uint8_t*>(&DriverPrefs());
+    double width = 0, height = 0, bleed = 0;
+    const bool sizes = ReadArg(block, 4, &width) && ReadArg(block, 5, &height) && ReadArg(block, 6, &bleed);
+    if (sizes && std::isfinite(width) && std::isfinite(height) && std::isfinite(bleed)) {
+        PutPoints(prefs + 1388, prefs + 1392, bleed);  // ppmlBleed
+        if (std::fabs(width) < 1e-8 || std::fabs(height) < 1e-8) {
+            PutPoints(prefs + 868, prefs + 872, 0);
+            PutPoints(prefs + 608, prefs + 612, 0);
+            SetPaperItem(prefs, std::fabs(bleed) < 1e-8 ? 1 : 2);
+        } else {
+            PutPoints(prefs + 868, prefs + 872, width);
+            PutPoints(prefs + 608, prefs + 612, height);
+            SetPaperItem(prefs, 18);
+        }
+    }
+    int32_t choice = 0;
+    if (ReadArg(block, 19, &choice)) SetFlattenerPreset(prefs + 2700, choice);  // ppmlFlattenerPreset
+}
+
+void SaveAfterClient(ModuleCallBlock* block) {
+    SaveDriverPrefs(DriverPrefsPath());
+    SetReplyStatus(block, 0);
+}
+
+void ShowOK(const std::string& text) {
+    PStr255 message;
+    CopyCStrToPStr(message, text.c_str());
+    ShowDriverAlert(message, kDriverAlertOK, DriverAlertJob{});
+}
+
+}  // namespace
+
+void DispatchDriverCommand(ModuleCallBlock* block) {
+    if (!block) return;
+    block->result = 0;
+    switch (block->selector) {
+        case 306: StartDriverJob(block); break;
+        case 307: Poll(block); break;
+        case 401: break;
+        case 402:
+            if (GetDriverJobEngine().onMergeRequestCompleted) GetDriverJobEngine().onMergeRequestCompleted(block->record);
+            break;
+        case 1215: SetPPMLOptions(block); SaveAfterClient(block); break;
+        case 1245: SetPDFOptions(block); SaveAfterClient(block); break;
+        case 1247: SetFatPSOptions(block); SaveAfterClient(block); break;
+        case 1249: SetOptimizedPSOptions(block); SaveAfterClient(block); break;
+        // 1295 (PDF text stamping) is answered once the PDF build has its
+        // stamping step; until then it is unknown in every build.
+        default: block->result = -1; break;
+    }
+}
+
+int16_t RegisterDriverWithMerge(const char* name, int32_t driverType, int32_t extra) {
+    const std::string driver = name ? name : "";
+    const std::string tooOld =
+        "This version of the " + driver + " driver works only with Corvane Pro 5.12 and above.";
+    const std::string absent = "Error adding the " + driver + " driver. Corvane Pro may not be running.";
+
+    ModuleArgsRecord args{};
+    ModuleCallBlock probe{kModulePresetVersionProbe, 401, nullptr, &args};
+    GetDriverSender()(kCodeCorvane, &probe);
+    if (probe.result == kModulePresetVersionProbe) {
+        ShowOK(absent);
+        return -1708;
+    }
+    const bool accepted = args.versionMajor > 5 || (args.versionMajor == 5 && args.versionMinor >= 12);
+    if (!accepted) {
+        ShowOK(tooOld);
+        return -1050;
+    }
+    uint8_t record[kDriverRegistrationSize] = {};
+    std::memcpy(record + kRegistrationTypeOffset, &driverType, 4);
+    std::memcpy(record + kRegistrationExtraOffset, &extra, 4);
+    CopyCStrToPStr(record + kRegistrationNameOffset, driver.c_str());
+    std::memcpy(record + kRegistrationCodeOffset, &Driver().ownCode, 4);
+    ModuleCallBlock registration{kModulePresetNoAnswer, 305, record, nullptr};
+    GetDriverSender()(kCodeCorvane, &registration);
+    if (registration.result != 0) {
+        ShowOK(absent);
+        return -1708;
+    }
+    int16_t status = 0;
+    std::memcpy(&status, record, 2);
+    if (status == 0) return 0;
+    if (status == -1050) {
+        ShowOK(tooOld);
+        return -1050;
+    }
+    if (status == -1708) {
+        ShowOK(absent);
+        return -1708;
+    }
+    ShowOK("Error adding the " + driver + " driver. Corvane Pro reported error code: " + std::to_string(status));
+    return status;
+}
+
+void EnsureDriverRegistered() {
+    DriverGlobals& d = Driver();
+    if (d.registrationDone || !d.startupFinished) return;
+    d.registrationDone = true;  // never tried again, whatever the outcome
+    char name[256];
+    RegisterDriverWithMerge(GetDriverName(name), kDriverBuild.driverType, 0);
+}
+
+uint32_t RunDriverIdleTask() {
+    DriverGlobals& d = Driver();
+    if (d.inIdleTask) return 50;
+    d.inIdleTask = true;
+    EnsureDriverRegistered();
+    if (GetDriverJobEngine().runStateMachine) GetDriverJobEngine().runStateMachine();
+    d.inIdleTask = false;
+    return d.jobState != 0 ? 50 : 500;
+}

@@ -1,0 +1,25 @@
+// DriverStartup: what the start-up service does once the idle task is
+// installed, and what shutdown undoes.
+#pragma once
+
+#include <string>
+
+class DriverDrawHandler;
+
+// Steps after the idle task: the draw handler, the globals, the own module
+// code, the "TempFiles" clean-up, the preferences (loaded and written
+// back), then start-up is marked finished.
+void DriverStartup();
+void DriverShutdown();
+
+// The handler held while the plug-in is loaded, and whether it went to a
+// dispatcher (the host has none yet: it is created but not registered).
+DriverDrawHandler* HeldDrawHandler();
+bool DrawHandlerRegistered();
+
+// The "TempFiles" folder the merge plug-in names (selector 537) is emptied
+// only when it is, canonically, settings base / "Brenmoor" / "Corvane" /
+// "TempFiles"; anything else is left alone. 0 emptied, -1 otherwise.
+int16_t CleanTempFilesFolder();
+// The canonical folder CleanTempFilesFolder accepts.
+std::string ExpectedTempFilesFolder();

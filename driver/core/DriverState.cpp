@@ -1,0 +1,37 @@
+#include "DriverState.h"
+
+#include "bus/ModuleRouter.h"
+
+DriverGlobals& Driver() {
+    static DriverGlobals globals;
+    return globals;
+}
+
+void ResetDriverGlobals() {
+    DriverGlobals& d = Driver();
+    d.jobState = 0;
+    d.savedNextState = 0;
+    d.job = DriverJob{};
+    d.pageRangePosition = 0;
+    d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
+    d.clientOutputFolder.clear();
+    d.settingsUnderPlugIns = false;
+    d.firstBatch = true;
+    d.rawPrinting = true;
+}
+
+namespace {
+int32_t SendByRouter(ModuleCode code, ModuleCallBlock* block) { return CallModule(code, 0, block); }
+}  // namespace
+
+DriverSender& GetDriverSender() {
+    static DriverSender sender = SendByRouter;
+    return sender;
+}
+
+void ResetDriverSender() { GetDriverSender() = SendByRouter; }
+
+DriverJobEngine& GetDriverJobEngine() {
+    static DriverJobEngine engine;
+    return engine;
+}

@@ -1,0 +1,59 @@
+// DriverState: the driver-wide state kept while the plug-in is loaded, and
+// the bus sender every request of the driver goes through.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "DriverJobRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleCode.h"
+
+struct DriverJob {
+    DriverJobRecord record{};
+    int32_t percentComplete = 0;
+    int32_t recordsWithProblems = 0;
+    int32_t recordsWithoutProblems = 0;
+    int32_t omittedPages = 0;
+    int32_t pageTotal = 0;
+    uint8_t cancel = 0;
+    uint8_t beginResults[4]{};
+};
+
+struct DriverGlobals {
+    ModuleCode ownCode = 0;
+    bool startupFinished = false;
+    bool registrationDone = false;
+    bool inIdleTask = false;
+    bool settingsUnderPlugIns = false;
+    bool englishUI = false;
+    int16_t jobState = 0;      // DriverJobState; 0 = no job
+    int16_t savedNextState = 0;
+    uint8_t runNow = 0;        // the merge plug-in's poll asks the task to run at once
+    DriverJob job;
+    int32_t pageRangePosition = 0;
+    bool firstBatch = true;
+    bool rawPrinting = true;
+    // Outside-client texts (PStr255) and output folder; cleared by every job's end.
+    unsigned char clientText1[256]{};
+    unsigned char clientText2[256]{};
+    unsigned char clientText3[256]{};
+    std::string clientOutputFolder;
+};
+
+DriverGlobals& Driver();
+void ResetDriverGlobals();
+
+// Sends one bus call; the default is the driver's router (CallModule).
+using DriverSender = std::function<int32_t(ModuleCode code, ModuleCallBlock* block)>;
+DriverSender& GetDriverSender();
+void ResetDriverSender();
+
+// The job engine's entry points (the output job state machine); they do
+// nothing until the job engine provides them.
+struct DriverJobEngine {
+    std::function<void()> runStateMachine;
+    std::function<void(void* completion)> onMergeRequestCompleted;
+};
+DriverJobEngine& GetDriverJobEngine();

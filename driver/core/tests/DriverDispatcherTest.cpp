@@ -1,0 +1,386 @@
+// The bus answers of the driver, its registration with the merge plug-in,
+// the idle task and start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverDispatcher.h"
+#include "DriverPrefs.h"
+#include "DriverStartup.h"
+#include "DriverState.h"
+#include "DriverTestSupport.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
+#include "memory/Pointers.h"
+
+namespace fs = std::filesystem;
+using drivertest::SetP;
+using drivertest::Str;
+
+namespace {
+
+// A recording stand-in for the merge plug-in ('ZvqM').
+struct MergeFake {
+    bool present = true;
+    int32_t major = 6, minor = 0;
+    int16_t registrationStatus = 0;
+    int32_t registrationResult = 0;
+    std::string tempFiles;
+    std::vector<int32_t> selectors;
+    std::vector<int32_t> probePresets;
+    std::vector<uint8_t> registration;
+    std::vector<std::string> logged;
+
+    int32_t Answer(ModuleCode code, ModuleCallBlock* block) {
+        if (code != kCodeCorvane || !present) return -1;
+        selectors.push_back(block->selector);
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        switch (block->selector) {
+            case 401:
+                probePresets.push_back(block->result);
+                args->versionMajor = major;
+                args->versionMinor = minor;
+                block->result = 0;
+                break;
+            case 305: {
+                auto* rec = static_cast<uint8_t*>(block->record);
+                registration.assign(rec, rec + kDriverRegistrationSize);
+                std::memcpy(rec, &registrationStatus, 2);
+                block->result = registrationResult;
+                break;
+            }
+            case 537:
+                if (!tempFiles.empty()) {
+                    char* path = static_cast<char*>(NewPtr(static_cast<uint32_t>(tempFiles.size() + 1)));
+                    std::memcpy(path, tempFiles.c_str(), tempFiles.size() + 1);
+                    *static_cast<char**>(args->param[0]) = path;
+                }
+                block->result = 0;
+                break;
+            case 1214:
+                logged.emplace_back(static_cast<const char*>(args->param[0]), *static_cast<int32_t*>(args->param[1]));
+                block->result = 0;
+                break;
+            default: block->result = 0; break;
+        }
+        return 0;
+    }
+};
+
+class DriverBus : public ::testing::Test {
+protected:
+    hosttest::TestHost host_{drivertest::LinkedPDFDriver()};
+    MergeFake merge;
+    std::vector<std::string> alerts;
+    void SetUp() override {
+        GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) { return merge.Answer(code, block); };
+        GetDriverAlertSinks().show = [this](const PMString& t, const PMString&, const PMString&,
+                                            const PMString&) -> int16_t {
+            alerts.push_back(t.GetUTF8String());
+            return 1;
+        };
+        ResetDriverGlobals();
+        Driver().ownCode = kDriverBuild.moduleCode;
+        Driver().registrationDone = false;
+        Driver().startupFinished = true;
+        Driver().runNow = 0;
+        Driver().inIdleTask = false;
+        SetDefaultDriverPrefs(DriverPrefs());
+        GetDriverJobEngine() = DriverJobEngine{};
+    }
+    void TearDown() override {
+        ResetDriverSender();
+        ResetDriverAlertSinks();
+        GetDriverJobEngine() = DriverJobEngine{};
+        ResetDriverGlobals();
+    }
+    static int32_t Send(int32_t selector, void* record = nullptr, ModuleArgsRecord* args = nullptr) {
+        ModuleCallBlock block{kModulePresetNoAnswer, selector, record, args};
+        DispatchDriverCommand(&block);
+        return block.result;
+    }
+};
+
+}  // namespace
+
+TEST_F(DriverBus, UnknownSelectorsAnswerMinusOne) {
+    for (int32_t selector : {0, 305, 999, 1295, 1300}) EXPECT_EQ(Send(selector), -1) << selector;
+    EXPECT_EQ(Send(401), 0);
+}
+
+TEST_F(DriverBus, StartJobCopiesZeroesAndIsRefusedWhileOneRuns) {
+    DriverJobRecord record{};
+    record.firstRecord = 3;
+    record.endRecord = 9;
+    Driver().job.percentComplete = 55;
+    Driver().job.omittedPages = 4;
+    EXPECT_EQ(Send(306, &record), 0);
+    EXPECT_EQ(Driver().jobState, 1);
+    EXPECT_EQ(Driver().savedNextState, 2);
+    EXPECT_EQ(Driver().job.record.endRecord, 9);
+    EXPECT_EQ(Driver().job.percentComplete, 0);
+    EXPECT_EQ(Driver().job.omittedPages, 0);
+    EXPECT_EQ(merge.selectors, std::vector<int32_t>{570});
+
+    DriverJobRecord second{};
+    second.firstRecord = 100;
+    Driver().job.percentComplete = 20;
+    Driver().jobState = 7;
+    EXPECT_EQ(Send(306, &second), kDriverJobRefused);
+    EXPECT_EQ(Driver().jobState, 7);
+    EXPECT_EQ(Driver().job.record.firstRecord, 3);
+    EXPECT_EQ(Driver().job.percentComplete, 20);
+    EXPECT_EQ(merge.selectors.size(), 1u);
+}
+
+TEST_F(DriverBus, PollReadsCancelAndRunNowThenWritesTheCounters) {
+    int ran = 0;
+    GetDriverJobEngine().runStateMachine = [&] { ++ran; };
+    Driver().registrationDone = true;
+    ModuleArgsRecord nulls{};
+    EXPECT_EQ(Send(307, nullptr, &nulls), 0);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(Driver().job.cancel, 0);
+
+    Driver().jobState = 3;
+    Driver().job.percentComplete = 40;
+    Driver().job.recordsWithProblems = 2;
+    Driver().job.recordsWithoutProblems = 5;
+    Driver().job.omittedPages = 1;
+    uint8_t running = 9, cancel = 1, runNow = 1;
+    int32_t a2 = 9, a3 = 0, a4 = 0, a5 = 0, a6 = 0;
+    ModuleArgsRecord args{};
+    void* params[] = {&running, &a2, &a3, &a4, &a5, &a6, &cancel, &runNow};
+    for (int i = 0; i < 8; ++i) args.param[i] = params[i];
+    EXPECT_EQ(Send(307, nullptr, &args), 0);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Driver().job.cancel, 1);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(a2, 0);
+    EXPECT_EQ(a3, 40);
+    EXPECT_EQ(a4, 2);
+    EXPECT_EQ(a5, 5);
+    EXPECT_EQ(a6, 1);
+
+    // The run-now flag stays set for later polls that pass none.
+    EXPECT_EQ(Send(307, nullptr, &nulls), 0);
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(DriverBus, RegistrationVersionsAndStatusesTable) {
+    struct Case {
+        int row;
+        bool present;
+        int32_t major, minor;
+        int32_t result;
+        int16_t status;
+        int16_t expected;
+        const char* alert;  // null: none
+    } cases[] = {
+        {1, true, 5, 12, 0, 0, 0, nullptr},
+        {2, true, 6, 0, 0, 0, 0, nullptr},
+        {3, true, 5, 11, 0, 0, -1050, "works only with Corvane Pro 5.12 and above."},
+        {4, true, 4, 99, 0, 0, -1050, "works only with Corvane Pro 5.12 and above."},
+        {5, true, 6, 0, 0, -1050, -1050, "works only with Corvane Pro 5.12 and above."},
+        {6, true, 6, 0, 0, -1708, -1708, "Corvane Pro may not be running."},
+        {7, true, 6, 0, 0, 17, 17, "Corvane Pro reported error code: 17"},
+        {8, true, 6, 0, -1, 0, -1708, "Corvane Pro may not be running."},
+        {9, false, 6, 0, 0, 0, -1708, "Corvane Pro may not be running."},
+    };
+    for (const Case& c : cases) {
+        merge = MergeFake{};
+        merge.present = c.present;
+        merge.major = c.major;
+        merge.minor = c.minor;
+        merge.registrationResult = c.result;
+        merge.registrationStatus = c.status;
+        alerts.clear();
+        EXPECT_EQ(RegisterDriverWithMerge("PDF", 11007, 0), c.expected) << "row " << c.row;
+        ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u) << "row " << c.row;
+        if (c.alert) {
+            EXPECT_NE(alerts[0].find(c.alert), std::string::npos) << "row " << c.row << ": " << alerts[0];
+            EXPECT_EQ(alerts[0].find("Error adding the PDF driver") == 0 ||
+                          alerts[0].find("This version of the PDF driver") == 0,
+                      true)
+                << alerts[0];
+            if (c.present) {
+                EXPECT_EQ(merge.logged.size(), 1u) << "row " << c.row;  // the OK alert logs (1214)
+            }
+        }
+        if (c.present) {
+            EXPECT_EQ(merge.probePresets, std::vector<int32_t>{-2}) << "row " << c.row;
+        }
+    }
+}
+
+TEST_F(DriverBus, RegistrationRecordAndOnlyOnce) {
+    EXPECT_EQ(RunDriverIdleTask(), 500u);
+    ASSERT_EQ(merge.registration.size(), kDriverRegistrationSize);
+    int32_t type = 0, extra = -1;
+    uint32_t code = 0;
+    std::memcpy(&type, &merge.registration[12], 4);
+    std::memcpy(&extra, &merge.registration[16], 4);
+    std::memcpy(&code, &merge.registration[160], 4);
+    EXPECT_EQ(type, 11007);
+    EXPECT_EQ(extra, 0);
+    EXPECT_EQ(code, MakeModuleCode("ZvqF"));
+    EXPECT_EQ(Str(&merge.registration[28]), "Corvane PDF Driver");
+    RunDriverIdleTask();
+    EXPECT_EQ(std::count(merge.selectors.begin(), merge.selectors.end(), 305), 1);
+    EXPECT_EQ(std::count(merge.selectors.begin(), merge.selectors.end(), 401), 1);
+}
+
+TEST_F(DriverBus, IdleTaskDelaysAndNestedCalls) {
+    Driver().registrationDone = true;
+    int ran = 0;
+    uint32_t nested = 0;
+    GetDriverJobEngine().runStateMachine = [&] {
+        ++ran;
+        nested = RunDriverIdleTask();
+        Driver().jobState = 1;
+    };
+    EXPECT_EQ(RunDriverIdleTask(), 50u);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(nested, 50u);
+    Driver().jobState = 0;
+    GetDriverJobEngine().runStateMachine = nullptr;
+    EXPECT_EQ(RunDriverIdleTask(), 500u);
+}
+
+TEST_F(DriverBus, ClientSettingsSetTheirFieldsAndSave) {
+    const std::string path = DriverPrefsPath();
+    fs::remove(path);
+    int32_t pages = 5, preset = 4, optimize = 2, badOptimize = 9;
+    uint8_t split = 1, toDisk = 1, cache = 1;
+    PStr255 base, text2;
+    SetP(base, "my.job name");
+    SetP(text2, "preset");
+    DriverPrefs().opsFlattenerPreset[0] = 0;
+    SetP(DriverPrefs().opsFlattenerPreset, "[Low Resolution]");
+    ModuleArgsRecord args{};
+    args.param[0] = base;
+    args.param[1] = &pages;
+    args.param[2] = &split;
+    args.param[3] = &toDisk;
+    args.param[4] = text2;
+    args.param[7] = &cache;
+    args.param[8] = &preset;  // 4: outside 1..3, the name stays
+    args.param[9] = &optimize;
+    int16_t status = 99;
+    EXPECT_EQ(Send(1249, &status, &args), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DriverPrefs().pagesPerJob, 5);
+    EXPECT_EQ(DriverPrefs().outputKind, 3);
+    EXPECT_EQ(DriverPrefs().opsOutputToDisk, 1);
+    EXPECT_EQ(DriverPrefs().opsImageCache, 1);
+    EXPECT_EQ(DriverPrefs().opsOptimizeMode, 2);
+    EXPECT_EQ(Str(DriverPrefs().opsFlattenerPreset), "[Low Resolution]");
+    EXPECT_EQ(Str(Driver().clientText1), "my-job_name");  // sanitised like an interactive name
+    EXPECT_EQ(Str(Driver().clientText2), "preset");
+    EXPECT_EQ(fs::file_size(path), 782472u);
+
+    // A negative count changes nothing; an out-of-range mode neither.
+    pages = -3;
+    args.param[9] = &badOptimize;
+    args.param[2] = nullptr;
+    EXPECT_EQ(Send(1247, &status, &args), 0);
+    EXPECT_EQ(DriverPrefs().pagesPerJob, 5);
+    EXPECT_EQ(DriverPrefs().outputKind, 3);
+    EXPECT_EQ(DriverPrefs().fatpsOption1, 1);
+    pages = 0;
+    EXPECT_EQ(Send(1249, &status, &args), 0);
+    EXPECT_EQ(DriverPrefs().outputKind, 1);
+    EXPECT_EQ(DriverPrefs().opsOptimizeMode, 2);
+}
+
+TEST_F(DriverBus, ClientFoldersMustBeCanonicalExistingFolders) {
+    const fs::path dir = fs::temp_directory_path() / ("cvpd-folder-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    struct Case {
+        int row;
+        std::string folder;
+        std::string expected;
+    } cases[] = {
+        {1, dir.string(), dir.string() + "/"},
+        {2, dir.string() + "/", dir.string() + "/"},
+        {3, (dir / "sub/..").string(), ""},
+        {4, (dir / "missing").string(), ""},
+    };
+    for (const Case& c : cases) {
+        Driver().clientOutputFolder.clear();
+        ModuleArgsRecord args{};
+        args.param[6] = const_cast<char*>(c.folder.c_str());
+        int16_t status = 1;
+        Send(1247, &status, &args);
+        EXPECT_EQ(Driver().clientOutputFolder, c.expected) << "row " << c.row;
+    }
+}
+
+TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
+    const fs::path temp = ExpectedTempFilesFolder();
+    fs::create_directories(temp / "sub");
+    std::ofstream(temp / "old.pdf") << "x";
+    const fs::path other = fs::temp_directory_path() / ("cvpd-other-" + std::to_string(::getpid()));
+    fs::create_directories(other);
+    std::ofstream(other / "keep") << "x";
+
+    merge.tempFiles = other.string();
+    DriverStartup();
+    EXPECT_TRUE(fs::exists(other / "keep"));
+    EXPECT_TRUE(fs::exists(temp / "old.pdf"));
+    EXPECT_TRUE(Driver().startupFinished);
+    EXPECT_EQ(Driver().ownCode, MakeModuleCode("ZvqF"));
+    EXPECT_NE(HeldDrawHandler(), nullptr);
+    EXPECT_FALSE(DrawHandlerRegistered()) << "the host has no draw-event dispatcher";
+    EXPECT_EQ(fs::file_size(DriverPrefsPath()), 782472u);
+    EXPECT_EQ(Str(DriverPrefs().pdf.currentName), "High Quality Print");
+
+    merge.tempFiles = temp.string() + "/";
+    DriverStartup();
+    EXPECT_TRUE(fs::exists(temp));
+    EXPECT_TRUE(fs::is_empty(temp));
+    DriverShutdown();
+    EXPECT_EQ(HeldDrawHandler(), nullptr);
+    EXPECT_EQ(Driver().ownCode, 0u);
+}
+
+TEST_F(DriverBus, PPMLSizesTable) {
+    struct Case {
+        int row;
+        double width, height, bleed;
+        int32_t item;
+        const char* widthText;
+        const char* bleedText;
+    } cases[] = {
+        {1, 0, 792, 0, 1, "0 pts", "0 pts"},
+        {2, 0, 792, 9, 2, "0 pts", "9 pts"},
+        {3, 612, 0, 4.5, 2, "0 pts", "4.5 pts"},
+        {4, 612, 792, 9, 18, "612 pts", "9 pts"},
+    };
+    for (const Case& c : cases) {
+        ModuleArgsRecord args{};
+        double w = c.width, h = c.height, b = c.bleed;
+        args.param[3] = &w;
+        args.param[4] = &h;
+        args.param[5] = &b;
+        int16_t status = 1;
+        EXPECT_EQ(Send(1215, &status, &args), 0);
+        EXPECT_EQ(status, 0);
+        const uint8_t* prefs = reinterpret_cast<const uint8_t*>(&DriverPrefs());
+        int32_t item = 0, widthFixed = -1;
+        std::memcpy(&item, prefs + 348, 4);
+        std::memcpy(&widthFixed, prefs + 868, 4);
+        EXPECT_EQ(item, c.item) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 872), c.widthText) << "row " << c.row;
+        EXPECT_EQ(widthFixed, static_cast<int32_t>(c.item == 18 ? c.width * 65536 : 0)) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 1392), c.bleedText) << "row " << c.row;
+        EXPECT_EQ(Str(prefs + 352), c.item == 1 ? "Document Size" : c.item == 2 ? "Document Size + Bleed" : "Custom:")
+            << "row " << c.row;
+    }
+}

@@ -1,0 +1,44 @@
+// PdfDocumentParts: the document-part tree an export builds through
+// IPDFDocumentParts, written into the export's file when it closes: the
+// DPartRoot in the catalogue with the node-name list, one DPart node per
+// node with its parent and its children or its page range (Start, End), a
+// DPart back-reference on every page, and each node's DPM dictionary.
+#pragma once
+
+#include <vector>
+
+#include "HostExport.h"
+#include "IPDFDocumentParts.h"
+#include "PdfWriter.h"
+
+namespace host::pdf {
+
+class HOST_API PdfDocumentParts : public IPDFDocumentParts {
+public:
+    void SetNodeNames(const std::vector<WideString>& names) override { names_ = names; }
+    void SetHierarchy(bool on) override { on_ = on; }
+    int32_t CreateRootNode() override;
+    int32_t CreateNode(int32_t parent) override;
+    bool AddPage(int32_t node, int32_t position, bool last) override;
+    bool AttachMetadata(int32_t node, const std::vector<PDFPartMetadata>& metadata) override;
+
+    bool On() const { return on_ && !nodes_.empty(); }
+    // Writes the tree into `writer` (whose page dictionaries are kept);
+    // `written[p]` is the writer's page index of page-list position p, -1
+    // when that position was left out.
+    void Write(PdfWriter& writer, const std::vector<int32_t>& written) const;
+
+private:
+    struct Node {
+        int32_t parent = 0;
+        std::vector<int32_t> children;
+        std::vector<int32_t> positions;
+        std::vector<PDFPartMetadata> metadata;
+    };
+    bool Keeps(int32_t node, const std::vector<int32_t>& written, std::vector<char>& kept) const;
+    std::vector<WideString> names_;
+    std::vector<Node> nodes_;  // node n at n - 1
+    bool on_ = false;
+};
+
+}  // namespace host::pdf

@@ -1,0 +1,61 @@
+#include "docops/import/LinkedTextFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "alerts/Alerts.h"
+#include "core/AlertSeam.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "dialogs/ModalAlertDialog.h"
+#include "docops/import/TextImportFilters.h"
+
+ResolveAssetFileProc ResolveAssetFileHook = ResolveLocalAssetFile;
+
+namespace {
+
+constexpr std::size_t kMaxPath = 1024;
+
+int16_t Read(const std::string& path, IDataBase* database, int16_t locateOnly, PMString* text) {
+    if (locateOnly) return 0;
+    return ImportTextFile(IDFile(path), database, text) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int16_t ResolveLocalAssetFile(const std::string& name, const RecordDefinition*, std::string* resolved) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find("://") != std::string::npos) return 1;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(name), error)) return 1;
+    if (resolved) *resolved = name;
+    return 0;
+}
+
+int16_t LoadLinkedTextFile(const PMString& fileName, IDataBase* database, int16_t pathStyle, int16_t locateOnly,
+                           const RecordDefinition* recordDefinition, const uint8_t*, int16_t* askFlag, void*, void*,
+                           int16_t* abortFlag, PMString* text) {
+    // The path is bounded in the encoding it is asked for before anything
+    // is copied from it.
+    const std::string bytes = pathStyle == 1 ? fileName.GetUTF8String() : fileName.GetPlatformString();
+    if (bytes.empty() || bytes.size() > kMaxPath) return 1;
+    const std::string path = fileName.GetUTF8String();
+    std::string resolved;
+    if (ResolveAssetFileHook && ResolveAssetFileHook(path, recordDefinition, &resolved) == 0)
+        return Read(resolved, database, locateOnly, text);
+
+    if (!AppPrefs().askOnPlaceFailure || (askFlag && *askFlag == 0) || MergeQuestionsSkipped()) return 1;
+    switch (AskContinueAbortNoPromptChooseFile(PMString("0x1B9B00kVNCVMsgStr90Key"), fileName, nullptr, nullptr)) {
+    case 3: {
+        const std::string chosen = ModalAlertRequest().chosenFile.GetUTF8String();
+        if (chosen.empty() || chosen.size() > kMaxPath) return 1;
+        return Read(chosen, database, locateOnly, text);
+    }
+    case 1:
+        if (abortFlag) *abortFlag = 1;
+        return 1;
+    case 2:
+        if (askFlag) *askFlag = 0;
+        return 1;
+    default:
+        return 1;
+    }
+}

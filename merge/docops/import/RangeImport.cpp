@@ -1,0 +1,339 @@
+#include "docops/import/RangeImport.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "CmdUtils.h"
+#include "GlobalErrorCode.h"
+#include "IAttributeStrand.h"
+#include "IBoolData.h"
+#include "IDocument.h"
+#include "IImportProvider.h"
+#include "ISession.h"
+#include "IStyleNameTable.h"
+#include "ITextModelCmds.h"
+#include "ITextUtils.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
+#include "core/AlertSeam.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/import/TextImportFilters.h"
+#include "docops/text/TagMarkup.h"
+#include "docops/text/TaggedTextHeader.h"
+#include "docops/text/TextRanges.h"
+
+TaggedTextPreviewProc TaggedTextPreviewHook = nullptr;
+
+namespace {
+
+int32_t Run(ICommand* adopted) {
+    InterfacePtr<ICommand> cmd(adopted);
+    if (!cmd) return 1;
+    const int32_t result = CmdUtils::ProcessCommand(cmd);
+    if (result != 0) ClearGlobalErrorCode();
+    return result;
+}
+
+InterfacePtr<IDocument> DocumentOf(IDataBase* db) {
+    if (!db) return InterfacePtr<IDocument>();
+    return InterfacePtr<IDocument>(InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())));
+}
+
+// An abortable sequence kept only when the work inside succeeded.
+class AllOrNothing {
+public:
+    AllOrNothing() : seq_(CmdUtils::BeginAbortableCmdSeq()) {}
+    ~AllOrNothing() {
+        if (seq_) CmdUtils::AbortCommandSequence(seq_);
+    }
+    bool Open() const { return seq_ != nullptr; }
+    void Keep() {
+        if (seq_) CmdUtils::EndAbortableCmdSeq(seq_);
+        seq_ = nullptr;
+    }
+    AllOrNothing(const AllOrNothing&) = delete;
+    AllOrNothing& operator=(const AllOrNothing&) = delete;
+
+private:
+    ICommandSequence* seq_;
+};
+
+// The bytes handed on are platform (Mac Roman) text, but a Tagged Text
+// whose header says "<ASCII-WIN>" is read as Windows text: its characters
+// outside ASCII are rewritten as Windows bytes, or as the markup's
+// character escapes where Windows has none, so that no accented letter of
+// the record text changes on its way into the story.
+void PlatformToWindowsTaggedText(std::string* bytes) {
+    if (bytes->compare(0, 11, "<ASCII-WIN>") != 0) return;
+    bool high = false;
+    for (const char c : *bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
+    if (!high) return;
+    static const std::array<char16_t, 128> macRoman = [] {
+        std::array<char16_t, 128> table{};
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char one[2] = {static_cast<char>(b), 0};
+            const std::u16string decoded = WideString(PMString(one, PMString::kNoTranslate)).UTF16();
+            table[b - 0x80] = decoded.empty() ? u'?' : decoded[0];
+        }
+        return table;
+    }();
+    static constexpr char16_t kWindowsHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes->size() + bytes->size() / 8);
+    for (const char c : *bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+            continue;
+        }
+        const char16_t u = macRoman[b - 0x80];
+        int windows = -1;
+        if (u >= 0xA0 && u <= 0xFF) windows = u;
+        for (int i = 0; i < 32 && windows < 0; ++i)
+            if (kWindowsHigh[i] == u) windows = 0x80 + i;
+        if (windows >= 0) {
+            out.push_back(static_cast<char>(windows));
+        } else {
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "<0x%04X>", static_cast<unsigned>(u));
+            out += escape;
+        }
+    }
+    bytes->swap(out);
+}
+
+// Imports the stream with `provider` into a new story and moves it over
+// [index, index + length). The temporary story goes on every path.
+int16_t ImportWithProvider(ITextModel* story, int32_t index, int32_t length, IImportProvider* provider,
+                           IImportStream* stream, int16_t* imported, int32_t* importedLength) {
+    IDataBase* db = ::GetDataBase(story);
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    if (!db || !utils || !provider || !stream) return 1;
+    if (provider->CanImportThisStream(stream) == 0) return 1;
+    UIDRef made;
+    db->BeginTransaction();
+    const ErrorCode refused = provider->ImportIntoNewStory(db, stream, &made);
+    db->EndTransaction();
+    if (refused != 0 || made == UIDRef::gNull) {
+        ClearGlobalErrorCode();
+        return 1;
+    }
+    int32_t moved = 0;
+    {
+        InterfacePtr<ITextModel> source(InstantiateAs<ITextModel>(made));
+        moved = source ? source->TotalLength() - 1 : 0;
+    }
+    const int32_t result =
+        Run(utils->BuildMoveTextCmd(made, 0, moved, ::GetUIDRef(story), index, length));
+    Run(utils->BuildDeleteStoryCmd(UIDList(made)));
+    if (result != 0) return 1;
+    if (imported) *imported = 1;
+    if (importedLength) *importedLength = moved;
+    return 0;
+}
+
+// The provider for mode 4: the first that can import all of the stream,
+// else the first that can import part of it; -1 for none.
+int32_t ChooseProvider(IImportStream* stream) {
+    int32_t partly = -1;
+    const int32_t count = CountImportProviders();
+    for (int32_t i = 0; i < count; ++i) {
+        InterfacePtr<IImportProvider> provider(QueryImportProvider(i));
+        if (!provider) continue;
+        const int32_t answer = provider->CanImportThisStream(stream);
+        stream->Rewind();
+        if (answer == 2) return i;
+        if (answer == 1 && partly < 0) partly = i;
+    }
+    return partly;
+}
+
+// The overrides of the run at `index` on one strand, without `cleared`.
+AttributeBossList OverridesAt(ITextModel* story, int32_t index, ClassID strandClass,
+                              std::initializer_list<ClassID> cleared) {
+    AttributeBossList list;
+    InterfacePtr<IAttributeStrand> strand(
+        static_cast<IAttributeStrand*>(story->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
+    if (!strand || !strand->GetRunAttributes(index, &list, nullptr)) return AttributeBossList();
+    for (const ClassID c : cleared) list.ClearOverride(c);
+    return list;
+}
+
+int16_t ImportKvt(ITextModel* story, int32_t index, int32_t length, const std::string& bytes, int16_t* imported,
+                  int32_t* importedLength) {
+    std::string converted;
+    ConvertTagMarkup(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), &converted,
+                     nullptr, 0);
+    // The formatting at the insertion point, without what the converted
+    // tags decide.
+    const AttributeBossList chars = OverridesAt(
+        story, index, kCharAttrStrandBoss,
+        {kTextAttrSuperscriptBoss, kTextAttrAlignmentBoss, kTextAttrFontFamilyBoss, kTextAttrFontStyleBoss,
+         kTextAttrPointSizeBoss, kTextAttrFillColorBoss});
+    const AttributeBossList paras = OverridesAt(story, index, kParaAttrStrandBoss,
+                                                {kTextAttrAlignmentBoss, kTextAttrFontFamilyBoss,
+                                                 kTextAttrFontStyleBoss, kTextAttrPointSizeBoss,
+                                                 kTextAttrFillColorBoss});
+    int32_t count = 0;
+    const int16_t result =
+        ImportKvtMarkupIntoRange(story, reinterpret_cast<const uint8_t*>(converted.data()),
+                                 static_cast<int32_t>(converted.size()), index, length, &count, 0);
+    if (result != 0) return result;
+    if (imported) *imported = 1;
+    if (importedLength) *importedLength = count;
+    if (count > 0) {
+        if (!chars.IsEmpty()) ApplyTextAttributes(story, index, count, chars);
+        if (!paras.IsEmpty()) ApplyTextAttributes(story, index, count, paras);
+    }
+    return 0;
+}
+
+UID RootStyle(ITextModel* story, PMIID table, const uint8_t* styleName, UID* named) {
+    InterfacePtr<IDocument> document = DocumentOf(::GetDataBase(story));
+    InterfacePtr<IStyleNameTable> styles(document ? InstantiateAs<IStyleNameTable>(document->GetDocWorkSpace(), table)
+                                                  : nullptr);
+    *named = kInvalidUID;
+    if (!styles) return kInvalidUID;
+    if (styleName && styleName[0])
+        *named = styles->FindByName(PMString(
+            std::string(reinterpret_cast<const char*>(styleName + 1), styleName[0]).c_str(), PMString::kNoTranslate));
+    return styles->GetRootStyleUID();
+}
+
+int32_t ApplyDefaultStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName, PMIID table) {
+    InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
+    if (!cmds) return 1;
+    UID named = kInvalidUID;
+    const UID root = RootStyle(story, table, styleName, &named);
+    if (root == kInvalidUID) return 1;
+    int32_t result = Run(cmds->ApplyStyleCmd(start, end - start, root));
+    if (result == 0 && named != kInvalidUID) result = Run(cmds->ApplyStyleCmd(start, end - start, named));
+    return result;
+}
+
+}  // namespace
+
+int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t length, std::string bytes,
+                             int16_t* imported, int32_t* importedLength, int32_t mode, int32_t* modeUsed) {
+    if (imported) *imported = 0;
+    if (importedLength) *importedLength = 0;
+    if (modeUsed) *modeUsed = mode;
+    if (!story || !indexInOut) return 1;
+    const int32_t index = *indexInOut;
+
+    if (mode == kImportModeAny) {
+        PlatformToWindowsTaggedText(&bytes);
+        std::unique_ptr<IImportStream> stream = NewMemoryImportStream(std::move(bytes));
+        const int32_t chosen = ChooseProvider(stream.get());
+        if (chosen < 0) return 1;
+        if (modeUsed)
+            *modeUsed = chosen == RtfImportFilterIndex() ? 2 : chosen == TaggedTextImportFilterIndex() ? 1 : -1;
+        InterfacePtr<IImportProvider> provider(QueryImportProvider(chosen));
+        return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength);
+    }
+    if (mode == kImportModeKvt) return ImportKvt(story, index, length, bytes, imported, importedLength);
+
+    int32_t filter = TextImportFilterIndex();
+    if (mode == kImportModeTagged) {
+        AddTaggedTextHeader(&bytes, story, index, 0);
+        if (AppPrefs().taggedTextOption == 1 && TaggedTextPreviewHook && !MergeQuestionsSkipped())
+            TaggedTextPreviewHook(&bytes);
+        PlatformToWindowsTaggedText(&bytes);
+        filter = TaggedTextImportFilterIndex();
+    } else if (mode == kImportModeRtf) {
+        filter = RtfImportFilterIndex();
+    }
+    std::unique_ptr<IImportStream> stream = NewMemoryImportStream(std::move(bytes));
+    InterfacePtr<IImportProvider> provider(QueryImportProvider(filter));
+    return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength);
+}
+
+int16_t ImportTaggedTextIntoRange(ITextModel* story, int32_t* index, int32_t length, const PMString& text,
+                                  int16_t* imported, int32_t* importedLength, int32_t mode, int32_t* modeUsed) {
+    // Plain text goes as UTF-8, which the text filter reads first, so that
+    // no character is lost to the platform encoding.
+    const bool plain = mode < kImportModeTagged || mode > kImportModeAny;
+    return ImportBytesIntoRange(story, index, length, plain ? text.GetUTF8String() : text.GetPlatformString(), imported,
+                                importedLength, mode, modeUsed);
+}
+
+int16_t ImportTextAutoDetect(ITextModel* story, int32_t index, int32_t length, const PMString& text,
+                             int16_t* imported, int32_t* importedLength, int32_t* modeUsed) {
+    return ImportTaggedTextIntoRange(story, &index, length, text, imported, importedLength, kImportModeAny,
+                                     modeUsed);
+}
+
+int16_t ImportKvtMarkupIntoRange(ITextModel* story, const uint8_t* markup, int32_t markupLength, int32_t index,
+                                 int32_t length, int32_t* importedLength, int16_t resetStyles) {
+    if (importedLength) *importedLength = 0;
+    if (!story) return 1;
+    AllOrNothing change;
+    if (!change.Open()) return 1;
+    if (resetStyles) {
+        ApplyDefaultCharStyle(story, 0, story->TotalLength(), nullptr);
+        ApplyDefaultParagraphStyle(story, 0, story->TotalLength(), nullptr);
+    }
+    if (index == 0 && length == 0) length = story->TotalLength() - 1;
+    // The range's first character stays until the import replaces it, so
+    // that the header takes its formatting.
+    if (length > 1 && DeleteTextRange(story, index + 1, length - 1) != 0) return 1;
+    std::string bytes;
+    if (markup && markupLength > 0) bytes.assign(reinterpret_cast<const char*>(markup), static_cast<std::size_t>(markupLength));
+    int16_t imported = 0;
+    int32_t count = 0;
+    int32_t at = index;
+    const int16_t result =
+        ImportBytesIntoRange(story, &at, length != 0 ? 1 : 0, std::move(bytes), &imported, &count, kImportModeTagged,
+                             nullptr);
+    if (result != 0) return result;  // rolled back: the story is as it was
+    if (imported && count != 0) {
+        // The line end the header builder appended.
+        --count;
+        DeleteTextRange(story, index + count, 1);
+    }
+    if (importedLength) *importedLength = count;
+    change.Keep();
+    return 0;
+}
+
+int32_t ReplaceTextRangeWithAttrs(ITextModel* story, int32_t index, int32_t length, const PMString& text,
+                                  int16_t guardOption) {
+    InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
+    if (!cmds) return 1;
+    IDataBase* db = ::GetDataBase(story);
+    const bool guard = guardOption && GetDocumentTextOption(db);
+    if (guard) SetDocumentTextOption(db, false);
+    if (index + length == story->TotalLength()) --length;
+    const int32_t result = Run(cmds->ReplaceCmd(index, length, WideString(text)));
+    if (guard) SetDocumentTextOption(db, true);
+    return result;
+}
+
+bool GetDocumentTextOption(IDataBase* document) {
+    InterfacePtr<IDocument> doc = DocumentOf(document);
+    InterfacePtr<IBoolData> option(doc ? InstantiateAs<IBoolData>(doc->GetDocWorkSpace(), IID_IDOCTEXTOPTION)
+                                       : nullptr);
+    return option && option->Get();
+}
+
+int32_t SetDocumentTextOption(IDataBase* document, bool on) {
+    if (!document) return 1;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetDocTextOptionCmdBoss));
+    InterfacePtr<IBoolData> value(cmd, IID_IBOOLDATA);
+    if (!cmd || !value) return 1;
+    value->Set(on);
+    cmd->SetItemList(UIDList(UIDRef(document, document->GetRootUID())));
+    return Run(cmd.forget());
+}
+
+int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
+    return ApplyDefaultStyle(story, start, end, styleName, IID_IPARASTYLETABLE);
+}
+
+int32_t ApplyDefaultCharStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
+    return ApplyDefaultStyle(story, start, end, styleName, IID_ICHARSTYLETABLE);
+}
