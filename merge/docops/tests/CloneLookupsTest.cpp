@@ -22,6 +22,8 @@
 #include "docops/clones/CloneMoves.h"
 #include "docops/clones/LinkSearchCriteria.h"
 #include "docops/clones/PreflightTables.h"
+#include "docops/documents/DocumentQueries.h"
+#include "docops/text/TextRanges.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/ItemVarLink.h"
@@ -100,6 +102,20 @@ protected:
     UIDList cloneItems{doc.DB()};
     UIDList* savedList = nullptr;
 };
+
+TEST_F(CloneLookups, TheInlineSwapIsTheTextHelpersReanchoring) {
+    EXPECT_EQ(CloneMoveHooks{}.reanchorCloneAsInline, &ReanchorCloneAsInline);
+    CloneMoves().reanchorCloneAsInline = &ReanchorCloneAsInline;
+    const UIDRef anchored = Walked("in1");
+    ASSERT_TRUE(anchored.GetUID().IsValid());
+    Record(anchored, kInvalidUID);
+    const UIDRef clone = Item("p1a");
+    UIDRef ref = anchored;
+    EXPECT_EQ(FindFileInRecordTable(&ref, "/files/a.pdf", 2, 1, 1, nullptr), 1);
+    EXPECT_EQ(ref, clone);
+    EXPECT_EQ(IsAnchoredItem(clone), 1) << "the clone now sits where the inline item was";
+    EXPECT_FALSE(Item("p1a").GetUID().IsValid()) << "no longer a top-level item";
+}
 
 TEST_F(CloneLookups, AnUnrecordedPageFindsNothingAndLeavesTheReference) {
     const UIDRef frame = Item("p4");
