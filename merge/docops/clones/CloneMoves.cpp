@@ -1,0 +1,6 @@
+#include "docops/clones/CloneMoves.h"
+
+CloneMoveHooks& CloneMoves() {
+    static CloneMoveHooks hooks;
+    return hooks;
+}

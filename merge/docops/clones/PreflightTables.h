@@ -1,0 +1,50 @@
+// The preflight tables a merge consults while it uses prepared copies
+// (clones) of frames that place files: the asset list, per asset its path
+// and its uses (each a flag and its (source, clone) item pairs), and the
+// clone-object list, per page item the placed copy prepared for it and the
+// entries naming which asset use, page and placing options each clone is
+// for. Filled before a merge by the preflight reader; alive while a merge
+// collects or uses them. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "UID.h"
+
+struct AssetUsePair {
+    UID source;  // the prepared clone to swap in (0 none)
+    UID clone;   // a further copy moved with it (0 none)
+};
+
+struct AssetUse {
+    int16_t flag = 0;
+    std::vector<AssetUsePair> pairs;
+};
+
+struct AssetRecord {
+    std::string path;  // resolved path of the file
+    std::vector<AssetUse> uses;
+};
+
+struct PreflightClone {
+    int32_t assetIndex = -1;
+    int32_t useIndex = -1;
+    int32_t pairIndex = -1;
+    int32_t page = 0;
+    int32_t crop = 0;
+    int16_t transparent = 0;
+};
+
+struct PreflightCloneObject {
+    UID item;
+    UID placedCopy;  // 0 when none
+    std::vector<PreflightClone> entries;
+};
+
+std::vector<AssetRecord>& AssetUseList();
+std::vector<PreflightCloneObject>& PreflightCloneObjects();
+
+// Frees every asset record and clone entry; both counts become 0.
+void FreePreflightTables();
