@@ -8,6 +8,7 @@
 
 #include "Database.h"
 #include "DocumentFile.h"
+#include "EmbeddedFiles.h"
 #include "IDocumentLayer.h"
 #include "IPDFAttributes.h"
 #include "IPlacedContent.h"
@@ -319,19 +320,25 @@ void PageRenderer::DrawText(UID frame) {
 void PageRenderer::DrawPlaced(UID item, bool withData) {
     const ClassID cls = db_->GetClass(item);
     InterfacePtr<IFileData> file = Query<IFileData>(db_, item, IID_IPLACEDFILE);
-    const std::string path = file ? file->GetFile().GetPath() : std::string();
+    std::string path = file ? file->GetFile().GetPath() : std::string();
     const PMRect box = PathBox(db_, item);
     if (!withData || path.empty()) return;
+    if ((cls == kImageItemBoss && options_.omitPictures) || (cls == kEPSItemBoss && options_.omitEPS)) return;
+    std::string error;
+    // An embedded link draws from the bytes the document keeps, whether or
+    // not its file is still there.
+    InterfacePtr<IPlacedContent> content = Query<IPlacedContent>(db_, item, IID_IPLACEDCONTENT);
+    if (content && content->IsEmbedded() && !content->GetEmbeddedBytes().empty() &&
+        !pdf::EmbeddedFilePath(content->GetEmbeddedBytes(), file->GetFile().GetPath(), &path, &error)) {
+        path.clear();
+    }
     if (cls == kImageItemBoss) {
-        if (options_.omitPictures) return;
-        std::string error;
-        if (!port_->DrawImage(path, box, &error)) Warn(error);
+        if (path.empty() || !port_->DrawImage(path, box, &error)) Warn(error);
         return;
     }
-    if (cls == kEPSItemBoss && options_.omitEPS) return;
-    std::string error;
-    if (cls == kPDFItemBoss) {
-        InterfacePtr<IPlacedContent> content = Query<IPlacedContent>(db_, item, IID_IPLACEDCONTENT);
+    if (path.empty()) {
+        // Kept bytes that cannot be written out: the grey box below.
+    } else if (cls == kPDFItemBoss) {
         if (content && content->GetInfo().kind == PlacedFileInfo::kHostDocument) {
             if (DrawDocumentPage(item, path, box, &error)) return;
         } else {

@@ -12,7 +12,9 @@
 // its anchored items. A placed PDF shows the page and box it was placed
 // with; a placed page of a host document is that document's page, read
 // from its file and drawn by this same walk as a group of the port (a form
-// in PDF, kept once per file and page).
+// in PDF, kept once per file and page). A placed file whose link is
+// embedded is drawn from the bytes the document keeps (EmbeddedFiles.h),
+// its file there or not.
 //
 // Each item passes the four points of the draw-event hook (DrawEventHook.h).
 // The port's space is the page's: points, y down, origin at the page's top
