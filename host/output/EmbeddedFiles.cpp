@@ -9,6 +9,8 @@
 
 #include <openssl/sha.h>
 
+#include "Database.h"
+
 namespace host::pdf {
 
 namespace {
@@ -66,7 +68,34 @@ public:
         return true;
     }
 
+    bool PathOfItem(IDataBase* db, UID item, const std::vector<uint8_t>& bytes, const std::string& name,
+                    std::string* path, std::string* error) {
+        Database* host = Database::From(db);
+        if (!host) return PathOf(bytes, name, path, error);
+        const std::pair<uint64_t, uint32_t> key{host->Serial(), item.Get()};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::error_code ec;
+            if (auto found = items_.find(key); found != items_.end() &&
+                                               !host->ChangedSince(item, found->second.checkedAt) &&
+                                               std::filesystem::is_regular_file(found->second.file, ec)) {
+                *path = found->second.file;
+                return true;
+            }
+        }
+        const uint64_t now = host->Changes();
+        if (!PathOf(bytes, name, path, error)) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        items_[key] = {now, *path};
+        return true;
+    }
+
 private:
+    struct ItemFile {
+        uint64_t checkedAt;  // the database's change count when the item's bytes were digested
+        std::string file;
+    };
+    std::map<std::pair<uint64_t, uint32_t>, ItemFile> items_;  // (database serial, item) -> file
     std::mutex mutex_;
     std::string folder_;
     std::map<std::string, std::string> files_;  // digest -> file
@@ -82,6 +111,11 @@ Store& TheStore() {
 bool EmbeddedFilePath(const std::vector<uint8_t>& bytes, const std::string& name, std::string* path,
                       std::string* error) {
     return TheStore().PathOf(bytes, name, path, error);
+}
+
+bool EmbeddedFilePathOfItem(IDataBase* db, UID item, const std::vector<uint8_t>& bytes, const std::string& name,
+                            std::string* path, std::string* error) {
+    return TheStore().PathOfItem(db, item, bytes, name, path, error);
 }
 
 }  // namespace host::pdf

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "HostExport.h"
+#include "IDataBase.h"
+#include "UID.h"
 
 namespace host::pdf {
 
@@ -21,5 +23,11 @@ namespace host::pdf {
 // cannot be written.
 HOST_API bool EmbeddedFilePath(const std::vector<uint8_t>& bytes, const std::string& name, std::string* path,
                                std::string* error);
+
+// The same for the kept bytes of placed item `item` of `db`, remembered for
+// the item while it does not change, so that an item drawn on every page of
+// a long export is not digested again for each page.
+HOST_API bool EmbeddedFilePathOfItem(IDataBase* db, UID item, const std::vector<uint8_t>& bytes,
+                                     const std::string& name, std::string* path, std::string* error);
 
 }  // namespace host::pdf

@@ -329,7 +329,8 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
     // not its file is still there.
     InterfacePtr<IPlacedContent> content = Query<IPlacedContent>(db_, item, IID_IPLACEDCONTENT);
     if (content && content->IsEmbedded() && !content->GetEmbeddedBytes().empty() &&
-        !pdf::EmbeddedFilePath(content->GetEmbeddedBytes(), file->GetFile().GetPath(), &path, &error)) {
+        !pdf::EmbeddedFilePathOfItem(db_, item, content->GetEmbeddedBytes(), file->GetFile().GetPath(), &path,
+                                     &error)) {
         path.clear();
     }
     if (cls == kImageItemBoss) {

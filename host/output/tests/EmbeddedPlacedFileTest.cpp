@@ -92,3 +92,61 @@ TEST(EmbeddedPlacedFiles, DrawFromTheirKeptBytesOnceEachWhenTheirFilesAreGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The digest of an embedded item's bytes is remembered while the item stays
+// as it is; bytes embedded again after a relink are the ones drawn next.
+TEST(EmbeddedPlacedFiles, BytesEmbeddedAgainAreTheOnesDrawnNext) {
+    TestHost host(NoPlugIns());
+    const std::string first = TempPath("embedded-first.jpg");
+    const std::string second = TempPath("embedded-second.jpg");
+    std::filesystem::copy_file(Fixture("picture.jpg"), first, std::filesystem::copy_options::overwrite_existing);
+    // The same picture with a comment after its start marker: other bytes.
+    std::string variant = ReadFile(first);
+    ASSERT_GT(variant.size(), 2u);
+    variant.insert(2, std::string("\xFF\xFE\x00\x07other", 9));
+    {
+        std::ofstream out(second, std::ios::binary | std::ios::trunc);
+        out << variant;
+    }
+    const std::string original = ReadFile(first);
+    const UIDRef doc = OpenDescription(std::string(R"({"format": "corvane-layout", "version": 1,
+      "layers": [{"name": "Layer 1"}], "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [36, 36, 236, 136],
+         "items": [{"type": "image", "bounds": [36, 36, 236, 136], "file": ")") + first + R"("}]}]}]})");
+    IDataBase* db = doc.GetDataBase();
+    ASSERT_TRUE(db);
+    std::vector<UID> placedItems;
+    for (UID spread : host::layout::Spreads(db)) PlacedItems(db, spread, &placedItems);
+    ASSERT_EQ(placedItems.size(), 1u);
+    const UIDRef item(db, placedItems[0]);
+    auto links = Session<ILinkUtils>();
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->Embed(item), kSuccess);
+
+    auto render = [&](const std::string& name) {
+        const std::string path = TempPath(name);
+        std::string error;
+        auto writer = host::pdf::PdfWriter::OpenFile(path, host::pdf::WriterOptions(), &error);
+        EXPECT_TRUE(writer) << error;
+        std::vector<std::string> warnings;
+        for (UID page : host::layout::DocumentPages(db))
+            EXPECT_TRUE(host::pdf::ExportPage(*writer, db, page, PDFExportSettings(), &warnings));
+        EXPECT_TRUE(writer->Close(&error)) << error;
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_TRUE(QpdfChecks(path));
+        return ReadFile(path);
+    };
+    const std::string before = render("embedded-before.pdf");
+    EXPECT_EQ(Count(before, original), 1);
+
+    ASSERT_EQ(links->Relink(item, IDFile(second)), kSuccess);
+    ASSERT_EQ(links->Embed(item), kSuccess);
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+    const std::string after = render("embedded-after.pdf");
+    EXPECT_EQ(Count(after, variant), 1);
+}
+
+}  // namespace
