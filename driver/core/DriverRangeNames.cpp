@@ -133,8 +133,8 @@ bool MakeRecordPDFName(const unsigned char* baseName, int32_t record, int32_t li
     const std::string number = std::to_string(record);
     PStr255 made;
     if (!AskOutputFileName(number, number, baseName, made)) made[0] = 0;
-    PMString text;
-    text.SetPlatformString(std::string(reinterpret_cast<const char*>(made + 1), made[0]));
+    const PMString text = PMString::FromUTF8(std::string_view(reinterpret_cast<const char*>(made + 1), made[0]), nullptr,
+                                             PMString::kNoTranslate);
     const int32_t length = text.CharCount();
     if (length <= limit) return true;
     if (fits) {
