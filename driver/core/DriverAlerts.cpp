@@ -5,6 +5,7 @@
 #include "CAlert.h"
 #include "DriverBuild.h"
 #include "DriverState.h"
+#include "ScopedAlertsShown.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
@@ -95,4 +96,16 @@ bool AskYesNoWithParams(const unsigned char* templ, const unsigned char* p1, con
         if (next >= '1' && next <= '3' && params[next - '1']) append(params[next - '1'] + 1, params[next - '1'][0]);
     }
     return AskYesNoDriverAlert(text);
+}
+
+bool AskYesNoPMStringAlert(const PMString& text, int16_t icon) {
+    ScopedAlertsShown alertsOn;
+    PMString message = text;
+    message.Translate();
+    return CAlert::ModalAlert(message, PMString("Yes", PMString::kNoTranslate), PMString("No", PMString::kNoTranslate),
+                              PMString(), 1, icon) == 1;
+}
+
+bool AskYesNoKeyAlert(const char* key, int16_t icon) {
+    return AskYesNoPMStringAlert(key ? PMString(key, PMString::kTranslateDuringCall) : PMString(), icon);
 }

@@ -44,3 +44,9 @@ bool AskYesNoDriverAlert(const unsigned char* text);
 // together with that character.
 bool AskYesNoWithParams(const unsigned char* templ, const unsigned char* p1, const unsigned char* p2,
                         const unsigned char* p3);
+
+// Yes/No questions that are always shown: the host's show-alerts switch is
+// turned on for the question and restored afterwards. `key` is a message key
+// (translated); `icon` the host's alert icon. True for "Yes".
+bool AskYesNoKeyAlert(const char* key, int16_t icon);
+bool AskYesNoPMStringAlert(const PMString& text, int16_t icon);

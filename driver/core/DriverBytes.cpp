@@ -5,6 +5,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "memory/Handles.h"
+#include "memory/MemErrorWord.h"
+
+namespace {
+constexpr int16_t kParamErr = -50;
+}  // namespace
+
 bool IsBreakCharacter(unsigned char c) { return c == 13 || (c != 0 && std::strchr("!(/;<^-", c) != nullptr); }
 
 bool FindBytes(const void* buffer, std::size_t length, const void* pattern, std::size_t n) {
@@ -59,3 +66,27 @@ int32_t RenameFileAtPath(const std::string& path, const unsigned char* newName) 
     const std::string target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
     return std::rename(path.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
+
+int16_t HandAndHand(MemHandle source, MemHandle destination) {
+    if (!source || !destination) return kParamErr;
+    MemErrorWord = 0;
+    // Appending a handle to itself reads the bytes before the resize moves them.
+    const int32_t size = GetHandleSize(source);
+    if (source == destination) {
+        std::string copy(*source, static_cast<size_t>(size));
+        PtrAndHand(copy.data(), destination, size);
+    } else {
+        PtrAndHand(*source, destination, size);
+    }
+    return MemErrorWord;
+}
+
+int16_t PtrToHand(const void* source, MemHandle* out, int32_t n) {
+    if (!out) return kParamErr;
+    MemErrorWord = 0;
+    *out = NewHandle(n < 0 ? 0 : n);
+    if (*out && source && n > 0) CopyBytesToHandle(*out, source, n);
+    return MemErrorWord;
+}
+
+void ResetDriverMemError() { ResetMemError(); }

@@ -25,3 +25,13 @@ std::string GetFileNameFromPath(const std::string& path);
 void AppendPStrPathComponent(std::string& path, const unsigned char* name);
 // Renames within the folder: old folder + separator + new name. 0 or errno.
 int32_t RenameFileAtPath(const std::string& path, const unsigned char* newName);
+
+// Handle operations on the toolkit's handles; the answer is the plug-in's
+// memory error word (0 on success), -50 for a missing argument.
+using MemHandle = char**;
+// Appends the bytes of `source` to `destination`.
+int16_t HandAndHand(MemHandle source, MemHandle destination);
+// `*out` becomes a new handle holding a copy of n bytes from `source`.
+int16_t PtrToHand(const void* source, MemHandle* out, int32_t n);
+// Sets the memory error word to 0.
+void ResetDriverMemError();

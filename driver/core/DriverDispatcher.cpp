@@ -88,14 +88,20 @@ void CopyPStrArg(const ModuleCallBlock* block, int k, unsigned char* field) {
 
 // An output folder from an outside client: only an existing, canonical,
 // writable folder is taken; it is kept with a trailing separator.
-void SetClientFolder(const ModuleCallBlock* block, int k) {
-    const auto* text = static_cast<const char*>(Arg(block, k));
-    if (!text || !*text) return;
-    std::string folder(text, strnlen(text, 1024));
+// True when `text` names such a folder; `folder` is then it without a
+// trailing separator.
+bool AcceptClientFolder(const char* text, std::string& folder) {
+    if (!text || !*text) return false;
+    folder.assign(text, strnlen(text, 1024));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     char resolved[PATH_MAX];
-    if (!::realpath(folder.c_str(), resolved) || folder != resolved) return;
-    if (!TestFolderWritable(folder, nullptr)) return;
+    if (!::realpath(folder.c_str(), resolved) || folder != resolved) return false;
+    return TestFolderWritable(folder, nullptr);
+}
+
+void SetClientFolder(const ModuleCallBlock* block, int k) {
+    std::string folder;
+    if (!AcceptClientFolder(static_cast<const char*>(Arg(block, k)), folder)) return;
     Driver().clientOutputFolder = folder == "/" ? folder : folder + "/";
 }
 
@@ -135,11 +141,14 @@ void SetPDFOptions(ModuleCallBlock* block) {
     if (ReadArg(block, 4, &byte)) s[4156] = byte;   // pdfVT
     if (ReadArg(block, 10, &byte)) s[4157] = byte;  // pdfVTDocumentParts
     if (ReadArg(block, 12, &byte)) s[4165] = byte;  // pdfUsePreflightInfo
+    if (ReadArg(block, 7, &byte)) s[2614] = byte;   // pdfZipOutput
+    if (ReadArg(block, 11, &byte)) s[4159] = byte;  // pdfMoveToOutputFolder
     int32_t mode = 0;
     if (ReadArg(block, 5, &mode)) std::memcpy(s + 2348, &mode, 4);  // pdfOptimizeMode
     CopyPStrArg(block, 6, Driver().clientText2);
     if (const auto* printer = static_cast<const unsigned char*>(Arg(block, 8))) {
         const int32_t delivery = printer[0] ? 3 : 1;
+        if (printer[0]) std::memcpy(s + 2876, printer, 1u + printer[0]);  // pdfPrinterName
         std::memcpy(s + 2616, &delivery, 4);  // pdfDelivery
     }
     SetClientFolder(block, 9);
@@ -184,6 +193,16 @@ void SetPaperItem(uint8_t* prefs, int32_t item) {
     CopyCStrToPStr(prefs + 352, PMString(key.c_str(), PMString::kTranslateDuringCall).GetPlatformString().c_str());
 }
 
+// A popup choice of 1..last and, when the field has one, the translated
+// text of its item beside it; a value outside changes nothing.
+void SetChoice(uint8_t* prefs, int choiceOffset, int nameOffset, int32_t value, int32_t last, const char* keyStem) {
+    if (value < 1 || value > last) return;
+    std::memcpy(prefs + choiceOffset, &value, 4);
+    if (!keyStem) return;
+    const std::string key = DriverKey((keyStem + std::to_string(value)).c_str());
+    CopyCStrToPStr(prefs + nameOffset, PMString(key.c_str(), PMString::kTranslateDuringCall).GetPlatformString().c_str());
+}
+
 void SetPPMLOptions(ModuleCallBlock* block) {
     CommonSettings(block, true);
     // Offsets below are of the whole block; the PPML settings start at 348.
@@ -202,8 +221,47 @@ void SetPPMLOptions(ModuleCallBlock* block) {
             SetPaperItem(prefs, 18);
         }
     }
+    // The six option bytes, in the order the client passes them.
+    static constexpr struct {
+        int arg;
+        int offset;
+    } kOptionBytes[] = {
+        {7, 1648},   // ppmlSetupBox
+        {8, 1649},   // ppmlOutputBox1
+        {9, 6053},   // ppmlOutputBox3
+        {13, 3226},  // ppmlOutputBox4
+        {14, 6052},  // ppmlZipOutput
+        {20, 2956},  // ppmlPrerender
+    };
+    for (const auto& option : kOptionBytes) ReadArg(block, option.arg, prefs + option.offset);
+    if (const auto* printer = static_cast<const unsigned char*>(Arg(block, 10))) {
+        const int32_t delivery = printer[0] ? 3 : 1;  // send to the printer, or prompt for a folder
+        if (printer[0]) std::memcpy(prefs + 3488, printer, 1u + printer[0]);  // ppmlPrinterName
+        std::memcpy(prefs + 3228, &delivery, 4);                                // ppmlDelivery
+    }
+    SetClientFolder(block, 11);
+    if (const auto* text = static_cast<const char*>(Arg(block, 12))) {
+        // A folder path that does not fit its field is refused, never cut:
+        // a shortened path names another folder.
+        std::string folder;
+        const bool empty = !*text;
+        if (empty || (AcceptClientFolder(text, folder) && folder.size() < 1024)) {
+            const int32_t destination = empty ? 1 : 2;
+            std::memset(prefs + 5028, 0, 1024);  // ppmlReusableFolder
+            if (!empty) std::memcpy(prefs + 5028, folder.data(), folder.size());
+            SetChoice(prefs, 4768, 4772, destination, 2, "PPMLDialogZipPanelReusableObjectsDestinationPopupItem");
+        }
+    }
     int32_t choice = 0;
+    if (ReadArg(block, 15, &choice))  // ppmlOutputChoice1
+        SetChoice(prefs, 2172, 2176, choice, 2, "PPMLDialogOutputPanelPPMLElementsFormatPopupItem");
+    if (ReadArg(block, 16, &choice))  // ppmlOutputChoice2
+        SetChoice(prefs, 2432, 2436, choice, 3, "PPMLDialogOutputPanelPPMLElementsOPIPopupItem");
+    if (ReadArg(block, 17, &choice)) SetChoice(prefs, 2692, 0, choice, 2, nullptr);  // ppmlOutputChoice3
+    if (ReadArg(block, 18, &choice)) SetChoice(prefs, 2696, 0, choice, 3, nullptr);  // ppmlOutputChoice4
     if (ReadArg(block, 19, &choice)) SetFlattenerPreset(prefs + 2700, choice);  // ppmlFlattenerPreset
+    if (ReadArg(block, 21, &choice))  // ppmlOptimizeMode
+        SetChoice(prefs, 2960, 2964, choice, 3, "PPMLDialogOptionsPanelPerformancePruvoPopupItem");
 }
 
 void SaveAfterClient(ModuleCallBlock* block) {

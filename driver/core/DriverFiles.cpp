@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -156,4 +157,11 @@ unsigned char* AllocateJobMemory(std::size_t* size) {
     CAlert::ErrorAlert(PMString(text.c_str(), PMString::kNoTranslate));
     if (size) *size = 0;
     return nullptr;
+}
+
+int16_t RenameFileWithStatus(const char* oldPath, const char* newPath, int32_t* result, int16_t status) {
+    if (!oldPath || !newPath) return status;
+    const int rc = std::rename(oldPath, newPath);
+    if (result) *result = rc == 0 ? 0 : errno;
+    return rc == 0 ? status : static_cast<int16_t>(-10);
 }

@@ -35,3 +35,8 @@ bool SamePath(const std::string& a, const std::string& b);
 // halved on failure down to 100,000 bytes, never above 8 MiB. Null (and the
 // memory alert) when none can be had. Free with std::free.
 unsigned char* AllocateJobMemory(std::size_t* size);
+
+// Renames `oldPath` to `newPath`: -10 when the rename fails (`result`, when
+// given, holds errno), else `status` unchanged; a null path does nothing and
+// answers `status`.
+int16_t RenameFileWithStatus(const char* oldPath, const char* newPath, int32_t* result, int16_t status);

@@ -6,6 +6,8 @@
 
 #include "DriverBytes.h"
 #include "DriverTestSupport.h"
+#include "memory/Handles.h"
+#include "memory/MemErrorWord.h"
 
 using drivertest::SetP;
 
@@ -63,4 +65,26 @@ TEST(DriverBytes, SpecialCharsBecomeUnderscores) {
     PMString text = PMString::FromUTF8("caf\xc3\xa9 \xe2\x82\xac", nullptr, PMString::kNoTranslate);
     ReplaceSpecialCharsInPMString(text);
     EXPECT_EQ(text.GetUTF8String(), "caf_ _");
+}
+
+TEST(DriverBytes, HandleOperations) {
+    hosttest::TestHost host(drivertest::LinkedPDFDriver());
+    MemHandle a = nullptr;
+    EXPECT_EQ(PtrToHand("abc", nullptr, 3), -50);
+    ASSERT_EQ(PtrToHand("abc", &a, 3), 0);
+    ASSERT_NE(a, nullptr);
+    MemHandle b = nullptr;
+    ASSERT_EQ(PtrToHand("de", &b, 2), 0);
+    EXPECT_EQ(HandAndHand(nullptr, b), -50);
+    EXPECT_EQ(HandAndHand(a, nullptr), -50);
+    ASSERT_EQ(HandAndHand(a, b), 0);  // b grows by a's size
+    EXPECT_EQ(std::string(*b, static_cast<size_t>(GetHandleSize(b))), "deabc");
+    EXPECT_EQ(std::string(*a, static_cast<size_t>(GetHandleSize(a))), "abc");
+    ASSERT_EQ(HandAndHand(a, a), 0);  // onto itself: the old bytes, not the moved ones
+    EXPECT_EQ(std::string(*a, static_cast<size_t>(GetHandleSize(a))), "abcabc");
+    DisposeHandle(a);
+    DisposeHandle(b);
+    MemErrorWord = kMemFullErr;
+    ResetDriverMemError();
+    EXPECT_EQ(MemErrorWord, 0);
 }

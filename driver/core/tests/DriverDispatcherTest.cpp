@@ -384,3 +384,111 @@ TEST_F(DriverBus, PPMLSizesTable) {
             << "row " << c.row;
     }
 }
+
+TEST_F(DriverBus, PPMLOptionsBytesChoicesAndFolders) {
+    const fs::path dir = fs::temp_directory_path() / ("cvpd-reuse-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sub");
+    const uint8_t* prefs = reinterpret_cast<const uint8_t*>(&DriverPrefs());
+    const auto int32At = [prefs](int offset) {
+        int32_t v = 0;
+        std::memcpy(&v, prefs + offset, 4);
+        return v;
+    };
+    ModuleArgsRecord args{};
+    uint8_t bytes[6] = {11, 12, 13, 14, 15, 16};
+    const int byteArgs[6] = {7, 8, 9, 13, 14, 20};
+    const int byteOffsets[6] = {1648, 1649, 6053, 3226, 6052, 2956};
+    for (int i = 0; i < 6; ++i) args.param[byteArgs[i] - 1] = &bytes[i];
+    PStr255 printer;
+    SetP(printer, "Press 1");
+    args.param[9] = printer;
+    const std::string reusable = dir.string() + "/";
+    args.param[11] = const_cast<char*>(reusable.c_str());
+    int32_t format = 2, opi = 3, c17 = 1, c18 = 3, prerender = 2;
+    args.param[14] = &format;
+    args.param[15] = &opi;
+    args.param[16] = &c17;
+    args.param[17] = &c18;
+    args.param[20] = &prerender;
+    int16_t status = 1;
+    EXPECT_EQ(Send(1215, &status, &args), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(prefs[byteOffsets[i]], bytes[i]) << "a" << byteArgs[i];
+    EXPECT_EQ(Str(prefs + 3488), "Press 1");
+    EXPECT_EQ(int32At(3228), 3);
+    EXPECT_STREQ(reinterpret_cast<const char*>(prefs + 5028), dir.string().c_str());
+    EXPECT_EQ(int32At(4768), 2);
+    EXPECT_EQ(Str(prefs + 4772), "Place in Specified Folder");
+    EXPECT_EQ(int32At(2172), 2);
+    EXPECT_EQ(int32At(2432), 3);
+    EXPECT_EQ(int32At(2692), 1);
+    EXPECT_EQ(int32At(2696), 3);
+    EXPECT_EQ(int32At(2960), 2);
+    EXPECT_EQ(Str(prefs + 2964), "Document Pages Only");
+
+    // Out of range choices, a folder that is not canonical or missing: all unchanged.
+    struct Refused {
+        int row;
+        std::string folder;
+        int32_t format, opi, c17, c18, prerender;
+    } refused[] = {
+        {1, (dir / "sub/..").string(), 3, 0, 3, 4, 4},
+        {2, (dir / "missing").string(), 0, 4, 0, 0, 0},
+        {3, std::string(1100, 'a'), -1, -1, -1, -1, -1},
+    };
+    for (const Refused& r : refused) {
+        ModuleArgsRecord bad{};
+        bad.param[11] = const_cast<char*>(r.folder.c_str());
+        int32_t v15 = r.format, v16 = r.opi, v17 = r.c17, v18 = r.c18, v21 = r.prerender;
+        bad.param[14] = &v15;
+        bad.param[15] = &v16;
+        bad.param[16] = &v17;
+        bad.param[17] = &v18;
+        bad.param[20] = &v21;
+        EXPECT_EQ(Send(1215, &status, &bad), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(prefs + 5028), dir.string().c_str()) << "row " << r.row;
+        EXPECT_EQ(int32At(4768), 2) << "row " << r.row;
+        EXPECT_EQ(int32At(2172), 2) << "row " << r.row;
+        EXPECT_EQ(int32At(2432), 3) << "row " << r.row;
+        EXPECT_EQ(int32At(2692), 1) << "row " << r.row;
+        EXPECT_EQ(int32At(2696), 3) << "row " << r.row;
+        EXPECT_EQ(int32At(2960), 2) << "row " << r.row;
+    }
+
+    // Empty texts: prompt for a folder, reusable objects kept with the output.
+    ModuleArgsRecord empty{};
+    PStr255 none;
+    none[0] = 0;
+    char emptyFolder[1] = {0};
+    empty.param[9] = none;
+    empty.param[11] = emptyFolder;
+    EXPECT_EQ(Send(1215, &status, &empty), 0);
+    EXPECT_EQ(int32At(3228), 1);
+    EXPECT_EQ(Str(prefs + 3488), "Press 1");
+    EXPECT_EQ(int32At(4768), 1);
+    EXPECT_EQ(prefs[5028], 0);
+    EXPECT_EQ(Str(prefs + 4772), "Keep with PPML");
+    fs::remove_all(dir);
+}
+
+TEST_F(DriverBus, PDFOptionsZipMoveAndPrinter) {
+    const uint8_t* s = DriverPrefs().pdf.current;
+    ModuleArgsRecord args{};
+    uint8_t zip = 1, move = 1;
+    PStr255 printer;
+    SetP(printer, "Proofer");
+    args.param[6] = &zip;
+    args.param[7] = printer;
+    args.param[10] = &move;
+    int16_t status = 1;
+    EXPECT_EQ(Send(1245, &status, &args), 0);
+    EXPECT_EQ(s[2614], 1);  // pdfZipOutput
+    EXPECT_EQ(s[4159], 1);  // pdfMoveToOutputFolder
+    EXPECT_EQ(Str(s + 2876), "Proofer");
+    int32_t delivery = 0;
+    std::memcpy(&delivery, s + 2616, 4);
+    EXPECT_EQ(delivery, 3);
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(&DriverPrefs());
+    EXPECT_EQ(block + 559262, s + 2614);
+    EXPECT_EQ(block + 559524, s + 2876);
+    EXPECT_EQ(block + 560807, s + 4159);
+}

@@ -7,6 +7,9 @@
 #include "DriverBuild.h"
 #include "DriverTestSupport.h"
 #include "DriverTexts.h"
+#include "IShowAlertsSetting.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "UIRecord.h"
 
 using drivertest::SetP;
@@ -184,4 +187,28 @@ TEST(DriverQuestions, AskYesNoWithParamsFillsAndDrops) {
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back().text, "Replace A by  in C?");
     EXPECT_EQ(alerts.back().buttons, (std::vector<std::string>{"Yes", "No"}));
+}
+
+TEST(DriverQuestions, KeyAndHostStringQuestionsShowWithAlertsOffAndRestoreTheSwitch) {
+    hosttest::TestHost host(drivertest::LinkedPDFDriver());
+    InterfacePtr<IShowAlertsSetting> setting(GetExecutionContextSession(), IID_ISHOWALERTSSETTING);
+    ASSERT_TRUE(setting);
+    setting->SetShowAlerts(false);
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 },
+                                { "alert": { "kind": "question" }, "press": 1 } ])");
+    EXPECT_FALSE(AskYesNoKeyAlert(DriverMessageKey(64).c_str(), 2));  // "No"
+    EXPECT_FALSE(setting->GetShowAlerts());
+    EXPECT_TRUE(AskYesNoPMStringAlert(PMString("Go on?", PMString::kNoTranslate), 4));
+    EXPECT_FALSE(setting->GetShowAlerts());
+    const auto alerts = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 2u);
+    PStr255 message3;
+    GetDriverMessageString(message3, 64);
+    EXPECT_EQ(alerts[0].text, Str(message3));  // the key's text, not the key
+    EXPECT_NE(alerts[0].text, DriverMessageKey(64));
+    EXPECT_TRUE(alerts[0].shown);
+    EXPECT_EQ(alerts[1].text, "Go on?");
+    EXPECT_TRUE(alerts[1].shown);
+    EXPECT_EQ(alerts[1].buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
 }

@@ -1,0 +1,145 @@
+#include "DriverRangeNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "DriverBuild.h"
+#include "DriverFileNames.h"
+#include "DriverState.h"
+#include "PMString.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+#if defined(CVPD_FORMAT_PDF)
+constexpr const char* kOutputKind = "PDF";
+#elif defined(CVPD_FORMAT_PPML)
+constexpr const char* kOutputKind = "PPML";
+#else
+constexpr const char* kOutputKind = "PostScript";
+#endif
+
+int32_t Send(int32_t selector, ModuleArgsRecord& args) {
+    ModuleReplyRecord reply{};
+    reply.senderCode = kDriverBuild.moduleCode;
+    ModuleCallBlock block{kModulePresetNotHandled, selector, &reply, &args};
+    const int32_t sent = GetDriverSender()(kCodeCorvane, &block);
+    return sent != 0 ? sent : reply.status;
+}
+
+// GetDocumentPageInfo: a1, a2 the first and last record (in/out); a3..a6
+// out values this call does not use.
+void AdjustRecords(int32_t& first, int32_t& last) {
+    ModuleArgsRecord args{};
+    int32_t runFirst = 0, runLast = 0, duplication = 0;
+    int16_t duplicationOn = 0;
+    args.param[0] = &first;
+    args.param[1] = &last;
+    args.param[2] = &runFirst;
+    args.param[3] = &runLast;
+    args.param[4] = &duplication;
+    args.param[5] = &duplicationOn;
+    Send(1293, args);
+}
+
+// MakeOutputFileName: a1 the output kind, a2 and a3 the name parts, a4 the
+// base name in and the file name out.
+bool AskOutputFileName(const std::string& partA, const std::string& partB, const unsigned char* baseName,
+                       PStr255 name) {
+    PStr255 a, b;
+    CopyCStrToPStr(a, partA.c_str());
+    CopyCStrToPStr(b, partB.c_str());
+    name[0] = 0;
+    if (baseName) CopyPStr(name, baseName);
+    ModuleArgsRecord args{};
+    args.param[0] = const_cast<char*>(kOutputKind);
+    args.param[1] = a;
+    args.param[2] = b;
+    args.param[3] = name;
+    return Send(538, args) == 0;
+}
+
+// At most 255 bytes, never cutting a UTF-8 sequence, the extension kept.
+std::string CutName(const std::string& name) {
+    constexpr size_t kMax = 255;
+    if (name.size() <= kMax) return name;
+    const size_t dot = name.rfind('.');
+    const std::string extension = dot != std::string::npos && name.size() - dot <= 16 ? name.substr(dot) : "";
+    size_t keep = kMax - extension.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + extension;
+}
+
+[[maybe_unused]] bool EndsWithNoCase(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    for (size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string MakeRangeOutputPath(const RangeNameParts& parts) {
+    if (parts.folder.empty()) return {};
+    std::string name;
+    if (!parts.nameText.empty()) {
+        name = parts.nameText;
+#if defined(CVPD_FORMAT_PPML)
+        if (!EndsWithNoCase(name, ".ppml")) name += ".ppml";
+#endif
+    } else {
+        int32_t first = parts.firstRecord, last = parts.lastRecord;
+        AdjustRecords(first, last);
+        PStr255 made;
+        if (!AskOutputFileName(std::to_string(first), std::to_string(last), parts.baseName, made)) return {};
+        PMString text;  // platform bytes to UTF-8
+        text.SetPlatformString(std::string(reinterpret_cast<const char*>(made + 1), made[0]));
+        name = text.GetUTF8String();
+    }
+    // Record data and the merge plug-in's answer alike: one clean component.
+    CleanNameText(name);
+    if (name.empty() || name == "." || name == "..") return {};
+    name = CutName(name);
+
+    char resolved[PATH_MAX];
+    if (!::realpath(parts.folder.c_str(), resolved)) return {};
+    const std::filesystem::path folder(resolved);
+    const std::filesystem::path path = (folder / name).lexically_normal();
+    if (path.parent_path() != folder) return {};
+
+    // Another output file of that name stays: the new one gets a suffix.
+    const std::string stem = path.stem().string(), extension = path.extension().string();
+    std::filesystem::path unique = path;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::symlink_status(unique, ec).type() != std::filesystem::file_type::not_found; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        unique = folder / CutName(stem.substr(0, 255 - std::min<size_t>(255, suffix.size() + extension.size())) +
+                                  suffix + extension);
+        if (n > 100000) return {};
+    }
+    return unique.string();
+}
+
+bool MakeRecordPDFName(const unsigned char* baseName, int32_t record, int32_t limit, unsigned char* fits) {
+    const std::string number = std::to_string(record);
+    PStr255 made;
+    if (!AskOutputFileName(number, number, baseName, made)) made[0] = 0;
+    const PMString text = PMString::FromUTF8(std::string_view(reinterpret_cast<const char*>(made + 1), made[0]), nullptr,
+                                             PMString::kNoTranslate);
+    const int32_t length = text.CharCount();
+    if (length <= limit) return true;
+    if (fits) {
+        const int32_t baseLength = baseName ? baseName[0] : 0;
+        CopyCStrToPStr(fits, std::to_string(baseLength + limit - length).c_str());
+    }
+    return false;
+}
