@@ -226,7 +226,7 @@ void GetOwningItem(UIDRef* owner, const UIDRef& item) {
     UID uid = item.GetUID();
     for (int step = 0; step < kMaxOwnerSteps; ++step) {
         const ClassID cls = db->GetClass(uid);
-        InterfacePtr<IHierarchy> node = InterfacePtr<IHierarchy>(InstantiateAs<IHierarchy>(UIDRef(db, uid)));
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(UIDRef(db, uid)));
         if (!cls.IsValid() || !node) break;
         UID next;
         if (cls == kInlineBoss) {
