@@ -4,13 +4,18 @@
 #include <cstring>
 
 #include "CmdUtils.h"
+#include "HostConstants.h"
 #include "ICommand.h"
+#include "IHierarchy.h"
 #include "IDocument.h"
 #include "ISpread.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
+#include "K2Vector.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "docops/walk/DocumentWalker.h"
+#include "engine/RuleInfoBlock.h"
 #include "engine/walk/VNCVNamedObjectCallback.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
@@ -173,4 +178,68 @@ int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t /*quiet*/, int16_
     std::memcpy(names.key, key, sizeof key);
     std::memcpy(names.groups, groups, sizeof groups);
     return 1;
+}
+
+namespace {
+
+// A length-prefixed text of the rule block, cut to the room of its field.
+void CopyRuleText(PStr255 out, const uint8_t* field, std::size_t room) {
+    if (!out) return;
+    const std::size_t length = std::min<std::size_t>(field[0], room - 1);
+    out[0] = static_cast<unsigned char>(length);
+    std::memcpy(out + 1, field + 1, length);
+}
+
+}  // namespace
+
+int16_t GetItemRuleInfo(const UIDRef* item, PStr255 name, PStr255 value, PStr255 criteria, int32_t* spreadIndex,
+                        int32_t* unitNumber) {
+    RuleInfoBlock info{};
+    K2Vector<int32_t> kinds;
+    const int16_t status = CallRulesModule2001(item, &info, &kinds);
+    CopyRuleText(name, info.ruleName, sizeof info.ruleName);
+    CopyRuleText(value, info.ruleValue, sizeof info.ruleValue);
+    CopyRuleText(criteria, info.criteriaName, sizeof info.criteriaName);
+    int32_t pageIndex = -1;
+    int32_t spread = -1;
+    if (item) GetItemLinkInfo(*item, &pageIndex, &spread, nullptr, nullptr, 1, 1, 1, nullptr);
+    if (spreadIndex) *spreadIndex = spread;
+    if (unitNumber) *unitNumber = pageIndex + 1;
+    return status;
+}
+
+namespace {
+
+// The text parts of a text frame: its multi-column text item and columns.
+bool IsTextItem(const ClassID& cls) { return cls == kMultiColumnItemBoss || cls == kFrameItemBoss; }
+
+// Deep enough for any nesting the layout allows; ends a broken chain.
+constexpr int kMaxOwnerSteps = 64;
+
+}  // namespace
+
+void GetOwningItem(UIDRef* owner, const UIDRef& item) {
+    if (!owner) return;
+    *owner = UIDRef::gNull;
+    IDataBase* db = item.GetDataBase();
+    if (!db || !item.GetUID().IsValid() || !db->GetClass(item.GetUID()).IsValid()) return;
+    UID uid = item.GetUID();
+    for (int step = 0; step < kMaxOwnerSteps; ++step) {
+        const ClassID cls = db->GetClass(uid);
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(UIDRef(db, uid)));
+        if (!cls.IsValid() || !node) break;
+        UID next;
+        if (cls == kInlineBoss) {
+            next = node->GetChildUID(0);
+        } else if (IsTextItem(cls)) {
+            next = node->GetParentUID();
+        } else {
+            *owner = UIDRef(db, uid);
+            return;
+        }
+        if (!next.IsValid()) break;
+        uid = next;
+    }
+    // No page item above: the item stands for itself.
+    *owner = item;
 }

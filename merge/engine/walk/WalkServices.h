@@ -15,6 +15,21 @@
 
 class IDocument;
 
+// The rule record of `item` from the rules module (selector 2001): its
+// name, value text and search criteria name into `name`, `value` and
+// `criteria` (256 bytes each; emptied when the module gives none). The
+// item's page lies in output unit `*unitNumber` - 1 (0 when on no page) of
+// spread `*spreadIndex` (-1 when none). Any out may be null. The rules
+// module's status: -1018 when it is absent.
+int16_t GetItemRuleInfo(const UIDRef* item, PStr255 name, PStr255 value, PStr255 criteria, int32_t* spreadIndex,
+                        int32_t* unitNumber);
+
+// The page item that owns `item`: a page or a page item (frame, group)
+// owns itself; an anchored object stands for the item it anchors; a frame's
+// content and text items climb to the nearest page item. Anything else is
+// its own owner; an item that names nothing gives the invalid reference.
+void GetOwningItem(UIDRef* owner, const UIDRef& item);
+
 // The 'zvqJ' block: a big-endian version word 1 and the text as a
 // length-prefixed string, 260 bytes.
 inline constexpr int32_t kAttachedTextBlockSize = 260;
