@@ -16,6 +16,7 @@
 #include "IFileData.h"
 #include "IItemVisibility.h"
 #include "IPageMaster.h"
+#include "IPathGeometry.h"
 #include "IStoryFrameList.h"
 #include "LayoutModel.h"
 #include "RenderColors.h"
@@ -174,6 +175,21 @@ void PageRenderer::AddPath(UID item, PMReal outset) {
     port_->ClosePath();
 }
 
+void PageRenderer::ClipToClippingPath(UID item) {
+    InterfacePtr<IPathGeometry> clip = Query<IPathGeometry>(db_, item, IID_IPATHGEOMETRY);
+    if (!clip || !clip->IsClippingOn()) return;
+    bool any = false;
+    for (int32_t i = 0; i < clip->GetNumPaths(); ++i) {
+        const std::vector<PMPoint>& path = clip->GetPath(i);
+        if (!clip->IsPathClosed(i) || path.size() < 3) continue;  // an open path encloses nothing
+        port_->MoveTo(path[0]);
+        for (std::size_t p = 1; p < path.size(); ++p) port_->LineTo(path[p]);
+        port_->ClosePath();
+        any = true;
+    }
+    if (any) port_->ClipPath();
+}
+
 void PageRenderer::DrawFrame(UID frame, bool withData) {
     InterfacePtr<IGraphicStyle> style = Query<IGraphicStyle>(db_, frame, IID_IGRAPHICSTYLE);
     PortColor fill, stroke;
@@ -196,6 +212,7 @@ void PageRenderer::DrawFrame(UID frame, bool withData) {
             AddPath(frame, 0);
             port_->ClipPath();
             port_->Concat(InnerToParent(db_, child));
+            ClipToClippingPath(child);
             DrawItem(child);
             port_->Restore();
         }

@@ -65,6 +65,8 @@ private:
     void DrawFrame(UID frame, bool withData);
     void DrawText(UID frame);
     void DrawPlaced(UID item, bool withData);
+    // Clips to a placed item's own clipping path when it is drawn through it.
+    void ClipToClippingPath(UID item);
     bool DrawDocumentPage(UID item, const std::string& path, const PMRect& dest, std::string* error);
     void AddPath(UID item, PMReal outset);
     void Warn(const std::string& message);

@@ -5,6 +5,8 @@
 // rendered.
 #include <cairo.h>
 
+#include <functional>
+
 #include "CairoPort.h"
 #include "CmdUtils.h"
 #include "IApplyAttributesCmdData.h"
@@ -12,6 +14,7 @@
 #include "IGraphicAttribute.h"
 #include "IGraphicAttributeUtils.h"
 #include "IGraphicStyle.h"
+#include "IPathGeometry.h"
 #include "IStoryList.h"
 #include "ISwatchUtils.h"
 #include "ITextModelCmds.h"
@@ -150,6 +153,48 @@ TEST_F(RenderWalk, AFramesPictureIsClippedToTheFrame) {
     const auto imageAt = std::find(port.calls.begin(), port.calls.end(), "image picture.jpg");
     EXPECT_LT(clipAt, imageAt);
     EXPECT_EQ(*(imageAt + 1), "restore");  // the clip ends with the picture
+}
+
+// A picture drawn through its own clipping path shows only inside that path
+// too: the path is set after the frame's clip, in the picture's coordinates;
+// with drawing through it switched off only the frame clips.
+TEST_F(RenderWalk, APictureDrawnThroughItsClippingPathIsClippedToItToo) {
+    UID picture;
+    std::function<void(UID)> find = [&](UID uid) {
+        if (DB()->GetClass(uid) == kImageItemBoss) picture = uid;
+        for (UID child : host::layout::Children(DB(), uid)) find(child);
+    };
+    find(host::layout::Spreads(DB()).front());
+    ASSERT_TRUE(picture.IsValid());
+    const std::vector<PMPoint> triangle = {PMPoint(0, 0), PMPoint(80, 0), PMPoint(0, 60)};
+    auto utils = Session<IGraphicAttributeUtils>();
+    ASSERT_TRUE(utils);
+    auto drawThrough = [&](int16_t on) {
+        InterfacePtr<ICommand> use(utils->CreateClippingPathCommand(on, UIDRef(DB(), picture), 0, 0));
+        ASSERT_TRUE(use);
+        ASSERT_EQ(CmdUtils::ProcessCommand(use), kSuccess);
+    };
+    {
+        InterfacePtr<ICommand> set(CmdUtils::CreateCommand(kSetClippingPathCmdBoss));
+        ASSERT_TRUE(set);
+        set->SetItemList(UIDList(UIDRef(DB(), picture)));
+        InterfacePtr<IPathGeometry> path(set, IID_IPATHGEOMETRY);
+        ASSERT_TRUE(path);
+        path->AddPath(triangle, true);
+        path->AddPath({PMPoint(0, 0), PMPoint(10, 10)}, false);  // open: encloses nothing
+        ASSERT_EQ(CmdUtils::ProcessCommand(set), kSuccess);
+    }
+    drawThrough(1);
+    const RecordingPort through = Render(0);
+    ASSERT_EQ(through.clips.size(), 2u);
+    EXPECT_EQ(through.clips[1], triangle);
+    const auto clipAt = std::find(through.calls.begin(), through.calls.end(), "clip");
+    const auto imageAt = std::find(through.calls.begin(), through.calls.end(), "image picture.jpg");
+    ASSERT_NE(clipAt, through.calls.end());
+    EXPECT_LT(std::find(clipAt + 1, through.calls.end(), "clip"), imageAt);
+
+    drawThrough(0);
+    EXPECT_EQ(Render(0).clips.size(), 1u);
 }
 
 // A raster of a page at one pixel a point, on white.
