@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/documents/DocumentFolder.h"
+#include "engine/state/JobSourceFile.h"
 #include "engine/state/ProblemLists.h"
+#include "links/TagScanList.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/FieldValues.h"
@@ -129,4 +132,15 @@ int16_t CountMissingPictureOnPage(int32_t unit, const UIDRef& item, const void* 
 
 int16_t CountDamagedPictureOnPage(int32_t unit, const UIDRef& item, const void* text, int32_t textLength) {
     return CountPicture(unit, item, kPictureDamaged, kDamaged, text, textLength);
+}
+
+int16_t GetDataFileFolder(const UIDRef& document, char* buffer, int32_t size) {
+    if (MergeState.workingDocument.GetDataBase() && !JobSourceFile().GetPath().empty())
+        return GetFileFolderPath(JobSourceFile(), buffer, size);
+    return GetDocumentFolderPath(document, buffer, size);
+}
+
+int32_t FindTagNameIndexOrZero(const char* name) {
+    const int32_t index = FindTagNameIndex(name);
+    return index == -1 ? 0 : index;
 }

@@ -34,6 +34,16 @@ int32_t GetUnitRecordIndex(int32_t unit);
 // modes other than 1 and 3 to 5.
 int32_t GetCopyRecordNumber(int32_t copy);
 
+// The folder (a C string with a trailing separator) against which relative
+// file names of link values resolve: the user's document's folder while a
+// driver job's working document is open, else the given document's folder.
+// Empty when the folder is unknown or does not fit in `size` bytes. Returns 0.
+int16_t GetDataFileFolder(const UIDRef& document, char* buffer, int32_t size);
+
+// The record number of the scan-list entry of extraction record `name`
+// (FindTagNameIndex); 0 instead of -1 when there is none.
+int32_t FindTagNameIndexOrZero(const char* name);
+
 // Problem recording of the pull callbacks. Nothing happens without an
 // active output run or with a unit out of range; the page set is marked
 // omitted only when the matching preference (recordFlagModeA for overset

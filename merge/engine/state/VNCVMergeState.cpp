@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/state/JobSourceFile.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeStateView.h"
 #include "engine/state/ProblemLists.h"
@@ -13,6 +14,7 @@ void ResetMergeState() {
     ReleaseMergeTables();
     ClearProblemLog();
     MergeState = VNCVMergeState{};
+    JobSourceFile() = IDFile();
 }
 
 void ClearMergeJobProblems(bool clearEvents) {

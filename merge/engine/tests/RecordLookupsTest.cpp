@@ -3,17 +3,26 @@
 // index of an output unit by duplication mode, and the problem recorders.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/rules/RecordLookups.h"
+#include "engine/state/JobSourceFile.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "engine/state/VNCVMergeState.h"
+#include "links/TagScanList.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -196,6 +205,59 @@ TEST_F(RecordLookups, ProblemsMarkThePageSetOmittedOnlyWhenTheFlagModeSaysSo) {
     MergeState.outputState = 1;
     MarkPageSetOverset(7, doc.Item(0));
     EXPECT_EQ(MergeState.pageSets.entries[0].figures[0], 1);
+}
+
+// Relative link files resolve against the given document's folder, or the
+// user's document's folder while a driver job works on its copy; a folder
+// that does not fit the buffer is not cut.
+TEST_F(RecordLookups, DataFileFolderIsTheUsersDocumentsWhileAJobWorksOnACopy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cvm-folder-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "copy");
+    hosttest::DocumentFixture doc(0);
+    char folder[512] = "x";
+    EXPECT_EQ(GetDataFileFolder(doc.Doc(), folder, sizeof folder), 0);
+    EXPECT_STREQ(folder, "");  // never saved: no folder
+    EXPECT_EQ(GetDataFileFolder(UIDRef(), folder, sizeof folder), 0);
+    EXPECT_STREQ(folder, "");
+
+    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_TRUE(handler);
+    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile((dir / "copy" / "Work.indd").string()), 0), 0);
+    const std::string copyFolder = fs::canonical(dir / "copy").string() + "/";
+    EXPECT_EQ(GetDataFileFolder(doc.Doc(), folder, sizeof folder), 0);
+    EXPECT_EQ(std::string(folder), copyFolder);
+
+    JobSourceFile() = IDFile((dir / "Mailing.indd").string());
+    EXPECT_EQ(GetDataFileFolder(doc.Doc(), folder, sizeof folder), 0);
+    EXPECT_EQ(std::string(folder), copyFolder);  // no working document open
+    MergeState.workingDocument = doc.Doc();
+    EXPECT_EQ(GetDataFileFolder(doc.Doc(), folder, sizeof folder), 0);
+    EXPECT_EQ(std::string(folder), dir.string() + "/");
+
+    char small[8] = "x";
+    EXPECT_EQ(GetDataFileFolder(doc.Doc(), small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+    fs::remove_all(dir);
+}
+
+// Record mode 3 takes a link's record from the scan list; a name the scan
+// did not list gives record 0, not -1.
+TEST_F(RecordLookups, TagNameIndexOrZeroFindsTheFirstScanEntryByExactName) {
+    ClearTagNameList();
+    AppendTagScanEntry(PMString::FromUTF8("Name", nullptr, PMString::kNoTranslate), 40, 7);
+    AppendTagScanEntry(PMString::FromUTF8("City", nullptr, PMString::kNoTranslate), 12, 3);
+    AppendTagScanEntry(PMString::FromUTF8("Name", nullptr, PMString::kNoTranslate), 90, 9);
+    EXPECT_EQ(FindTagNameIndexOrZero("Name"), 7);
+    EXPECT_EQ(FindTagNameIndexOrZero("City"), 3);
+    EXPECT_EQ(FindTagNameIndexOrZero("city"), 0);  // compared byte for byte
+    EXPECT_EQ(FindTagNameIndexOrZero("Nam"), 0);
+    EXPECT_EQ(FindTagNameIndexOrZero(nullptr), 0);
+    EXPECT_EQ(FindTagNameIndex("Zip"), -1);
+    ClearTagNameList();
+    EXPECT_EQ(FindTagNameIndexOrZero("Name"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "engine/state/JobSourceFile.h"
+
+IDFile& JobSourceFile() {
+    static IDFile file;
+    return file;
+}
