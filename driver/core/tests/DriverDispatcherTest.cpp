@@ -8,13 +8,16 @@
 #include <fstream>
 #include <vector>
 
+#include "DrawEventDispatcher.h"
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
 #include "DriverDispatcher.h"
+#include "DriverDrawHandler.h"
 #include "DriverPrefs.h"
 #include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTestSupport.h"
+#include "PDFExportIDs.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
@@ -337,7 +340,7 @@ TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
     EXPECT_TRUE(Driver().startupFinished);
     EXPECT_EQ(Driver().ownCode, MakeModuleCode("ZvqF"));
     EXPECT_NE(HeldDrawHandler(), nullptr);
-    EXPECT_FALSE(DrawHandlerRegistered()) << "the host has no draw-event dispatcher";
+    EXPECT_FALSE(DrawHandlerRegistered()) << "started without a draw-event dispatcher";
     EXPECT_EQ(fs::file_size(DriverPrefsPath()), 782472u);
     EXPECT_EQ(Str(DriverPrefs().pdf.currentName), "High Quality Print");
 
@@ -348,6 +351,45 @@ TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
     DriverShutdown();
     EXPECT_EQ(HeldDrawHandler(), nullptr);
     EXPECT_EQ(Driver().ownCode, 0u);
+}
+
+TEST_F(DriverBus, StartupRegistersTheDrawHandlerForItsFourEventsAndShutdownUnregistersIt) {
+    const int32_t events[] = {kDrawShapeEvent, kBeginShapeEvent, kEndShapeEvent, kDrawEvent};
+    DrawEventData output;
+    output.flags = kDrawForOutputFlag;
+    {
+        DrawEventDispatcher dispatcher;
+        DriverStartup(&dispatcher);
+        ASSERT_NE(HeldDrawHandler(), nullptr);
+        EXPECT_TRUE(DrawHandlerRegistered());
+        // Outside a driver pass it skips nothing, whatever the event.
+        for (int32_t e : events) EXPECT_EQ(dispatcher.Dispatch(e, output), 0) << e;
+        // Registered for exactly these four: removing any other event keeps
+        // it, removing the four leaves the dispatcher empty.
+        dispatcher.Unregister(HeldDrawHandler(), kEndShapeEvent + 1);
+        for (int32_t e : events) {
+            EXPECT_TRUE(dispatcher.HasHandlers()) << e;
+            dispatcher.Unregister(HeldDrawHandler(), e);
+        }
+        EXPECT_FALSE(dispatcher.HasHandlers());
+        DriverShutdown();
+    }
+    DrawEventDispatcher dispatcher;
+    DriverStartup(&dispatcher);
+    EXPECT_TRUE(dispatcher.HasHandlers());
+    DriverShutdown();
+    EXPECT_FALSE(dispatcher.HasHandlers()) << "shutdown leaves no destroyed handler behind";
+    EXPECT_FALSE(DrawHandlerRegistered());
+    for (int32_t e : events) EXPECT_EQ(dispatcher.Dispatch(e, output), 0);
+
+    // A second start-up replaces the held handler without leaving the old
+    // one registered.
+    DriverStartup(&dispatcher);
+    DriverStartup(&dispatcher);
+    DriverDrawHandler* held = HeldDrawHandler();
+    for (int32_t e : events) dispatcher.Unregister(held, e);
+    EXPECT_FALSE(dispatcher.HasHandlers());
+    DriverShutdown();
 }
 
 TEST_F(DriverBus, PPMLSizesTable) {
