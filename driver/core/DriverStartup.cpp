@@ -12,6 +12,9 @@
 #include "DriverState.h"
 #include "FileUtils.h"
 #include "IDFile.h"
+#include "ISession.h"
+#include "IStringTableService.h"
+#include "InterfacePtr.h"
 #include "PDFExportIDs.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
@@ -51,6 +54,16 @@ void DropDrawHandler() {
     if (Handler() && handlerDispatcher) Handler()->Unregister(*handlerDispatcher);
     handlerDispatcher = nullptr;
     Handler().reset();
+}
+
+// The driver dialogs read the English-UI flag; a language name the host
+// cannot give leaves it as it was.
+void ReadUILanguage() {
+    InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    if (!strings) return;
+    const PMString name = strings->GetUILanguageName();
+    if (name.IsEmpty()) return;
+    Driver().englishUI = name.GetUTF8String() == "English";
 }
 
 }  // namespace
@@ -100,6 +113,7 @@ void DriverStartup(DrawEventDispatcher* dispatcher) {
     const std::string path = DriverPrefsPath();
     if (LoadDriverPrefs(path) == 0) SaveDriverPrefs(path);
     Driver().startupFinished = true;
+    ReadUILanguage();
 }
 
 void DriverShutdown() {

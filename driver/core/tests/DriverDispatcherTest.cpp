@@ -17,6 +17,9 @@
 #include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTestSupport.h"
+#include "ISession.h"
+#include "IStringTableService.h"
+#include "InterfacePtr.h"
 #include "PDFExportIDs.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
@@ -390,6 +393,23 @@ TEST_F(DriverBus, StartupRegistersTheDrawHandlerForItsFourEventsAndShutdownUnreg
     for (int32_t e : events) dispatcher.Unregister(held, e);
     EXPECT_FALSE(dispatcher.HasHandlers());
     DriverShutdown();
+}
+
+TEST_F(DriverBus, StartupSetsTheEnglishUIFlagFromTheHostsUILanguage) {
+    InterfacePtr<IStringTableService> tables(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    ASSERT_TRUE(tables);
+    struct Case {
+        const char* locale;
+        bool english;
+    } cases[] = {{"de_DE", false}, {"en_US", true}, {"fr_FR", false}, {"en_GB", true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tables->SetUILocale(PMString(c.locale))) << c.locale;
+        Driver().englishUI = !c.english;
+        DriverStartup();
+        EXPECT_EQ(Driver().englishUI, c.english) << c.locale;
+        DriverShutdown();
+    }
+    tables->SetUILocale(PMString("en_US"));
 }
 
 TEST_F(DriverBus, PPMLSizesTable) {
