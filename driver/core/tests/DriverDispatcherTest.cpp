@@ -17,7 +17,13 @@
 #include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTestSupport.h"
+#include "IApplication.h"
+#include "IObserver.h"
+#include "IResponder.h"
+#include "IServiceProvider.h"
+#include "IServiceRegistry.h"
 #include "ISession.h"
+#include "ISubject.h"
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
 #include "PDFExportIDs.h"
@@ -410,6 +416,39 @@ TEST_F(DriverBus, StartupSetsTheEnglishUIFlagFromTheHostsUILanguage) {
         DriverShutdown();
     }
     tables->SetUILocale(PMString("en_US"));
+}
+
+TEST_F(DriverBus, DocWatchServesTheDocumentSignalsAndItsObserverWatchesTheDocumentList) {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    ASSERT_TRUE(registry);
+    const ClassID docWatch{kDriverBuild.prefix + 0x12};
+    auto indexOf = [&](uint32_t id) {
+        int32_t found = -1, count = 0;
+        for (int32_t i = 0; i < registry->GetProviderCount(ServiceID{id}); ++i)
+            if (registry->GetProviderClass(ServiceID{id}, i) == docWatch) found = i, ++count;
+        return count == 1 ? found : -1;
+    };
+    for (uint32_t id = 3594; id <= 3610; ++id) EXPECT_GE(indexOf(id), 0) << id;
+    EXPECT_EQ(indexOf(3593), -1);
+    EXPECT_EQ(indexOf(3611), -1);
+
+    InterfacePtr<IServiceProvider> provider(
+        static_cast<IServiceProvider*>(registry->QueryProvider(ServiceID{3599}, indexOf(3599), IID_ISERVICEPROVIDER)));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->GetName().GetUTF8String(), "CVPD DocWatch Responder Service");
+    InterfacePtr<IResponder> responder(provider, IID_IRESPONDER);
+    EXPECT_TRUE(responder);
+
+    const PMIID observerIID{kDriverBuild.prefix + 0x04};
+    InterfacePtr<IObserver> observer(provider, observerIID);
+    ASSERT_TRUE(observer);
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<ISubject> subject(app, IID_ISUBJECT);
+    ASSERT_TRUE(subject);
+    observer->AutoAttach();
+    EXPECT_TRUE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
+    observer->AutoDetach();
+    EXPECT_FALSE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
 }
 
 TEST_F(DriverBus, PPMLSizesTable) {
