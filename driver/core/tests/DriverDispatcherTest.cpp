@@ -17,6 +17,8 @@
 #include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTestSupport.h"
+#include "CreateObject.h"
+#include "IActionComponent.h"
 #include "IApplication.h"
 #include "IObserver.h"
 #include "IResponder.h"
@@ -27,6 +29,7 @@
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
 #include "PDFExportIDs.h"
+#include "UIRecord.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
@@ -449,6 +452,21 @@ TEST_F(DriverBus, DocWatchServesTheDocumentSignalsAndItsObserverWatchesTheDocume
     EXPECT_TRUE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
     observer->AutoDetach();
     EXPECT_FALSE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
+}
+
+TEST_F(DriverBus, TheAboutAlertShowsForAnyAction) {
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(ClassID{kDriverBuild.prefix + 0x13}, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(actions);
+    const uint32_t ids[] = {0, 1, kDriverBuild.prefix + 0x20, 0xFFFFFF};
+    for (uint32_t id : ids) actions->DoAction(nullptr, ActionID{id}, PMPoint(), nullptr);
+    const auto shown = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_EQ(shown.size(), std::size(ids));
+    for (const auto& alert : shown) {
+        EXPECT_EQ(alert.text, "Corvane PDF Driver 19.016");
+        EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(alert.answer, 1);
+    }
 }
 
 TEST_F(DriverBus, PPMLSizesTable) {
