@@ -2,6 +2,7 @@
 // three drivers; CVPD_PREFIX and CVPD_PLUGIN_NAME come from the build's
 // format definition.
 #include "CPMUnknown.h"
+#include "DrawEventDispatcher.h"
 #include "DriverBuild.h"
 #include "DriverDrawHandler.h"
 #include "DriverStartup.h"
@@ -18,7 +19,7 @@ public:
         InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
         if (!task) return;  // no task: no registration and no job can ever run
         task->InstallTask(0);
-        DriverStartup();
+        DriverStartup(&SessionDrawEventDispatcher());
     }
     void Shutdown() override {
         DriverShutdown();

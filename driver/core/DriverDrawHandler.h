@@ -1,8 +1,18 @@
-// DriverDrawHandler: the driver's draw-event handler, created at start-up.
-// It draws everything; the record-range export gives it its filter. It is
-// registered with the host's draw-event dispatcher when the host has one.
+// DriverDrawHandler: the driver's draw-event handler, created at start-up
+// and registered with the host's draw-event dispatcher for the four draw
+// events (priority 1 each). It draws everything; the record-range export
+// gives it its filter.
 #pragma once
 
-#include "DrawEventHook.h"
+#include <cstdint>
 
-class DriverDrawHandler : public DrawEventHook {};
+#include "IDrwEvtHandler.h"
+
+class DrawEventDispatcher;
+
+class DriverDrawHandler : public IDrwEvtHandler {
+public:
+    void Register(DrawEventDispatcher& dispatcher);
+    void Unregister(DrawEventDispatcher& dispatcher);
+    int32_t HandleDrawEvent(int32_t event, const DrawEventData& data) override;
+};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "DrawEventDispatcher.h"
 #include "DriverBuild.h"
 #include "DriverDrawHandler.h"
 #include "DriverFiles.h"
@@ -11,6 +12,10 @@
 #include "DriverState.h"
 #include "FileUtils.h"
 #include "IDFile.h"
+#include "ISession.h"
+#include "IStringTableService.h"
+#include "InterfacePtr.h"
+#include "PDFExportIDs.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
@@ -22,7 +27,7 @@ std::unique_ptr<DriverDrawHandler>& Handler() {
     static std::unique_ptr<DriverDrawHandler> handler;
     return handler;
 }
-bool handlerRegistered = false;
+DrawEventDispatcher* handlerDispatcher = nullptr;
 
 std::string Canonical(const std::string& path) {
     char resolved[PATH_MAX];
@@ -41,6 +46,24 @@ std::string AskTempFilesPath() {
     std::string text = path ? std::string(path) : std::string();
     if (path) DisposePtr(path);
     return text;
+}
+
+// Unregisters the held handler (the dispatcher never keeps a destroyed
+// one), then forgets it.
+void DropDrawHandler() {
+    if (Handler() && handlerDispatcher) Handler()->Unregister(*handlerDispatcher);
+    handlerDispatcher = nullptr;
+    Handler().reset();
+}
+
+// The driver dialogs read the English-UI flag; a language name the host
+// cannot give leaves it as it was.
+void ReadUILanguage() {
+    InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    if (!strings) return;
+    const PMString name = strings->GetUILanguageName();
+    if (name.IsEmpty()) return;
+    Driver().englishUI = name.GetUTF8String() == "English";
 }
 
 }  // namespace
@@ -70,11 +93,16 @@ int16_t CleanTempFilesFolder() {
     return 0;
 }
 
-void DriverStartup() {
-    // No dispatcher on this host yet: the handler is created and held, but
-    // not registered (it would draw everything anyway).
+void DriverStartup(DrawEventDispatcher* dispatcher) {
+    if (dispatcher) dispatcher->HandleOperation(kDrawEventStartupOp);
+    // Without a dispatcher the handler is still created and held, only not
+    // registered.
+    DropDrawHandler();
     Handler() = std::make_unique<DriverDrawHandler>();
-    handlerRegistered = false;
+    if (dispatcher) {
+        Handler()->Register(*dispatcher);
+        handlerDispatcher = dispatcher;
+    }
     ResetDriverGlobals();
     Driver().ownCode = kDriverBuild.moduleCode;
     CleanTempFilesFolder();
@@ -85,13 +113,13 @@ void DriverStartup() {
     const std::string path = DriverPrefsPath();
     if (LoadDriverPrefs(path) == 0) SaveDriverPrefs(path);
     Driver().startupFinished = true;
+    ReadUILanguage();
 }
 
 void DriverShutdown() {
     Driver().ownCode = 0;
-    Handler().reset();
-    handlerRegistered = false;
+    DropDrawHandler();
 }
 
 DriverDrawHandler* HeldDrawHandler() { return Handler().get(); }
-bool DrawHandlerRegistered() { return handlerRegistered; }
+bool DrawHandlerRegistered() { return handlerDispatcher != nullptr; }

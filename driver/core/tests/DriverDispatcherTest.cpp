@@ -8,13 +8,28 @@
 #include <fstream>
 #include <vector>
 
+#include "DrawEventDispatcher.h"
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
 #include "DriverDispatcher.h"
+#include "DriverDrawHandler.h"
 #include "DriverPrefs.h"
 #include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTestSupport.h"
+#include "CreateObject.h"
+#include "IActionComponent.h"
+#include "IApplication.h"
+#include "IObserver.h"
+#include "IResponder.h"
+#include "IServiceProvider.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
+#include "ISubject.h"
+#include "IStringTableService.h"
+#include "InterfacePtr.h"
+#include "PDFExportIDs.h"
+#include "UIRecord.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "memory/Pointers.h"
@@ -337,7 +352,7 @@ TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
     EXPECT_TRUE(Driver().startupFinished);
     EXPECT_EQ(Driver().ownCode, MakeModuleCode("ZvqF"));
     EXPECT_NE(HeldDrawHandler(), nullptr);
-    EXPECT_FALSE(DrawHandlerRegistered()) << "the host has no draw-event dispatcher";
+    EXPECT_FALSE(DrawHandlerRegistered()) << "started without a draw-event dispatcher";
     EXPECT_EQ(fs::file_size(DriverPrefsPath()), 782472u);
     EXPECT_EQ(Str(DriverPrefs().pdf.currentName), "High Quality Print");
 
@@ -348,6 +363,110 @@ TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {
     DriverShutdown();
     EXPECT_EQ(HeldDrawHandler(), nullptr);
     EXPECT_EQ(Driver().ownCode, 0u);
+}
+
+TEST_F(DriverBus, StartupRegistersTheDrawHandlerForItsFourEventsAndShutdownUnregistersIt) {
+    const int32_t events[] = {kDrawShapeEvent, kBeginShapeEvent, kEndShapeEvent, kDrawEvent};
+    DrawEventData output;
+    output.flags = kDrawForOutputFlag;
+    {
+        DrawEventDispatcher dispatcher;
+        DriverStartup(&dispatcher);
+        ASSERT_NE(HeldDrawHandler(), nullptr);
+        EXPECT_TRUE(DrawHandlerRegistered());
+        // Outside a driver pass it skips nothing, whatever the event.
+        for (int32_t e : events) EXPECT_EQ(dispatcher.Dispatch(e, output), 0) << e;
+        // Registered for exactly these four: removing any other event keeps
+        // it, removing the four leaves the dispatcher empty.
+        dispatcher.Unregister(HeldDrawHandler(), kEndShapeEvent + 1);
+        for (int32_t e : events) {
+            EXPECT_TRUE(dispatcher.HasHandlers()) << e;
+            dispatcher.Unregister(HeldDrawHandler(), e);
+        }
+        EXPECT_FALSE(dispatcher.HasHandlers());
+        DriverShutdown();
+    }
+    DrawEventDispatcher dispatcher;
+    DriverStartup(&dispatcher);
+    EXPECT_TRUE(dispatcher.HasHandlers());
+    DriverShutdown();
+    EXPECT_FALSE(dispatcher.HasHandlers()) << "shutdown leaves no destroyed handler behind";
+    EXPECT_FALSE(DrawHandlerRegistered());
+    for (int32_t e : events) EXPECT_EQ(dispatcher.Dispatch(e, output), 0);
+
+    // A second start-up replaces the held handler without leaving the old
+    // one registered.
+    DriverStartup(&dispatcher);
+    DriverStartup(&dispatcher);
+    DriverDrawHandler* held = HeldDrawHandler();
+    for (int32_t e : events) dispatcher.Unregister(held, e);
+    EXPECT_FALSE(dispatcher.HasHandlers());
+    DriverShutdown();
+}
+
+TEST_F(DriverBus, StartupSetsTheEnglishUIFlagFromTheHostsUILanguage) {
+    InterfacePtr<IStringTableService> tables(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    ASSERT_TRUE(tables);
+    struct Case {
+        const char* locale;
+        bool english;
+    } cases[] = {{"de_DE", false}, {"en_US", true}, {"fr_FR", false}, {"en_GB", true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tables->SetUILocale(PMString(c.locale))) << c.locale;
+        Driver().englishUI = !c.english;
+        DriverStartup();
+        EXPECT_EQ(Driver().englishUI, c.english) << c.locale;
+        DriverShutdown();
+    }
+    tables->SetUILocale(PMString("en_US"));
+}
+
+TEST_F(DriverBus, DocWatchServesTheDocumentSignalsAndItsObserverWatchesTheDocumentList) {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    ASSERT_TRUE(registry);
+    const ClassID docWatch{kDriverBuild.prefix + 0x12};
+    auto indexOf = [&](uint32_t id) {
+        int32_t found = -1, count = 0;
+        for (int32_t i = 0; i < registry->GetProviderCount(ServiceID{id}); ++i)
+            if (registry->GetProviderClass(ServiceID{id}, i) == docWatch) found = i, ++count;
+        return count == 1 ? found : -1;
+    };
+    for (uint32_t id = 3594; id <= 3610; ++id) EXPECT_GE(indexOf(id), 0) << id;
+    EXPECT_EQ(indexOf(3593), -1);
+    EXPECT_EQ(indexOf(3611), -1);
+
+    InterfacePtr<IServiceProvider> provider(
+        static_cast<IServiceProvider*>(registry->QueryProvider(ServiceID{3599}, indexOf(3599), IID_ISERVICEPROVIDER)));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->GetName().GetUTF8String(), "CVPD DocWatch Responder Service");
+    InterfacePtr<IResponder> responder(provider, IID_IRESPONDER);
+    EXPECT_TRUE(responder);
+
+    const PMIID observerIID{kDriverBuild.prefix + 0x04};
+    InterfacePtr<IObserver> observer(provider, observerIID);
+    ASSERT_TRUE(observer);
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<ISubject> subject(app, IID_ISUBJECT);
+    ASSERT_TRUE(subject);
+    observer->AutoAttach();
+    EXPECT_TRUE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
+    observer->AutoDetach();
+    EXPECT_FALSE(subject->IsAttached(observer, kDocumentListProtocol, observerIID));
+}
+
+TEST_F(DriverBus, TheAboutAlertShowsForAnyAction) {
+    InterfacePtr<IActionComponent> actions(
+        CreateObject2<IActionComponent>(ClassID{kDriverBuild.prefix + 0x13}, IID_IACTIONCOMPONENT));
+    ASSERT_TRUE(actions);
+    const uint32_t ids[] = {0, 1, kDriverBuild.prefix + 0x20, 0xFFFFFF};
+    for (uint32_t id : ids) actions->DoAction(nullptr, ActionID{id}, PMPoint(), nullptr);
+    const auto shown = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_EQ(shown.size(), std::size(ids));
+    for (const auto& alert : shown) {
+        EXPECT_EQ(alert.text, "Corvane PDF Driver 19.016");
+        EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+        EXPECT_EQ(alert.answer, 1);
+    }
 }
 
 TEST_F(DriverBus, PPMLSizesTable) {
