@@ -18,6 +18,7 @@
 #include "GlobalErrorCode.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
+#include "IDocumentFontList.h"
 #include "IPageList.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
@@ -466,6 +467,19 @@ TEST_F(PageItemUtils, DuplicateAndDeleteOneItem) {
     items.Append(Item("empty").GetUID());
     DeleteItemsAndRefresh(walktest::DocumentOf(doc.Doc()), items);
     EXPECT_EQ(doc.ItemCount(), before - 1);
+    ClearGlobalErrorCode();
+}
+
+TEST_F(PageItemUtils, DeletingTheTextFramesRefreshesTheDocumentsFontList) {
+    InterfacePtr<IDocumentFontList> fonts(walktest::DocumentOf(doc.Doc()), IID_IDOCUMENTFONTLIST);
+    ASSERT_TRUE(fonts);
+    fonts->Refresh();
+    ASSERT_GT(fonts->GetUsedFontCount(), 0);
+    UIDList frames(doc.DB());
+    for (const char* name : {"txt", "ovr", "none"}) frames.Append(Item(name).GetUID());
+    DeleteItemsAndRefresh(walktest::DocumentOf(doc.Doc()), frames);
+    EXPECT_FALSE(Item("txt").GetUID().IsValid());
+    EXPECT_EQ(fonts->GetUsedFontCount(), 0) << "taken afresh without asking";
     ClearGlobalErrorCode();
 }
 
