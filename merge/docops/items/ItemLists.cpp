@@ -2,6 +2,7 @@
 
 #include "CmdUtils.h"
 #include "ICommand.h"
+#include "IDocumentFontList.h"
 #include "IDuplicateCmdData.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
@@ -144,5 +145,9 @@ void DeleteItemsAndRefresh(const IPMUnknown* document, const UIDList& items) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeleteCmdBoss));
     if (!cmd) return;
     cmd->SetItemList(items);
-    CmdUtils::ProcessCommand(cmd);
+    if (CmdUtils::ProcessCommand(cmd) != 0) return;
+    // The deleted items may have held the only text in some font: the
+    // document's font list is taken afresh.
+    InterfacePtr<IDocumentFontList> fonts(document, IID_IDOCUMENTFONTLIST);
+    if (fonts) fonts->Refresh();
 }

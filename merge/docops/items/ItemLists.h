@@ -31,5 +31,6 @@ int16_t IsInHostItemList(const UIDRef& item);
 int32_t DuplicateItemInPlace(const UIDRef& item, UID* copy);
 // The host's delete command on one item: its error; 1 without a command.
 int32_t DeleteItem(const UIDRef& item);
-// Deletes the items when `document` has a database; failures are silent.
+// Deletes the items when `document` has a database and, when that succeeds,
+// refreshes the document's font list; failures are silent.
 void DeleteItemsAndRefresh(const IPMUnknown* document, const UIDList& items);

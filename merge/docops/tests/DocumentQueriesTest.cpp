@@ -18,9 +18,12 @@
 #include "IHierarchy.h"
 #include "ILayoutControlData.h"
 #include "ILayoutCurrentPage.h"
+#include "ILayoutViewInvalidate.h"
 #include "IMasterSpreadList.h"
 #include "IPageList.h"
+#include "IScrollView.h"
 #include "ISession.h"
+#include "ITransformUtils.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
 #include "docops/documents/BNXLayoutHelper.h"
@@ -147,6 +150,32 @@ TEST(DocumentQueriesWithoutDocuments, AnswerZero) {
     EXPECT_FALSE(InterfacePtr<ILayoutControlData>(GetActiveLayoutView()));
     int16_t onMaster = -1;
     EXPECT_EQ(IsFrontViewOnMasterPage(nullptr, &onMaster), 1);
+    RefreshLayoutView();  // no front view: nothing to redraw
+    EXPECT_EQ(ScrollViewToItem(nullptr, UIDRef::gNull), 0);
+}
+
+TEST_F(DocumentQueries, TheFrontViewScrollsToAnItemsCornerAndRedrawsWhenAsked) {
+    InterfacePtr<ILayoutControlData> view = View();
+    ASSERT_TRUE(view);
+    InterfacePtr<IScrollView> scroll(view, IID_ISCROLLVIEW);
+    InterfacePtr<ILayoutViewInvalidate> invalidate(view, IID_ILAYOUTVIEWINVALIDATE);
+    InterfacePtr<ITransformUtils> transforms(GetExecutionContextSession(), IID_ITRANSFORMUTILS);
+    ASSERT_TRUE(scroll && invalidate && transforms);
+
+    EXPECT_EQ(ScrollViewToItem(nullptr, doc.Item(0)), 0);
+    const int32_t scrolls = scroll->GetScrollCount();
+    for (int i : {0, 1}) {
+        const UIDRef item = doc.Item(i);
+        const PMRect bounds = transforms->GetItemBounds(item, CoordinateSpace::kPasteboard);
+        EXPECT_EQ(ScrollViewToItem(view.get(), item), 1);
+        EXPECT_EQ(scroll->GetScrollPoint(), PMPoint(bounds.Left(), bounds.Top())) << i;
+    }
+    EXPECT_EQ(scroll->GetScrollCount(), scrolls + 2);
+
+    const int32_t redraws = invalidate->GetInvalidateCount();
+    RefreshLayoutView();
+    RefreshLayoutView();
+    EXPECT_EQ(invalidate->GetInvalidateCount(), redraws + 2);
 }
 
 TEST(DocumentQueriesOneEmptyStory, CountsItsEndMark) {

@@ -2,13 +2,23 @@
 // readers, geometry, placed-file links and rules queries.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
+#include "CmdUtils.h"
 #include "CreateObject.h"
+#include "ICommand.h"
+#include "IImportResourceCmdData.h"
+#include "IPlaceItemCmdData.h"
+#include "PlaceIDs.h"
 #include "GlobalErrorCode.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
+#include "IDocumentFontList.h"
 #include "IPageList.h"
 #include "IHierarchy.h"
 #include "IMultiColumnTextFrame.h"
@@ -294,6 +304,74 @@ TEST_F(PageItemUtils, PlacedFileLinksOfAnEmptyFrame) {
     EXPECT_EQ(UpdateLinkedFile(UIDRef::gNull, "/tmp/x.png"), 1);
 }
 
+// A file placed into the empty frame, from a folder of the test's own so
+// that the file can be rewritten and removed.
+class PlacedFileLinkStates : public PageItemUtils {
+protected:
+    PlacedFileLinkStates() {
+        dir = std::filesystem::temp_directory_path() / ("corvane-links-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* name : {"picture.png", "other.png"})
+            std::filesystem::copy_file(std::string(DOCOPS_FIXTURE_DIR) + "/" + name, dir / name);
+    }
+    ~PlacedFileLinkStates() override { std::filesystem::remove_all(dir); }
+
+    bool Place(const UIDRef& frame, const std::string& path) {
+        CmdUtils::SequenceContext seq;
+        InterfacePtr<ICommand> import(CmdUtils::CreateCommand(kImportResourceCmdBoss));
+        import->SetItemList(UIDList(doc.DB()));
+        InterfacePtr<IImportResourceCmdData> data(import, IID_IIMPORTRESOURCECMDDATA);
+        data->Set(doc.DB(), IDFile(path), 0);
+        if (CmdUtils::ProcessCommand(import) != 0) return false;
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kPlaceItemInGraphicFrameCmdBoss));
+        place->SetItemList(UIDList(doc.DB()));
+        InterfacePtr<IPlaceItemCmdData> placeData(place, IID_IPLACEITEMCMDDATA);
+        placeData->Set(doc.DB(), frame.GetUID(), import->GetItemList().At(0), 0);
+        return CmdUtils::ProcessCommand(place) == 0;
+    }
+    // The state and name GetPlacedFileName answers, with its result.
+    std::tuple<int32_t, int32_t, std::string> Link(const UIDRef& frame) {
+        int32_t state = -1;
+        PStr255 name = {};
+        const int32_t result = GetPlacedFileName(frame, &state, name);
+        return {result, state, std::string(reinterpret_cast<const char*>(name + 1), name[0])};
+    }
+    std::string File(const char* name) const { return (dir / name).string(); }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(PlacedFileLinkStates, UpToDateModifiedMissingAndRelinked) {
+    const UIDRef frame = Item("empty");
+    ASSERT_TRUE(Place(frame, File("picture.png")));
+    using Answer = std::tuple<int32_t, int32_t, std::string>;
+    EXPECT_EQ(Link(frame), (Answer{0, 0, File("picture.png")})) << "up to date";
+    int32_t state = -1;
+    EXPECT_EQ(GetPlacedFileName(frame, &state, nullptr), 0) << "without an out name";
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(UpdateItemLinkIfOutOfDate(frame), 0) << "nothing to update";
+
+    // Rewritten with another picture: out of date until updated.
+    std::filesystem::copy_file(File("other.png"), File("picture.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Link(frame), (Answer{0, 1, File("picture.png")})) << "modified";
+    EXPECT_EQ(UpdateItemLinkIfOutOfDate(frame), 0);
+    EXPECT_EQ(Link(frame), (Answer{0, 0, File("picture.png")})) << "updated";
+
+    // Gone: missing; an update cannot help, a relink to a file found elsewhere does.
+    std::filesystem::rename(File("picture.png"), File("found.png"));
+    EXPECT_EQ(Link(frame), (Answer{0, 2, File("picture.png")})) << "missing";
+    EXPECT_EQ(UpdateItemLinkIfOutOfDate(frame), 0);
+    EXPECT_EQ(std::get<1>(Link(frame)), 2);
+    EXPECT_EQ(UpdateLinkedFile(frame, File("absent.png").c_str()), 0) << "nothing to relink to";
+    EXPECT_EQ(UpdateLinkedFile(frame, ""), 0);
+    EXPECT_EQ(std::get<1>(Link(frame)), 2);
+    EXPECT_EQ(UpdateLinkedFile(frame, File("found.png").c_str()), 0);
+    EXPECT_EQ(Link(frame), (Answer{0, 0, File("found.png")})) << "relinked";
+    ClearGlobalErrorCode();
+}
+
 TEST_F(PageItemUtils, RulesQueriesAnswerZeroWithoutTheRulesModule) {
     InterfacePtr<IDocument> document = walktest::DocumentOf(doc.Doc());
     EXPECT_EQ(ItemHasRules(Item("pic")), 0);
@@ -389,6 +467,19 @@ TEST_F(PageItemUtils, DuplicateAndDeleteOneItem) {
     items.Append(Item("empty").GetUID());
     DeleteItemsAndRefresh(walktest::DocumentOf(doc.Doc()), items);
     EXPECT_EQ(doc.ItemCount(), before - 1);
+    ClearGlobalErrorCode();
+}
+
+TEST_F(PageItemUtils, DeletingTheTextFramesRefreshesTheDocumentsFontList) {
+    InterfacePtr<IDocumentFontList> fonts(walktest::DocumentOf(doc.Doc()), IID_IDOCUMENTFONTLIST);
+    ASSERT_TRUE(fonts);
+    fonts->Refresh();
+    ASSERT_GT(fonts->GetUsedFontCount(), 0);
+    UIDList frames(doc.DB());
+    for (const char* name : {"txt", "ovr", "none"}) frames.Append(Item(name).GetUID());
+    DeleteItemsAndRefresh(walktest::DocumentOf(doc.Doc()), frames);
+    EXPECT_FALSE(Item("txt").GetUID().IsValid());
+    EXPECT_EQ(fonts->GetUsedFontCount(), 0) << "taken afresh without asking";
     ClearGlobalErrorCode();
 }
 
