@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "GlobalErrorCode.h"
+#include "IActiveContext.h"
+#include "IIntegratorTarget.h"
+#include "ILayoutTarget.h"
+#include "ISelectionManager.h"
 #include "IMemoryAllocator.h"
 #include "ISession.h"
 
@@ -194,6 +198,42 @@ int32_t CommandProcessor::SequenceDepth() const {
     return static_cast<int32_t>(std::count_if(frames_.begin(), frames_.end(), [](const auto& f) { return !f->isCommand; }));
 }
 
+namespace {
+
+// The page items of the active selection, or an empty list.
+UIDList SelectedItems(InterfacePtr<ISelectionManager>& selection) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    if (!context) return UIDList();
+    selection = InterfacePtr<ISelectionManager>(context->QueryContextSelection());
+    InterfacePtr<IIntegratorTarget> integrator(selection, IID_IINTEGRATORTARGET);
+    if (!integrator) return UIDList();
+    for (const auto& part : integrator->GetTarget(IID_ILAYOUTTARGET)) {
+        InterfacePtr<ILayoutTarget> target(part, IID_ILAYOUTTARGET);
+        if (target) return target->GetItemList();
+    }
+    return UIDList();
+}
+
+void NoteData(std::vector<PMIID>& data, PMIID iid) {
+    if (std::find(data.begin(), data.end(), iid) == data.end()) data.push_back(iid);
+}
+
+// Adds the interface IDs whose stored data differ between the two states.
+void AddChangedData(const ObjectState& before, const ObjectState& after, std::vector<PMIID>& data) {
+    auto find = [](const ObjectState& state, PMIID iid) {
+        return std::find_if(state.records.begin(), state.records.end(),
+                            [iid](const StoredRecord& r) { return r.iid == iid; });
+    };
+    for (const StoredRecord& now : after.records) {
+        auto old = find(before, now.iid);
+        if (old == before.records.end() || !(*old == now)) NoteData(data, now.iid);
+    }
+    for (const StoredRecord& old : before.records)
+        if (find(after, old.iid) == after.records.end()) NoteData(data, old.iid);
+}
+
+}  // namespace
+
 void CommandProcessor::Commit(std::unique_ptr<Frame> frame) {
     const PMString name = frame->name.IsEmpty() ? frame->innerName : frame->name;
     if (!frames_.empty()) {
@@ -202,8 +242,24 @@ void CommandProcessor::Commit(std::unique_ptr<Frame> frame) {
         frame->changes.MergeInto(outer.changes);
         return;
     }
+    // A finished step that changed data of selected page items is told to
+    // the selection, so its extensions and observers hear of it without the
+    // command's caller having to say so.
+    InterfacePtr<ISelectionManager> selection;
+    const UIDList selected = SelectedItems(selection);
+    UIDList changedItems(selected.GetDataBase());
+    std::vector<PMIID> changedData;
     for (Database* db : frame->changes.DataBases()) {
         std::vector<std::pair<UID, ObjectState>> states = frame->changes.Take(db);
+        if (selected.Length() > 0 && selected.GetDataBase() == static_cast<IDataBase*>(db)) {
+            for (const auto& [uid, before] : states) {
+                if (!selected.Contains(uid)) continue;
+                const ObjectState after = db->Capture(uid);
+                if (!after.exists || before == after) continue;
+                AddChangedData(before, after, changedData);
+                changedItems.Append(uid);
+            }
+        }
         std::vector<UndoStep>& undo = db->UndoSteps();
         db->RedoSteps().clear();
         if (frame->undoability == ICommand::kAutoUndo && !undo.empty()) {
@@ -217,6 +273,8 @@ void CommandProcessor::Commit(std::unique_ptr<Frame> frame) {
             undo.push_back({name, std::move(states)});
         }
     }
+    if (selection && changedItems.Length() > 0 && !changedData.empty())
+        selection->SelectionAttributeChanged(kSelectionAttributeChangedMessage, &changedItems, 2, changedData);
 }
 
 void CommandProcessor::RecordChange(Database& db, UID uid) {

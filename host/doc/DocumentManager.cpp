@@ -9,6 +9,7 @@
 #include "HostConstants.h"
 #include "InterfacePtr.h"
 #include "LayoutModel.h"
+#include "UIActionConstants.h"
 
 namespace host {
 namespace {
@@ -88,12 +89,25 @@ UIDRef DocumentManager::Front() const {
 
 void DocumentManager::BringToFront(Document& doc) { doc.activation = ++activations_; }
 
+void DocumentManager::NoteFront() {
+    // Activation numbers are never reused, so a closed front document is
+    // never mistaken for a new one that happens to take its place.
+    const UIDRef front = Front();
+    const Document* doc = front.GetDataBase() ? Find(front.GetDataBase()) : nullptr;
+    const uint64_t now = doc ? doc->activation : 0;
+    if (now == notifiedFront_) return;
+    notifiedFront_ = now;
+    InterfacePtr<IDocument> document(doc ? InstantiateAs<IDocument>(front, IID_IDOCUMENT) : nullptr);
+    NotifyActiveContext(kContextDocumentChangedMessage, document.get());
+}
+
 bool DocumentManager::Activate(const UIDRef& ref) {
     Document* doc = FindMutable(ref.GetDataBase());
     if (!doc) return false;
     if (Front() == ref) return true;
     BringToFront(*doc);
     NotifyList(ref);
+    NoteFront();
     return true;
 }
 
@@ -129,6 +143,7 @@ ErrorCode DocumentManager::New(const NewDocumentSettings& settings, int32_t /*ui
     RaiseDocumentSignal({kDuringNewDocSignal, ref, IDFile()});
     BringToFront(added);
     NotifyList(ref);
+    NoteFront();
     RaiseDocumentSignal({kAfterNewDocSignal, ref, IDFile()});
     if (out) *out = ref;
     return GetGlobalErrorCode();
@@ -180,6 +195,7 @@ ErrorCode DocumentManager::Open(const std::filesystem::path& given, int32_t /*ui
     RaiseDocumentSignal({kDuringOpenDocSignal, ref, IDFile(file.string())});
     BringToFront(added);
     NotifyList(ref);
+    NoteFront();
     RaiseDocumentSignal({kAfterOpenDocSignal, ref, IDFile(file.string())});
     if (out) *out = ref;
     return GetGlobalErrorCode();
@@ -276,6 +292,7 @@ ErrorCode DocumentManager::Close(const UIDRef& ref, int32_t /*uiFlags*/, bool /*
     // Observers hear of it while the document can still be looked at; the
     // list no longer holds it.
     NotifyList(doc);
+    NoteFront();
     closing.reset();
     RaiseDocumentSignal({kAfterCloseDocSignal, doc, file});
     return GetGlobalErrorCode();

@@ -80,9 +80,13 @@ private:
     ErrorCode Write(Document& doc, const std::filesystem::path& file, ServiceID before, ServiceID during,
                     ServiceID after, bool becomesFile);
     void BringToFront(Document& doc);
+    // Tells the active context's observers when the front document is no
+    // longer the one they were last told of.
+    void NoteFront();
 
     std::vector<std::unique_ptr<Document>> docs_;
     uint64_t activations_ = 0;
+    uint64_t notifiedFront_ = 0;  // the activation number of the front last told of; 0: none
     std::string lastError_;
 };
 

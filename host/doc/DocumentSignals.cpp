@@ -10,6 +10,7 @@
 #include "ISubject.h"
 #include "Implements.h"
 #include "InterfacePtr.h"
+#include "UIActionConstants.h"
 
 namespace host {
 namespace {
@@ -45,6 +46,11 @@ void NotifyDocumentList(IPMUnknown* changedBy) {
     InterfacePtr<IApplication> app(session->QueryApplication());
     InterfacePtr<ISubject> subject(app, IID_ISUBJECT);
     if (subject) subject->Change(kDocumentListChangedMessage, kDocumentListProtocol, changedBy);
+}
+
+void NotifyActiveContext(MessageID change, IPMUnknown* changedBy) {
+    InterfacePtr<ISubject> subject(GetExecutionContextSession(), IID_ISUBJECT);
+    if (subject) subject->Change(change, kActiveContextProtocol, changedBy);
 }
 
 void BroadcastChange(const UIDRef& subject, MessageID change, ProtocolID protocol, IPMUnknown* changedBy) {

@@ -23,6 +23,8 @@ void RaiseDocumentSignal(const DocumentSignal& signal);
 // Change 3594 of protocol 3585 to the document list's observers; `changedBy`
 // is the document opened, closed or brought to the front, when it exists.
 void NotifyDocumentList(IPMUnknown* changedBy);
+// Broadcasts `change` on the active context's subject (kActiveContextProtocol).
+void NotifyActiveContext(MessageID change, IPMUnknown* changedBy);
 // To the observers of `subject` (its ISubject), when it has any.
 void BroadcastChange(const UIDRef& subject, MessageID change, ProtocolID protocol, IPMUnknown* changedBy);
 

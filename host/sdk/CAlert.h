@@ -1,5 +1,6 @@
 // CAlert: the host's alerts: error, warning and information messages with
-// one OK button, and modal questions with two to four buttons.
+// one OK button, modal questions with two to four buttons, and a
+// plug-in's about box.
 //
 // Contract:
 // - Texts and button titles are PMStrings; a translatable one is shown as
@@ -41,6 +42,10 @@ public:
     static int16_t ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                               const PMString& button3, const PMString& button4, int16_t defaultButton,
                               int16_t icon);
+
+    // A plug-in's about box: a modal alert with its message and the one
+    // button "OK" (the default), recorded as an "about" alert.
+    static void AboutBox(const PMString& message);
 
     // The system's beep (counted by the headless host).
     static void Beep();

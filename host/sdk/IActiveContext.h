@@ -5,6 +5,9 @@
 // - The document is the document list's front document (null when none is
 //   open). The selection manager is the session's one abstract selection.
 // - Each Query answers one reference for the caller, or null.
+// - Its ISubject (the session's) broadcasts kActiveContextProtocol: once
+//   per change of the front document (open, new, activate, close; not when
+//   the front stays the same) and once per change of the selection.
 // Main thread only.
 #pragma once
 

@@ -54,6 +54,12 @@ inline constexpr ImplementationID kLayoutTargetImpl{0x7F054B};
 inline constexpr ProtocolID kSelectionProtocol{386};
 inline constexpr MessageID kSelectionChangedMessage{0x7F0541};
 inline constexpr MessageID kSelectionAttributeChangedMessage{0x2C62};
+// The active context as a subject (ISubject on the session): its observers
+// are told when the front document changes (changedBy: the new front
+// document, or null when none is left) and when the selection changes.
+inline constexpr ProtocolID kActiveContextProtocol{290};
+inline constexpr MessageID kContextDocumentChangedMessage{0x7F0542};
+inline constexpr MessageID kContextSelectionChangedMessage{0x7F0543};
 
 // Layout views (on kLayoutWindowBoss, beside its 0x601 and 0x1D00C) and
 // the tools. The invalidate interface has its own number: 386 is the

@@ -62,6 +62,11 @@ void CAlert::InformationAlert(const PMString& message) {
     host::ui::ShowAlert("information", message, {&ok}, 1, kNoteIcon);
 }
 
+void CAlert::AboutBox(const PMString& message) {
+    const PMString ok("OK");
+    host::ui::ShowAlert("about", message, {&ok}, 1, kNoteIcon);
+}
+
 int16_t CAlert::ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
                            const PMString& button3, int16_t defaultButton, int16_t icon) {
     return host::ui::ShowAlert("question", message, {&button1, &button2, &button3}, defaultButton, icon);

@@ -67,7 +67,7 @@ struct SelectionRequest {
 };
 
 struct AlertRequest {
-    std::string kind;                  // "error", "warning", "information", "question"
+    std::string kind;                  // "error", "warning", "information", "question", "about"
     std::string message;
     std::vector<std::string> buttons;  // titles as shown
     int16_t defaultButton = 1;

@@ -145,8 +145,8 @@ public:
             !Optional(match, "buttons", &step->alertButtons))
             return false;
         if (step->alertKind && *step->alertKind != "error" && *step->alertKind != "warning" &&
-            *step->alertKind != "information" && *step->alertKind != "question")
-            return Fail("\"kind\" must be \"error\", \"warning\", \"information\" or \"question\"");
+            *step->alertKind != "information" && *step->alertKind != "question" && *step->alertKind != "about")
+            return Fail("\"kind\" must be \"error\", \"warning\", \"information\", \"question\" or \"about\"");
         if (!s.HasMember("press") || !s["press"].IsInt() || s["press"].GetInt() < 1 || s["press"].GetInt() > 4)
             return Fail("an alert step needs \"press\": the button number, 1 to 4");
         step->press = s["press"].GetInt();

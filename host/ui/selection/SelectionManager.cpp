@@ -120,6 +120,9 @@ private:
     void Broadcast(MessageID change, IPMUnknown* changedBy) {
         InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
         if (subject) subject->Change(change, kSelectionProtocol, changedBy);
+        if (change != kSelectionChangedMessage) return;
+        InterfacePtr<ISubject> context(GetExecutionContextSession(), IID_ISUBJECT);
+        if (context) context->Change(kContextSelectionChangedMessage, kActiveContextProtocol, this);
     }
 
     mutable InterfacePtr<IPMUnknown> parts_[kSelectionPartCount];

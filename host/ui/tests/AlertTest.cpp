@@ -94,6 +94,26 @@ TEST_F(Alerts, AnAlertStepThatDoesNotMatchWaitsForOneThatDoes) {
     EXPECT_EQ(Unexpected(), "information alert: step 1 pressed button 3 of 1; default button\n");
 }
 
+TEST_F(Alerts, AnAboutBoxIsAModalAlertWithOneOKButtonThatATestReadsBack) {
+    Script(R"([ { "alert": { "kind": "about", "contains": "Version" }, "press": 1 } ])");
+    CAlert::AboutBox(PMString("Test plug-in, Version 2", PMString::kNoTranslate));
+    EXPECT_EQ(driver_->RemainingSteps(), 0u);
+    // Unattended, it is recorded, not shown, and waits for no one.
+    Setting()->SetShowAlerts(false);
+    CAlert::AboutBox(PMString("Test plug-in, Version 2", PMString::kNoTranslate));
+    const auto alerts = Events(UIEvent::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 2u);
+    for (const auto& about : alerts) {
+        EXPECT_EQ(about.subject, "about alert");
+        EXPECT_EQ(about.text, "Test plug-in, Version 2");
+        EXPECT_EQ(about.buttons, (std::vector<std::string>{"OK"}));
+        EXPECT_EQ(about.answer, 1);
+    }
+    EXPECT_TRUE(alerts[0].shown);
+    EXPECT_FALSE(alerts[1].shown);
+    EXPECT_EQ(Unexpected(), "");
+}
+
 TEST_F(Alerts, BeepsAreCounted) {
     InterfacePtr<ISystemBeep> beep(GetExecutionContextSession(), IID_ISYSTEMBEEP);
     const int32_t before = beep->GetBeepCount();

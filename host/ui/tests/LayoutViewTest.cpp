@@ -1,7 +1,12 @@
 // The layout views of the active context: the front view follows the front
 // document, records its page, scroll and redraw requests, selects for its
 // document, and maps between window and pasteboard; the active tool.
+#include <cstdio>
+#include <optional>
+
 #include "ActionTestSupport.h"
+#include "CreateObject.h"
+#include "IObserver.h"
 #include "IApplication.h"
 #include "IGeometry.h"
 #include "IIntegratorTarget.h"
@@ -59,6 +64,43 @@ TEST_F(LayoutViewTest, TheFrontViewFollowsTheFrontDocument) {
     EXPECT_EQ(ContextView()->GetDocumentRef(), first.Doc());
     InterfacePtr<ILayoutControlData> utilsView(OnSession<ISelectionUtils>()->QueryFrontLayoutView());
     EXPECT_EQ(utilsView.get(), ContextView().get());
+}
+
+TEST_F(LayoutViewTest, TheActiveContextTellsItsObserversOfEachFrontAndSelectionChange) {
+    InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(0x7E5206)));
+    ASSERT_TRUE(observer);
+    observer->AutoAttach();
+    auto told = [](const UIDRef& doc) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%p", static_cast<void*>(doc.GetDataBase()));
+        return std::string("context document ") + buf + "\n";
+    };
+    ClearLog();
+    std::optional<hosttest::DocumentFixture> first(std::in_place, 1);
+    EXPECT_EQ(Log(), told(first->Doc()));
+    ClearLog();
+    std::optional<hosttest::DocumentFixture> second(std::in_place, 1);
+    EXPECT_EQ(Log(), told(second->Doc()));
+    ClearLog();
+    Activate(first->Doc());
+    Activate(first->Doc());  // already in front: nothing to tell
+    EXPECT_EQ(Log(), told(first->Doc()));
+    ClearLog();
+    second.reset();  // not the front: the front stays
+    EXPECT_EQ(Log(), "");
+    InterfacePtr<ISelectionUtils> utils = OnSession<ISelectionUtils>();
+    ASSERT_TRUE(utils->SelectPageItems(UIDList(first->Item(0)), ISelectionUtils::kReplace, 0, 0));
+    EXPECT_NE(Log().find("context selection\n"), std::string::npos) << Log();
+    ClearLog();
+    utils->DeselectAll();
+    EXPECT_NE(Log().find("context selection\n"), std::string::npos) << Log();
+    ClearLog();
+    first.reset();
+    EXPECT_EQ(Log(), "context document none\n");
+    observer->AutoDetach();
+    ClearLog();
+    hosttest::DocumentFixture third{0};
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(LayoutViewTest, PageScrollAndRedrawRequestsAreRecorded) {

@@ -198,6 +198,36 @@ TEST_F(SelectionTest, TheAttributeBroadcastReachesTheObserverWithTheChangedSuite
     EXPECT_EQ(Log(), "extension selection changed\n");
 }
 
+TEST_F(SelectionTest, ACommandThatChangesSelectedItemsDataBroadcastsTheAttributeChangeByItself) {
+    InterfacePtr<IObserver> observer(CreateObject2<IObserver>(ClassID(0x7E5203)));
+    ASSERT_TRUE(observer);
+    observer->AutoAttach();
+    ASSERT_TRUE(utils->SelectPageItems(UIDList(sample.doc.Item(0)), ISelectionUtils::kReplace, 0, 0));
+    struct Case {
+        const char* what;
+        UIDRef item;
+        PMIID store;
+        const char* log;
+    };
+    const std::vector<Case> cases = {
+        {"the selected item's data", sample.doc.Item(0), IID_ICORVANEITEMSTORE,
+         "extension 0x2C62\nobserver attribute 0x2C62 0x7E5202\n"},
+        {"the selected item's other store", sample.doc.Item(0), IID_IVENDORAITEMSTORE,
+         "extension 0x2C62\nobserver attribute 0x2C62 0x7E5202\n"},
+        {"an item not selected", sample.doc.Item(1), IID_ICORVANEITEMSTORE, ""},
+    };
+    for (const Case& c : cases) {
+        ClearLog();
+        ASSERT_EQ(sample.doc.SetItemBlock(c.item, {1, 2, 3}, c.store), 0) << c.what;
+        EXPECT_EQ(Log(), c.log) << c.what;
+    }
+    utils->DeselectAll();
+    ClearLog();
+    ASSERT_EQ(sample.doc.SetItemBlock(sample.doc.Item(0), {4, 5}), 0);
+    EXPECT_EQ(Log(), "") << "nothing selected, nothing told";
+    observer->AutoDetach();
+}
+
 TEST_F(SelectionTest, TheDriverSetsEachKindOfSelectionAndPerformsThroughTheMenus) {
     host::ui::IUIDriver* driver = host::ui::Driver();
     using Kind = host::ui::SelectionRequest::Kind;

@@ -8,6 +8,7 @@
 #include "ActiveSelectionObserver.h"
 #include "CActionComponent.h"
 #include "CIDErasablePanelView.h"
+#include "CObserver.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "IActionManager.h"
@@ -21,6 +22,7 @@
 #include "IStartupShutdownService.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "SelectionExt.h"
 #include "SuiteDispatch.h"
@@ -249,6 +251,30 @@ protected:
     }
 };
 
+// Listens to the active context: which document came to the front (by its
+// database), and selection changes.
+class TestContextObserver : public CObserver {
+public:
+    using CObserver::CObserver;
+    void AutoAttach() override { AttachTo(Context().get(), kActiveContextProtocol); }
+    void AutoDetach() override { DetachFrom(Context().get(), kActiveContextProtocol); }
+    void Update(MessageID message, ISubject*, ProtocolID protocol, IPMUnknown* changedBy) override {
+        if (protocol != kActiveContextProtocol) return;
+        if (message == kContextDocumentChangedMessage) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%p", static_cast<void*>(changedBy ? GetDataBase(changedBy) : nullptr));
+            Note(std::string("context document ") + (changedBy ? buf : "none"));
+        } else if (message == kContextSelectionChangedMessage) {
+            Note("context selection");
+        }
+    }
+
+private:
+    static InterfacePtr<ISubject> Context() {
+        return InterfacePtr<ISubject>(GetExecutionContextSession(), IID_ISUBJECT);
+    }
+};
+
 // The palette's size rule: 400..1200 wide, 200..800 high; the button
 // follows the bottom-right corner and the list stretches with it.
 class TestPanelView : public CIDErasablePanelView {
@@ -272,6 +298,7 @@ REGISTER_IMPLEMENTATION(TestSuiteLayoutCSB, 0x7E5207);
 using TestLayoutExt = SelectionExt<TestSuiteLayoutCSB>;
 REGISTER_IMPLEMENTATION(TestLayoutExt, 0x7E5208);
 REGISTER_IMPLEMENTATION(TestSelectionObserver, 0x7E5209);
+REGISTER_IMPLEMENTATION(TestContextObserver, 0x7E520B);
 
 }  // namespace
 
