@@ -1,6 +1,7 @@
 #include "HostConstantNames.h"
 
 #include "HostConstants.h"
+#include "ITextImportPrefs.h"
 #include "LayoutConstantNames.h"
 #include "UIConstantNames.h"
 
@@ -184,6 +185,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kDeleteStoryCmdImpl", kDeleteStoryCmdImpl.Get()},
     {ConstantKind::Implementation, "kDeleteTextCmdImpl", kDeleteTextCmdImpl.Get()},
     {ConstantKind::Implementation, "kDocTextOptionImpl", kDocTextOptionImpl.Get()},
+    {ConstantKind::Implementation, "kTextImportPrefsImpl", kTextImportPrefsImpl.Get()},
     {ConstantKind::Implementation, "kFontFamilyListImpl", kFontFamilyListImpl.Get()},
     {ConstantKind::Implementation, "kInsertTextCmdImpl", kInsertTextCmdImpl.Get()},
     {ConstantKind::Implementation, "kMoveTextCmdImpl", kMoveTextCmdImpl.Get()},
@@ -210,6 +212,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Interface, "IID_ICHARSTYLETABLE", IID_ICHARSTYLETABLE.Get()},
     {ConstantKind::Interface, "IID_IDATATAGTEXTATTR", IID_IDATATAGTEXTATTR.Get()},
     {ConstantKind::Interface, "IID_IDOCTEXTOPTION", IID_IDOCTEXTOPTION.Get()},
+    {ConstantKind::Interface, "IID_ITEXTIMPORTPREFS", IID_ITEXTIMPORTPREFS.Get()},
     {ConstantKind::Interface, "IID_IFONTFAMILYLIST", IID_IFONTFAMILYLIST.Get()},
     {ConstantKind::Interface, "IID_IOWNEDITEMSTRAND", IID_IOWNEDITEMSTRAND.Get()},
     {ConstantKind::Interface, "IID_IPARAGRAPHSTRAND", IID_IPARAGRAPHSTRAND.Get()},

@@ -3,12 +3,17 @@
 // deleted, font families and the document's text option.
 #include "TextTestSupport.h"
 
+#include <filesystem>
+
+#include "DocSession.h"
 #include "ICommandProcessor.h"
 #include "IDocument.h"
 #include "IFontFamilyList.h"
 #include "IStyleInfo.h"
 #include "IStyleNameTable.h"
+#include "ITextImportPrefs.h"
 #include "IUIDData.h"
+#include "SessionWorkspace.h"
 
 using namespace texttest;
 using hosttest::DocumentFixture;
@@ -188,6 +193,28 @@ TEST_F(TextStyleTest, FontFamiliesAreAddedOnceAndTheTextOptionIsACommand) {
     EXPECT_FALSE(option->Get());
     ASSERT_TRUE(Session<ICommandProcessor>()->Undo(doc.DB()));
     EXPECT_TRUE(option->Get());
+}
+
+TEST(TextImportPrefs, TheSessionWorkspaceKeepsBothValuesBetweenSessions) {
+    const std::filesystem::path file = host::DocSession::WorkspaceFile();
+    std::filesystem::remove(file);
+    auto prefs = [] { return InterfacePtr<ITextImportPrefs>(InstantiateAs<ITextImportPrefs>(GetSessionWorkspace())); };
+    {
+        TestHost host(NoPlugIns());
+        ASSERT_TRUE(prefs());
+        EXPECT_EQ(prefs()->GetFirst(), 0);
+        EXPECT_EQ(prefs()->GetSecond(), 0);
+        prefs()->Set(-2, 300);
+        EXPECT_EQ(prefs()->GetFirst(), -2);
+        EXPECT_EQ(prefs()->GetSecond(), 300);
+    }
+    {
+        TestHost host(NoPlugIns());
+        ASSERT_TRUE(prefs());
+        EXPECT_EQ(prefs()->GetFirst(), -2);
+        EXPECT_EQ(prefs()->GetSecond(), 300);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "IImportProvider.h"
 #include "ISession.h"
 #include "IStyleNameTable.h"
+#include "ITextImportPrefs.h"
 #include "ITextModelCmds.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "SessionWorkspace.h"
 #include "core/AlertSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/import/TextImportFilters.h"
@@ -109,15 +111,17 @@ void PlatformToWindowsTaggedText(std::string* bytes) {
 // Imports the stream with `provider` into a new story and moves it over
 // [index, index + length). The temporary story goes on every path.
 int16_t ImportWithProvider(ITextModel* story, int32_t index, int32_t length, IImportProvider* provider,
-                           IImportStream* stream, int16_t* imported, int32_t* importedLength) {
+                           IImportStream* stream, int16_t* imported, int32_t* importedLength, bool switchPrefs) {
     IDataBase* db = ::GetDataBase(story);
     InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
     if (!db || !utils || !provider || !stream) return 1;
     if (provider->CanImportThisStream(stream) == 0) return 1;
     UIDRef made;
+    if (switchPrefs) SaveTextImportPrefs(db);
     db->BeginTransaction();
     const ErrorCode refused = provider->ImportIntoNewStory(db, stream, &made);
     db->EndTransaction();
+    if (switchPrefs) RestoreTextImportPrefs();
     if (refused != 0 || made == UIDRef::gNull) {
         ClearGlobalErrorCode();
         return 1;
@@ -233,7 +237,9 @@ int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t len
         if (modeUsed)
             *modeUsed = chosen == RtfImportFilterIndex() ? 2 : chosen == TaggedTextImportFilterIndex() ? 1 : -1;
         InterfacePtr<IImportProvider> provider(QueryImportProvider(chosen));
-        return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength);
+        // The content chose the provider: the preferences stay as they are.
+        return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength,
+                                  false);
     }
     if (mode == kImportModeKvt) return ImportKvt(story, index, length, bytes, imported, importedLength);
 
@@ -249,7 +255,7 @@ int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t len
     }
     std::unique_ptr<IImportStream> stream = NewMemoryImportStream(std::move(bytes));
     InterfacePtr<IImportProvider> provider(QueryImportProvider(filter));
-    return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength);
+    return ImportWithProvider(story, index, length, provider.get(), stream.get(), imported, importedLength, true);
 }
 
 int16_t ImportTaggedTextIntoRange(ITextModel* story, int32_t* index, int32_t length, const PMString& text,
@@ -318,6 +324,29 @@ bool GetDocumentTextOption(IDataBase* document) {
     InterfacePtr<IBoolData> option(doc ? InstantiateAs<IBoolData>(doc->GetDocWorkSpace(), IID_IDOCTEXTOPTION)
                                        : nullptr);
     return option && option->Get();
+}
+
+namespace {
+// The values SaveTextImportPrefs found, until RestoreTextImportPrefs.
+struct SavedImportPrefs {
+    bool kept = false;
+    int16_t first = 0;
+    int16_t second = 0;
+} gSavedImportPrefs;
+}  // namespace
+
+void SaveTextImportPrefs(IDataBase* document) {
+    InterfacePtr<ITextImportPrefs> prefs(InstantiateAs<ITextImportPrefs>(GetSessionWorkspace()));
+    if (!prefs) return;
+    gSavedImportPrefs = {true, prefs->GetFirst(), prefs->GetSecond()};
+    prefs->Set(GetDocumentTextOption(document) ? 1 : 0, 0);
+}
+
+void RestoreTextImportPrefs() {
+    if (!gSavedImportPrefs.kept) return;
+    gSavedImportPrefs.kept = false;
+    InterfacePtr<ITextImportPrefs> prefs(InstantiateAs<ITextImportPrefs>(GetSessionWorkspace()));
+    if (prefs) prefs->Set(gSavedImportPrefs.first, gSavedImportPrefs.second);
 }
 
 int32_t SetDocumentTextOption(IDataBase* document, bool on) {

@@ -57,6 +57,13 @@ int32_t ReplaceTextRangeWithAttrs(ITextModel* story, int32_t index, int32_t leng
 int32_t SetDocumentTextOption(IDataBase* document, bool on);
 bool GetDocumentTextOption(IDataBase* document);
 
+// The host's text-import preferences around an import: Save keeps both
+// values and sets the first to the document's text option, the second to
+// 0; Restore writes the kept values back (a Restore without a Save, or a
+// second one, changes nothing).
+void SaveTextImportPrefs(IDataBase* document);
+void RestoreTextImportPrefs();
+
 // Applies the root paragraph (character) style over [start, end), then the
 // style named `styleName` (length-prefixed; may be null) when it is found.
 int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName);

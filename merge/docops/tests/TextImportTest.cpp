@@ -12,6 +12,8 @@
 #include "IDocument.h"
 #include "IStoryList.h"
 #include "IStringData.h"
+#include "ITextImportPrefs.h"
+#include "SessionWorkspace.h"
 #include "TestHome.h"
 #include "TextTestSupport.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
@@ -79,6 +81,8 @@ TEST_F(TextImport, EveryModeReplacesTheRangeThroughATemporaryStory) {
     } cases[] = {
         {0, "plain <B>", "Hello plain <B> world", 0},
         {kImportModeTagged, "<ct:Bold>bold", "Hello bold\r world", 1},
+        // A text with its own Mac header keeps it and is read as Mac text.
+        {kImportModeTagged, "<ASCII-MAC><ct:Bold>caf\x8E", "Hello caf\xC3\xA9\r world", 1},
         {kImportModeRtf, "{\\rtf1 {\\b rich}}", "Hello rich world", 2},
         {kImportModeKvt, "<B>kvt<P>", "Hello kvt world", 3},
         {kImportModeAny, "<ASCII-WIN>\r\n<ct:Bold>auto", "Hello auto world", 1},
@@ -170,6 +174,58 @@ TEST_F(TextImport, TheGuardSwitchesTheDocumentTextOptionOffAroundTheReplace) {
     EXPECT_TRUE(GetDocumentTextOption(doc.DB()));
     EXPECT_EQ(SetDocumentTextOption(doc.DB(), false), 0);
     EXPECT_FALSE(GetDocumentTextOption(doc.DB()));
+}
+
+TEST_F(TextImport, SavingTheImportPrefsSwitchesThemAndRestoringGivesBackTheSavedValues) {
+    InterfacePtr<ITextImportPrefs> prefs(InstantiateAs<ITextImportPrefs>(GetSessionWorkspace()));
+    ASSERT_TRUE(prefs);
+    struct Case {
+        bool textOption;
+        int16_t first, second;
+        int16_t switchedFirst;
+    };
+    for (const Case c : {Case{true, 7, -3, 1}, Case{false, 7, -3, 0}, Case{true, 0, 0, 1}, Case{false, 1, 5, 0}}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_EQ(SetDocumentTextOption(doc.DB(), c.textOption), 0);
+        prefs->Set(c.first, c.second);
+        SaveTextImportPrefs(doc.DB());
+        EXPECT_EQ(prefs->GetFirst(), c.switchedFirst);
+        EXPECT_EQ(prefs->GetSecond(), 0);
+        prefs->Set(42, 43);  // changed while saved
+        RestoreTextImportPrefs();
+        EXPECT_EQ(prefs->GetFirst(), c.first);
+        EXPECT_EQ(prefs->GetSecond(), c.second);
+        prefs->Set(9, 9);
+        RestoreTextImportPrefs();  // nothing kept any more
+        EXPECT_EQ(prefs->GetFirst(), 9);
+        EXPECT_EQ(prefs->GetSecond(), 9);
+    }
+}
+
+TEST_F(TextImport, EveryImportLeavesTheImportPrefsAsItFoundThem) {
+    InterfacePtr<ITextImportPrefs> prefs(InstantiateAs<ITextImportPrefs>(GetSessionWorkspace()));
+    ASSERT_TRUE(prefs);
+    struct Case {
+        const char* text;
+        int32_t mode;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0},
+        {"<ct:Bold>bold<ct:>", kImportModeTagged, 0},
+        {"{\\rtf1 rich}", kImportModeRtf, 0},
+        {"{\\rtf1 {", kImportModeRtf, 1},  // refused by the importer
+        {"@:x", kImportModeKvt, 0},
+        {"any", kImportModeAny, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetText(u"Hello world");
+        prefs->Set(5, 6);
+        EXPECT_EQ(Import(0, 5, c.text, c.mode).status, c.status);
+        EXPECT_EQ(prefs->GetFirst(), 5);
+        EXPECT_EQ(prefs->GetSecond(), 6);
+    }
 }
 
 TEST_F(TextImport, ATextFileIsReadThroughTheTextFilter) {
