@@ -315,4 +315,16 @@ TEST_F(LinkSearchCriteriaTest, ALinkOfKindZeroFindsTheCriteriaItNames) {
     EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(2), &found, nullptr), 1) << "no link";
 }
 
+TEST_F(LinkSearchCriteriaTest, ALinkOfAnotherKindIsNotUsable) {
+    for (int16_t kind : {int16_t{1}, int16_t{2}}) {
+        SCOPED_TRACE(kind);
+        Link(doc.Item(0), kind, "bycity");
+        SearchCriteria* found = wanted;
+        PStr255 name{};
+        EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(0), &found, name), 1);
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(name[0], 0) << "no name is handed back";
+    }
+}
+
 }  // namespace
