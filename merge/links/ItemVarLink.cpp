@@ -4,7 +4,8 @@
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
 
-int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link) {
+int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link, int16_t* typeCode) {
+    if (typeCode) *typeCode = 0;
     if (!link) return 0;
     link->loadState = -1;
     void* block = nullptr;
@@ -12,7 +13,7 @@ int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link) {
     if (!GetItemAttachedData(item, kItemLevel, kAttachedVarLink, &block, &length, MergeModuleMode)) return 0;
     // The stored length, not the block's heap size, bounds the decoder.
     const int16_t status =
-        DecodeVarLinkRecBytes(static_cast<const uint8_t*>(block), length, link, nullptr, nullptr, 0);
+        DecodeVarLinkRecBytes(static_cast<const uint8_t*>(block), length, link, nullptr, typeCode, 0);
     DisposePtr(block);
     link->loadState = status == 0 ? 0 : -1;
     return status;

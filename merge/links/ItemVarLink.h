@@ -10,8 +10,10 @@
 
 // Sets the load state to -1, then reads and decodes the item's link; the
 // load state becomes 0 when decoding succeeds. Returns the decoder's status,
-// or 0 when the item holds no link.
-int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link);
+// or 0 when the item holds no link. The decoded link's kind stays 0; where
+// the kind matters, `typeCode` (may be null) receives the stored record's
+// type code (2 x kind + lk flag), 0 when the item holds no link.
+int16_t LoadVarLinkFromItem(const UIDRef& item, dbLinkRec* link, int16_t* typeCode = nullptr);
 // Encodes the link and writes it to the item. 0 on success, -1 when encoding
 // failed or the write did not succeed.
 int16_t StoreVarLinkOnItem(const UIDRef& item, const dbLinkRec* link);

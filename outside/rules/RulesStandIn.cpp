@@ -21,9 +21,10 @@ const standin::StandInDefinition& standin::ThisStandIn() {
         {
             SelectorSpec(401),
             SelectorSpec(2000).Record(kRequest),
-            // No rule for the item or page unless a test scripts one.
-            SelectorSpec(2001).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Answer(-1004),
-            SelectorSpec(2002).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Answer(-1005),
+            // No rule for the item or page unless a test scripts one; a1 is
+            // the sender's list of the rule kinds found.
+            SelectorSpec(2001).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Int32List(1).Answer(-1004),
+            SelectorSpec(2002).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Int32List(1).Answer(-1005),
             SelectorSpec(2003).Record(kRequest).Behind(128, kRuleInfo),
             SelectorSpec(2004).Record(kRequest).Behind(128, kRuleInfo),
             SelectorSpec(2005).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),

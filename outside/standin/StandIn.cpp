@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "K2Vector.h"
 #include "memory/Pointers.h"
 
 namespace standin {
@@ -102,6 +103,9 @@ bool Valid(const SelectorSpec& spec, const ScriptedAnswer& answer) {
         if (text.lengthTarget && !Fits(spec, *text.lengthTarget, text.lengthIndex, 0, sizeof(int32_t))) return false;
         if (text.pointerTarget == Target::kRecord || text.pointerTarget == Target::kArgs) return false;
     }
+    for (const ScriptedList& list : answer.lists) {
+        if (!spec.usesArgs || list.argIndex == 0 || list.argIndex != spec.int32ListArg) return false;
+    }
     return true;
 }
 
@@ -133,6 +137,10 @@ void Apply(const SelectorSpec& spec, const ScriptedAnswer& answer, const ModuleR
                 std::memcpy(lengthPlace, &length, sizeof length);
             }
         }
+    }
+    for (const ScriptedList& list : answer.lists) {
+        if (auto* values = static_cast<K2Vector<int32_t>*>(request.Arg(static_cast<int>(list.argIndex))))
+            values->insert(values->end(), list.values.begin(), list.values.end());
     }
     if (answer.result) request.SetResult(*answer.result);
 }

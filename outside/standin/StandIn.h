@@ -37,6 +37,7 @@ struct SelectorSpec {
     bool usesArgs = false;
     std::array<uint32_t, kModuleArgCount> argWidths{};  // bytes behind ak
     std::vector<PointerSpec> recordPointers;
+    uint32_t int32ListArg = 0;  // ak is a list of int32 the module fills (0: none)
     std::optional<ScriptedAnswer> defaultAnswer;  // none: result 0
 
     SelectorSpec() = default;
@@ -45,6 +46,7 @@ struct SelectorSpec {
     // Uses the argument record; ak read `width` bytes deep, in order from a1.
     SelectorSpec& Args(std::initializer_list<uint32_t> widths = {});
     SelectorSpec& Behind(uint32_t offset, uint32_t width) { return recordPointers.push_back({offset, width}), *this; }
+    SelectorSpec& Int32List(uint32_t k) { return int32ListArg = k, *this; }
     SelectorSpec& Answer(int32_t result);
     SelectorSpec& Answer(ScriptedAnswer answer) { return defaultAnswer = std::move(answer), *this; }
 };

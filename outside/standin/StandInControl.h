@@ -107,10 +107,18 @@ struct ScriptedText {
     std::string text;
 };
 
+// Values the module appends to the sender's list of int32 (a K2Vector)
+// behind ak; only where the selector takes such a list there.
+struct ScriptedList {
+    uint32_t argIndex = 0;
+    std::vector<int32_t> values;
+};
+
 struct ScriptedAnswer {
     std::optional<int32_t> result;  // none: leave the result as found
     std::vector<ScriptedWrite> writes;
     std::vector<ScriptedText> texts;
+    std::vector<ScriptedList> lists;
 };
 
 // Result `result` with the int16 `status` at byte 0 of the first record.

@@ -130,6 +130,13 @@ TEST(Receivers, ScriptsStayWithinWhatTheSelectorDefines) {
     answer.writes[0] = Write(Target::kBehindArg, 1, 0, int16_t{1});
     EXPECT_FALSE(rules->SetAnswer(2022, answer)) << "the automation flag is one byte";
     EXPECT_FALSE(rules->SetAnswer(1234, ScriptedAnswer{})) << "not a selector of the module";
+    ScriptedAnswer kinds;
+    kinds.lists.push_back({1, {14}});
+    EXPECT_TRUE(rules->SetAnswer(2001, kinds)) << "a1 of 2001 is the list of rule kinds";
+    EXPECT_TRUE(rules->SetAnswer(2002, kinds));
+    EXPECT_FALSE(rules->SetAnswer(2022, kinds)) << "a1 of 2022 is a flag, not a list";
+    kinds.lists[0].argIndex = 2;
+    EXPECT_FALSE(rules->SetAnswer(2001, kinds));
 }
 
 TEST(Receivers, ScriptedAnswersWriteThroughTheSendersPointers) {

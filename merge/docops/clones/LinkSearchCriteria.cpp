@@ -12,7 +12,10 @@ int16_t GetItemLinkSearchCriteria(const UIDRef& item, SearchCriteria** criteria,
     if (criteria) *criteria = nullptr;
     dbLinkRec link;
     std::memset(&link, 0, sizeof link);
-    if (LoadVarLinkFromItem(item, &link) != 0 || link.loadState != 0 || link.kind != 0) return 1;
+    // The decoded link does not carry its kind: it is in the stored type code.
+    int16_t typeCode = 0;
+    if (LoadVarLinkFromItem(item, &link, &typeCode) != 0 || link.loadState != 0) return 1;
+    if (typeCode / 2 != 0) return 1;  // only a link of kind 0 names search criteria
     if (linkName) {
         const uint8_t length = link.key[0] < 64 ? link.key[0] : 64;
         linkName[0] = length;

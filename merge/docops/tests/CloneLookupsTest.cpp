@@ -16,8 +16,10 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "StandInControl.h"
 #include "TestHost.h"
 #include "WalkTestSupport.h"
+#include "bus/ModuleCodes.h"
 #include "docops/clones/CloneLookups.h"
 #include "docops/clones/CloneMoves.h"
 #include "docops/clones/LinkSearchCriteria.h"
@@ -221,6 +223,41 @@ TEST_F(CloneLookups, ThreadedTextFramesAndAFramesContentCannotBeCloned) {
     EXPECT_EQ(CanCloneForPreflight(doc.Doc()), 0) << "no page item";
 }
 
+TEST(CloneForPreflight, ItemsWithRulesOfKinds14To18CannotBeCloned) {
+    bustest::BusTestHost host{{"OutsideRules"}};
+    hosttest::DocumentFixture doc(1);
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    const UIDRef item = doc.Item(0);
+    EXPECT_EQ(CanCloneForPreflight(item), 1) << "the module finds no rule";
+    struct Row {
+        std::vector<int32_t> kinds;
+        int16_t canClone;
+    };
+    const Row rows[] = {
+        {{}, 1},     {{14}, 0},     {{15}, 0},     {{16}, 0}, {{17}, 0},
+        {{18}, 0},   {{13, 19}, 1}, {{29}, 1},     {{3, 16, 29}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.kinds));
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        answer.lists.push_back({1, row.kinds});
+        ASSERT_TRUE(rules->SetAnswer(2001, answer));
+        rules->ClearCalls();
+        EXPECT_EQ(CanCloneForPreflight(item), row.canClone);
+        const auto calls = rules->Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].selector, 2001);
+    }
+    // Kinds the module lists but reports failure for are not taken.
+    standin::ScriptedAnswer failed;
+    failed.result = -1004;
+    failed.lists.push_back({1, {14}});
+    ASSERT_TRUE(rules->SetAnswer(2001, failed));
+    EXPECT_EQ(CanCloneForPreflight(item), 1);
+}
+
 }  // namespace
 
 namespace {
@@ -276,6 +313,18 @@ TEST_F(LinkSearchCriteriaTest, ALinkOfKindZeroFindsTheCriteriaItNames) {
     EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(1), &found, nullptr), 1);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(2), &found, nullptr), 1) << "no link";
+}
+
+TEST_F(LinkSearchCriteriaTest, ALinkOfAnotherKindIsNotUsable) {
+    for (int16_t kind : {int16_t{1}, int16_t{2}}) {
+        SCOPED_TRACE(kind);
+        Link(doc.Item(0), kind, "bycity");
+        SearchCriteria* found = wanted;
+        PStr255 name{};
+        EXPECT_EQ(GetItemLinkSearchCriteria(doc.Item(0), &found, name), 1);
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(name[0], 0) << "no name is handed back";
+    }
 }
 
 }  // namespace

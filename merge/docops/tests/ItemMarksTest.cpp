@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "IAdornmentList.h"
@@ -17,7 +18,9 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "TestHome.h"
+#include "StandInControl.h"
 #include "TestHost.h"
+#include "bus/ModuleCodes.h"
 #include "core/ActiveModeWord.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/marks/DocumentDataBlocks.h"
@@ -315,6 +318,30 @@ TEST_F(ItemMarks, MarksAreReadFromTheActiveModesStore) {
 TEST_F(ItemMarks, WithoutTheImageModuleNeitherQuestionFindsAnything) {
     EXPECT_EQ(IsPassThruImage(doc.Item(0)), 0);
     EXPECT_EQ(GetItemPdfPageInfo(doc.Item(0)), -1018);
+}
+
+TEST(PassThruImage, IsTheImageModulesFirstAnswerForTheItem) {
+    bustest::BusTestHost host{{"OutsideFrameTagging"}};
+    hosttest::DocumentFixture doc(2);
+    auto images = bustest::BusTestHost::Control(IID_IFRAMETAGGINGMODULE);
+    ASSERT_TRUE(images);
+    const UIDRef item = doc.Item(1);
+    EXPECT_EQ(IsPassThruImage(item), 0) << "the module leaves the cleared answer";
+    for (int16_t first : {int16_t{1}, int16_t{0}, int16_t{7}}) {
+        SCOPED_TRACE(first);
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        answer.writes.push_back(standin::Write(standin::Target::kBehindArg, 2, 0, first));
+        ASSERT_TRUE(images->SetAnswer(1352, answer));
+        images->ClearCalls();
+        EXPECT_EQ(IsPassThruImage(item), first);
+        const auto calls = images->Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].selector, 1352);
+        EXPECT_EQ(calls[0].preset, -1018);
+        EXPECT_EQ(calls[0].BehindArg<UIDRef>(1), item) << "asked about this item";
+        EXPECT_EQ(calls[0].BehindArg<int16_t>(2), 0) << "the answer values start cleared";
+    }
 }
 
 // ---- the document blocks ---------------------------------------------------------

@@ -150,7 +150,7 @@ TEST_F(BarcodeKeywords, OtherFormatsGoToTheFormatsModule) {
     EXPECT_EQ(args->num[0], 3);
 
     // The module's length error is shown as the bar-code alert.
-    ASSERT_TRUE(Formats()->SetAnswer(1100, standin::ScriptedAnswer{kImbLengthError, {}, {}}));
+    ASSERT_TRUE(Formats()->SetAnswer(1100, standin::ScriptedAnswer{kImbLengthError, {}, {}, {}}));
     const Outcome refused = Compose(record, "ABC");
     EXPECT_EQ(refused.status, kImbLengthError);
     const auto alerts = Alerts();
