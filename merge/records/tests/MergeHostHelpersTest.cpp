@@ -15,7 +15,9 @@
 #include "IClipSettings.h"
 #include "IClipSettingsCmdData.h"
 #include "IClipboardController.h"
+#include "IDocument.h"
 #include "IHostClipboard.h"
+#include "IStatusMessage.h"
 #include "IImportResourceCmdData.h"
 #include "IPlaceItemCmdData.h"
 #include "PlaceIDs.h"
@@ -89,6 +91,32 @@ TEST_F(MergeHostHelpers, PagesByNameAndTheFrontDocument) {
     TransformItemToSpread(doc.Item(0), &point);
     EXPECT_DOUBLE_EQ(point.X(), 10);  // the item lies at the first page's origin, unturned
     EXPECT_DOUBLE_EQ(point.Y(), 20);
+}
+
+TEST_F(MergeHostHelpers, OpenDocumentsAreFoundByTheirExactName) {
+    UIDRef found(nullptr, UID(5));
+    EXPECT_EQ(FindOpenDocumentByName(PMString("Any", PMString::kNoTranslate), &found), 1);
+    EXPECT_EQ(found, UIDRef::gNull);
+    hosttest::DocumentFixture doc(1);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    ASSERT_TRUE(document);
+    const PMString name = document->GetDocumentName();
+    ASSERT_EQ(FindOpenDocumentByName(name, &found), 0);
+    EXPECT_EQ(found, doc.Doc());
+    PMString longer(name);
+    longer.Append(PMString("x", PMString::kNoTranslate));
+    EXPECT_EQ(FindOpenDocumentByName(longer, &found), 1);
+    EXPECT_EQ(found, UIDRef::gNull);
+}
+
+TEST_F(MergeHostHelpers, TheStatusMessageShowsWhileAnOutputRuns) {
+    InterfacePtr<IStatusMessage> status(GetExecutionContextSession(), IID_ISTATUSMESSAGE);
+    ASSERT_TRUE(status);
+    ShowStatusMessage(1);
+    EXPECT_TRUE(status->IsShown());
+    EXPECT_FALSE(status->GetMessage().IsEmpty());
+    ShowStatusMessage(0);
+    EXPECT_FALSE(status->IsShown());
 }
 
 TEST_F(MergeHostHelpers, AGraphicFrameTakesThePictureRoute) {
