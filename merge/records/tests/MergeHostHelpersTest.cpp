@@ -5,12 +5,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "CmdUtils.h"
 #include "DataFolderSupport.h"
+#include "GlobalErrorCode.h"
 #include "DocumentFixture.h"
+#include "IClipSettings.h"
+#include "IClipSettingsCmdData.h"
 #include "IClipboardController.h"
+#include "IDocument.h"
 #include "IHostClipboard.h"
+#include "IStatusMessage.h"
+#include "IImportResourceCmdData.h"
+#include "IPlaceItemCmdData.h"
+#include "PlaceIDs.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "UIRecord.h"
@@ -83,6 +93,32 @@ TEST_F(MergeHostHelpers, PagesByNameAndTheFrontDocument) {
     EXPECT_DOUBLE_EQ(point.Y(), 20);
 }
 
+TEST_F(MergeHostHelpers, OpenDocumentsAreFoundByTheirExactName) {
+    UIDRef found(nullptr, UID(5));
+    EXPECT_EQ(FindOpenDocumentByName(PMString("Any", PMString::kNoTranslate), &found), 1);
+    EXPECT_EQ(found, UIDRef::gNull);
+    hosttest::DocumentFixture doc(1);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    ASSERT_TRUE(document);
+    const PMString name = document->GetDocumentName();
+    ASSERT_EQ(FindOpenDocumentByName(name, &found), 0);
+    EXPECT_EQ(found, doc.Doc());
+    PMString longer(name);
+    longer.Append(PMString("x", PMString::kNoTranslate));
+    EXPECT_EQ(FindOpenDocumentByName(longer, &found), 1);
+    EXPECT_EQ(found, UIDRef::gNull);
+}
+
+TEST_F(MergeHostHelpers, TheStatusMessageShowsWhileAnOutputRuns) {
+    InterfacePtr<IStatusMessage> status(GetExecutionContextSession(), IID_ISTATUSMESSAGE);
+    ASSERT_TRUE(status);
+    ShowStatusMessage(1);
+    EXPECT_TRUE(status->IsShown());
+    EXPECT_FALSE(status->GetMessage().IsEmpty());
+    ShowStatusMessage(0);
+    EXPECT_FALSE(status->IsShown());
+}
+
 TEST_F(MergeHostHelpers, AGraphicFrameTakesThePictureRoute) {
     hosttest::DocumentFixture doc(1);
     const UIDRef frame = doc.Item(0);
@@ -101,6 +137,79 @@ TEST_F(MergeHostHelpers, AGraphicFrameTakesThePictureRoute) {
     EXPECT_EQ(GetPlacedContentState(frame, &flag), 0);
     PlacedContentValues values;
     EXPECT_EQ(GetPlacedContentValues(frame, &values), 0);
+}
+
+// Runs one host command on `items`; its error (and the items it leaves).
+int32_t RunHostCommand(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& fill, UIDList* result = nullptr) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    if (!cmd) return -1;
+    cmd->SetItemList(items);
+    fill(cmd);
+    const int32_t error = CmdUtils::ProcessCommand(cmd);
+    if (result) *result = cmd->GetItemList();
+    return error;
+}
+
+TEST_F(MergeHostHelpers, PlacedContentSettingsAreReadFromTheFramesContent) {
+    hosttest::DocumentFixture doc(1);
+    const UIDRef frame = doc.Item(0);
+    IDataBase* db = frame.GetDataBase();
+    const fs::path eps = own / "box.eps";
+    datatest::WriteText(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 120 40\n%%EndComments\n%%EOF\n");
+    UIDList imported;
+    ASSERT_EQ(RunHostCommand(kImportResourceCmdBoss, UIDList(db), [&](ICommand* cmd) {
+        InterfacePtr<IImportResourceCmdData>(cmd, IID_IIMPORTRESOURCECMDDATA)->Set(db, IDFile(eps.string()), 0);
+    }, &imported), 0);
+    UIDList placed;
+    ASSERT_EQ(RunHostCommand(kPlaceItemInGraphicFrameCmdBoss, UIDList(db), [&](ICommand* cmd) {
+        InterfacePtr<IPlaceItemCmdData>(cmd, IID_IPLACEITEMCMDDATA)->Set(db, frame.GetUID(), imported.At(0), 0);
+    }, &placed), 0);
+    ClipValues wanted;
+    wanted.type = 3;
+    wanted.mainValue = 0x1234;
+    wanted.bytes = {7, 1};
+    for (int i = 0; i < 9; ++i) wanted.optional[size_t(i)] = 10 * i + 1;
+    ASSERT_EQ(RunHostCommand(kClipSettingsCmdBoss, UIDList(frame), [&](ICommand* cmd) {
+        InterfacePtr<IClipSettingsCmdData>(cmd, IID_ICLIPSETTINGSCMDDATA)->Set(wanted);
+    }), 0);
+
+    uint8_t flag = 0;
+    EXPECT_EQ(GetPlacedGraphicInfo(frame, &flag), 3);
+    EXPECT_EQ(flag, 61);  // the sixteenth getter: optional value 6
+    uint8_t byte = 0;
+    EXPECT_EQ(GetPlacedContentState(frame, &byte), 0x1234);
+    EXPECT_EQ(byte, 7);
+    PlacedContentValues values;
+    EXPECT_EQ(GetPlacedContentValues(frame, &values), 0x1234);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(values.values[size_t(i)], 10 * i + 1) << i;
+    EXPECT_EQ(GetPlacedContentValues(frame, nullptr), 0x1234);  // the outs are optional
+
+    // New settings for the content: the kind picks the index from the values.
+    for (int32_t i = 0; i < 9; ++i) values.values[size_t(i)] = 100 + i;
+    const struct { int32_t kind, index; } kinds[] = {{3, 108}, {2, 107}, {1, -1}, {4, -1}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(SetItemLabelFields(frame, c.kind, values), 0);
+        InterfacePtr<IClipSettings> now(InstantiateAs<IClipSettings>(UIDRef(db, placed.At(0))));
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->GetType(), c.kind);
+        EXPECT_EQ(now->GetIndex(), c.index);
+        for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(now->GetOptional(i), 100 + i);
+        EXPECT_EQ(now->GetMainValue(), 0x1234);  // the other settings stay
+    }
+    EXPECT_NE(SetItemLabelFields(frame, 9, values), 0);  // no such kind: nothing changes
+    ClearGlobalErrorCode();
+    EXPECT_EQ(GetPlacedGraphicInfo(frame, nullptr), 4);
+    wanted.optional = {1, 11, 21, 31, 41, 51, 61, 71, 81};
+
+    // Settings without bytes answer the byte 0.
+    wanted.bytes.clear();
+    ASSERT_EQ(RunHostCommand(kClipSettingsCmdBoss, UIDList(frame), [&](ICommand* cmd) {
+        InterfacePtr<IClipSettingsCmdData>(cmd, IID_ICLIPSETTINGSCMDDATA)->Set(wanted);
+    }), 0);
+    byte = 9;
+    EXPECT_EQ(GetPlacedContentState(frame, &byte), 0x1234);
+    EXPECT_EQ(byte, 0);
 }
 
 TEST_F(MergeHostHelpers, WhiteSpaceAndMarkersAreSkippedFromBothEnds) {

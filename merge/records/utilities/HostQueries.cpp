@@ -6,13 +6,17 @@
 #include <system_error>
 
 #include "CmdUtils.h"
+#include "IApplication.h"
 #include "IClipboardController.h"
 #include "IDocument.h"
+#include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IHostClipboard.h"
 #include "ILayoutUtils.h"
 #include "IPageList.h"
+#include "IStatusMessage.h"
+#include "PersistUtils.h"
 #include "ISession.h"
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
@@ -21,6 +25,9 @@
 #include "strings/PMStringConversions.h"
 
 namespace {
+
+// The status line of a running output (translated when shown).
+constexpr const char* kOutputRunningStatusKey = "0x1B9B00kVNCVOutputRunningStatusKey";
 
 InterfacePtr<IStringTableService> StringTables() {
     return InterfacePtr<IStringTableService>(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
@@ -84,6 +91,30 @@ const uint8_t* GetFrontDocumentName() {
     InterfacePtr<IDocument> document(layout->GetFrontDocument());
     if (document) CopyPMStringToPStr(document->GetDocumentName(), name, 255);
     return name;
+}
+
+int32_t FindOpenDocumentByName(const PMString& name, UIDRef* document) {
+    if (document) *document = UIDRef::gNull;
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocumentList> list(application, IID_IDOCUMENTLIST);
+    if (!list) return 1;
+    for (int32_t position = 1; position <= list->GetDocCount(); ++position) {
+        InterfacePtr<IDocument> open(list->GetNthDoc(position - 1));
+        if (!open || open->GetDocumentName() != name) continue;
+        if (document) *document = ::GetUIDRef(open);
+        return 0;
+    }
+    return 1;
+}
+
+void ShowStatusMessage(int16_t on) {
+    InterfacePtr<IStatusMessage> status(GetExecutionContextSession(), IID_ISTATUSMESSAGE);
+    if (!status) return;
+    if (on) {
+        status->Show(PMString(kOutputRunningStatusKey));
+    } else {
+        status->Hide();
+    }
 }
 
 bool FindPageIndexByName(const UIDRef& document, const char* name, int32_t* index) {

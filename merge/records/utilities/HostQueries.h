@@ -34,6 +34,14 @@ void EndNamedCommandSequence(ICommandSequence* sequence);
 // The front document's name, length-prefixed, in a static buffer; empty
 // without one.
 const uint8_t* GetFrontDocumentName();
+// The open document named `name` (the first in the order they were
+// opened, compared exactly) in `document`: 0 when found, 1 with
+// `document` nil when no open document has that name.
+int32_t FindOpenDocumentByName(const PMString& name, UIDRef* document);
+// Shows (`on` non-zero) or hides the status line that tells an output run
+// is going on; the merge engine shows it when a run starts and hides it
+// when the run ends.
+void ShowStatusMessage(int16_t on);
 // The index of the first page named `name` (its label); -1 and false when
 // none.
 bool FindPageIndexByName(const UIDRef& document, const char* name, int32_t* index);
