@@ -189,27 +189,10 @@ TEST(DocumentQueriesOneEmptyStory, CountsItsEndMark) {
     EXPECT_EQ(total, 1);
 }
 
-// Cancels every open-layout command.
-class RefuseOpenLayout : public ICommandInterceptor {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptScheduleCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptExecuteDo(ICommand* cmd) override { return Intercepts(cmd); }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand* cmd) override {
-        return GetClass(cmd) == kOpenLayoutCmdBoss ? kCmdCancelled : kCmdNotHandled;
-    }
-};
-
 TEST_F(DocumentQueries, TheLayoutHelperOpensAWindowOnADocumentOpenedWithoutOne) {
     ASSERT_FALSE(document->IsShownInWindow());
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
-    RefuseOpenLayout refuse;
+    walktest::RefuseCommandsOf refuse(kOpenLayoutCmdBoss);
     processor->InstallInterceptor(&refuse);
     EXPECT_EQ(BNXLayoutHelper().OpenLayoutWindow(doc.Doc()), 1);
     EXPECT_EQ(OpenLayoutWindowCommand(doc.Doc()), 1);

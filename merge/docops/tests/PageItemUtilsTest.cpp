@@ -384,26 +384,9 @@ TEST_F(PageItemUtils, RulesQueriesAnswerZeroWithoutTheRulesModule) {
 
 namespace {
 
-// Cancels every recompose command.
-class RefuseRecompose : public ICommandInterceptor {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptScheduleCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptExecuteDo(ICommand* cmd) override { return Intercepts(cmd); }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand* cmd) override {
-        return GetClass(cmd) == kRecomposeThruTextIndexCmdBoss ? kCmdCancelled : kCmdNotHandled;
-    }
-};
-
 TEST_F(PageItemUtils, AFailedRecomposeIsReturnedAndTheErrorCodeCleared) {
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
-    RefuseRecompose refuse;
+    walktest::RefuseCommandsOf refuse(kRecomposeThruTextIndexCmdBoss);
     processor->InstallInterceptor(&refuse);
     int16_t overset = -1;
     const int32_t result = RecomposeStory(Story("txt"), 1, &overset);

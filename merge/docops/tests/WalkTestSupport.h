@@ -8,7 +8,10 @@
 #include <map>
 #include <string>
 
+#include "CreateObject.h"
 #include "DocumentFixture.h"
+#include "ICommand.h"
+#include "ICommandInterceptor.h"
 #include "IDocument.h"
 #include "IDocumentLayer.h"
 #include "ILayerList.h"
@@ -51,5 +54,27 @@ inline UIDRef FindItem(const hosttest::DocumentFixture& doc, const std::string& 
         if (NameOf(doc.Item(i), WalkNames()) == name) return doc.Item(i);
     return UIDRef::gNull;
 }
+
+// Cancels every command of one class, for the failure paths of the helpers
+// that run it.
+class RefuseCommandsOf : public ICommandInterceptor {
+public:
+    explicit RefuseCommandsOf(ClassID cls) : cls_(cls) {}
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptScheduleCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptExecuteDo(ICommand* cmd) override { return Intercepts(cmd); }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand* cmd) override {
+        return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled;
+    }
+
+private:
+    ClassID cls_;
+};
 
 }  // namespace walktest
