@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionHelpers.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "GlobalErrorCode.h"
@@ -27,10 +28,7 @@ inline InterfacePtr<ICommandProcessor> Processor() {
     return InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
 }
 
-template <class T>
-InterfacePtr<T> Session() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
+using hosttest::Session;
 
 // Makes a command of `cls` on `items`, lets `fill` set its data, processes
 // it; answers its result and, in `result`, its item list afterwards.

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "SessionHelpers.h"
 #include "DocumentFixture.h"
 #include "GlobalErrorCode.h"
 #include "ILayoutDescription.h"
@@ -31,10 +32,7 @@ namespace outputtest {
 
 inline host::HostOptions NoPlugIns() { return hosttest::Only(hosttest::TestPlugInFolder("output"), {}); }
 
-template <class T>
-InterfacePtr<T> Session(PMIID iid = T::kDefaultIID) {
-    return InterfacePtr<T>(GetExecutionContextSession(), iid);
-}
+using hosttest::Session;
 
 inline std::string Fixture(const std::string& name) { return std::string(OUTPUT_FIXTURES) + "/" + name; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionHelpers.h"
 #include "AttributeBossList.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
@@ -37,18 +38,9 @@ namespace texttest {
 
 inline host::HostOptions NoPlugIns() { return hosttest::Only(hosttest::PlugInFolder(), {}); }
 
-template <class T>
-InterfacePtr<T> Session(PMIID iid = T::kDefaultIID) {
-    return InterfacePtr<T>(GetExecutionContextSession(), iid);
-}
+using hosttest::Session;
 
-inline int32_t Process(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    if (!cmd) return -1;
-    const int32_t result = CmdUtils::ProcessCommand(cmd);
-    ClearGlobalErrorCode();
-    return result;
-}
+using hosttest::Process;
 
 inline UIDRef NewStory(IDataBase* db) {
     InterfacePtr<ICommand> cmd(Session<ITextUtils>()->BuildNewStoryCmd(db));

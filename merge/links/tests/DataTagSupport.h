@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionHelpers.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "GlobalErrorCode.h"
@@ -35,10 +36,7 @@
 
 namespace datatagtest {
 
-template <class T>
-InterfacePtr<T> Session(PMIID iid = T::kDefaultIID) {
-    return InterfacePtr<T>(GetExecutionContextSession(), iid);
-}
+using hosttest::Session;
 
 inline host::HostOptions Options() {
     host::HostOptions options = mergetest::LinkedCorvane();
@@ -46,13 +44,7 @@ inline host::HostOptions Options() {
     return options;
 }
 
-inline int32_t Process(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    if (!cmd) return -1;
-    const int32_t result = CmdUtils::ProcessCommand(cmd);
-    ClearGlobalErrorCode();
-    return result;
-}
+using hosttest::Process;
 
 inline UIDRef NewStory(IDataBase* db) {
     InterfacePtr<ICommand> cmd(Session<ITextUtils>()->BuildNewStoryCmd(db));
