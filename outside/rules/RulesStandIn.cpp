@@ -54,9 +54,9 @@ bool ListRuleName(const ModuleRequest& request) {
     return true;
 }
 
-bool Handle(const SelectorSpec& spec, const ModuleRequest& request) {
-    if (spec.selector == 2003 || spec.selector == 2004) StoreRuleName(request);
-    return spec.selector == 2017 && ListRuleName(request);
+bool Handle(const SelectorSpec& selector, const ModuleRequest& request) {
+    if (selector.selector == 2003 || selector.selector == 2004) StoreRuleName(request);
+    return selector.selector == 2017 && ListRuleName(request);
 }
 
 }  // namespace
