@@ -1,6 +1,12 @@
 // Stand-in for the outside rules module ("ZVQw"): present, with no rules of
 // its own. Requests travel in the 208-byte rules record; tests script the
-// answers that rules would give.
+// answers that rules would give. The names of the rules it is asked to
+// store (2003, 2004) it keeps for the session and lists by number (2017),
+// so that a search over several names can be followed.
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "StandIn.h"
 #include "bus/ModuleCodes.h"
 
@@ -12,6 +18,46 @@ constexpr uint32_t kRequest = 208;
 constexpr uint32_t kRuleInfo = 588;
 constexpr uint32_t kRuleContext = 1608;
 constexpr uint32_t kFlag = 1;
+constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
+
+std::vector<std::string>& StoredRuleNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+void ForgetRules() { StoredRuleNames().clear(); }
+
+// Keeps the stored rule's name; the selector's own answer follows.
+void StoreRuleName(const ModuleRequest& request) {
+    const uint8_t* info = nullptr;
+    if (!request.Get(128, &info) || !info || info[kRuleNameOffset] == 0) return;
+    const std::string name(reinterpret_cast<const char*>(info + kRuleNameOffset + 1), info[kRuleNameOffset]);
+    for (const std::string& known : StoredRuleNames())
+        if (known == name) return;
+    StoredRuleNames().push_back(name);
+}
+
+// Rule number n (from 0) into the 256-byte buffer; past the last, an empty
+// name. Without stored rules the selector's default answers.
+bool ListRuleName(const ModuleRequest& request) {
+    if (StoredRuleNames().empty()) return false;
+    int32_t index = -1;
+    uint8_t* buffer = nullptr;
+    if (!request.Get(36, &index) || !request.Get(64, &buffer) || !buffer) return false;
+    buffer[0] = 0;
+    if (index >= 0 && static_cast<std::size_t>(index) < StoredRuleNames().size()) {
+        const std::string& name = StoredRuleNames()[static_cast<std::size_t>(index)];
+        buffer[0] = static_cast<uint8_t>(name.size() < 255 ? name.size() : 255);
+        std::memcpy(buffer + 1, name.data(), buffer[0]);
+    }
+    request.SetResult(0);
+    return true;
+}
+
+bool Handle(const SelectorSpec& selector, const ModuleRequest& request) {
+    if (selector.selector == 2003 || selector.selector == 2004) StoreRuleName(request);
+    return selector.selector == 2017 && ListRuleName(request);
+}
 
 }  // namespace
 
@@ -47,6 +93,8 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(2036).Record(kRequest),
         },
         std::nullopt,
+        &Handle,
+        &ForgetRules,
     };
     return definition;
 }

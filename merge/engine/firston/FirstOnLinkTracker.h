@@ -76,9 +76,10 @@ private:
     std::vector<FirstOnTable> spreadTables;
 };
 
-// The document walk that fills a table: every frame link on the page (or
-// spread) whose extraction record's key type is neither 1 nor 2, with the
-// item's pasteboard bounds (spread bounds for a spread table); an item
-// counts for the page of its outermost anchor. False without a current
-// record definition.
+// The document walk that fills a table: every link on the page (or
+// spread), on page items and in their text, whose extraction record's key
+// type is neither 1 nor 2, with its bounds in spread coordinates; an item
+// or a link counts for the page of its outermost anchor (groups, table
+// cells and anchored frames alike). False without a current record
+// definition.
 bool FillFirstOnTable(const UIDRef& document, FirstOnTable& table);

@@ -1,86 +1,113 @@
-// The document walk behind FirstOnLinkTracker's tables: the frame links on
-// one page (or spread) offered to the table's slots.
+// The document walk behind FirstOnLinkTracker's tables: the links on one
+// page (or spread), on page items and in their text, offered to the
+// table's slots.
+//
+// The walk goes item by item rather than story by story: a story threaded
+// over several pages must count each link for the page of the frame that
+// shows it, so each text frame offers only the text it shows (its cells'
+// text included) and then the items anchored in that text.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IOwnedItemStrand.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "docops/items/FramesAndStories.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "engine/firston/FirstOnLinkTracker.h"
-#include "engine/state/PlacedPictureCache.h"
-#include "engine/walk/VNCVFrameCallback.h"
-#include "memory/Handles.h"
-#include "records/definitions/DocumentRecordDefinition.h"
-#include "records/definitions/RecordDefinition.h"
-#include "records/definitions/RecordDefinitionSet.h"
+#include "engine/firston/VNCVCalcFirstOnFrameLinksCallback.h"
+#include "engine/firston/VNCVCalcFirstOnTextLinksCallback.h"
+#include "links/datatags/IVNCVDataTagManager.h"
 
 namespace {
 
-constexpr int16_t kKeyLinkOnPage = 1;
-constexpr int16_t kKeyLinkOnSpread = 2;
-
-// Offers every frame link it is run over whose extraction record is not a
-// first-on one itself (so first-on links never chain).
-class VNCVCalcFirstOnFrameLinksCallback : public VNCVFrameCallback {
-public:
-    explicit VNCVCalcFirstOnFrameLinksCallback(FirstOnTable* table) : table(table) {
-        const uint8_t* name = GetActiveRecordDefinitionName();
-        if (!name || FindRecordDefinition(name, &definition, 0) != 0 || !definition) definition = nullptr;
-        link.auxKey = NewHandle(0);
-        status = definition && link.auxKey ? 0 : 1;
-    }
-    ~VNCVCalcFirstOnFrameLinksCallback() override {
-        if (link.auxKey) DisposeHandle(link.auxKey);
-    }
-
-    int16_t ParseFrameLink(void* linkBytes) override {
-        extraction = nullptr;
-        if (!linkBytes || status != 0) return 0;
-        MemHandle keys = link.auxKey;
-        link = dbLinkRec{};
-        link.auxKey = keys;
-        if (DecodeVarLinkRecAndFree(linkBytes, false, &link, 0) != 0) return 0;
-        FindExtractionRecordByName(definition, link.extractionRecord, &extraction, 0);
-        if (!extraction) return 0;
-        const int16_t keyType = extraction->magicKey[0];
-        return keyType != kKeyLinkOnPage && keyType != kKeyLinkOnSpread ? 1 : 0;
-    }
-    int16_t ProcessFrameLink() override {
-        OfferFirstOnCandidate(*table, link.extractionRecord, GetItemSpreadBounds(item), link);
-        return 0;
-    }
-
-private:
-    FirstOnTable* table;
-    RecordDefinition* definition = nullptr;
-    ExtractionRecord* extraction = nullptr;
-    dbLinkRec link{};
+struct FirstOnWalk {
+    VNCVCalcFirstOnFrameLinksCallback& frames;
+    VNCVCalcFirstOnTextLinksCallback& texts;
+    IPageItemTypeUtils* types;
+    ITextUtils* textUtils;
+    IVNCVDataTagManager* tags;
+    UID page;  // invalid: every item counts (a spread table)
 };
 
-bool WalkItemForFirstOn(VNCVCalcFirstOnFrameLinksCallback& callback, const UIDRef& item, UID page) {
-    if (page.IsValid()) {
+bool WalkItemForFirstOn(const FirstOnWalk& walk, const UIDRef& item);
+
+// The links of [start, start + length): a link that begins before the
+// range was met with the text before it, so the range starts after it.
+bool WalkTextRangeForFirstOn(const FirstOnWalk& walk, ITextModel* story, int32_t start, int32_t length,
+                             const UIDRef& frame) {
+    PMString keys[4];
+    int32_t at = start, none = 0, tagStart = -1, tagLength = -1;
+    walk.tags->GetDataTagAt(story, keys, &at, &none, nullptr, &tagStart, &tagLength);
+    const int32_t end = start + length;
+    if (tagStart >= 0 && tagStart < start) start = std::min(end, tagStart + tagLength);
+    if (start >= end) return true;
+    int32_t rangeLength = end - start;
+    return walk.texts.ProcessStory(story, &start, &rangeLength, frame, nullptr) == 0;
+}
+
+// The items anchored in [start, end), each walked as a page item of its
+// own. Tables anchor there too; their cells' text is among the frame's
+// ranges already.
+bool WalkOwnedItemsForFirstOn(const FirstOnWalk& walk, IDataBase* db, ITextModel* story, int32_t start, int32_t end) {
+    InterfacePtr<IOwnedItemStrand> strand(
+        static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (!strand) return true;
+    std::vector<IOwnedItemStrand::OwnedItem> owned;
+    strand->GetOwnedItems(start, end, &owned);
+    for (const IOwnedItemStrand::OwnedItem& entry : owned) {
+        const UIDRef holder(db, entry.item);
+        if (!walk.types->IsInlineItem(holder)) continue;
+        // The anchored object holds the item as its only child.
+        InterfacePtr<IHierarchy> anchor(InstantiateAs<IHierarchy>(holder));
+        if (!anchor || anchor->GetChildCount() == 0) continue;
+        if (!WalkItemForFirstOn(walk, UIDRef(db, anchor->GetChildUID(0)))) return false;
+    }
+    return true;
+}
+
+// The text a text frame shows, range by range (main text, then the cells of
+// its tables), each followed by the items anchored in it.
+bool WalkFrameTextForFirstOn(const FirstOnWalk& walk, const UIDRef& frame) {
+    const UIDRef storyRef = GetItemParentRef(frame, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    if (!story) return true;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    walk.textUtils->GetFrameTextRanges(frame, &ranges);
+    for (const auto& [start, length] : ranges) {
+        if (!WalkTextRangeForFirstOn(walk, story.get(), start, length, frame)) return false;
+        if (!WalkOwnedItemsForFirstOn(walk, storyRef.GetDataBase(), story.get(), start, start + length)) return false;
+    }
+    return true;
+}
+
+bool WalkItemForFirstOn(const FirstOnWalk& walk, const UIDRef& item) {
+    if (walk.page.IsValid()) {
         UID owner = kInvalidUID;
         UIDRef outer = item;
         GetItemPageRef(&owner, &outer);  // anchored items count for their anchor's page
-        if (owner != page) return true;
+        if (owner != walk.page) return true;
     }
-    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    if (types && types->IsGroup(item)) {
+    if (walk.types->IsGroup(item)) {
         InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
         if (!hierarchy) return true;
         for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
-            if (!WalkItemForFirstOn(callback, UIDRef(item.GetDataBase(), hierarchy->GetChildUID(i)), page))
-                return false;
+            if (!WalkItemForFirstOn(walk, UIDRef(item.GetDataBase(), hierarchy->GetChildUID(i)))) return false;
         return true;
     }
     UIDRef visited = item;
-    int16_t stop = 0;
-    return callback.ProcessFrame(visited, &stop) == 0;
+    if (walk.frames.ProcessFrame(visited, nullptr) != 0) return false;
+    // The host sets no text on paths, so a frame's own text is all there is.
+    return !walk.types->IsTextFrame(item) || WalkFrameTextForFirstOn(walk, item);
 }
 
 }  // namespace
@@ -88,10 +115,14 @@ bool WalkItemForFirstOn(VNCVCalcFirstOnFrameLinksCallback& callback, const UIDRe
 bool FillFirstOnTable(const UIDRef& documentRef, FirstOnTable& table) {
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(documentRef));
     if (!document) return false;
-    VNCVCalcFirstOnFrameLinksCallback callback(&table);
-    if (callback.GetStatus() != 0) return false;
+    VNCVCalcFirstOnFrameLinksCallback frames(&table);
+    VNCVCalcFirstOnTextLinksCallback texts(&table);
+    if (frames.GetStatus() != 0 || texts.GetStatus() != 0) return false;
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    InterfacePtr<ITextUtils> textUtils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    InterfacePtr<IVNCVDataTagManager> tags(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
     InterfacePtr<ISpreadList> spreads(document.get(), IID_ISPREADLIST);
-    if (!spreads) return false;
+    if (!types || !textUtils || !tags || !spreads) return false;
 
     int32_t spreadIndex = table.index;
     std::vector<int32_t> pagesInSpread;
@@ -107,14 +138,15 @@ bool FillFirstOnTable(const UIDRef& documentRef, FirstOnTable& table) {
 
     std::vector<UID> seen;
     for (int32_t p : pagesInSpread) {
-        const UID page = table.kind == 2 ? spread->GetNthPageUID(p) : kInvalidUID;
+        const FirstOnWalk walk{frames, texts, types.get(), textUtils.get(), tags.get(),
+                               table.kind == 2 ? spread->GetNthPageUID(p) : kInvalidUID};
         UIDList items(documentRef.GetDataBase());
         spread->GetItemsOnPage(p, &items, false);
         for (int32_t i = 0; i < items.Length(); ++i) {
             const UID uid = items[i];
             if (std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;  // an item on two pages
             seen.push_back(uid);
-            if (!WalkItemForFirstOn(callback, UIDRef(documentRef.GetDataBase(), uid), page)) return false;
+            if (!WalkItemForFirstOn(walk, UIDRef(documentRef.GetDataBase(), uid))) return false;
         }
     }
     return true;

@@ -22,6 +22,7 @@
 #include "bus/ModuleCodes.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/BusJobFlags.h"
+#include "engine/RulesModuleCalls.h"
 #include "engine/rules/PageRules.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/JobLog.h"
@@ -298,6 +299,26 @@ TEST_F(PageRules, RuleNamesIgnoreCaseAndTheSearchStopsAtAnEmptyName) {
     SetAnswer(2017, empty);
     EXPECT_EQ(FindRuleByName(PStr("Total").data()), 0);
     EXPECT_EQ(CallsOf(2017).size(), 1u);
+}
+
+// A module with several rules: the search asks rule 0, 1, ... and finds a
+// later name, in any case; a name it lacks ends at the empty name after the
+// last rule.
+TEST_F(PageRules, FindRuleByNameFindsALaterRuleAndStopsAfterTheLast) {
+    for (const char* name : {"Cover", "Total", "Back"}) {
+        uint8_t info[588] = {};
+        const auto text = PStr(name);
+        std::memcpy(info + 5, text.data(), text.size());
+        ASSERT_EQ(CallRulesModule2004(nullptr, 0, info), 0);
+    }
+    EXPECT_EQ(FindRuleByName(PStr("total").data()), 1);
+    std::vector<int32_t> asked;
+    for (const auto& call : CallsOf(2017)) asked.push_back(call.RecordField<int32_t>(36));
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
+
+    rules_->ClearCalls();
+    EXPECT_EQ(FindRuleByName(PStr("Missing").data()), 0);
+    EXPECT_EQ(CallsOf(2017).size(), 4u);  // three names, then the empty one
 }
 
 // Without the rules module every call keeps -1018: no module, no rules,
