@@ -25,6 +25,7 @@
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
 #include "PDFExportPrefsCmd.h"
+#include "PDFExportDialog.h"
 #include "PDFExportPresets.h"
 #include "PageRenderer.h"
 #include "PdfItemListExport.h"
@@ -32,6 +33,7 @@
 #include "IProgressService.h"
 #include "RangeProgressBar.h"
 #include "SessionExportSettings.h"
+#include "UIDriver.h"
 #include "UIRecord.h"
 #include "WideString.h"
 
@@ -802,6 +804,67 @@ TEST_F(PdfExport, PresetsByNameAndTheLastUsedName) {
         presets.Apply(&settings, PMString(c.name, PMString::kNoTranslate));
         EXPECT_EQ(double(settings.bleedTop), c.bleedTop) << c.name << " / " << c.lastUsed;
         EXPECT_EQ(settings.document, doc);
+    }
+}
+
+TEST_F(PdfExport, TheExportDialogTakesAScriptsAnswersAndOtherwiseKeepsTheCurrentSettings) {
+    ASSERT_TRUE(DB());
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    ASSERT_TRUE(driver);
+    driver->SetReportStream(nullptr);
+    PDFExportPresets& presets = SessionPDFExportPresets();
+    PDFExportSettings press;
+    press.bleedTop = 9;
+    press.compress = false;
+    presets.Add(PMString("Press", PMString::kNoTranslate), press);
+    presets.SetLastUsedName(PMString("[Default]", PMString::kNoTranslate));
+    const PDFExportSettings start = PDFExportSettings().BoundTo(doc);
+
+    struct Case {
+        const char* name;
+        const char* actions;  // the dialog step's actions; null: no step at all
+        bool confirmed;
+        double bleedTop;
+        bool compress, cropMarks;
+        int32_t compatibility;
+        const char* lastUsed;
+        int32_t unexpected;
+    } cases[] = {
+        {"edited and confirmed",
+         R"([{"check": "0x7F4322", "state": 2}, {"set": "0x7F4323", "state": 2}, {"set": "0x7F4329", "value": 12},
+             {"set": "0x7F4321", "value": 13}, {"press": "kOKButtonWidgetID"}])",
+         true, 12, true, true, 13, "[Default] (modified)", 0},
+        {"a preset chosen", R"([{"selectText": "Press", "set": "0x7F4320"}, {"check": "0x7F4329", "value": 9},
+             {"press": "kOKButtonWidgetID"}])", true, 9, false, false, 0, "Press", 0},
+        {"the document's bleed disables the bleeds",
+         R"([{"set": "0x7F4328", "state": 2}, {"check": "0x7F432C", "enabled": false}, {"press": "kOKButtonWidgetID"}])",
+         true, 0, true, false, 0, "[Default] (modified)", 0},
+        {"cancelled", R"([{"set": "0x7F4329", "value": 30}, {"press": "kCancelButtonWidgetID"}])", false, 0, true, false,
+         0, "[Default]", 0},
+        {"no answer in the script", nullptr, false, 0, true, false, 0, "[Default]", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presets.SetLastUsedName(PMString("[Default]", PMString::kNoTranslate));
+        driver->ClearEvents();
+        driver->ClearScript();
+        if (c.actions) {
+            std::string error;
+            ASSERT_TRUE(driver->LoadScript(std::string(R"([{"dialog": 4300, "plugin": "0x7F0000", "do": )") +
+                                               c.actions + "}]",
+                                           &error))
+                << error;
+        }
+        PDFExportSettings settings = start;
+        EXPECT_EQ(RunPDFExportDialog(&settings), c.confirmed);
+        EXPECT_EQ(double(settings.bleedTop), c.bleedTop);
+        EXPECT_EQ(settings.compress, c.compress);
+        EXPECT_EQ(settings.cropMarks, c.cropMarks);
+        EXPECT_EQ(settings.compatibility, c.compatibility);
+        EXPECT_EQ(settings.document, doc);
+        EXPECT_EQ(presets.LastUsedName().GetUTF8String(), c.lastUsed);
+        EXPECT_EQ(driver->UnexpectedCount(), c.unexpected);
+        EXPECT_EQ(driver->RemainingSteps(), 0u);
     }
 }
 
