@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "HostConstants.h"
+#include "IDs.h"
 
 inline constexpr int32_t kPDFExportCmdID = 9477;       // the PDF export command
 inline constexpr int32_t kPDFExportPrefsCmdID = 9479;  // the PDF export preference command
@@ -42,3 +43,17 @@ inline constexpr int32_t kEndShapeEvent = 10520;
 inline constexpr int32_t kDrawEvent = 10524;       // before the draw-shape answer is known
 // Set in the event flags whenever the host draws for print or export output.
 inline constexpr int32_t kDrawForOutputFlag = 0x200;
+
+// The command class of the PDF export (IPDFExportCmdData.h, IPDFPageOutput.h)
+// and the job's preparation object (IPDFPreparation.h).
+inline constexpr ClassID kPDFExportCmdBoss{kPDFExportCmdID};
+inline constexpr ClassID kPDFPreparationBoss{0x7F430C};
+inline constexpr PMIID IID_IPDFEXPORTPREFS{0x7F4303};      // on the session
+inline constexpr PMIID IID_IPDFEXPORTCMDDATA{0x7F4306};
+inline constexpr PMIID IID_IPDFPAGEOUTPUT{0x7F4308};
+inline constexpr PMIID IID_IPDFPREPARATION{0x7F430A};
+inline constexpr ImplementationID kPDFExportPrefsImpl{0x7F4304};
+inline constexpr ImplementationID kPDFExportCmdImpl{0x7F4305};
+inline constexpr ImplementationID kPDFExportCmdDataImpl{0x7F4307};
+inline constexpr ImplementationID kPDFPageOutputImpl{0x7F4309};
+inline constexpr ImplementationID kPDFPreparationImpl{0x7F430B};

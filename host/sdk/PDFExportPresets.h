@@ -27,6 +27,8 @@ public:
     void Add(const PMString& name, const PDFExportSettings& settings);
     const PDFExportSettings& Find(const PMString& name) const;
     int32_t Count() const { return static_cast<int32_t>(presets_.size()); }
+    // The name of preset `index` (0 .. Count() - 1), in the order they were added.
+    const PMString& NameAt(int32_t index) const { return presets_.at(std::size_t(index)).first; }
     void SetLastUsedName(const PMString& name) { lastUsed_ = name; }
     const PMString& LastUsedName() const { return lastUsed_; }
     void Apply(PDFExportSettings* settings, const PMString& name) const;

@@ -1,8 +1,8 @@
 // PDFExportSettings: the settings a PDF export renders with, as one value.
 //
-// The session keeps the current settings (SessionPDFExportSettings); an
-// export takes a copy bound to its document (BoundTo), so later changes of
-// the session's settings do not reach an export under way.
+// The session keeps the current settings (IPDFExportPrefs.h); an export
+// takes a copy bound to its document (BoundTo), so later changes of the
+// session's settings do not reach an export under way.
 //
 // - Bleeds are points, outward from the page on each side. With
 //   `useDocumentBleed` the document's own bleed counts instead; documents
@@ -75,9 +75,3 @@ struct PDFExportSettings {
     // The boxes of a page of `width` by `height` points.
     HOST_API Boxes PageBoxes(PMReal width, PMReal height) const;
 };
-
-// The session's current PDF export settings (for the running session; a new
-// session starts from the defaults).
-// Temporary seam: [host PDF export] moves these onto the session boss as an
-// interface of its own.
-HOST_API PDFExportSettings& SessionPDFExportSettings();

@@ -10,8 +10,10 @@
 //   that page's list.
 // - List B: per form ID, where its content is kept: the number of the
 //   job's export (from 1) that last wrote it. An export that meets an ID
-//   it has not written itself writes the group under that ID once into its
-//   own file, so every file holds the forms it places.
+//   it has not written itself writes the form under that ID once into its
+//   own file, so every file holds the forms it places: from the drawing the
+//   job's preparation object kept (IPDFPreparation.h), or, without one,
+//   from the group as it is drawn now.
 // - NoteExportEnd takes the three values a provider passes at the end of
 //   an export and keeps them; they change nothing.
 #pragma once

@@ -1,12 +1,20 @@
 #include "FormXObjectHook.h"
 
 #include "PDFExportIDs.h"
+#include "PdfPort.h"
 
 namespace host::pdf {
 
 FormXObjectHook::FormXObjectHook(PdfWriter& writer, IPDFFormXObjectProvider* provider,
-                                 PDFFormXObjectRegistry* registry, DrawEventHook* inner, int32_t exportNumber)
-    : writer_(writer), provider_(provider), registry_(registry), inner_(inner), exportNumber_(exportNumber) {}
+                                 PDFFormXObjectRegistry* registry, DrawEventHook* inner, int32_t exportNumber,
+                                 PdfPreparation* preparation, RecordingPort* recorder)
+    : writer_(writer),
+      provider_(provider),
+      registry_(registry),
+      inner_(inner),
+      exportNumber_(exportNumber),
+      preparation_(preparation),
+      recorder_(preparation ? recorder : nullptr) {}
 
 void FormXObjectHook::BeginPage(int32_t documentPage, const PMRect& box) {
     page_ = documentPage;
@@ -20,6 +28,17 @@ void FormXObjectHook::BeginPage(int32_t documentPage, const PMRect& box) {
 void FormXObjectHook::Open() {
     if (open_) return;
     open_ = writer_.BeginForm(box_);
+    if (open_ && recorder_) {
+        pending_ = std::make_shared<RecordedDrawing>(box_);
+        recorder_->Record(pending_.get());
+    }
+}
+
+int32_t FormXObjectHook::WriteKept(const RecordedDrawing& drawing) {
+    if (!writer_.BeginForm(drawing.Box())) return 0;
+    PdfPort port(writer_);
+    drawing.Play(port);
+    return writer_.EndForm();
 }
 
 void FormXObjectHook::Place(int32_t form) {
@@ -31,6 +50,8 @@ void FormXObjectHook::Close(int32_t id) {
     if (!open_) return;
     open_ = false;
     ++closed_;
+    if (recorder_) recorder_->Record(nullptr);
+    std::shared_ptr<RecordedDrawing> drawing = std::move(pending_);
     const auto found = written_.find(id);
     if (id > 0 && found != written_.end()) {
         // Written once per file: a second close under one ID places the first.
@@ -38,11 +59,23 @@ void FormXObjectHook::Close(int32_t id) {
         Place(found->second);
         return;
     }
+    if (const RecordedDrawing* kept = id > 0 && preparation_ ? preparation_->Find(id) : nullptr) {
+        // An earlier export of the job wrote this form: its kept drawing is
+        // written into this file, whatever the document shows now.
+        writer_.DropForm();
+        const int32_t form = WriteKept(*kept);
+        if (form <= 0) return;
+        written_.emplace(id, form);
+        if (registry_) registry_->SetListBEntry(id, {exportNumber_});
+        Place(form);
+        return;
+    }
     const int32_t form = writer_.EndForm();
     if (form <= 0) return;
     if (id > 0) {
         written_.emplace(id, form);
         if (registry_) registry_->SetListBEntry(id, {exportNumber_});
+        if (preparation_ && drawing) preparation_->Keep(id, std::move(drawing));
     }
     Place(form);
 }

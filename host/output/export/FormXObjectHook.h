@@ -4,15 +4,23 @@
 // the form under its ID (once per file) and places it on the page, or, for
 // a reuse, drops the pending form and places the form of the k-th ID of the
 // page's list. The four draw-event points go on to `inner`.
+//
+// With the job's preparation object and the page's recording port, the
+// drawing of each form written is kept in the preparation object; a form ID
+// this file has not written but an earlier export of the job has is written
+// from that kept drawing, not from the group drawn now.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "DrawEventHook.h"
+#include "FormRecording.h"
 #include "IPDFFormXObjectProvider.h"
 #include "PDFFormXObjectRegistry.h"
 #include "PMRect.h"
+#include "PdfPreparation.h"
 #include "PdfWriter.h"
 
 namespace host::pdf {
@@ -20,7 +28,8 @@ namespace host::pdf {
 class FormXObjectHook : public DrawEventHook {
 public:
     FormXObjectHook(PdfWriter& writer, IPDFFormXObjectProvider* provider, PDFFormXObjectRegistry* registry,
-                    DrawEventHook* inner, int32_t exportNumber);
+                    DrawEventHook* inner, int32_t exportNumber, PdfPreparation* preparation = nullptr,
+                    RecordingPort* recorder = nullptr);
 
     // Before the page is rendered: `box` is the page's extent in its own
     // space (y down), the box of the forms of its groups.
@@ -39,12 +48,16 @@ private:
     void Close(int32_t id);
     void Reuse();
     void Place(int32_t form);
+    int32_t WriteKept(const RecordedDrawing& drawing);
 
     PdfWriter& writer_;
     IPDFFormXObjectProvider* provider_;
     PDFFormXObjectRegistry* registry_;
     DrawEventHook* inner_;
     int32_t exportNumber_;
+    PdfPreparation* preparation_;
+    RecordingPort* recorder_;
+    std::shared_ptr<RecordedDrawing> pending_;  // the open group's drawing, while kept
     std::map<int32_t, int32_t> written_;  // form ID -> the writer's form in this file
     int32_t page_ = -1;
     PMRect box_;

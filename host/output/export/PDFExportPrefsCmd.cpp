@@ -1,9 +1,9 @@
 #include "PDFExportPrefsCmd.h"
 
-#include "PDFExportSettings.h"
+#include "SessionExportSettings.h"
 
 PDFExportPrefValues GetPDFExportPrefs() {
-    const PDFExportSettings& s = SessionPDFExportSettings();
+    const PDFExportSettings s = host::pdf::CurrentPDFExportSettings();
     PDFExportPrefValues v;
     v.rangeMode = s.rangeMode;
     v.bleedTop = s.bleedTop;
@@ -25,7 +25,7 @@ ErrorCode ProcessPDFExportPrefsCmd(const PDFExportPrefValues& v) {
         SetGlobalErrorCode(kFailure);
         return kFailure;
     }
-    PDFExportSettings& s = SessionPDFExportSettings();
+    PDFExportSettings s = host::pdf::CurrentPDFExportSettings();
     s.rangeMode = v.rangeMode;
     s.bleedTop = v.bleedTop;
     s.bleedBottom = v.bleedBottom;
@@ -36,5 +36,6 @@ ErrorCode ProcessPDFExportPrefsCmd(const PDFExportPrefValues& v) {
     s.omitEPS = v.omitEPS == 1;
     s.omitTIFF = v.omitTIFF == 1;
     s.imageMode = v.imageMode;
+    host::pdf::SetCurrentPDFExportSettings(s);
     return kSuccess;
 }

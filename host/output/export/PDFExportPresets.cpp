@@ -1,6 +1,7 @@
 #include "PDFExportPresets.h"
 
 #include "HostSession.h"
+#include "SessionExportSettings.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void PDFExportPresets::Apply(PDFExportSettings* settings, const PMString& name) 
         const bool isModified = !modified.empty() && text.size() >= modified.size() &&
                                 text.compare(text.size() - modified.size(), modified.size(), modified) == 0;
         if (isModified || text == Translated("GenStlEdtCustomName").GetUTF8String()) {
-            *settings = SessionPDFExportSettings().BoundTo(document);
+            *settings = host::pdf::CurrentPDFExportSettings().BoundTo(document);
             return;
         }
     }

@@ -90,9 +90,12 @@ int32_t PdfExportCommand::Run() {
     DispatchingDrawHook hook(SessionDrawEventDispatcher(), UIDRef(), true);
     const bool forms = formProvider_ && formProvider_->IsProviderActive();
     std::unique_ptr<FormXObjectHook> formHook;
+    RecordingPort recorder;
+    RecordingPort* recording = forms && preparation_ ? &recorder : nullptr;
     if (forms) {
         formHook = std::make_unique<FormXObjectHook>(*writer, formProvider_, registry_, &hook,
-                                                     registry_ ? registry_->BeginExport() : 1);
+                                                     registry_ ? registry_->BeginExport() : 1, preparation_,
+                                                     recording);
         formProvider_->BeginFormXObjectExport(registry_);
     }
 
@@ -126,7 +129,7 @@ int32_t PdfExportCommand::Run() {
             render.omitEPS = settings_.omitEPS;
             render.omitPictures = settings_.omitTIFF;
             if (!ExportPage(*writer, db, page, settings_, &warnings_,
-                            formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook, render)) {
+                            formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook, render, recording)) {
                 failed = true;
                 break;
             }

@@ -12,7 +12,9 @@
 //   cancel;
 // - the pages pass the session's draw-event dispatcher with the output flag;
 // - with an active form-XObject provider, its groups are written as form
-//   XObjects (FormXObjectHook.h), once per ID and file;
+//   XObjects (FormXObjectHook.h), once per ID and file; with the job's
+//   preparation object, a form an earlier export of the job wrote is written
+//   from the drawing kept there;
 // - a Cancel pressed on its progress bar ("Exporting PDF", 0..10 x pages)
 //   stops the export after the current page and sets WasCancelled; the
 //   pages written so far are kept in the file;
@@ -32,6 +34,7 @@
 #include "PDFExportSettings.h"
 #include "PMString.h"
 #include "PdfDocumentParts.h"
+#include "PdfPreparation.h"
 
 namespace host::pdf {
 
@@ -50,6 +53,9 @@ public:
         formProvider_ = provider;
         registry_ = registry;
     }
+    // The job's preparation object (not owned): the forms' drawings are kept
+    // in it, and forms it keeps are written from it.
+    void SetPreparation(PdfPreparation* preparation) { preparation_ = preparation; }
 
     // Answers the global error code (0 on success, also when cancelled).
     int32_t Run();
@@ -76,6 +82,7 @@ private:
     std::vector<IPDFExportSetupProvider*> added_;
     IPDFFormXObjectProvider* formProvider_ = nullptr;
     PDFFormXObjectRegistry* registry_ = nullptr;
+    PdfPreparation* preparation_ = nullptr;
     PdfDocumentParts parts_;
     bool cancelled_ = false;
     int32_t written_ = 0;

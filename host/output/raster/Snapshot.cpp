@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include "CairoPort.h"
+#include "DrawEventDispatcher.h"
 #include "LayoutModel.h"
 #include "PageRenderer.h"
 
@@ -47,7 +48,10 @@ bool RenderSnapshot(IDataBase* db, UID spread, const PMRect& area, double ppi, R
         CairoPort port(cr);
         RenderOptions options;
         options.printing = false;
-        PageRenderer renderer(db, &port, nullptr, options);
+        // A preview: the draw events go out without the output flag, and no
+        // page is being printed.
+        DispatchingDrawHook hook(SessionDrawEventDispatcher(), UIDRef(), false);
+        PageRenderer renderer(db, &port, &hook, options);
         // The spread as it shows: its pages' master items, then its own.
         renderer.RenderSpread(spread);
     }

@@ -5,7 +5,9 @@
 // The area is in spread coordinates; at `ppi` (72: one pixel per point) the
 // raster is ceil(width * ppi / 72) by ceil(height * ppi / 72) pixels on
 // white. What the snapshot honours of the host's snapshot options: the
-// bounds, the resolution, no alpha, no grey (always RGB).
+// bounds, the resolution, no alpha, no grey (always RGB). The session's
+// draw-event handlers get the four events of each item, without the output
+// flag (a snapshot is a preview), and may keep items or their data out.
 #pragma once
 
 #include <cstdint>

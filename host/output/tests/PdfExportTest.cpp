@@ -16,18 +16,24 @@
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
 #include "IPDFDocumentParts.h"
+#include "IPDFExportCmdData.h"
+#include "IPDFPageOutput.h"
+#include "IPDFPreparation.h"
 #include "IPDFFormXObjectProvider.h"
 #include "PDFFormXObjectRegistry.h"
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
 #include "PDFExportPrefsCmd.h"
+#include "PDFExportDialog.h"
 #include "PDFExportPresets.h"
 #include "PageRenderer.h"
 #include "PdfItemListExport.h"
 #include "PdfExportCommand.h"
 #include "IProgressService.h"
 #include "RangeProgressBar.h"
+#include "SessionExportSettings.h"
+#include "UIDriver.h"
 #include "UIRecord.h"
 #include "WideString.h"
 
@@ -90,7 +96,7 @@ protected:
     IDataBase* DB() { return doc.GetDataBase(); }
 
     PDFExportSettings Uncompressed() {
-        PDFExportSettings settings = SessionPDFExportSettings();
+        PDFExportSettings settings = host::pdf::CurrentPDFExportSettings();
         settings.compress = false;
         return settings;
     }
@@ -613,6 +619,124 @@ TEST_F(PdfExport, ALaterExportOfTheJobWritesAReusedFormIntoItsOwnFile) {
     EXPECT_EQ(registry.ListB().at(1), std::vector<int32_t>{2});
 }
 
+// The export as the command class a plug-in creates: the inputs on its data
+// interface, the job's preparation object on its page output.
+struct ExportRun {
+    InterfacePtr<ICommand> cmd{CmdUtils::CreateCommand(kPDFExportCmdBoss)};
+    InterfacePtr<IPDFExportCmdData> data{cmd, IID_IPDFEXPORTCMDDATA};
+    InterfacePtr<IPDFPageOutput> output{cmd, IID_IPDFPAGEOUTPUT};
+
+    ExportRun(const UIDRef& doc, const PDFExportSettings& settings, const std::string& path,
+              const std::vector<int32_t>& pages) {
+        if (!data) return;
+        data->SetDocument(doc);
+        data->SetSettings(settings);
+        data->SetOutputFile(IDFile(path));
+        data->SetPageList(pages);
+    }
+    int32_t Process() {
+        const int32_t code = CmdUtils::ProcessCommand(cmd);
+        ClearGlobalErrorCode();
+        return code;
+    }
+};
+
+TEST_F(PdfExport, TheCommandClassExportsEachPageAfterItsEventWhileProvidersRunTheirOwnSequences) {
+    ASSERT_TRUE(DB());
+    const UIDRef story = Story();
+    ICommandSequence* seq = nullptr;
+    TestProvider provider;
+    provider.answer = [&](IPDFExport*, int32_t kind, int32_t index) {
+        if (seq) CmdUtils::AbortCommandSequence(seq);
+        seq = nullptr;
+        if (kind != kPDFExportPageEvent) return 1;
+        seq = CmdUtils::BeginAbortableCmdSeq();
+        InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(story));
+        const std::u16string text = u"Record" + std::u16string(1, char16_t(u'A' + index));
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(text))));
+        EXPECT_EQ(CmdUtils::ProcessCommand(replace), 0);
+        return index == 1 ? 0 : 1;  // the second entry is left out
+    };
+    const std::string path = TempPath("export-command-class.pdf");
+    ExportRun run(doc, Uncompressed(), path, {0, 0, 0, 1});
+    ASSERT_TRUE(run.cmd && run.data && run.output);
+    run.data->AddSetupProvider(&provider);
+    run.data->SetShowProgress(false);
+    ASSERT_EQ(run.Process(), 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageWords(path, 3),
+              (std::vector<std::string>{"RecordA greeting words", "RecordC greeting words", "Second page"}));
+    EXPECT_EQ(run.data->PagesWritten(), 3);
+    EXPECT_FALSE(run.data->WasCancelled());
+    EXPECT_EQ(provider.events.back(), std::make_pair(kPDFExportEndEvent, int32_t(-1)));
+
+    // A failure is the command's: the global error code, no file, a warning.
+    const std::string bad = TempPath("export-command-class-bad.pdf");
+    ExportRun failing(doc, Uncompressed(), bad, {0, 9});
+    EXPECT_NE(failing.Process(), 0);
+    EXPECT_FALSE(std::filesystem::exists(bad));
+    EXPECT_FALSE(failing.data->GetWarnings().empty());
+}
+
+TEST_F(PdfExport, ALaterExportOfTheJobWritesAReusedFormFromThePreparationObjectNotFromTheDocument) {
+    ASSERT_TRUE(DB());
+    ScriptedFormProvider provider;
+    provider.codes = {1, 2, 5};  // text and fill in one group, the picture on its own
+    PDFFormXObjectRegistry registry;
+    const UID firstPage = host::layout::DocumentPages(DB()).front();
+
+    // The first export of the job: the distinct pages, the preparation
+    // object taken from the command's set-up and kept.
+    const std::string first = TempPath("export-prepared-1.pdf");
+    ExportRun one(doc, Uncompressed(), first, {0, 0});
+    ASSERT_TRUE(one.output);
+    UIDList distinct(DB());
+    distinct.Append(firstPage);
+    one.output->SetPageUIDs(distinct);
+    InterfacePtr<IPDFPreparation> preparation(one.output->QueryPreparation());
+    ASSERT_TRUE(preparation);
+    one.data->SetFormXObjectProvider(&provider, &registry);
+    ASSERT_EQ(one.Process(), 0);
+    ASSERT_TRUE(QpdfChecks(first));
+    EXPECT_EQ(preparation->GetPages().Length(), 1);
+    EXPECT_TRUE(preparation->HasForm(1));
+    EXPECT_EQ(preparation->CountForms(), 1);
+
+    // The document changes between the exports.
+    {
+        InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(Story()));
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(u"Replaced"))));
+        ASSERT_EQ(CmdUtils::ProcessCommand(replace), 0);
+    }
+
+    // A later export of the job, given the kept object: the reused group is
+    // written into its own file from the kept drawing.
+    const std::string second = TempPath("export-prepared-2.pdf");
+    ExportRun two(doc, Uncompressed(), second, {0});
+    two.output->SetPreparation(preparation);
+    two.data->SetFormXObjectProvider(&provider, &registry);
+    ASSERT_EQ(two.Process(), 0);
+    ASSERT_TRUE(QpdfChecks(second));
+    std::set<QPDFObjGen> forms;
+    const auto placed = FormsByPage(second, &forms);
+    ASSERT_EQ(placed.size(), 1u);
+    ASSERT_EQ(placed[0].size(), 1u);
+    EXPECT_TRUE(HasText(placed[0][0]) && HasFill(placed[0][0]));
+    EXPECT_EQ(PageWords(second, 1), std::vector<std::string>{"Original greeting words"});
+    EXPECT_EQ(provider.nextID, 1) << "the second export reused the job's ID";
+    EXPECT_EQ(registry.ListB().at(1), std::vector<int32_t>{2});
+    InterfacePtr<IPDFPreparation> given(two.output->QueryPreparation());
+    EXPECT_EQ(given.get(), preparation.get()) << "the command keeps the object it was given";
+
+    // Without the preparation object the group is drawn from the document.
+    const std::string third = TempPath("export-prepared-3.pdf");
+    ExportRun three(doc, Uncompressed(), third, {0});
+    three.data->SetFormXObjectProvider(&provider, &registry);
+    ASSERT_EQ(three.Process(), 0);
+    ASSERT_TRUE(QpdfChecks(third));
+    EXPECT_EQ(PageWords(third, 1), std::vector<std::string>{"Replaced greeting words"});
+}
+
 TEST_F(PdfExport, AnItemListGivesOnePageSizedToTheItemsPlusBleedWithOnlyThoseItems) {
     ASSERT_TRUE(DB());
     const std::vector<UID> items = PageItems(0);
@@ -659,8 +783,9 @@ TEST_F(PdfExport, PresetsByNameAndTheLastUsedName) {
     PDFExportSettings press;
     press.bleedTop = 9;
     presets.Add(PMString("Press", PMString::kNoTranslate), press);
-    PDFExportSettings& current = SessionPDFExportSettings();
+    PDFExportSettings current = host::pdf::CurrentPDFExportSettings();
     current.bleedTop = 3;
+    host::pdf::SetCurrentPDFExportSettings(current);
     struct Case {
         const char* name;
         const char* lastUsed;
@@ -682,6 +807,67 @@ TEST_F(PdfExport, PresetsByNameAndTheLastUsedName) {
     }
 }
 
+TEST_F(PdfExport, TheExportDialogTakesAScriptsAnswersAndOtherwiseKeepsTheCurrentSettings) {
+    ASSERT_TRUE(DB());
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    ASSERT_TRUE(driver);
+    driver->SetReportStream(nullptr);
+    PDFExportPresets& presets = SessionPDFExportPresets();
+    PDFExportSettings press;
+    press.bleedTop = 9;
+    press.compress = false;
+    presets.Add(PMString("Press", PMString::kNoTranslate), press);
+    presets.SetLastUsedName(PMString("[Default]", PMString::kNoTranslate));
+    const PDFExportSettings start = PDFExportSettings().BoundTo(doc);
+
+    struct Case {
+        const char* name;
+        const char* actions;  // the dialog step's actions; null: no step at all
+        bool confirmed;
+        double bleedTop;
+        bool compress, cropMarks;
+        int32_t compatibility;
+        const char* lastUsed;
+        int32_t unexpected;
+    } cases[] = {
+        {"edited and confirmed",
+         R"([{"check": "0x7F4322", "state": 2}, {"set": "0x7F4323", "state": 2}, {"set": "0x7F4329", "value": 12},
+             {"set": "0x7F4321", "value": 13}, {"press": "kOKButtonWidgetID"}])",
+         true, 12, true, true, 13, "[Default] (modified)", 0},
+        {"a preset chosen", R"([{"selectText": "Press", "set": "0x7F4320"}, {"check": "0x7F4329", "value": 9},
+             {"press": "kOKButtonWidgetID"}])", true, 9, false, false, 0, "Press", 0},
+        {"the document's bleed disables the bleeds",
+         R"([{"set": "0x7F4328", "state": 2}, {"check": "0x7F432C", "enabled": false}, {"press": "kOKButtonWidgetID"}])",
+         true, 0, true, false, 0, "[Default] (modified)", 0},
+        {"cancelled", R"([{"set": "0x7F4329", "value": 30}, {"press": "kCancelButtonWidgetID"}])", false, 0, true, false,
+         0, "[Default]", 0},
+        {"no answer in the script", nullptr, false, 0, true, false, 0, "[Default]", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presets.SetLastUsedName(PMString("[Default]", PMString::kNoTranslate));
+        driver->ClearEvents();
+        driver->ClearScript();
+        if (c.actions) {
+            std::string error;
+            ASSERT_TRUE(driver->LoadScript(std::string(R"([{"dialog": 4300, "plugin": "0x7F0000", "do": )") +
+                                               c.actions + "}]",
+                                           &error))
+                << error;
+        }
+        PDFExportSettings settings = start;
+        EXPECT_EQ(RunPDFExportDialog(&settings), c.confirmed);
+        EXPECT_EQ(double(settings.bleedTop), c.bleedTop);
+        EXPECT_EQ(settings.compress, c.compress);
+        EXPECT_EQ(settings.cropMarks, c.cropMarks);
+        EXPECT_EQ(settings.compatibility, c.compatibility);
+        EXPECT_EQ(settings.document, doc);
+        EXPECT_EQ(presets.LastUsedName().GetUTF8String(), c.lastUsed);
+        EXPECT_EQ(driver->UnexpectedCount(), c.unexpected);
+        EXPECT_EQ(driver->RemainingSteps(), 0u);
+    }
+}
+
 TEST_F(PdfExport, ThePreferenceCommandsTenValuesAreSetAndRestoredByACallerThatSavesThem) {
     ASSERT_TRUE(DB());
     const PDFExportPrefValues saved = GetPDFExportPrefs();
@@ -699,7 +885,7 @@ TEST_F(PdfExport, ThePreferenceCommandsTenValuesAreSetAndRestoredByACallerThatSa
     ASSERT_EQ(ProcessPDFExportPrefsCmd(set), 0);
     EXPECT_EQ(GetPDFExportPrefs(), set);
     // The export takes them: bleeds grow the page, the picture data is left out.
-    PDFExportSettings settings = SessionPDFExportSettings();
+    PDFExportSettings settings = host::pdf::CurrentPDFExportSettings();
     settings.compress = false;
     PdfExportCommand cmd(doc, settings);
     const std::string path = TempPath("export-prefs.pdf");

@@ -5,6 +5,9 @@
 #include <clocale>
 
 #include "OutputTestSupport.h"
+#include "IPDFExportPrefs.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "PDFExportSettings.h"
 #include "PdfNumbers.h"
 #include "PdfPort.h"
@@ -231,29 +234,39 @@ TEST(PdfExportSettings, BleedsGrowTheMediaAndBleedBoxesAroundTheTrimBox) {
     }
 }
 
-TEST(PdfExportSettings, EachSessionStartsFromTheDefaults) {
+TEST(PdfExportSettings, EachSessionStartsFromTheDefaultsOnItsOwnInterface) {
     for (int i = 0; i < 3; ++i) {
         hosttest::TestHost host(NoPlugIns());
-        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 0) << "session " << i;
-        SessionPDFExportSettings().bleedTop = 5;
-        EXPECT_EQ(SessionPDFExportSettings().bleedTop, 5);
+        InterfacePtr<IPDFExportPrefs> prefs(GetExecutionContextSession(), IID_IPDFEXPORTPREFS);
+        ASSERT_TRUE(prefs) << "session " << i;
+        EXPECT_EQ(prefs->Get().bleedTop, 0) << "session " << i;
+        PDFExportSettings changed = prefs->Get();
+        changed.bleedTop = 5;
+        prefs->Set(changed);
+        EXPECT_EQ(prefs->Get().bleedTop, 5);
     }
 }
 
 TEST(PdfExportSettings, ACopyIsBoundToItsDocumentAndGivesThePreRenderSettings) {
     hosttest::TestHost host(NoPlugIns());
     hosttest::DocumentFixture doc;
-    PDFExportSettings& session = SessionPDFExportSettings();
-    EXPECT_EQ(session.bleedTop, 0);
+    InterfacePtr<IPDFExportPrefs> prefs(GetExecutionContextSession(), IID_IPDFEXPORTPREFS);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->Get().bleedTop, 0);
+    PDFExportSettings session = prefs->Get();
     session.bleedTop = 9;
     session.bleedOutside = 4.5;
     session.compatibility = 13;
-    const PDFExportSettings copy = session.BoundTo(UIDRef(doc.DB(), doc.DB()->GetRootUID()));
-    session.bleedTop = 1;  // the copy keeps its own values
+    prefs->Set(session);
+    const PDFExportSettings copy = prefs->Get().BoundTo(UIDRef(doc.DB(), doc.DB()->GetRootUID()));
+    session.bleedTop = 1;
+    prefs->Set(session);  // the copy keeps its own values
     EXPECT_EQ(copy.bleedTop, 9);
     EXPECT_EQ(copy.compatibility, 13);
     EXPECT_EQ(copy.document.GetDataBase(), doc.DB());
-    EXPECT_EQ(session.document, UIDRef::gNull);
+    prefs->Set(copy);  // the session's settings are bound to no document
+    EXPECT_EQ(prefs->Get().document, UIDRef::gNull);
+    EXPECT_EQ(prefs->Get().bleedTop, 9);
 
     int32_t distances[4];
     int16_t setting = -1;

@@ -5,6 +5,8 @@
 #include <tiffio.h>
 
 #include "CmdUtils.h"
+#include "DrawEventDispatcher.h"
+#include "PDFExportIDs.h"
 #include "IHostClipboard.h"
 #include "IPasteIntoCmdData.h"
 #include "OutputTestSupport.h"
@@ -157,6 +159,49 @@ TEST(Snapshot, ComposedTextIsDrawnFromItsGlyphRuns) {
     };
     EXPECT_GT(darkPixels(doc.Item(0).GetUID()), 100);
     EXPECT_EQ(darkPixels(doc.Item(1).GetUID()), 0);  // the empty frame: nothing
+}
+
+// A preview passes the session's draw-event handlers: they may keep an item
+// out, and they never see the output flag.
+class KeepOut : public IDrwEvtHandler {
+public:
+    UID item;
+    std::vector<std::pair<int32_t, int32_t>> seen;  // event, flags
+    int32_t HandleDrawEvent(int32_t event, const DrawEventData& data) override {
+        seen.emplace_back(event, data.flags);
+        return event == kDrawShapeEvent && data.item.GetUID() == item ? 1 : 0;
+    }
+};
+
+TEST(Snapshot, DrawHandlersGetTheItemsEventsWithoutTheOutputFlagAndMayKeepAnItemOut) {
+    hosttest::TestHost host(outputtest::NoPlugIns());
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{kDocument});
+    IDataBase* db = doc.DB();
+    const UID spread = host::layout::Spreads(db).front();
+    const UID marker = doc.Item(1).GetUID();
+    const PMRect area = SpreadBounds(db, marker);
+    auto middle = [&](std::string* error) {
+        RgbRaster raster;
+        EXPECT_TRUE(host::raster::RenderSnapshot(db, spread, area, 72, &raster, error)) << *error;
+        const std::size_t at = (std::size_t(50) * 200 + 100) * 3;
+        return std::vector<int>(raster.rgb.begin() + long(at), raster.rgb.begin() + long(at) + 3);
+    };
+    std::string error;
+    KeepOut handler;
+    handler.item = marker;
+    DrawEventDispatcher& dispatcher = SessionDrawEventDispatcher();
+    for (int32_t event : {kDrawEvent, kDrawShapeEvent, kBeginShapeEvent, kEndShapeEvent}) dispatcher.Register(&handler, event);
+    EXPECT_EQ(middle(&error), std::vector<int>({255, 255, 0})) << "the black frame kept out shows the yellow behind it";
+    ASSERT_FALSE(handler.seen.empty());
+    int32_t drawEvents = 0;
+    for (const auto& [event, flags] : handler.seen) {
+        EXPECT_EQ(flags & kDrawForOutputFlag, 0);
+        drawEvents += event == kDrawEvent;
+    }
+    EXPECT_EQ(drawEvents, 3) << "one draw event per item";
+    dispatcher.UnregisterAll(&handler);
+    const std::vector<int> black = middle(&error);
+    EXPECT_LT(black[0] + black[1] + black[2], 30) << "without the handler the frame is drawn";
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& setting
 }
 
 bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSettings& settings,
-                std::vector<std::string>* warnings, DrawEventHook* hook, const RenderOptions& options) {
+                std::vector<std::string>* warnings, DrawEventHook* hook, const RenderOptions& options,
+                RecordingPort* recorder) {
     if (!layout::IsPage(db, page)) return false;
     const PMRect size = layout::PathBox(db, page);
     const PDFExportSettings::Boxes boxes = settings.PageBoxes(size.Width(), size.Height());
@@ -23,8 +24,10 @@ bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSetti
     PdfPort port(writer);
     // Page space (y down, origin at the page's top left) onto PDF space.
     port.Concat(PMMatrix(1, 0, 0, -1, boxes.trim.Left(), boxes.trim.Bottom()));
-    PageRenderer renderer(db, &port, hook, options);
+    if (recorder) recorder->SetInner(&port);
+    PageRenderer renderer(db, recorder ? static_cast<GraphicsPort*>(recorder) : &port, hook, options);
     const bool drawn = renderer.RenderPage(page);
+    if (recorder) recorder->SetInner(nullptr);
     if (warnings) warnings->insert(warnings->end(), renderer.Warnings().begin(), renderer.Warnings().end());
     return writer.EndPage() && drawn;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "HostSession.h"
+#include "CPMUnknown.h"
+#include "IPDFExportPrefs.h"
+#include "PlugInRegistration.h"
 
 void PDFExportSettings::EffectiveBleeds(PMReal out[4]) const {
     const PMReal given[4] = {bleedTop, bleedBottom, bleedInside, bleedOutside};
@@ -29,16 +31,18 @@ PDFExportSettings::Boxes PDFExportSettings::PageBoxes(PMReal width, PMReal heigh
     return boxes;
 }
 
-PDFExportSettings& SessionPDFExportSettings() {
-    // Kept by the session's serial: a later session at the same address
-    // still starts from the defaults.
-    static uint64_t owner = 0;
-    static PDFExportSettings settings;
-    const host::HostSession* session = host::HostSession::Current();
-    const uint64_t serial = session ? session->Serial() : 0;
-    if (serial != owner) {
-        owner = serial;
-        settings = PDFExportSettings();
-    }
-    return settings;
-}
+namespace {
+
+class PDFExportPrefs : public CPMUnknown<IPDFExportPrefs> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const PDFExportSettings& Get() const override { return settings_; }
+    void Set(const PDFExportSettings& settings) override { settings_ = settings.BoundTo(UIDRef::gNull); }
+
+private:
+    PDFExportSettings settings_;
+};
+
+REGISTER_IMPLEMENTATION(PDFExportPrefs, kPDFExportPrefsImpl.Get());
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DrawEventHook.h"
+#include "FormRecording.h"
 #include "HostExport.h"
 #include "IDataBase.h"
 #include "PDFExportSettings.h"
@@ -22,9 +23,11 @@ namespace host::pdf {
 HOST_API WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& settings);
 
 // Writes `page` of `db` as the writer's next page; warnings are appended.
+// With `recorder` the walk draws through it (it passes everything on to the
+// page's port).
 HOST_API bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSettings& settings,
                          std::vector<std::string>* warnings, DrawEventHook* hook = nullptr,
-                         const RenderOptions& options = {});
+                         const RenderOptions& options = {}, RecordingPort* recorder = nullptr);
 
 // Draws `items` (spread coordinates of their spread) into a new form
 // XObject whose box is `bounds` (spread coordinates, y down); answers the
