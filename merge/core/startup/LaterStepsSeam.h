@@ -5,7 +5,7 @@
 //   the chained output-run steps).
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
 //   [menus and modes].
-// - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
+// - RedrawAllDocumentViews: [preflight, collection, reports].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
 
@@ -19,4 +19,3 @@ void ArrangePluginMenus();
 void AddPluginMenuItems();
 
 void RedrawAllDocumentViews();
-int16_t EndAssetUseList(int16_t status);

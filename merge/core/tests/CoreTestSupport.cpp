@@ -19,6 +19,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/startup/LaterStepsSeam.h"
+#include "reports/assets/AssetUseList.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "records/sources/RecordEngine.h"
 
