@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "ReportsTestSupport.h"
+#include "ILayoutControlData.h"
+#include "ILayoutViewInvalidate.h"
+#include "docops/documents/BNXLayoutHelper.h"
+#include "docops/items/LayoutViews.h"
 #include "engine/RecordOrder.h"
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/utilities/HostQueries.h"
 #include "reports/utilities/BarcodeFrames.h"
+#include "reports/utilities/DocumentViews.h"
 #include "reports/utilities/ExternalTextBlocks.h"
 #include "reports/utilities/FolderClearing.h"
 #include "reports/utilities/LinkTypeIcons.h"
@@ -277,6 +282,21 @@ TEST_F(MergeUtilities, ExternalTextBlocksAreJoinedInOrder) {
     EXPECT_EQ(FetchExternalTextBlocks(doc.Item(0), nullptr, &data, &length), -39);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(FetchExternalTextBlocks(doc.Item(0), nullptr, nullptr, &length), -1);
+}
+
+TEST_F(MergeUtilities, ViewsOfEveryShownDocumentRedraw) {
+    hosttest::DocumentFixture hidden;
+    hosttest::DocumentFixture shown;
+    QueryFrontLayoutControl();  // no window yet: nothing to ask
+    ASSERT_EQ(BNXLayoutHelper().OpenLayoutWindow(shown.Doc()), 0);
+    InterfacePtr<ILayoutControlData> view(GetActiveLayoutView());
+    InterfacePtr<ILayoutViewInvalidate> invalidate(view, IID_ILAYOUTVIEWINVALIDATE);
+    ASSERT_TRUE(invalidate);
+    const int32_t before = invalidate->GetInvalidateCount();
+    QueryFrontLayoutControl();
+    EXPECT_EQ(invalidate->GetInvalidateCount(), before + 1);
+    InvokeItemUtility(nullptr);
+    EXPECT_EQ(invalidate->GetInvalidateCount(), before + 1);
 }
 
 TEST_F(MergeUtilities, ClearingAFolderNeverFollowsLinks) {
