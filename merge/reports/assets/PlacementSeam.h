@@ -1,6 +1,7 @@
 // Temporary seam: the test placement into the hidden scratch document
-// belongs to [placing into frames] (merge/docops/place), which replaces
-// these two at merge and removes this header.
+// belongs to [placing into frames] (merge/docops/place, where these are
+// ProbePlaceFile and CloseProbeDocument of ProbePlace.h); its merge puts
+// those calls in their place and removes this header.
 //
 // TestPlaceFile: 0 when the file placed, 2 when it does not exist, -1
 // without a scratch document, else the place error. Until its owner lands
