@@ -110,7 +110,9 @@ bool RewriteDotPath(Resolution& r, std::string* utf8Path) {
 
 void ResolveFullPath(Resolution& r, const std::string& utf8Path, bool insideDocumentFolder) {
     assettext::CopyUtf8(utf8Path, r.answer.path, kAssetPathBufferSize);
-    std::string file = CanonicalRegularFile(utf8Path);
+    // A drive-letter path names nothing here; it must never be taken as a
+    // name relative to the process's current folder.
+    std::string file = utf8Path.empty() || utf8Path[0] != '/' ? std::string() : CanonicalRegularFile(utf8Path);
     if (!file.empty() && insideDocumentFolder && !SafePath::IsInsideFolder(r.documentFolder, file)) file.clear();
     if (!file.empty() && r.request.confineToSearchRoots && !InsideSearchRoots(r, file)) file.clear();
     if (file.empty()) return r.NotFound();

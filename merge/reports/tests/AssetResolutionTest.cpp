@@ -209,9 +209,16 @@ TEST_F(Resolving, FullPathsAndFileTypes) {
         EXPECT_EQ(outcome.path, In(c.file));
         EXPECT_EQ(outcome.type, c.type) << c.file << c.barcode;
     }
-    // Windows drive-letter paths count as full paths: never searched by name.
+    // Windows drive-letter paths count as full paths: never searched by
+    // name, and never taken relative to the current folder.
     s.File("job/x.pdf");
     EXPECT_EQ(Resolve("C:\\data\\x.pdf").found, 0);
+    const fs::path current = fs::current_path();
+    fs::current_path(s.Path());
+    s.File("C:\\data\\x.pdf");
+    const Outcome drive = Resolve("C:\\data\\x.pdf");
+    fs::current_path(current);
+    EXPECT_EQ(drive.found, 0);
 }
 
 TEST_F(Resolving, CollectingRecordsEachTextOnce) {
