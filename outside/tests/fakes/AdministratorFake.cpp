@@ -7,7 +7,8 @@
 // status, a5 its error text, a6 the HTTP code) answers 0 and serves the
 // URL as a test chose it (unless a test scripts 1322 itself):
 // - a host "unreachable.invalid": transfer status 6, "Could not resolve host";
-// - a path with "/status/<code>/": that HTTP code, no file;
+// - a path with "/status/<code>/": that HTTP code, and a download leaves
+//   the error page at a2 (as a real transfer writes the body it gets);
 // - a path with "/link-out/": 200, and a download leaves a symbolic link
 //   at a2 to "../outside.pdf" (out of the folder it was asked to write in);
 // - anything else: 200, and a download writes "asset <URL>" to a2.
@@ -56,6 +57,7 @@ bool ServeDownload(const ModuleRequest& request) {
     const size_t status = url->find("/status/");
     if (status != std::string::npos) {
         if (code) *code = std::atoi(url->c_str() + status + 8);
+        if (download && path && !path->empty()) std::ofstream(*path, std::ios::binary) << "error page";
         return true;
     }
     if (code) *code = 200;
