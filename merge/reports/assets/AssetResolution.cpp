@@ -166,25 +166,40 @@ void SearchByName(Resolution& r) {
 
 }  // namespace
 
+namespace {
+
+// Depth first, in listing order: each subfolder is tested before the
+// folders below it, and the walk stops at the first hit, so a name found
+// near the top never costs a listing of the whole tree.
+bool FindBelow(const IDFile& folder, const std::string& name, IDFile* file) {
+    std::vector<DirectoryEntry> entries;
+    if (FileUtils::ListFolder(folder, false, &entries) != 0) return false;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.kind != DirectoryEntry::Kind::kFolder || entry.isSymbolicLink) continue;
+        IDFile candidate = entry.file;
+        FileUtils::AppendPath(&candidate, name);
+        if (FileUtils::IsRegularFile(candidate)) {
+            *file = candidate;
+            return true;
+        }
+        if (FindBelow(entry.file, name, file)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int16_t FindFileInFolder(const std::string& name, const std::string& folder, bool subfolders, IDFile* file,
                          uint8_t* found) {
     if (found) *found = 0;
     if (name.empty() || folder.empty()) return 0;
-    auto test = [&](const IDFile& in) {
-        IDFile candidate = in;
-        FileUtils::AppendPath(&candidate, name);
-        if (!FileUtils::IsRegularFile(candidate)) return false;
-        if (file) *file = candidate;
-        if (found) *found = 1;
-        return true;
-    };
-    if (test(IDFile(folder)) || !subfolders) return 0;
-    std::vector<DirectoryEntry> entries;
-    if (FileUtils::ListFolder(IDFile(folder), true, &entries) != 0) return 0;
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.kind != DirectoryEntry::Kind::kFolder || entry.isSymbolicLink) continue;
-        if (test(entry.file)) return 0;
-    }
+    IDFile hit(folder);
+    FileUtils::AppendPath(&hit, name);
+    bool present = FileUtils::IsRegularFile(hit);
+    if (!present && subfolders) present = FindBelow(IDFile(folder), name, &hit);
+    if (!present) return 0;
+    if (file) *file = hit;
+    if (found) *found = 1;
     return 0;
 }
 

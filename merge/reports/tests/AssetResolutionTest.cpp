@@ -137,6 +137,14 @@ TEST_F(Resolving, SubfoldersAreSearchedOnlyWhenAskedAndNeverThroughLinks) {
     EXPECT_EQ(Resolve("b.pdf").path, In("job/deep/er/b.pdf"));
     EXPECT_EQ(Resolve("c.pdf").found, 0);
 
+    // Depth first: a folder's own subfolders come before its next sibling.
+    s.File("job/a/deep/d.pdf");
+    s.File("job/b/d.pdf");
+    s.File("job/c/d.pdf");
+    EXPECT_EQ(Resolve("d.pdf").path, In("job/a/deep/d.pdf"));
+    fs::remove(s / "job/a/deep/d.pdf");
+    EXPECT_EQ(Resolve("d.pdf").path, In("job/b/d.pdf"));
+
     // The caller's folder follows the caller's own flag.
     AppPrefs().searchPathsOptionC = 0;
     caller = In("elsewhere/..");
