@@ -11,6 +11,7 @@
 #include "engine/DriverManagerCalls.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
+#include "reports/utilities/DocumentViews.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void RedrawWhenAsked() {
     IDocument* front = GetFrontDocument();
     if (front) {
         front->Release();
-        RedrawAllDocumentViews();
+        QueryFrontLayoutControl();
     }
     viewsNeedRedraw = 0;
 }

@@ -5,7 +5,6 @@
 //   the chained output-run steps).
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
 //   [menus and modes].
-// - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
 
@@ -17,6 +16,3 @@ int16_t RunPendingMergeStep(int16_t status);
 void UpdatePanelControlsOnIdle();
 void ArrangePluginMenus();
 void AddPluginMenuItems();
-
-void RedrawAllDocumentViews();
-int16_t EndAssetUseList(int16_t status);
