@@ -13,6 +13,7 @@
 #include "bus/ModuleCodes.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/Startup.h"
+#include "core/tests/LinkedCorvane.h"
 #include "engine/BusJobFlags.h"
 #include "engine/DriverRegistry.h"
 #include "engine/bus/MergeDispatcher.h"
@@ -307,6 +308,29 @@ TEST_F(Launch, TheDriversAnswerIsTheResult) {
     busy.result = -3;
     ASSERT_TRUE(pdf->SetAnswer(306, busy));
     EXPECT_EQ(LaunchDriverJob(11007), -3);
+}
+
+// The output driver itself, loaded beside the plug-in: on its first idle
+// calls it probes the version and registers.
+TEST(DriverOverTheBus, ThePDFDriverRegistersOnItsFirstIdleCalls) {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"CorvanePDF"});
+    options.virtualClockUtcMs = 1'800'000'000'000;
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    hosttest::TestHost host(options);
+    ClearRecordedPopupMenuRequests();
+    MergeModuleMode = 0;
+    ASSERT_EQ(DriverRegistry()[1].driverType, 0);
+    for (int pass = 0; pass < 4; ++pass) {
+        host->Clock().Advance(600);
+        host->Idle().RunDue();
+    }
+    EXPECT_EQ(DriverRegistry()[0].driverType, 1000);
+    EXPECT_EQ(DriverRegistry()[1].driverType, 11007);
+    EXPECT_EQ(DriverRegistry()[1].driverCode, kCodePDFDriver);
+    EXPECT_NE(SlotName(DriverRegistry()[1]), "");
+    EXPECT_EQ(DriverRegistry()[2].driverType, 0);
+    EXPECT_EQ(RecordedPopupMenuRequests(), std::vector<int32_t>{11007});
+    ClearRecordedPopupMenuRequests();
 }
 
 TEST(LinkKeys, TheSetStaysSortedAndAGapIsFound) {

@@ -26,6 +26,7 @@
 #include "engine/output/OutputPreparation.h"
 #include "engine/output/OutputSourceEngine.h"
 #include "engine/output/PreparationHooks.h"
+#include "engine/output/RecordDuplication.h"
 #include "engine/output/RunCopiesList.h"
 #include "engine/state/VNCVMergeState.h"
 
@@ -294,6 +295,77 @@ TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 0);
     EXPECT_EQ(AlertTexts().back(), "The duplication field \"Copies\" of record 2 holds no number.");
+}
+
+TEST_F(Preparation, FromAnActionTheQuestionsStopTheRunOnNo) {
+    OpenDocument();
+    AppPrefs().rulesOn = 0;
+    PreparationFlags().prepared = 0;
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
+    EXPECT_EQ(RunPreflightCheck(0, true), 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+    ASSERT_EQ(AlertTexts(), std::vector<std::string>{"Page rules are switched off. Output anyway?"});
+
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 } ])");
+    EXPECT_EQ(RunPreflightCheck(0, true), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+
+    // A rerun of a prepared output asks nothing.
+    host::ui::Driver()->ClearEvents();
+    MergeState.outputState = 0;
+    PreparationFlags().prepared = 1;
+    EXPECT_EQ(RunPreflightCheck(0, true), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_TRUE(AlertTexts().empty());
+    PreparationFlags().prepared = 0;
+    AppPrefs().rulesOn = 1;
+}
+
+TEST_F(Preparation, ANonZeroStatusComesBackUntouched) {
+    OpenDocument();
+    EXPECT_EQ(RunPreflightCheck(17, false), 17);
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(Preparation, RecordDuplicationRewritesTheRunsRecordOrder) {
+    auto order = [] {
+        std::vector<int32_t> records;
+        for (int32_t n = 1; n <= RecordOrderCount(); ++n) records.push_back(MapSortedRecordIndex(n, 1) - 1);
+        return records;
+    };
+    const PMString field("Copies", PMString::kNoTranslate);
+    struct Case {
+        int32_t mode;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {2, {0, 0, 1, 1, 2, 2}},
+        {3, {0, 0, 0, 1, 1, 1, 2, 2, 2}},
+        {0, {0, 0, 1, 2, 2, 2}},  // by the field: 2, 1, 3
+    };
+    fake.copiesByRecord = {{0, 2}, {1, 1}, {2, 3}};
+    for (const Case& c : cases) {
+        SetRecordOrder({});
+        MergeState.rangeFirst = 1;
+        MergeState.rangeLast = 3;
+        EXPECT_EQ(ExpandRecordDuplication(FakeDefinition(), c.mode, field), 0) << c.mode;
+        EXPECT_EQ(order(), c.expected) << c.mode;
+        EXPECT_EQ(MergeState.rangeFirst, 1);
+        EXPECT_EQ(MergeState.rangeLast, static_cast<int32_t>(c.expected.size()));
+    }
+    // Mode 1 keeps the records as they are.
+    SetRecordOrder({});
+    EXPECT_EQ(ExpandRecordDuplication(FakeDefinition(), 1, field), 0);
+    EXPECT_EQ(RecordOrderCount(), 0);
+
+    // A value below 1 is refused with the field and the record number.
+    fake.copiesByRecord[1] = 0;
+    MergeState.rangeFirst = 1;
+    MergeState.rangeLast = 3;
+    EXPECT_EQ(ExpandRecordDuplication(FakeDefinition(), 0, field), 1);
+    EXPECT_EQ(RecordOrderCount(), 0);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"The duplication field \"Copies\" of record 2 holds no number of "
+                                                     "copies of 1 or more."});
 }
 
 TEST(ControlFrameCopies, EachUnreadableFrameHasItsMessage) {
