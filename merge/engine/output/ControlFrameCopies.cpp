@@ -113,7 +113,8 @@ int16_t JudgeControlFrameCopies(const ControlFrameContent& content, int32_t* cop
         return 0;
     }
     int32_t number = 0;
-    if (!ParseCopies(content.staticText, &number)) return Refuse("0x1B9E00kVNCVControlFrameCopiesInvalidNumberErrorKey");
+    if (!ParseCopies(content.staticText, &number))
+        return Refuse("0x1B9E00kVNCVControlFrameCopiesInvalidNumberErrorKey");
     if (copies) *copies = number;
     if (mode) *mode = kCopiesFromNumber;
     return 0;

@@ -74,6 +74,7 @@ void ResetRun(IDocument* front) {
     ClearMergeJobProblems(true);
     MergeState.printedPagesA = 0;
     MergeState.printedPagesB = 0;
+    ClearKeywordValueCache();
     EndAssetUseList(0);
     MergeState.targetDocument = ::GetUIDRef(front);
     MergeState.rulePageCount = CountRulePages(front);

@@ -19,6 +19,9 @@
 #include "core/tests/LinkedCorvane.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
+#include "links/AttachedData.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
 #include "engine/RecordOrder.h"
 #include "engine/output/ControlFrameCopies.h"
 #include "engine/output/LinkKeySet.h"
@@ -432,6 +435,38 @@ TEST(ControlFrameCopies, TheFramesOwnTextIsReadTrimmed) {
     EXPECT_EQ(ReadControlFrameCopies(doc.Item(0), &copies, nullptr, &mode), 0);
     EXPECT_EQ(copies, 7);
     EXPECT_EQ(ReadControlFrameCopies(UIDRef::gNull, &copies, nullptr, &mode), 0);  // no frame: nothing read
+}
+
+TEST(ControlFrameCopies, TheFramesOwnLinkNamesTheField) {
+    hosttest::TestHost host{mergetest::LinkedCorvane()};
+    host::ui::Driver()->SetReportStream(nullptr);
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [0, 0, 100, 100]},
+                             {"type": "frame", "content": "text", "bounds": [0, 200, 100, 300],
+                              "text": {"paragraphs": [{"runs": [{"text": "3"}]}]}}]}]})"}};
+    for (int i = 0; i < 2; ++i) {
+        dbLinkRec link{};
+        const char name[] = "\x06" "Copies";
+        std::memcpy(link.extractionRecord, name, sizeof name);
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(doc.Item(i), kItemLevel, kAttachedVarLink, block, GetPtrSize(block), 0), 1);
+    }
+    int32_t copies = -1;
+    int16_t mode = -1;
+    PMString field;
+    EXPECT_EQ(ReadControlFrameCopies(doc.Item(0), &copies, &field, &mode), 0);
+    EXPECT_EQ(mode, kCopiesFromField);
+    EXPECT_EQ(field.GetUTF8String(), "Copies");
+    EXPECT_EQ(copies, -1);
+    // A link and text: refused.
+    EXPECT_EQ(ReadControlFrameCopies(doc.Item(1), &copies, &field, &mode), 1);
+    const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text,
+              "The Number of Copies control box holds both a variable link and text. Keep either the link or a number.");
 }
 
 }  // namespace
