@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "DocumentFixture.h"
+#include "bus/ModuleCodes.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
@@ -85,11 +87,16 @@ const char* kLayout = R"({
                           "text": {"paragraphs": [{"runs": [{"text": "COPIES"}]}]}}]}]})";
 
 class Preparation : public ::testing::Test {
-protected:
+public:
     hosttest::TestHost host_{mergetest::LinkedCorvane()};
     std::unique_ptr<hosttest::DocumentFixture> doc_;
 
-    Preparation() {
+    Preparation() { Arrange(); }
+    ~Preparation() override {
+        doc_.reset();
+        Restore();
+    }
+    static void Arrange() {
         host::ui::Driver()->SetReportStream(nullptr);
         fake = Fake{};
         fake.parameters.textLinks = 2;
@@ -109,8 +116,7 @@ protected:
         prefs.outputSelection = 1;
         prefs.recordDuplicationText[0] = 0;
     }
-    ~Preparation() override {
-        doc_.reset();
+    static void Restore() {
         SetMergeParameterWalk(nullptr);
         SetOutputSourceEngine(nullptr);
         PreparationHooks() = OutputPreparationHooks{};
@@ -369,6 +375,33 @@ TEST_F(Preparation, RecordDuplicationRewritesTheRunsRecordOrder) {
     EXPECT_EQ(RecordOrderCount(), 0);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"The duplication field \"Copies\" of record 2 holds no number of "
                                                      "copies of 1 or more."});
+}
+
+// With the modules present: no warning, unless the bar-code formats module
+// answers that its formats are unavailable.
+TEST(PreparationWithModules, PresentModulesGiveNoWarning) {
+    bustest::BusTestHost host({"FakeTessary", "OutsideBarcodeFormats"});
+    Preparation::Arrange();
+    {
+        hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kLayout}};
+        fake.parameters.itemGroupLinks = 1;
+        fake.parameters.barcodeLinks = 1;
+        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(MergeState.outputState, 1);
+        EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());
+        ASSERT_EQ(bustest::BusTestHost::Control(IID_ITESSARYMODULE)->Calls().at(0).selector, 60);
+
+        standin::ScriptedAnswer unavailable;
+        unavailable.result = -5001;
+        ASSERT_TRUE(bustest::BusTestHost::Control(IID_IBARCODEFORMATSMODULE)->SetAnswer(1103, unavailable));
+        MergeState.outputState = 0;
+        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(MergeState.outputState, 1);
+        const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].text, "0x1B9B00kVNCVNoBarCodeModuleWarningKey");  // no string tables in this host
+    }
+    Preparation::Restore();
 }
 
 TEST(ControlFrameCopies, EachUnreadableFrameHasItsMessage) {
