@@ -32,6 +32,7 @@
 #include "engine/output/OutputSourceEngine.h"
 #include "engine/output/PreparationHooks.h"
 #include "engine/output/RecordDuplication.h"
+#include "engine/output/RulePages.h"
 #include "engine/output/RunCopiesList.h"
 #include "engine/state/VNCVMergeState.h"
 
@@ -400,6 +401,77 @@ TEST(PreparationWithModules, PresentModulesGiveNoWarning) {
         const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].text, "0x1B9B00kVNCVNoBarCodeModuleWarningKey");  // no string tables in this host
+    }
+    Preparation::Restore();
+}
+
+TEST_F(Preparation, TheParametersAreGatheredAfreshFromTheWalk) {
+    OpenDocument();
+    AddLinkKeyNumber(9);
+    EXPECT_EQ(GatherMergeParameters(nullptr), 1);
+    EXPECT_EQ(GetSequenceTableEntry(1), 0);  // cleared all the same
+    fake.parameters.frameLinks = 2;
+    fake.parameters.textLinks = 3;
+    fake.parameters.linkTotal = 99;
+    fake.keys = {4, 2};
+    InterfacePtr<IDocument> front(GetFrontDocument());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(GatherMergeParameters(front.get()), 0);
+    EXPECT_EQ(MergeParameters().linkTotal, 5);
+    int32_t keys = 0;
+    EXPECT_EQ(CheckSequenceTable(&keys), -1);  // 2, 4
+    EXPECT_EQ(keys, 2);
+    SetMergeParameterWalk(nullptr);  // no walk yet: nothing counted
+    EXPECT_EQ(GatherMergeParameters(front.get()), 0);
+    EXPECT_EQ(MergeParameters().linkTotal, 0);
+    EXPECT_EQ(MergeParameters().controlFrameCopies, 1);
+}
+
+TEST(RulePages, PagesWhoseRuleTheModuleFindsAreCounted) {
+    bustest::BusTestHost host({"OutsideRules"});
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}, {"size": [612, 792]}]}, {"pages": [{"size": [612, 792]}]}]})"}};
+    InterfacePtr<IDocument> front(GetFrontDocument());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(CountRulePages(front.get()), 0);  // the module finds none
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    standin::ScriptedAnswer found;
+    found.result = 0;
+    ASSERT_TRUE(rules->SetAnswer(2002, found));
+    rules->ClearCalls();
+    EXPECT_EQ(CountRulePages(front.get()), 3);
+    const auto calls = rules->Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].RecordField<int32_t>(32), 1);  // pages count from 1
+    EXPECT_EQ(calls[2].RecordField<int32_t>(32), 3);
+    EXPECT_EQ(CountRulePages(nullptr), 0);
+}
+
+TEST(PreparationWithRules, BuildingADocumentWithRulePagesIsAsked) {
+    bustest::BusTestHost host({"OutsideRules"});
+    Preparation::Arrange();
+    {
+        hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kLayout}};
+        standin::ScriptedAnswer found;
+        found.result = 0;
+        ASSERT_TRUE(bustest::BusTestHost::Control(IID_IRULESMODULE)->SetAnswer(2002, found));
+        hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
+        EXPECT_EQ(SelectOutputFormat(kOutputBuildDocument, 0), 0);
+        EXPECT_EQ(MergeState.rulePageCount, 1);
+        EXPECT_EQ(MergeState.outputState, 0);
+        const auto asked = hosttest::UIEvents(UIEvent::Kind::Alert);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, "0x1B9E00kCVBuildDocWithPageRulesWarning");  // no string tables in this host
+        hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 } ])");
+        EXPECT_EQ(SelectOutputFormat(kOutputBuildDocument, 0), 0);
+        EXPECT_EQ(MergeState.outputState, 1);
+        // A driver output asks nothing about rule pages.
+        host::ui::Driver()->ClearEvents();
+        MergeState.outputState = 0;
+        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(MergeState.outputState, 1);
+        EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());
     }
     Preparation::Restore();
 }
