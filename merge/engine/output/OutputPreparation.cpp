@@ -200,11 +200,9 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
             ShowErrorAlertCStr("0x1B9C00kVNCVRecordDuplicationAndCopiesControlFrameErrorKey");
             return 0;
         }
-        if (AsksForDuplicationField(c.type)) {
-            if (hooks.duplicationField && !hooks.duplicationField(&field)) return 0;
-            if (c.type == kOutputDriverJob && MergeState.copies <= 1) gFlags.fieldDuplication = 1;
-            else if (ExpandRecordDuplication(c.definition, MergeState.duplicationMode, field) != 0) return 0;
-        }
+        if (AsksForDuplicationField(c.type) && hooks.duplicationField && !hooks.duplicationField(&field)) return 0;
+        if (c.type == kOutputDriverJob && MergeState.copies <= 1) gFlags.fieldDuplication = 1;
+        else if (ExpandRecordDuplication(c.definition, MergeState.duplicationMode, field) != 0) return 0;
     }
 
     if (c.type == kOutputDriverJob || hasCopiesFrame || gFlags.fieldDuplication) {
