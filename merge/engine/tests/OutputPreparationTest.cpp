@@ -21,7 +21,12 @@
 #include "core/tests/LinkedCorvane.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
+#include "docops/items/FramesAndStories.h"
+#include "ITextModel.h"
+#include "PersistUtils.h"
 #include "links/AttachedData.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/DataTagText.h"
 #include "links/VarLinkRec.h"
 #include "memory/Pointers.h"
 #include "engine/RecordOrder.h"
@@ -474,6 +479,57 @@ TEST(PreparationWithRules, BuildingADocumentWithRulePagesIsAsked) {
         EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());
     }
     Preparation::Restore();
+}
+
+void* LinkTo(const char* field) {
+    dbLinkRec link{};
+    link.extractionRecord[0] = static_cast<uint8_t>(std::strlen(field));
+    std::memcpy(link.extractionRecord + 1, field, link.extractionRecord[0]);
+    void* block = nullptr;
+    EncodeVarLinkRec(&link, &block, 0);
+    return block;
+}
+
+TEST(ControlFrameCopies, DataTagsInTheFramesTextAreItsLinks) {
+    hosttest::TestHost host{mergetest::LinkedCorvane()};
+    host::ui::Driver()->SetReportStream(nullptr);
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [0, 0, 100, 100],
+                              "text": {"paragraphs": [{"runs": [{"text": "Copies"}]}]}},
+                             {"type": "frame", "content": "text", "bounds": [0, 200, 100, 300],
+                              "text": {"paragraphs": [{"runs": [{"text": "Name Copies"}]}]}}]}]})"}};
+    auto tag = [&](int item, int32_t start, int32_t length, const char* field) {
+        UIDRef story;
+        GetStoryOfFrame(&story, doc.Item(item), 0, nullptr);
+        InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+        ASSERT_TRUE(model);
+        PMString keys[4];
+        FillTagDataKeyNames(keys, 0);
+        ASSERT_EQ(ApplyDataTagToText(model.get(), keys, LinkTo(field), start, length), 0);
+    };
+    tag(0, 0, 6, "Copies");
+    tag(1, 0, 4, "Name");
+    tag(1, 5, 6, "Copies");
+
+    const ControlFrameContent one = ReadControlFrameContent(doc.Item(0));
+    EXPECT_EQ(one.linkCount, 1);
+    EXPECT_EQ(one.fieldName.GetUTF8String(), "Copies");
+    EXPECT_TRUE(one.staticText.IsEmpty());
+    int32_t copies = 0;
+    int16_t mode = -1;
+    PMString field;
+    EXPECT_EQ(ReadControlFrameCopies(doc.Item(0), &copies, &field, &mode), 0);
+    EXPECT_EQ(mode, kCopiesFromField);
+
+    const ControlFrameContent two = ReadControlFrameContent(doc.Item(1));
+    EXPECT_EQ(two.linkCount, 2);
+    EXPECT_EQ(two.fieldName.GetUTF8String(), "Name");  // the first link's
+    EXPECT_EQ(ReadControlFrameCopies(doc.Item(1), &copies, &field, &mode), 1);
+    const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text, "The Number of Copies control box holds more than one variable link. Keep one link, or a number.");
 }
 
 TEST(ControlFrameCopies, EachUnreadableFrameHasItsMessage) {
