@@ -9,7 +9,6 @@
 #include "alerts/Alerts.h"
 #include "alerts/CaretParams.h"
 #include "core/prefs/AppPrefs.h"
-#include "core/startup/LaterStepsSeam.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
 #include "engine/AddOnCalls.h"
@@ -23,6 +22,7 @@
 #include "engine/output/RulePages.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/keywords/KeywordLinks.h"
+#include "reports/assets/AssetUseList.h"
 
 namespace {
 
