@@ -1,0 +1,20 @@
+#include "core/docwatch/FrontDocumentDefinition.h"
+
+#include "core/DocumentSettingsSeam.h"
+#include "core/prefs/AppPrefs.h"
+#include "engine/state/VNCVMergeState.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DocumentRecordDefinition.h"
+
+void FrontDocumentDefinition(const UIDRef& document) {
+    if (document.IsNil()) {
+        DocumentSettingsCopy = DocumentSettingsRecord{};
+    } else {
+        // The document rule reads the two preferences through these bytes.
+        const VNCVAppPrefsRec& prefs = AppPrefs();
+        SingleDefinitionMode = prefs.documentCarriesDefinition == 1 ? 1 : 0;
+        ReportMissingDefinition = prefs.docDefinitionSwitchOption != 0 ? 1 : 0;
+        ReloadDocumentRecordDefinition(document);
+    }
+    MergeState.recordDefinitionsChanged = 1;
+}
