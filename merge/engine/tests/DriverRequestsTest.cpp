@@ -12,6 +12,7 @@
 #include "engine/DriverCalls.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
+#include "engine/output/LinkKeySet.h"
 
 namespace {
 
@@ -194,21 +195,209 @@ TEST_F(DriverJob, AFailedHostOperationCompletesWithMinusOneAndReportsItsCode) {
 }
 
 TEST_F(DriverJob, BeginOutputJobReportsOnlyMissingFontsAndStopsWhenTheUserSaysNo) {
-    UIDRef doc = SavedDocument("fonts.indd");
-    MergeState.resourceListA.push_back(VNCVTextProblem{});
-    RequestHooks().checkResources = [](const UIDRef&, bool, bool) -> int16_t {
-        MergeState.resourceListA.push_back(VNCVTextProblem{});
-        return 0;
-    };
-    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
-    ModuleArgsRecord args = Args({&doc});
+    // Installed fonts are no problem: no question, no stop.
+    UIDRef installed = SavedDocument("installed.indd", 1, "DejaVu Sans");
+    ModuleArgsRecord args = Args({&installed});
     args.flag[0] = 1;
     EXPECT_EQ(Send(570, &args), 0);
     ASSERT_EQ(Completions().size(), 1u);
-    EXPECT_EQ(Completions()[0].stop, 1);
+    EXPECT_EQ(Completions()[0].stop, 0);
+    EXPECT_TRUE(Alerts().empty());
+
+    // A font the host lacks is asked about; No stops the job.
+    UIDRef missing = SavedDocument("missing.indd", 1, "KVTNoSuchFamily");
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
+    args = Args({&missing});
+    args.flag[0] = 1;
+    EXPECT_EQ(Send(570, &args), 0);
+    ASSERT_EQ(Completions().size(), 2u);
+    EXPECT_EQ(Completions()[1].selector, 570);
+    EXPECT_EQ(Completions()[1].stop, 1);
+    EXPECT_EQ(Alerts().size(), 1u);
     // The lists are emptied for the job.
-    EXPECT_TRUE(MergeState.resourceListA.empty());
     EXPECT_TRUE(MergeState.resourceListC.empty());
+
+    // Without flag 0 nothing is asked.
+    args.flag[0] = 0;
+    EXPECT_EQ(Send(570, &args), 0);
+    EXPECT_EQ(Completions().back().stop, 0);
+    EXPECT_EQ(Alerts().size(), 1u);
+}
+
+// The font box of the 572 tests: the last page of the document.
+UIDRef gFontBoxDocument;
+bool FontBoxOnLastPage(const UIDRef& document, UID* page, IDFile* eps) {
+    InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(document));
+    if (!pages || document != gFontBoxDocument) return false;
+    *page = pages->GetNthPageUID(pages->GetPageCount() - 1);
+    *eps = IDFile("/tmp/CVfontbox.eps");
+    return true;
+}
+int16_t ThreeFonts(const IDFile&, std::vector<EPSFontResource>* fonts) {
+    fonts->push_back({"../../Escape.pfb", {1, 2, 3}});
+    fonts->push_back({"sub/Font B.otf", {4}});
+    fonts->push_back({"Plain.otf", {5, 6}});
+    return 0;
+}
+
+TEST_F(DriverJob, FontsOfTheFontLayerAreWrittenAsPlainNamesAndTheFontBoxIsRemoved) {
+    UIDRef doc = SavedDocument("fontbox.indd", 2);
+    gFontBoxDocument = doc;
+    RequestHooks().fontBox = FontBoxOnLastPage;
+    RequestHooks().readEPSFonts = ThreeFonts;
+    const std::filesystem::path target = std::filesystem::path(TempFilesFolder().GetPath()) / "job fonts";
+    std::filesystem::remove_all(target.parent_path() / "Escape.pfb");
+    std::filesystem::create_directories(target);
+    std::string folder = target.string();
+    K2Vector<PMString> written;
+    PMString text;
+    uint8_t flag = 1;
+    ModuleArgsRecord args = Args({&doc, folder.data(), &written, &text, &flag});
+    EXPECT_EQ(Send(572, &args), 0);
+
+    ASSERT_EQ(written.size(), 3u);
+    for (const PMString& name : written) {
+        const std::string plain = name.GetUTF8String();
+        EXPECT_EQ(plain.find('/'), std::string::npos) << plain;
+        EXPECT_TRUE(std::filesystem::is_regular_file(target / plain)) << plain;
+    }
+    EXPECT_TRUE(std::filesystem::exists(target / "Plain.otf"));
+    EXPECT_FALSE(std::filesystem::exists(target.parent_path() / "Escape.pfb"));
+    EXPECT_EQ(std::filesystem::file_size(target / "Plain.otf"), 2u);
+    EXPECT_EQ(Pages(doc), 1);  // the font box's page is gone
+    ASSERT_EQ(Completions().size(), 1u);
+    EXPECT_EQ(Completions()[0].selector, 572);
+    EXPECT_EQ(Completions()[0].status, 0);
+}
+
+TEST_F(DriverJob, FontExtractionCompletesOnceWhateverHappens) {
+    UIDRef doc = SavedDocument("nofontbox.indd", 2);
+    RequestHooks().fontBox = FontBoxOnLastPage;
+    RequestHooks().readEPSFonts = ThreeFonts;
+    gFontBoxDocument = UIDRef();  // no font box
+    std::string inside = TempFilesFolder().GetPath();
+    K2Vector<PMString> written;
+    ModuleArgsRecord args = Args({&doc, inside.data(), &written});
+    EXPECT_EQ(Send(572, &args), 0);
+    // A folder outside "TempFiles": nothing written, the box still removed.
+    gFontBoxDocument = doc;
+    std::string outside = folder_.string();
+    args = Args({&doc, outside.data(), &written});
+    EXPECT_EQ(Send(572, &args), 0);
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Plain.otf"));
+    EXPECT_EQ(Pages(doc), 1);
+    // Without a document, folder or list there is nothing to do.
+    args = Args({&doc, nullptr, &written});
+    EXPECT_EQ(Send(572, &args), 0);
+    const std::vector<Completion> completions = Completions();
+    ASSERT_EQ(completions.size(), 3u);
+    EXPECT_EQ(completions[0].status, 0);
+    EXPECT_EQ(completions[1].status, -1);
+    EXPECT_EQ(completions[2].status, 0);
+}
+
+TEST(BatchSize, FollowsTheFlagTheRulePagesAndTheLimit) {
+    struct Row {
+        int n;
+        bool multiple;
+        int32_t rulePages, limit, pagesPerRecord, requested, expected;
+    } rows[] = {
+        {1, false, 0, 250, 1, 0, 1},   // flag 2 clear
+        {2, true, 3, 250, 1, 0, 1},    // rule pages
+        {3, true, 0, 250, 1, 0, 250},  // the automatic 250 pages
+        {4, true, 0, 250, 2, 0, 125},
+        {5, true, 0, 251, 2, 0, 126},  // (limit - 1 + pages) / pages
+        {6, true, 0, 250, 2, 100, 100},  // num 0 not larger
+        {7, true, 0, 250, 2, 200, 125},  // num 0 larger
+        {8, true, 0, 250, 2, 125, 125},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(BatchPageSetCount(r.multiple, r.rulePages, r.limit, r.pagesPerRecord, r.requested), r.expected)
+            << "row " << r.n;
+}
+
+TEST_F(DriverJob, TheCopyTableGrowsInStepsOf256) {
+    EXPECT_EQ(SpreadCopyRoom(), 1);
+    std::vector<int32_t> rooms;
+    for (int32_t i = 0; i < 258; ++i) {
+        ASSERT_TRUE(AppendSpreadCopyInSteps(VNCVSpreadCopy{i, 0, 0, 0, {}}, kCopyTableStep));
+        if (i == 0 || i == 1 || i == 256 || i == 257) rooms.push_back(SpreadCopyRoom());
+    }
+    EXPECT_EQ(rooms, (std::vector<int32_t>{1, 257, 257, 513}));
+    EXPECT_EQ(MergeState.spreadCopies.entries[257].pageSetIndex, 257);
+}
+
+void BatchPrefs(uint8_t automatic, int32_t size) {
+    AppPrefs().batchSizeAuto = automatic;
+    AppPrefs().batchSize = size;
+    AppPrefs().priceModeLinks = 0;
+}
+
+TEST_F(DriverJob, ABatchCopiesTheTemplatePagesUntilItsPageSetsExist) {
+    UIDRef doc = SavedDocument("batch.indd", 2);
+    BatchPrefs(0, 4);
+    for (int32_t key : {1, 2}) AddLinkKeyNumber(key);
+    ModuleArgsRecord args = Args({&doc});
+    args.flag[2] = 1;
+    EXPECT_EQ(Send(573, &args), 0);
+    EXPECT_TRUE(Completions().empty());  // answered in the call
+    EXPECT_EQ(MergeState.pageSetCount, 2);
+    EXPECT_EQ(MergeState.spreadsPerRecord, 2);
+    EXPECT_EQ(Pages(doc), 4);
+    ASSERT_EQ(MergeState.spreadCopies.count, 4);
+    std::vector<std::pair<int32_t, int32_t>> copies;
+    for (int32_t i = 0; i < 4; ++i)
+        copies.emplace_back(MergeState.spreadCopies.entries[i].pageSetIndex, MergeState.spreadCopies.entries[i].spreadInSet);
+    EXPECT_EQ(copies, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    ASSERT_EQ(MergeState.pageSets.count, 2);
+    EXPECT_EQ(MergeState.pageSets.entries[1].firstRecordIndex, -1);
+    EXPECT_EQ(*MergeState.pageSets.entries[1].recordNumbers, (std::vector<int32_t>{-1, -1}));
+
+    // The next batch uses the pages that exist and duplicates nothing more.
+    EXPECT_EQ(Send(573, &args), 0);
+    EXPECT_EQ(MergeState.spreadsPerRecord, 4);
+    EXPECT_EQ(MergeState.pageSetCount, 1);  // (4 - 1 + 4) / 4
+    EXPECT_EQ(Pages(doc), 4);
+    // Flag 2 clear: one page set.
+    args.flag[2] = 0;
+    EXPECT_EQ(Send(573, &args), 0);
+    EXPECT_EQ(MergeState.pageSetCount, 1);
+    ClearLinkKeySet();
+}
+
+uint64_t gTickCalls = 0;
+uint64_t gTicks = 0;
+// Page sets take 10 ticks each, from the seventh on 20.
+uint64_t SlowingClock() {
+    const uint64_t call = gTickCalls++;
+    if (call % 2 == 0) return gTicks;
+    gTicks += call / 2 < 6 ? 10 : 20;
+    return gTicks;
+}
+
+TEST_F(DriverJob, WithTheAdaptiveEndTenSlowPageSetsEndTheBatch) {
+    UIDRef doc = SavedDocument("adaptive.indd", 1);
+    BatchPrefs(1, 0);
+    gTickCalls = gTicks = 0;
+    RequestHooks().ticks = SlowingClock;
+    ModuleArgsRecord args = Args({&doc});
+    args.flag[2] = 1;
+    EXPECT_EQ(Send(573, &args), 0);
+    // Six sets make the baseline; the ten slow ones after them end the batch.
+    EXPECT_EQ(MergeState.pageSetCount, 16);
+    EXPECT_EQ(MergeState.pageSets.count, 16);
+    EXPECT_EQ(Pages(doc), 16);
+
+    // Steady sets build the whole batch of 250 / 1.
+    RequestHooks().ticks = [] { return uint64_t{0}; };
+    UIDRef steady = SavedDocument("steady.indd", 1);
+    args = Args({&steady});
+    args.flag[2] = 1;
+    args.num[0] = 30;
+    EXPECT_EQ(Send(573, &args), 0);
+    EXPECT_EQ(MergeState.pageSetCount, 30);
+    EXPECT_EQ(Pages(steady), 30);
 }
 
 }  // namespace

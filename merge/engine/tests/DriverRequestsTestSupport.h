@@ -49,13 +49,14 @@ inline host::HostOptions Options() {
     return options;
 }
 
-// Pages given one spread each.
-inline std::string Layout(int pages) {
+// Pages given one spread each; the text set in `font` when one is named.
+inline std::string Layout(int pages, const std::string& font = "") {
+    const std::string run = font.empty() ? R"({"text": "Page"})" : R"({"text": "Page", "font": ")" + font + R"("})";
     std::string spreads;
     for (int i = 0; i < pages; ++i) {
         if (i) spreads += ",";
         spreads += R"({"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text",
-                       "bounds": [100, 100, 200, 300], "text": {"paragraphs": [{"runs": [{"text": "Page"}]}]}}]})";
+                       "bounds": [100, 100, 200, 300], "text": {"paragraphs": [{"runs": [)" + run + "]}]}}]}";
     }
     return R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}], "spreads": [)" + spreads +
            "]}";
@@ -90,8 +91,8 @@ public:
     }
 
     // A document opened from a layout and saved as `name` in the test folder.
-    UIDRef SavedDocument(const std::string& name, int pages = 1) {
-        hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{Layout(pages)});
+    UIDRef SavedDocument(const std::string& name, int pages = 1, const std::string& font = "") {
+        hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{Layout(pages, font)});
         const UIDRef doc = fixture.Doc();
         fixture.Release();
         const IDFile file((folder_ / name).string());
