@@ -16,7 +16,7 @@
 
 // Page, crop choice, transparent flag into the outs given (each may be
 // null): 0, or 1 with nothing written when the host has no place settings.
-int16_t GetPDFPlaceSettings(int32_t *page, int32_t *crop, int16_t *transparent);
+int16_t GetPDFPlaceSettings(int32_t* page, int32_t* crop, int16_t* transparent);
 // Writes the three; the crop stays when `crop` names no choice. 0, or 1
 // when the host has no place settings or refuses the values.
 int16_t SetPDFPlaceSettings(int32_t page, int32_t crop, int16_t transparent);
@@ -28,10 +28,10 @@ int32_t HostCropFromChoice(int32_t choice);
 
 // The host's values as they stand, to be put back as they were.
 struct PDFPlaceHostValues {
-  int32_t page = 1;
-  int32_t hostCrop = 0;
-  bool transparent = false;
+    int32_t page = 1;
+    int32_t hostCrop = 0;
+    bool transparent = false;
 };
 // False when the host has no place settings.
-bool ReadPDFPlaceHostValues(PDFPlaceHostValues *values);
-bool WritePDFPlaceHostValues(const PDFPlaceHostValues &values);
+bool ReadPDFPlaceHostValues(PDFPlaceHostValues* values);
+bool WritePDFPlaceHostValues(const PDFPlaceHostValues& values);

@@ -13,7 +13,7 @@
 // 0 placed; 2 the file does not exist (no probe document is made); -1 the
 // probe document or its frame cannot be made; else PlaceGraphicFile's
 // result (1001 unreadable, 1002 another PDF page, a host error).
-int32_t ProbePlaceFile(const IDFile &file);
+int32_t ProbePlaceFile(const IDFile& file);
 // Makes the probe document and its frame when there is none.
 void CreateProbeDocument();
 // Closes the probe document without saving; the next probe makes a new one.
