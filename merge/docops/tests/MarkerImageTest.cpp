@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
+#include "BusTestSupport.h"
+#include "CreateObject.h"
+#include "GeometryImpls.h"
+#include "IClipboardController.h"
+#include "IClipboardData.h"
 #include "IGeometry.h"
 #include "IHostClipboard.h"
 #include "IItemLockUtils.h"
@@ -13,10 +20,14 @@
 #include "IPlacedContent.h"
 #include "ITextUtils.h"
 #include "ITransformUtils.h"
+#include "LayoutModel.h"
 #include "PersistUtils.h"
+#include "PlaceIDs.h"
 #include "PlaceTestSupport.h"
+#include "bus/ModuleCodes.h"
 #include "docops/items/ItemGeometry.h"
 #include "docops/place/MarkerImages.h"
+#include "docops/place/MarkerPaste.h"
 #include "docops/place/PictureReuseSeam.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "docops/text/TextRanges.h"
@@ -262,6 +273,86 @@ TEST_F(ReusedMarkers, AnAnchoredFrameIsAlwaysDrawn) {
     EXPECT_TRUE(Marker(anchored));
     EXPECT_EQ(findCalls, 0);
     EXPECT_EQ(Tag(anchored).first, -9);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class MarkerPasteChecks : public MarkerImage {
+protected:
+    ~MarkerPasteChecks() override { hosttest::Session<IClipboardController>()->SetPrivateScrap(nullptr); }
+    InterfacePtr<IClipboardData> Scrap() {
+        InterfacePtr<IClipboardData> data(CreateObject2<IClipboardData>(kClipboardDataBoss));
+        EXPECT_EQ(data->SetExternalData(kTIFFExternalFlavor, FileBytes(File("picture.png"))), kSuccess);
+        return data;
+    }
+};
+
+TEST_F(MarkerPasteChecks, OnlyAGraphicFrameWithAnAreaThatAgreesTakesThePaste) {
+    InterfacePtr<IClipboardData> scrap = Scrap();
+    const UIDRef graphic = Frame(PMRect(0, 0, 100, 100));
+    const UIDRef text = Frame(PMRect(200, 0, 300, 100), IFrameContentKind::kText);
+    const UIDRef locked = Frame(PMRect(400, 0, 500, 100));
+    ASSERT_EQ(hosttest::Session<IItemLockUtils>()->SetLocked(UIDList(locked), true), kSuccess);
+    const UIDRef line = Frame(PMRect(0, 200, 100, 300));
+    {
+        host::layout::Held<host::layout::ItemGeometryImpl> g(DB(), line.GetUID(), IID_IGEOMETRY);
+        g->SetPath({PMPoint(0, 200), PMPoint(100, 300)});
+    }
+    struct Row {
+        int line;
+        UIDRef frame;
+        int16_t can;
+    };
+    const Row rows[] = {
+        {__LINE__, graphic, 1}, {__LINE__, text, 0},          {__LINE__, locked, 0},
+        {__LINE__, line, 0},    {__LINE__, UIDRef::gNull, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(CanPasteIntoFrame(r.frame, scrap), r.can);
+    }
+    InterfacePtr<IClipboardData> empty(CreateObject2<IClipboardData>(kClipboardDataBoss));
+    EXPECT_EQ(CanPasteIntoFrame(graphic, empty), 0);
+    EXPECT_EQ(CanPasteIntoFrame(graphic, nullptr), 0);
+
+    // The paste: into the graphic frame, one undo step; a refused frame
+    // gets nothing and answers 1; nothing to paste answers 1.
+    auto controller = hosttest::Session<IClipboardController>();
+    controller->SetPrivateScrap(scrap);
+    EXPECT_EQ(PasteClipboardIntoItem(text), 1);
+    EXPECT_EQ(ChildCount(text), 1) << "its text content only";
+    EXPECT_EQ(PasteClipboardIntoItem(graphic), 0);
+    ASSERT_EQ(ChildCount(graphic), 1);
+    EXPECT_NEAR(GetItemSpreadBounds(ChildOf(graphic)).Left(), 0, 1e-9);
+    ASSERT_TRUE(hosttest::Session<ICommandProcessor>()->Undo(DB()));
+    EXPECT_EQ(ChildCount(graphic), 0);
+    controller->SetPrivateScrap(empty);
+    EXPECT_EQ(PasteClipboardIntoItem(graphic), 1);
+    EXPECT_EQ(ChildCount(graphic), 0);
+}
+
+TEST(MarkerItemGroups, TheItemGroupPlacedInTheFrameIsAskedToGo) {
+    bustest::BusTestHost host{{"FakeTessary"}};
+    hosttest::DocumentFixture doc{0};
+    const UIDRef frame =
+        CreateFrameOnSpread(GetSpreadRef(doc.Doc(), 0), PMRect(0, 0, 100, 50), IFrameContentKind::kGraphic);
+    auto tessary = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
+    ASSERT_TRUE(tessary);
+    tessary->ClearCalls();
+    DrawProofMarker(frame, PMString("<MISSING!> group.ty"), 0, 1, 0);
+    const auto calls = tessary->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].selector, 59);
+    EXPECT_EQ(calls[0].BehindArg<UIDRef>(1), frame);
+    InterfacePtr<IHierarchy> h(InstantiateAs<IHierarchy>(frame));
+    EXPECT_EQ(h->GetChildCount(), 1);
 }
 
 }  // namespace

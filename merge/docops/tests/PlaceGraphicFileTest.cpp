@@ -8,6 +8,7 @@
 #include "IClipSettings.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
+#include "ILinkData.h"
 #include "IPDFAttributes.h"
 #include "PlaceIDs.h"
 #include "PlaceTestSupport.h"
@@ -241,6 +242,26 @@ TEST_F(PlaceGraphic, OnlyAnExistingRegularLocalFileIsPlaced) {
     EXPECT_EQ(PlaceGraphicFile(DB(), IDFile(File("picture.png")), &none, nullptr, nullptr, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0,
                                0, 0),
               0);
+}
+
+TEST_F(PlaceGraphic, AReplaceTakesTheImportValuesOfTheContentItReplaces) {
+    const UIDRef frame = Frame(PMRect(0, 0, 300, 300));
+    const UID uid = frame.GetUID();
+    ASSERT_EQ(
+        PlaceGraphicFile(DB(), IDFile(File("picture.png")), &uid, nullptr, nullptr, 0, 3, 4, 0, 4, 0, 0, 1, 0, 0, 0, 0),
+        0);
+    ASSERT_EQ(PlaceFixtureFile(frame, "hundred.png"), 0);
+    InterfacePtr<ILinkData> link(InstantiateAs<ILinkData>(ChildOf(frame)));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->GetImportValue(0), 3);
+    EXPECT_EQ(link->GetImportValue(1), 4);
+    // An empty frame keeps the caller's values.
+    const UIDRef fresh = Frame(PMRect(0, 400, 300, 700));
+    ASSERT_EQ(PlaceFixtureFile(fresh, "hundred.png"), 0);
+    InterfacePtr<ILinkData> callers(InstantiateAs<ILinkData>(ChildOf(fresh)));
+    ASSERT_TRUE(callers);
+    EXPECT_EQ(callers->GetImportValue(0), 1);
+    EXPECT_EQ(callers->GetImportValue(1), 0);
 }
 
 TEST_F(PlaceGraphic, PDFPlaceSettingsTranslateCropChoices) {
