@@ -2,9 +2,14 @@
 
 #include "CmdUtils.h"
 #include "GlobalErrorCode.h"
+#include "IApplication.h"
 #include "IDocFileHandler.h"
+#include "IDocument.h"
+#include "IDocumentList.h"
 #include "IDocumentUtils.h"
+#include "ILayoutUtils.h"
 #include "INewPageItemCmdData.h"
+#include "PersistUtils.h"
 #include "ISession.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
@@ -12,8 +17,19 @@
 
 UIDRef CreateDocumentWithoutWindow(const NewDocumentSettings& settings, int32_t uiFlags) {
     InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    if (!utils) return UIDRef::gNull;
+    // The host makes a new document the front one; a document without a
+    // window must not take the place of the one the user works on.
+    InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
+    InterfacePtr<IDocument> front(layout ? layout->GetFrontDocument() : nullptr);
+    const UIDRef previous = front ? ::GetUIDRef(front) : UIDRef::gNull;
     UIDRef doc = UIDRef::gNull;
-    if (!utils || utils->CreateNewDocument(settings, uiFlags, &doc) != kSuccess) return UIDRef::gNull;
+    if (utils->CreateNewDocument(settings, uiFlags, &doc) != kSuccess) return UIDRef::gNull;
+    if (previous.GetDataBase()) {
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
+        if (list) list->ActivateDocument(previous);
+    }
     return doc;
 }
 

@@ -11,7 +11,8 @@
 #include "PMRect.h"
 #include "UIDRef.h"
 
-// The new document, or UIDRef::gNull.
+// The new document, or UIDRef::gNull; the front document stays the front
+// one.
 UIDRef CreateDocumentWithoutWindow(const NewDocumentSettings& settings, int32_t uiFlags);
 // The document's spread `index`, or UIDRef::gNull.
 UIDRef GetSpreadRef(const UIDRef& document, int32_t index);

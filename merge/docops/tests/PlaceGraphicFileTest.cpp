@@ -6,7 +6,10 @@
 #include "IApplication.h"
 #include "IBoolData.h"
 #include "IClipSettings.h"
+#include "IDocument.h"
 #include "IDocumentList.h"
+#include "ILayoutUtils.h"
+#include "PersistUtils.h"
 #include "IGeometry.h"
 #include "ILinkData.h"
 #include "IPDFAttributes.h"
@@ -314,6 +317,10 @@ TEST_F(ProbePlace, MadeOnFirstUseReusedAndClosedWithoutSaving) {
 
     EXPECT_EQ(ProbePlaceFile(IDFile(File("picture.png"))), 0);
     const UIDRef probe = GetProbeDocument();
+    // Hidden: the user's document stays the front one.
+    InterfacePtr<IDocument> front(hosttest::Session<ILayoutUtils>()->GetFrontDocument());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(::GetUIDRef(front), doc.Doc());
     const UIDRef frame = GetProbeFrame();
     ASSERT_NE(probe.GetDataBase(), nullptr);
     EXPECT_EQ(OpenDocuments(), open + 1);
