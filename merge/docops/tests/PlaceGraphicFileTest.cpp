@@ -8,13 +8,16 @@
 #include "IClipSettings.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
-#include "ILayoutUtils.h"
-#include "PersistUtils.h"
 #include "IGeometry.h"
+#include "ILayoutUtils.h"
 #include "ILinkData.h"
+#include "ILinkResource.h"
 #include "IPDFAttributes.h"
+#include "IPlacedContent.h"
+#include "PersistUtils.h"
 #include "PlaceIDs.h"
 #include "PlaceTestSupport.h"
+#include "docops/place/EmbedPlacedGraphic.h"
 #include "docops/place/FrameClipSettings.h"
 #include "docops/place/PDFPlaceSettings.h"
 #include "docops/place/PlaceGraphicFile.h"
@@ -265,6 +268,25 @@ TEST_F(PlaceGraphic, AReplaceTakesTheImportValuesOfTheContentItReplaces) {
     ASSERT_TRUE(callers);
     EXPECT_EQ(callers->GetImportValue(0), 1);
     EXPECT_EQ(callers->GetImportValue(1), 0);
+}
+
+TEST_F(PlaceGraphic, APlacedGraphicIsEmbeddedSoThatItsFileMayGo) {
+    const UIDRef frame = Frame(PMRect(0, 0, 300, 300));
+    ASSERT_EQ(PlaceFixtureFile(frame, "picture.png"), 0);
+    InterfacePtr<IPlacedContent> content(InstantiateAs<IPlacedContent>(ChildOf(frame)));
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(content->IsEmbedded());
+    EXPECT_EQ(EmbedPlacedGraphicLink(frame), 0);
+    EXPECT_TRUE(content->IsEmbedded());
+    std::filesystem::remove(File("picture.png"));
+    InterfacePtr<ILinkResource> link(InstantiateAs<ILinkResource>(ChildOf(frame)));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->GetState(), ILinkResource::kUpToDate);
+    // Nothing more to do; an empty frame has nothing; no frame cannot be read.
+    EXPECT_EQ(EmbedPlacedGraphicLink(frame), 0);
+    EXPECT_EQ(EmbedPlacedGraphicLink(Frame(PMRect(400, 0, 500, 100))), 0);
+    EXPECT_EQ(EmbedPlacedGraphicLink(UIDRef::gNull), 1);
+    EXPECT_EQ(EmbedPlacedGraphicLink(UIDRef(DB(), UID(999999))), 1);
 }
 
 TEST_F(PlaceGraphic, PDFPlaceSettingsTranslateCropChoices) {
