@@ -14,6 +14,8 @@
 // probe document or its frame cannot be made; else PlaceGraphicFile's
 // result (1001 unreadable, 1002 another PDF page, a host error).
 int32_t ProbePlaceFile(const IDFile& file);
+// The name the asset checks know the probe place by.
+inline int32_t TestPlaceFile(const IDFile& file) { return ProbePlaceFile(file); }
 // Makes the probe document and its frame when there is none.
 void CreateProbeDocument();
 // Closes the probe document without saving; the next probe makes a new one.

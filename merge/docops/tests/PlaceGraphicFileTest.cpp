@@ -335,6 +335,8 @@ TEST_F(ProbePlace, MadeOnFirstUseReusedAndClosedWithoutSaving) {
     // A missing file answers 2 and makes no probe.
     EXPECT_EQ(ProbePlaceFile(IDFile(File("missing.png"))), 2);
     EXPECT_EQ(GetProbeDocument().GetDataBase(), nullptr);
+    EXPECT_EQ(TestPlaceFile(IDFile(File("missing.png"))), 2);
+    EXPECT_EQ(GetProbeDocument().GetDataBase(), nullptr);
     const int32_t open = OpenDocuments();
 
     EXPECT_EQ(ProbePlaceFile(IDFile(File("picture.png"))), 0);
