@@ -25,5 +25,6 @@ int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMStrin
 
 // Whether the links inside a placed item group take the link's key (the
 // merge job option; on by default). Seam: held here until the merge
-// engine's job options over the bus ([merge bus]) own it.
+// engine's job options, set over the bus ([merge module interface]), own
+// it.
 int16_t& PlacedGroupKeyChangeOption();
