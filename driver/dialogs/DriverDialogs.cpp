@@ -5,7 +5,10 @@
 #include "IDialogMgr.h"
 #include "ISession.h"
 #include "IStringTableService.h"
+#include "IPanelControlData.h"
+#include "IPanelSwitcher.h"
 #include "InterfacePtr.h"
+#include "dialogs/WidgetLookup.h"
 
 ResourceLocator DriverViewSpec(int32_t rsrcID) {
     InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
@@ -27,4 +30,19 @@ IDialog* OpenDriverDialogRef(int32_t rsrcID, int32_t kind) {
 bool OpenDriverDialog(int32_t rsrcID, int32_t kind) {
     InterfacePtr<IDialog> dialog(OpenDriverDialogRef(rsrcID, kind));
     return dialog != nullptr;
+}
+
+bool OpenDialogOnPanel(ClassID creatorClass, WidgetID switchWidget, ServiceID service, WidgetID firstPanel, bool wait) {
+    if (!GetExecutionContextSession()) return false;
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    if (!mgr) return false;
+    InterfacePtr<IDialog> dialog(mgr->CreateNewDialogFromCreator(creatorClass));
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    auto switcher = QueryWidgetData<IPanelSwitcher>(panel, switchWidget);
+    if (!dialog || !switcher) return false;
+    switcher->SetPanelService(service);
+    if (!switcher->SelectPanel(firstPanel, true)) return false;
+    dialog->Open();
+    if (wait && dialog->IsOpen()) dialog->WaitForDialog();
+    return true;
 }

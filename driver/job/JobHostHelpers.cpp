@@ -7,7 +7,11 @@
 #include "DriverState.h"
 #include "IDataBase.h"
 #include "IDocument.h"
+#include "IClipboardController.h"
 #include "IGeometry.h"
+#include "IHostClipboard.h"
+#include "ISession.h"
+#include "UIDList.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
 #include "JobRequests.h"
@@ -77,4 +81,23 @@ int32_t CountRulePages() {
         if (pageRule) ++ruled;
     }
     return ruled;
+}
+
+int32_t CountTaggedNameBoxItems() {
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    if (!document) return 0;
+    UIDList nameBoxes(document->GetDocumentDataBase());
+    if (GetNameBoxItems(JobDocumentRef(), &nameBoxes) != 0 || nameBoxes.Length() == 0) return 0;
+    UIDList tagged(document->GetDocumentDataBase());
+    if (GetTaggedItems(&nameBoxes, 0, 1, document->GetPageCount(), &tagged) != 0) return 0;
+    return tagged.Length();
+}
+
+int16_t CopyTextToClipboard(const PMString& text) {
+    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    if (!clipboard) return -100;
+    clipboard->SetUnicodeText(text.GetUTF8String());
+    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
+    if (controller) controller->ExternalClipboardChanged(1);
+    return 0;
 }

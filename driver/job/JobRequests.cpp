@@ -138,6 +138,19 @@ int16_t GetPageOmitInfo(int32_t page, int32_t which, std::string& text, int16_t&
     return result;
 }
 
+int16_t QueryItemVariability(const void* itemRef, uint8_t* variable) {
+    return Request(548).A(1, itemRef).A(2, variable).Send();
+}
+
+int16_t GetExportItemInfo(void* a2, void* a3, int32_t* a4) { return Request(617).Doc().A(2, a2).A(3, a3).A(4, a4).Send(); }
+
+int16_t GetExportRange(int32_t* index) { return Request(620).Doc().A(2, index).Send(); }
+
+int16_t SetDriverOutputInfo(const unsigned char* t1, const unsigned char* t2, const unsigned char* t3,
+                            const PMString& s4, const PMString& s5, const unsigned char* t6) {
+    return Request(1252).A(1, t1).A(2, t2).A(3, t3).A(4, &s4).A(5, &s5).A(6, t6).Send();
+}
+
 int16_t GetNameBoxItems(void* document, void* items) { return Request(588).A(1, document).A(2, items).Send(); }
 
 int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out) {

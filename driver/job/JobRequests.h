@@ -58,6 +58,14 @@ int16_t GetRecordResult(int32_t pageSet, RecordResult& result);
 // which 0: the page's name text; 1: its copies control box. `text` is empty
 // when none came back; `status` the merge plug-in's status of the text.
 int16_t GetPageOmitInfo(int32_t page, int32_t which, std::string& text, int16_t& status);
+// 1 in `variable` when the page item carries variable data.
+int16_t QueryItemVariability(const void* itemRef, uint8_t* variable);
+int16_t GetExportItemInfo(void* a2, void* a3, int32_t* a4);
+int16_t GetExportRange(int32_t* index);
+// One entry of the job's output list: three length-prefixed texts, two
+// host strings and a length-prefixed text.
+int16_t SetDriverOutputInfo(const unsigned char* t1, const unsigned char* t2, const unsigned char* t3,
+                            const PMString& s4, const PMString& s5, const unsigned char* t6);
 int16_t GetNameBoxItems(void* document, void* items);
 int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out);
 int16_t RequestClonePreflightInfo(uint8_t* cancel);

@@ -1,8 +1,5 @@
 #include "StatusChannels.h"
 
-#include <tinyxml2.h>
-
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -16,6 +13,7 @@
 #include "IDFile.h"
 #include "JobRequests.h"
 #include "PMString.h"
+#include "StatusReplies.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -132,14 +130,18 @@ void ReadSessionCommandFile(uint8_t* cancel) {
     buffer.resize(static_cast<std::size_t>(in.gcount()) + 1);
     buffer.back() = '\0';
 
-    tinyxml2::XMLDocument document;
-    if (document.Parse(buffer.data(), buffer.size() - 1) != tinyxml2::XML_SUCCESS) {
-        const char* why = document.ErrorStr();
-        Report(std::string("An error occurred while parsing the response file: LoadBuffer failed.") + (why ? why : ""));
-    } else if (const tinyxml2::XMLElement* command = document.FirstChildElement("sessioncommand"); !command) {
-        Report("An error occurred while parsing the response file: sessioncommand element not found.");
-    } else if (const char* action = command->Attribute("action"); action && std::string(action) == "cancel" && cancel) {
-        *cancel |= 1;
+    std::string why;
+    switch (ParseSessionCommand(buffer.data(), buffer.size() - 1, &why)) {
+        case SessionCommand::kParseError:
+            Report("An error occurred while parsing the response file: LoadBuffer failed." + why);
+            break;
+        case SessionCommand::kNoCommandElement:
+            Report("An error occurred while parsing the response file: sessioncommand element not found.");
+            break;
+        case SessionCommand::kCancel:
+            if (cancel) *cancel |= 1;
+            break;
+        case SessionCommand::kNone: break;
     }
     marker = percent;
 }
@@ -160,16 +162,13 @@ void KVTUpdateStatusUrl(uint8_t* cancel) {
         return;
     }
     const std::string text = reply.GetUTF8String();
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        Report("KVTUpdateStatusUrl: json parse error - " + text);
-        return;
+    switch (ParseStatusReply(text)) {
+        case StatusReply::kParseError: Report("KVTUpdateStatusUrl: json parse error - " + text); break;
+        case StatusReply::kCanceling:
+            if (cancel) *cancel |= 1;
+            break;
+        case StatusReply::kNone: break;
     }
-    if (!cancel || !document.IsObject()) return;
-    const auto status = document.FindMember("status");
-    if (status != document.MemberEnd() && status->value.IsString() && std::string(status->value.GetString()) == "canceling")
-        *cancel |= 1;
 }
 
 void ReportJobStatus(uint8_t* cancel) {
