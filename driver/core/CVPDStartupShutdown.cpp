@@ -11,6 +11,7 @@
 #include "IStartupShutdownService.h"
 #include "InterfacePtr.h"
 #include "JobEngine.h"
+#include "ProgressDialogs.h"
 #include "PlugInRegistration.h"
 
 class CVPDStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -24,6 +25,7 @@ public:
         DriverStartup(&SessionDrawEventDispatcher());
     }
     void Shutdown() override {
+        CloseProgressDialogs();
         DriverShutdown();
         InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
         if (task) task->UninstallTask();

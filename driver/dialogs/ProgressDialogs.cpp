@@ -3,6 +3,8 @@
 #include "DriverBuild.h"
 #include "DriverDialogs.h"
 #include "IDialog.h"
+#include "IDialogMgr.h"
+#include "ISession.h"
 #include "IPanelControlData.h"
 #include "IProgressBarControlData.h"
 #include "InterfacePtr.h"
@@ -12,14 +14,22 @@
 
 namespace {
 
+// The slot's dialog is looked up, never held: the dialog manager keeps an
+// open dialog alive, and nothing of the session outlives it here.
 struct ProgressSlot {
-    InterfacePtr<IDialog> dialog;
+    int32_t view = 0;
     int32_t lastPercent = 0;
     int32_t refreshes = 0;
+    IDialog* Dialog() const {
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+        return mgr ? mgr->FindOpenDialog(PluginID{kDriverBuild.prefix}, RsrcID{static_cast<uint32_t>(view)}) : nullptr;
+    }
 };
 
+constexpr int32_t kSlotView[2] = {252, 253};
+
 ProgressSlot& Slot(int32_t slot) {
-    static ProgressSlot slots[2];
+    static ProgressSlot slots[2] = {{kSlotView[0], 0, 0}, {kSlotView[1], 0, 0}};
     return slots[slot == 1 ? 1 : 0];
 }
 
@@ -28,7 +38,6 @@ uint8_t*& CancelByte() {
     return byte;
 }
 
-constexpr int32_t kSlotView[2] = {252, 253};
 #if defined(CVPD_FORMAT_PPML)
 constexpr int32_t kSlotShift[2] = {-200, 0};
 #else
@@ -37,12 +46,10 @@ constexpr int32_t kSlotShift[2] = {0, 200};
 
 WidgetID Widget(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
 
-bool IsOpen(const ProgressSlot& s) { return s.dialog && s.dialog->IsOpen(); }
+bool IsOpen(const ProgressSlot& s) { return s.Dialog() != nullptr; }
 
 void Close(int32_t slot) {
-    ProgressSlot& s = Slot(slot);
-    if (s.dialog && s.dialog->IsOpen()) s.dialog->Close();
-    s.dialog.reset();
+    if (IDialog* dialog = Slot(slot).Dialog()) dialog->Close();
     // The byte belongs to the job that showed the dialogs: once none is
     // open, a Cancel can no longer reach it.
     if (!IsOpen(Slot(0)) && !IsOpen(Slot(1))) CancelByte() = nullptr;
@@ -52,27 +59,29 @@ void Open(int32_t slot) {
     ProgressSlot& s = Slot(slot);
     s.lastPercent = 0;
     s.refreshes = 0;
-    s.dialog.reset(OpenDriverDialogRef(kSlotView[slot], 1));
-    if (!s.dialog) return;
+    InterfacePtr<IDialog> dialog(OpenDriverDialogRef(kSlotView[slot], 1));
+    if (!dialog) return;
     const int32_t shift = kSlotShift[slot];
     if (shift != 0) {
         int32_t x = 0, y = 0;
-        s.dialog->GetPosition(&x, &y);
-        s.dialog->Move(x, y + shift);
+        dialog->GetPosition(&x, &y);
+        dialog->Move(x, y + shift);
     }
 }
 
 void Refresh(ProgressSlot& s, const PMString& text, int32_t percent, int32_t step, uint8_t cancelEnabled) {
     if (step > 0) s.lastPercent = percent - percent % step;
     ++s.refreshes;
-    InterfacePtr<IPanelControlData> panel(s.dialog, IID_IPANELCONTROLDATA);
+    IDialog* dialog = s.Dialog();
+    if (!dialog) return;
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
     EnableWidget(panel, Widget(kProgressCancelWidget), cancelEnabled ? 1 : 0);
     SetWidgetTextTranslatable(panel, Widget(kProgressTextWidget), text, false);
     if (auto bar = QueryWidgetData<IProgressBarControlData>(panel, Widget(kProgressBarWidget))) {
         bar->SetRange(0, 100);
         bar->SetValue(static_cast<int16_t>(percent & 0xFFFF), true, true);
     }
-    s.dialog->ForceRedraw();
+    dialog->ForceRedraw();
 }
 
 }  // namespace
@@ -107,10 +116,7 @@ int16_t ShowProgress(int32_t slot, const unsigned char* text, int32_t percent, i
     return UpdateProgressDialog(slot, shown, percent, step, show, cancelEnabled, cancelByte, passValue);
 }
 
-IDialog* ProgressSlotDialog(int32_t slot) {
-    const ProgressSlot& s = Slot(slot);
-    return IsOpen(s) ? s.dialog.get() : nullptr;
-}
+IDialog* ProgressSlotDialog(int32_t slot) { return Slot(slot).Dialog(); }
 int32_t ProgressSlotLastPercent(int32_t slot) { return Slot(slot).lastPercent; }
 int32_t ProgressSlotRefreshes(int32_t slot) { return Slot(slot).refreshes; }
 uint8_t* RegisteredCancelByte() { return CancelByte(); }

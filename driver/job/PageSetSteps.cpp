@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 #include "DriverAlerts.h"
+#include "DriverBuild.h"
 #include "DriverFileNames.h"
 #include "DriverPrefs.h"
 #include "DriverState.h"
@@ -31,6 +33,14 @@ void Alert(const std::string& text) {
     PStr255 message;
     CopyCStrToPStr(message, text.c_str());
     ShowDriverAlert(message, kDriverAlertOK, DriverAlertJob{Job().automated != 0, Job().showAlerts != 0});
+}
+
+// A message by its key under the build's prefix, translated.
+void AlertKey(const char* name) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "0x%06X", kDriverBuild.prefix);
+    const PMString text((std::string(prefix) + name).c_str(), PMString::kTranslateDuringCall);
+    Alert(text.GetPlatformString());
 }
 
 void ResetWalk(PageWalk& walk) {
@@ -155,14 +165,14 @@ bool CheckCopiesControlBox(int32_t pageSet, int32_t page, int32_t* copies, uint8
     GetPageOmitInfo(page, 1, text, status);
     if (status != 0) return true;
     if (text.empty()) {
-        Alert("0x178C00kCVPDCopiesControlBoxContentsError");
+        AlertKey("kCVPDCopiesControlBoxContentsError");
         if (cancel) *cancel |= 1;
         return true;
     }
     int32_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size()) {
-        Alert("0x178C00kCVPDCopiesControlBoxContentsNotNumberError");
+        AlertKey("kCVPDCopiesControlBoxContentsNotNumberError");
         if (cancel) *cancel |= 1;
         return true;
     }

@@ -83,6 +83,13 @@ TEST_F(Progress, CancelSetsOnlyBitZeroAndNothingOnceTheSlotsAreClosed) {
     Do(dialog, host::ui::UIAction::Kind::Return, 0);
     EXPECT_TRUE(dialog->IsOpen());
 
+    // Without a registered byte a press writes nothing.
+    byte = 0x80;
+    ForgetProgressCancelByte();
+    ASSERT_TRUE(Do(dialog, host::ui::UIAction::Kind::Press, kDriverBuild.prefix + kProgressCancelWidget));
+    EXPECT_EQ(byte, 0x80);
+
+    Update(0, 0);  // registers the byte again
     Update(0, -1);
     EXPECT_EQ(RegisteredCancelByte(), nullptr);
     // The end of a job forgets the byte even with a dialog open.

@@ -73,6 +73,9 @@ TEST_F(PageSets, APageOmittedByRuleAloneIsCountedButNotReported) {
 }
 
 TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {
+    const char* const kEmpty = "A copies control box of the document is empty. The output is cancelled.";
+    const char* const kNotNumber =
+        "A copies control box of the document does not hold a number. The output is cancelled.";
     struct Case {
         int row;
         std::optional<std::string> box;
@@ -88,9 +91,9 @@ TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {
          "(2)",
          nullptr},
         {2, std::string("2"), 0, true, 2, 0, nullptr, nullptr},
-        {3, std::string(""), 0, true, 2, 1, nullptr, "0x178C00kCVPDCopiesControlBoxContentsError"},
-        {4, std::nullopt, 0, true, 2, 1, nullptr, "0x178C00kCVPDCopiesControlBoxContentsError"},
-        {5, std::string("two"), 0, true, 2, 1, nullptr, "0x178C00kCVPDCopiesControlBoxContentsNotNumberError"},
+        {3, std::string(""), 0, true, 2, 1, nullptr, kEmpty},
+        {4, std::nullopt, 0, true, 2, 1, nullptr, kEmpty},
+        {5, std::string("two"), 0, true, 2, 1, nullptr, kNotNumber},
         {6, std::string("9"), -1, true, 2, 0, nullptr, nullptr},
     };
     for (const Case& c : cases) {
