@@ -50,7 +50,8 @@ int32_t DocumentPageCount() {
 bool RunRangeLoopHead() {
     DriverGlobals& d = Driver();
     JobWork& w = Work();
-    const bool usedUp = w.firstRecord == w.endRecord;
+    // A batch that went past the range's end has used it up as well.
+    const bool usedUp = w.firstRecord >= w.endRecord;
     if (usedUp) {
         if (d.pageRangePosition < 0 || d.pageRangePosition >= static_cast<int32_t>(w.pageRanges.size())) {
             d.jobState = 42;
@@ -93,6 +94,11 @@ void BeginRecordBatch() {
     w.batchPages = DocumentPageCount();
     if (SetMergeParameters(w.firstRecord, w.endRecord, Job().duplicationCount, Job().duplicationMode, 1,
                            w.showStepProgress, &batch) != 0) {
+        d.jobState = 43;
+        return;
+    }
+    // A batch without records would repeat for ever.
+    if (batch <= 0) {
         d.jobState = 43;
         return;
     }
@@ -144,7 +150,7 @@ void KeepBatchBooks() {
     w.pageSetsDone += w.stepCount;
     w.pageSetsInFile += w.stepCount;
     const bool full = w.pageSetsInFile >= w.pageSetsPerFile;
-    const bool batchEnded = w.stepCount + w.batchPosition >= w.batchPageSets && w.firstRecord == w.endRecord;
+    const bool batchEnded = w.stepCount + w.batchPosition >= w.batchPageSets && w.firstRecord >= w.endRecord;
     if (full || batchEnded) {
         GetJobSteps().finishJobOutput();
         if (d.job.cancel) {

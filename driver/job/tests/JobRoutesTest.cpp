@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
@@ -15,7 +16,9 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "bus/IModuleInterface.h"
+#include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCode.h"
+#include "bus/ModuleReplyRecord.h"
 
 namespace {
 
@@ -23,7 +26,10 @@ bool IsAsync(int32_t s) { return s == 570 || (s >= 530 && s <= 534) || s == 572;
 
 // Runs a job in `plugIn` and answers every asynchronous request it sends
 // with a completion; the merge plug-in's selectors in the order received.
-std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix) {
+using Prepare = std::function<void(IModuleInterface*, standin::IStandInControl*)>;
+
+std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix, const Prepare& prepare = {},
+                            std::vector<standin::RecordedCall>* recorded = nullptr) {
     bustest::BusTestHost host({plugIn, "FakeCorvane", "FakePruvo"});
     NewDocumentSettings settings;
     settings.pageCount = 2;
@@ -46,11 +52,13 @@ std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix) {
     folder.texts.push_back(standin::ScriptedText{standin::Target::kBehindArg, 1, std::nullopt, 0, false, temp.string()});
     EXPECT_TRUE(merge->SetAnswer(537, folder));
 
+    if (prepare) prepare(module.get(), merge.get());
+    merge->ClearCalls();
     DriverJobRecord record{};
     record.targetDatabase = doc.DB();
     record.targetUID = doc.Doc().GetUID().Get();
     record.firstRecord = 1;
-    record.endRecord = 3;
+    record.endRecord = recorded ? 11 : 3;
     record.duplicationCount = 1;
     record.recordLimit = 1000;
     record.pageSetCount = 2;
@@ -76,6 +84,7 @@ std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix) {
         }
         idle->RunTask(0, nullptr);
     }
+    if (recorded) *recorded = merge->Calls();
     return selectors;
 }
 
@@ -105,4 +114,39 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     // PPML: its first batch is merged and counted.
     const auto batch = AfterOutputOpen(ppml, 2);
     EXPECT_EQ(batch, (std::vector<int32_t>{573, 504})) << ::testing::PrintToString(ppml);
+}
+
+TEST(JobRoutes, ThePPMLLoopTakesTheRangesOfKindThreeOneByOne) {
+    std::vector<standin::RecordedCall> calls;
+    const auto selectors = RunJob("CorvanePPML", 0x101E00, [](IModuleInterface* module, standin::IStandInControl* merge) {
+        // Four records per file, split by ranges: output kind 3.
+        int32_t perFile = 4;
+        uint8_t split = 1;
+        ModuleArgsRecord args{};
+        args.param[1] = &perFile;
+        args.param[2] = &split;
+        ModuleReplyRecord reply{};
+        ModuleCallBlock settings{-1, 1215, &reply, &args};
+        module->ModuleProcess(&settings);
+        EXPECT_EQ(settings.result, 0);
+        // Each merge takes the whole range it is given.
+        standin::ScriptedAnswer batch;
+        batch.result = 0;
+        batch.writes.push_back(standin::Write(standin::Target::kBehindArg, 2, 0, int32_t{4}));
+        EXPECT_TRUE(merge->SetAnswer(504, batch));
+    }, &calls);
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    for (const auto& call : calls) {
+        if (call.selector != 576) continue;
+        int32_t first = 0, last = 0;
+        std::memcpy(&first, call.args.data() + 100, 4);
+        std::memcpy(&last, call.args.data() + 104, 4);
+        ranges.emplace_back(first, last);
+    }
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(ranges, (Pairs{{0, 4}, {4, 8}, {8, 10}})) << ::testing::PrintToString(selectors);
+    // Each batch is rolled back and ended (586); the job ends with the
+    // source document again.
+    EXPECT_EQ(std::count(selectors.begin(), selectors.end(), 586), 3);
+    EXPECT_EQ(selectors.back(), 534);
 }

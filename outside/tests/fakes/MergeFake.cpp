@@ -40,7 +40,7 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(572).Record(kReply).Args({16}),
             SelectorSpec(573).Record(kReply).Args({16}),
             // The driver's requests answered in the call.
-            SelectorSpec(504).Record(kReply).Args(),
+            SelectorSpec(504).Record(kReply).Args({0, 4}),
             SelectorSpec(537).Record(kReply).Args({8}),
             SelectorSpec(538).Record(kReply).Args(),
             SelectorSpec(539).Record(kReply).Args(),
