@@ -111,6 +111,7 @@ void SetPDFJobOptions() {
     Driver().firstBatch = false;
     w.showProgress = s[4158] ? 0 : 1;
     w.keepOutputFile = (s[2614] || s[4159]) ? 0 : 1;
+    w.printerName.assign(reinterpret_cast<const char*>(s + 2877), s[2876]);  // pdfPrinterName
 
     std::string path = w.jobFolder + JobNameText();
     if (!ChooseOutputPDFFile(path)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
@@ -123,6 +124,7 @@ bool FinishFile(int16_t loop) {
         return false;  // the next call handles the cancel
     }
     GetJobSteps().finishJobOutput();
+    w.lastFileTime = static_cast<int64_t>(std::time(nullptr));
     w.pageSetsInFile = 0;
     ++w.fileCount;
     DeleteTemporaryOutput();

@@ -67,6 +67,7 @@ struct JobWork {
     uint8_t showProgress = 1;
     uint8_t showStepProgress = 0;
     uint8_t keepOutputFile = 1;
+    std::string printerName;  // where finished files are delivered; empty: none
     int32_t boundsWidth = 0, boundsHeight = 0;  // 16.16
 
     // What 570 handed back, and the font list 572 fills (freed at job end).
