@@ -4,6 +4,7 @@
 
 #include "JobRequests.h"
 #include "JobTestSupport.h"
+#include "UIRecord.h"
 
 using jobtest::JobTest;
 namespace fs = std::filesystem;
@@ -299,5 +300,33 @@ TEST_F(JobTest, AnInteractiveJobOpensTheSetUpDialogAnAutomatedOneOnlyWithAlerts)
         if (!c.dialog) {
             EXPECT_EQ(DriverPrefs().outputKind, 1) << "row " << c.row;
         }
+    }
+}
+
+TEST_F(JobTest, TheReportIsShownToAUserAndWrittenForAClient) {
+    struct Case {
+        int row;
+        uint8_t automated;
+        int dialogs, written;
+    } cases[] = {{1, 1, 0, 1}, {2, 0, 1, 0}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        int dialogs = 0, written = 0;
+        GetJobSteps().reportDialog = [&] {
+            ++dialogs;
+            Driver().jobState = 44;  // closed
+        };
+        GetJobSteps().writeReport = [&] { ++written; };
+        DriverJobRecord record = Record();
+        record.automated = c.automated;
+        // The user's output file: the chooser picks one in the job folder.
+        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() + R"(" } ])");
+        ASSERT_EQ(Start(record), 0);
+        RunJob();
+        EXPECT_EQ(Driver().jobState, 0) << "row " << c.row;
+        EXPECT_EQ(dialogs, c.dialogs) << "row " << c.row;
+        EXPECT_EQ(written, c.written) << "row " << c.row;
+        EXPECT_EQ(states.back(), 44) << "row " << c.row;
     }
 }
