@@ -6,14 +6,17 @@
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 
+void SyncDocumentRulePreferences() {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    SingleDefinitionMode = prefs.documentCarriesDefinition == 1 ? 1 : 0;
+    ReportMissingDefinition = prefs.docDefinitionSwitchOption != 0 ? 1 : 0;
+}
+
 void FrontDocumentDefinition(const UIDRef& document) {
     if (document.IsNil()) {
         DocumentSettingsCopy = DocumentSettingsRecord{};
     } else {
-        // The document rule reads the two preferences through these bytes.
-        const VNCVAppPrefsRec& prefs = AppPrefs();
-        SingleDefinitionMode = prefs.documentCarriesDefinition == 1 ? 1 : 0;
-        ReportMissingDefinition = prefs.docDefinitionSwitchOption != 0 ? 1 : 0;
+        SyncDocumentRulePreferences();
         ReloadDocumentRecordDefinition(document);
     }
     MergeState.recordDefinitionsChanged = 1;

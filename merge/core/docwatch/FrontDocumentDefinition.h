@@ -12,3 +12,8 @@
 // document-settings copy instead. Either way the panels are told that the
 // definitions changed.
 void FrontDocumentDefinition(const UIDRef& document);
+
+// The document rule reads documentCarriesDefinition and
+// docDefinitionSwitchOption through the record engine's two bytes; this
+// brings them in line with the preferences.
+void SyncDocumentRulePreferences();

@@ -103,6 +103,7 @@ public:
         InterfacePtr<IDocumentSignalData> data(signal, IID_IDOCUMENTSIGNALDATA);
         const UIDRef document = data ? data->GetDocument() : UIDRef();
         const IDFile file = data ? data->GetFile() : IDFile();
+        SyncDocumentRulePreferences();
         switch (signal->GetServiceID().Get()) {
             case kBeforeNewDocSignal.Get():
                 if (DataPreviewShown()) CloseDataPreview();
