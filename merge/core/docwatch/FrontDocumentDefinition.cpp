@@ -6,18 +6,21 @@
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 
-void SyncDocumentRulePreferences() {
+void ReloadWithDocumentRulePreferences(const UIDRef& document) {
+    const uint8_t single = SingleDefinitionMode, report = ReportMissingDefinition;
     const VNCVAppPrefsRec& prefs = AppPrefs();
     SingleDefinitionMode = prefs.documentCarriesDefinition == 1 ? 1 : 0;
     ReportMissingDefinition = prefs.docDefinitionSwitchOption != 0 ? 1 : 0;
+    ReloadDocumentRecordDefinition(document);
+    SingleDefinitionMode = single;
+    ReportMissingDefinition = report;
 }
 
 void FrontDocumentDefinition(const UIDRef& document) {
     if (document.IsNil()) {
         DocumentSettingsCopy = DocumentSettingsRecord{};
     } else {
-        SyncDocumentRulePreferences();
-        ReloadDocumentRecordDefinition(document);
+        ReloadWithDocumentRulePreferences(document);
     }
     MergeState.recordDefinitionsChanged = 1;
 }

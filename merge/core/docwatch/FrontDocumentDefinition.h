@@ -13,7 +13,8 @@
 // definitions changed.
 void FrontDocumentDefinition(const UIDRef& document);
 
-// The document rule reads documentCarriesDefinition and
-// docDefinitionSwitchOption through the record engine's two bytes; this
-// brings them in line with the preferences.
-void SyncDocumentRulePreferences();
+// The document rule (ReloadDocumentRecordDefinition) for `document` under
+// the preferences documentCarriesDefinition and docDefinitionSwitchOption,
+// which it reads through two bytes of the record engine; the bytes are put
+// back afterwards.
+void ReloadWithDocumentRulePreferences(const UIDRef& document);

@@ -28,6 +28,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "engine/requests/AwaitedSignal.h"
 #include "engine/state/VNCVMergeState.h"
+#include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/utilities/DocumentFileOverride.h"
@@ -87,6 +88,12 @@ public:
     }
 };
 
+// Only a current definition can be stored with a document; without one
+// the document is left as it is.
+void StoreDefinitionWith(const UIDRef& document) {
+    if (GetCurrentRecordDefinitionName()[0] != 0) SaveRecordDefinitionWithDocument(document);
+}
+
 // Refused during the print simulation: the host abandons the operation.
 void GuardPreviewDocument(const UIDRef& document, const char* alertKey) {
     if (document != DataPreviewDocument || AppPrefs().printSimulation == 0 || !DataPreviewShown()) return;
@@ -103,40 +110,39 @@ public:
         InterfacePtr<IDocumentSignalData> data(signal, IID_IDOCUMENTSIGNALDATA);
         const UIDRef document = data ? data->GetDocument() : UIDRef();
         const IDFile file = data ? data->GetFile() : IDFile();
-        SyncDocumentRulePreferences();
         switch (signal->GetServiceID().Get()) {
             case kBeforeNewDocSignal.Get():
                 if (DataPreviewShown()) CloseDataPreview();
                 break;
             case kAfterNewDocSignal.Get():
-                SaveRecordDefinitionWithDocument(document);
+                StoreDefinitionWith(document);
                 Observer([](IObserver* o) { o->AutoAttach(); });
                 break;
             case kAfterOpenDocSignal.Get():
                 RefreshRequestFlag = 1;
                 Observer([](IObserver* o) { o->AutoAttach(); });
                 if (IsDocumentFileSame(document)) {
-                    ReloadDocumentRecordDefinition(document);
+                    ReloadWithDocumentRulePreferences(document);
                     ClearDocumentFileOverride();
                 }
                 break;
             case kBeforeSaveDocSignal.Get():
             case kBeforeSaveAsDocSignal.Get():
                 GuardPreviewDocument(document, "0x1B9D00kVNCVDataPreviewSaveDocErrorKey");
-                SaveRecordDefinitionWithDocument(document);
+                StoreDefinitionWith(document);
                 break;
             case kAfterSaveDocSignal.Get():
             case kAfterSaveAsDocSignal.Get():
                 CompleteOnDocumentSignal(document, file);
                 break;
             case kBeforeSaveACopyDocSignal.Get():
-                SaveRecordDefinitionWithDocument(document);
+                StoreDefinitionWith(document);
                 break;
             case kBeforeRevertDocSignal.Get():
                 GuardPreviewDocument(document, "0x1B9D00kVNCVDataPreviewRevertDocErrorKey");
                 break;
             case kAfterRevertDocSignal.Get():
-                ReloadDocumentRecordDefinition(document);
+                ReloadWithDocumentRulePreferences(document);
                 break;
             case kBeforeCloseDocSignal.Get():
                 if (document == DataPreviewDocument && DataPreviewOpen != 0) CloseDataPreview();

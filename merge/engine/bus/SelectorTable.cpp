@@ -6,6 +6,7 @@
 
 #include "engine/bus/InlineHandlers.h"
 #include "engine/bus/LinkValueHandlers.h"
+#include "engine/outputrun/FileOutputJob.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
 #include "engine/requests/FontLayerFonts.h"
@@ -134,7 +135,7 @@ constexpr SelectorRow kRows[] = {
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
-    {1240, F::kHandled, M::kCorvane, nullptr},  // StartPreflightJob
+    {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
     {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink

@@ -14,6 +14,7 @@
 #include "engine/OutsideModuleCalls.h"
 #include "engine/output/DriverJobLaunch.h"
 #include "engine/output/DriverJobSettings.h"
+#include "engine/outputrun/FileOutputJob.h"
 #include "engine/outputrun/OutputRunHooks.h"
 #include "engine/outputrun/OutputRunState.h"
 #include "engine/requests/WorkingCopy.h"
@@ -234,7 +235,7 @@ int16_t StepOutputRun(int16_t status) {
     }
     if (type == kOutputPreflight && !RangesRemain() && run.outputCancelled == 0 && status == 0) {
         if (BusJobFlags.automation != 0) {
-            if (hooks.writePreflightOutputs) hooks.writePreflightOutputs();
+            status = FinishFileOutputJob();
         } else if (hooks.preflightReport) {
             hooks.preflightReport();
         }

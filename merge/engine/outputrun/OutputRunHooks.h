@@ -13,8 +13,8 @@
 //   records, [merge run];
 // - openPreview: the data preview dialog 278 at its stored position, and
 //   checkDialog: dialog 281, [data and record dialogs];
-// - preflightReport: dialog 299, and writePreflightOutputs: the preflight
-//   files of an automated run, [preflight, collection, reports].
+// - preflightReport: dialog 299, [preflight, collection, reports]; an
+//   automated preflight writes its files instead (FileOutputJob.h).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,6 @@ struct OutputRunHooks {
     void (*openPreview)() = nullptr;
     int16_t (*checkDialog)() = nullptr;
     int16_t (*preflightReport)() = nullptr;
-    int16_t (*writePreflightOutputs)() = nullptr;
 };
 
 OutputRunHooks& RunHooks();

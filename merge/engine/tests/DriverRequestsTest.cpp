@@ -400,4 +400,27 @@ TEST_F(DriverJob, WithTheAdaptiveEndTenSlowPageSetsEndTheBatch) {
     EXPECT_EQ(Pages(steady), 30);
 }
 
+TEST_F(DriverJob, OnlyTheSignalOfTheRequestsOwnDocumentCompletesIt) {
+    UIDRef working = SavedDocument("working.indd");
+    UIDRef other = SavedDocument("other.indd");
+    UIDRef third = SavedDocument("third.indd");
+    MergeState.workingDocument = working;
+    // 532 waits for the close of the working document; meanwhile the user
+    // saves and closes other documents.
+    BeginDeferredRequest(kCodePDFDriver, 532);
+    AwaitDocumentSignal(working, IDFile());
+    ASSERT_EQ(Handler(other)->SaveAs(other, IDFile((folder_ / "other2.indd").string()), 0), 0);
+    ASSERT_EQ(Handler(third)->Close(third, 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
+    EXPECT_TRUE(Completions().empty());
+    EXPECT_EQ(PendingRequester(), kCodePDFDriver);
+    // Its own close completes it, also while a merge is in progress.
+    MergeState.mergingFlag = 1;
+    ASSERT_EQ(Handler(working)->Close(working, 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
+    MergeState.mergingFlag = 0;
+    ASSERT_EQ(Completions().size(), 1u);
+    EXPECT_EQ(Completions()[0].selector, 532);
+    EXPECT_EQ(Completions()[0].status, 0);
+    EXPECT_EQ(PendingRequester(), 0u);
+}
+
 }  // namespace
