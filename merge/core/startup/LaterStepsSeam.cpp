@@ -1,9 +1,12 @@
 #include "core/startup/LaterStepsSeam.h"
 
+#include "engine/outputrun/OutputRun.h"
+
 #define LATER_STEP __attribute__((weak))
 
 LATER_STEP int16_t RunPendingMergeJob(int16_t status) { return status; }
-LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return status; }
+// Until its owner builds the idle step, it runs the output-run steps alone.
+LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return RunOutputSteps(status); }
 LATER_STEP void UpdatePanelControlsOnIdle() {}
 LATER_STEP void ArrangePluginMenus() {}
 LATER_STEP void AddPluginMenuItems() {}

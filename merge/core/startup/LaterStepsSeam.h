@@ -2,7 +2,8 @@
 // Each does nothing (and passes its status through) until its owner builds
 // it and removes it from here:
 // - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
-//   the chained output-run steps).
+//   the chained output-run steps; until then the step runs the output-run
+//   steps, RunOutputSteps).
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
 //   [menus and modes].
 // They are weak definitions, so a test may stand in for a later owner.

@@ -8,6 +8,7 @@
 
 #include "engine/DriverRegistry.h"
 #include "engine/output/DriverJobSettings.h"
+#include "engine/outputrun/FileOutputJob.h"
 #include "engine/outputrun/OutputRun.h"
 #include "engine/outputrun/OutputRunHooks.h"
 #include "engine/outputrun/OutputRunState.h"
@@ -230,6 +231,40 @@ TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
         EXPECT_EQ(MergeState.outputState, 0);
         EXPECT_EQ(Alerts(), r.shown ? std::vector<std::string>{expected.GetUTF8String()} : std::vector<std::string>{});
     }
+}
+
+PMString gWrittenReport;
+int16_t RecordReport(const PMString& path) {
+    gWrittenReport = path;
+    return 0;
+}
+
+TEST_F(OutputRunTest, AnAutomatedPreflightStartsWithItsPathsAndWritesItsReportAtTheEnd) {
+    char report[] = "/tmp/report.json";
+    char assets[] = "/tmp/assets.xml";
+    int32_t httpMode = 1;
+    uint8_t verify = 1, store = 0;
+    ModuleArgsRecord args = Args({report, assets, &httpMode, &verify, &store});
+    MergeState.jobRunState = 0;  // no bus session
+    EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), -6022);
+    EXPECT_EQ(MergeState.outputState, 0);
+
+    MergeState.jobRunState = 1;
+    EXPECT_EQ(Send(1240, &args), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_EQ(AppPrefs().outputTypeCode, kOutputPreflight);
+    EXPECT_EQ(FileJobSettings().reportPath.GetUTF8String(), "/tmp/report.json");
+    EXPECT_EQ(FileJobSettings().httpMode, 1);
+
+    FileJobHooks().writeReport = RecordReport;
+    gWrittenReport = PMString();
+    EXPECT_EQ(FinishFileOutputJob(), 0);
+    EXPECT_EQ(gWrittenReport.GetUTF8String(), "/tmp/report.json");
+    EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
+    EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
+    FileJobHooks() = FileOutputJobHooks{};
+    MergeState.outputState = 0;
+    MergeState.jobRunState = 0;
 }
 
 }  // namespace
