@@ -5,6 +5,7 @@
 #include "alerts/Alerts.h"
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/menus/PanelControlsIdle.h"
 #include "core/startup/LaterStepsSeam.h"
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"

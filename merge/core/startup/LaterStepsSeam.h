@@ -3,8 +3,6 @@
 // it and removes it from here:
 // - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
 //   the chained output-run steps).
-// - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
-//   [menus and modes].
 // - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
@@ -13,10 +11,6 @@
 
 int16_t RunPendingMergeJob(int16_t status);
 int16_t RunPendingMergeStep(int16_t status);
-
-void UpdatePanelControlsOnIdle();
-void ArrangePluginMenus();
-void AddPluginMenuItems();
 
 void RedrawAllDocumentViews();
 int16_t EndAssetUseList(int16_t status);

@@ -9,7 +9,9 @@
 #include "BusTestSupport.h"
 #include "CPMUnknown.h"
 #include "Command.h"
+#include "IApplication.h"
 #include "IIdleTask.h"
+#include "IMenuManager.h"
 #include "IIdleTaskMgr.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -140,6 +142,57 @@ IPlugIn* FakeBatch() {
     return &plugIn;
 }
 
+// The variable-link panel's resource stands in as a panel of its own: the
+// palette 0x1B9B00 with the widgets the mode layouts show, hide and move.
+constexpr char kLinkPanelViews[] = R"({ "views": [
+  { "id": 9000, "kind": "panel", "widget": "0x1B9B00", "title": "Link Panel", "translatable": false,
+    "frame": [0, 0, 300, 200],
+    "widgets": [
+      { "kind": "text", "id": "0x1B9B01", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "text", "id": "0x1B9B02", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "text", "id": "0x1B9B03", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "button", "id": "0x1B9B09", "text": "a", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0A", "text": "b", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0B", "text": "c", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0C", "text": "d", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0D", "text": "e", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0E", "text": "f", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0F", "text": "g", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1A", "text": "h", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B19", "text": "i", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1D", "text": "j", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1F", "text": "k", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B14", "text": "l", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B20", "text": "m", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B2C", "text": "n", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B08", "text": "o", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E8F", "text": "p", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9CA1", "text": "q", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE4", "text": "refresh", "translatable": false, "visible": false,
+        "frame": [0, 0, 1, 1] } ] } ] })";
+
+const HostResourceFile* LinkPanelResources(std::size_t* count) {
+    static const HostResourceFile files[] = {{"views.json", kLinkPanelViews, sizeof kLinkPanelViews - 1}};
+    *count = 1;
+    return files;
+}
+
+class FakeLinkPanelPlugIn final : public IPlugIn {
+public:
+    const char* GetName() const override { return "FakeLinkPanel"; }
+    PluginID GetPluginID() const override { return PluginID{0x7D0B00}; }
+    const std::vector<ImplementationNode>& GetImplementationNodes() const override {
+        static const std::vector<ImplementationNode> none;
+        return none;
+    }
+    const HostResourceFile* GetResources(std::size_t* count) const override { return LinkPanelResources(count); }
+};
+
+IPlugIn* FakeLinkPanel() {
+    static FakeLinkPanelPlugIn plugIn;
+    return &plugIn;
+}
+
 }  // namespace
 
 CoreTest::CoreTest() {
@@ -163,12 +216,24 @@ CoreTest::~CoreTest() {
 }
 
 void CoreTest::StartHost(HostSetup setup) {
-    host::HostOptions options = setup.copyFit ? hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideCopyFit"})
-                                              : hosttest::Only(hosttest::PlugInFolder(), {});
+    std::vector<std::string> outside;
+    if (setup.copyFit) outside.push_back("OutsideCopyFit");
+    if (setup.rules) outside.push_back("OutsideRules");
+    host::HostOptions options =
+        hosttest::Only(outside.empty() ? hosttest::PlugInFolder() : bustest::OutsidePlugInFolder(), {});
+    options.only = outside;
     options.virtualClockUtcMs = 1'800'000'000'000;
     if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
+    if (setup.linkPanel) options.linkedPlugIns.emplace_back("FakeLinkPanel", FakeLinkPanel());
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     host_ = std::make_unique<hosttest::TestHost>(options, setup.startup);
+}
+
+bool HasMenuItem(const char* path, uint32_t action) {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
+    return menus && menus->HasMenuItem(PMString(path, PMString::kNoTranslate), ActionID{action});
 }
 
 IIdleTask* CorvaneIdleTask() {
@@ -206,9 +271,6 @@ int16_t RunPendingMergeStep(int16_t status) {
     RecordSeam("RunPendingMergeStep");
     return status;
 }
-void UpdatePanelControlsOnIdle() { RecordSeam("UpdatePanelControlsOnIdle"); }
-void ArrangePluginMenus() { RecordSeam("ArrangePluginMenus"); }
-void AddPluginMenuItems() { RecordSeam("AddPluginMenuItems"); }
 void RedrawAllDocumentViews() { ++coretest::RedrawCount(); }
 int16_t EndAssetUseList(int16_t status) {
     RecordSeam("EndAssetUseList");

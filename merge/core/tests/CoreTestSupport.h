@@ -55,7 +55,12 @@ struct HostSetup {
     bool batchProcessor = true;
     bool copyFit = false;
     bool startup = true;
+    bool rules = false;      // the outside rules stand-in
+    bool linkPanel = false;  // a stand-in of the variable-link panel's resource
 };
+
+// Whether the session's menu manager holds the item of `action` at `path`.
+bool HasMenuItem(const char* path, uint32_t action);
 
 // The idle task on the session (interface 0x1B9B04), or null.
 IIdleTask* CorvaneIdleTask();
