@@ -169,7 +169,15 @@ constexpr char kLinkPanelViews[] = R"({ "views": [
       { "kind": "button", "id": "0x1B9E8F", "text": "p", "translatable": false, "frame": [0, 0, 1, 1] },
       { "kind": "button", "id": "0x1B9CA1", "text": "q", "translatable": false, "frame": [0, 0, 1, 1] },
       { "kind": "button", "id": "0x1B9BE4", "text": "refresh", "translatable": false, "visible": false,
-        "frame": [0, 0, 1, 1] } ] } ] })";
+        "frame": [0, 0, 1, 1] } ] },
+  { "id": 9001, "kind": "dialog", "widget": "0x7D0B01", "title": "Preview", "translatable": false, "modeless": true,
+    "frame": [0, 0, 300, 200],
+    "widgets": [
+      { "kind": "panel", "id": "0x7D0B02", "frame": [0, 0, 300, 200],
+        "widgets": [
+          { "kind": "button", "id": "0x1B9DC5", "text": "refresh", "translatable": false, "visible": false,
+            "frame": [0, 0, 1, 1] },
+          { "kind": "checkbox", "id": "0x7D0B03", "text": "box", "translatable": false, "frame": [0, 0, 9, 9] } ] } ] } ] })";
 
 const HostResourceFile* LinkPanelResources(std::size_t* count) {
     static const HostResourceFile files[] = {{"views.json", kLinkPanelViews, sizeof kLinkPanelViews - 1}};

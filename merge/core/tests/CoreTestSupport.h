@@ -56,7 +56,10 @@ struct HostSetup {
     bool copyFit = false;
     bool startup = true;
     bool rules = false;      // the outside rules stand-in
-    bool linkPanel = false;  // a stand-in of the variable-link panel's resource
+    // Stand-ins of the variable-link panel's resource (the palette 0x1B9B00)
+    // and of a modeless data preview window (view 9001 of plug-in 0x7D0B00,
+    // its refresh button 0x1B9DC5 and a check box 0x7D0B03).
+    bool linkPanel = false;
 };
 
 // Whether the session's menu manager holds the item of `action` at `path`.

@@ -15,6 +15,12 @@
 #include "IActionManager.h"
 #include "IApplication.h"
 #include "IControlView.h"
+#include "IDialog.h"
+#include "IDialogController.h"
+#include "IDialogMgr.h"
+#include "IPanelControlData.h"
+#include "ITriStateControlData.h"
+#include "ResourceLocator.h"
 #include "IMenuManager.h"
 #include "IPanelMgr.h"
 #include "ISession.h"
@@ -24,15 +30,19 @@
 #include "bus/ModuleCodes.h"
 #include "core/ActiveModeWord.h"
 #include "core/CoreGlobals.h"
+#include "core/menus/DataPreviewSeam.h"
+#include "core/menus/DialogWidgetState.h"
 #include "core/menus/MenusForMode.h"
 #include "core/menus/PanelControlsIdle.h"
 #include "core/menus/PanelModeLayouts.h"
+#include "core/menus/PanelWindow.h"
 #include "core/menus/PluginMenus.h"
 #include "core/menus/PopupDriverItems.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/Startup.h"
 #include "engine/DriverRegistry.h"
+#include "engine/state/VNCVMergeState.h"
 
 namespace {
 
@@ -506,6 +516,86 @@ TEST_F(MenusAndModes, WithoutTheRulesModuleTheSwitchStillRuns) {
     Start(false);
     EXPECT_EQ(SwitchProductMode(1, 1), 0);
     EXPECT_EQ(ActiveModeWord, 1);
+    EXPECT_TRUE(Has(kMain, 0x1B9B11));
+}
+
+InterfacePtr<IDialog> OpenPreviewWindow() {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    InterfacePtr<IDialog> window(
+        mgr->CreateNewDialog(ResourceLocator("", PluginID{0x7D0B00}, kViewRsrcType, RsrcID{9001}), IDialog::kModeless));
+    if (window) window->Open();
+    return window;
+}
+InterfacePtr<IControlView> DialogWidget(IDialog* dialog, uint32_t id) {
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    IControlView* found = panel ? panel->FindWidget(WidgetID{id}) : nullptr;
+    if (found) found->AddRef();
+    return InterfacePtr<IControlView>(found);
+}
+
+TEST_F(MenusAndModes, TheIdleStepRefreshesAnOpenDataPreviewUnlessARangeMerges) {
+    Start();
+    InterfacePtr<IDialog> window = OpenPreviewWindow();
+    ASSERT_TRUE(window && window->IsOpen());
+    InterfacePtr<IControlView> refresh = DialogWidget(window.get(), 0x1B9DC5);
+    ASSERT_TRUE(refresh);
+    const int32_t before = refresh->GetRedrawCount();
+
+    UpdatePanelControlsOnIdle();  // the window is not the plug-in's preview yet
+    EXPECT_EQ(refresh->GetRedrawCount(), before);
+    DataPreviewWindow = window.get();
+    UpdatePanelControlsOnIdle();
+    EXPECT_EQ(refresh->GetRedrawCount(), before + 2);  // selected, then deselected
+    MergeState.mergingFlag = 1;
+    UpdatePanelControlsOnIdle();
+    EXPECT_EQ(refresh->GetRedrawCount(), before + 2);
+    MergeState.mergingFlag = 0;
+    window->Close();
+    UpdatePanelControlsOnIdle();
+    EXPECT_EQ(refresh->GetRedrawCount(), before + 2);
+    DataPreviewWindow = nullptr;
+}
+
+TEST_F(MenusAndModes, SetDialogWidgetStateSetsAThreeStateControlOnly) {
+    Start();
+    InterfacePtr<IDialog> window = OpenPreviewWindow();
+    ASSERT_TRUE(window);
+    InterfacePtr<IDialogController> controller(window, IID_IDIALOGCONTROLLER);
+    ASSERT_TRUE(controller);
+    InterfacePtr<ITriStateControlData> box(DialogWidget(window.get(), 0x7D0B03), IID_ITRISTATECONTROLDATA);
+    ASSERT_TRUE(box);
+    SetDialogWidgetState(controller.get(), WidgetID{0x7D0B03}, ITriStateControlData::kSelected);
+    EXPECT_EQ(box->GetState(), ITriStateControlData::kSelected);
+    SetDialogWidgetState(controller.get(), WidgetID{0x7D0B03}, ITriStateControlData::kUnselected);
+    EXPECT_EQ(box->GetState(), ITriStateControlData::kUnselected);
+    // A widget without a state, a missing widget and no controller do nothing.
+    SetDialogWidgetState(controller.get(), WidgetID{0x7D0B02}, ITriStateControlData::kSelected);
+    SetDialogWidgetState(controller.get(), WidgetID{0x7D0BFF}, ITriStateControlData::kSelected);
+    SetDialogWidgetState(nullptr, WidgetID{0x7D0B03}, ITriStateControlData::kSelected);
+    EXPECT_EQ(box->GetState(), ITriStateControlData::kUnselected);
+    window->Close();
+}
+
+TEST_F(MenusAndModes, PanelWindowCallsShowHideAndAnswer1WithoutThePanel) {
+    Start();
+    EXPECT_FALSE(IsPanelPaletteVisible());
+    SetPluginPanelVisible(1);
+    EXPECT_TRUE(IsPanelPaletteVisible());
+    SetPluginPanelVisible(0);
+    EXPECT_FALSE(IsPanelPaletteVisible());
+    EXPECT_EQ(SetPanelSize(100, 50), 0);  // built once shown: its view is there while hidden
+    EXPECT_EQ(PanelFrame(), PMRect(0, 0, 100, 50));
+    EXPECT_EQ(SetPanelTitle(PMString("T", PMString::kNoTranslate)), 0);
+    StopHost();
+
+    StartHost({});  // no plug-in has the panel
+    EXPECT_FALSE(IsPanelPaletteVisible());
+    SetPluginPanelVisible(1);
+    EXPECT_FALSE(IsPanelPaletteVisible());
+    EXPECT_EQ(SetPanelSize(100, 50), 1);
+    EXPECT_EQ(SetPanelTitle(PMString("T", PMString::kNoTranslate)), 1);
+    // A switch still builds the menus.
+    SwitchProductMode(1, 1);
     EXPECT_TRUE(Has(kMain, 0x1B9B11));
 }
 
