@@ -24,7 +24,7 @@ InterfacePtr<IApplication> App() {
 // Every action is registered final except these two.
 bool IsFinalAction(uint32_t action) { return action != 0x1B9B22 && action != 0x1B9B37; }
 
-PMString EntryPath(const MenuEntrySpec& entry) {
+PMString EntryPath(const MenuEntryRow& entry) {
     std::string path = entry.menu;
     if (entry.kind == MenuEntryKind::kHead) path += ":";
     if (entry.kind == MenuEntryKind::kSeparator) path += ":-";
@@ -33,17 +33,17 @@ PMString EntryPath(const MenuEntrySpec& entry) {
 
 }  // namespace
 
-void RegisterPluginActions(std::span<const PluginActionSpec> actions) {
+void RegisterPluginActions(std::span<const PluginActionRow> actions) {
     InterfacePtr<IApplication> app = App();
     InterfacePtr<IActionManager> manager(app, IID_IACTIONMANAGER);
     InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
     if (!manager || !menus) return;
-    for (const PluginActionSpec& spec : actions) {
-        const ActionID id{spec.action};
+    for (const PluginActionRow& row : actions) {
+        const ActionID id{row.action};
         if (manager->IsValidAction(id)) continue;
-        const PMIID selection = spec.action == kClearSelectedRangeAction ? kTextSelectionSuite : PMIID{0};
-        manager->AddAction(kActionComponent, id, PMString(spec.nameKey), PMString(spec.area), 0, spec.flags,
-                           selection, IsFinalAction(spec.action));
+        const PMIID selection = row.action == kClearSelectedRangeAction ? kTextSelectionSuite : PMIID{0};
+        manager->AddAction(kActionComponent, id, PMString(row.nameKey), PMString(row.area), 0, row.flags,
+                           selection, IsFinalAction(row.action));
     }
 }
 
@@ -57,29 +57,29 @@ void RemovePluginAction(uint32_t action) {
     if (manager->IsValidAction(id)) manager->RemoveAction(id);
 }
 
-void RemovePluginActions(std::span<const PluginActionSpec> actions, uint32_t keep) {
-    for (const PluginActionSpec& spec : actions)
-        if (spec.action != keep || keep == 0) RemovePluginAction(spec.action);
+void RemovePluginActions(std::span<const PluginActionRow> actions, uint32_t keep) {
+    for (const PluginActionRow& row : actions)
+        if (row.action != keep || keep == 0) RemovePluginAction(row.action);
 }
 
-void AddMenuEntries(std::span<const MenuEntrySpec> entries) {
+void AddMenuEntries(std::span<const MenuEntryRow> entries) {
     InterfacePtr<IApplication> app = App();
     InterfacePtr<IActionManager> manager(app, IID_IACTIONMANAGER);
     InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
     if (!manager || !menus) return;
     // An item that is there already is skipped, not refused: a refusal
     // would leave the host's global error code set for the next command.
-    for (const MenuEntrySpec& entry : entries) {
+    for (const MenuEntryRow& entry : entries) {
         const PMString path = EntryPath(entry);
         if (!menus->HasMenuItem(path, ActionID{entry.action}))
             menus->AddMenuItem(ActionID{entry.action}, path, entry.position, entry.dynamic);
     }
 }
 
-void RemoveMenuEntries(std::span<const MenuEntrySpec> entries) {
+void RemoveMenuEntries(std::span<const MenuEntryRow> entries) {
     InterfacePtr<IApplication> app = App();
     InterfacePtr<IActionManager> manager(app, IID_IACTIONMANAGER);
     InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
     if (!manager || !menus) return;
-    for (const MenuEntrySpec& entry : entries) menus->RemoveMenuItem(EntryPath(entry), ActionID{entry.action});
+    for (const MenuEntryRow& entry : entries) menus->RemoveMenuItem(EntryPath(entry), ActionID{entry.action});
 }

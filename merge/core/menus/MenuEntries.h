@@ -21,7 +21,7 @@
 #define kPopupMenu "0x1B9B00kVNCVInternalPopupMenuNameKey"
 #define kSub(name) ":&0x1B9B00kVNCV" name "MenuKey"
 
-struct PluginActionSpec {
+struct PluginActionRow {
     uint32_t action;
     const char* nameKey;
     const char* area;   // the shortcut area the host's shortcut editor groups it in
@@ -30,7 +30,7 @@ struct PluginActionSpec {
 
 enum class MenuEntryKind : uint8_t { kItem, kHead, kSeparator };
 
-struct MenuEntrySpec {
+struct MenuEntryRow {
     MenuEntryKind kind;
     uint32_t action;    // 0 for a submenu head
     const char* menu;   // the menu the entry stands in (for a head: the submenu it opens)
@@ -38,19 +38,19 @@ struct MenuEntrySpec {
     bool dynamic = false;
 };
 
-inline constexpr MenuEntrySpec Item(uint32_t action, const char* menu, double position) {
+inline constexpr MenuEntryRow Item(uint32_t action, const char* menu, double position) {
     return {MenuEntryKind::kItem, action, menu, position};
 }
-inline constexpr MenuEntrySpec Head(const char* submenu, double position) {
+inline constexpr MenuEntryRow Head(const char* submenu, double position) {
     return {MenuEntryKind::kHead, 0, submenu, position};
 }
-inline constexpr MenuEntrySpec Sep(uint32_t action, const char* menu, double position) {
+inline constexpr MenuEntryRow Sep(uint32_t action, const char* menu, double position) {
     return {MenuEntryKind::kSeparator, action, menu, position};
 }
 
-void RegisterPluginActions(std::span<const PluginActionSpec> actions);
+void RegisterPluginActions(std::span<const PluginActionRow> actions);
 // Removes the actions of the table except `keep` (0: none kept).
-void RemovePluginActions(std::span<const PluginActionSpec> actions, uint32_t keep = 0);
+void RemovePluginActions(std::span<const PluginActionRow> actions, uint32_t keep = 0);
 void RemovePluginAction(uint32_t action);
-void AddMenuEntries(std::span<const MenuEntrySpec> entries);
-void RemoveMenuEntries(std::span<const MenuEntrySpec> entries);
+void AddMenuEntries(std::span<const MenuEntryRow> entries);
+void RemoveMenuEntries(std::span<const MenuEntryRow> entries);

@@ -7,9 +7,9 @@
 
 #include "core/menus/MenuEntries.h"
 
-std::span<const PluginActionSpec> CommonActions();
-std::span<const PluginActionSpec> VendoraModeActions();
-std::span<const PluginActionSpec> CorvaneModeActions();
+std::span<const PluginActionRow> CommonActions();
+std::span<const PluginActionRow> VendoraModeActions();
+std::span<const PluginActionRow> CorvaneModeActions();
 
 // The common action the start-up items use: it stays registered when the
 // common actions are removed.

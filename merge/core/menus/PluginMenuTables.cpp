@@ -12,7 +12,7 @@ namespace {
 #define HELP M kSub("Help")
 #define IMPOSITION kSub("LayoutAndImpositionOptions")
 
-const MenuEntrySpec kStartup[] = {
+const MenuEntryRow kStartup[] = {
     Head(VIEW, 1.0),
     Item(0x1B9B0C, VIEW, 5.0),
     Sep(0x1B9B0F, M, 2.0),
@@ -21,19 +21,19 @@ const MenuEntrySpec kStartup[] = {
     Item(0x1B9B2A, LINKUTILS, 1.0),
 };
 
-const MenuEntrySpec kHelp[] = {
+const MenuEntryRow kHelp[] = {
     Sep(0x1B9B9E, M, 16.0),
     Head(HELP, 17.0),
     Item(0x1B9BA1, HELP, 1.0),
     Item(0x1B9BA0, HELP, 2.0),
 };
 
-constexpr MenuEntrySpec Dynamic(MenuEntrySpec entry) {
+constexpr MenuEntryRow Dynamic(MenuEntryRow entry) {
     entry.dynamic = true;
     return entry;
 }
 
-const MenuEntrySpec kCommon[] = {
+const MenuEntryRow kCommon[] = {
     // View
     Head(VIEW, 1.0),
     Item(0x1B9D10, VIEW, 1.0),
@@ -85,9 +85,9 @@ const MenuEntrySpec kCommon[] = {
     Dynamic(Item(0x1B9B37, OPTIONS, 0.0)),
 };
 
-const MenuEntrySpec kPrefs[] = {Item(0x1B9B18, M, 15.0)};
+const MenuEntryRow kPrefs[] = {Item(0x1B9B18, M, 15.0)};
 
-const MenuEntrySpec kVendora[] = {
+const MenuEntryRow kVendora[] = {
     Item(0x1B9B11, M, 5.0),
     Item(0x1B9B12, M, 6.0),
     Sep(0x1B9B13, M, 7.0),
@@ -115,7 +115,7 @@ const MenuEntrySpec kVendora[] = {
 #define PRINTDRIVER UTILS kSub("PrintDriverUtils")
 #define CONTROLBOX PRINTDRIVER kSub("ControlBox")
 
-const MenuEntrySpec kCorvane[] = {
+const MenuEntryRow kCorvane[] = {
     Item(0x1B9D00, M, 5.0),
     Item(0x1B9D01, M, 6.0),
     Sep(0x1B9B13, M, 7.0),
@@ -137,7 +137,7 @@ const MenuEntrySpec kCorvane[] = {
     Sep(0x1B9D1F, UTILS kSub("DatabaseUtils"), 4.0),
 };
 
-const MenuEntrySpec kCorvanePopup[] = {
+const MenuEntryRow kCorvanePopup[] = {
     Sep(0x1B9B07, P, 12.0),
     Item(0x1B9D03, P, 12.1),
     Sep(0x1B9BA7, P, 12.6),
@@ -162,10 +162,10 @@ const MenuEntrySpec kCorvanePopup[] = {
 
 }  // namespace
 
-std::span<const MenuEntrySpec> StartupMenuEntries() { return kStartup; }
-std::span<const MenuEntrySpec> HelpMenuEntries() { return kHelp; }
-std::span<const MenuEntrySpec> CommonMenuEntries() { return kCommon; }
-std::span<const MenuEntrySpec> PrefsMenuEntries() { return kPrefs; }
-std::span<const MenuEntrySpec> VendoraModeMenuEntries() { return kVendora; }
-std::span<const MenuEntrySpec> CorvaneModeMenuEntries() { return kCorvane; }
-std::span<const MenuEntrySpec> CorvanePopupMenuEntries() { return kCorvanePopup; }
+std::span<const MenuEntryRow> StartupMenuEntries() { return kStartup; }
+std::span<const MenuEntryRow> HelpMenuEntries() { return kHelp; }
+std::span<const MenuEntryRow> CommonMenuEntries() { return kCommon; }
+std::span<const MenuEntryRow> PrefsMenuEntries() { return kPrefs; }
+std::span<const MenuEntryRow> VendoraModeMenuEntries() { return kVendora; }
+std::span<const MenuEntryRow> CorvaneModeMenuEntries() { return kCorvane; }
+std::span<const MenuEntryRow> CorvanePopupMenuEntries() { return kCorvanePopup; }

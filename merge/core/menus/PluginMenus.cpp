@@ -16,7 +16,7 @@ namespace {
 // and an item of the Utilities menu that no table here adds.
 constexpr uint32_t kAssignPlaceholderAction = 0x1B9B11;
 constexpr uint32_t kUtilitiesExtraAction = 0x1B9D3F;
-const MenuEntrySpec kUtilitiesExtra[] = {Item(kUtilitiesExtraAction, kMainMenu kSub("Utils"), 0.0)};
+const MenuEntryRow kUtilitiesExtra[] = {Item(kUtilitiesExtraAction, kMainMenu kSub("Utils"), 0.0)};
 
 void AddRegisteredDriverItems() {
     const VNCVDriverSlot* slots = DriverRegistry();
@@ -41,7 +41,7 @@ void AddPluginMenuItems() {
 void RemovePluginMenuItems() {
     // The Link Utilities head stays: the common menus add it again.
     const std::string_view linkUtils = kMainMenu kSub("Utils") kSub("LinkUtils");
-    for (const MenuEntrySpec& entry : StartupMenuEntries())
+    for (const MenuEntryRow& entry : StartupMenuEntries())
         if (entry.kind != MenuEntryKind::kHead || entry.menu != linkUtils) RemoveMenuEntries({&entry, 1});
     RemoveMenuEntries(HelpMenuEntries());
 }

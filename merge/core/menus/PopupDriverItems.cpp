@@ -6,7 +6,7 @@ namespace {
 
 struct DriverItem {
     int32_t driverType;
-    MenuEntrySpec entry;
+    MenuEntryRow entry;
 };
 
 const DriverItem kDriverItems[] = {

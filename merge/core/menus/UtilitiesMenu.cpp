@@ -6,7 +6,7 @@ namespace {
 #define LINKUTILS UTILS kSub("LinkUtils")
 #define DBUTILS UTILS kSub("DatabaseUtils")
 
-const MenuEntrySpec kUtilities[] = {
+const MenuEntryRow kUtilities[] = {
     Head(UTILS, 14.0),
     Head(LINKUTILS, 1.0),
     Item(0x1B9B2A, LINKUTILS, 1.0),
@@ -26,4 +26,4 @@ const MenuEntrySpec kUtilities[] = {
 }  // namespace
 
 void AddUtilitiesMenuItems() { AddMenuEntries(kUtilities); }
-std::span<const MenuEntrySpec> UtilitiesMenuEntries() { return kUtilities; }
+std::span<const MenuEntryRow> UtilitiesMenuEntries() { return kUtilities; }

@@ -8,4 +8,4 @@
 
 void AddUtilitiesMenuItems();
 // The same entries, for their removal.
-std::span<const MenuEntrySpec> UtilitiesMenuEntries();
+std::span<const MenuEntryRow> UtilitiesMenuEntries();
