@@ -363,9 +363,23 @@ TEST_F(MenusAndModes, TheMergeModeSizeFollowsTheLanguageAndTheExpandedFlag) {
 }
 
 TEST_F(MenusAndModes, EachModeShowsItsOwnWidgetsAndTexts) {
+    const uint32_t priceWidgets[] = {0x1B9B1F, 0x1B9BE5, 0x1B9CA0, 0x1B9B1C, 0x1B9B05, 0x1B9B06, 0x1B9B1D, 0x1B9B07,
+                                     0x1B9B08, 0x1B9B0B, 0x1B9C1B, 0x1B9B12, 0x1B9B13, 0x1B9BE6, 0x1B9BE7, 0x1B9B14};
+    const uint32_t priceHiddenOnly[] = {0x1B9B20, 0x1B9B21, 0x1B9B22, 0x1B9B23, 0x1B9B24, 0x1B9B25, 0x1B9B26,
+                                        0x1B9B28, 0x1B9B29, 0x1B9B15, 0x1B9B16, 0x1B9B17, 0x1B9B18};
+    const uint32_t mergeWidgets[] = {0x1B9E8F, 0x1B9BE8, 0x1B9E90, 0x1B9E92, 0x1B9C1C, 0x1B9E91, 0x1B9E95, 0x1B9CA1};
     Start();
     ASSERT_TRUE(Panels()->ShowPanel(kPanel));
     SwitchProductMode(1, 1);
+    for (uint32_t id : priceWidgets)
+        EXPECT_TRUE(PanelWidget(id)->IsVisible() && PanelWidget(id)->IsEnabled()) << std::hex << id;
+    for (uint32_t id : mergeWidgets)
+        EXPECT_FALSE(PanelWidget(id)->IsVisible() || PanelWidget(id)->IsEnabled()) << std::hex << id;
+    ApplyPriceModeLayout(0);
+    for (uint32_t id : priceWidgets)
+        EXPECT_FALSE(PanelWidget(id)->IsVisible() || PanelWidget(id)->IsEnabled()) << std::hex << id;
+    for (uint32_t id : priceHiddenOnly) EXPECT_FALSE(PanelWidget(id)->IsVisible()) << std::hex << id;
+    ApplyPriceModeLayout(1);
     EXPECT_TRUE(PanelWidget(0x1B9B1F)->IsVisible() && PanelWidget(0x1B9B1F)->IsEnabled());
     EXPECT_FALSE(PanelWidget(0x1B9E8F)->IsVisible() || PanelWidget(0x1B9E8F)->IsEnabled());
     EXPECT_FALSE(PanelWidget(0x1B9B19)->IsVisible() || PanelWidget(0x1B9B19)->IsEnabled());
@@ -376,6 +390,9 @@ TEST_F(MenusAndModes, EachModeShowsItsOwnWidgetsAndTexts) {
     EXPECT_EQ(PanelWidget(0x1B9B1A)->GetFrame(), PMRect(331, 266, 347, 286));
 
     SwitchProductMode(0, 1);
+    for (uint32_t id : mergeWidgets)
+        EXPECT_TRUE(PanelWidget(id)->IsVisible() && PanelWidget(id)->IsEnabled()) << std::hex << id;
+    EXPECT_FALSE(PanelWidget(0x1B9B19)->IsVisible() || PanelWidget(0x1B9B19)->IsEnabled());
     EXPECT_FALSE(PanelWidget(0x1B9B1F)->IsVisible() || PanelWidget(0x1B9B1F)->IsEnabled());
     EXPECT_FALSE(PanelWidget(0x1B9B20)->IsVisible());
     EXPECT_TRUE(PanelWidget(0x1B9E8F)->IsVisible() && PanelWidget(0x1B9E8F)->IsEnabled());
