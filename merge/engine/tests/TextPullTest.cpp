@@ -93,6 +93,55 @@ TEST_F(TextPull, MissingDataStatusesInsertThePreferenceTexts) {
     }
 }
 
+TEST_F(TextPull, NoMatchingRecordCountsAsAValueUnlessLookupsAreMarked) {
+    UseData(kRows);
+    AddLink("Framed", "city", [](ExtractionRecord& r) {
+        r.prefixOn = r.suffixOn = 1;
+        Set(r.prefix, "<");
+        Set(r.suffix, ">");
+    });
+    struct Case {
+        uint8_t linkLookupOption;
+        const char* expected;
+        int32_t noMatchCount;
+    } cases[] = {
+        {0, "<no match>", 0},  // -2 becomes 0: the text is a value and gets prefix and suffix
+        {1, "no match", 1},    // -2 stays: counted, no prefix or suffix
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linkLookupOption);
+        AppPrefs().linkLookupOption = c.linkLookupOption;
+        ResetMergeState();
+        MergeState.mergeDataFlag = 1;
+        MergeState.recordMode = 1;
+        MergeState.currentRecord = 10;  // past the three records
+        Open(u"XXXX");
+        ASSERT_EQ(Tag(0, 4, "Framed"), 0);
+        Pull();
+        EXPECT_EQ(Utf8(), c.expected);
+        EXPECT_EQ(MergeState.noMatchCount, c.noMatchCount);
+    }
+}
+
+TEST_F(TextPull, AnOrdinaryMergeFindsTheCurrentDefinitionAndRecordItself) {
+    UseData(kRows);
+    MergeState.currentRecord = 2;
+    Open(u"XXXX");
+    ASSERT_EQ(Tag(0, 4, "City"), 0);
+    VNCVPullStoryCallback pull(0, 0, PMString("0x1B9B00kVNCVProcessingDocumentTextMessageStringKey"), nullptr,
+                               nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(pull.GetStatus(), 0);
+    InterfacePtr<ITextModel> model = Model();
+    int32_t start = 0, length = model->TotalLength() - 1;
+    int16_t stop = 0;
+    EXPECT_EQ(pull.ProcessStory(model.get(), &start, &length, frame_, &stop), 0);
+    EXPECT_EQ(Utf8(), "Rome");
+    int16_t status = 7;
+    PStr255 label;
+    pull.GetRecordSource(&status, label);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(TextPull, AnEmptyFieldFollowsItsExtractionRecordsNoDataChoice) {
     UseData(kRows);
     struct Case {
@@ -425,6 +474,18 @@ TEST_F(TextPull, ABadReferenceStopsInTheCorvaneModeAndOnlyFlagsInTheVendoraMode)
     EXPECT_EQ(MergeState.badReferenceCount, 1);
     EXPECT_EQ(MergeState.jobResult, 0);
     EXPECT_EQ(Utf8(), "bad tag Paris");
+    EXPECT_TRUE(datatest::Alerts().empty());
+}
+
+TEST_F(TextPull, UnderAutomationABadReferenceIsLoggedNotShownAndStillStops) {
+    UseData(kRows);
+    BusJobFlags.automation = 1;
+    Open(u"XXXX YYYY");
+    ASSERT_EQ(Tag(0, 4, "Nope"), 0);
+    ASSERT_EQ(Tag(5, 4, "City"), 0);
+    Pull();
+    EXPECT_EQ(stop_ & 1, 1);
+    EXPECT_EQ(MergeState.jobResult, -6029);
     EXPECT_TRUE(datatest::Alerts().empty());
 }
 
