@@ -7,7 +7,9 @@
 
 #include "CreateObject.h"
 #include "IRealNumberData.h"
+#include "IComposition.h"
 #include "ITextAttributeUtils.h"
+#include "docops/items/TextReaders.h"
 #include "TextPullSupport.h"
 #include "docops/text/TextRanges.h"
 #include "engine/firston/FirstOnLinkTracker.h"
@@ -439,6 +441,51 @@ TEST_F(TextPull, FinishStoryAsksTheCopyFitModuleAndRecomposesOncePerStory) {
         EXPECT_EQ(recomposed_, 1);  // fifty links, one recomposition
         EXPECT_EQ(Utf8().substr(0, 12), "75 Paris 75 ");
     }
+}
+
+// Notes, as each link is reached, whether the story's composition still
+// waits for the earlier replacements: nothing may compose it before the end.
+class DamageWatch : public VNCVPullStoryCallback {
+public:
+    using VNCVPullStoryCallback::VNCVPullStoryCallback;
+    int32_t ProcessTextLink(ITextModel* story) override {
+        InterfacePtr<IComposition> composition(story, IID_ICOMPOSITION);
+        damage.push_back(composition ? composition->GetDamageStart() : -2);
+        return VNCVPullStoryCallback::ProcessTextLink(story);
+    }
+    std::vector<int32_t> damage;
+};
+
+TEST_F(TextPull, ReplacingALinkLeavesTheStoryUncomposedUntilItIsFinished) {
+    UseData(kRows);
+    Open(u"XXXX YYYY ZZZZ");
+    for (int32_t i = 0; i < 3; ++i) ASSERT_EQ(Tag(i * 5, 4, "City"), 0);
+    InterfacePtr<ITextModel> model = Model();
+    int16_t overset = 0;
+    ASSERT_EQ(RecomposeStory(model.get(), 1, &overset), 0);  // composed before the pull
+    DamageWatch pull(0, 0, PMString(), nullptr, nullptr, nullptr, Definition(), source_, sourceStatus_, nullptr, 0);
+    int32_t start = 0, length = model->TotalLength() - 1;
+    int16_t stop = 0;
+    EXPECT_EQ(pull.ProcessStory(model.get(), &start, &length, frame_, &stop), 0);
+    ASSERT_EQ(pull.damage.size(), 3u);
+    EXPECT_EQ(pull.damage[0], -1);  // nothing replaced yet
+    EXPECT_GE(pull.damage[1], 0);   // the first replacement still waits
+    EXPECT_GE(pull.damage[2], 0);
+    EXPECT_EQ(pull.GetRecomposeCount(), 1);
+    InterfacePtr<IComposition> composition(model, IID_ICOMPOSITION);
+    EXPECT_EQ(composition->GetDamageStart(), -1);  // FinishStory composed it
+    EXPECT_EQ(Utf8(), "Paris Paris Paris");
+}
+
+TEST_F(TextPull, WalkItemTextPullsTheStoryOfAFrameAndOfAGroupsMembers) {
+    UseData(kRows);
+    Open(u"XXXX");
+    ASSERT_EQ(Tag(0, 4, "City"), 0);
+    VNCVPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, Definition(), source_, sourceStatus_,
+                               nullptr, 0);
+    pull.WalkItemText(doc_->DB(), frame_.GetUID(), nullptr, &pull);
+    EXPECT_EQ(Utf8(), "Paris");
+    pull.WalkItemText(doc_->DB(), kInvalidUID, nullptr, &pull);  // nothing to walk
 }
 
 TEST_F(TextPull, AnOversetStoryIsRecordedWithItsFrame) {
