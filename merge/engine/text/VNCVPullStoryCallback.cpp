@@ -208,13 +208,14 @@ int32_t VNCVPullStoryCallback::ProcessTextLink(ITextModel* story) {
         if (EngineStatus == 0) EngineStatus = ClassifyLinkValue();
         if (EngineStatus == 0) EngineStatus = CaptureOldLinkText(story);
         if (EngineStatus == 0 && extraction && value) {
-            uint8_t barcodeFlag = static_cast<uint8_t>(valueIsBarcode);
-            uint8_t answer = valueIsBarcodeData;
-            EngineStatus = ComposeBarcodeKeywordData(extraction, &value, &valueLength, &barcodeFlag, valueStatus, 1,
-                                                     dataEncoding == 1 ? 1 : 0, &answer, EngineStatus);
-            if (barcodeFlag) valueIsBarcode = 1;
-            valueIsBarcodeData = answer;
-            barcodeSymbolFont = barcodeFlag;
+            // A bar-code keyword turns the value into symbol text; its own
+            // errors are alerted there and leave the link's value as it came.
+            uint8_t symbolText = 0, answered = 0;
+            ComposeBarcodeKeywordData(extraction, &value, &valueLength, &symbolText, valueStatus, 1,
+                                      dataEncoding == 1 ? 1 : 0, &answered, 0);
+            if (answered) valueIsBarcode = 1;
+            valueIsBarcodeData = symbolText;
+            barcodeSymbolFont = symbolText;
         }
         if (EngineStatus == 0) EngineStatus = ReplaceLinkText(story);
         if (EngineStatus == 0) EngineStatus = ApplyPriceStyle(story);
