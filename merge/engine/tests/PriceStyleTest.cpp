@@ -72,11 +72,11 @@ TEST_F(PriceStyle, ThePartAndFormatDecideTheNumbersText) {
         int16_t part, format, radix;
         std::string expected;
     } cases[] = {
-        {__LINE__, "1.00", 1, 2, 1, 0, "1"},       // decimals "00": part 2, dollars
-        {__LINE__, "0.99", 1, 1, 2, 0, "99"},      // units all zeros: part 1 (cents here)
-        {__LINE__, "0.99", 1, 0, 2, 0, "0.99"},    // ... so part 0's cents never applies
+        {__LINE__, "1.00", 1, 2, 1, 0, "1"},       // decimals "00": price part 2, dollars
+        {__LINE__, "0.99", 1, 1, 2, 0, "99"},      // units all zeros: price part 1 (cents here)
+        {__LINE__, "0.99", 1, 0, 2, 0, "0.99"},    // ... so price part 0's cents never applies
         {__LINE__, "12.34", 1, 0, 2, 0, "34"},     // cents
-        {__LINE__, "12.34", 0, 0, 2, 0, "34"},     // no price check: part 0
+        {__LINE__, "12.34", 0, 0, 2, 0, "34"},     // no price check: price part 0
         {__LINE__, "12.34", 1, 0, 3, 2, "12,34"},  // all, radix ","
         {__LINE__, "12.34", 1, 0, 3, 4, "12,34"},  // all, radix "," counted with the decimals
         {__LINE__, "12.34", 1, 0, 3, 0, "1234"},   // all without a radix mode
