@@ -488,6 +488,90 @@ TEST_F(TextPull, WalkItemTextPullsTheStoryOfAFrameAndOfAGroupsMembers) {
     pull.WalkItemText(doc_->DB(), kInvalidUID, nullptr, &pull);  // nothing to walk
 }
 
+// What the stand-in seams were handed.
+struct SeamLog {
+    std::vector<TextReportEntry> entries;
+    std::vector<std::string> assets;
+    int32_t varTables = 0, flushes = 0;
+    int16_t hasActionFrames = 0;
+};
+SeamLog& Seams() {
+    static SeamLog log;
+    return log;
+}
+void InstallRecordingSeams(bool report, bool assetList) {
+    Seams() = SeamLog{};
+    PullSeams().hasReportEntries = report ? +[] { return true; } : +[] { return false; };
+    PullSeams().isAssetUseListActive = assetList ? +[] { return true; } : +[] { return false; };
+    PullSeams().addTextReportEntry = [](const TextReportEntry& entry) -> int16_t {
+        Seams().entries.push_back(entry);
+        return 0;
+    };
+    PullSeams().addAssetUse = [](const ExtractionRecord*, const uint8_t* value, int32_t length, int16_t,
+                                 int32_t) -> int16_t {
+        Seams().assets.emplace_back(reinterpret_cast<const char*>(value), value ? length : 0);
+        return 0;
+    };
+    PullSeams().applyVarTablesOfItem = [](const UIDRef&) -> int16_t { return ++Seams().varTables, 0; };
+    PullSeams().flushActionFrameQueue = [] { ++Seams().flushes; };
+    PullSeams().queueActionFramesOfItem = [](const UIDRef&, int32_t, int16_t* has) -> int16_t {
+        *has = Seams().hasActionFrames;
+        return 0;
+    };
+}
+
+TEST_F(TextPull, TheReportGetsOldAndNewTextsAndTheStorysTablesAndActionFramesAreFinished) {
+    UseData(kRows);
+    InstallRecordingSeams(true, false);
+    AddLink("Gone", "city", [](ExtractionRecord& r) { r.nodata = 2; });
+    Open(u"Old 20 Gone");
+    ASSERT_EQ(Tag(0, 3, "Zip"), 0);
+    ASSERT_EQ(Tag(4, 2, "Zip"), 0);
+    ASSERT_EQ(Tag(7, 4, "Gone"), 0);
+    MergeState.currentRecord = 1;  // "k2,,20"
+    Pull();
+    EXPECT_EQ(Utf8(), "20 20 ");
+    ASSERT_EQ(Seams().entries.size(), 3u);
+    EXPECT_EQ(Seams().entries[0].changeKind, 1);
+    EXPECT_EQ(Seams().entries[0].oldText.GetUTF8String(), "Old");
+    EXPECT_EQ(Seams().entries[0].newText.GetUTF8String(), "20");
+    EXPECT_EQ(Seams().entries[1].changeKind, 0);  // the same text again
+    EXPECT_EQ(Seams().entries[2].changeKind, 2);  // removed
+    EXPECT_EQ(Seams().entries[2].valueStatus, -3);
+    EXPECT_EQ(Seams().assets, (std::vector<std::string>{"20", "20", "no data"}));
+    EXPECT_EQ(Seams().varTables, 1);
+    EXPECT_EQ(Seams().flushes, 1);
+}
+
+TEST_F(TextPull, DuringAssetCollectionValuesAreRecordedAndTheTextStays) {
+    UseData(kRows);
+    InstallRecordingSeams(false, true);
+    Open(u"XXXX");
+    ASSERT_EQ(Tag(0, 4, "City"), 0);
+    Pull();
+    EXPECT_EQ(Utf8(), "XXXX");
+    EXPECT_EQ(Seams().assets, (std::vector<std::string>{"Paris"}));
+}
+
+TEST_F(TextPull, ActionFramePassesTakeStoriesWithAndWithoutActionFramesApart) {
+    UseData(kRows);
+    InstallRecordingSeams(false, false);
+    struct Case {
+        int32_t pass;
+        int16_t hasActionFrames;
+        const char* expected;
+    } cases[] = {{0, 1, "Paris"}, {1, 0, "Paris"}, {1, 1, "XXXX"}, {2, 1, "Paris"}, {2, 0, "XXXX"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pass) + "/" + std::to_string(c.hasActionFrames));
+        MergeState.actionFramePass = c.pass;
+        Seams().hasActionFrames = c.hasActionFrames;
+        Open(u"XXXX");
+        ASSERT_EQ(Tag(0, 4, "City"), 0);
+        Pull();
+        EXPECT_EQ(Utf8(), c.expected);
+    }
+}
+
 TEST_F(TextPull, AnOversetStoryIsRecordedWithItsFrame) {
     UseData("k1,A long city name that does not fit into the small frame at all and goes on and on,1\r\n");
     Open(u"XXXX", 14);
