@@ -572,6 +572,23 @@ TEST_F(TextPull, ActionFramePassesTakeStoriesWithAndWithoutActionFramesApart) {
     }
 }
 
+TEST_F(TextPull, InThePriceModeTabsAndLineBreaksAtALinksEndsStayOutsideIt) {
+    UseData(kRows);
+    AppPrefs().priceModeLinks = 1;
+    Open(u"[\tXX \r]");
+    ASSERT_EQ(Tag(1, 5, "City"), 0);
+    Pull();
+    EXPECT_EQ(Text(), u"[\tParis\r]");  // the space was inside the link and went with it
+    EXPECT_EQ(TagAt(2), "2+5");
+    EXPECT_EQ(TagAt(1), "none");
+    // Once smart tags ran on the document the pull trims nothing.
+    MergeState.smartTagsApplied = 1;
+    Open(u"[\tXX\r]");
+    ASSERT_EQ(Tag(1, 4, "City"), 0);
+    Pull();
+    EXPECT_EQ(Text(), u"[Paris]");
+}
+
 TEST_F(TextPull, AnOversetStoryIsRecordedWithItsFrame) {
     UseData("k1,A long city name that does not fit into the small frame at all and goes on and on,1\r\n");
     Open(u"XXXX", 14);
@@ -674,6 +691,22 @@ TEST_F(TextPull, TheMissingLinkQuestionIsAskedOncePerRunAndItsAnswerKept) {
     ASSERT_EQ(Tag(0, 4, "Gone"), 0);
     Pull();
     EXPECT_EQ(Utf8(), "XXXX");
+    // Return answers the default button, Remove.
+    BeginMissingLinkQuestion(1);
+    hosttest::LoadUIScript(R"([ { "dialog": 280, "do": [ { "key": "return" } ] } ])");
+    Open(u"XXXX?");
+    ASSERT_EQ(Tag(0, 4, "Gone"), 0);
+    Pull();
+    EXPECT_EQ(Utf8(), "?");
+    // Without the preference the run removes without asking.
+    AppPrefs().outputOptionA = 0;
+    BeginMissingLinkQuestion(1);
+    datatest::ClearShown();
+    Open(u"XXXX.");
+    ASSERT_EQ(Tag(0, 4, "Gone"), 0);
+    Pull();
+    EXPECT_EQ(Utf8(), ".");
+    EXPECT_EQ(DialogsOpened(), 0);
     BeginMissingLinkQuestion(0);
     Open(u"XXXX!");
     ASSERT_EQ(Tag(0, 4, "Gone"), 0);
