@@ -12,6 +12,8 @@
 #include "docops/items/TextReaders.h"
 #include "TextPullSupport.h"
 #include "docops/text/TextRanges.h"
+#include "engine/state/MergeRecordTables.h"
+#include "engine/state/MergeTablesLifetime.h"
 #include "engine/firston/FirstOnLinkTracker.h"
 #include "records/settings/MergeModuleMode.h"
 
@@ -595,6 +597,29 @@ TEST_F(TextPull, AnOversetStoryIsRecordedWithItsFrame) {
     ASSERT_EQ(Tag(0, 4, "City"), 0);
     Pull();
     ASSERT_EQ(MergeState.oversetBoxes.size(), 1u);
+}
+
+TEST_F(TextPull, InOutputPreparationAnOversetStoryIsAProblemOfItsPageSet) {
+    UseData("k1,A long city name that does not fit into the small frame at all and goes on and on,1\r\n");
+    ASSERT_EQ(AllocMergeTables(0), 0);
+    MergeState.spreadsPerRecord = 1;
+    VNCVPageSet set{};
+    set.recordNumbers = new std::vector<int32_t>(2, -1);
+    ASSERT_TRUE(AppendPageSet(set));
+    VNCVSpreadCopy copy{};
+    ASSERT_TRUE(AppendSpreadCopy(copy));
+    MergeState.outputState = 1;
+    MergeState.recordCount = 1;
+    MergeState.pageRangeLast = 10;
+    MergeState.duplicationMode = 1;
+    MergeState.copies = 1;
+    MergeState.recordMode = 2;
+    Open(u"XXXX", 14);
+    ASSERT_EQ(Tag(0, 4, "City", "1"), 0);  // copy 1 of the output unit
+    Pull();
+    EXPECT_EQ(Utf8().substr(0, 6), "A long");
+    EXPECT_EQ(MergeState.pageSets.entries[0].figures[0], 1);  // the page set's overset count
+    FreeMergeTables(0);
 }
 
 TEST_F(TextPull, ABadReferenceStopsInTheCorvaneModeAndOnlyFlagsInTheVendoraMode) {
