@@ -124,7 +124,7 @@ int16_t VNCVPullStoryCallback::RemoveLinkText(ITextModel* story, int32_t replace
         PMString shown(text);
         shown.SetTranslatable(false);
         if (ReplaceKeepingFirstFormat(story, linkStart, replaceLength, shown, 0) != 0) return 0;
-        ChangeLinkLength(WideString(shown).Length() - replaceLength);
+        ChangeLinkLength(static_cast<int32_t>(shown.UTF16().size()) - replaceLength);
         return 0;
     }
     if (replaceLength > 0) {
@@ -228,7 +228,7 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
         }
         if (!imported) {
             if (ReplaceKeepingFirstFormat(story, linkStart, replaceLength, text, valueIsBarcode) != 0) return 0;
-            ChangeLinkLength(WideString(text).Length() - replaceLength);
+            ChangeLinkLength(static_cast<int32_t>(text.UTF16().size()) - replaceLength);
             replacing = 0;
         }
     }

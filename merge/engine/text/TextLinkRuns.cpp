@@ -22,11 +22,12 @@ bool IsPullableLinkRun(ITextModel* story, IDataTagTextAttr* attribute, int32_t s
     return items.empty();
 }
 
-int16_t DecodeLinkOfAttribute(IDataTagTextAttr* attribute, dbLinkRec* link, int16_t status) {
+int16_t DecodeLinkOfAttribute(IDataTagTextAttr* attribute, dbLinkRec* link, std::vector<uint8_t>* scratch,
+                              int16_t status) {
     MemHandle keys = link->auxKey;
     *link = dbLinkRec{};
     link->auxKey = keys;
-    std::vector<uint8_t> data;
-    if (!attribute || !attribute->GetData(&data)) return status;
-    return DecodeVarLinkRecBytes(data.data(), static_cast<int32_t>(data.size()), link, nullptr, nullptr, status);
+    if (!attribute || !scratch || !attribute->GetData(scratch)) return status;
+    return DecodeVarLinkRecBytes(scratch->data(), static_cast<int32_t>(scratch->size()), link, nullptr, nullptr,
+                                 status);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ITextModel.h"
 #include "PMString.h"
@@ -17,5 +18,7 @@ bool IsPullableLinkRun(ITextModel* story, IDataTagTextAttr* attribute, int32_t s
                        const PMString& modeWord);
 
 // Decodes the attribute's link data into `link`, keeping its key-list
-// handle; the decoder's status (0 without data).
-int16_t DecodeLinkOfAttribute(IDataTagTextAttr* attribute, dbLinkRec* link, int16_t status);
+// handle; the decoder's status (0 without data). `scratch` holds the data
+// meanwhile, so that a walker reuses one buffer for all its links.
+int16_t DecodeLinkOfAttribute(IDataTagTextAttr* attribute, dbLinkRec* link, std::vector<uint8_t>* scratch,
+                              int16_t status);

@@ -111,7 +111,7 @@ VNCVCollectTextLinkKeysCallback::~VNCVCollectTextLinkKeysCallback() {
 
 int16_t VNCVCollectTextLinkKeysCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
     if (!IsPullableLinkRun(story, attribute, position, runLength, modeWord)) return 0;
-    EngineStatus = DecodeLinkOfAttribute(attribute, &link, EngineStatus);
+    EngineStatus = DecodeLinkOfAttribute(attribute, &link, &linkBytes, EngineStatus);
     perLink = 0;
     return 1;
 }

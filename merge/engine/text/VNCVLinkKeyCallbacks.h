@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "IDataBase.h"
 #include "PMString.h"
@@ -48,6 +49,7 @@ public:
 private:
     PMString modeWord;
     dbLinkRec link{};
+    std::vector<uint8_t> linkBytes;
     int16_t perLink = 0;
     PMString* output;
     PMString separator;

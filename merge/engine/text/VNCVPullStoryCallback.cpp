@@ -180,7 +180,7 @@ int16_t VNCVPullStoryCallback::AcceptStory(ITextModel* story, int32_t* /*start*/
 
 int16_t VNCVPullStoryCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
     if (!IsPullableLinkRun(story, attribute, position, runLength, modeWord)) return 0;
-    EngineStatus = DecodeLinkOfAttribute(attribute, &link, EngineStatus);
+    EngineStatus = DecodeLinkOfAttribute(attribute, &link, &linkBytes, EngineStatus);
     hasValue = removeLink = keepText = associated = replacing = isPrice = 0;
     deleteLineMode = 0;
     valueStatus = 0;

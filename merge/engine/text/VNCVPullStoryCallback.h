@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 #include <string>
 
 #include "AttributeBossList.h"
@@ -94,6 +95,7 @@ private:
     int16_t dataEncoding = 0;
     PStr255 sourceLabel{};
     dbLinkRec link{};
+    std::vector<uint8_t> linkBytes;
     uint8_t pullOn = 0, hasValue = 0, removeLink = 0, keepText = 0, associated = 0, replacing = 0, isPrice = 0;
     int16_t deleteLineMode = 0;
     uint8_t assetListActive = 0;

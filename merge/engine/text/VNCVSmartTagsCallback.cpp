@@ -30,7 +30,7 @@ VNCVSmartTagsCallback::~VNCVSmartTagsCallback() {
 
 int16_t VNCVSmartTagsCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
     if (!IsPullableLinkRun(story, attribute, position, runLength, modeWord)) return 0;
-    EngineStatus = DecodeLinkOfAttribute(attribute, &link, EngineStatus);
+    EngineStatus = DecodeLinkOfAttribute(attribute, &link, &linkBytes, EngineStatus);
     perLink = 0;
     return 1;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "IDataBase.h"
 #include "PMString.h"
@@ -27,6 +28,7 @@ private:
     int32_t* linkCount;
     int32_t* highestKey;
     dbLinkRec link{};
+    std::vector<uint8_t> linkBytes;
     int16_t perLink = 0;
     RecordDefinition* definition = nullptr;
 };
