@@ -328,6 +328,19 @@ TEST_F(TextPull, RelativeKeysTakeANeighboursKeyOrTextAndNoLinkWhenNoneQualifies)
     EXPECT_EQ(key, "QQQQ");  // the previous link's current text
     TagAt(20, &key);
     EXPECT_EQ(key, "k9");
+
+    // The next link may follow at once, also behind one that does not qualify.
+    Open(u"NNNNZZZZ NNNNQQQQZZZZ");
+    ASSERT_EQ(Tag(0, 4, "NextKey", "x"), 0);
+    ASSERT_EQ(Tag(4, 4, "Zip", "k8"), 0);
+    ASSERT_EQ(Tag(9, 4, "NextKey", "x"), 0);
+    ASSERT_EQ(Tag(13, 4, "PrevText", "x"), 0);  // not a direct key: passed over
+    ASSERT_EQ(Tag(17, 4, "Zip", "k7"), 0);
+    Pull();
+    TagAt(0, &key);
+    EXPECT_EQ(key, "k8");
+    TagAt(9, &key);
+    EXPECT_EQ(key, "k7");
 }
 
 TEST_F(TextPull, ImportCodesReplaceTheLinkThroughTheirFiltersAndDropTheLastReturn) {

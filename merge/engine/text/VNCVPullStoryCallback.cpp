@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CreateObject.h"
 #include "IDataTagTextAttr.h"
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
@@ -289,15 +290,20 @@ int16_t VNCVPullStoryCallback::PrepareTextLink(ITextModel* story, bool* process)
             result = EncodeVarLinkRec(&link, &block, 0);
             link.auxKey = keys;
             if (result != 0) return result;
-            PMString texts[4];
-            FillTagDataKeyNames(texts, MergeModuleMode);
-            InterfacePtr<IDataTagTextAttr> attr(
-                CreateDataTagTextAttr(texts[0], texts[1], texts[2], texts[3], block, 0));
-            if (attr) {
+            // The same tag (texts and stamp) with the new link data, so the
+            // link stays one run and no new stamp has to be waited for.
+            InterfacePtr<IDataTagTextAttr> open(openLinkAttr, IID_IDATATAGTEXTATTR);
+            InterfacePtr<IDataTagTextAttr> attr(CreateObject2<IDataTagTextAttr>(GetModeOwnerClassID()));
+            if (open && attr) {
+                for (int32_t i = 1; i <= 4; ++i) attr->SetText(i, open->GetText(i));
+                attr->SetStamp(open->GetStamp());
+                const auto* bytes = static_cast<const uint8_t*>(block);
+                attr->SetData(std::vector<uint8_t>(bytes, bytes + GetPtrSize(block)));
                 AttributeBossList list;
                 list.ApplyAttribute(attr.get());
                 ApplyTextAttributesToLink(story, linkStart, linkLength, list);
             }
+            DisposePtr(block);
         }
     }
     if (recordMode == 2 && extraction && assetListActive && AppPrefs().textOptionB && extraction->type != 2)
@@ -355,7 +361,7 @@ int16_t VNCVPullStoryCallback::FindRelativeKey(ITextModel* story, int16_t keyTyp
             break;
         }
         // Go on behind (or before) the tag just seen.
-        at = previous ? tagStart : tagStart + tagLength;
+        at = tagStart;
         length = previous ? 0 : 1;
         if (previous && tagStart == 0) break;
     }
