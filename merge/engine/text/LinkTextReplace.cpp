@@ -21,10 +21,12 @@
 #include "engine/text/MissingLinkAction.h"
 #include "engine/text/PullSeams.h"
 #include "engine/text/VNCVPullStoryCallback.h"
+#include "memory/Handles.h"
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinition.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
+#include "records/utilities/TessaryLinkData.h"
 
 namespace {
 
@@ -260,6 +262,9 @@ int16_t VNCVPullStoryCallback::AddLinkReportEntry() {
     entry.associated = associated;
     entry.linkStart = linkStart;
     entry.frame = linkFrame;
-    return PullSeams().addTextReportEntry(entry);
+    GetTessaryLinkData(linkFrame, &entry.itemGroups);
+    const int16_t result = PullSeams().addTextReportEntry(entry);
+    if (entry.itemGroups) DisposeHandle(entry.itemGroups);
+    return result;
 }
 

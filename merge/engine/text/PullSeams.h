@@ -18,6 +18,7 @@
 #include "ITextModel.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "memory/Handles.h"
 
 struct ExtractionRecord;
 struct RecordDefinition;
@@ -33,6 +34,9 @@ struct TextReportEntry {
     int16_t pullOn = 0, keepText = 0, associated = 0;
     int32_t linkStart = 0;
     UIDRef frame;
+    // The frame's item-group data (length-prefixed strings in a handle, or
+    // null); the pull frees it after the call, so a receiver copies it.
+    MemHandle itemGroups = nullptr;
 };
 
 struct PullSeamProcs {
