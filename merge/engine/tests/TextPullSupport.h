@@ -45,7 +45,7 @@ using recordtest::Set;
 
 inline host::HostOptions PullHostOptions() {
     host::HostOptions options =
-        hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideRules", "OutsideCopyFit", "Corvane"});
+        hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideRules", "OutsideCopyFit", "OutsideSql", "Corvane"});
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     return options;
 }

@@ -16,6 +16,7 @@
 #include "engine/state/MergeTablesLifetime.h"
 #include "engine/firston/FirstOnLinkTracker.h"
 #include "records/settings/MergeModuleMode.h"
+#include "records/sources/DataSourceModules.h"
 
 namespace {
 
@@ -673,6 +674,58 @@ TEST_F(TextPull, UnderAutomationABadReferenceIsLoggedNotShownAndStillStops) {
     EXPECT_EQ(stop_ & 1, 1);
     EXPECT_EQ(MergeState.jobResult, -6029);
     EXPECT_TRUE(datatest::Alerts().empty());
+}
+
+TEST_F(TextPull, AFatalSourceErrorStopsTheWalkAlsoForALinkWithARule) {
+    const std::filesystem::path database = own / "people.db";
+    bustest::MakeSqliteDatabase(database, "CREATE TABLE people (key TEXT, name TEXT);"
+                                          "INSERT INTO people VALUES ('k', 'Ann');");
+    auto* definition = static_cast<RecordDefinition*>(NewPtrClear(sizeof(RecordDefinition)));
+    InitNewRecordDefinition(definition);
+    Set(definition->name, "People");
+    Set(definition->odbcDataSourceName, database.string());
+    definition->dataAccessMode = kAccessSqlModule;
+    ExtractionRecord good{}, broken{};
+    Set(good.name, "Good");
+    good.sqlFragment.on = 1;
+    Set(good.sqlFragment.text, "SELECT name FROM people WHERE key = <SEARCH_KEY>");
+    Set(broken.name, "Broken");
+    broken.sqlFragment.on = 1;
+    Set(broken.sqlFragment.text, "SELECT nothing FROM nowhere");
+    definition->extractionRecords[0] = &broken;
+    definition->extractionRecords[1] = &good;
+    DataSource* source = nullptr;
+    int16_t sourceStatus = -1;
+    ASSERT_EQ(GetRecord(definition, 1, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_NE(source, nullptr);
+
+    AppPrefs().rulesOn = 1;  // the rules module answers 0 and leaves the value empty
+    ScriptedAnswer passed;
+    passed.result = 0;
+    ASSERT_TRUE(rules_->SetAnswer(2005, passed));
+    Open(u"XXXX YYYY");
+    PMString keys[4];
+    FillTagDataKeyNames(keys, 0);
+    dbLinkRec link{};
+    datatagtest::SetPStr(link.key, "k");
+    datatagtest::SetPStr(link.extractionRecord, "Broken");
+    datatagtest::SetPStr(link.rule, "Check");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+    ASSERT_EQ(manager->ApplyDataTag(Model().get(), keys, block, 0, 4), 0);
+    ASSERT_EQ(Tag(5, 4, "Good", "k"), 0);
+    VNCVPullStoryCallback pull(0, 0, PMString(), nullptr, nullptr, nullptr, definition, source, sourceStatus,
+                               nullptr, 0);
+    InterfacePtr<ITextModel> model = Model();
+    int32_t start = 0, length = model->TotalLength() - 1;
+    int16_t stop = 0;
+    pull.ProcessStory(model.get(), &start, &length, frame_, &stop);
+    EXPECT_EQ(stop & 1, 1);
+    EXPECT_EQ(Utf8(), "XXXX YYYY");  // nothing inserted, and the walk ended before the next link
+    EXPECT_TRUE(CallsOf(rules_.get(), 2005).empty());  // the rule was not asked
+    ShutdownDataSources(0);
+    DisposePtr(definition);
 }
 
 TEST_F(TextPull, RuleActionsSendTheirSelectorsToTheRulesModule) {
