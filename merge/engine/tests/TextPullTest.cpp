@@ -15,6 +15,7 @@
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "engine/firston/FirstOnLinkTracker.h"
+#include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/DataSourceModules.h"
 
@@ -666,6 +667,8 @@ TEST_F(TextPull, ABadReferenceStopsInTheCorvaneModeAndOnlyFlagsInTheVendoraMode)
 
 TEST_F(TextPull, UnderAutomationABadReferenceIsLoggedNotShownAndStillStops) {
     UseData(kRows);
+    const std::filesystem::path log = own / "job.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     BusJobFlags.automation = 1;
     Open(u"XXXX YYYY");
     ASSERT_EQ(Tag(0, 4, "Nope"), 0);
@@ -674,6 +677,9 @@ TEST_F(TextPull, UnderAutomationABadReferenceIsLoggedNotShownAndStillStops) {
     EXPECT_EQ(stop_ & 1, 1);
     EXPECT_EQ(MergeState.jobResult, -6029);
     EXPECT_TRUE(datatest::Alerts().empty());
+    const std::string logged = datatest::ReadText(log);
+    EXPECT_NE(logged.find("does not have"), std::string::npos) << logged;  // the text of alert 196
+    DisposeLogFilePath();
 }
 
 TEST_F(TextPull, AFatalSourceErrorStopsTheWalkAlsoForALinkWithARule) {
