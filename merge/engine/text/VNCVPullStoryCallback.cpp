@@ -185,6 +185,7 @@ int16_t VNCVPullStoryCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr
     hasValue = removeLink = keepText = associated = replacing = isPrice = 0;
     deleteLineMode = 0;
     valueStatus = 0;
+    barcodeSymbolFont = valueIsBarcodeData = 0;
     FreeValue();
     extraction = nullptr;
     priceStyle = nullptr;
@@ -465,7 +466,7 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
         if (!ok) return kOutOfMemory;
         ruleLength = valueLength;
     }
-    const uint8_t* texts[4] = {link.key, link.searchCriteria, link.styleRecord, extraction ? extraction->name : nullptr};
+    const uint8_t* const texts[4] = {link.key, nullptr, link.searchCriteria, link.styleRecord};
     if (ruleActions) std::memset(ruleActions, 0, 2);
     const int16_t answer = EvaluateFrameRules(&linkFrame, link.rule, &ruleValue, &ruleLength, dataEncoding,
                                               ruleActions, recordIndex + 1, recordMode, texts, assetListActive);
