@@ -7,6 +7,3 @@
 LATER_STEP int16_t RunPendingMergeJob(int16_t status) { return status; }
 // Until its owner builds the idle step, it runs the output-run steps alone.
 LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return RunOutputSteps(status); }
-LATER_STEP void UpdatePanelControlsOnIdle() {}
-LATER_STEP void ArrangePluginMenus() {}
-LATER_STEP void AddPluginMenuItems() {}

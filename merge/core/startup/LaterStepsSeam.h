@@ -4,8 +4,6 @@
 // - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
 //   the chained output-run steps; until then the step runs the output-run
 //   steps, RunOutputSteps).
-// - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
-//   [menus and modes].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
 
@@ -14,6 +12,3 @@
 int16_t RunPendingMergeJob(int16_t status);
 int16_t RunPendingMergeStep(int16_t status);
 
-void UpdatePanelControlsOnIdle();
-void ArrangePluginMenus();
-void AddPluginMenuItems();

@@ -18,6 +18,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "engine/output/LinkKeySet.h"
 #include "engine/requests/RequestHooks.h"
+#include "engine/requests/SmartTagsPass.h"
 #include "engine/requests/WorkingCopy.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/RecordStepping.h"
@@ -29,6 +30,10 @@ namespace {
 
 constexpr int32_t kAutoBatchPages = 250;
 constexpr int32_t kSlowSetsToStop = 9;  // the tenth slow set ends the batch
+
+int16_t SmartTagsPass(const UIDRef& document) {
+    return RequestHooks().smartTagsPass ? RequestHooks().smartTagsPass(document) : RunSmartTagsPass(document);
+}
 
 uint64_t Ticks() {
     if (RequestHooks().ticks) return RequestHooks().ticks();
@@ -156,7 +161,7 @@ int16_t BuildBatch(const UIDRef& document, const BatchBuildOptions& options) {
         const VNCVAppPrefsRec& prefs = AppPrefs();
         if (prefs.priceModeLinks != 0 &&
             ((prefs.outputTypeCode == 0x20001 && prefs.printSimulation != 0) || s.smartTagsApplied == 0)) {
-            if (hooks.smartTagsPass) hooks.smartTagsPass(document);
+            SmartTagsPass(document);
             s.smartTagsApplied = 1;
         }
     }
@@ -196,7 +201,7 @@ int16_t HandleMergeRecordBatch(const MergeBusCall& call) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
     if (hooks.preprocessingScript) hooks.preprocessingScript();
     if (prefs.priceModeLinks != 0) {
-        if (hooks.smartTagsPass) hooks.smartTagsPass(*document);
+        SmartTagsPass(*document);
         s.smartTagsApplied = 1;
     }
     if (call.Flag(0) != 0 && hooks.optimizeLinksPass) hooks.optimizeLinksPass(*document);

@@ -1,14 +1,16 @@
 // Steps of the driver requests and the batch build whose owners come later,
 // each a hook its owner installs. An unset hook is a step not built yet: it
-// does nothing and answers 0 (a walk that found nothing, no font box).
+// does nothing and answers 0 (a walk that found nothing, no font box),
+// unless said otherwise below.
 // - checkResources: the resource-check walk with its frame and text
 //   callbacks filling resourceListA..C, [link checks and resource checks];
 //   `countPass` asks for the counting walk first, `textOptionGiven` tells
 //   the text callback to check its option too;
 // - countGraphicLinks: the document's graphic links and, among them, those
 //   whose item carries variable links, [job queries and status];
-// - smartTagsPass, optimizeLinksPass: the smart-tag pass [link text pull]
-//   and the link optimisation pass [merge run];
+// - smartTagsPass: stands in for the smart-tag pass (RunSmartTagsPass,
+//   which runs when it is unset), for tests;
+// - optimizeLinksPass: the link optimisation pass, [merge run];
 // - preparePageRules: the document's link check (with `checkLinks`, for
 //   several page sets) and the distribution of its rule pages, [document
 //   operations];

@@ -354,8 +354,12 @@ TEST_F(DriverJob, ABatchCopiesTheTemplatePagesUntilItsPageSetsExist) {
     EXPECT_EQ(MergeState.pageSets.entries[1].firstRecordIndex, -1);
     EXPECT_EQ(*MergeState.pageSets.entries[1].recordNumbers, (std::vector<int32_t>{-1, -1}));
 
-    // The next batch uses the pages that exist and duplicates nothing more.
+    // The next batch uses the pages that exist and duplicates nothing more
+    // (with the smart-tag pass of the price mode over them).
+    AppPrefs().priceModeLinks = 1;
     EXPECT_EQ(Send(573, &args), 0);
+    AppPrefs().priceModeLinks = 0;
+    EXPECT_EQ(MergeState.smartTagsApplied, 1);
     EXPECT_EQ(MergeState.spreadsPerRecord, 4);
     EXPECT_EQ(MergeState.pageSetCount, 1);  // (4 - 1 + 4) / 4
     EXPECT_EQ(Pages(doc), 4);
