@@ -9,6 +9,7 @@
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/DriverManagerCalls.h"
+#include "engine/run/MergeRun.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
 

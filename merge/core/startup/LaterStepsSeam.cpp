@@ -2,8 +2,6 @@
 
 #define LATER_STEP __attribute__((weak))
 
-LATER_STEP int16_t RunPendingMergeJob(int16_t status) { return status; }
-LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return status; }
 LATER_STEP void UpdatePanelControlsOnIdle() {}
 LATER_STEP void ArrangePluginMenus() {}
 LATER_STEP void AddPluginMenuItems() {}

@@ -1,8 +1,6 @@
 // Steps of start-up, shutdown and the idle task whose owners come later.
 // Each does nothing (and passes its status through) until its owner builds
 // it and removes it from here:
-// - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
-//   the chained output-run steps).
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
 //   [menus and modes].
 // - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
@@ -10,9 +8,6 @@
 #pragma once
 
 #include <cstdint>
-
-int16_t RunPendingMergeJob(int16_t status);
-int16_t RunPendingMergeStep(int16_t status);
 
 void UpdatePanelControlsOnIdle();
 void ArrangePluginMenus();

@@ -19,6 +19,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/startup/LaterStepsSeam.h"
+#include "engine/run/MergeRun.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "records/sources/RecordEngine.h"
 
@@ -94,6 +95,15 @@ public:
         BatchCalls().push_back({"remove", prefix.Get(), {}, IdleTaskInstalled(), fs::exists(PrefsFile())});
     }
     int16_t IsCurrentClient(PluginID) const override { return 0; }
+    int16_t BeginBatch(PluginID, int16_t, int16_t, IBNXBatchItemCallback* callback) override {
+        delete callback;
+        return 1;
+    }
+    int16_t RunBatchStep(PluginID, int16_t* running) override {
+        if (running) *running = 0;
+        return 0;
+    }
+    int16_t EndBatch(int16_t status, int16_t, int16_t*) override { return status; }
 };
 
 // Commands that only count their runs: one of the class the plug-in's
