@@ -15,7 +15,7 @@ bool AlreadyListed(const PStr255 name) {
     for (const VNCVTextProblem& font : MergeState.missingFonts) {
         PStr255 listed;
         CopyPMStringToPStr(font.name, listed, 255);
-        if (EqualPStrNoCase(listed, name)) return true;
+        if (EqualPStrNoCase(listed, name) == 0) return true;
     }
     return false;
 }
