@@ -157,6 +157,11 @@ bool FileUtils::DoesFileExist(const IDFile& file) {
     return host::Stat(file, &st) && !S_ISDIR(st.st_mode);
 }
 
+bool FileUtils::IsRegularFile(const IDFile& file) {
+    struct stat st;
+    return host::Stat(file, &st) && S_ISREG(st.st_mode);
+}
+
 int64_t FileUtils::GetFileSize(const IDFile& file) {
     struct stat st;
     if (!host::Stat(file, &st) || S_ISDIR(st.st_mode)) return -1;

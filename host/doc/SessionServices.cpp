@@ -12,6 +12,7 @@
 #include "IDocumentUtils.h"
 #include "ILayoutControlData.h"
 #include "ILayoutUtils.h"
+#include "ILayoutViewInvalidate.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 
@@ -133,6 +134,13 @@ public:
     ILayoutControlData* QueryFrontLayoutView() const override {
         IPMUnknown* window = Documents()->LayoutWindow(Documents()->Front());
         return window ? static_cast<ILayoutControlData*>(window->QueryInterface(IID_ILAYOUTCONTROLDATA)) : nullptr;
+    }
+    bool UpdateDocumentViews(const UIDRef& document) override {
+        IPMUnknown* window = document.GetDataBase() ? Documents()->LayoutWindow(document) : nullptr;
+        InterfacePtr<ILayoutViewInvalidate> view(window, IID_ILAYOUTVIEWINVALIDATE);
+        if (!view) return false;
+        view->Invalidate();
+        return true;
     }
 };
 

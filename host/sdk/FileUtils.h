@@ -65,6 +65,10 @@ public:
     // Facts --------------------------------------------------------------
     // True for an existing entry that is not a folder.
     static bool DoesFileExist(const IDFile& file);
+    // True only for a regular file (a link counts by what it points to):
+    // folders, devices, pipes and sockets are not files a caller may open
+    // as data.
+    static bool IsRegularFile(const IDFile& file);
     static bool IsDirectory(const IDFile& file) { return file.IsFolder(); }
     static IDFile GetParentDirectory(const IDFile& file) { return file.GetFolder(); }
     // The size in bytes, or -1 when the file cannot be examined.

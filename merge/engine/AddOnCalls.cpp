@@ -114,4 +114,11 @@ int16_t ShowTabulonDialog() { return SendTabulon(1376); }
 
 int16_t RequestOpenSupportFolder() { return SendWithSenderReply(kCodeAdministrator, 1316); }
 
+int16_t DownloadUrlToFile(const std::string* url, const std::string* localPath, int32_t* timeValue,
+                          int32_t* transferStatus, std::string* errorText, int32_t* httpCode) {
+    ModuleReplyRecord reply = mergebus::SenderReply();
+    ModuleArgsRecord args = Args(url, localPath, timeValue, transferStatus, errorText, httpCode);
+    return mergebus::Send(kCodeAdministrator, 1322, kModulePresetNotHandled, &reply, &args);
+}
+
 int16_t RunPruvoWithMergeSettings() { return SendWithSenderReply(kCodePruvo, 578); }

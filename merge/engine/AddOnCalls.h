@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "IDFile.h"
 #include "PMReal.h"
@@ -63,4 +64,10 @@ int16_t ShowTabulonDialog();
 // Administrator and pre-rendering: preset -1018, a reply record naming the
 // merge plug-in and an empty argument record; the result.
 int16_t RequestOpenSupportFolder();
+// The administrator's download of `url` to `localPath` (1322): the URL and
+// the UTF-8 path as 8-bit string objects; `timeValue` -1 asks for the
+// head only (no file), 0 downloads. Out: the transfer status (0 success),
+// its error text and the HTTP response code. The result (-1018: absent).
+int16_t DownloadUrlToFile(const std::string* url, const std::string* localPath, int32_t* timeValue,
+                          int32_t* transferStatus, std::string* errorText, int32_t* httpCode);
 int16_t RunPruvoWithMergeSettings();

@@ -73,6 +73,11 @@ TEST(FileFacts, ExistenceKindSizeDateAndEquality) {
     EXPECT_TRUE(FileUtils::IsDirectory(folder));
     EXPECT_FALSE(FileUtils::DoesFileExist(folder));
     EXPECT_FALSE(missing.Exists());
+    EXPECT_TRUE(FileUtils::IsRegularFile(file));
+    EXPECT_FALSE(FileUtils::IsRegularFile(folder));
+    EXPECT_FALSE(FileUtils::IsRegularFile(missing));
+    EXPECT_FALSE(FileUtils::IsRegularFile(IDFile("/dev/null")));  // a device exists but is no file
+    EXPECT_TRUE(FileUtils::DoesFileExist(IDFile("/dev/null")));
     EXPECT_EQ(FileUtils::GetFileSize(file), 5);
     EXPECT_EQ(FileUtils::GetFileSize(folder), -1);
     EXPECT_EQ(FileUtils::GetFileSize(missing), -1);

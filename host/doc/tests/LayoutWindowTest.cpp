@@ -10,6 +10,7 @@
 #include "ILayoutControlData.h"
 #include "ILayoutCurrentPage.h"
 #include "ILayoutUtils.h"
+#include "ILayoutViewInvalidate.h"
 #include "IMasterSpreadList.h"
 #include "IOpenLayoutCmdData.h"
 #include "IPageList.h"
@@ -59,6 +60,19 @@ TEST_F(LayoutWindow, TheCommandShowsADocumentInOneWindow) {
     InterfacePtr<ILayoutUtils> views(GetExecutionContextSession(), IID_ILAYOUTUTILS);
     InterfacePtr<ILayoutControlData> front(views->QueryFrontLayoutView());
     EXPECT_EQ(front.get(), view.get());
+}
+
+TEST_F(LayoutWindow, ADocumentsViewsRedrawWhenAsked) {
+    InterfacePtr<ILayoutUtils> views(GetExecutionContextSession(), IID_ILAYOUTUTILS);
+    EXPECT_FALSE(views->UpdateDocumentViews(doc.Doc()));  // no window yet
+    EXPECT_FALSE(views->UpdateDocumentViews(UIDRef()));
+    InterfacePtr<IPMUnknown> window;
+    ASSERT_EQ(Open(UIDList(doc.Doc()), &window), 0);
+    InterfacePtr<ILayoutViewInvalidate> invalidate(window, IID_ILAYOUTVIEWINVALIDATE);
+    ASSERT_TRUE(invalidate);
+    const int32_t before = invalidate->GetInvalidateCount();
+    EXPECT_TRUE(views->UpdateDocumentViews(doc.Doc()));
+    EXPECT_EQ(invalidate->GetInvalidateCount(), before + 1);
 }
 
 TEST_F(LayoutWindow, TheCommandFailsForAnythingButAnOpenDocument) {

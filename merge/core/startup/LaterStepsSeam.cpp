@@ -5,5 +5,3 @@
 LATER_STEP void UpdatePanelControlsOnIdle() {}
 LATER_STEP void ArrangePluginMenus() {}
 LATER_STEP void AddPluginMenuItems() {}
-LATER_STEP void RedrawAllDocumentViews() {}
-LATER_STEP int16_t EndAssetUseList(int16_t status) { return status; }

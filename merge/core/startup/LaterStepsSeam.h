@@ -3,7 +3,6 @@
 // it and removes it from here:
 // - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
 //   [menus and modes].
-// - RedrawAllDocumentViews, EndAssetUseList: [preflight, collection, reports].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
 
@@ -12,6 +11,3 @@
 void UpdatePanelControlsOnIdle();
 void ArrangePluginMenus();
 void AddPluginMenuItems();
-
-void RedrawAllDocumentViews();
-int16_t EndAssetUseList(int16_t status);

@@ -17,6 +17,7 @@
 #include "records/settings/SettingsFolders.h"
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
+#include "reports/assets/AssetUseList.h"
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/startup/LaterStepsSeam.h"
 #include "engine/run/MergeRun.h"
+#include "reports/assets/AssetUseList.h"
+#include "reports/utilities/DocumentViews.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "records/sources/RecordEngine.h"
 
@@ -219,7 +221,7 @@ int16_t RunPendingMergeStep(int16_t status) {
 void UpdatePanelControlsOnIdle() { RecordSeam("UpdatePanelControlsOnIdle"); }
 void ArrangePluginMenus() { RecordSeam("ArrangePluginMenus"); }
 void AddPluginMenuItems() { RecordSeam("AddPluginMenuItems"); }
-void RedrawAllDocumentViews() { ++coretest::RedrawCount(); }
+void QueryFrontLayoutControl() { ++coretest::RedrawCount(); }
 int16_t EndAssetUseList(int16_t status) {
     RecordSeam("EndAssetUseList");
     return status;

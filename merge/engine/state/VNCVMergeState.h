@@ -97,6 +97,9 @@ struct ProblemLogPair {
 struct VNCVMergeState {
     // Merge run flags.
     uint8_t mergePending, mergeRunning, mergeDataFlag, reportFlag, batchFlag, mergingFlag;
+    // Set when the loaded record definitions were replaced from outside
+    // (a definition file loaded over the bus).
+    int16_t recordDefinitionsChanged;
     int16_t recordMode;
     int32_t firstOnLinkCount;
     uint8_t firstOnPass;

@@ -1,0 +1,78 @@
+#include "ReportsTestSupport.h"
+
+#include <algorithm>
+
+#include "FileUtils.h"
+#include "reports/assets/PlacementSeam.h"
+#include "reports/utilities/MergeKindsSeam.h"
+
+namespace reportstest {
+
+PlacementScript& Placement() {
+    static PlacementScript script;
+    return script;
+}
+
+MergeKindScript& MergeKinds() {
+    static MergeKindScript script;
+    return script;
+}
+
+ReportsHost::ReportsHost() {
+    plugIns_ = fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ("reports-plugins-" + std::to_string(::getpid()));
+    fs::remove_all(plugIns_);
+    fs::create_directories(plugIns_);
+    for (const auto& [folder, name] : {std::pair{bustest::FakePlugInFolder(), "FakeAdministrator"},
+                                       std::pair{bustest::FakePlugInFolder(), "FakeQuadrix"},
+                                       std::pair{bustest::OutsidePlugInFolder(), "OutsideAssetFetch"}}) {
+        const fs::path file = folder / (std::string(name) + ".so");
+        fs::create_symlink(file, plugIns_ / file.filename());
+    }
+    host::HostOptions options;
+    options.plugInFolder = plugIns_;
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    host_ = std::make_unique<hosttest::TestHost>(options);
+    host::ui::Driver()->SetReportStream(nullptr);
+    for (const auto& failure : (*host_)->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
+    ClearAssetList();
+    EndAssetUseList(0);
+    Placement() = PlacementScript{};
+    MergeKinds() = MergeKindScript{};
+    RecordLabelPath()[0] = 0;
+    JobSourceFile() = IDFile();
+}
+
+ReportsHost::~ReportsHost() {
+    ClearAssetList();
+    EndAssetUseList(0);
+    JobSourceFile() = IDFile();
+    host_.reset();
+    std::error_code ignored;
+    fs::remove_all(plugIns_, ignored);
+}
+
+}  // namespace reportstest
+
+// Stand-ins for the later owners of the seams.
+int32_t TestPlaceFile(const IDFile& file) {
+    auto& script = reportstest::Placement();
+    script.placed.push_back(file.GetPath());
+    if (!FileUtils::DoesFileExist(file)) return 2;
+    const auto& refused = script.refused;
+    return std::find(refused.begin(), refused.end(), file.GetName()) != refused.end() ? 5 : 0;
+}
+
+void CloseProcessingDocument() { ++reportstest::Placement().closed; }
+
+bool RunMergeSetupDialog(RsrcID dialog) {
+    reportstest::MergeKinds().dialogs.push_back(static_cast<int32_t>(dialog.Get()));
+    return reportstest::MergeKinds().cancel;
+}
+
+void ClearVarLinkReport() { reportstest::MergeKinds().steps.push_back("clear"); }
+
+void CheckDocumentLinks(const UIDRef&, int16_t scope) {
+    reportstest::MergeKinds().steps.push_back("check " + std::to_string(scope));
+}
+
+void OpenVarLinkReportDialog() { reportstest::MergeKinds().steps.push_back("dialog 281"); }

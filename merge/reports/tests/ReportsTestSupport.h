@@ -1,0 +1,96 @@
+// Shared set-up of the reports tests: a host whose Corvane plug-in is the
+// one linked into the test, with the administrator, bar-code and
+// asset-fetch receivers loaded as recording fakes; a scratch folder; and
+// stand-ins for the later owners of the placement and merge-kind seams.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BusTestSupport.h"
+#include "DocumentFixture.h"
+#include "IDFile.h"
+#include "StandInControl.h"
+#include "TestHost.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "core/tests/LinkedCorvane.h"
+#include "engine/state/JobSourceFile.h"
+#include "engine/state/VNCVMergeState.h"
+#include "reports/assets/AssetList.h"
+#include "reports/assets/AssetUseList.h"
+#include "reports/assets/RecordLabelPathSeam.h"
+
+namespace reportstest {
+
+namespace fs = std::filesystem;
+
+inline constexpr PMIID kAdministratorIID{0xFA406};
+inline constexpr PMIID kQuadrixIID{0x169B00};
+inline constexpr PMIID kAssetFetchIID{0x14D100};
+
+// A fresh folder under the test's home, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        static int counter = 0;
+        const char* home = std::getenv("HOME");
+        path_ = fs::path(home ? home : "/tmp") / ("reports-" + std::to_string(::getpid()) + "-" +
+                                                  std::to_string(++counter));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+        path_ = fs::canonical(path_);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& Path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    // Writes a file (and its folders).
+    fs::path File(const std::string& relative, const std::string& text = "data") const {
+        const fs::path file = path_ / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+private:
+    fs::path path_;
+};
+
+// What the placement seam's stand-in answers, by file name.
+struct PlacementScript {
+    std::vector<std::string> refused;  // names whose placing fails
+    std::vector<std::string> placed;   // paths tried, in order
+    int closed = 0;
+};
+PlacementScript& Placement();
+
+// What the merge-kind seams' stand-ins saw and answer.
+struct MergeKindScript {
+    bool cancel = false;
+    std::vector<int32_t> dialogs;  // resource IDs opened
+    std::vector<std::string> steps;
+};
+MergeKindScript& MergeKinds();
+
+class ReportsHost : public ::testing::Test {
+protected:
+    ReportsHost();
+    ~ReportsHost() override;
+
+    static InterfacePtr<standin::IStandInControl> Control(PMIID iid) { return bustest::BusTestHost::Control(iid); }
+    static std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) { return hosttest::UIEvents(kind); }
+    static std::string Unexpected() { return hosttest::UnexpectedUIEvents(); }
+
+    fs::path plugIns_;
+    std::unique_ptr<hosttest::TestHost> host_;
+};
+
+}  // namespace reportstest
