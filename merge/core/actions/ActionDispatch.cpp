@@ -4,14 +4,13 @@
 
 #include "alerts/Alerts.h"
 #include "core/actions/MenuScripts.h"
-#include "core/actions/ModuleInterfaceSeam.h"
 #include "core/actions/OptionsMenuSeam.h"
 #include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/AddOnCalls.h"
 #include "engine/RulesModuleCalls.h"
+#include "engine/output/OutputPreparation.h"
 #include "engine/run/MergeRun.h"
-#include "engine/run/ReportHooksSeam.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/DocumentRecordDefinition.h"
@@ -20,6 +19,7 @@
 #include "records/sources/DataSourceModules.h"
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
+#include "reports/utilities/MergeKinds.h"
 
 int16_t RecordDefinitionsChangedFlag = 0;
 
@@ -51,7 +51,7 @@ void Merge() {
 
 template <int32_t OutputType, int32_t DriverType>
 void Output() {
-    ModuleInterface().selectOutputFormat(OutputType, DriverType);
+    SelectOutputFormat(OutputType, DriverType);
 }
 
 template <int16_t Resource, int16_t Flag>
@@ -67,7 +67,7 @@ void OpenDefinitionDialog() {
     OpenDialog<Resource, Flag>();
 }
 
-void Preflight() { EngineStatus = ModuleInterface().runPreflightCheck(EngineStatus, true); }
+void Preflight() { EngineStatus = RunPreflightCheck(EngineStatus, true); }
 
 void Pruvo() {
     if (RunPruvoWithMergeSettings() == kModuleAbsent) ShowErrorAlertCStr("0x1B9E00kVNCVErrorPruvoNotPresent");
@@ -124,8 +124,6 @@ void ExportDefinition() {
     ExportRecordDefinition(&cancelled, 0);
 }
 
-void ReportSetup() { ReportHooks().runReportSetupDialog(); }
-void ProofSetup() { ReportHooks().runProofSetupDialog(); }
 
 constexpr ActionEntry kActions[] = {
     {0x1B9B08, Merge<-1>},
@@ -150,8 +148,8 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D3C, Output<0x20009, -1>},
     {0x1B9D26, Pruvo},
     {0x1B9D3F, OpenDialog<314, 0>},
-    {0x1B9B15, ReportSetup},
-    {0x1B9B16, ProofSetup},
+    {0x1B9B15, RunReportSetupDialog},
+    {0x1B9B16, RunBatchSetupDialog},
     {0x1B9B03, SyncDefinition},
     {0x1B9B19, OpenDefinitionDialog<252, 0>},
     {0x1B9B1B, OpenDialog<255, 1>},

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "alerts/Alerts.h"
-#include "core/actions/ModuleInterfaceSeam.h"
+#include "engine/bus/ScriptModuleCall.h"
 #include "memory/Pointers.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
@@ -82,7 +82,7 @@ void RunMenuScript(IPMUnknown*, PMString name) {
         const IDFile folder = file.GetFolder();
         char* text = nullptr;
         int32_t length = 0;
-        result = ModuleInterface().runScriptThroughModule(scriptName, &folder, &text, &length);
+        result = RunScriptThroughModule(scriptName, &folder, &text, &length);
         if (text) DisposePtr(text);
     }
     if (result == kScriptNotFound) {

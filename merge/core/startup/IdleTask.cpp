@@ -8,11 +8,8 @@
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/DriverManagerCalls.h"
-<<<<<<< HEAD
-#include "engine/run/MergeRun.h"
-=======
 #include "engine/bus/DispatchEpilogue.h"
->>>>>>> main
+#include "engine/run/MergeRun.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
 #include "reports/utilities/DocumentViews.h"

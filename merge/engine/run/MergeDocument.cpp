@@ -23,6 +23,7 @@
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/DataSources.h"
 #include "records/sources/RecordEngine.h"
+#include "reports/utilities/DocumentViews.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -191,7 +192,7 @@ int16_t MergeDocument(IDocument* document, const PStr255 documentName, int16_t l
             reportCode = MergeReportCode(result);
             if (mergedOk) *mergedOk = result >= 0 ? 1 : 0;
             CollectMissingFonts(document);
-            ReportHooks().invokeItemUtility(document);
+            InvokeItemUtility(document);
         }
         MergeState.pulledItemList = nullptr;
         MergeState.extraItemList = nullptr;

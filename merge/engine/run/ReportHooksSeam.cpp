@@ -14,9 +14,7 @@ int16_t NoReport(int16_t* cancelled) {
 int16_t NoSelection(const uint8_t*) { return 0; }
 int16_t NoEntry(int32_t, int32_t, const uint8_t*, const uint8_t*, const uint8_t*) { return 0; }
 int16_t Zero() { return 0; }
-int16_t Cancelled() { return 1; }
 void Nothing() {}
-void NoUtility(IDocument*) {}
 
 ReportHookProcs Defaults() {
     ReportHookProcs procs;
@@ -28,10 +26,6 @@ ReportHookProcs Defaults() {
     procs.writeExceptionList = Zero;
     procs.freeAllReports = Nothing;
     procs.closeReportFile = Nothing;
-    procs.runReportSetupDialog = Cancelled;
-    procs.runProofSetupDialog = Cancelled;
-    procs.runVarLinkReport = Zero;
-    procs.invokeItemUtility = NoUtility;
     return procs;
 }
 

@@ -1,18 +1,14 @@
-// The hooks a merge run calls into reports, scripts and set-up dialogs,
-// until their owner [preflight, collection, reports and batch processing]
-// (merge/reports) lands: that issue replaces these procedures and removes
-// this header. The defaults do what a build without reports does: scripts
-// answer 0 (go on), reports open and write nothing and answer 0, the two
-// set-up dialogs answer 1 (cancelled), the variable-link report does
-// nothing, and the layout utility is not called.
+// The hooks a merge run calls into reports and scripts, until their owner
+// [preflight, collection, reports and batch processing] (merge/reports)
+// builds them: that issue replaces these procedures and removes this
+// header. The defaults do what a build without reports does: scripts
+// answer 0 (go on), reports open and write nothing and answer 0.
 //
 // Tests install their own procedures through ReportHooks() and put the
 // defaults back with ResetReportHooks(). Main thread only.
 #pragma once
 
 #include <cstdint>
-
-class IDocument;
 
 struct ReportHookProcs {
     // The pre-processing script with its "mode" argument ("VDP" or
@@ -31,13 +27,6 @@ struct ReportHookProcs {
     int16_t (*writeExceptionList)() = nullptr;
     void (*freeAllReports)() = nullptr;
     void (*closeReportFile)() = nullptr;
-    // Dialog 262 (report set-up) and 270 (batch set-up): 0 when applied.
-    int16_t (*runReportSetupDialog)() = nullptr;
-    int16_t (*runProofSetupDialog)() = nullptr;
-    // Walks the front document and opens the report dialog 281.
-    int16_t (*runVarLinkReport)() = nullptr;
-    // Hands a merged document to the host's layout utility.
-    void (*invokeItemUtility)(IDocument* document) = nullptr;
 };
 
 ReportHookProcs& ReportHooks();

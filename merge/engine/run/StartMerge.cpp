@@ -4,6 +4,7 @@
 #include "engine/run/ReportHooksSeam.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/MergeModuleMode.h"
+#include "reports/utilities/MergeKinds.h"
 
 namespace {
 
@@ -40,13 +41,13 @@ int16_t StartMerge(int16_t status, int16_t mode) {
         MakePending(1, 0, 0);
         break;
     case 1:
-        if (ReportHooks().runReportSetupDialog() == 0) MakePending(prefs.batchOptionA, 1, 0);
+        RunReportSetupDialog();
         break;
     case 2:
-        if (ReportHooks().runProofSetupDialog() == 0) MakePending(prefs.batchOptionA, prefs.proofOption, 1);
+        RunBatchSetupDialog();
         break;
     case 3:
-        ReportHooks().runVarLinkReport();
+        RunVarLinkReport();
         break;
     default:
         break;

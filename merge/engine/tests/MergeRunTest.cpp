@@ -246,7 +246,6 @@ protected:
     void SetUp() override {
         UseData(kRows);
         runtest::InstallRunFakes();
-        ReportHooks().runProofSetupDialog = []() -> int16_t { return 0; };
         AppPrefs().batchOptionA = 1;
         AppPrefs().proofOption = 1;
         CopyCStrToPStr(AppPrefs().batchSuffix, ".P");
@@ -278,10 +277,14 @@ protected:
         ASSERT_TRUE(reopened.GetDataBase());
         runtest::BatchDocuments().push_back({file, reopened});
     }
-    // Starts the batch and runs idle calls until it ends (at most 10).
+    // Makes the batch pending as its set-up dialog does and runs idle calls
+    // until it ends (at most 10).
     int32_t RunBatch() {
-        EXPECT_EQ(StartMerge(0, 2), 0);
-        EXPECT_EQ(MergeState.mergePending, 1);
+        MergeState.mergeDataFlag = 1;
+        MergeState.reportFlag = 1;
+        MergeState.batchFlag = 1;
+        AppPrefs().batchModeFlag = 1;
+        MergeState.mergePending = 1;
         int32_t calls = 0;
         do {
             RunPendingMergeJob(0);
@@ -343,13 +346,8 @@ TEST_F(MergeRunTest, StartingRecordsOnlyWhatIsToBeDone) {
     EXPECT_EQ(MergeState.mergePending, 0) << "a declining pre-processing script";
 
     runtest::InstallRunFakes();
-    ReportHooks().runVarLinkReport = []() -> int16_t {
-        Log().push_back("varlink report");
-        return 0;
-    };
     EXPECT_EQ(StartMerge(0, 3), 0);
-    EXPECT_EQ(MergeState.mergePending, 0);
-    EXPECT_EQ(Only("varlink").size(), 1u);
+    EXPECT_EQ(MergeState.mergePending, 0) << "the variable-link report";
 
     AppPrefs().showMergeDialog = 1;
     MergeState.firstPage = 2;
