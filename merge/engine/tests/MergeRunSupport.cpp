@@ -276,8 +276,8 @@ void MergeRunTest::UseData(const std::string& rows) {
     d->osType = 1;
     d->dataType = 0;
     std::memset(d->fieldName, 0, sizeof d->fieldName);
-    const char* names[] = {"key", "city", "zip"};
-    for (int16_t i = 0; i < 3; ++i) {
+    const char* names[] = {"key", "city", "zip", "pic"};
+    for (int16_t i = 0; i < 4; ++i) {
         const int16_t number = static_cast<int16_t>(i + 1);
         std::memcpy(&d->fieldName[i].number, &number, sizeof number);
         Set(d->fieldName[i].name, names[i]);
@@ -285,9 +285,10 @@ void MergeRunTest::UseData(const std::string& rows) {
     Set(d->keyField, "key");
     d->databasePath[0] = 0;
     std::snprintf(d->databaseFullPath, sizeof d->databaseFullPath, "%s", dataPath_.c_str());
-    for (const char* link : {"City", "Zip"}) {
+    for (const char* link : {"City", "Zip", "Pic"}) {
         ExtractionRecord record{};
-        Set(record.field, std::string(link) == "City" ? "city" : "zip");
+        const std::string name = link;
+        Set(record.field, name == "City" ? "city" : name == "Zip" ? "zip" : "pic");
         ASSERT_EQ(PutExtractionRecordIn(LoadedRecordDefinitionSets, d, P(link), &record, 0), 0);
     }
     DataSource* source = nullptr;

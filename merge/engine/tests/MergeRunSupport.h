@@ -95,8 +95,8 @@ protected:
     MergeRunTest();
     ~MergeRunTest() override;
 
-    // The definition "Shop" over `rows` (comma, CR LF) of key, city, zip,
-    // with extraction records "City" and "Zip".
+    // The definition "Shop" over `rows` (comma, CR LF) of key, city, zip and
+    // pic, with extraction records "City", "Zip" and "Pic".
     void UseData(const std::string& rows);
     // A document of one text frame holding `text`; its story is story_.
     void Open(const std::string& text);

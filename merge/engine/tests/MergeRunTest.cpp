@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "IDocument.h"
+#include "IGraphicFrameData.h"
 #include "ITextFontUtils.h"
 #include "MergeRunSupport.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/startup/Startup.h"
 #include "engine/run/BatchCopyPath.h"
 #include "engine/run/MergeRun.h"
+#include "links/ItemVarLink.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -73,6 +75,37 @@ TEST_F(MergeRunTest, TheMergeCommandLeavesAPendingMergeAndTheNextIdleCallMergesI
         Log().clear();
         ResetMergeState();
     }
+}
+
+// The picture half of the merge command's check: the frame linked to the
+// "Pic" field holds record 3's picture after the merge, and the undo step
+// takes it away again. It runs once the frame pull is built.
+TEST_F(MergeRunTest, DISABLED_TheMergeCommandFillsAPictureFrameFromTheRecord) {
+    const fs::path pictures = own / "data";
+    fs::create_directories(pictures);
+    fs::copy_file(fs::path(ENGINE_FIXTURE_DIR) / "run" / "rome.png", pictures / "rome.png");
+    UseData("k1,Paris,75,paris.png\r\nk2,Lyon,69,lyon.png\r\nk3,Rome,00," + (pictures / "rome.png").string() +
+            "\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "graphic", "bounds": [0, 0, 200, 200]}]}]})"});
+    const UIDRef picture = doc_->Item(0);
+    dbLinkRec link{};
+    recordtest::Set(link.key, "k3");
+    recordtest::Set(link.extractionRecord, "Pic");
+    ASSERT_EQ(StoreVarLinkOnItem(picture, &link), 0);
+    const int32_t steps = UndoSteps();
+    MergeState.currentRecord = 2;
+
+    DispatchMenuAction(nullptr, ActionID{0x1B9B08}, nullptr);
+    RunCorvaneIdle();
+    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(picture));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->HasContent());
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    ASSERT_TRUE(Undo());
+    EXPECT_FALSE(frame->HasContent());
 }
 
 TEST_F(MergeRunTest, PassesRunInTheConfiguredOrder) {
