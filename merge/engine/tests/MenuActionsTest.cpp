@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MergeRunSupport.h"
+#include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/OptionsMenuSeam.h"
@@ -122,6 +123,39 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
     EXPECT_EQ(FindScriptFile(PMString("Tidy", PMString::kNoTranslate), &found), 0);
     EXPECT_EQ(found.GetPath(), (scripts / "Tidy.jsx").string());
     EXPECT_EQ(FindScriptFile(PMString("Tidy.sh", PMString::kNoTranslate), &found), 29446);
+}
+
+// Data-source modules that are there but not ready answer -5001.
+class MenuActionsWithDataModules : public MergeRunTest {
+protected:
+    MenuActionsWithDataModules() : MergeRunTest({"OutsideSql", "OutsideHttp"}) {}
+};
+
+TEST_F(MenuActionsWithDataModules, ModulesThatAreNotReadyAreReportedAsAbsent) {
+    UseData("k1,Paris,75\r\n");
+    struct Case {
+        int line;
+        PMIID module;
+        int32_t selector;
+        uint32_t action;
+        const char* key;
+    } cases[] = {
+        {__LINE__, IID_ISQLSOURCEMODULE, 812, 0x1B9B32, "0x1B9E00kVNCVErrorODBCModuleNotPresent"},
+        {__LINE__, IID_IHTTPSOURCEMODULE, 862, 0x1B9BA6, "0x1B9E00kVNCVErrorHTTPModuleNotPresent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto control = bustest::BusTestHost::Control(c.module);
+        ASSERT_TRUE(control);
+        datatest::ClearShown();
+        Perform(c.action);
+        EXPECT_TRUE(datatagtest::AlertTexts().empty()) << "a module that answers";
+        standin::ScriptedAnswer notReady;
+        notReady.result = -5001;
+        ASSERT_TRUE(control->SetAnswer(c.selector, notReady));
+        Perform(c.action);
+        EXPECT_EQ(datatagtest::AlertTexts(), std::vector<std::string>{Text(c.key)});
+    }
 }
 
 }  // namespace

@@ -196,8 +196,11 @@ void ResetRunSeams() {
     ResetMergeDialog();
 }
 
-host::HostOptions RunHostOptions() {
-    host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {"Corvane"});
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns) {
+    std::vector<std::string> names(standIns);
+    names.push_back("Corvane");
+    host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {});
+    options.only = names;
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     static FakeBatchPlugIn batch;
     options.linkedPlugIns.emplace_back("FakeRunBatchProcessor", &batch);
@@ -213,7 +216,7 @@ void ResetDefinitions() {
 }
 }  // namespace
 
-MergeRunTest::MergeRunTest() : host_(RunHostOptions()) {
+MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns) : host_(RunHostOptions(standIns)) {
     for (const auto& failure : host_->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
     for (const auto& warning : host_->Warnings()) ADD_FAILURE() << warning;
     datatest::ClearShown();

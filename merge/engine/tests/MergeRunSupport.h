@@ -81,7 +81,9 @@ PullScript& Pulls();
 void InstallRunFakes();
 void ResetRunSeams();
 
-host::HostOptions RunHostOptions();
+// The host of these tests, with the outside stand-ins named (none: every
+// outside module is absent).
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns = {});
 
 inline std::string OneFrame(const std::string& text) {
     return R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
@@ -92,7 +94,7 @@ inline std::string OneFrame(const std::string& text) {
 
 class MergeRunTest : public ::testing::Test, protected datatest::OwnFolders {
 protected:
-    MergeRunTest();
+    explicit MergeRunTest(std::initializer_list<std::string> standIns = {});
     ~MergeRunTest() override;
 
     // The definition "Shop" over `rows` (comma, CR LF) of key, city, zip and
