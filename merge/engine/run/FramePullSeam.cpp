@@ -2,7 +2,8 @@
 
 namespace {
 
-VNCVFrameCallback* BuildNothing(int16_t, int32_t, const PMString&, int16_t, int16_t*, int16_t*, int16_t*) {
+VNCVFrameCallback* BuildNothing(int16_t, int32_t, const PMString&, int16_t, int16_t*, int16_t*, int16_t*,
+                                const PullRecordSource*) {
     return nullptr;
 }
 void ReadNothing(VNCVFrameCallback*, int16_t* result, PStr255 message) {

@@ -14,14 +14,16 @@
 #include <cstdint>
 
 #include "PMString.h"
+#include "engine/run/PullRecordSource.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "strings/PStr255.h"
 
 struct FramePullProcs {
     // frameMode 1: frames pulled on their own; 0: alongside the story pull.
+    // `source` as for the story pull.
     VNCVFrameCallback* (*build)(int16_t showProgress, int32_t itemTotal, const PMString& title, int16_t frameMode,
-                                int16_t* changeWord, int16_t* keepPromptingFiles,
-                                int16_t* keepPromptingArticles) = nullptr;
+                                int16_t* changeWord, int16_t* keepPromptingFiles, int16_t* keepPromptingArticles,
+                                const PullRecordSource* source) = nullptr;
     // Its result word and message.
     void (*read)(VNCVFrameCallback* callback, int16_t* result, PStr255 message) = nullptr;
     void (*destroy)(VNCVFrameCallback* callback) = nullptr;

@@ -68,7 +68,7 @@ int32_t PullFramesPass(IDocument* document, int16_t* result, PStr255 message, in
     int16_t changeWord = 0;
     FramePullHolder frames;
     frames.callback = FramePull().build(progress, items, PMString(kFramesTitleKey), 1, &changeWord,
-                                        &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles);
+                                        &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, nullptr);
     if (frames.callback && frames.callback->GetStatus() != 0) return frames.callback->GetStatus();
     const int32_t walked = Walk(document, frames.callback, nullptr, mode, nullptr, nullptr, stopWord);
     if (frames.callback) FramePull().read(frames.callback, result, message);
@@ -87,11 +87,11 @@ int32_t PullFramesAndTextPass(IDocument* document, int16_t* result, PStr255 mess
     int16_t changeWord = 0;
     StoryPullHolder text;
     text.callback = StoryPull().build(progress, stories, PMString(kTextTitleKey), &changeWord,
-                                      &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles);
+                                      &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, nullptr);
     if (text.callback && text.callback->GetStatus() != 0) return text.callback->GetStatus();
     FramePullHolder frames;
     frames.callback = FramePull().build(progress, items, PMString(kFramesTitleKey), 0, &changeWord,
-                                        &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles);
+                                        &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, nullptr);
     if (frames.callback && frames.callback->GetStatus() != 0) return frames.callback->GetStatus();
 
     MergeState.recomposeFlag = 0;

@@ -2,7 +2,10 @@
 
 namespace {
 
-VNCVStoryCallback* BuildNothing(int16_t, int32_t, const PMString&, int16_t*, int16_t*, int16_t*) { return nullptr; }
+VNCVStoryCallback* BuildNothing(int16_t, int32_t, const PMString&, int16_t*, int16_t*, int16_t*,
+                                const PullRecordSource*) {
+    return nullptr;
+}
 void ReadNothing(VNCVStoryCallback*, int16_t* result, PStr255 message) {
     if (result) *result = 0;
     if (message) message[0] = 0;

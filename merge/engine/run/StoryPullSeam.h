@@ -14,14 +14,16 @@
 #include <cstdint>
 
 #include "PMString.h"
+#include "engine/run/PullRecordSource.h"
 #include "engine/walk/VNCVStoryCallback.h"
 #include "strings/PStr255.h"
 
 struct StoryPullProcs {
-    // A story pull over the current record definition and source.
+    // A story pull over `source`, or over the current record definition
+    // and its source when `source` is null.
     VNCVStoryCallback* (*build)(int16_t showProgress, int32_t itemTotal, const PMString& title,
-                                int16_t* changeWord, int16_t* keepPromptingFiles,
-                                int16_t* keepPromptingArticles) = nullptr;
+                                int16_t* changeWord, int16_t* keepPromptingFiles, int16_t* keepPromptingArticles,
+                                const PullRecordSource* source) = nullptr;
     // Its record-source status and text: the pass's text result and message.
     void (*read)(VNCVStoryCallback* callback, int16_t* result, PStr255 message) = nullptr;
     void (*destroy)(VNCVStoryCallback* callback) = nullptr;

@@ -3,6 +3,7 @@
 #include "CPMUnknown.h"
 #include "PlugInRegistration.h"
 #include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/run/ActionFramesSeam.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "engine/walk/VNCVStoryCallback.h"
 #include "records/settings/MergeModuleMode.h"
@@ -49,6 +50,7 @@ public:
     int32_t ProcessStory(ITextModel* story, int32_t* start, int32_t* length, UIDRef frame,
                          int16_t* stop) override {
         if (Pulls().stop && stop) *stop = 1;
+        Log().push_back("walk " + std::to_string(MergeState.actionFramePass));
         return VNCVStoryCallback::ProcessStory(story, start, length, frame, stop);
     }
     int16_t BeginTextLink(ITextModel*, IDataTagTextAttr*) override { return 1; }
@@ -70,7 +72,7 @@ public:
 };
 
 VNCVFrameCallback* BuildFrames(int16_t, int32_t total, const PMString&, int16_t mode, int16_t*, int16_t*,
-                               int16_t*) {
+                               int16_t*, const PullRecordSource*) {
     Log().push_back("frames " + Cycle() + " mode " + std::to_string(mode) + " total " + std::to_string(total));
     return new FakeFramePull(mode);
 }
@@ -81,7 +83,8 @@ void ReadFrames(VNCVFrameCallback* callback, int16_t* result, PStr255 message) {
     *result = alone ? Pulls().framesResult : 0;
     SetMessage(message, alone ? Pulls().framesMessage : "");
 }
-VNCVStoryCallback* BuildStories(int16_t, int32_t total, const PMString&, int16_t*, int16_t*, int16_t*) {
+VNCVStoryCallback* BuildStories(int16_t, int32_t total, const PMString&, int16_t*, int16_t*, int16_t*,
+                                const PullRecordSource*) {
     Log().push_back("text " + Cycle() + " total " + std::to_string(total));
     return new FakeStoryPull;
 }
@@ -194,6 +197,7 @@ void ResetRunSeams() {
     ResetReportHooks();
     ResetRunServices();
     ResetMergeDialog();
+    ResetActionFrames();
 }
 
 host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns) {

@@ -12,7 +12,9 @@
 #include "core/actions/ActionDispatch.h"
 #include "core/startup/Startup.h"
 #include "engine/run/BatchCopyPath.h"
+#include "engine/run/ActionFramesSeam.h"
 #include "engine/run/MergeRun.h"
+#include "engine/run/OutputPasses.h"
 #include "links/ItemVarLink.h"
 #include "strings/PStrCopy.h"
 
@@ -141,6 +143,39 @@ TEST_F(MergeRunTest, PassesRunInTheConfiguredOrder) {
             if (line.rfind("frames", 0) == 0 || line.rfind("text", 0) == 0) passes.push_back(line);
         EXPECT_EQ(passes, c.passes);
     }
+}
+
+TEST_F(MergeRunTest, AnOutputPassWalksTwiceOnlyForADocumentWithActionFrames) {
+    struct Case {
+        int line;
+        int32_t actionFrames;
+        std::vector<std::string> walks;
+    } cases[] = {
+        {__LINE__, 0, {"walk 0"}},
+        {__LINE__, 3, {"walk 2", "walk 1"}},
+    };
+    Open("Dear XXXX.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        runtest::InstallRunFakes();
+        static int32_t actionFrames;
+        actionFrames = c.actionFrames;
+        ActionFrames().count = [](IDocument*) { return actionFrames; };
+        ActionFrames().apply = [](IDocument*) { Log().push_back("apply"); };
+        Log().clear();
+        int16_t result = 0, stop = 0;
+        PStr255 message{};
+        OutputFramesAndTextPass(DocumentOf(doc_->Doc()).get(), &result, message, 1, &stop);
+        EXPECT_EQ(Only("walk"), c.walks);
+        EXPECT_EQ(Only("apply").size(), c.walks.size());
+        EXPECT_EQ(MergeState.actionFramePass, 0);
+        EXPECT_EQ(stop, 0);
+    }
+    Pulls().framesStatus = 7;  // a frame pull that cannot be built stops the run
+    int16_t result = 0, stop = 0;
+    PStr255 message{};
+    OutputFramesPass(DocumentOf(doc_->Doc()).get(), &result, message, 1, &stop);
+    EXPECT_EQ(stop, 1);
 }
 
 TEST_F(MergeRunTest, ProgressCountsTheItemsFirstAndWithoutItTheCallbacksGetNoTotal) {
