@@ -12,6 +12,7 @@
 #include "engine/run/MergeRun.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"
+#include "records/settings/JobLog.h"
 #include "records/sources/RecordEngine.h"
 
 namespace {
@@ -119,6 +120,14 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
         Perform(0x1B9B7E);
         EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
     }
+    // Every run is noted in the job log of an automated job.
+    const fs::path log = own / "job.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    datatest::ClearShown();
+    RunMenuScript(nullptr, PMString("Tidy", PMString::kNoTranslate));
+    SetLogFilePath(nullptr);
+    EXPECT_NE(datatest::ReadText(log).find("Script Tidy: " + (scripts / "Tidy.jsx").string()), std::string::npos);
+
     IDFile found;
     EXPECT_EQ(FindScriptFile(PMString("Tidy", PMString::kNoTranslate), &found), 0);
     EXPECT_EQ(found.GetPath(), (scripts / "Tidy.jsx").string());
