@@ -381,11 +381,22 @@ TEST_F(BatchRun, OneDocumentPerIdleCallAndCopiesBesideTheSources) {
 }
 
 TEST_F(BatchRun, AStopEndsOnlyThatDocumentsMerge) {
-    Pulls().stop = true;
-    const std::string before = "Dear XXXX.";
+    Pulls().stop = true;  // a pull asks to stop
     EXPECT_EQ(RunBatch(), 4);
     EXPECT_EQ(Only("document").size(), 3u);
     EXPECT_TRUE(Only("entry").empty());
+    EXPECT_EQ(runtest::BatchStopWord(), 0);
+}
+
+TEST_F(BatchRun, AStopFromTheSortPassEndsOnlyThatDocumentsMergeBeforeAnythingChanges) {
+    RunServices().sarnetSortPass = [](IDocument*, const uint8_t*, int16_t, int16_t, int16_t* stop) -> int16_t {
+        *stop = 1;
+        return 0;
+    };
+    EXPECT_EQ(RunBatch(), 4);
+    EXPECT_EQ(Only("document").size(), 3u);
+    EXPECT_TRUE(Only("entry").empty());
+    EXPECT_TRUE(Only("text").empty()) << "no pass ran";
     EXPECT_EQ(runtest::BatchStopWord(), 0);
 }
 
