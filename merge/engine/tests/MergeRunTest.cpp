@@ -9,6 +9,7 @@
 #include "IGraphicFrameData.h"
 #include "ITextFontUtils.h"
 #include "MergeRunSupport.h"
+#include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/startup/Startup.h"
 #include "engine/run/BatchCopyPath.h"
@@ -471,6 +472,47 @@ TEST_F(MergeRunTest, OnlyTheFontsTheHostReportsMissingAreListedEachOnce) {
     MergeState.missingFonts.push_back(listed);
     CollectMissingFonts(DocumentOf(doc_->Doc()).get());
     EXPECT_EQ(MergeState.missingFonts.size(), 1u) << "names compared without ASCII case";
+}
+
+}  // namespace
+
+namespace {
+
+class MergeRunWithRules : public runtest::MergeRunTest {
+protected:
+    MergeRunWithRules() : MergeRunTest({"OutsideRules"}) {}
+};
+
+// A page rule whose evaluation ends the job stops this document's merge:
+// no pass runs, nothing is reported, the batch's own stop word stays.
+TEST_F(MergeRunWithRules, APageRuleThatStopsEndsOnlyThatDocumentsMerge) {
+    UseData(kRows);
+    Open("Dear XXXX.");
+    runtest::InstallRunFakes();
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    standin::ScriptedAnswer found;
+    found.result = 0;
+    const std::string name = "Cover";
+    std::vector<uint8_t> text{static_cast<uint8_t>(name.size())};
+    for (const char c : name) text.push_back(static_cast<uint8_t>(c));
+    found.writes.push_back({standin::Target::kBehindRecord, 128, 5, text});
+    ASSERT_TRUE(rules->SetAnswer(2002, found));
+    standin::ScriptedAnswer ends;
+    ends.result = -1060;
+    ASSERT_TRUE(rules->SetAnswer(2007, ends));
+    AppPrefs().rulesOn = 1;
+    MergeState.mergeDataFlag = 1;
+    MergeState.batchFlag = 1;
+    PStr255 docName{};
+    CopyCStrToPStr(docName, "doc");
+    const int16_t batchStop = 0;
+    int16_t mergedOk = 0;
+    EXPECT_EQ(MergeDocument(DocumentOf(doc_->Doc()).get(), docName, 0, &batchStop, &mergedOk, 0), 0);
+    EXPECT_TRUE(Only("text").empty());
+    EXPECT_TRUE(Only("entry").empty());
+    EXPECT_EQ(batchStop, 0);
+    EXPECT_FALSE(rules->Calls().empty());
 }
 
 }  // namespace
