@@ -1,14 +1,13 @@
-// The story pull a merge pass hands the walker (VNCVPullStoryCallback),
-// until its owner [link text pull] lands: that issue replaces these
-// procedures with its class and removes this header. The default builds
-// nothing (the pass then walks without a story callback) and reads a
-// result of 0 with an empty message.
+// How the passes build their story pull: by default the link text pull
+// (VNCVPullStoryCallback) over the given record source, or over the current
+// record definition and its source when none is given. Tests may install a
+// recording pull in its place through StoryPull() and put the default back
+// with ResetStoryPull().
 //
 // The builder answers a callback the pass owns until it calls the
-// destroyer (null when there is nothing to build); the pass tests its
-// GetStatus before use. Tests install their own procedures through
-// StoryPull() and put the defaults back with ResetStoryPull(). Main thread
-// only.
+// destroyer; the pass tests its GetStatus before use. The reader gives the
+// pull's record-source status and text (the pass's text result and
+// message). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +18,9 @@
 #include "strings/PStr255.h"
 
 struct StoryPullProcs {
-    // A story pull over `source`, or over the current record definition
-    // and its source when `source` is null.
     VNCVStoryCallback* (*build)(int16_t showProgress, int32_t itemTotal, const PMString& title,
                                 int16_t* changeWord, int16_t* keepPromptingFiles, int16_t* keepPromptingArticles,
                                 const PullRecordSource* source) = nullptr;
-    // Its record-source status and text: the pass's text result and message.
     void (*read)(VNCVStoryCallback* callback, int16_t* result, PStr255 message) = nullptr;
     void (*destroy)(VNCVStoryCallback* callback) = nullptr;
 };

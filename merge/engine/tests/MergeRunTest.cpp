@@ -1,5 +1,6 @@
 // The merge run: a merge command leaves a pending merge and the next idle
-// call merges the front document in one undo step; the passes follow the
+// call merges the front document (its text links filled by the link text
+// pull from the current record) in one undo step; the passes follow the
 // configured order with at most one first-on cycle; the passes' results
 // combine into the report code; batches merge one document per idle call
 // and save copies beside their sources; missing fonts are listed once.
@@ -54,7 +55,8 @@ TEST_F(MergeRunTest, TheMergeCommandLeavesAPendingMergeAndTheNextIdleCallMergesI
         Open("Dear XXXX, hello.");
         ASSERT_EQ(Tag(5, 4, "City"), 0);
         runtest::InstallRunFakes();
-        Pulls().value = u"Rome";
+        ResetStoryPull();  // the link text pull itself
+        MergeState.currentRecord = 2;  // record 3, "k3,Rome,00"
         const int32_t steps = UndoSteps();
         const std::string before = Utf8();
 
