@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
             std::printf("  after %6d records: %8.0f records/s, peak resident %ld KB\n", r + 1, (r + 1) / seconds, rss);
         }
     }
+    std::printf("  undo steps %d, redo steps %d at the end\n", processor->GetUndoStepCount(doc.GetDataBase()),
+                processor->GetRedoStepCount(doc.GetDataBase()));
     std::printf("  peak resident growth from 1,000 records on: %.1f %%\n",
                 rssAt1000 ? 100.0 * (PeakRssKB() - rssAt1000) / rssAt1000 : 0.0);
     document.reset();
