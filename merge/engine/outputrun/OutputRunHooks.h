@@ -1,9 +1,9 @@
 // Steps of the output run whose owners come later, each a hook its owner
-// installs; unset, a step does nothing and answers 0:
+// installs; unset, a step does nothing and answers 0, unless said otherwise:
 // - startScript: the external start script, [preflight, collection,
 //   reports];
-// - textPass, framesPass: the two pull passes over a document, [link text
-//   pull] and [frame pull];
+// - textPass, framesPass: stand in for the two pull passes of the merge run
+//   (OutputFramesAndTextPass, OutputFramesPass), which run when unset;
 // - proofLinksPass, itemTextAndFramesPass: the proof-links passes and the
 //   processing and frames-and-text passes, [merge run];
 // - oversetWalk, oversetReport(mode): the overset walk and its report

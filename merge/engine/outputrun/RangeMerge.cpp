@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "IDocument.h"
-#include "IDocumentFontList.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
 #include "core/prefs/AppPrefs.h"
@@ -15,6 +14,8 @@
 #include "engine/requests/DriverRequests.h"
 #include "engine/requests/WorkingCopy.h"
 #include "engine/rules/PageRules.h"
+#include "engine/run/MergeRun.h"
+#include "engine/run/OutputPasses.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"
@@ -35,28 +36,25 @@ bool IsOpen(const UIDRef& document) {
     return doc != nullptr;
 }
 
-// Fonts the host reports missing, each once.
-void CollectUsedFonts(const UIDRef& document) {
-    InterfacePtr<IDocumentFontList> fonts(InstantiateAs<IDocumentFontList>(document));
-    if (!fonts) return;
-    fonts->Refresh();
-    std::vector<VNCVTextProblem>& missing = MergeState.missingFonts;
-    for (int32_t i = 0; i < fonts->GetMissingFontCount(); ++i) {
-        const PMString name = fonts->GetMissingFontFamilyName(i);
-        const bool known = std::any_of(missing.begin(), missing.end(), [&](const VNCVTextProblem& p) { return p.name == name; });
-        if (known) continue;
-        VNCVTextProblem entry;
-        entry.name = name;
-        entry.valueA = fonts->GetMissingFontStatus(i);
-        missing.push_back(entry);
-    }
-}
-
 // Non-zero from a pass stops the range.
 int16_t RunPulls(const UIDRef& document, int16_t passOrder) {
     const OutputRunHooks& hooks = RunHooks();
-    auto text = [&] { return hooks.textPass ? hooks.textPass(document) : int16_t{0}; };
-    auto frames = [&] { return hooks.framesPass ? hooks.framesPass(document) : int16_t{0}; };
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    // The merge run's output passes, unless a test stands in for them.
+    auto text = [&]() -> int16_t {
+        if (hooks.textPass) return hooks.textPass(document);
+        int16_t result = 0, stop = 0;
+        PStr255 message{};
+        OutputFramesAndTextPass(doc.get(), &result, message, 1, &stop);
+        return stop != 0 ? stop : result;
+    };
+    auto frames = [&]() -> int16_t {
+        if (hooks.framesPass) return hooks.framesPass(document);
+        int16_t result = 0, stop = 0;
+        PStr255 message{};
+        OutputFramesPass(doc.get(), &result, message, 1, &stop);
+        return stop != 0 ? stop : result;
+    };
     if (passOrder == 1) return text();
     if (passOrder == 2) return frames();
     const bool framesFirst = AppPrefs().mergeModeOptionA != 0;
@@ -102,7 +100,10 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
     }
     if (RunPulls(document, passOrder) != 0) return 0;
     s.firstPage = s.lastPage = 0;
-    CollectUsedFonts(document);
+    {
+        InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+        if (doc) CollectMissingFonts(doc.get());
+    }
     Advance();
     return EngineStatus;
 }
