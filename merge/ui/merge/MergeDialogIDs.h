@@ -42,3 +42,27 @@ inline constexpr WidgetID kMainPrefsTaggerButton{0x1B9B30};
 inline constexpr WidgetID kMainPrefsExportButton{0x1B9B31};
 inline constexpr WidgetID kMainPrefsErrorsTitle{0x1B9B32};
 inline constexpr WidgetID kMainPrefsLinksTitle{0x1B9B3D};
+
+// Main merge dialog: a selectable dialog (view 269) made by its creator,
+// with a main panel (713) and an options panel (715).
+inline constexpr RsrcID kMergeDialogRsrcID{269};
+inline constexpr RsrcID kMergeDialogPanelListRsrcID{712};
+inline constexpr RsrcID kMergeMainPanelRsrcID{713};
+inline constexpr RsrcID kMergeOptionsPanelRsrcID{715};
+inline constexpr ClassID kMergeDialogCreatorBoss{0x1B9D02};
+inline constexpr ServiceID kMergeDialogPanelService{0x1B9B01};
+inline constexpr WidgetID kMergeDialogSwitch{0x1B9D19};
+inline constexpr WidgetID kMergeMainPanel{0x1B9D17};
+inline constexpr WidgetID kMergeOptionsPanel{0x1B9D18};
+inline constexpr WidgetID kMergeRangePopup{0x1B9D32};
+inline constexpr WidgetID kMergeRangeText{0x1DB420};
+inline constexpr WidgetID kMergeRangeActions{0x1DB421};
+inline constexpr WidgetID kMergeSkipFirstBox{0x1B9D23};
+inline constexpr WidgetID kMergeModePopup{0x1B9D24};
+inline constexpr WidgetID kMergeStepText{0x1B9D25};
+inline constexpr WidgetID kMergeResultsPopup{0x1B9D30};
+inline constexpr WidgetID kMergeCopyFitPopup{0x1B9D36};
+inline constexpr WidgetID kMergeRulesPopup{0x1B9D38};
+inline constexpr WidgetID kMergeDefinitionName{0x1B9D3A};
+inline constexpr WidgetID kMergePrefsButton{0x1B9D1A};
+inline constexpr WidgetID kMergeResetButton{0x1B9D31};
