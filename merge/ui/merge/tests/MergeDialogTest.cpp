@@ -260,4 +260,58 @@ TEST_F(MergeDialog, WithoutTheCopyFitModuleItsPopupShowsOneItemAndApplyKeepsTheC
     EXPECT_EQ(GetPref<int16_t>(3126), 5);
 }
 
+TEST_F(MergeDialog, ThePreferencesButtonEditsTheWorkingCopyWithTheModeFixed) {
+    hosttest::DocumentFixture doc;
+    Script(R"([ { "dialog": 269, "do": [ { "press": "0x1B9D1A" }, { "press": "kCancelButtonWidgetID" } ] },
+                { "dialog": 251, "do": [ { "check": "0x1B9C54", "enabled": false },
+                                         { "set": "0x1B9B36", "text": "from the merge dialog" },
+                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_FALSE(OpenMainMergeDialog(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    // The preferences dialog stores its edits at once, the merge dialog's Cancel notwithstanding.
+    EXPECT_EQ(Str(MissingDataTexts(AppPrefs())[0][kMissingNoData].text), "from the merge dialog");
+}
+
+TEST_F(MergeDialog, TheRangeActionsOpenTheEditorAndImportAFile) {
+    hosttest::DocumentFixture doc;
+    const std::string file = WriteFile("range.txt", "4\n6\n");
+    Script(R"([ { "dialog": 269, "do": [ { "set": "0x1DB421", "select": 0 }, { "check": "0x1B9D32", "select": 1 },
+                                         { "check": "0x1DB420", "text": "2-8" },
+                                         { "set": "0x1DB421", "select": 2 }, { "check": "0x1DB420", "text": "4,6" },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 313, "do": [ { "check": "0x1DB427", "text": "" }, { "set": "0x1DB427", "text": "2-8" },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "choose": "open", "file": ")" + file + R"(" } ])");
+    EXPECT_TRUE(OpenMainMergeDialog(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    // A comma list becomes the custom list, not a recent range.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&AppPrefs()) + 24876), "4,6");
+    EXPECT_EQ(Recent(0).inUse, 0);
+    EXPECT_EQ(CurrentRecordRange().list.size(), 2u);
+}
+
+TEST_F(MergeDialog, LabelSortIsStoredAsStepByWithTheLabelSortMode) {
+    hosttest::DocumentFixture doc;
+    AddLinkKeyNumber(1);
+    AddLinkKeyNumber(2);
+    EXPECT_TRUE(Run(R"({ "check": "0x1B9D25", "visible": true }, { "set": "0x1B9D24", "select": 5 },
+                       { "check": "0x1B9D25", "visible": false }, { "press": "kOKButtonWidgetID" })"));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(GetPref<int32_t>(8632), 1);
+    EXPECT_EQ(GetPref<int16_t>(26204), 1);
+    EXPECT_FALSE(Run(R"({ "check": "0x1B9D24", "select": 5 }, { "press": "kCancelButtonWidgetID" })"));
+    EXPECT_EQ(Unexpected(), "");
+}
+
+TEST_F(MergeDialog, AVpsDriverIsTakenOnlyAfterTheUserContinues) {
+    hosttest::DocumentFixture doc;
+    RegisterDrivers({{1000, 0, "PostScript Driver Not Installed"}, {11020, 0, "Corvane VPS"}});
+    PutPref<int32_t>(22132, 1);
+    PutPref<int32_t>(22620, 11020);
+    EXPECT_FALSE(Run(R"({ "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9D30" },
+                        { "press": "kCancelButtonWidgetID" })",
+                     R"(, { "alert": { "kind": "question" }, "press": 2 })"));
+    EXPECT_EQ(Unexpected(), "");
+}
+
 }  // namespace
