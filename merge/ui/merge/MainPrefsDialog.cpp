@@ -1,5 +1,6 @@
 #include "ui/merge/MainPrefsDialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -8,8 +9,11 @@
 #include "CAlert.h"
 #include "IControlView.h"
 #include "IDialog.h"
+#include "IDocument.h"
+#include "PersistUtils.h"
 #include "IPanelControlData.h"
 #include "alerts/Alerts.h"
+#include "alerts/MessageKeys.h"
 #include "core/ActiveModeWord.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/DropDowns.h"
@@ -17,6 +21,9 @@
 #include "dialogs/WidgetValues.h"
 #include "engine/RulesModuleCalls.h"
 #include "engine/bus/ModeSwitchSeam.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DocumentRecordDefinition.h"
+#include "records/sources/RecordEngineGlobals.h"
 #include "strings/PMStringConversions.h"
 #include "ui/merge/MergeDialogIDs.h"
 
@@ -24,6 +31,7 @@ namespace {
 
 constexpr int16_t kVendoraMode = 1;
 constexpr int32_t kNoDataEmptyError = 349;
+constexpr int32_t kDocumentDefinitionNameText = 18;
 
 struct MainPrefsState {
     std::unique_ptr<VNCVAppPrefsRec> work;
@@ -267,6 +275,24 @@ void OpenSubDialog(int32_t view) {
     OpenPluginDialogEx(RsrcID{static_cast<uint32_t>(view)}, IDialog::kMovableModal, 0, -1, -1, 0);
 }
 
+// Every document carrying its own definition was turned on or off: the
+// definition in use follows at once.
+void FollowDocumentDefinitionChoice(uint8_t before, uint8_t after) {
+    if (before == after) return;
+    InterfacePtr<IDocument> front(GetFrontDocument());
+    if (!after) {
+        if (front) ReloadDocumentRecordDefinition(::GetUIDRef(front));
+        return;
+    }
+    uint8_t carried[32] = {};
+    if (front && GetDocumentRecordDefinitionName(carried)) return;
+    PStr255 name{};
+    GetMessagePStr(name, kDocumentDefinitionNameText);
+    name[0] = std::min<uint8_t>(name[0], 31);
+    LoadRecordDefinitionAndRules(name);
+    if (!front) std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+}
+
 bool Open(VNCVAppPrefsRec* source, bool fromMenu, int16_t* flagWord) {
     MainPrefsState& state = State();
     state = MainPrefsState{};
@@ -326,9 +352,12 @@ void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
     if (state.source) *state.source = *state.work;
     const int16_t mode = GetDropDownSelection(panel, kMainPrefsModePopup) == 1 ? kVendoraMode : 0;
     if (state.fromMenu && mode != state.openMode) SwitchProductMode(mode, true);
+    FollowDocumentDefinitionChoice(state.openUseDocumentDefinition, *At(*state.work, kUseDocumentDefinitionOffset));
     state.closeMask = 1;
     if (state.defaultsRestored) CallRulesModule2034();
     if (*At(*state.work, kRulesModuleOptionOffset) != state.openRulesModuleOption) CallRulesModule2031();
+    if (*At(*state.work, kCompactLayoutOffset) != state.openCompactLayout && LinksPanelRefreshHook)
+        LinksPanelRefreshHook();
     state.cancelled = 0;
 }
 

@@ -226,4 +226,15 @@ TEST_F(MainPrefs, OpenedOnAnotherDialogsCopyItWritesBothAndCannotSwitchTheMode) 
     EXPECT_EQ(FileBytes(), Bytes(AppPrefs()));
 }
 
+TEST_F(MainPrefs, TurningOnDocumentDefinitionsWithoutADocumentLeavesNoDefinitionInUse) {
+    reinterpret_cast<uint8_t*>(&AppPrefs())[3129] = 0;
+    ASSERT_EQ(Str(CurrentRecordDefinitionName), "Orders");
+    EXPECT_TRUE(Run(R"({ "press": "kOKButtonWidgetID" })"));
+    EXPECT_EQ(Str(CurrentRecordDefinitionName), "Orders") << "unchanged choice: nothing to follow";
+    EXPECT_TRUE(Run(R"({ "set": "0x1B9BFE", "state": 2 }, { "press": "kOKButtonWidgetID" })"));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&AppPrefs())[3129], 1);
+    EXPECT_EQ(Str(CurrentRecordDefinitionName), "");
+}
+
 }  // namespace
