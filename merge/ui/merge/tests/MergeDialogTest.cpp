@@ -288,6 +288,11 @@ TEST_F(MergeDialog, TheRangeActionsOpenTheEditorAndImportAFile) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&AppPrefs()) + 24876), "4,6");
     EXPECT_EQ(Recent(0).inUse, 0);
     EXPECT_EQ(CurrentRecordRange().list.size(), 2u);
+    // The list comes back as the Custom item, after All and Range.
+    EXPECT_FALSE(Run(R"({ "set": "0x1B9D32", "select": 2 }, { "check": "0x1B9D32", "select": 1 },
+                        { "check": "0x1DB420", "text": "4,6" }, { "set": "0x1B9D32", "select": 0 },
+                        { "check": "0x1DB420", "text": "" }, { "press": "kCancelButtonWidgetID" })"));
+    EXPECT_EQ(Unexpected(), "");
 }
 
 TEST_F(MergeDialog, LabelSortIsStoredAsStepByWithTheLabelSortMode) {
