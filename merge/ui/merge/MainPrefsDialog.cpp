@@ -20,7 +20,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
 #include "engine/RulesModuleCalls.h"
-#include "engine/bus/ModeSwitchSeam.h"
+#include "core/menus/ProductModeSwitch.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/sources/RecordEngineGlobals.h"
@@ -351,7 +351,7 @@ void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
     WriteAppPrefs();
     if (state.source) *state.source = *state.work;
     const int16_t mode = GetDropDownSelection(panel, kMainPrefsModePopup) == 1 ? kVendoraMode : 0;
-    if (state.fromMenu && mode != state.openMode) SwitchProductMode(mode, true);
+    if (state.fromMenu && mode != state.openMode) SwitchProductMode(mode, 0);
     FollowDocumentDefinitionChoice(state.openUseDocumentDefinition, *At(*state.work, kUseDocumentDefinitionOffset));
     state.closeMask = 1;
     if (state.defaultsRestored) CallRulesModule2034();
