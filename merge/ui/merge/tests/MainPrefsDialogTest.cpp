@@ -63,6 +63,10 @@ protected:
             for (const auto& call : control->Calls()) n += call.selector == selector;
         return n;
     }
+    // Forgets what the rules module heard at start-up.
+    static void ClearRulesCalls() {
+        if (auto control = bustest::BusTestHost::Control(IID_IRULESMODULE)) control->ClearCalls();
+    }
 };
 
 TEST_F(MainPrefs, BothKindsKeepTheirEditsAcrossSwitchesAndOkStoresAllTwelveTexts) {
@@ -179,6 +183,7 @@ TEST_F(MainPrefs, EachModePlacesItsWidgetsAtTheirFrames) {
 
 TEST_F(MainPrefs, RestoreDefaultsThenCancelLeavesTheBlockAndTheFileAlone) {
     RestartHost({.copyFit = false, .rules = true});
+    ClearRulesCalls();
     SetDefaultAppPrefs(false);
     SetP(MissingDataTexts(AppPrefs())[0][kMissingNoData].text, "mine");
     ASSERT_EQ(WriteAppPrefs(), 0);
@@ -201,6 +206,7 @@ TEST_F(MainPrefs, RestoreDefaultsThenCancelLeavesTheBlockAndTheFileAlone) {
 
 TEST_F(MainPrefs, AChangedRulesOptionIsToldToTheRulesModuleOnOkOnly) {
     RestartHost({.copyFit = false, .rules = true});
+    ClearRulesCalls();
     SetDefaultAppPrefs(false);
     const uint8_t before = reinterpret_cast<const uint8_t*>(&AppPrefs())[22128];
     const std::string flip = before ? "0" : "2";
