@@ -142,7 +142,9 @@ int16_t QueryItemVariability(const void* itemRef, uint8_t* variable) {
     return Request(548).A(1, itemRef).A(2, variable).Send();
 }
 
-int16_t GetExportItemInfo(void* a2, void* a3, int32_t* a4) { return Request(617).Doc().A(2, a2).A(3, a3).A(4, a4).Send(); }
+int16_t GetExportItemInfo(int16_t* noRulePages, int32_t* mode, int16_t* hasRulePages) {
+    return Request(617).Doc().A(2, noRulePages).A(3, mode).A(4, hasRulePages).Send();
+}
 
 int16_t GetExportRange(int32_t* index) { return Request(620).Doc().A(2, index).Send(); }
 

@@ -1,4 +1,7 @@
 // Setting a job up (states 2 and 5), its end (44) and the engine's hooks.
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "ExportedPages.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -253,6 +256,9 @@ void EndOutputJob() {
     CloseProgressDialogs();
     ForgetProgressCancelByte();
     ResetJobWork();
+    ResetExportMerge();
+    ReleaseExportJobObjects();
+    ResetExportedPages();
     d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
     d.clientOutputFolder.clear();
     d.pageRangePosition = 0;

@@ -11,6 +11,7 @@
 #include "DriverPrefs.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
+#include "ExportMergeSteps.h"
 #include "JobReportTexts.h"
 #include "JobRequests.h"
 #include "JobSteps.h"
@@ -133,12 +134,12 @@ bool StepPageSetPage() {
     }
     if (walk.pageCount > 0) SecondaryProgress(walk.batchPage * 100 / walk.pageCount);
     if (job.cancel) {
-        GetJobSteps().exportStepCompleted(-1);
+        ExportStepCompleted(-1);
         return true;
     }
     if (walk.batchPage >= walk.pageCount) {
         w.stepCount += w.batchPageSets;
-        GetJobSteps().exportStepCompleted(0);
+        ExportStepCompleted(0);
         return true;
     }
     return false;
