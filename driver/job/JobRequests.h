@@ -92,8 +92,11 @@ struct PageSetCopies {
 bool GetMergeDocumentRef(PageSetCopies& copies);
 
 // Pre-rendering ('ZvqE' 571): not sent with mode 0 (answers 0).
+// `distances` (four 16.16 values) and `setting` are the pre-render settings
+// taken from the job's PDF export settings.
 int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t automated, uint8_t showAlerts,
-                                uint8_t showStepProgress, uint8_t* stop);
+                                uint8_t showStepProgress, uint8_t* stop, const int32_t* distances = nullptr,
+                                int16_t setting = 0);
 // The job-status receiver ('ZvqH' 1282): the reply lands in `reply`.
 int16_t PostStatusJson(const std::string& json, PMString& reply, const PMString& url);
 // The rules module ('ZVQw' 2002) about page `page` (1-based): the block's

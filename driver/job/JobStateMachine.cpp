@@ -63,7 +63,8 @@ void PrepareWholeJob() {
     ShowJobProgressMessage(17);
     uint8_t stop = 0;
     const int16_t status = RequestOptimizeDocument(w.prerenderMode, w.pageSetList ? 1 : 0, Job().automated,
-                                                   Job().showAlerts, w.showStepProgress, &stop);
+                                                   Job().showAlerts, w.showStepProgress, &stop, w.prerenderDistances,
+                                                   w.prerenderSetting);
     if (status != 0) {
         ShowMessageAlert(47);
         D().jobState = 43;

@@ -328,8 +328,10 @@ TEST_F(JobTest, TheReportIsShownToAUserAndWrittenForAClient) {
         GetJobSteps().writeReport = [&] { ++written; };
         DriverJobRecord record = Record();
         record.automated = c.automated;
-        // The user's output file: the chooser picks one in the job folder.
-        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() + R"(" } ])");
+        // The user's output file: the chooser picks one in the job folder;
+        // the user then confirms the PDF export settings.
+        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() +
+                               R"(" }, {"dialog": 4300, "plugin": "0x7F0000", "do": [{"press": "kOKButtonWidgetID"}]} ])");
         ASSERT_EQ(Start(record), 0);
         RunJob();
         EXPECT_EQ(Driver().jobState, 0) << "row " << c.row;
