@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "CmdUtils.h"
 #include "DriverDrawHandler.h"
@@ -506,6 +507,44 @@ TEST_F(RecordRangeExport, ACancelStopsMergingAndTheRemainingPagesShowTheLastMerg
     EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(GetExportState().stopped, 1);
     EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+}
+
+TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAtTheFirstBatch) {
+    struct Case {
+        int row;
+        const char* response;  // null: no response file
+        const char* reply;     // null: no status URL
+    } cases[] = {
+        {1, R"(<sessioncommand action="cancel"/>)", nullptr},
+        {2, nullptr, R"({"status":"canceling"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        merge = ScriptedReceivers{};
+        GetStatusMarkers() = StatusMarkers{};
+        Open(kOnePage, 1, 3);
+        IDFile response((folder / "response.xml").string());
+        PMString url("http://status.example/job", PMString::kNoTranslate);
+        if (c.response) {
+            std::ofstream(response.GetPath()) << c.response;
+            Driver().job.record.responseFile = &response;
+        }
+        if (c.reply) {
+            merge.statusReply = c.reply;
+            Driver().job.record.statusUrl = &url;
+        }
+        const std::string path = Path("channel-" + std::to_string(c.row) + ".pdf");
+        uint8_t cancel = 0;
+        ExportRecordsToPDF(3, path, true, &cancel);
+        EXPECT_EQ(cancel, 1);
+        ASSERT_TRUE(QpdfChecks(path));
+        // The batch merged while the cancel came is the last one.
+        EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record1 Static", "Record1 Static"}));
+        EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1}));
+        EXPECT_EQ(GetExportState().stopped, 1);
+        Driver().job.record.responseFile = nullptr;
+        Driver().job.record.statusUrl = nullptr;
+    }
 }
 
 // An export as the provider sees it, for the events out of order.
