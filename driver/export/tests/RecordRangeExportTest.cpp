@@ -27,6 +27,7 @@
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "JobHostHelpers.h"
 #include "JobTestSupport.h"
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
@@ -180,6 +181,15 @@ TEST_F(RecordRangeExport, TheWrittenPagesShowEachRecordInTurnAndTheDocumentIsUnm
     ASSERT_TRUE(QpdfChecks(path));
     EXPECT_EQ(PageTexts(path),
               (std::vector<std::string>{"Record1 Static", "Record2 Static", "Record3 Static"}));
+    // The document's name is the file's title.
+    {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        const unsigned char* name = GetJobDocumentName();
+        ASSERT_GT(name[0], 0);
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(),
+                  std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+    }
     // Counted (mode 0) and merged (mode 1) batch by batch, each rolled back
     // and ended with 586 before the next one and at the end.
     EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1, 2, 3}));
