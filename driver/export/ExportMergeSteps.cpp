@@ -54,6 +54,22 @@ void CollectBatchResults() {
     Work().position = position;
 }
 
+// A page set whose copies entry is below 1 has no page in the list: the
+// walk passes it without taking the page. True when it passed one.
+bool SkipUncopiedPageSet() {
+    PageWalk& walk = GetPageWalk();
+    const JobWork& w = Work();
+    if (walk.pageInSet != 0 || walk.copiesLeft != 0 || walk.batchPage >= walk.pageCount) return false;
+    PageSetCopies copies;
+    if (!GetMergeDocumentRef(copies)) return false;
+    const int32_t index = w.pageSetsDone + w.pageSetsInFile + walk.pageSet;
+    if (index < 0 || index >= copies.count || copies.entries[index] >= 1) return false;
+    ++walk.pageSet;
+    walk.batchPage += std::max(w.pagesPerPageSet, 1);
+    if (walk.batchPage >= walk.pageCount) ExportStepCompleted(0);
+    return true;
+}
+
 }  // namespace
 
 ExportMerge& GetExportMerge() {
@@ -139,7 +155,8 @@ void RunExportMergeSteps() {
     ExportMerge& m = GetExportMerge();
     JobWork& w = Work();
     PageWalk& walk = GetPageWalk();
-    for (int guard = 0; guard < 64; ++guard) {
+    bool pageWalked = false;
+    for (int guard = 0; guard < 256; ++guard) {
         switch (m.state) {
             case 0:
                 m.cancel &= ~1u;
@@ -157,7 +174,12 @@ void RunExportMergeSteps() {
                 break;
             case 6: {
                 m.state = 6;
+                if (SkipUncopiedPageSet()) {
+                    if (m.state == 7) m.batchUnits += w.batchPageSets;
+                    break;
+                }
                 const bool finished = StepPageSetPage();
+                pageWalked = true;
                 m.keep = walk.keptPage ? 1 : 0;
                 if (m.cancel) m.state = 8;
                 if (!finished && m.state == 6) return;
@@ -172,11 +194,14 @@ void RunExportMergeSteps() {
                 w.batchPosition += w.batchPageSets;
                 if (w.batchPageSets > 0 && w.batchPosition < w.batchRecords) {
                     m.state = 5;
-                    return;
+                } else {
+                    m.state = 0;
+                    m.batchDone = 1;
                 }
-                m.state = 0;
-                m.batchDone = 1;
-                return;
+                // A batch whose page sets had no copy wrote none of the
+                // list's pages: this page belongs to the next one.
+                if (pageWalked) return;
+                break;
             }
             case 8:
                 // Merging has stopped: the pages left in the list are still

@@ -114,7 +114,9 @@ bool StepPageSetPage() {
     walk.keptPage = (flags & 3) == 0;
     if (walk.copiesLeft == 0) {
         int32_t copies = 1;
-        walk.copiesChecked = CheckCopiesControlBox(walk.pageSet, walk.batchPage, &copies, &job.cancel);
+        // The copies list counts the job's page sets, the walk the batch's.
+        const int32_t jobPageSet = w.pageSetsDone + w.pageSetsInFile + walk.pageSet;
+        walk.copiesChecked = CheckCopiesControlBox(jobPageSet, walk.batchPage, &copies, &job.cancel);
         walk.copiesLeft = copies;
     }
     if (!job.cancel) {

@@ -223,6 +223,18 @@ TEST_F(RecordRangeExport, StateNineteenRunsTheExportWithThePageListAndTheDocumen
     EXPECT_EQ(texts, (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
 }
 
+TEST_F(RecordRangeExport, APageSetWithCopiesIsWrittenOncePerCopyAndTheNextRecordsFollow) {
+    Open(kOnePage, 1, 4);
+    merge.copies = {2, 0, 1, 3};
+    merge.omitInfo[1] = {std::string("2"), 0};  // the copies control box agrees where it is asked
+    const std::string path = Path("copies.pdf");
+    ExportRecordsToPDF(4, path, true, nullptr);
+    ASSERT_TRUE(QpdfChecks(path));
+    // Record 2 has no copy; records 1 and 4 repeat.
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record1 Static", "Record3 Static",
+                                                         "Record4 Static", "Record4 Static", "Record4 Static"}));
+}
+
 TEST_F(RecordRangeExport, PagesAreKeptOrLeftOutByTheTwoLowestBitsOfTheirOmittedFlags) {
     struct Case {
         int row;
