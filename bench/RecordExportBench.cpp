@@ -7,7 +7,8 @@
 //
 // Prints pages per second of the PDF/VT export (static content written once
 // as form XObjects and placed again) and the size of its file against the
-// same job without PDF/VT (every page drawn in full).
+// same PDF/VT job without reuse (every item answered as variable, so every
+// page is drawn in full).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,7 @@ const char* kPage = R"({"format": "corvane-layout", "version": 1,
 UIDRef gDoc;
 UID gLinks[2];
 std::vector<UID> gVariableItems;
+bool gAllVariable = false;  // no static content to reuse
 int32_t gLastBatch = 0;
 
 void FillLinks(int32_t record) {
@@ -103,6 +105,7 @@ int32_t FakeMerge(ModuleCode code, ModuleCallBlock* block) {
             const auto* item = static_cast<const UIDRef*>(args->param[0]);
             if (item && args->param[1])
                 *static_cast<uint8_t*>(args->param[1]) =
+                    gAllVariable ||
                     std::find(gVariableItems.begin(), gVariableItems.end(), item->GetUID()) != gVariableItems.end();
             break;
         }
@@ -116,7 +119,8 @@ struct Result {
     std::uintmax_t bytes = 0;
 };
 
-Result ExportJob(int32_t records, bool pdfVT, const fs::path& file) {
+Result ExportJob(int32_t records, bool reuse, const fs::path& file) {
+    gAllVariable = !reuse;
     ResetExportMerge();
     ReleaseExportJobObjects();
     Driver().job.record = DriverJobRecord{};
@@ -139,10 +143,10 @@ Result ExportJob(int32_t records, bool pdfVT, const fs::path& file) {
     w.showProgress = 0;
     w.showStepProgress = 0;
     uint8_t* s = DriverPrefs().pdf.current;
-    s[4156] = pdfVT ? 1 : 0;  // pdfVT
-    s[4157] = pdfVT ? 1 : 0;  // pdfVTDocumentParts
-    const int32_t reuse = 0;
-    std::memcpy(s + 4160, &reuse, 4);  // pdfReuseMode
+    s[4156] = 1;  // pdfVT
+    s[4157] = 1;  // pdfVTDocumentParts
+    const int32_t mode = 0;
+    std::memcpy(s + 4160, &mode, 4);  // pdfReuseMode
     const auto start = Clock::now();
     uint8_t cancel = 0;
     ExportRecordsToPDF(records, file.string(), true, &cancel);
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
     std::printf("%d records, one page each\n", records);
     std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes (%zu groups written)\n",
                 records / reused.seconds, reused.bytes, forms);
-    std::printf("  without reuse:                     %8.1f pages/s, %9ju bytes\n", records / plain.seconds,
+    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes\n", records / plain.seconds,
                 plain.bytes);
     std::printf("  size ratio: %.1f %%\n", plain.bytes ? 100.0 * double(reused.bytes) / double(plain.bytes) : 0.0);
     ResetExportMerge();
