@@ -1,6 +1,7 @@
 #include "engine/state/PlacedPictureCache.h"
 
 #include <cstring>
+#include <new>
 
 #include "IGeometry.h"
 #include "IHierarchy.h"
@@ -70,14 +71,58 @@ PlacedPictureJobOptions& PlacedPictureOptions() {
     return options;
 }
 
-std::vector<PlacedPictureEntry>& PlacedPictureCache() {
-    static std::vector<PlacedPictureEntry> cache;
+const PlacedPictureEntry* PlacedPictureList::At(int32_t index) const {
+    if (index < 0 || index >= count_) return nullptr;
+    return entries_ + index;
+}
+
+bool PlacedPictureList::push_back(const PlacedPictureEntry& entry) {
+    if (entries_ && count_ < capacity_) {
+        new (entries_ + count_) PlacedPictureEntry(entry);
+        ++count_;
+        return true;
+    }
+    int32_t room = !entries_ || capacity_ < 4 ? 8 : capacity_;
+    while (room < count_ + 1) room = room * 3 >> 1;
+    auto* grown = static_cast<PlacedPictureEntry*>(
+        ::operator new(sizeof(PlacedPictureEntry) * static_cast<std::size_t>(room), std::nothrow));
+    if (!grown) return false;
+    int32_t made = 0;
+    try {
+        for (; made < count_; ++made) new (grown + made) PlacedPictureEntry(entries_[made]);
+        new (grown + made) PlacedPictureEntry(entry);
+    } catch (...) {
+        // The copies made so far go; the cache keeps what it had.
+        for (int32_t i = 0; i < made; ++i) grown[i].~PlacedPictureEntry();
+        ::operator delete(grown);
+        return false;
+    }
+    const int32_t kept = count_;
+    Release();
+    entries_ = grown;
+    capacity_ = room;
+    count_ = kept + 1;
+    return true;
+}
+
+void PlacedPictureList::clear() {
+    for (int32_t i = 0; i < count_; ++i) entries_[i].~PlacedPictureEntry();
+    count_ = 0;
+}
+
+void PlacedPictureList::Release() {
+    clear();
+    ::operator delete(entries_);
+    entries_ = nullptr;
+    capacity_ = 0;
+}
+
+PlacedPictureList& PlacedPictureCache() {
+    static PlacedPictureList cache;
     return cache;
 }
 
-void ClearPlacedPictureCache() {
-    std::vector<PlacedPictureEntry>().swap(PlacedPictureCache());
-}
+void ClearPlacedPictureCache() { PlacedPictureCache().clear(); }
 
 PMRect OverhangBeyond(const PMRect& frame, const PMRect& area) {
     auto beyond = [](PMReal distance) { return distance > kPMRealTolerance ? distance : 0.0; };
@@ -185,11 +230,11 @@ bool IsPlacementEqual(const PlacedPictureEntry& entry, const PlacementGeometry& 
 
 int16_t IsCachedPlacementEqual(int32_t index, const UIDRef& frame, const PMString& path, int16_t picturePosition,
                                int32_t pdfPage) {
-    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
-    if (index < 0 || static_cast<std::size_t>(index) >= cache.size()) return 0;
+    const PlacedPictureEntry* entry = PlacedPictureCache().At(index);
+    if (!entry) return 0;
     PlacementGeometry geometry;
     if (!MeasurePlacement(frame, &geometry)) return 0;
-    return IsPlacementEqual(cache[static_cast<std::size_t>(index)], geometry, path, picturePosition, pdfPage) ? 1 : 0;
+    return IsPlacementEqual(*entry, geometry, path, picturePosition, pdfPage) ? 1 : 0;
 }
 
 int16_t FindCachedPlacement(const UIDRef& frame, const PMString& path, int16_t picturePosition, int32_t* index,
@@ -197,10 +242,10 @@ int16_t FindCachedPlacement(const UIDRef& frame, const PMString& path, int16_t p
     if (index) *index = -1;
     PlacementGeometry geometry;
     if (!MeasurePlacement(frame, &geometry)) return 0;
-    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
-    for (std::size_t i = 0; i < cache.size(); ++i) {
+    const PlacedPictureList& cache = PlacedPictureCache();
+    for (int32_t i = 0; i < cache.size(); ++i) {
         if (IsPlacementEqual(cache[i], geometry, path, picturePosition, pdfPage)) {
-            if (index) *index = static_cast<int32_t>(i);
+            if (index) *index = i;
             return 1;
         }
     }

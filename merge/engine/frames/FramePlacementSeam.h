@@ -1,0 +1,43 @@
+// The placing calls of the file route, held here until the document
+// operations that own them ([placing into frames]: PlaceGraphicFile,
+// PlaceFileInFrame, ShowMessageInFrame) land; that issue points the
+// defaults at its functions and removes them from here. The missing-link
+// question belongs to [link text pull], the walker's inserted-item counter
+// and the output type to the merge run ([merge run]); each replaces its
+// member.
+//
+// The defaults place nothing and answer 0; tests install their own through
+// FramePlacement() and put the defaults back with ResetFramePlacement().
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "IDFile.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+struct ExtractionRecord;
+
+struct FramePlacementProcs {
+    // 0 placed, 1001 unreadable, 1002 another PDF page than `pdfPage` shown.
+    int16_t (*placeGraphicFile)(const UIDRef& frame, const IDFile& file, int16_t picturePosition, bool barcodeFile,
+                                int32_t pdfPage, int32_t pdfCropTo, int16_t pdfTransparent, int16_t hAlign,
+                                int16_t vAlign) = nullptr;
+    // An item group through the item-group plug-in: 0 placed (with the
+    // number of items added), else the plug-in's failure.
+    int32_t (*placeFileInFrame)(const UIDRef& frame, int32_t placedKind, const IDFile& file, const PMString& path,
+                                const uint8_t* key, const ExtractionRecord* extraction, int32_t* addedCount) = nullptr;
+    // A message box over a frame that shows no text.
+    void (*showMessageInFrame)(const UIDRef& frame, const PMString& text, int32_t pdfPage) = nullptr;
+    // The merge's missing-link choice: 0 not in use, else *answer 1 keep,
+    // 2 remove, 3 replace.
+    int16_t (*askMissingLinkAction)(int16_t* answer) = nullptr;
+    // Items the walker must not visit as members of the group it walks.
+    void (*addWalkerInsertedItems)(int32_t count) = nullptr;
+    // The output type of the running output (0 none).
+    int32_t outputTypeCode = 0;
+};
+
+FramePlacementProcs& FramePlacement();
+void ResetFramePlacement();

@@ -1,0 +1,82 @@
+// The text route of the frame pull: the value becomes the text of a text
+// frame; an item that is neither a text nor a graphic frame becomes one.
+#include <string>
+
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IPageItemTypeUtils.h"
+#include "ISession.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "UIDList.h"
+#include "docops/items/FrameTextEdits.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/ItemLists.h"
+#include "docops/text/TextRanges.h"
+#include "engine/frames/FramePlacementSeam.h"
+#include "engine/frames/Utf8CodePoints.h"
+#include "engine/frames/VNCVPullFrameCallback.h"
+#include "records/settings/MergeModuleMode.h"
+
+namespace {
+
+int32_t ConvertToTextFrame(const UIDRef& item) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+    if (!cmd) return 1;
+    cmd->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(cmd);
+}
+
+void AppendCodePoint(std::u16string& text, uint32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        text.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+}  // namespace
+
+int16_t VNCVPullFrameCallback::FillTextFrame() {
+    if (!pullOn || !hasValue || assetListActive || locked) return 0;
+    textStart = textEnd = insertedLength = 0;
+    if (!IsTextFrameItem() && ConvertToTextFrame(item) != 0) return 0;
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, item, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    if (!story) return 0;
+    textEnd = story->TotalLength() - 1;
+    if (textEnd > 0) RemoveTextAttribute(story, textStart, textEnd, {GetModeOwnerClassID()});
+    return WriteFrameText();
+}
+
+int16_t VNCVPullFrameCallback::WriteFrameText() {
+    if (deleteFrame) {
+        int16_t answer = 0;
+        if (FramePlacement().askMissingLinkAction(&answer) == 0 || answer == 2) {
+            DeleteItem(item);
+        } else if (answer == 3) {
+            PMString text("0x1B9B00kVNCVLinkDeletedStringKey");
+            text.Translate();
+            ReplaceFrameText(item, text);
+            insertedLength = text.CharCount();
+        }
+        return 0;
+    }
+    PMString text;
+    if (dataEncoding == 1 && !valueIsBarcodeData) {
+        // Field values are outside input: decoded within their length only.
+        DecodeUtf8CodePoints(value, valueLength, &codePoints);
+        std::u16string units;
+        units.reserve(codePoints.size());
+        for (uint32_t cp : codePoints) AppendCodePoint(units, cp);
+        text = PMString(std::u16string_view(units), PMString::kNoTranslate);
+    } else if (value) {
+        text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(value), valueLength));
+    }
+    ReplaceFrameText(item, text);
+    insertedLength = text.CharCount();
+    return 0;
+}
