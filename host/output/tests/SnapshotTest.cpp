@@ -11,6 +11,7 @@
 #include "IPasteIntoCmdData.h"
 #include "OutputTestSupport.h"
 #include "Snapshot.h"
+#include "SnapshotUtils.h"
 
 using host::layout::PathBox;
 using host::layout::SpreadBounds;
@@ -205,3 +206,51 @@ TEST(Snapshot, DrawHandlersGetTheItemsEventsWithoutTheOutputFlagAndMayKeepAnItem
 }
 
 }  // namespace
+
+TEST(Snapshot, TheSdkFacilityDrawsAnAreaAtItsResolutionAndRefusesWhatItCannotDraw) {
+    hosttest::TestHost host(outputtest::NoPlugIns());
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{kDocument});
+    IDataBase* db = doc.DB();
+    const UIDRef spread(db, host::layout::Spreads(db).front());
+    const PMRect marker = SpreadBounds(db, doc.Item(1).GetUID());
+
+    SnapshotUtils at72(spread, marker, 1.0, 1.0, 72, 72, 0, 0x1000, false, false, false, 3, 7.0, true, false);
+    ASSERT_EQ(at72.GetStatus(), kSuccess);
+    MemoryWriteStream stream;
+    ASSERT_EQ(at72.ExportImageToTIFF(&stream), kSuccess);
+    const std::string path = outputtest::TempPath("sdk-marker.tif");
+    outputtest::WriteFile(path, std::string(stream.Bytes().begin(), stream.Bytes().end()));
+    TiffRead read;
+    ASSERT_TRUE(ReadTiff(path, &read));
+    EXPECT_EQ(read.width, 200u);
+    EXPECT_EQ(read.height, 100u);
+    EXPECT_LT(int(read.firstRow[300]) + read.firstRow[301] + read.firstRow[302], 30);  // the black fill
+
+    // The higher of the two resolutions holds.
+    SnapshotUtils at144(spread, marker, 1.0, 1.0, 72, 144, 0, 0, false, false, false, 3, 7.0, true, false);
+    MemoryWriteStream doubled;
+    ASSERT_EQ(at144.ExportImageToTIFF(&doubled), kSuccess);
+    outputtest::WriteFile(path, std::string(doubled.Bytes().begin(), doubled.Bytes().end()));
+    ASSERT_TRUE(ReadTiff(path, &read));
+    EXPECT_EQ(read.width, 400u);
+
+    struct Row {
+        int line;
+        UIDRef spread;
+        PMRect area;
+    };
+    const Row refused[] = {
+        {__LINE__, spread, PMRect(0, 0, 0, 10)},
+        {__LINE__, spread, PMRect(0, 0, 1e9, 1e9)},
+        {__LINE__, doc.Item(1), marker},
+        {__LINE__, UIDRef::gNull, marker},
+    };
+    for (const Row& r : refused) {
+        SCOPED_TRACE(r.line);
+        SnapshotUtils snapshot(r.spread, r.area, 1.0, 1.0, 72, 72, 0, 0, false, false, false, 3, 7.0, true, false);
+        EXPECT_EQ(snapshot.GetStatus(), kFailure);
+        MemoryWriteStream none;
+        EXPECT_EQ(snapshot.ExportImageToTIFF(&none), kFailure);
+        EXPECT_EQ(none.GetEndPosition(), 0u);
+    }
+}

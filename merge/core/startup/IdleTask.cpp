@@ -2,13 +2,13 @@
 #include <memory>
 
 #include "IDocument.h"
-#include "alerts/Alerts.h"
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/LaterStepsSeam.h"
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/DriverManagerCalls.h"
+#include "engine/bus/DispatchEpilogue.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
 #include "reports/utilities/DocumentViews.h"
@@ -32,19 +32,6 @@ void RedrawWhenAsked() {
     viewsNeedRedraw = 0;
 }
 
-// A status left by an engine step is shown once, with the engine's pending
-// text as its first parameter when a step left one.
-void ReportEngineStatus() {
-    if (EngineStatus == 0) return;
-    if (EngineErrorText[0] != 0) {
-        ShowErrorAlertParams(nullptr, EngineStatus, EngineErrorText, nullptr, nullptr);
-        EngineErrorText[0] = 0;
-    } else {
-        ShowErrorAlert(nullptr, EngineStatus);
-    }
-    EngineStatus = 0;
-}
-
 // Whether the copy-fit module is there is asked once per run of the host.
 void ProbeCopyFitOnce() {
     if (copyFitProbeDone) return;
@@ -63,7 +50,7 @@ uint32_t RunCorvaneIdle() {
     RedrawWhenAsked();
     EngineStatus = SaveRecordDefinitionsIfDirty(EngineStatus);
     EngineStatus = RunDataSourceIdle(EngineStatus);
-    ReportEngineStatus();
+    ReportPendingEngineStatus();
     EngineStatus = RunPendingMergeStep(RunPendingMergeJob(0));
     ProbeCopyFitOnce();
     return kIdlePeriodMs;

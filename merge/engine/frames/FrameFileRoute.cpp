@@ -74,14 +74,9 @@ UIDRef DocumentOf(const UIDRef& item) {
     return db ? UIDRef(db, db->GetRootUID()) : UIDRef::gNull;
 }
 
-// An anchored item sits in an inline object of a story.
 bool IsInline(const UIDRef& item) {
-    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
-    if (!hierarchy || !item.GetDataBase()) return false;
-    const UID parent = hierarchy->GetParentUID();
-    if (!parent.IsValid()) return false;
-    InterfacePtr<IPMUnknown> anchored(InstantiateAs<IPMUnknown>(UIDRef(item.GetDataBase(), parent), IID_IANCHOREDPOSITION));
-    return anchored != nullptr;
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    return types && types->IsAnchoredItem(item);
 }
 
 bool FrameHasPdfPageNumber(const UIDRef& item) {

@@ -1,14 +1,12 @@
-// The placing calls of the file route, held here until the document
-// operations that own them ([placing into frames]: PlaceGraphicFile,
-// PlaceFileInFrame, ShowMessageInFrame) land; that issue points the
-// defaults at its functions and removes them from here. The missing-link
-// question belongs to [link text pull], the walker's inserted-item counter
-// and the output type to the merge run ([merge run]); each replaces its
-// member.
-//
-// The defaults place nothing and answer 0; tests install their own through
+// The calls the file route places through. The placing calls default to
+// the document operations (PlaceGraphicFile, PlaceFileInFrame and the
+// marker images of DrawItemMarker); tests install their own through
 // FramePlacement() and put the defaults back with ResetFramePlacement().
-// Main thread only.
+//
+// Seam: the missing-link question is held here until [link text pull]
+// lands (default: not in use), the walker's inserted-item counter and the
+// output type until the merge run ([merge run]) owns them (defaults: count
+// nothing, no output). Each owner replaces its member. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,203 @@
+#include "engine/bus/SelectorTable.h"
+
+#include <algorithm>
+#include <iterator>
+#include <array>
+
+#include "engine/bus/InlineHandlers.h"
+#include "engine/bus/LinkValueHandlers.h"
+
+namespace {
+
+using F = SelectorFrame;
+using M = SelectorMode;
+
+// Later work plugs its handler into its row.
+constexpr SelectorRow kRows[] = {
+    {59, F::kHandled, M::kNone, nullptr},  // DeleteTessaryItems
+    {302, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
+    {305, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
+    {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
+    {503, F::kOldStyle, M::kNone, nullptr},  // OpenDataFileRecord
+    {504, F::kHandled, M::kNone, nullptr},  // SetMergeParameters
+    {506, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRange
+    {508, F::kHandled, M::kCorvane, nullptr},  // OpenMergeSession
+    {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
+    {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
+    {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
+    {529, F::kOldStyle, M::kNone, nullptr},  // GetRecordCountRecord
+    {530, F::kDeferred, M::kNone, nullptr},  // PrepareDocumentResources
+    {531, F::kDeferred, M::kNone, nullptr},  // OpenMergeDocument
+    {532, F::kDeferred, M::kNone, nullptr},  // CloseMergeDocument
+    {533, F::kDeferred, M::kNone, nullptr},  // CheckMergeDocument
+    {534, F::kDeferred, M::kNone, nullptr},  // ReopenSourceDocument
+    {537, F::kHandled, M::kNone, nullptr},  // GetTempFilesPath
+    {538, F::kHandled, M::kNone, nullptr},  // MakeOutputFileName
+    {539, F::kHandled, M::kNone, nullptr},  // GetPageSetInfo
+    {540, F::kHandled, M::kNone, nullptr},  // GetOmittedPages
+    {541, F::kHandled, M::kCorvane, nullptr},  // SetRecordFlag
+    {542, F::kHandled, M::kNone, nullptr},  // GetRecordResult
+    {543, F::kHandled, M::kNone, nullptr},  // GetRecordItemResult
+    {546, F::kOldStyle, M::kNone, nullptr},  // LoadDocumentRecordDefinition
+    {547, F::kHandled, M::kNone, nullptr},  // GetPageOmitInfo
+    {548, F::kHandled, M::kNone, nullptr},  // QueryItemVariability
+    {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
+    {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
+    {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
+    {556, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentA
+    {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
+    {558, F::kHandled, M::kVendora, nullptr},  // AttachDDFToDocument
+    {559, F::kHandled, M::kVendora, nullptr},  // OpenDataFile
+    {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
+    {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
+    {562, F::kHandled, M::kVendora, nullptr},  // StartPriceJob
+    {566, F::kHandled, M::kVendora, nullptr},  // GetRuleContext
+    {567, F::kHandled, M::kVendora, nullptr},  // GetPriceJobStatus
+    {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
+    {569, F::kOldStyle, M::kNone, nullptr},  // SetBarcodeModulePresent
+    {570, F::kDeferred, M::kNone, nullptr},  // BeginOutputJob
+    {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
+    {572, F::kDeferred, M::kNone, nullptr},  // ExtractFontLayerFonts
+    {573, F::kHandled, M::kNone, nullptr},  // MergeRecordBatch
+    {575, F::kHandled, M::kNone, nullptr},  // GetItemAssetInfo
+    {576, F::kHandled, M::kNone, nullptr},  // SetRecordRange
+    {579, F::kHandled, M::kCorvane, nullptr},  // MarkRecord
+    {580, F::kHandled, M::kNone, nullptr},  // GetSelectedItems
+    {581, F::kHandled, M::kNone, nullptr},  // GetSelectedFrameVarLink
+    {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
+    {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
+    {584, F::kHandled, M::kNone, nullptr},  // GetFieldKind
+    {585, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentB
+    {586, F::kHandled, M::kNone, nullptr},  // EndRecordBatch
+    {587, F::kHandled, M::kNone, nullptr},  // HasItemLinkData
+    {588, F::kHandled, M::kNone, nullptr},  // GetNameBoxItems
+    {589, F::kHandled, M::kNone, nullptr},  // GetTaggedItems
+    {590, F::kHandled, M::kVendora, nullptr},  // GetVariableLinkDefinition
+    {591, F::kHandled, M::kVendora, nullptr},  // GetItemVarLink
+    {592, F::kHandled, M::kVendora, nullptr},  // GetSelectionLinkInfo
+    {593, F::kHandled, M::kCorvane, nullptr},  // GetRecordDefinitionInfo
+    {594, F::kHandled, M::kCorvane, nullptr},  // GetVariableLinkDefinition
+    {595, F::kHandled, M::kNone, nullptr},  // LookupDataField
+    {596, F::kHandled, M::kCorvane, nullptr},  // FindRule
+    {597, F::kHandled, M::kCorvane, nullptr},  // GetSelectionLinkInfo
+    {598, F::kHandled, M::kCorvane, nullptr},  // GetItemVarLink
+    {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
+    {609, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentC
+    {610, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRangeText
+    {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
+    {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
+    {613, F::kHandled, M::kCorvane, nullptr},  // SetRecordDuplication
+    {614, F::kHandled, M::kNone, nullptr},  // SetDocumentFileOverride
+    {615, F::kHandled, M::kNone, nullptr},  // ClearDocumentFileOverride
+    {616, F::kHandled, M::kNone, nullptr},  // ClonePreflightInfo
+    {617, F::kHandled, M::kNone, nullptr},  // ApplyPreflightClones
+    {618, F::kHandled, M::kNone, nullptr},  // CheckPreflightInfo
+    {619, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentD
+    {620, F::kHandled, M::kNone, nullptr},  // GroupSpreadItems
+    {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
+    {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
+    {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
+    {624, F::kHandled, M::kVendora, nullptr},  // QueryItemRule
+    {625, F::kHandled, M::kVendora, nullptr},  // GetItemRuleInfo
+    {626, F::kHandled, M::kCorvane, nullptr},  // QueryItemRule
+    {627, F::kHandled, M::kCorvane, nullptr},  // GetItemRuleInfo
+    {1203, F::kHandled, M::kCorvane, nullptr},  // GetRuleContext
+    {1204, F::kHandled, M::kCorvane, nullptr},  // SetLogFilePath
+    {1205, F::kHandled, M::kCorvane, nullptr},  // SetMergeJobOptions
+    {1206, F::kHandled, M::kCorvane, nullptr},  // GetMergeJobStatus
+    {1207, F::kHandled, M::kCorvane, nullptr},  // AttachDDFToDocument
+    {1208, F::kHandled, M::kCorvane, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
+    {1209, F::kHandled, M::kCorvane, nullptr},  // OpenDataFile
+    {1210, F::kHandled, M::kCorvane, nullptr},  // StartPPMLDriverJob
+    {1211, F::kHandled, M::kCorvane, nullptr},  // StartMergeCurrentDocumentJob
+    {1212, F::kHandled, M::kCorvane, nullptr},  // StartBuildDocumentJob
+    {1213, F::kHandled, M::kCorvane, nullptr},  // SetShowAlerts
+    {1214, F::kHandled, M::kNone, nullptr},  // LogErrorMessage
+    {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
+    {1217, F::kHandled, M::kNone, nullptr},  // FindNamedObject
+    {1218, F::kHandled, M::kNone, nullptr},  // SetItemAttachedText
+    {1219, F::kHandled, M::kNone, nullptr},  // GetItemAttachedText
+    {1220, F::kHandled, M::kCorvane, nullptr},  // UpdateLinkedFilesAndCheck
+    {1221, F::kHandled, M::kCorvane, nullptr},  // ClearSearchFolders
+    {1222, F::kHandled, M::kCorvane, nullptr},  // AddSearchFolder
+    {1223, F::kHandled, M::kNone, nullptr},  // ReportJobEvent
+    {1229, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupA
+    {1230, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupB
+    {1231, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupC
+    {1232, F::kHandled, M::kCorvane, nullptr},  // CleanUpAndReset
+    {1233, F::kHandled, M::kVendora, nullptr},  // ConvertTagsAndLinks
+    {1234, F::kHandled, M::kNone, nullptr},  // CollectLinkFieldValues
+    {1235, F::kHandled, M::kCorvane, nullptr},  // GetNextJobProblem
+    {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
+    {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
+    {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
+    {1240, F::kHandled, M::kCorvane, nullptr},  // StartPreflightJob
+    {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
+    {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
+    {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink
+    {1246, F::kHandled, M::kCorvane, nullptr},  // StartPDFDriverJob
+    {1248, F::kHandled, M::kCorvane, nullptr},  // StartDriverJob11010
+    {1250, F::kHandled, M::kCorvane, nullptr},  // StartOPSDriverJob
+    {1251, F::kHandled, M::kCorvane, nullptr},  // GetDriverOutputInfo
+    {1252, F::kHandled, M::kNone, nullptr},  // SetDriverOutputInfo
+    {1253, F::kHandled, M::kNone, nullptr},  // GetJobStatusFigures
+    {1254, F::kHandled, M::kVendora, HandleSearchDataSource},  // SearchDataSource
+    {1255, F::kHandled, M::kCorvane, nullptr},  // GetSearchFolders
+    {1256, F::kHandled, M::kNone, nullptr},  // GetModuleMode
+    {1257, F::kHandled, M::kCorvane, nullptr},  // ConvertTagsAndLinks
+    {1258, F::kHandled, M::kCorvane, HandleSearchDataSource},  // SearchDataSource
+    {1260, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionForCommand
+    {1261, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupD
+    {1262, F::kHandled, M::kNone, SwitchToVendoraMode},  // SwitchToVendoraMode
+    {1263, F::kHandled, M::kNone, SwitchToCorvaneMode},  // SwitchToCorvaneMode
+    {1264, F::kHandled, M::kVendora, nullptr},  // UpdateLinkedFilesAndCheck
+    {1265, F::kHandled, M::kVendora, nullptr},  // AddSearchFolder
+    {1266, F::kHandled, M::kVendora, nullptr},  // ClearSearchFolders
+    {1267, F::kHandled, M::kVendora, nullptr},  // CleanUpAndReset
+    {1268, F::kHandled, M::kVendora, nullptr},  // FindRule
+    {1269, F::kHandled, M::kVendora, nullptr},  // GetSearchFolders
+    {1270, F::kHandled, M::kCorvane, nullptr},  // ApplyFrameVariableLinkShort
+    {1271, F::kHandled, M::kCorvane, nullptr},  // InsertTextVariableLinkShort
+    {1272, F::kHandled, M::kVendora, nullptr},  // SetTaggedTextReturnOption
+    {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
+    {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
+    {1275, F::kHandled, M::kNone, nullptr},  // ExpandDataPlaceholders
+    {1277, F::kHandled, M::kNone, nullptr},  // GetWorkingDocumentPath
+    {1278, F::kHandled, M::kNone, nullptr},  // GetItemLinkKind
+    {1279, F::kHandled, M::kNone, nullptr},  // SetPdfPageNumber
+    {1288, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupD
+    {1289, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupA
+    {1290, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupB
+    {1291, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupC
+    {1292, F::kOldStyle, M::kNone, nullptr},  // GetDataFilePath
+    {1293, F::kHandled, M::kCorvane, nullptr},  // GetDocumentPageInfo
+    {1294, F::kHandled, M::kCorvane, nullptr},  // GetPageSetCopies
+    {1296, F::kHandled, M::kNone, nullptr},  // GetWorkingDocument
+    {1297, F::kHandled, M::kNone, nullptr},  // TakeRefreshRequest
+    {1306, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
+    {1404, F::kHandled, M::kNone, nullptr},  // CopyRecordDefinitionsToFolder
+    {1405, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionFromPath
+    {1406, F::kHandled, M::kNone, nullptr},  // GetItemLinkCount
+    {1407, F::kHandled, M::kNone, nullptr},  // CountExtraItems
+    {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
+    {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
+    {2025, F::kOldStyle, M::kNone, nullptr},  // ReloadRecordDefinitionAndRules
+};
+
+constexpr bool Ascending() {
+    for (std::size_t i = 1; i < std::size(kRows); ++i)
+        if (kRows[i - 1].selector >= kRows[i].selector) return false;
+    return true;
+}
+static_assert(Ascending(), "rows are looked up by binary search");
+
+}  // namespace
+
+std::span<const SelectorRow> MergeSelectorTable() { return kRows; }
+
+const SelectorRow* FindSelectorRow(int32_t selector) {
+    const auto* end = std::end(kRows);
+    const auto* row = std::lower_bound(std::begin(kRows), end, selector,
+                                       [](const SelectorRow& r, int32_t s) { return r.selector < s; });
+    return row != end && row->selector == selector ? row : nullptr;
+}

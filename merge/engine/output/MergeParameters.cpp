@@ -1,0 +1,23 @@
+#include "engine/output/MergeParameters.h"
+
+#include "engine/output/LinkKeySet.h"
+
+namespace {
+VNCVMergeParameters gParameters;
+MergeParameterWalk gWalk = nullptr;
+}  // namespace
+
+VNCVMergeParameters& MergeParameters() { return gParameters; }
+
+void SetMergeParameterWalk(MergeParameterWalk walk) { gWalk = walk; }
+
+int16_t GatherMergeParameters(IDocument* document) {
+    gParameters = VNCVMergeParameters{};
+    ClearLinkKeySet();
+    if (!document) return 1;
+    if (!gWalk) return 0;
+    int16_t result = gWalk(document, false, &gParameters);
+    if (result == 0) result = gWalk(document, true, &gParameters);
+    if (result == 0) gParameters.linkTotal = gParameters.frameLinks + gParameters.textLinks;
+    return result;
+}

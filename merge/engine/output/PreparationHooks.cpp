@@ -1,0 +1,7 @@
+#include "engine/output/PreparationHooks.h"
+
+namespace {
+OutputPreparationHooks gHooks;
+}  // namespace
+
+OutputPreparationHooks& PreparationHooks() { return gHooks; }

@@ -1,0 +1,28 @@
+// The two record duplications of an output run: by a field of each record
+// (or the same count for every record), which rewrites the run's record
+// order, and the check that reads the copies of every page set into the
+// run's copies list (by field or by the copies control frame).
+//
+// Both answer 0 when the run may go on and 1 after showing why it may not.
+#pragma once
+
+#include <cstdint>
+
+#include "PMString.h"
+
+struct RecordDefinition;
+
+// Mode 1 keeps the records. Otherwise the run's record order (built over
+// the run range when there is none, the range then becoming 1..count) is
+// replaced: mode 0 lists each record as often as its field `fieldName` says
+// (a value that is no number or below 1 is refused with the field and the
+// record number), mode 2 or more lists every record that many times.
+int16_t ExpandRecordDuplication(RecordDefinition* definition, int32_t mode, const PMString& fieldName);
+
+// For each page set of the run (the link-key count records each), the
+// copies of its first record: read from `fieldName` when `byField`, else
+// `count`; appended to the run's copies list. A missing number shows
+// message 196, any other unusable one the field's or the control frame's
+// invalid-data message with the field name and the record number.
+int16_t CheckDuplicationData(RecordDefinition* definition, int32_t mode, int32_t count, const PMString& fieldName,
+                             bool byField);
