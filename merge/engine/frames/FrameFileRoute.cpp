@@ -106,7 +106,9 @@ int16_t VNCVPullFrameCallback::ResolveDataText(const char* text, int16_t status)
     request.callerFolder = searchOn ? recordDefinition->pictureSearch.searchPath : "";
     request.callerSubfolders = searchOn && recordDefinition->pictureSearch.subDirs;
     request.masterSpreads = AppPrefs().placeOptionB && ExtractionType() == kItemGroup;
-    request.collect = !assetListActive;
+    // Every outcome goes into the job's asset list, so a data text is sought
+    // once per job and a file the user chose stands for its missing path.
+    request.collect = true;
     request.barcodeFile = barcodeFile != 0;
     request.httpMode = 1;
     AssetAnswer answer;

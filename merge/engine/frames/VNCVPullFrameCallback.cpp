@@ -294,7 +294,7 @@ int16_t VNCVPullFrameCallback::PrepareFrameLink(bool* process) {
 }
 
 int16_t VNCVPullFrameCallback::FetchFrameLinkValue() {
-    int32_t record = -1;
+    int32_t record = MergeState.currentRecord + MergeState.recordIndexBase;
     CopyPStr(lookupKey, link.key);
     if (recordMode == 2) {
         UIDRef at = item;
