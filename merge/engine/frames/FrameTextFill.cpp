@@ -40,7 +40,9 @@ void AppendCodePoint(std::u16string& text, uint32_t cp) {
 }  // namespace
 
 int16_t VNCVPullFrameCallback::FillTextFrame() {
-    if (!pullOn || !hasValue || assetListActive || locked) return 0;
+    // An emptied link (nodata 2) acts even when the engine handed out no
+    // text for the empty field: it removes or marks the frame.
+    if (!pullOn || !(hasValue || deleteFrame) || assetListActive || locked) return 0;
     textStart = textEnd = insertedLength = 0;
     if (!IsTextFrameItem() && ConvertToTextFrame(item) != 0) return 0;
     UIDRef storyRef;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "CmdUtils.h"
 #include "DocumentFixture.h"
+#include "ICommand.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "ITextModel.h"
@@ -18,6 +20,7 @@
 #include "UIDList.h"
 #include "core/PrefsSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
 #include "engine/frames/FrameAssetUses.h"
 #include "engine/frames/FramePlacementSeam.h"
@@ -155,6 +158,14 @@ protected:
         std::u16string units;
         for (int32_t i = 0; i + 1 < story->TotalLength(); ++i) units.push_back(story->GetChar(i));
         return PMString(std::u16string_view(units), PMString::kNoTranslate).GetUTF8String();
+    }
+    static int32_t RunConvert(const UIDRef& item) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+        cmd->SetItemList(UIDList(item));
+        return CmdUtils::ProcessCommand(cmd);
+    }
+    static void SetFrameText(const UIDRef& frame, const char* text) {
+        ReplaceFrameText(frame, PMString(text, PMString::kNoTranslate));
     }
     static bool IsTextFrame(const UIDRef& item) {
         InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
@@ -314,6 +325,82 @@ TEST_F(PullFrames, EqualFramesOnOtherRecordPagesReuseOnePlacement) {
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     EXPECT_TRUE(types->IsEmptyFrame(second)) << "the reused frame gets nothing placed";
     EXPECT_FALSE(types->IsEmptyFrame(first));
+}
+
+}  // namespace
+
+namespace {
+
+int16_t missingLinkAnswer = 0;
+int16_t missingLinkInUse = 0;
+int16_t FakeMissingLink(int16_t* answer) {
+    if (missingLinkInUse) *answer = missingLinkAnswer;
+    return missingLinkInUse;
+}
+int32_t insertedItems = 0;
+void FakeInserted(int32_t count) { insertedItems += count; }
+int32_t FakeGroupOfTwo(const UIDRef&, int32_t, const IDFile& file, const PMString&, const uint8_t*,
+                       const ExtractionRecord*, int32_t* added) {
+    placed->groups.push_back(file.GetPath());
+    if (added) *added = 2;
+    return 0;
+}
+
+TEST_F(PullFrames, AnEmptyFieldLeavesDeletesOrMarksTheFrameByItsLink) {
+    FramePlacement().askMissingLinkAction = FakeMissingLink;
+    AddLink("Keep", "city", 1);
+    AddLink("Gone", "city", 2);
+    struct Case {
+        int row;
+        const char* link;
+        int16_t inUse, answer;
+        bool exists;
+        const char* text;
+    } const cases[] = {
+        {1, "Keep", 0, 0, true, "old text"},       // nodata 1: the frame keeps its content
+        {2, "Gone", 0, 0, false, nullptr},         // the choice is not in use: deleted
+        {3, "Gone", 1, 2, false, nullptr},         // remove
+        {4, "Gone", 1, 1, true, "old text"},       // keep
+        {5, "Gone", 1, 3, true, "<Link deleted>"},  // replace
+    };
+    for (const Case& c : cases) {
+        const UIDRef frame = doc.AddItem();
+        ASSERT_EQ(RunConvert(frame), 0);
+        SetFrameText(frame, "old text");
+        Link(frame, c.link);
+        missingLinkInUse = c.inUse;
+        missingLinkAnswer = c.answer;
+        Pull(frame, 2);  // "k3,,30": no city
+        EXPECT_EQ(frame.ExistsInDB(), c.exists) << "row " << c.row;
+        if (c.exists && c.text) {
+            EXPECT_EQ(FrameText(frame), c.text) << "row " << c.row;
+        }
+    }
+}
+
+TEST_F(PullFrames, AnItemGroupPlacedAmongTheWalkedItemsRaisesTheWalkersCount) {
+    FramePlacement().placeFileInFrame = FakeGroupOfTwo;
+    FramePlacement().addWalkerInsertedItems = FakeInserted;
+    insertedItems = 0;
+    const UIDRef text = doc.Item(2);
+    Link(text, "Group");
+    Pull(text);
+    EXPECT_EQ(insertedItems, 0);
+    Entry("Group")->importPosition = 1;
+    Pull(text);
+    EXPECT_EQ(insertedItems, 2);
+    EXPECT_EQ(calls.groups.size(), 2u);
+}
+
+TEST_F(PullFrames, ABusJobWithoutAlertsAsksNothingAboutMissingFiles) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    BusJobFlags.automation = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 1);
+    BusJobFlags = BusJobFlagBytes{};
 }
 
 }  // namespace
