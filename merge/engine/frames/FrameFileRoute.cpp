@@ -22,6 +22,7 @@
 #include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/frames/FrameAssetUses.h"
 #include "engine/frames/FramePlacementSeam.h"
+#include "engine/frames/ReusedPlacement.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/state/RecordStepping.h"
@@ -264,19 +265,9 @@ int16_t VNCVPullFrameCallback::PlaceResolvedFile(bool barcodeFlag) {
         if (extractionRecord && extractionRecord->importPosition == 1) FramePlacement().addWalkerInsertedItems(added);
         return kPlaceDone;
     } else if (PlacedPictureOptions().reusePlacedPictures && !IsInline(item)) {
-        int32_t index = -1;
-        if (FindCachedPlacement(item, newFileName, picturePosition, &index, pdfPage)) {
-            MarkCachedPlacement(item, index, 0);
-            return kPlaceDone;
-        }
-        result = FramePlacement().placeGraphicFile(item, resolvedFile, picturePosition, barcodeFlag, pdfPage,
-                                                   pdfCropTo, pdfTransparent, hAlign, vAlign);
-        uint8_t flag = 0;
-        const int32_t info = GetPlacedGraphicInfo(item, &flag);
-        if (info == 0 || flag == 1) {
-            const int32_t added = AddPlacedPictureToCache(item, resolvedFile, picturePosition, pdfPage);
-            if (added >= 0) MarkCachedPlacement(item, added, 1);
-        }
+        const PicturePlacement placement{picturePosition, barcodeFlag, pdfPage, pdfCropTo, pdfTransparent, hAlign,
+                                         vAlign};
+        result = PlacePictureWithReuse(item, resolvedFile, newFileName, placement, nullptr);
     } else {
         result = FramePlacement().placeGraphicFile(item, resolvedFile, picturePosition, barcodeFlag, pdfPage,
                                                    pdfCropTo, pdfTransparent, hAlign, vAlign);

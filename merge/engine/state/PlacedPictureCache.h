@@ -106,6 +106,8 @@ PMRect GetMediaOverhang(const UIDRef& frame);
 // Everything the lookups compare, measured from the frame and its first
 // child; false for an item without geometry.
 bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry);
+// The same, leaving pageIndex at -1 unless `withPageIndex`.
+bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry, bool withPageIndex);
 
 // An entry for a placement measured with MeasurePlacement.
 PlacedPictureEntry MakePlacedPictureEntry(const PlacementGeometry& geometry, const PMString& path,
