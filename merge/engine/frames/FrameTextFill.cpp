@@ -2,7 +2,13 @@
 // frame; an item that is neither a text nor a graphic frame becomes one.
 #include <string>
 
+#include "AttributeBossList.h"
 #include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IBoolData.h"
+#include "IRealNumberData.h"
+#include "ITextAttributeUtils.h"
+#include "PersistUtils.h"
 #include "ICommand.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
@@ -19,6 +25,32 @@
 #include "records/settings/MergeModuleMode.h"
 
 namespace {
+
+template <class T>
+InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
+    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+    if (!utils) return InterfacePtr<T>();
+    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(::GetUIDRef(story), index, cls, iid)));
+}
+
+void AddReal(AttributeBossList& list, ClassID cls, double number) {
+    InterfacePtr<IRealNumberData> data(CreateObject2<IRealNumberData>(cls));
+    if (!data) return;
+    data->Set(number);
+    list.ApplyAttribute(data.get());
+}
+
+void AddBool(AttributeBossList& list, ClassID cls, bool on) {
+    InterfacePtr<IBoolData> data(CreateObject2<IBoolData>(cls));
+    if (!data) return;
+    data->Set(on);
+    list.ApplyAttribute(data.get());
+}
+
+double RealInEffect(ITextModel* story, ClassID cls) {
+    InterfacePtr<IRealNumberData> data = InEffect<IRealNumberData>(story, 0, cls, IID_IREALNUMBERDATA);
+    return data ? data->Get() : 0;
+}
 
 int32_t ConvertToTextFrame(const UIDRef& item) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
@@ -51,7 +83,23 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
     if (!story) return 0;
     textEnd = story->TotalLength() - 1;
     if (textEnd > 0) RemoveTextAttribute(story, textStart, textEnd, {GetModeOwnerClassID()});
-    return WriteFrameText();
+    // A price keeps the size, shift and tracking of the frame's first
+    // character: they are read before its text is replaced.
+    priceAttributes[0] = RealInEffect(story, kTextAttrPointSizeBoss);
+    priceAttributes[1] = RealInEffect(story, kTextAttrBaselineShiftBoss);
+    priceAttributes[2] = RealInEffect(story, kTextAttrTrackingBoss);
+    const int16_t result = WriteFrameText();
+    if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes[0] > 0 &&
+        item.ExistsInDB()) {
+        AttributeBossList restore;
+        AddReal(restore, kTextAttrPointSizeBoss, priceAttributes[0]);
+        AddReal(restore, kTextAttrBaselineShiftBoss, priceAttributes[1]);
+        AddReal(restore, kTextAttrTrackingBoss, priceAttributes[2]);
+        AddBool(restore, kTextAttrSuperscriptBoss, false);
+        AddBool(restore, kTextAttrUnderlineBoss, false);
+        ApplyTextAttributes(story, textStart, insertedLength, restore);
+    }
+    return result;
 }
 
 int16_t VNCVPullFrameCallback::WriteFrameText() {

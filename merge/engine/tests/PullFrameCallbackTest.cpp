@@ -122,9 +122,10 @@ protected:
         return nullptr;
     }
 
-    static void Link(const UIDRef& item, const std::string& record) {
+    static void Link(const UIDRef& item, const std::string& record, const std::string& style = "") {
         dbLinkRec link{};
         Set(link.extractionRecord, record);
+        Set(link.styleRecord, style);
         void* block = nullptr;
         ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
         ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
@@ -401,6 +402,68 @@ TEST_F(PullFrames, ABusJobWithoutAlertsAsksNothingAboutMissingFiles) {
     EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
     EXPECT_EQ(MergeState.keepPromptingFiles, 1);
     BusJobFlags = BusJobFlagBytes{};
+}
+
+}  // namespace
+
+#include "AttributeBossList.h"
+#include "CreateObject.h"
+#include "IBoolData.h"
+#include "IRealNumberData.h"
+#include "ITextAttributeUtils.h"
+#include "PersistUtils.h"
+#include "docops/text/TextRanges.h"
+
+namespace {
+
+template <class T>
+InterfacePtr<T> InEffectAt(const UIDRef& frame, ClassID cls, PMIID iid) {
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, frame, 0, nullptr);
+    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(storyRef, 0, cls, iid)));
+}
+double RealAt(const UIDRef& frame, ClassID cls) {
+    InterfacePtr<IRealNumberData> data = InEffectAt<IRealNumberData>(frame, cls, IID_IREALNUMBERDATA);
+    return data ? data->Get() : -1;
+}
+int BoolAt(const UIDRef& frame, ClassID cls) {
+    InterfacePtr<IBoolData> data = InEffectAt<IBoolData>(frame, cls, IID_IBOOLDATA);
+    return data ? (data->Get() ? 1 : 0) : -1;
+}
+
+TEST_F(PullFrames, APriceKeepsTheFirstCharactersSizeShiftAndTrackingWithoutSuperscriptOrUnderline) {
+    AddStyle("Price");
+    const UIDRef text = doc.Item(2);
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, text, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    ASSERT_TRUE(story);
+    AttributeBossList attributes;
+    auto real = [&](ClassID cls, double v) {
+        InterfacePtr<IRealNumberData> d(CreateObject2<IRealNumberData>(cls));
+        d->Set(v);
+        attributes.ApplyAttribute(d.get());
+    };
+    auto flag = [&](ClassID cls, bool v) {
+        InterfacePtr<IBoolData> d(CreateObject2<IBoolData>(cls));
+        d->Set(v);
+        attributes.ApplyAttribute(d.get());
+    };
+    real(kTextAttrPointSizeBoss, 20);
+    real(kTextAttrBaselineShiftBoss, 3);
+    real(kTextAttrTrackingBoss, 50);
+    flag(kTextAttrSuperscriptBoss, true);
+    flag(kTextAttrUnderlineBoss, true);
+    ASSERT_EQ(ApplyTextAttributes(story, 0, 8, attributes), 0);
+    Link(text, "City", "Price");
+    Pull(text);
+    EXPECT_EQ(FrameText(text), "a.png");
+    EXPECT_EQ(RealAt(text, kTextAttrPointSizeBoss), 20);
+    EXPECT_EQ(RealAt(text, kTextAttrBaselineShiftBoss), 3);
+    EXPECT_EQ(RealAt(text, kTextAttrTrackingBoss), 50);
+    EXPECT_EQ(BoolAt(text, kTextAttrSuperscriptBoss), 0);
+    EXPECT_EQ(BoolAt(text, kTextAttrUnderlineBoss), 0);
 }
 
 }  // namespace
