@@ -10,6 +10,8 @@
 #include "ISession.h"
 #include "IStartupShutdownService.h"
 #include "InterfacePtr.h"
+#include "JobEngine.h"
+#include "ProgressDialogs.h"
 #include "PlugInRegistration.h"
 
 class CVPDStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -19,9 +21,11 @@ public:
         InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
         if (!task) return;  // no task: no registration and no job can ever run
         task->InstallTask(0);
+        InstallDriverJobEngine();
         DriverStartup(&SessionDrawEventDispatcher());
     }
     void Shutdown() override {
+        CloseProgressDialogs();
         DriverShutdown();
         InterfacePtr<IIdleTask> task(GetExecutionContextSession(), PMIID{kDriverBuild.idleTaskInterface});
         if (task) task->UninstallTask();

@@ -64,7 +64,11 @@ void StartDriverJob(ModuleCallBlock* block) {
     std::memset(d.job.beginResults, 0, sizeof d.job.beginResults);
     d.jobState = 1;
     d.savedNextState = 2;
-    SendBeginOutputJob();
+    if (GetDriverJobEngine().beginJob) {
+        if (GetDriverJobEngine().beginJob() != 0 && d.jobState == 1) d.jobState = 0;
+    } else {
+        SendBeginOutputJob();
+    }
 }
 
 void Poll(ModuleCallBlock* block) {
@@ -285,7 +289,8 @@ void DispatchDriverCommand(ModuleCallBlock* block) {
         case 307: Poll(block); break;
         case 401: break;
         case 402:
-            if (GetDriverJobEngine().onMergeRequestCompleted) GetDriverJobEngine().onMergeRequestCompleted(block->record);
+            if (GetDriverJobEngine().onMergeRequestCompleted)
+                block->result = GetDriverJobEngine().onMergeRequestCompleted(block->record);
             break;
         case 1215: SetPPMLOptions(block); SaveAfterClient(block); break;
         case 1245: SetPDFOptions(block); SaveAfterClient(block); break;

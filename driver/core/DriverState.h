@@ -54,6 +54,10 @@ void ResetDriverSender();
 // nothing until the job engine provides them.
 struct DriverJobEngine {
     std::function<void()> runStateMachine;
-    std::function<void(void* completion)> onMergeRequestCompleted;
+    // The 402 answer's result (0, or -1 for a selector nobody waits for).
+    std::function<int32_t(const void* completion)> onMergeRequestCompleted;
+    // 306 accepted: asks the merge plug-in to begin the job (570); a non-zero
+    // answer drops the job, since no completion will come.
+    std::function<int16_t()> beginJob;
 };
 DriverJobEngine& GetDriverJobEngine();

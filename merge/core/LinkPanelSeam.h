@@ -6,3 +6,12 @@
 #include <cstdint>
 
 extern int16_t LinkPanelDefaultSplitPosition;
+
+// The panel's heights that the mode layouts choose (collapsed, expanded and
+// the one in use), read by the panel's resize code; 0 until a layout is set.
+extern double LinkPanelCollapsedHeight;
+extern double LinkPanelExpandedHeight;
+extern double LinkPanelCurrentHeight;
+// Set before the panel's hidden refresh button is pressed; the panel clears
+// it when it has reloaded its lists.
+extern int16_t LinkPanelRefreshFlag;

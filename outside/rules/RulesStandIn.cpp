@@ -18,6 +18,8 @@ constexpr uint32_t kRequest = 208;
 constexpr uint32_t kRuleInfo = 588;
 constexpr uint32_t kRuleContext = 1608;
 constexpr uint32_t kFlag = 1;
+// A link rule's action block: a count and up to 33 actions of 2,054 bytes.
+constexpr uint32_t kRuleActions = 67784;
 constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
 
 std::vector<std::string>& StoredRuleNames() {
@@ -73,7 +75,7 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(2002).Record(kRequest).Behind(128, kRuleInfo).Args({0}).Int32List(1).Answer(-1005),
             SelectorSpec(2003).Record(kRequest).Behind(128, kRuleInfo),
             SelectorSpec(2004).Record(kRequest).Behind(128, kRuleInfo),
-            SelectorSpec(2005).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),
+            SelectorSpec(2005).Record(kRequest).Behind(136, kRuleContext).Behind(152, kRuleActions).Behind(160, 2).Args({kFlag, kFlag}),
             SelectorSpec(2006).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),
             SelectorSpec(2007).Record(kRequest).Behind(136, kRuleContext).Args({kFlag, kFlag}),
             SelectorSpec(2014).Record(kRequest).Answer(-1004),

@@ -144,4 +144,12 @@ std::string DumpActionTable() {
     return out;
 }
 
+std::vector<std::string> ShortcutSetSelections() {
+    std::vector<std::string> out;
+    if (ShortcutTable* keys = SessionShortcuts())
+        for (const ShortcutSetChoice& choice : keys->SetSelections())
+            out.push_back(choice.name.GetUTF8String() + " " + std::to_string(choice.number));
+    return out;
+}
+
 }  // namespace host::ui

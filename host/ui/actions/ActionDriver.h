@@ -35,5 +35,8 @@ HOST_API std::string DumpMenuTree();
 //   0x1B9B2A | component 0x1B9B00 | name "key" | area "..." | type 0 | flags 137 | selection 0x1B9B02 | final 1
 //   (followed by "| shortcuts a, b" when it has any)
 HOST_API std::string DumpActionTable();
+// Every shortcut set selected so far in the session, in order, each as
+// "<name> <number>" (a real host's shortcut editor would show the change).
+HOST_API std::vector<std::string> ShortcutSetSelections();
 
 }  // namespace host::ui

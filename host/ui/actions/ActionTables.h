@@ -49,9 +49,15 @@ public:
 protected:
     ~MenuTable() = default;
 };
+struct ShortcutSetChoice {
+    PMString name;
+    int32_t number = 0;
+};
 class ShortcutTable {
 public:
     virtual std::vector<PMString> Shortcuts(ActionID action) const = 0;
+    // Every SelectShortcutSet call of the session, in order.
+    virtual const std::vector<ShortcutSetChoice>& SetSelections() const = 0;
 protected:
     ~ShortcutTable() = default;
 };

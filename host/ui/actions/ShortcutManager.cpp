@@ -39,7 +39,9 @@ public:
     void SelectShortcutSet(const PMString& name, int32_t number) override {
         setName_ = name;
         setNumber_ = number;
+        selections_.push_back({name, number});
     }
+    const std::vector<ShortcutSetChoice>& SetSelections() const override { return selections_; }
 
     std::vector<PMString> Shortcuts(ActionID action) const override {
         std::vector<PMString> out;
@@ -52,6 +54,7 @@ private:
     std::map<ActionID, std::vector<std::string>> shortcuts_;
     PMString setName_{"Default", PMString::kNoTranslate};
     int32_t setNumber_ = 0;
+    std::vector<ShortcutSetChoice> selections_;
 };
 
 REGISTER_IMPLEMENTATION(ShortcutManager, kShortcutManagerImpl.Get());

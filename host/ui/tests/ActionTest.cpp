@@ -91,9 +91,13 @@ TEST_F(ActionTest, TheShortcutSetKeepsTheNameAndNumberARebuildSetsBack) {
     PMString name;
     EXPECT_EQ(keys->GetCurrentShortcutSet(&name), 0);
     EXPECT_EQ(name.GetUTF8String(), "Default");
+    EXPECT_TRUE(host::ui::ShortcutSetSelections().empty());
     keys->SelectShortcutSet(PMString("Mine", PMString::kNoTranslate), 3);
     EXPECT_EQ(keys->GetCurrentShortcutSet(&name), 3);
     EXPECT_EQ(name.GetUTF8String(), "Mine");
+    // Each selection is kept, also one of the set already current.
+    keys->SelectShortcutSet(PMString("Mine", PMString::kNoTranslate), 3);
+    EXPECT_EQ(host::ui::ShortcutSetSelections(), (std::vector<std::string>{"Mine 3", "Mine 3"}));
 }
 
 TEST_F(ActionTest, ADynamicMenuIsRebuiltByItsComponentWithoutGrowing) {

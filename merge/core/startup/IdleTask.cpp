@@ -4,6 +4,7 @@
 #include "IDocument.h"
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/menus/PanelControlsIdle.h"
 #include "core/startup/LaterStepsSeam.h"
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"

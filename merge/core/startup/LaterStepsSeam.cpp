@@ -4,6 +4,3 @@
 
 LATER_STEP int16_t RunPendingMergeJob(int16_t status) { return status; }
 LATER_STEP int16_t RunPendingMergeStep(int16_t status) { return status; }
-LATER_STEP void UpdatePanelControlsOnIdle() {}
-LATER_STEP void ArrangePluginMenus() {}
-LATER_STEP void AddPluginMenuItems() {}

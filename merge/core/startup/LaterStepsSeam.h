@@ -3,8 +3,6 @@
 // it and removes it from here:
 // - RunPendingMergeJob, RunPendingMergeStep: [merge run] (pending merges and
 //   the chained output-run steps).
-// - UpdatePanelControlsOnIdle, ArrangePluginMenus, AddPluginMenuItems:
-//   [menus and modes].
 // They are weak definitions, so a test may stand in for a later owner.
 #pragma once
 
@@ -13,6 +11,3 @@
 int16_t RunPendingMergeJob(int16_t status);
 int16_t RunPendingMergeStep(int16_t status);
 
-void UpdatePanelControlsOnIdle();
-void ArrangePluginMenus();
-void AddPluginMenuItems();

@@ -8,6 +8,8 @@
 #include "InterfacePtr.h"
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/menus/PluginMenus.h"
+#include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/startup/LaterStepsSeam.h"
 #include "engine/state/MergeTablesLifetime.h"
@@ -71,6 +73,14 @@ void ReadHostLanguage() {
     uiLanguageIsEnglish = name.GetUTF8String() == "English" ? 1 : 0;
 }
 
+// The mode the preferences keep, built in full: the common menus, the mode's
+// menus and its driver items exist from the start. A mode not yet chosen
+// (-1), or any value that is no mode, enters the merge mode.
+void EnterKeptProductMode() {
+    const int16_t kept = AppPrefs().savedProductMode;
+    SwitchProductMode(kept == 1 ? 1 : 0, 0);
+}
+
 }  // namespace
 
 void ResetDriverRegistry() {
@@ -90,6 +100,8 @@ void StartCorvane() {
     idleTaskBusy = 0;
     copyFitProbeDone = 0;
     viewsNeedRedraw = 0;
+    commonMenusAdded = 0;
+    panelTitlesDone = 0;
     InitRecordEngineGlobals();
     GetMakerConfigFolder();
     TestMakerFolderWritable();
@@ -101,6 +113,7 @@ void StartCorvane() {
     ReadHostLanguage();
     ArrangePluginMenus();
     AddPluginMenuItems();
+    EnterKeptProductMode();
 }
 
 // Every step frees what it owns whatever an earlier one answered, so each

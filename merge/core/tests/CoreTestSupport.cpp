@@ -9,7 +9,9 @@
 #include "BusTestSupport.h"
 #include "CPMUnknown.h"
 #include "Command.h"
+#include "IApplication.h"
 #include "IIdleTask.h"
+#include "IMenuManager.h"
 #include "IIdleTaskMgr.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -142,6 +144,94 @@ IPlugIn* FakeBatch() {
     return &plugIn;
 }
 
+// The variable-link panel's resource stands in as a panel of its own: the
+// palette 0x1B9B00 with the widgets the mode layouts show, hide and move.
+constexpr char kLinkPanelViews[] = R"({ "views": [
+  { "id": 9000, "kind": "panel", "widget": "0x1B9B00", "title": "Link Panel", "translatable": false,
+    "frame": [0, 0, 300, 200],
+    "widgets": [
+      { "kind": "text", "id": "0x1B9B01", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "text", "id": "0x1B9B02", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "text", "id": "0x1B9B03", "text": "-", "translatable": false, "frame": [0, 0, 10, 10] },
+      { "kind": "button", "id": "0x1B9B1F", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE5", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9CA0", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1C", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B05", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B06", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1D", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B07", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B08", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0B", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9C1B", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B12", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B13", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE6", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE7", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B14", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B20", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B21", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B22", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B23", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B24", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B25", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B26", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B28", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B29", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B15", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B16", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B17", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B18", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B19", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B1A", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E8F", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE8", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E90", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E92", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9C1C", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E91", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9E95", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9CA1", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B2C", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B09", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0A", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0C", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0D", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0E", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9B0F", "text": "-", "translatable": false, "frame": [0, 0, 1, 1] },
+      { "kind": "button", "id": "0x1B9BE4", "text": "refresh", "translatable": false, "visible": false,
+        "frame": [0, 0, 1, 1] } ] },
+  { "id": 9001, "kind": "dialog", "widget": "0x7D0B01", "title": "Preview", "translatable": false, "modeless": true,
+    "frame": [0, 0, 300, 200],
+    "widgets": [
+      { "kind": "panel", "id": "0x7D0B02", "frame": [0, 0, 300, 200],
+        "widgets": [
+          { "kind": "button", "id": "0x1B9DC5", "text": "refresh", "translatable": false, "visible": false,
+            "frame": [0, 0, 1, 1] },
+          { "kind": "checkbox", "id": "0x7D0B03", "text": "box", "translatable": false, "frame": [0, 0, 9, 9] } ] } ] } ] })";
+
+const HostResourceFile* LinkPanelResources(std::size_t* count) {
+    static const HostResourceFile files[] = {{"views.json", kLinkPanelViews, sizeof kLinkPanelViews - 1}};
+    *count = 1;
+    return files;
+}
+
+class FakeLinkPanelPlugIn final : public IPlugIn {
+public:
+    const char* GetName() const override { return "FakeLinkPanel"; }
+    PluginID GetPluginID() const override { return PluginID{0x7D0B00}; }
+    const std::vector<ImplementationNode>& GetImplementationNodes() const override {
+        static const std::vector<ImplementationNode> none;
+        return none;
+    }
+    const HostResourceFile* GetResources(std::size_t* count) const override { return LinkPanelResources(count); }
+};
+
+IPlugIn* FakeLinkPanel() {
+    static FakeLinkPanelPlugIn plugIn;
+    return &plugIn;
+}
+
 }  // namespace
 
 CoreTest::CoreTest() {
@@ -165,12 +255,24 @@ CoreTest::~CoreTest() {
 }
 
 void CoreTest::StartHost(HostSetup setup) {
-    host::HostOptions options = setup.copyFit ? hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideCopyFit"})
-                                              : hosttest::Only(hosttest::PlugInFolder(), {});
+    std::vector<std::string> outside;
+    if (setup.copyFit) outside.push_back("OutsideCopyFit");
+    if (setup.rules) outside.push_back("OutsideRules");
+    host::HostOptions options =
+        hosttest::Only(outside.empty() ? hosttest::PlugInFolder() : bustest::OutsidePlugInFolder(), {});
+    options.only = outside;
     options.virtualClockUtcMs = 1'800'000'000'000;
     if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
+    if (setup.linkPanel) options.linkedPlugIns.emplace_back("FakeLinkPanel", FakeLinkPanel());
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     host_ = std::make_unique<hosttest::TestHost>(options, setup.startup);
+}
+
+bool HasMenuItem(const char* path, uint32_t action) {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
+    return menus && menus->HasMenuItem(PMString(path, PMString::kNoTranslate), ActionID{action});
 }
 
 IIdleTask* CorvaneIdleTask() {
@@ -208,9 +310,6 @@ int16_t RunPendingMergeStep(int16_t status) {
     RecordSeam("RunPendingMergeStep");
     return status;
 }
-void UpdatePanelControlsOnIdle() { RecordSeam("UpdatePanelControlsOnIdle"); }
-void ArrangePluginMenus() { RecordSeam("ArrangePluginMenus"); }
-void AddPluginMenuItems() { RecordSeam("AddPluginMenuItems"); }
 void QueryFrontLayoutControl() { ++coretest::RedrawCount(); }
 int16_t EndAssetUseList(int16_t status) {
     RecordSeam("EndAssetUseList");

@@ -55,7 +55,15 @@ struct HostSetup {
     bool batchProcessor = true;
     bool copyFit = false;
     bool startup = true;
+    bool rules = false;      // the outside rules stand-in
+    // Stand-ins of the variable-link panel's resource (the palette 0x1B9B00)
+    // and of a modeless data preview window (view 9001 of plug-in 0x7D0B00,
+    // its refresh button 0x1B9DC5 and a check box 0x7D0B03).
+    bool linkPanel = false;
 };
+
+// Whether the session's menu manager holds the item of `action` at `path`.
+bool HasMenuItem(const char* path, uint32_t action);
 
 // The idle task on the session (interface 0x1B9B04), or null.
 IIdleTask* CorvaneIdleTask();

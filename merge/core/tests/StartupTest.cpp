@@ -62,14 +62,21 @@ TEST_F(Startup, InstallsTheIdleTaskFirstThenRegistersTheBatchClientThenTheRestIn
     EXPECT_TRUE(registered.idleTaskInstalled);
     EXPECT_FALSE(registered.prefsFileExisted);
 
-    // The merge tables before the preferences; the menus after the
-    // preferences were written and the language read.
-    ASSERT_EQ(Steps(), (std::vector<std::string>{"AllocMergeTables", "ArrangePluginMenus", "AddPluginMenuItems"}));
+    // The merge tables before the preferences; the menus last, ending in
+    // the mode the preferences keep (none yet: the merge mode), which is
+    // written back.
+    ASSERT_EQ(Steps(), (std::vector<std::string>{"AllocMergeTables"}));
     EXPECT_FALSE(SeamCalls()[0].prefsFileExisted);
     EXPECT_EQ(SeamCalls()[0].prefsVersion, 0);
-    EXPECT_TRUE(SeamCalls()[1].prefsFileExisted);
-    EXPECT_EQ(SeamCalls()[1].prefsVersion, 211);
-    EXPECT_EQ(SeamCalls()[1].languageIsEnglish, 1);
+    EXPECT_TRUE(coretest::HasMenuItem("Main:&0x1B9B00kVNCVMainMenuKey", 0x1B9D03));
+    EXPECT_TRUE(coretest::HasMenuItem("Main:&0x1B9B00kVNCVMainMenuKey:&0x1B9B00kVNCVHelpMenuKey", 0x1B9BA1));
+    VNCVAppPrefsRec written;
+    const std::vector<uint8_t> file = coretest::ReadPrefsFile();
+    ASSERT_EQ(file.size(), sizeof written);
+    std::memcpy(&written, file.data(), sizeof written);
+    EXPECT_EQ(written.savedProductMode, 0);
+    EXPECT_EQ(written.prefsVersion, 211);
+    EXPECT_EQ(HostLanguageIsEnglish, 1);
     EXPECT_NE(CurrentRecordDefinition, nullptr);
 
     // First call at once, then every 500 ms.
@@ -113,7 +120,8 @@ TEST_F(Startup, WithoutTheBatchProcessorTheRestStillRuns) {
     EXPECT_TRUE(BatchCalls().empty());
     EXPECT_TRUE(IdleInstalled());
     EXPECT_TRUE(fs::exists(coretest::PrefsFile()));
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"AllocMergeTables", "ArrangePluginMenus", "AddPluginMenuItems"}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"AllocMergeTables"}));
+    EXPECT_TRUE(coretest::HasMenuItem("Main:&0x1B9B00kVNCVMainMenuKey", 0x1B9D03));
 }
 
 TEST_F(Startup, KeepsTheStoredBarcodeFlagAndResetsTheOtherRunTimeFields) {
@@ -153,8 +161,7 @@ TEST_F(Startup, TheIdleTaskAnswers500AndSkipsWhileBusy) {
     StartHost();
     coretest::ClearRecords();
     EXPECT_EQ(RunCorvaneIdle(), 500u);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"UpdatePanelControlsOnIdle", "RunPendingMergeJob",
-                                                 "RunPendingMergeStep"}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"RunPendingMergeJob", "RunPendingMergeStep"}));
     EXPECT_EQ(idleTaskBusy, 0);
     coretest::ClearRecords();
     idleTaskBusy = 1;  // an earlier call has not returned

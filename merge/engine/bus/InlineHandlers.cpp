@@ -1,6 +1,6 @@
 #include "engine/bus/InlineHandlers.h"
 
-#include "engine/bus/ModeSwitchSeam.h"
+#include "core/menus/ProductModeSwitch.h"
 #include "engine/state/VNCVMergeState.h"
 
 int16_t AnswerStatusZero(const MergeBusCall&) { return 0; }

@@ -1,6 +1,6 @@
 #include "engine/bus/ModeBinding.h"
 
-#include "engine/bus/ModeSwitchSeam.h"
+#include "core/menus/ProductModeSwitch.h"
 
 int16_t BindSelectorMode(SelectorMode mode) {
     switch (mode) {

@@ -211,7 +211,7 @@ void VNCVPullFrameCallback::HandleMissingValue() {
                     ReplaceFrameText(item, newFileName);
             } else if (nodata == 2) {
                 int16_t answer = 0;
-                if (FramePlacement().askMissingLinkAction(&answer) == 0 || answer == 2) {
+                if (AskMissingLink(&answer) == 0 || answer == 2) {
                     DeleteItem(item);
                 } else if (answer == 3) {
                     PMString text("0x1B9B00kVNCVBoxDeletedStringKey");

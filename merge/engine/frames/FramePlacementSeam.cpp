@@ -3,6 +3,7 @@
 #include "docops/place/MarkerImages.h"
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
+#include "engine/text/MissingLinkAction.h"
 #include "records/definitions/RecordDefinition.h"
 
 namespace {
@@ -32,11 +33,10 @@ void ShowMessage(const UIDRef& frame, const PMString& text, int32_t pdfPage) {
     DrawItemMarker(frame, text, 1, 1, pdfPage);
 }
 
-int16_t NoMissingLinkChoice(int16_t*) { return 0; }
 void CountNothing(int32_t) {}
 
 FramePlacementProcs Defaults() {
-    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, NoMissingLinkChoice, CountNothing, 0};
+    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, AskMissingLinkAction, CountNothing, 0};
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// The calls the file route places through. The placing calls default to
-// the document operations (PlaceGraphicFile, PlaceFileInFrame and the
-// marker images of DrawItemMarker); tests install their own through
-// FramePlacement() and put the defaults back with ResetFramePlacement().
+// The calls the frame pull places and asks through. They default to the
+// document operations (PlaceGraphicFile, PlaceFileInFrame, the marker
+// images of DrawItemMarker) and the run's missing-link question
+// (AskMissingLinkAction); tests install their own through FramePlacement()
+// and put the defaults back with ResetFramePlacement().
 //
-// Seam: the missing-link question is held here until [link text pull]
-// lands (default: not in use), the walker's inserted-item counter and the
-// output type until the merge run ([merge run]) owns them (defaults: count
-// nothing, no output). Each owner replaces its member. Main thread only.
+// Seam: the walker's inserted-item counter and the output type are held
+// here until the merge run ([merge run]) owns them (defaults: count
+// nothing, no output); it replaces both members. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,10 @@ struct FramePlacementProcs {
                                 const uint8_t* key, const ExtractionRecord* extraction, int32_t* addedCount) = nullptr;
     // A message box over a frame that shows no text.
     void (*showMessageInFrame)(const UIDRef& frame, const PMString& text, int32_t pdfPage) = nullptr;
-    // The merge's missing-link choice: 0 not in use, else *answer 1 keep,
-    // 2 remove, 3 replace.
-    int16_t (*askMissingLinkAction)(int16_t* answer) = nullptr;
+    // The merge's missing-link choice for the link's extraction record and
+    // the item's page (both length-prefixed): 0 not in use, else *answer 1
+    // keep, 2 remove, 3 replace.
+    int16_t (*askMissingLinkAction)(int16_t* answer, const uint8_t* dataText, const uint8_t* pageName) = nullptr;
     // Items the walker must not visit as members of the group it walks.
     void (*addWalkerInsertedItems)(int32_t count) = nullptr;
     // The output type of the running output (0 none).

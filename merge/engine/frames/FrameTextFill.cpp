@@ -105,7 +105,7 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
 int16_t VNCVPullFrameCallback::WriteFrameText() {
     if (deleteFrame) {
         int16_t answer = 0;
-        if (FramePlacement().askMissingLinkAction(&answer) == 0 || answer == 2) {
+        if (AskMissingLink(&answer) == 0 || answer == 2) {
             DeleteItem(item);
         } else if (answer == 3) {
             PMString text("0x1B9B00kVNCVLinkDeletedStringKey");

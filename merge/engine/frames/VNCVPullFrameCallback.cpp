@@ -14,6 +14,7 @@
 #include "dialogs/ProgressWindow.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/frames/FramePlacementSeam.h"
 #include "engine/rules/PageRules.h"
 #include "engine/rules/RecordLookups.h"
 #include "engine/state/ProblemLists.h"
@@ -150,6 +151,15 @@ void VNCVPullFrameCallback::FreeValue() {
     if (value) DisposePtr(value);
     value = nullptr;
     valueLength = 0;
+}
+
+// The run's missing-link choice, asked with the link and the item's page.
+int16_t VNCVPullFrameCallback::AskMissingLink(int16_t* answer) {
+    UIDRef at = item;
+    PStr255 pageName{};
+    GetItemPageInfo(&at, nullptr, nullptr, pageName, nullptr, 0, 0, 0, nullptr);
+    return FramePlacement().askMissingLinkAction(answer, extractionRecord ? extractionRecord->name : nullptr,
+                                                 pageName);
 }
 
 void VNCVPullFrameCallback::SetStop() {

@@ -96,6 +96,7 @@ private:
     void RecordAssetUse(int32_t assetIndex, int32_t page, int32_t cropTo, int16_t transparent);
     // Shared by both routes.
     void ShowTextOrMessage(const PMString& text);
+    int16_t AskMissingLink(int16_t* answer);
     bool IsTextFrameItem() const;
     int16_t ExtractionType() const;
     void FreeValue();

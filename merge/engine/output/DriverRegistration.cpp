@@ -6,7 +6,7 @@
 #include "bus/RecordFields.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/DriverRegistry.h"
-#include "engine/output/DriverMenuSeam.h"
+#include "core/menus/PopupDriverItems.h"
 #include "records/settings/MergeModuleMode.h"
 
 namespace {

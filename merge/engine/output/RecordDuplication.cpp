@@ -81,10 +81,8 @@ int16_t CheckDuplicationData(RecordDefinition* definition, int32_t mode, int32_t
         if (byField) {
             const int16_t read = GetOutputSourceEngine().readCopies(definition, fieldName, record, &copies);
             if (read == 2) {
-                uint8_t name[256] = {0}, number[256] = {0};
-                ToPStr(fieldName.GetPlatformString(), name);
-                ToPStr(std::to_string(record + 1), number);
-                ShowErrorAlertParams(nullptr, kErrorCopiesMissing, name, number, nullptr);
+                // The bad-reference message: the definition has no such field.
+                ShowErrorAlert(nullptr, kErrorCopiesMissing);
                 return 1;
             }
             if (read != 0 || copies < 1)

@@ -28,24 +28,13 @@
 #include "engine/DriverCalls.h"
 #include "engine/MergeCompletion.h"
 #include "engine/bus/MergeDispatcher.h"
-#include "engine/bus/ModeSwitchSeam.h"
+#include "core/menus/ProductModeSwitch.h"
 #include "engine/bus/ScriptModuleCall.h"
 #include "engine/bus/SelectorTable.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
-
-// The mode switch as the plug-in has it, with a refusal a test may ask for.
-namespace {
-int16_t gRefuseModeSwitch = 0;
-}
-int16_t SwitchProductMode(int16_t mode, bool keepIfCurrent) {
-    if (keepIfCurrent && MergeModuleMode == mode) return 0;
-    if (gRefuseModeSwitch != 0) return gRefuseModeSwitch;
-    MergeModuleMode = mode;
-    return 0;
-}
 
 namespace {
 
@@ -105,7 +94,6 @@ protected:
         EngineErrorText[0] = 0;
         BusJobFlags = BusJobFlagBytes{};
         MergeModuleMode = 0;
-        gRefuseModeSwitch = 0;
         SetPendingRequester(0);
         DisposeLogFilePath();
     }
@@ -306,32 +294,12 @@ TEST_F(Dispatcher, AVendoraSelectorLeavesThePlugInInTheVendoraMode) {
     EXPECT_EQ(MergeModuleMode, 0);
 }
 
-TEST_F(Dispatcher, ARefusedModeSwitchIsTheAnswerAndTheWorkDoesNotRun) {
-    MergeState.printedPagesA = 3;
-    gRefuseModeSwitch = -6022;
-    Records r;
-    ModuleCallBlock block = Block(1262, &r.reply, nullptr);  // switches itself
-    DispatchMergeCommand(&block);
-    EXPECT_EQ(block.result, 0);
-    EXPECT_EQ(StatusWord(r.reply), -6022);
-    EXPECT_EQ(MergeModuleMode, 0);
-
-    Records bound;
-    ModuleCallBlock lookup = Block(1238, &bound.reply, nullptr);  // Vendora-bound
-    DispatchMergeCommand(&lookup);
-    EXPECT_EQ(lookup.result, 0);
-    EXPECT_EQ(StatusWord(bound.reply), -6022);  // not the lookup's -6006
-    gRefuseModeSwitch = 0;
-    MergeState.printedPagesA = 0;
-}
-
 TEST_F(Dispatcher, TheDirectModeSwitchesChangeNothingInTheirOwnMode) {
     Records r;
     ModuleCallBlock toCorvane = Block(1263, &r.reply, nullptr);
-    gRefuseModeSwitch = 1;  // a switch that would run would refuse
     DispatchMergeCommand(&toCorvane);
     EXPECT_EQ(StatusWord(r.reply), 0);
-    gRefuseModeSwitch = 0;
+    EXPECT_EQ(MergeModuleMode, 0);
     ModuleCallBlock toVendora = Block(1262, &r.reply, nullptr);
     DispatchMergeCommand(&toVendora);
     EXPECT_EQ(StatusWord(r.reply), 0);

@@ -3,23 +3,26 @@
 // driver job handed to a registered driver (306).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "BusTestSupport.h"
+#include "IApplication.h"
+#include "IMenuManager.h"
 #include "TestHost.h"
 #include "bus/ModuleCodes.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/Startup.h"
+#include "core/menus/PopupDriverItems.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/BusJobFlags.h"
 #include "engine/DriverRegistry.h"
 #include "engine/bus/MergeDispatcher.h"
 #include "engine/output/DriverJobLaunch.h"
 #include "engine/output/DriverJobSettings.h"
-#include "engine/output/DriverMenuSeam.h"
 #include "engine/output/DriverRegistration.h"
 #include "engine/output/LinkKeySet.h"
 #include "engine/state/VNCVMergeState.h"
@@ -48,6 +51,26 @@ std::vector<uint8_t> RegistrationRecord(const Announcement& a) {
     return record;
 }
 
+// The driver types whose item the plug-in panel's popup menu holds, in the
+// order of their items.
+std::vector<int32_t> PopupDriverTypes() {
+    static const std::pair<int32_t, uint32_t> kItems[] = {
+        {11011, 0x1B9D30}, {11007, 0x1B9D31}, {11001, 0x1B9D32}, {11003, 0x1B9D33}};
+    std::vector<int32_t> types;
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IMenuManager> menus(app, IID_IMENUMANAGER);
+    if (!menus) return types;
+    const PMString popup("0x1B9B00kVNCVInternalPopupMenuNameKey", PMString::kNoTranslate);
+    for (const auto& [type, action] : kItems)
+        if (menus->HasMenuItem(popup, ActionID{action})) types.push_back(type);
+    return types;
+}
+
+std::vector<int32_t> Sorted(std::vector<int32_t> types) {
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
 std::string SlotName(const VNCVDriverSlot& slot) {
     return std::string(reinterpret_cast<const char*>(slot.driverName + 1), slot.driverName[0]);
 }
@@ -65,11 +88,11 @@ protected:
     Registry() {
         SetDefaultAppPrefs(false);
         ResetDriverRegistry();
-        ClearRecordedPopupMenuRequests();
+        RemovePopupDriverItems();
         MergeModuleMode = 0;
     }
     ~Registry() override {
-        ClearRecordedPopupMenuRequests();
+        RemovePopupDriverItems();
         MergeModuleMode = 0;
     }
 
@@ -151,7 +174,7 @@ TEST_F(Registry, AnnouncementsFillTheSlotsByType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetDriverRegistry();
-        ClearRecordedPopupMenuRequests();
+        RemovePopupDriverItems();
         for (const Announcement& a : c.announcements) {
             Announce(a);
             EXPECT_EQ(StoredSlots(), SlotsInMemory());  // written after every announcement
@@ -170,7 +193,7 @@ TEST_F(Registry, AnnouncementsFillTheSlotsByType) {
                 EXPECT_EQ(slot.regWordC, 3) << "slot " << i;
             }
         }
-        EXPECT_EQ(RecordedPopupMenuRequests(), c.popupItems);
+        EXPECT_EQ(Sorted(PopupDriverTypes()), Sorted(c.popupItems));
     }
 }
 
@@ -181,7 +204,7 @@ TEST_F(Registry, AFullRegistryDropsNewDriversButAKnownOneKeepsItsSlot) {
     Announce({11007, kCodePDFDriver, "PDF"});  // the tenth driver
     Announce({11001, kCodePPMLDriver, "PPML"});
     EXPECT_EQ(SlotsInMemory(), full);
-    EXPECT_TRUE(RecordedPopupMenuRequests().empty());
+    EXPECT_TRUE(PopupDriverTypes().empty());
 
     Announce({12003, MakeModuleCode("Dr0a") + 3, "D3 again"});
     EXPECT_EQ(SlotName(DriverRegistry()[3]), "D3 again");
@@ -194,7 +217,7 @@ TEST_F(Registry, InTheVendoraModeTheSlotIsStoredWithoutAMenuItem) {
     MergeModuleMode = 1;
     Announce({11007, kCodePDFDriver, "PDF"});
     EXPECT_EQ(DriverRegistry()[1].driverType, 11007);
-    EXPECT_TRUE(RecordedPopupMenuRequests().empty());
+    EXPECT_TRUE(PopupDriverTypes().empty());
 }
 
 class Launch : public ::testing::Test {
@@ -317,7 +340,7 @@ TEST(DriverOverTheBus, ThePDFDriverRegistersOnItsFirstIdleCalls) {
     options.virtualClockUtcMs = 1'800'000'000'000;
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     hosttest::TestHost host(options);
-    ClearRecordedPopupMenuRequests();
+    RemovePopupDriverItems();
     MergeModuleMode = 0;
     ASSERT_EQ(DriverRegistry()[1].driverType, 0);
     for (int pass = 0; pass < 4; ++pass) {
@@ -329,8 +352,8 @@ TEST(DriverOverTheBus, ThePDFDriverRegistersOnItsFirstIdleCalls) {
     EXPECT_EQ(DriverRegistry()[1].driverCode, kCodePDFDriver);
     EXPECT_NE(SlotName(DriverRegistry()[1]), "");
     EXPECT_EQ(DriverRegistry()[2].driverType, 0);
-    EXPECT_EQ(RecordedPopupMenuRequests(), std::vector<int32_t>{11007});
-    ClearRecordedPopupMenuRequests();
+    EXPECT_EQ(PopupDriverTypes(), std::vector<int32_t>{11007});
+    RemovePopupDriverItems();
 }
 
 TEST(LinkKeys, TheSetStaysSortedAndAGapIsFound) {

@@ -334,7 +334,7 @@ namespace {
 
 int16_t missingLinkAnswer = 0;
 int16_t missingLinkInUse = 0;
-int16_t FakeMissingLink(int16_t* answer) {
+int16_t FakeMissingLink(int16_t* answer, const uint8_t*, const uint8_t*) {
     if (missingLinkInUse) *answer = missingLinkAnswer;
     return missingLinkInUse;
 }

@@ -2,6 +2,7 @@
 
 #include "IAttributeStrand.h"
 #include "IDataTagTextAttr.h"
+#include "IStoryFrameList.h"
 #include "InterfacePtr.h"
 #include "dialogs/ProgressWindow.h"
 #include "docops/documents/DocumentQueries.h"
@@ -35,7 +36,15 @@ int32_t VNCVStoryCallback::ProcessTextLink(ITextModel* /*story*/) { return openL
 void VNCVStoryCallback::CloseLinkRun(ITextModel* story, int32_t* result) {
     const int32_t end = linkStart + linkLength;
     linkEndsThread = ThreadEnd(story, linkStart) == end ? 1 : 0;
-    GetFrameOfTextIndex(story, linkStart, &linkFrame);
+    // Finding the frame that shows an index composes the story; a story in
+    // one frame has its links there without it, so replacing the text of a
+    // link never makes the next link recompose the story.
+    InterfacePtr<IStoryFrameList> frames(story, IID_ISTORYFRAMELIST);
+    const UIDRef only = frames && frames->GetFrameCount() == 1 ? GetFirstFrameOfModel(story) : UIDRef::gNull;
+    if (only.GetDataBase())
+        linkFrame = only;
+    else
+        GetFrameOfTextIndex(story, linkStart, &linkFrame);
     const int32_t answer = ProcessTextLink(story);
     if (result) *result = answer;
     if (openLinkAttr) openLinkAttr->Release();

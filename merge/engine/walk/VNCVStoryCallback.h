@@ -15,6 +15,10 @@
 // processed and FinishStory called. A non-zero EngineStatus ends the scan
 // at the next data-tag run seen with no link run open, returning it.
 //
+// `linkFrame` is the frame that shows the link's start; for a story in one
+// frame that frame, found without composing the story, so that the text
+// changes of earlier links are composed only once, when the story ends.
+//
 // A plain class built on the caller's stack for one walk; it holds no host
 // reference between calls. Progress (when `showProgress` is set) moves in
 // steps of at least 10 points. Main thread only.

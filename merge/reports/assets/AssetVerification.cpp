@@ -1,8 +1,8 @@
-// VerifyAssets: each asset with a path is placed once into the scratch
+// VerifyAssets: each asset with a path is placed once into the probe
 // document; the outcome is stored as the asset's location status.
 #include "dialogs/ProgressWindow.h"
+#include "docops/place/ProbePlace.h"
 #include "reports/assets/AssetList.h"
-#include "reports/assets/PlacementSeam.h"
 
 void VerifyAssets() {
     ShowProgressWindowKey("0x1B9D00kVNCVProgressVerifyingAssets", 0, 1, 0, 0, 0);
@@ -16,7 +16,7 @@ void VerifyAssets() {
         AssetLocation location;
         if (!GetNthAsset(index, &dataText, &path, &encoding, &fileType, &location)) break;
         if (!path.IsEmpty()) {
-            location.status = TestPlaceFile(IDFile(path.GetUTF8String())) == 0 ? 1 : 2;
+            location.status = ProbePlaceFile(IDFile(path.GetUTF8String())) == 0 ? 1 : 2;
             AddAsset(dataText, path, encoding, fileType, &location, nullptr);
         }
         if (index % step == 0) {
@@ -27,5 +27,5 @@ void VerifyAssets() {
         }
     }
     ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
-    CloseProcessingDocument();
+    CloseProbeDocument();
 }

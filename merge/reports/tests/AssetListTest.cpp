@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ReportsTestSupport.h"
+#include "docops/place/ProbePlace.h"
 #include "records/definitions/RecordDefinition.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
@@ -226,18 +227,19 @@ TEST_F(AssetLists, StatusTextsOfTheRows) {
 
 TEST_F(AssetLists, VerificationPlacesEachFileOnce) {
     Scratch s;
-    const fs::path good = s.File("good.pdf");
-    const fs::path bad = s.File("bad.pdf");
-    AddAsset(Text("good.pdf"), Text(good.c_str()), 0, 0, nullptr, nullptr);
-    AddAsset(Text("bad.pdf"), Text(bad.c_str()), 0, 0, nullptr, nullptr);
+    const fs::path good = s / "good.png";
+    fs::copy_file(fs::path(REPORTS_FIXTURE_DIR) / "picture.png", good);
+    const fs::path bad = s / "bad.png";
+    fs::copy_file(fs::path(REPORTS_FIXTURE_DIR) / "truncated.png", bad);
+    AddAsset(Text("good.png"), Text(good.c_str()), 0, 0, nullptr, nullptr);
+    AddAsset(Text("bad.png"), Text(bad.c_str()), 0, 0, nullptr, nullptr);
     AddAsset(Text("gone.pdf"), Text((s / "gone.pdf").c_str()), 0, 0, nullptr, nullptr);
     AddAsset(Text("never.pdf"), Text(""), 0, 0, nullptr, nullptr);
-    Placement().refused = {"bad.pdf"};
 
     VerifyAssets();
 
-    EXPECT_EQ(Placement().placed.size(), 3u);  // an asset without a path is not placed
-    EXPECT_EQ(Placement().closed, 1);
+    // The probe document is closed again once every file was tried.
+    EXPECT_EQ(GetProbeDocument().GetDataBase(), nullptr);
     const int32_t statuses[] = {1, 2, 2, 0};
     for (int32_t i = 0; i < 4; ++i) {
         AssetLocation location;

@@ -3,15 +3,9 @@
 #include <algorithm>
 
 #include "FileUtils.h"
-#include "reports/assets/PlacementSeam.h"
 #include "reports/utilities/MergeKindsSeam.h"
 
 namespace reportstest {
-
-PlacementScript& Placement() {
-    static PlacementScript script;
-    return script;
-}
 
 MergeKindScript& MergeKinds() {
     static MergeKindScript script;
@@ -36,7 +30,6 @@ ReportsHost::ReportsHost() {
     for (const auto& failure : (*host_)->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
     ClearAssetList();
     EndAssetUseList(0);
-    Placement() = PlacementScript{};
     MergeKinds() = MergeKindScript{};
     RecordLabelPath()[0] = 0;
     JobSourceFile() = IDFile();
@@ -54,15 +47,6 @@ ReportsHost::~ReportsHost() {
 }  // namespace reportstest
 
 // Stand-ins for the later owners of the seams.
-int32_t TestPlaceFile(const IDFile& file) {
-    auto& script = reportstest::Placement();
-    script.placed.push_back(file.GetPath());
-    if (!FileUtils::DoesFileExist(file)) return 2;
-    const auto& refused = script.refused;
-    return std::find(refused.begin(), refused.end(), file.GetName()) != refused.end() ? 5 : 0;
-}
-
-void CloseProcessingDocument() { ++reportstest::Placement().closed; }
 
 bool RunMergeSetupDialog(RsrcID dialog) {
     reportstest::MergeKinds().dialogs.push_back(static_cast<int32_t>(dialog.Get()));

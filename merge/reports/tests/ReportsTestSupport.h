@@ -64,14 +64,6 @@ private:
     fs::path path_;
 };
 
-// What the placement seam's stand-in answers, by file name.
-struct PlacementScript {
-    std::vector<std::string> refused;  // names whose placing fails
-    std::vector<std::string> placed;   // paths tried, in order
-    int closed = 0;
-};
-PlacementScript& Placement();
-
 // What the merge-kind seams' stand-ins saw and answer.
 struct MergeKindScript {
     bool cancel = false;

@@ -1,7 +1,9 @@
 // Recording fake of the merge plug-in's modules ("ZvqM" and "ZvqL", one
 // dispatcher) for driver and add-on tests: 401 answers version 5.12, 305
 // takes a 224-byte registration, requests carrying a reply record are
-// recorded with it; every selector answers 0 unless scripted.
+// recorded with it; every selector answers 0 unless scripted. The
+// asynchronous driver requests (530-534, 570, 572) are only recorded: the
+// test sends their completions (402) itself, later or never.
 #include "StandIn.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
@@ -37,6 +39,24 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(570).Record(kReply).Args({16}),
             SelectorSpec(572).Record(kReply).Args({16}),
             SelectorSpec(573).Record(kReply).Args({16}),
+            // The driver's requests answered in the call.
+            SelectorSpec(504).Record(kReply).Args({0, 4}),
+            SelectorSpec(537).Record(kReply).Args({8}),
+            SelectorSpec(538).Record(kReply).Args(),
+            SelectorSpec(539).Record(kReply).Args(),
+            SelectorSpec(540).Record(kReply).Args(),
+            SelectorSpec(542).Record(kReply).Args(),
+            SelectorSpec(547).Record(kReply).Args(),
+            SelectorSpec(576).Record(kReply).Args(),
+            SelectorSpec(586).Record(kReply).Args(),
+            SelectorSpec(616).Record(kReply).Args(),
+            SelectorSpec(618).Record(kReply).Args(),
+            SelectorSpec(621).Record(kReply).Args(),
+            SelectorSpec(1214).Record(kReply).Args(),
+            SelectorSpec(1223).Record(kReply).Args(),
+            SelectorSpec(1253).Record(kReply).Args(),
+            SelectorSpec(1293).Record(kReply).Args(),
+            SelectorSpec(1294).Record(kReply).Args(),
         },
         0,
     };

@@ -1,0 +1,103 @@
+#include "JobHostHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "DriverState.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IClipboardController.h"
+#include "IGeometry.h"
+#include "IHostClipboard.h"
+#include "ISession.h"
+#include "UIDList.h"
+#include "IPageList.h"
+#include "InterfacePtr.h"
+#include "JobRequests.h"
+#include "UIDRef.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+int32_t Fixed(double points) { return static_cast<int32_t>(std::floor(points * 65536.0 + 0.5)); }
+
+}  // namespace
+
+IDocument* QueryJobDocument() {
+    const DriverJobRecord& record = Driver().job.record;
+    auto* db = static_cast<IDataBase*>(record.targetDatabase);
+    if (!db) return nullptr;
+    IDocument* document = InstantiateAs<IDocument>(UIDRef(db, UID(record.targetUID)));
+    if (!document) document = InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID()));
+    return document;
+}
+
+unsigned char* GetJobDocumentName() {
+    static unsigned char name[256];
+    name[0] = 0;
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    if (document) CopyCStrToPStr(name, document->GetDocumentName().GetPlatformString().c_str());
+    return name;
+}
+
+int32_t GetJobDocumentCount() {
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    return document ? document->GetPageCount() : 0;
+}
+
+bool GetJobDocumentBounds(int32_t* width, int32_t* height) {
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    if (!document) return false;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    if (!pages || pages->GetPageCount() < 1) return false;
+    InterfacePtr<IGeometry> page(
+        InstantiateAs<IGeometry>(UIDRef(document->GetDocumentDataBase(), pages->GetNthPageUID(0))));
+    if (!page) return false;
+    const PMRect box = page->GetPathBoundingBox();
+    if (width) *width = Fixed(static_cast<double>(box.Width()));
+    if (height) *height = Fixed(static_cast<double>(box.Height()));
+    return true;
+}
+
+int32_t CountPrintPresets() { return -1; }
+
+int32_t GetPrintPresetName(int32_t, PMString& name) {
+    name = PMString();
+    return 1;
+}
+
+int32_t CountRulePages() {
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    if (!document) return 0;
+    InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
+    const int32_t count = pages ? pages->GetPageCount() : 0;
+    int32_t ruled = 0;
+    std::vector<int32_t> kinds;
+    for (int32_t page = 1; page <= count; ++page) {
+        kinds.clear();
+        if (QueryRuleItem(document.get(), page, kinds) != 0) continue;
+        const bool pageRule = std::any_of(kinds.begin(), kinds.end(), [](int32_t k) { return k >= 25 && k <= 28; });
+        if (pageRule) ++ruled;
+    }
+    return ruled;
+}
+
+int32_t CountTaggedNameBoxItems() {
+    InterfacePtr<IDocument> document(QueryJobDocument());
+    if (!document) return 0;
+    UIDList nameBoxes(document->GetDocumentDataBase());
+    if (GetNameBoxItems(JobDocumentRef(), &nameBoxes) != 0 || nameBoxes.Length() == 0) return 0;
+    UIDList tagged(document->GetDocumentDataBase());
+    if (GetTaggedItems(&nameBoxes, 0, 1, document->GetPageCount(), &tagged) != 0) return 0;
+    return tagged.Length();
+}
+
+int16_t CopyTextToClipboard(const PMString& text) {
+    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    if (!clipboard) return -100;
+    clipboard->SetUnicodeText(text.GetUTF8String());
+    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
+    if (controller) controller->ExternalClipboardChanged(1);
+    return 0;
+}

@@ -1,0 +1,281 @@
+// Setting a job up (states 2 and 5), its end (44) and the engine's hooks.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverChoosers.h"
+#include "DriverDocumentFiles.h"
+#include "DriverFileNames.h"
+#include "DriverFiles.h"
+#include "DriverPrefs.h"
+#include "DriverRangeNames.h"
+#include "DriverStartup.h"
+#include "DriverState.h"
+#include "DriverTexts.h"
+#include "JobEngine.h"
+#include "JobHostHelpers.h"
+#include "JobRequests.h"
+#include "JobSteps.h"
+#include "JobWork.h"
+#include "ProgressDialogs.h"
+#include "StatusChannels.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+const DriverJobRecord& Job() { return Driver().job.record; }
+DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }
+bool IsPDFBuild() { return kDriverBuild.driverType == 11007; }
+
+// The folder of an interactive job's output, kept from one job to the next.
+std::string& KeptJobFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void Alert(const std::string& text) {
+    PStr255 message;
+    CopyCStrToPStr(message, text.c_str());
+    ShowDriverAlert(message, kDriverAlertOK, AlertJob());
+}
+
+std::string Message(int32_t n) {
+    PStr255 text;
+    GetDriverMessageString(text, n);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+std::string WithParams(int32_t n, const std::string& p1, const std::string& p2 = {}) {
+    PStr255 templ, out, a, b;
+    GetDriverMessageString(templ, n);
+    CopyCStrToPStr(a, p1.c_str());
+    CopyCStrToPStr(b, p2.c_str());
+    const unsigned char* params[] = {nullptr, a, b};
+    ReplacePStrPlaceholders(templ, out, params, 3);
+    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+}
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+void SetJobName(const std::string& name) {
+    CopyCStrToPStr(Work().jobName, name.c_str());
+    SanitizeFileName(Work().jobName);
+}
+
+std::string JobNameText() {
+    const JobWork& w = Work();
+    return std::string(reinterpret_cast<const char*>(w.jobName + 1), w.jobName[0]);
+}
+
+void JobFolder() {
+    JobWork& w = Work();
+    const DriverGlobals& d = Driver();
+    std::string folder;
+    if (Job().automated) {
+        folder = !d.clientOutputFolder.empty() ? d.clientOutputFolder : w.tempFilesPath;
+    } else if (!KeptJobFolder().empty()) {
+        folder = KeptJobFolder();
+    } else {
+        GetJobDocumentFolderPath(folder);
+    }
+    w.jobFolder = WithSeparator(folder);
+    if (w.secondJobPath.empty()) w.secondJobPath = w.jobFolder;
+}
+
+// The PDF build's options of the job; a refusal sets the cancel flag.
+void SetPDFJobOptions() {
+    JobWork& w = Work();
+    uint8_t& cancel = Driver().job.cancel;
+    const uint8_t* s = DriverPrefs().pdf.current;
+    if (s[4165]) {
+        RequestReadPreflightInfo(w.firstRecord, w.endRecord - 1, Job().duplicationCount, Job().duplicationMode,
+                                 &cancel, &w.preflightRead);
+        if (cancel) return;
+    }
+    const uint8_t* preset = DriverPrefs().pdf.currentName;
+    w.presetName.assign(reinterpret_cast<const char*>(preset + 1), preset[0]);
+    GetJobDocumentBounds(&w.boundsWidth, &w.boundsHeight);
+    int32_t optimizeMode = 0;
+    std::memcpy(&optimizeMode, s + 2348, sizeof optimizeMode);
+    w.prerenderMode = (s[2344] == 1 && optimizeMode > 1) ? 4 : 0;
+    w.pageSetList = true;
+    w.pageSetListPerBatch = false;
+    Driver().firstBatch = false;
+    w.showProgress = s[4158] ? 0 : 1;
+    w.keepOutputFile = (s[2614] || s[4159]) ? 0 : 1;
+    w.printerName.assign(reinterpret_cast<const char*>(s + 2877), s[2876]);  // pdfPrinterName
+
+    std::string path = w.jobFolder + JobNameText();
+    if (!ChooseOutputPDFFile(path)) {
+        cancel = 1;
+        return;
+    }
+    const std::filesystem::path chosen(path);
+    w.jobFolder = WithSeparator(chosen.parent_path().string());
+    SetJobName(chosen.filename().string());
+    if (!Job().automated) KeptJobFolder() = w.jobFolder;
+
+    unsigned char fits[256] = {0};
+    if (!CheckPStrNameChars(w.jobName, nullptr)) {
+        Alert(Message(35));
+        cancel = 1;
+    } else if (!MakeRecordPDFName(w.jobName, w.endRecord - 1, 128, fits)) {
+        Alert(WithParams(20, JobNameText()));
+        cancel = 1;
+    } else if (int32_t error = 0; !TestFolderWritable(w.jobFolder, &error)) {
+        Alert(WithParams(62, w.jobFolder, std::to_string(error)));
+        cancel = 1;
+    }
+}
+
+// The page-range list of output kind 3: `perFile` records of the job per
+// pair, each record `copies` times.
+void BuildPageRanges(int32_t first, int32_t end, int32_t perFile, int32_t copies) {
+    JobWork& w = Work();
+    w.pageRanges.clear();
+    if (perFile <= 0 || copies <= 0 || end <= first) return;
+    int64_t r = int64_t(end - first) * copies;
+    for (int64_t k = 0; r > 0; ++k) {
+        const int64_t d = first + k * copies * perFile;
+        const int64_t e = perFile < r / copies ? d + perFile : d + r / copies;
+        w.pageRanges.emplace_back(static_cast<int32_t>(d), static_cast<int32_t>(e));
+        r -= (e - d) * copies;
+    }
+}
+
+void RefuseJob(const std::string& why) {
+    Alert(why);
+    Driver().job.cancel = 1;
+    Driver().jobState = 43;
+}
+
+}  // namespace
+
+void StartOutputFromDialogOrJob() {
+    DriverGlobals& d = Driver();
+    PMString base;
+    GetDocumentBaseName(base);
+    SetJobName(base.GetPlatformString());
+    if (!Job().automated || Job().showAlerts) {
+        GetJobSteps().setupDialog();
+        return;
+    }
+    DriverPrefsBlock& p = DriverPrefs();
+    if (p.outputKind == 3 && (Job().duplicationMode == 1 || Job().duplicationMode == 4)) p.outputKind = 1;
+    GetJobDocumentBounds(&Work().boundsWidth, &Work().boundsHeight);
+    SaveDriverPrefs(DriverPrefsPath());
+    d.jobState = 5;
+}
+
+void SetupOutputJob() {
+    DriverGlobals& d = Driver();
+    JobWork& w = Work();
+    CleanTempFilesFolder();
+
+    w.versionText = kDriverBuild.versionText;
+    const unsigned char* name = GetJobDocumentName();
+    w.documentName.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    d.job.cancel = 0;
+    w.cancelHandled = w.workingDocumentOpen = 0;
+    w.resourcesPending = 1;
+    w.fileCount = 0;
+    d.job.omittedPages = 0;
+    GetStatusCounters() = StatusCounters{};
+    d.job.pageTotal = 0;
+    d.firstBatch = true;
+    w.tempFilesPath = GetTempFilesPath();
+    JobFolder();
+    w.filesWritten.clear();
+    w.recordProblems.clear();
+    w.omittedPagesText.clear();
+    w.firstRecord = Job().firstRecord;
+    w.endRecord = Job().endRecord;
+    if (IsPDFBuild()) SetPDFJobOptions();
+    w.startTime = static_cast<int64_t>(std::time(nullptr));
+    if (d.job.cancel) {
+        d.jobState = 44;
+        return;
+    }
+
+    w.recordsInJob = w.endRecord - w.firstRecord;
+    w.recordsDone = 0;
+    w.position = w.firstRecord;
+    w.pageSetsDone = w.pageSetsInFile = w.batchPosition = w.stepCount = w.totalPageSets = 0;
+    UpdatePercentComplete();
+
+    w.pagesPerPageSet = GetJobDocumentCount();
+    if (w.pagesPerPageSet == 0) {
+        d.jobState = 44;
+        return;
+    }
+
+    const DriverPrefsBlock& p = DriverPrefs();
+    int32_t kind = p.outputKind;
+    if (kind < 1 || kind > 5) kind = 1;  // anything else means one file
+    if (kind == 1 || kind == 4) {
+        w.pageSetsPerFile = Job().pageSetCount > 0 ? Job().pageSetCount : 1;
+    } else {
+        if (p.pagesPerJob <= 0) {
+            RefuseJob("The number of page sets per output file must be 1 or more.");
+            return;
+        }
+        w.pageSetsPerFile = p.pagesPerJob;
+        if (kind == 3) {
+            BuildPageRanges(w.firstRecord, w.endRecord, p.pagesPerJob, Job().duplicationCount);
+            w.firstRecord = w.endRecord = 0;  // state 28 takes the first pair
+            d.pageRangePosition = 0;
+        }
+    }
+    w.fileCount = 1;
+    const int32_t pageSets = Job().pageSetCount > 0 ? Job().pageSetCount : 0;
+    w.numberOfFiles = (pageSets + w.pageSetsPerFile - 1) / w.pageSetsPerFile;
+    d.jobState = 3;
+}
+
+void DeleteJobTempFiles() {
+    JobWork& w = Work();
+    if (!w.tempOutputPath.empty()) std::remove(w.tempOutputPath.c_str());
+    w.tempOutputPath.clear();
+    w.finalOutputPath.clear();
+    w.lastFileTime = static_cast<int64_t>(std::time(nullptr));
+}
+
+void EndOutputJob() {
+    DriverGlobals& d = Driver();
+    CloseProgressDialogs();
+    ForgetProgressCancelByte();
+    ResetJobWork();
+    d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
+    d.clientOutputFolder.clear();
+    d.pageRangePosition = 0;
+    d.job.cancel = 0;
+    d.runNow = 0;
+    d.jobState = 0;
+}
+
+namespace {
+
+// 306 accepted: the merge plug-in is asked to begin the job.
+int16_t BeginJob() {
+    ResetJobWork();
+    JobWork& w = Work();
+    w.showStepProgress = Job().showStepProgress;
+    return BeginOutputJob(Job().automated ? 0 : 1, &w.showStepProgress, w.findings, w.beginBuffers);
+}
+
+}  // namespace
+
+void InstallDriverJobEngine() {
+    DriverJobEngine& engine = GetDriverJobEngine();
+    engine.runStateMachine = RunOutputStateMachine;
+    engine.onMergeRequestCompleted = OnMergeRequestCompleted;
+    engine.beginJob = BeginJob;
+}

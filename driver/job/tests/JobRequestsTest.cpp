@@ -1,0 +1,79 @@
+// What the driver's requests put on the bus and how their answers reduce to
+// a status.
+#include "JobRequests.h"
+#include "JobTestSupport.h"
+
+using jobtest::JobTest;
+
+namespace {
+
+ModuleArgsRecord ArgsOf(const jobtest::ScriptedReceivers::Call& call) {
+    ModuleArgsRecord args{};
+    if (call.args.size() == sizeof args) std::memcpy(&args, call.args.data(), sizeof args);
+    return args;
+}
+
+}  // namespace
+
+TEST_F(JobTest, AnswersReduceToTheReplyStatusOrMinus1708) {
+    struct Case {
+        int row;
+        bool absent;
+        int32_t result;
+        int16_t status;
+        int16_t expected;
+    } cases[] = {
+        {1, false, 0, 0, 0},
+        {2, false, 0, 17, 17},
+        {3, false, -1, 17, kRequestFailed},
+        {4, true, 0, 0, kRequestFailed},
+    };
+    for (const Case& c : cases) {
+        merge = jobtest::ScriptedReceivers{};
+        if (c.absent) merge.absent.insert(kCodeCorvane);
+        merge.results[533] = c.result;
+        merge.statuses[533] = c.status;
+        EXPECT_EQ(CheckMergeDocument(), c.expected) << "row " << c.row;
+    }
+    // 621 always answers 0, even without a receiver, and carries nothing.
+    merge = jobtest::ScriptedReceivers{};
+    EXPECT_EQ(FinishOutputJob(), 0);
+    ASSERT_EQ(merge.calls.size(), 1u);
+    EXPECT_EQ(merge.calls[0].args, std::vector<uint8_t>(sizeof(ModuleArgsRecord), 0));
+    merge.absent.insert(kCodeCorvane);
+    EXPECT_EQ(FinishOutputJob(), 0);
+}
+
+TEST_F(JobTest, BeginOutputJobLaysOutItsArguments) {
+    Driver().job.record = Record();
+    uint8_t progress = 1;
+    uint8_t findings[5] = {};
+    void* buffers[3] = {};
+    EXPECT_EQ(BeginOutputJob(1, &progress, findings, buffers), 0);
+    ASSERT_EQ(merge.calls.size(), 1u);
+    const auto& call = merge.calls[0];
+    EXPECT_EQ(call.selector, 570);
+    EXPECT_EQ(call.preset, -1);
+    const ModuleArgsRecord args = ArgsOf(call);
+    EXPECT_EQ(args.flag[0], 1);
+    EXPECT_EQ(args.param[0], &Driver().job.record.targetDatabase);
+    EXPECT_EQ(args.param[4], &progress);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(args.param[5 + k], &findings[k]) << k;
+}
+
+TEST_F(JobTest, PreRenderingModeZeroSendsNothing) {
+    Driver().job.record = Record();
+    uint8_t stop = 0;
+    EXPECT_EQ(RequestOptimizeDocument(0, 1, 1, 0, 0, &stop), 0);
+    EXPECT_TRUE(merge.calls.empty());
+    EXPECT_EQ(RequestOptimizeDocument(4, 1, 1, 0, 1, &stop), 0);
+    ASSERT_EQ(merge.calls.size(), 1u);
+    EXPECT_EQ(merge.calls[0].code, kCodePruvo);
+    const ModuleArgsRecord args = ArgsOf(merge.calls[0]);
+    EXPECT_EQ(args.num[0], 4);
+    EXPECT_EQ(args.flag[1], 1);
+    EXPECT_EQ(args.flag[4], 1);
+    EXPECT_EQ(args.param[1], &stop);
+    merge.absent.insert(kCodePruvo);
+    EXPECT_EQ(RequestOptimizeDocument(4, 1, 1, 0, 1, &stop), kRequestFailed);
+}

@@ -1,0 +1,152 @@
+// The three builds as loaded plug-ins, against the recording merge fake:
+// after the working document closes in state 16, the PDF build exports
+// (18), the optimised-PostScript build prints (23) and the PPML build runs
+// its page-range loop (28), which merges batch by batch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "BusTestSupport.h"
+#include "DocumentFixture.h"
+#include "DriverJobRecord.h"
+#include "IIdleTask.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "bus/IModuleInterface.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCode.h"
+#include "bus/ModuleReplyRecord.h"
+
+namespace {
+
+bool IsAsync(int32_t s) { return s == 570 || (s >= 530 && s <= 534) || s == 572; }
+
+// Runs a job in `plugIn` and answers every asynchronous request it sends
+// with a completion; the merge plug-in's selectors in the order received.
+using Prepare = std::function<void(IModuleInterface*, standin::IStandInControl*)>;
+
+std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix, const Prepare& prepare = {},
+                            std::vector<standin::RecordedCall>* recorded = nullptr) {
+    bustest::BusTestHost host({plugIn, "FakeCorvane", "FakePruvo"});
+    NewDocumentSettings settings;
+    settings.pageCount = 2;
+    hosttest::DocumentFixture doc(0, settings);
+    InterfacePtr<IModuleInterface> module(GetExecutionContextSession(), PMIID{prefix + 6});
+    InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), PMIID{prefix + 1});
+    auto merge = bustest::BusTestHost::Control(PMIID{0x1B9B08});
+    if (!module || !idle || !merge) {
+        ADD_FAILURE() << plugIn << " not loaded";
+        return {};
+    }
+    idle->RunTask(0, nullptr);  // registration
+    merge->ClearCalls();
+    // The merge plug-in's "TempFiles" folder, where an automated job's
+    // output goes when its client names no folder.
+    const std::filesystem::path temp = std::filesystem::path(std::getenv("HOME")) / "TempFilesOfTheMerge";
+    std::filesystem::create_directories(temp);
+    standin::ScriptedAnswer folder;
+    folder.result = 0;
+    folder.texts.push_back(standin::ScriptedText{standin::Target::kBehindArg, 1, std::nullopt, 0, false, temp.string()});
+    EXPECT_TRUE(merge->SetAnswer(537, folder));
+
+    if (prepare) prepare(module.get(), merge.get());
+    merge->ClearCalls();
+    DriverJobRecord record{};
+    record.targetDatabase = doc.DB();
+    record.targetUID = doc.Doc().GetUID().Get();
+    record.firstRecord = 1;
+    record.endRecord = recorded ? 11 : 3;
+    record.duplicationCount = 1;
+    record.recordLimit = 1000;
+    record.pageSetCount = 2;
+    record.automated = 1;
+    ModuleCallBlock start{-1, 306, &record, nullptr};
+    module->ModuleProcess(&start);
+    EXPECT_EQ(start.result, 0) << plugIn;
+
+    std::vector<int32_t> selectors;
+    std::size_t seen = 0;
+    for (int i = 0; i < 40; ++i) {
+        const auto calls = merge->Calls();
+        int32_t awaited = 0;
+        for (; seen < calls.size(); ++seen) {
+            selectors.push_back(calls[seen].selector);
+            if (IsAsync(calls[seen].selector)) awaited = calls[seen].selector;
+        }
+        if (awaited) {
+            uint8_t completion[16] = {};
+            std::memcpy(completion + 4, &awaited, 4);
+            ModuleCallBlock done{-1, 402, completion, nullptr};
+            module->ModuleProcess(&done);
+        }
+        idle->RunTask(0, nullptr);
+    }
+    if (recorded) *recorded = merge->Calls();
+    return selectors;
+}
+
+// What the build asks right after the working document is opened again for
+// the output (the second 531).
+std::vector<int32_t> AfterOutputOpen(const std::vector<int32_t>& selectors, std::size_t n) {
+    auto at = std::find(selectors.begin(), selectors.end(), 531);
+    if (at != selectors.end()) at = std::find(at + 1, selectors.end(), 531);
+    if (at == selectors.end()) return {};
+    ++at;
+    return std::vector<int32_t>(at, at + static_cast<std::ptrdiff_t>(std::min<std::size_t>(n, selectors.end() - at)));
+}
+
+}  // namespace
+
+TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
+    const auto pdf = RunJob("CorvanePDF", 0x178C00);
+    const auto ops = RunJob("CorvaneOPS", 0x183700);
+    const auto ppml = RunJob("CorvanePPML", 0x101E00);
+    // PDF and PostScript: the one output file is written without the merge
+    // plug-in, then the working document closes and the source returns.
+    EXPECT_EQ(AfterOutputOpen(pdf, 2), (std::vector<int32_t>{532, 534})) << ::testing::PrintToString(pdf);
+    EXPECT_EQ(AfterOutputOpen(ops, 2), (std::vector<int32_t>{532, 534}));
+    // Only the PDF build asks for its page-set list before the output.
+    EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);
+    // PPML: its first batch is merged and counted.
+    const auto batch = AfterOutputOpen(ppml, 2);
+    EXPECT_EQ(batch, (std::vector<int32_t>{573, 504})) << ::testing::PrintToString(ppml);
+}
+
+TEST(JobRoutes, ThePPMLLoopTakesTheRangesOfKindThreeOneByOne) {
+    std::vector<standin::RecordedCall> calls;
+    const auto selectors = RunJob("CorvanePPML", 0x101E00, [](IModuleInterface* module, standin::IStandInControl* merge) {
+        // Four records per file, split by ranges: output kind 3.
+        int32_t perFile = 4;
+        uint8_t split = 1;
+        ModuleArgsRecord args{};
+        args.param[1] = &perFile;
+        args.param[2] = &split;
+        ModuleReplyRecord reply{};
+        ModuleCallBlock settings{-1, 1215, &reply, &args};
+        module->ModuleProcess(&settings);
+        EXPECT_EQ(settings.result, 0);
+        // Each merge takes the whole range it is given.
+        standin::ScriptedAnswer batch;
+        batch.result = 0;
+        batch.writes.push_back(standin::Write(standin::Target::kBehindArg, 2, 0, int32_t{4}));
+        EXPECT_TRUE(merge->SetAnswer(504, batch));
+    }, &calls);
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    for (const auto& call : calls) {
+        if (call.selector != 576) continue;
+        int32_t first = 0, last = 0;
+        std::memcpy(&first, call.args.data() + 100, 4);
+        std::memcpy(&last, call.args.data() + 104, 4);
+        ranges.emplace_back(first, last);
+    }
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(ranges, (Pairs{{0, 4}, {4, 8}, {8, 10}})) << ::testing::PrintToString(selectors);
+    // Each batch is rolled back and ended (586); the job ends with the
+    // source document again.
+    EXPECT_EQ(std::count(selectors.begin(), selectors.end(), 586), 3);
+    EXPECT_EQ(selectors.back(), 534);
+}

@@ -1,0 +1,284 @@
+// What the job engine's tests share: a scripted, recording stand-in for the
+// merge plug-in and the other receivers the driver calls, and a host with
+// the linked PDF driver, a job document and an accepted job.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverDispatcher.h"
+#include "DriverPrefs.h"
+#include "DriverState.h"
+#include "DriverTestSupport.h"
+#include "JobEngine.h"
+#include "JobSteps.h"
+#include "JobWork.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "ProgressDialogs.h"
+#include "StatusChannels.h"
+#include "TestHost.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+#include "memory/Pointers.h"
+
+namespace jobtest {
+
+namespace fs = std::filesystem;
+
+inline bool IsAsync(int32_t selector) {
+    return selector == 570 || (selector >= 530 && selector <= 534) || selector == 572;
+}
+
+// Answers every request of the driver the way the scripts say, records it,
+// and keeps the asynchronous request it has not completed yet: the test
+// sends the completion (402) later, or never.
+struct ScriptedReceivers {
+    struct Call {
+        ModuleCode code;
+        int32_t selector;
+        int32_t preset;
+        std::vector<uint8_t> args;  // the argument record, when one was sent
+    };
+    std::vector<Call> calls;
+    std::vector<std::string> logged;        // 1214
+    std::vector<int32_t> events;            // 1223
+    std::set<ModuleCode> absent;            // receivers not loaded
+    std::map<int32_t, int32_t> results;     // scripted block results by selector
+    std::map<int32_t, int16_t> statuses;    // scripted reply statuses by selector
+    int32_t pending = 0;                    // the request awaiting its completion
+    std::string tempFiles;                  // 537's answer
+    // 1253
+    int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
+    // 1282: the reply written into a2; none leaves it empty.
+    std::optional<std::string> statusReply;
+    std::vector<std::string> statusJson;
+    // 547 by which text (0 name, 1 copies box): the text, its status.
+    std::map<int32_t, std::pair<std::optional<std::string>, int16_t>> omitInfo;
+    // 540: page indices and flags handed back.
+    std::vector<int32_t> omittedPages, omittedFlags;
+    // 1294: the copies list (empty: none).
+    std::vector<int32_t> copies;
+    uint8_t copiesInfo[16] = {};
+    // 2002: kinds by page.
+    std::map<int32_t, std::vector<int32_t>> ruleKinds;
+
+    std::vector<int32_t> Selectors(ModuleCode code = kCodeCorvane) const {
+        std::vector<int32_t> out;
+        for (const Call& c : calls)
+            if (c.code == code) out.push_back(c.selector);
+        return out;
+    }
+    int Count(int32_t selector) const {
+        int n = 0;
+        for (const Call& c : calls) n += c.selector == selector;
+        return n;
+    }
+
+    int32_t Answer(ModuleCode code, ModuleCallBlock* block) {
+        if (absent.count(code)) return -1;
+        Call call{code, block->selector, block->result, {}};
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        if (args) call.args.assign(reinterpret_cast<uint8_t*>(args), reinterpret_cast<uint8_t*>(args) + sizeof *args);
+        calls.push_back(call);
+        const int32_t sel = block->selector;
+        block->result = results.count(sel) ? results[sel] : 0;
+        if (code == kCodeCorvane && block->record && sel != 305) {
+            const int16_t status = statuses.count(sel) ? statuses[sel] : 0;
+            std::memcpy(block->record, &status, 2);
+        }
+        if (block->result != 0) return 0;
+        // A refused request is never completed.
+        if (code == kCodeCorvane && IsAsync(sel) && !statuses.count(sel)) pending = sel;
+        Fill(code, sel, block, args);
+        return 0;
+    }
+
+    static char* Text(const std::string& text) {
+        char* p = static_cast<char*>(NewPtr(static_cast<uint32_t>(text.size() + 1)));
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        return p;
+    }
+    static int32_t* Ints(const std::vector<int32_t>& values) {
+        auto* p = static_cast<int32_t*>(NewPtr(static_cast<uint32_t>(values.size() * 4)));
+        if (!values.empty()) std::memcpy(p, values.data(), values.size() * 4);
+        return p;
+    }
+
+    void Fill(ModuleCode code, int32_t sel, ModuleCallBlock* block, ModuleArgsRecord* args) {
+        if (code == kCodeJobStatus && sel == 1282) {
+            statusJson.emplace_back(static_cast<const char*>(args->param[0]));
+            if (statusReply) static_cast<PMString*>(args->param[1])->SetUTF8String(*statusReply);
+            return;
+        }
+        if (code == kCodeRules && sel == 2002) {
+            int32_t page = 0;
+            std::memcpy(&page, static_cast<uint8_t*>(block->record) + 32, 4);
+            auto it = ruleKinds.find(page);
+            if (it == ruleKinds.end()) {
+                block->result = -1005;
+                return;
+            }
+            auto* list = static_cast<K2Vector<int32_t>*>(args->param[0]);
+            for (int32_t k : it->second) list->push_back(k);
+            return;
+        }
+        if (code != kCodeCorvane || !args) return;
+        switch (sel) {
+            case 537:
+                if (!tempFiles.empty()) *static_cast<char**>(args->param[0]) = Text(tempFiles);
+                break;
+            case 1214:
+                logged.emplace_back(static_cast<const char*>(args->param[0]), *static_cast<int32_t*>(args->param[1]));
+                break;
+            case 1223: events.push_back(*static_cast<int32_t*>(args->param[0])); break;
+            case 1253:
+                *static_cast<int32_t*>(args->param[0]) = missingFonts;
+                *static_cast<int32_t*>(args->param[1]) = oversetBoxes;
+                *static_cast<int32_t*>(args->param[2]) = missingPictures;
+                break;
+            case 547: {
+                const int32_t which = args->num[1];
+                auto it = omitInfo.find(which);
+                if (it == omitInfo.end()) break;
+                if (it->second.first) *static_cast<char**>(args->param[1]) = Text(*it->second.first);
+                *static_cast<int16_t*>(args->param[2]) = it->second.second;
+                break;
+            }
+            case 540:
+                if (omittedFlags.empty()) break;
+                *static_cast<int32_t**>(args->param[1]) = Ints(omittedPages);
+                *static_cast<int32_t**>(args->param[2]) = Ints(omittedFlags);
+                break;
+            case 1294: {
+                if (copies.empty()) break;
+                const int32_t count = static_cast<int32_t>(copies.size());
+                const int32_t* entries = copies.data();
+                std::memcpy(copiesInfo + 4, &count, 4);
+                std::memcpy(copiesInfo + 8, &entries, sizeof entries);
+                *static_cast<const uint8_t**>(args->param[0]) = copiesInfo;
+                break;
+            }
+            default: break;
+        }
+    }
+};
+
+// A host with the linked PDF driver, its job engine on a scripted merge
+// plug-in, alerts recorded, and a two-page job document.
+class JobTest : public ::testing::Test {
+protected:
+    hosttest::TestHost host_{drivertest::LinkedPDFDriver()};
+    ScriptedReceivers merge;
+    std::vector<std::string> alerts;     // shown
+    std::vector<std::string> driverLog;  // every driver alert's text
+    std::vector<int16_t> states;         // as the passes ran them, repeats folded
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    fs::path folder;
+
+    void SetUp() override {
+        merge = ScriptedReceivers{};
+        alerts.clear();
+        driverLog.clear();
+        states.clear();
+        GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) { return merge.Answer(code, block); };
+        GetDriverAlertSinks().show = [this](const PMString& t, const PMString&, const PMString&,
+                                            const PMString&) -> int16_t {
+            alerts.push_back(t.GetUTF8String());
+            return 1;
+        };
+        GetDriverAlertSinks().log = [this](const std::string& text) { driverLog.push_back(text); };
+        ResetDriverGlobals();
+        ResetJobWork();
+        ResetJobSteps();
+        GetStatusMarkers() = StatusMarkers{};
+        Driver().ownCode = kDriverBuild.moduleCode;
+        Driver().registrationDone = true;
+        Driver().startupFinished = true;
+        Driver().inIdleTask = false;
+        SetDefaultDriverPrefs(DriverPrefs());
+        InstallDriverJobEngine();
+        JobStateTrace() = [this](int16_t s) {
+            if (states.empty() || states.back() != s) states.push_back(s);
+        };
+        folder = fs::path(std::getenv("HOME")) / ("job-" + std::to_string(++counter_));
+        fs::create_directories(folder);
+        merge.tempFiles = folder.string();
+        NewDocumentSettings settings;
+        settings.pageCount = 2;
+        doc = std::make_unique<hosttest::DocumentFixture>(0, settings);
+    }
+    void TearDown() override {
+        JobStateTrace() = nullptr;
+        CloseProgressDialogs();
+        ForgetProgressCancelByte();
+        doc.reset();
+        ResetDriverSender();
+        ResetDriverAlertSinks();
+        ResetJobSteps();
+        ResetJobWork();
+        ResetDriverGlobals();
+    }
+
+    DriverJobRecord Record(int32_t first = 1, int32_t end = 11, int32_t pageSets = 10) const {
+        DriverJobRecord r{};
+        r.targetDatabase = doc ? doc->DB() : nullptr;
+        r.targetUID = doc ? doc->Doc().GetUID().Get() : 0;
+        r.firstRecord = first;
+        r.endRecord = end;
+        r.duplicationCount = 1;
+        r.recordLimit = 100000;
+        r.pageSetCount = pageSets;
+        r.driverCode = kDriverBuild.moduleCode;
+        r.automated = 1;
+        return r;
+    }
+    static int32_t Send(int32_t selector, void* record = nullptr, ModuleArgsRecord* args = nullptr) {
+        ModuleCallBlock block{kModulePresetNoAnswer, selector, record, args};
+        DispatchDriverCommand(&block);
+        return block.result;
+    }
+    int32_t Start(DriverJobRecord record) {
+        drivertest::SetP(Driver().clientText1, "job");
+        return Send(306, &record);
+    }
+    // The completion of the outstanding request.
+    int32_t Complete(int16_t status = 0, uint8_t stop = 0) {
+        MergeCompletionHead head{status, merge.pending, stop};
+        merge.pending = 0;
+        uint8_t block[16] = {};
+        std::memcpy(block, &head, sizeof head);
+        return Send(402, block);
+    }
+    static void Idle() { RunDriverIdleTask(); }
+    // Runs the job until it is idle (or `limit` idle calls passed). Each
+    // request gets one idle call in which it stays unanswered (the job must
+    // keep waiting), then its completion.
+    void RunJob(int limit = 200) {
+        for (int i = 0; i < limit && Driver().jobState != 0; ++i) {
+            Idle();
+            if (!merge.pending) continue;
+            const int16_t waiting = Driver().jobState;
+            Idle();
+            EXPECT_EQ(Driver().jobState, waiting) << "a job moved on without its completion";
+            Complete();
+        }
+    }
+
+private:
+    static inline int counter_ = 0;
+};
+
+}  // namespace jobtest

@@ -1,0 +1,3 @@
+#include "core/menus/DataPreviewSeam.h"
+
+IDialog* DataPreviewWindow = nullptr;

@@ -1,0 +1,61 @@
+// Stand-ins the text pull calls until their owners land. Each group names
+// its owner; the owner's issue replaces the default and removes the group.
+//
+// - Reports and asset collection (merge/reports): whether the merge report
+//   holds entries, the text report entry of one link, the asset-use list
+//   and the data placeholders of a value. The defaults keep no report, no
+//   asset list and expand nothing.
+// - Action frames and variable tables (merge/links): the action frames of
+//   an item queued for the second pass and the variable tables of a story.
+//   The defaults find no action frame and change no table.
+//
+// Tests install their own procedures through PullSeams() and put the
+// defaults back with ResetPullSeams(). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "ITextModel.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "memory/Handles.h"
+
+struct ExtractionRecord;
+struct RecordDefinition;
+
+// What one text link gives the merge report.
+struct TextReportEntry {
+    const void* recordSource = nullptr;
+    int16_t changeKind = 0;  // 0 unchanged, 1 changed, 2 removed
+    PMString oldText, newText;
+    int16_t valueStatus = 0;
+    const uint64_t* reportTag = nullptr;
+    const uint8_t* pageName = nullptr;  // length-prefixed
+    int16_t pullOn = 0, keepText = 0, associated = 0;
+    int32_t linkStart = 0;
+    UIDRef frame;
+    // The frame's item-group data (length-prefixed strings in a handle, or
+    // null); the pull frees it after the call, so a receiver copies it.
+    MemHandle itemGroups = nullptr;
+};
+
+struct PullSeamProcs {
+    // Reports.
+    bool (*hasReportEntries)() = nullptr;
+    int16_t (*addTextReportEntry)(const TextReportEntry& entry) = nullptr;
+    bool (*isAssetUseListActive)() = nullptr;
+    int16_t (*addAssetUse)(const ExtractionRecord* extraction, const uint8_t* value, int32_t length,
+                           int16_t textKind, int32_t assetIndex) = nullptr;
+    // Expands the data placeholders of the value in place (a new pointer
+    // block may replace *value); 0 or 113 when memory runs out.
+    int16_t (*expandPlaceholders)(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame) =
+        nullptr;
+    // Action frames and variable tables.
+    int16_t (*queueActionFramesOfItem)(const UIDRef& story, int32_t pass, int16_t* hasActionFrames) = nullptr;
+    int16_t (*applyVarTablesOfItem)(const UIDRef& story) = nullptr;
+    void (*flushActionFrameQueue)() = nullptr;
+};
+
+// The procedures in force; every member is set.
+PullSeamProcs& PullSeams();
+void ResetPullSeams();
