@@ -13,7 +13,10 @@
 #include "core/PrefsSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/ModalAlertDialog.h"
+#include "ITextModel.h"
+#include "docops/import/RangeImport.h"
 #include "docops/import/TextImportFilters.h"
+#include "docops/items/FramesAndStories.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/ItemLists.h"
 #include "docops/items/PlacedFileLinks.h"
@@ -237,6 +240,22 @@ void VNCVPullFrameCallback::HandleMissingValue() {
 int16_t VNCVPullFrameCallback::ImportArticleFile() {
     PMString text;
     if (ImportTextFile(resolvedFile, item.GetDataBase(), &text) != 0) return kPlaceFileDamaged;
+    const int16_t filter = extractionRecord ? extractionRecord->articleImportFilter : 0;
+    if (filter != 0) {
+        UIDRef storyRef;
+        GetStoryOfFrame(&storyRef, item, 0, nullptr);
+        InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+        if (!story) return kPlaceFileDamaged;
+        int32_t at = 0;
+        int16_t imported = 0;
+        int32_t importedLength = 0;
+        int32_t modeUsed = 0;
+        if (ImportTaggedTextIntoRange(story, &at, story->TotalLength() - 1, text, &imported, &importedLength, filter,
+                                      &modeUsed) != 0 ||
+            !imported || importedLength == 0)
+            return kPlaceFileDamaged;
+        return kPlaceDone;
+    }
     ReplaceFrameText(item, text);
     return kPlaceDone;
 }

@@ -15,6 +15,9 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "GlobalErrorCode.h"
+#include "records/definitions/RecordDefinition.h"
+#include "docops/import/RangeImport.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemLists.h"
@@ -25,6 +28,8 @@
 #include "records/settings/MergeModuleMode.h"
 
 namespace {
+
+constexpr int16_t kTaggedImportFailed = 348;
 
 template <class T>
 InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
@@ -88,7 +93,7 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
     priceAttributes[0] = RealInEffect(story, kTextAttrPointSizeBoss);
     priceAttributes[1] = RealInEffect(story, kTextAttrBaselineShiftBoss);
     priceAttributes[2] = RealInEffect(story, kTextAttrTrackingBoss);
-    const int16_t result = WriteFrameText();
+    const int16_t result = WriteFrameText(story);
     if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes[0] > 0 &&
         item.ExistsInDB()) {
         AttributeBossList restore;
@@ -102,7 +107,7 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
     return result;
 }
 
-int16_t VNCVPullFrameCallback::WriteFrameText() {
+int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {
     if (deleteFrame) {
         int16_t answer = 0;
         if (AskMissingLink(&answer) == 0 || answer == 2) {
@@ -125,6 +130,31 @@ int16_t VNCVPullFrameCallback::WriteFrameText() {
         text = PMString(std::u16string_view(units), PMString::kNoTranslate);
     } else if (value) {
         text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(value), valueLength));
+    }
+    const int16_t importCode = extractionRecord ? extractionRecord->importFilter : 0;
+    if (importCode != 0) {
+        int32_t at = textStart;
+        int16_t imported = 0;
+        int32_t importedLength = 0;
+        int32_t modeUsed = 0;
+        if (ImportTaggedTextIntoRange(story, &at, textEnd - textStart, text, &imported, &importedLength, importCode,
+                                      &modeUsed) != 0) {
+            if (GetGlobalErrorCode() == 2) {  // the user cancelled the import
+                ClearGlobalErrorCode();
+                SetStop();
+                return 0;
+            }
+            return kTaggedImportFailed;
+        }
+        if (imported && importedLength > 0) {
+            // The import ends with a paragraph return of its own.
+            if (importCode == 1 || (importCode == 4 && modeUsed == 1)) {
+                DeleteTextRange(story, at + importedLength - 1, 1);
+                --importedLength;
+            }
+            insertedLength = importedLength;
+            return 0;
+        }
     }
     ReplaceFrameText(item, text);
     insertedLength = text.CharCount();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "IDFile.h"
+#include "ITextModel.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "engine/walk/VNCVFrameCallback.h"
@@ -81,7 +82,7 @@ private:
     int16_t ApplyValueRules();
     int16_t EvaluateDataStatus();
     int16_t FillTextFrame();
-    int16_t WriteFrameText();
+    int16_t WriteFrameText(ITextModel* story);
     // The file route.
     int16_t ResolveFrameFile(int16_t status);
     int16_t PlaceFrameFile(int16_t status);
