@@ -1,5 +1,7 @@
 // The text route of the frame pull: the value becomes the text of a text
 // frame; an item that is neither a text nor a graphic frame becomes one.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "AttributeBossList.h"
@@ -22,7 +24,9 @@
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemLists.h"
 #include "docops/text/TextRanges.h"
+#include "engine/RulesModuleCalls.h"
 #include "engine/frames/FramePlacementSeam.h"
+#include "records/sources/RecordEngine.h"
 #include "engine/frames/Utf8CodePoints.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
 #include "records/settings/MergeModuleMode.h"
@@ -30,6 +34,8 @@
 namespace {
 
 constexpr int16_t kTaggedImportFailed = 348;
+constexpr int32_t kRuleActionSize = 2054;
+constexpr int16_t kMaxRuleActions = 33;
 
 template <class T>
 InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
@@ -104,7 +110,28 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
         AddBool(restore, kTextAttrUnderlineBoss, false);
         ApplyTextAttributes(story, textStart, insertedLength, restore);
     }
+    if (result == 0 && EngineStatus == 0 && item.ExistsInDB()) RunRuleActions(story);
     return result;
+}
+
+void VNCVPullFrameCallback::RunRuleActions(ITextModel* story) {
+    if (!ruleActions) return;
+    int16_t count = 0;
+    std::memcpy(&count, ruleActions, sizeof count);
+    count = std::clamp<int16_t>(count, 0, kMaxRuleActions);
+    for (int16_t i = 0; i < count; ++i) {
+        uint8_t* action = ruleActions + 2 + i * kRuleActionSize;
+        int16_t code = 0;
+        std::memcpy(&code, action, sizeof code);
+        int16_t answer = 0;
+        switch (code) {
+            case 10: answer = CallRulesModule2023(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 11: answer = CallRulesModule2022(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 33: answer = CallRulesModule2037(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            default: continue;
+        }
+        if (answer != 0) SetStop();
+    }
 }
 
 int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {

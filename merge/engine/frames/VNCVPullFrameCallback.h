@@ -83,6 +83,7 @@ private:
     int16_t EvaluateDataStatus();
     int16_t FillTextFrame();
     int16_t WriteFrameText(ITextModel* story);
+    void RunRuleActions(ITextModel* story);
     // The file route.
     int16_t ResolveFrameFile(int16_t status);
     int16_t PlaceFrameFile(int16_t status);

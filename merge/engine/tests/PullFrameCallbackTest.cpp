@@ -467,3 +467,20 @@ TEST_F(PullFrames, APriceKeepsTheFirstCharactersSizeShiftAndTrackingWithoutSuper
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PullFrames, APlacementThatLeavesTheFrameEmptyIsNeitherCachedNorMarked) {
+    PlacedPictureOptions().reusePlacedPictures = 1;
+    PlacedPictureOptions().matchPlacementGeometry = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    EXPECT_EQ(Pull(graphic).placeResult, 0);  // the fake places nothing
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+    int32_t index = -1;
+    int16_t isNew = -1;
+    EXPECT_EQ(GetItemMergeInfo(graphic, &index, &isNew), 0);
+}
+
+}  // namespace
