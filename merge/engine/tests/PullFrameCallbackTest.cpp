@@ -484,3 +484,23 @@ TEST_F(PullFrames, APlacementThatLeavesTheFrameEmptyIsNeitherCachedNorMarked) {
 }
 
 }  // namespace
+
+#include "UIRecord.h"
+
+namespace {
+
+TEST_F(PullFrames, AbortInTheMissingFileQuestionStopsTheMerge) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "key": "escape" } ] } ])");
+    const Pulled pulled = Pull(graphic, 1);
+    EXPECT_EQ(pulled.stop, 1);
+    EXPECT_EQ(pulled.placeResult, 0);
+    EXPECT_TRUE(calls.files.empty());
+    EXPECT_TRUE(calls.messages.empty()) << "an aborted item gets no marker";
+    EXPECT_EQ(MergeState.keepPromptingFiles, 1);
+}
+
+}  // namespace
