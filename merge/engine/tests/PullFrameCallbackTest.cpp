@@ -19,6 +19,7 @@
 #include "InterfacePtr.h"
 #include "UIDList.h"
 #include "core/PrefsSeam.h"
+#include "core/tests/LinkedCorvane.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
@@ -71,7 +72,9 @@ int32_t FakeGroup(const UIDRef&, int32_t, const IDFile& file, const PMString&, c
 
 class PullFrames : public linktest::LinkData {
 protected:
-    PullFrames() {
+    // The plug-in linked into the test, so that its questions are the ones
+    // the test answers.
+    PullFrames() : LinkData(mergetest::LinkedCorvane()) {
         ResetMergeState();
         savedPrefs = AppPrefs();
         AppPrefs().pictureOptionA = 0;
@@ -501,6 +504,40 @@ TEST_F(PullFrames, AbortInTheMissingFileQuestionStopsTheMerge) {
     EXPECT_TRUE(calls.files.empty());
     EXPECT_TRUE(calls.messages.empty()) << "an aborted item gets no marker";
     EXPECT_EQ(MergeState.keepPromptingFiles, 1);
+}
+
+TEST_F(PullFrames, NoPromptSilencesLaterMissingFileQuestions) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    MergeState.keepPromptingArticles = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] } ])");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 0);
+    EXPECT_EQ(MergeState.keepPromptingArticles, 1) << "articles keep their own flag";
+    // No further question: an unscripted dialog would be reported.
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+TEST_F(PullFrames, AChosenFileStandsForItsMissingPathInLaterRecords) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    const UIDRef graphic = doc.Item(1);
+    const UIDRef other = doc.Item(3);
+    Link(graphic, "Picture");
+    Link(other, "Picture");
+    const std::string chosen = (pictures / "a.png").string();
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9D16" } ] },
+        { "choose": "open", "file": ")" + chosen + R"(" } ])");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
+    // The next record with the same missing value asks nothing.
+    EXPECT_EQ(Pull(other, 1).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 2u);
+    EXPECT_EQ(calls.files[0], chosen);
+    EXPECT_EQ(calls.files[1], chosen);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
 }
 
 }  // namespace
