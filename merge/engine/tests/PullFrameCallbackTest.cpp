@@ -521,6 +521,23 @@ TEST_F(PullFrames, NoPromptSilencesLaterMissingFileQuestions) {
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
 }
 
+TEST_F(PullFrames, NoPromptInTheDamagedFileQuestionSilencesTheOtherFilesQuestion) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    MergeState.keepPromptingArticles = 1;
+    calls.answer = kPlaceFileDamaged;
+    const UIDRef text = doc.Item(2);
+    Link(text, "Article");
+    Entry("Article")->articleImportFilter = 4;  // placed like a picture
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] } ])");
+    const Pulled damaged = Pull(text, 0);
+    EXPECT_EQ(damaged.placeResult, kPlaceFileDamaged);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 0);
+    EXPECT_EQ(MergeState.keepPromptingArticles, 1);
+    EXPECT_EQ(FrameText(text), "<DAMAGED!> " + damaged.newFileName);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
 TEST_F(PullFrames, AChosenFileStandsForItsMissingPathInLaterRecords) {
     AppPrefs().askOnPlaceFailure = 1;
     MergeState.keepPromptingFiles = 1;
