@@ -11,7 +11,6 @@
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
-#include "core/startup/LaterStepsSeam.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"

@@ -20,7 +20,7 @@
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/IBNXBatchProcessor.h"
-#include "core/startup/LaterStepsSeam.h"
+#include "engine/run/MergeRun.h"
 #include "reports/assets/AssetUseList.h"
 #include "reports/utilities/DocumentViews.h"
 #include "engine/state/MergeTablesLifetime.h"
@@ -98,6 +98,15 @@ public:
         BatchCalls().push_back({"remove", prefix.Get(), {}, IdleTaskInstalled(), fs::exists(PrefsFile())});
     }
     int16_t IsCurrentClient(PluginID) const override { return 0; }
+    int16_t BeginBatch(PluginID, int16_t, int16_t, IBNXBatchItemCallback* callback) override {
+        delete callback;
+        return 1;
+    }
+    int16_t RunBatchStep(PluginID, int16_t* running) override {
+        if (running) *running = 0;
+        return 0;
+    }
+    int16_t EndBatch(int16_t status, int16_t, int16_t*) override { return status; }
 };
 
 // Commands that only count their runs: one of the class the plug-in's

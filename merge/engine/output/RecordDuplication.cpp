@@ -15,12 +15,6 @@ namespace {
 
 constexpr int32_t kErrorCopiesMissing = 196;
 
-void ToPStr(const std::string& text, uint8_t* out) {
-    const std::size_t length = text.size() < 255 ? text.size() : 255;
-    out[0] = static_cast<uint8_t>(length);
-    std::memcpy(out + 1, text.data(), length);
-}
-
 PMString Number(int32_t value) { return PMString(std::to_string(value).c_str(), PMString::kNoTranslate); }
 
 // The run's records as indices (from 0), excluded entries left out.

@@ -1,0 +1,191 @@
+#include "core/actions/ActionDispatch.h"
+
+#include <cstring>
+
+#include "alerts/Alerts.h"
+#include "core/actions/MenuScripts.h"
+#include "core/actions/OptionsMenuSeam.h"
+#include "dialogs/PaletteCalls.h"
+#include "dialogs/PlugInDialogs.h"
+#include "engine/AddOnCalls.h"
+#include "engine/RulesModuleCalls.h"
+#include "engine/output/OutputPreparation.h"
+#include "engine/run/MergeRun.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/definitions/DocumentRecordDefinition.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/sources/DataSourceModules.h"
+#include "records/sources/RecordEngine.h"
+#include "records/sources/RecordEngineGlobals.h"
+#include "reports/utilities/MergeKinds.h"
+
+int16_t RecordDefinitionsChangedFlag = 0;
+
+namespace {
+
+constexpr int32_t kModuleAbsent = -1018;
+constexpr int32_t kModuleNotReady = -5001;
+
+using ActionOp = void (*)();
+struct ActionEntry {
+    uint32_t id;
+    ActionOp op;
+};
+
+bool NeedsDefinitionCheck(uint32_t id) {
+    switch (id) {
+    case 0x1B9B03: case 0x1B9B08: case 0x1B9B11: case 0x1B9B14: case 0x1B9B15: case 0x1B9B1B:
+    case 0x1B9B1C: case 0x1B9B1D: case 0x1B9B1E: case 0x1B9C03: case 0x1B9D03: case 0x1B9D04:
+        return true;
+    default:
+        return (id >= 0x1B9BA8 && id <= 0x1B9BAB) || (id >= 0x1B9D30 && id <= 0x1B9D3C);
+    }
+}
+
+template <int16_t Mode>
+void Merge() {
+    EngineStatus = StartMerge(EngineStatus, Mode);
+}
+
+template <int32_t OutputType, int32_t DriverType>
+void Output() {
+    SelectOutputFormat(OutputType, DriverType);
+}
+
+template <int16_t Resource, int16_t Flag>
+void OpenDialog() {
+    OpenPluginDialogEx(RsrcID{Resource}, 1, Flag, -1, -1, 0);
+}
+
+bool PreviewOpen() { return WarnCannotChangeDefinitionDuringPreview(1) != 0; }
+
+template <int16_t Resource, int16_t Flag>
+void OpenDefinitionDialog() {
+    if (PreviewOpen()) return;
+    OpenDialog<Resource, Flag>();
+}
+
+void Preflight() { EngineStatus = RunPreflightCheck(EngineStatus, true); }
+
+void Pruvo() {
+    if (RunPruvoWithMergeSettings() == kModuleAbsent) ShowErrorAlertCStr("0x1B9E00kVNCVErrorPruvoNotPresent");
+}
+
+void SyncDefinition() {
+    if (PreviewOpen()) return;
+    uint8_t failed = 0;
+    EngineStatus = SaveCurrentRecordDefinitionSlug(&failed, EngineStatus, nullptr);
+    if (failed == 0 && EngineStatus == 0) RecordDefinitionsChangedFlag = 1;
+}
+
+void VariableLinksDialog() { SetWindowWidgetValue(WidgetID{0x1B9B13}, WidgetID{0x1B9B9B}, WidgetID{0x1B9B00}, 0x1B9CA2, 1); }
+
+DataSourceAccount AccountOf(bool http) {
+    static uint8_t empty[3][256];
+    std::memset(empty, 0, sizeof empty);
+    RefreshCurrentRecordDefinition();
+    RecordDefinition* d = CurrentRecordDefinition;
+    if (!d) return DataSourceAccount{empty[0], empty[1], empty[2]};
+    if (http) return DataSourceAccount{d->httpDataSourceName, d->httpUserId, d->httpPassword};
+    return DataSourceAccount{d->odbcDataSourceName, d->odbcUserId, d->odbcPassword};
+}
+
+void SqlModule() {
+    const int16_t result = CallSqlDataModule812(AccountOf(false));
+    if (result == kModuleAbsent || result == kModuleNotReady)
+        ShowErrorAlertCStr("0x1B9E00kVNCVErrorODBCModuleNotPresent");
+}
+
+void HttpModule() {
+    const int16_t result = CallHttpDataModule862(AccountOf(true));
+    if (result == kModuleAbsent || result == kModuleNotReady)
+        ShowErrorAlertCStr("0x1B9E00kVNCVErrorHTTPModuleNotPresent");
+}
+
+void RulesModule() {
+    if (CallRulesModule2000(GetCurrentRecordDefinitionName(), nullptr) == kModuleAbsent)
+        ShowErrorAlertCStr("0x1B9E00kVNCVErrorRulesModuleNotPresent");
+}
+
+void ImportDefinitionSet() {
+    if (PreviewOpen()) return;
+    uint8_t name[256] = {0};
+    std::memcpy(name, GetCurrentRecordDefinitionName(), 32);
+    int16_t cancelled = 0;
+    ImportRecordDefinitionFile(&cancelled, name, nullptr, 0);
+    RecordDefinitionsChangedFlag = 1;
+    LoadRecordDefinitionAndRules(name);
+}
+
+void ExportDefinition() {
+    uint8_t cancelled = 0;
+    ExportRecordDefinition(&cancelled, 0);
+}
+
+
+constexpr ActionEntry kActions[] = {
+    {0x1B9B08, Merge<-1>},
+    {0x1B9B14, Merge<-1>},
+    {0x1B9BA8, Merge<0>},
+    {0x1B9BA9, Merge<1>},
+    {0x1B9BAA, Merge<2>},
+    {0x1B9BAB, Merge<3>},
+    {0x1B9D03, Preflight},
+    {0x1B9D30, Output<1, 11011>},
+    {0x1B9D31, Output<1, 11007>},
+    {0x1B9D32, Output<1, 11001>},
+    {0x1B9D33, Output<1, 11003>},
+    {0x1B9D34, Output<0x10002, -1>},
+    {0x1B9D35, Output<0x10001, -1>},
+    {0x1B9D36, Output<0x20001, -1>},
+    {0x1B9D37, Output<0x20002, -1>},
+    {0x1B9D38, Output<0x20003, -1>},
+    {0x1B9D39, Output<0x20004, -1>},
+    {0x1B9D3A, Output<0x20005, -1>},
+    {0x1B9D3B, Output<0x20006, -1>},
+    {0x1B9D3C, Output<0x20009, -1>},
+    {0x1B9D26, Pruvo},
+    {0x1B9D3F, OpenDialog<314, 0>},
+    {0x1B9B15, RunReportSetupDialog},
+    {0x1B9B16, RunBatchSetupDialog},
+    {0x1B9B03, SyncDefinition},
+    {0x1B9B19, OpenDefinitionDialog<252, 0>},
+    {0x1B9B1B, OpenDialog<255, 1>},
+    {0x1B9B1C, VariableLinksDialog},
+    {0x1B9B1D, OpenDialog<259, 0>},
+    {0x1B9B1E, OpenDialog<261, 0>},
+    {0x1B9B21, OpenDialog<274, 0>},
+    {0x1B9D05, OpenDialog<274, 0>},
+    {0x1B9D06, OpenDialog<276, 1>},
+    {0x1B9B32, SqlModule},
+    {0x1B9BA6, HttpModule},
+    {0x1B9D04, RulesModule},
+    {0x1B9D28, ImportDefinitionSet},
+    {0x1B9D29, ExportDefinition},
+};
+
+void RunOptionsEntry(IPMUnknown* component, ActionID action) {
+    PMString script, second;
+    if (OptionsMenu().lookup(component, action, &script, &second) == 0) return;
+    if (!script.IsEmpty()) RunMenuScript(component, script);
+}
+
+}  // namespace
+
+void DispatchMenuAction(IActiveContext*, ActionID action, IPMUnknown* component) {
+    const uint32_t id = action.Get();
+    if (NeedsDefinitionCheck(id)) {
+        if (LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag) != 0) return;
+    } else if (id == 0x1B9B19) {
+        LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag);
+    }
+    for (const ActionEntry& entry : kActions) {
+        if (entry.id == id) {
+            entry.op();
+            return;
+        }
+    }
+    RunOptionsEntry(component, action);
+}

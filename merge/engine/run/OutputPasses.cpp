@@ -1,0 +1,120 @@
+#include "engine/run/OutputPasses.h"
+
+#include "IDocument.h"
+#include "PMString.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/text/TextRanges.h"
+#include "docops/walk/DocumentWalker.h"
+#include "engine/run/ActionFramesSeam.h"
+#include "engine/run/FramePullSeam.h"
+#include "engine/run/MergePasses.h"
+#include "engine/run/StoryPullSeam.h"
+#include "engine/state/VNCVMergeState.h"
+#include "reports/assets/AssetUseList.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+constexpr const char* kTextTitleKey = "0x1B9B00kVNCVProcessingDocumentTextMessageStringKey";
+constexpr const char* kFramesTitleKey = "0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey";
+
+PullRecordSource OutputSource() {
+    PullRecordSource source;
+    source.definition = MergeState.outputDefinition;
+    source.source = MergeState.outputDataSource;
+    source.sourceStatus = MergeState.outputSourceStatus;
+    source.valuesUtf8 = MergeState.outputValuesUtf8;
+    return source;
+}
+
+int32_t Walk(IDocument* document, VNCVFrameCallback* frames, VNCVStoryCallback* stories, int32_t mode,
+             int32_t* itemCount, int32_t* textCount, int16_t* stopWord, int16_t extra) {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    return WalkDocument(document, frames, stories, MergeState.firstPage, MergeState.lastPage, mode,
+                        prefs.walkerOptionA, prefs.walkerOptionB, itemCount, textCount, stopWord, extra);
+}
+
+struct Callbacks {
+    VNCVFrameCallback* frames = nullptr;
+    VNCVStoryCallback* stories = nullptr;
+    ~Callbacks() {
+        if (stories) StoryPull().destroy(stories);
+        if (frames) FramePull().destroy(frames);
+    }
+};
+
+bool Failed(const VNCVFrameCallback* frames, const VNCVStoryCallback* stories) {
+    return (frames && frames->GetStatus() != 0) || (stories && stories->GetStatus() != 0);
+}
+
+bool ShowsProgress(int16_t counting) { return AppPrefs().showProgress && !IsAssetUseListActive() && counting; }
+
+int16_t ExtraFlag() { return MergeState.rulePageCount > 0 && IsAssetUseListActive() ? 1 : 0; }
+
+void ReadFrames(VNCVFrameCallback* frames, int16_t* result, PStr255 message) {
+    if (!frames) return;
+    int16_t frameResult = 0;
+    PStr255 frameMessage{};
+    FramePull().read(frames, &frameResult, frameMessage);
+    if (frameResult == 0) return;
+    if (result) *result = frameResult;
+    if (message) CopyPStr(message, frameMessage);
+}
+
+}  // namespace
+
+void OutputFramesPass(IDocument* document, int16_t* result, PStr255 message, int16_t counting, int16_t* stopWord) {
+    if (result) *result = 0;
+    if (message) message[0] = 0;
+    const int32_t mode = GetOutputWalkMode();
+    const int16_t progress = ShowsProgress(counting) ? 1 : 0;
+    int32_t items = 0, stories = 0;
+    if (progress && Walk(document, nullptr, nullptr, 2, &items, &stories, stopWord, 0) != 0) return;
+    const PullRecordSource source = OutputSource();
+    int16_t changeWord = 0;
+    Callbacks pulls;
+    pulls.frames = FramePull().build(progress, items, PMString(kFramesTitleKey), 1, &changeWord,
+                                     &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, &source);
+    if (Failed(pulls.frames, nullptr)) {
+        if (stopWord) *stopWord = 1;
+        return;
+    }
+    Walk(document, pulls.frames, nullptr, mode, nullptr, nullptr, stopWord, ExtraFlag());
+    ReadFrames(pulls.frames, result, message);
+}
+
+void OutputFramesAndTextPass(IDocument* document, int16_t* result, PStr255 message, int16_t counting,
+                             int16_t* stopWord) {
+    if (result) *result = 0;
+    if (message) message[0] = 0;
+    const int32_t mode = GetOutputWalkMode();
+    const int16_t progress = ShowsProgress(counting) ? 1 : 0;
+    int32_t items = 0, stories = 0;
+    if (progress && Walk(document, nullptr, nullptr, 2, &items, &stories, stopWord, 0) != 0) return;
+    const PullRecordSource source = OutputSource();
+    int16_t changeWord = 0;
+    Callbacks pulls;
+    pulls.frames = FramePull().build(0, items, PMString(kFramesTitleKey), 0, &changeWord,
+                                     &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, &source);
+    if (!Failed(pulls.frames, nullptr))
+        pulls.stories = StoryPull().build(progress, stories, PMString(kTextTitleKey), &changeWord,
+                                          &MergeState.keepPromptingFiles, &MergeState.keepPromptingArticles, &source);
+    if (Failed(pulls.frames, pulls.stories)) {
+        if (stopWord) *stopWord = 1;
+        return;
+    }
+    MergeState.actionFramePass = ActionFrames().count(document) > 0 ? 2 : 0;
+    do {
+        MergeState.recomposeFlag = 0;
+        Walk(document, pulls.frames, pulls.stories, mode, nullptr, nullptr, stopWord, ExtraFlag());
+        if (MergeState.recomposeFlag) {
+            SetStoryRecompose(document, 1);
+            MergeState.recomposeFlag = 0;
+        }
+        ActionFrames().apply(document);
+        MergeState.actionFramePass -= 1;
+    } while (MergeState.actionFramePass > 0);
+    MergeState.actionFramePass = 0;
+    if (pulls.stories) StoryPull().read(pulls.stories, result, message);
+    ReadFrames(pulls.frames, result, message);
+}

@@ -1,0 +1,39 @@
+#include "engine/run/ReportHooksSeam.h"
+
+namespace {
+
+int16_t GoOn(const char*) { return 0; }
+int32_t NoScripts(uint8_t* failedName) {
+    if (failedName) failedName[0] = 0;
+    return 0;
+}
+int16_t NoReport(int16_t* cancelled) {
+    if (cancelled) *cancelled = 0;
+    return 0;
+}
+int16_t NoSelection(const uint8_t*) { return 0; }
+int16_t NoEntry(int32_t, int32_t, const uint8_t*, const uint8_t*, const uint8_t*) { return 0; }
+int16_t Zero() { return 0; }
+void Nothing() {}
+
+ReportHookProcs Defaults() {
+    ReportHookProcs procs;
+    procs.runPreprocessingScript = GoOn;
+    procs.runExternalScripts = NoScripts;
+    procs.openMergeReport = NoReport;
+    procs.selectDocumentReport = NoSelection;
+    procs.writeMergeReportEntry = NoEntry;
+    procs.writeExceptionList = Zero;
+    procs.freeAllReports = Nothing;
+    procs.closeReportFile = Nothing;
+    return procs;
+}
+
+}  // namespace
+
+ReportHookProcs& ReportHooks() {
+    static ReportHookProcs procs = Defaults();
+    return procs;
+}
+
+void ResetReportHooks() { ReportHooks() = Defaults(); }

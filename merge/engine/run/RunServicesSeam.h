@@ -1,0 +1,25 @@
+// Services of the document-walk helpers that a merge run calls and that
+// are not built yet, until their owner, the document-walk services and
+// document operations (merge/engine/walk, merge/docops), builds them and
+// removes this header:
+// - the Sarnet sort pass over a document before its merge (the default
+//   sorts nothing and answers 0);
+// - whether any story of the document is overset (the default answers 0).
+//
+// Tests install their own procedures through RunServices() and put the
+// defaults back with ResetRunServices(). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class IDocument;
+
+struct RunServiceProcs {
+    // Sets *stopWord to ask the merge of this document to stop.
+    int16_t (*sarnetSortPass)(IDocument* document, const uint8_t* sortSpec, int16_t enable, int16_t quiet,
+                              int16_t* stopWord) = nullptr;
+    int16_t (*getStoryOverset)(IDocument* document) = nullptr;
+};
+
+RunServiceProcs& RunServices();
+void ResetRunServices();

@@ -1,0 +1,170 @@
+// The menu actions: the definition check before the actions that need it,
+// the output actions handing their types to the output preparation, the
+// absent companion modules' alerts, the Options-menu fall-back and the
+// script runner.
+#include <gtest/gtest.h>
+
+#include "MergeRunSupport.h"
+#include "bus/ModuleCodes.h"
+#include "core/actions/ActionDispatch.h"
+#include "core/actions/MenuScripts.h"
+#include "core/actions/OptionsMenuSeam.h"
+#include "engine/run/MergeRun.h"
+#include "records/definitions/DocumentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/settings/JobLog.h"
+#include "records/sources/RecordEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtest::MergeRunTest;
+
+std::string Text(const char* key) {
+    PMString text(key);
+    text.Translate();
+    return text.GetUTF8String();
+}
+
+void Perform(uint32_t action) { DispatchMenuAction(nullptr, ActionID{action}, nullptr); }
+
+class MenuActions : public MergeRunTest {
+protected:
+    ~MenuActions() override { ResetOptionsMenu(); }
+    std::vector<std::string> Alerts() const { return datatagtest::AlertTexts(); }
+};
+
+TEST_F(MenuActions, AbsentCompanionModulesAreNamedInTheirAlerts) {
+    UseData("k1,Paris,75\r\n");
+    struct Case {
+        int line;
+        uint32_t action;
+        const char* key;
+    } cases[] = {
+        {__LINE__, 0x1B9D26, "0x1B9E00kVNCVErrorPruvoNotPresent"},
+        {__LINE__, 0x1B9B32, "0x1B9E00kVNCVErrorODBCModuleNotPresent"},
+        {__LINE__, 0x1B9BA6, "0x1B9E00kVNCVErrorHTTPModuleNotPresent"},
+        {__LINE__, 0x1B9D04, "0x1B9E00kVNCVErrorRulesModuleNotPresent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        datatest::ClearShown();
+        Perform(c.action);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{Text(c.key)});
+    }
+}
+
+TEST_F(MenuActions, AnOutputActionHandsItsTypesOnWithoutAskingTheDriverRegistry) {
+    UseData("k1,Paris,75\r\n");
+    Open("Dear XXXX.");
+    AppPrefs().outputTypeCode = 0;
+    AppPrefs().outputDriverType = 0;
+    Perform(0x1B9D30);  // no driver is registered
+    EXPECT_EQ(AppPrefs().outputTypeCode, 1);
+    EXPECT_EQ(AppPrefs().outputDriverType, 11011);
+    Perform(0x1B9D36);
+    EXPECT_EQ(AppPrefs().outputTypeCode, 0x20001);
+}
+
+TEST_F(MenuActions, ADeclinedDefinitionCheckEndsTheActionWithTheMergeStateUnchanged) {
+    UseData("k1,Paris,75\r\n");
+    Open("Dear XXXX.");
+    SingleDefinitionMode = 0;
+    ASSERT_EQ(LoadDocumentRecordDefinition(nullptr), 0);  // the document now names "Shop"
+    ClearRecordDefinitionSet(0);
+    datatest::ClearShown();
+    Perform(0x1B9B14);
+    EXPECT_EQ(MergeState.mergePending, 0);
+    EXPECT_EQ(Alerts().size(), 1u) << "the check's own message";
+}
+
+TEST_F(MenuActions, UnknownActionsAndEmptyOptionsEntriesDoNothing) {
+    Perform(0x1B9B7E);
+    OptionsMenu().lookup = [](IPMUnknown*, ActionID, PMString* script, PMString*) -> int16_t {
+        *script = PMString();
+        return 1;
+    };
+    Perform(0x1B9B7E);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(MergeState.mergePending, 0);
+    EXPECT_EQ(EngineStatus, 0);
+}
+
+TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
+    // A script the Options folders hold, with no script module to run it.
+    const fs::path scripts = app / "Plug-Ins" / "Brenmoor" / "Options" / "VDP";
+    fs::create_directories(scripts);
+    datatest::WriteText(scripts / "Tidy.jsx", "// tidy\n");
+    datatest::WriteText(own / "Outside.jsx", "// elsewhere\n");
+    struct Case {
+        int line;
+        const char* script;
+        std::string alert;
+    } cases[] = {
+        {__LINE__, "Tidy", Text("0x1B9B00kVNCVScriptingSupportNotInstalledKey")},
+        {__LINE__, "Tidy.jsx", Text("0x1B9B00kVNCVScriptingSupportNotInstalledKey")},
+        {__LINE__, "Missing", "The script \"Missing\" was not found in the Options folders."},
+        // Names that would leave the Options folders are never looked up.
+        {__LINE__, "../../../../Outside", "The script \"../../../../Outside\" was not found in the Options folders."},
+        {__LINE__, "VDP/Tidy", "The script \"VDP/Tidy\" was not found in the Options folders."},
+    };
+    static std::string script;
+    OptionsMenu().lookup = [](IPMUnknown*, ActionID, PMString* name, PMString*) -> int16_t {
+        *name = PMString(script.c_str(), PMString::kNoTranslate);
+        return 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        datatest::ClearShown();
+        script = c.script;
+        Perform(0x1B9B7E);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
+    }
+    // Every run is noted in the job log of an automated job.
+    const fs::path log = own / "job.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    datatest::ClearShown();
+    RunMenuScript(nullptr, PMString("Tidy", PMString::kNoTranslate));
+    SetLogFilePath(nullptr);
+    EXPECT_NE(datatest::ReadText(log).find("Script Tidy: " + (scripts / "Tidy.jsx").string()), std::string::npos);
+
+    IDFile found;
+    EXPECT_EQ(FindScriptFile(PMString("Tidy", PMString::kNoTranslate), &found), 0);
+    EXPECT_EQ(found.GetPath(), (scripts / "Tidy.jsx").string());
+    EXPECT_EQ(FindScriptFile(PMString("Tidy.sh", PMString::kNoTranslate), &found), 29446);
+}
+
+// Data-source modules that are there but not ready answer -5001.
+class MenuActionsWithDataModules : public MergeRunTest {
+protected:
+    MenuActionsWithDataModules() : MergeRunTest({"OutsideSql", "OutsideHttp"}) {}
+};
+
+TEST_F(MenuActionsWithDataModules, ModulesThatAreNotReadyAreReportedAsAbsent) {
+    UseData("k1,Paris,75\r\n");
+    struct Case {
+        int line;
+        PMIID module;
+        int32_t selector;
+        uint32_t action;
+        const char* key;
+    } cases[] = {
+        {__LINE__, IID_ISQLSOURCEMODULE, 812, 0x1B9B32, "0x1B9E00kVNCVErrorODBCModuleNotPresent"},
+        {__LINE__, IID_IHTTPSOURCEMODULE, 862, 0x1B9BA6, "0x1B9E00kVNCVErrorHTTPModuleNotPresent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto control = bustest::BusTestHost::Control(c.module);
+        ASSERT_TRUE(control);
+        datatest::ClearShown();
+        Perform(c.action);
+        EXPECT_TRUE(datatagtest::AlertTexts().empty()) << "a module that answers";
+        standin::ScriptedAnswer notReady;
+        notReady.result = -5001;
+        ASSERT_TRUE(control->SetAnswer(c.selector, notReady));
+        Perform(c.action);
+        EXPECT_EQ(datatagtest::AlertTexts(), std::vector<std::string>{Text(c.key)});
+    }
+}
+
+}  // namespace
