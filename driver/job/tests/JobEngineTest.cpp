@@ -23,7 +23,8 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
     EXPECT_EQ(states, Expected({1, 2, 5, 3, 4, 6, 15, 7, 17, 8, 30, 9, 10, 11, 14, 15, 16, 17, 18, 30, 19, 20,
                                 21, 19, 22, 38, 42, 39, 40, 41, 44}));
     EXPECT_EQ(merge.Selectors(),
-              (std::vector<int32_t>{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531, 532, 534}));
+              (std::vector<int32_t>{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531, 532, 534,
+                                    1293, 1214}));  // the report: its record range, then the job log
     // One file for all ten page sets: it went into the files-written list
     // (the stand-in finishing step) before the job ended.
     EXPECT_TRUE(alerts.empty());
@@ -321,6 +322,11 @@ TEST_F(JobTest, TheReportIsShownToAUserAndWrittenForAClient) {
         DriverJobRecord record = Record();
         record.automated = c.automated;
         // The user's output file: the chooser picks one in the job folder.
+        // The user's set-up dialog is confirmed as it stands (an automated
+        // row leaves its unused chooser answer behind).
+        host::ui::Driver()->ClearScript();
+        if (!c.automated)
+            hosttest::LoadUIScript(R"([ { "controller": "0x178D0C", "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
         hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() + R"(" } ])");
         ASSERT_EQ(Start(record), 0);
         RunJob();
