@@ -6,6 +6,13 @@
 #include <sstream>
 
 #include "DriverDialogs.h"
+#include "DriverRangeNames.h"
+#include "IDialogController.h"
+#include "IDropDownListController.h"
+#include "IPanelSwitcher.h"
+#include "dialogs/DropDowns.h"
+#include "dialogs/WidgetLookup.h"
+#include "strings/PMStringConversions.h"
 #include "DriverReportText.h"
 #include "IControlView.h"
 #include "IDialogMgr.h"
@@ -373,4 +380,103 @@ TEST_F(SetupDialog, PerformanceQuestionsComeInOrderAndEachNoFailsOnItsWidget) {
         EXPECT_EQ(Unexpected(), "") << "row " << c.row;
         EXPECT_EQ(Driver().jobState, c.state) << "row " << c.row;
     }
+}
+
+namespace {
+
+// The dialog made and initialised as the host does before showing it.
+struct MadeDialog {
+    InterfacePtr<IDialog> dialog;
+    InterfacePtr<IPanelControlData> panel;
+    MadeDialog() {
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+        dialog.reset(mgr ? mgr->CreateNewDialogFromCreator(ClassID{kDriverBuild.prefix + pdfw::kCreatorClass})
+                         : nullptr);
+        panel.reset(static_cast<IPanelControlData*>(dialog ? dialog->QueryInterface(IID_IPANELCONTROLDATA) : nullptr));
+        InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
+        if (switcher) {
+            switcher->SetPanelService(ServiceID{kDriverBuild.prefix + pdfw::kPanelService});
+            switcher->SelectPanel(WidgetID{kDriverBuild.prefix + pdfw::kSetupPanel}, false);
+        }
+        InterfacePtr<IDialogController> controller(dialog, IID_IDIALOGCONTROLLER);
+        if (controller) controller->InitializeDialogFields();
+    }
+    bool ItemEnabled(uint32_t w, int32_t item) const {
+        auto list = QueryWidgetData<IDropDownListController>(panel, WidgetID{kDriverBuild.prefix + w});
+        return list && list->IsItemEnabled(item);
+    }
+    WidgetID Validate() const {
+        InterfacePtr<IDialogController> controller(dialog, IID_IDIALOGCONTROLLER);
+        return controller ? controller->ValidateDialogFields() : WidgetID{1};
+    }
+};
+
+WidgetID Id(uint32_t w) { return WidgetID{kDriverBuild.prefix + w}; }
+
+}  // namespace
+
+TEST_F(SetupDialog, TheKindThreeItemIsDisabledInDuplicationModesOneAndFour) {
+    for (int32_t mode : {0, 1, 2, 3, 4}) {
+        Driver().job.record.duplicationMode = mode;
+        MadeDialog d;
+        ASSERT_TRUE(d.panel);
+        EXPECT_EQ(d.ItemEnabled(pdfw::kKindPopup, 3), mode != 1 && mode != 4) << mode;
+        EXPECT_TRUE(d.ItemEnabled(pdfw::kKindPopup, 2)) << mode;
+    }
+}
+
+TEST_F(SetupDialog, TheSummaryMultipliesThePagesAndTheRecordsTextNamesTheRange) {
+    DriverPrefs().outputKind = 2;
+    DriverPrefs().pagesPerJob = 3;
+    Driver().job.record.duplicationMode = 3;
+    MadeDialog d;
+    ASSERT_TRUE(d.panel);
+    // Two document pages: 3 page sets make 6 pages.
+    EXPECT_EQ(GetWidgetText(d.panel, Id(0x183)).GetUTF8String(), "(6 pages in all)");
+    EXPECT_EQ(GetWidgetText(d.panel, Id(0x185)).GetUTF8String(), "Records 1 to 10, each on its own pages");
+}
+
+TEST_F(SetupDialog, CommonChecksRunInOrderAndAnswerTheLastFailingWidget) {
+    constexpr int32_t kinds[] = {1, 5, 2, 3, 0};
+    const SetupRowsFormat f{pdfw::kFirstRow, 314, "", "", kinds, 5, true};
+    MadeDialog d;
+    ASSERT_TRUE(d.panel);
+    DriverPrefsBlock copy{};
+    // An empty name (51) and a pages count of 0 (13): both are shown, the
+    // pages field is answered.
+    SetWidgetText(d.panel, Id(0x17F), PMString(""));
+    SelectDropDownItem(d.panel, Id(pdfw::kKindPopup), 2);
+    SetWidgetText(d.panel, Id(pdfw::kPagesField), PMString("0"));
+    alerts.clear();
+    EXPECT_EQ(ValidateSetupRows(f, d.panel, copy, true), Id(pdfw::kPagesField));
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[0].find("job name"), std::string::npos);
+    EXPECT_NE(alerts[1].find("number of pages"), std::string::npos);
+    // Too long for the per-record names (35, an error alert): the pages
+    // check is skipped and the name is answered; the placeholder holds the
+    // longest name that fits.
+    SetWidgetText(d.panel, Id(0x17F), PMString(std::string(140, 'n').c_str()));
+    alerts.clear();
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
+    EXPECT_EQ(ValidateSetupRows(f, d.panel, copy, true), Id(0x17F));
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    const auto shown = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_FALSE(shown.empty());
+    unsigned char fits[256] = {0};
+    PStr255 name;
+    CopyPMStringToPStr(PMString(std::string(140, 'n').c_str()), name, 255);
+    MakeRecordPDFName(name, 10, 128, fits);
+    EXPECT_NE(shown.back().text.find(std::string(reinterpret_cast<char*>(fits + 1), fits[0])), std::string::npos)
+        << shown.back().text;
+}
+
+TEST_F(SetupDialog, LeavingTheOutputPanelForAMissingFolderKeepsIt) {
+    SetPrefsInt(DriverPrefs(), pdffield::kDelivery, 2);
+    SetPrefsFolder(DriverPrefs(), (folder / "not-there").string());
+    Run(SetupStep(Panel(1) + ", " + Panel(2) + ", " + Check(pdfw::kFolder, R"("visible": true)"), false));
+    EXPECT_EQ(Unexpected(), "");
+    int missing = 0;
+    for (const std::string& a : alerts) missing += a.find("does not exist") != std::string::npos;
+    EXPECT_EQ(missing, 1);
 }
