@@ -480,3 +480,28 @@ TEST_F(SetupDialog, LeavingTheOutputPanelForAMissingFolderKeepsIt) {
     for (const std::string& a : alerts) missing += a.find("does not exist") != std::string::npos;
     EXPECT_EQ(missing, 1);
 }
+
+TEST_F(SetupDialog, DeletingTheCurrentPresetAsksAndMakesSlotTwoCurrent) {
+    DriverPrefsBlock& p = DriverPrefs();
+    for (auto& slot : p.pdf.presets) std::memset(&slot, 0, sizeof slot);
+    for (int i = 0; i < 4; ++i) SetSlot(p, i, "Built " + std::to_string(i), true);
+    SetSlot(p, 7, "Mine", false);
+    p.pdf.currentName[0] = 4;
+    std::memcpy(p.pdf.currentName + 1, "Mine", 4);
+    struct Case {
+        int row;
+        int button;  // 1 Yes, 2 No
+        const char* current;
+        uint8_t used;
+    } cases[] = {{1, 2, "Mine", 1}, {2, 1, "Built 2", 0}};
+    for (const Case& c : cases) {
+        Driver().jobState = 2;
+        host::ui::Driver()->ClearEvents();
+        Run(SetupStep(R"({ "set": ")" + Hex(pdfw::kPresets) + R"(", "selectText": "Delete Preset" })") +
+            R"(, { "alert": { "contains": "\"Mine\"" }, "press": )" + std::to_string(c.button) + " }");
+        EXPECT_EQ(Unexpected(), "") << "row " << c.row;
+        EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u) << "row " << c.row;
+        EXPECT_EQ(PName(p.pdf.currentName), c.current) << "row " << c.row;
+        EXPECT_EQ(p.pdf.presets[7].used, c.used) << "row " << c.row;
+    }
+}
