@@ -39,7 +39,7 @@ using namespace pdffield;
 constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
 
 const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "0x178D00kCVPDPDFPagesPerJobFieldKey",
-                               "0x178D00kCVPDPDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
+                               "PDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
 
 WidgetID W(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
 

@@ -128,7 +128,7 @@ std::string SummaryText(const SetupRowsFormat& f, const IPanelControlData* panel
 }
 
 std::string RecordsKey(const SetupRowsFormat& f, int n) {
-    return Translated(std::string(f.recordsKeyStem) + std::to_string(n) + "Key");
+    return Translated(DriverKey((std::string(f.recordsKeyStem) + std::to_string(n)).c_str(), true));
 }
 
 std::string RecordsText(const SetupRowsFormat& f) {

@@ -37,7 +37,7 @@ struct SetupRowsFormat {
     uint32_t firstWidget;            // + prefix: the job-name label
     int32_t fullHeight;              // the dialog's bottom when expanded
     const char* pagesKey;            // the summary's key (full key text)
-    const char* recordsKeyStem;      // "...RecordsToProcessFieldString" (+ n + "Key")
+    const char* recordsKeyStem;      // key name before its number 1..6 (second block)
     const int32_t* itemKinds;        // popup item -> outputKind
     int32_t itemCount;
     bool sanitiseName;               // the name shown passes the file-name sanitiser

@@ -505,3 +505,25 @@ TEST_F(SetupDialog, DeletingTheCurrentPresetAsksAndMakesSlotTwoCurrent) {
         EXPECT_EQ(p.pdf.presets[7].used, c.used) << "row " << c.row;
     }
 }
+
+TEST_F(SetupDialog, KindFiveWithAControlBoxStoresAThousandPagesAndNoDocumentParts) {
+    // The merge plug-in finds one name box, tagged on the document's pages.
+    GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
+        const int32_t answer = merge.Answer(code, block);
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        if ((block->selector == 588 || block->selector == 589) && args && args->param[1])
+            static_cast<UIDList*>(args->param[1])->Append(doc->Doc().GetUID());
+        return answer;
+    };
+    DriverPrefs().outputKind = 5;
+    DriverPrefs().pagesPerJob = 4;
+    SetPrefsByte(DriverPrefs(), pdffield::kVTDocumentParts, 1);
+    SetPrefsInt(DriverPrefs(), pdffield::kDelivery, 3);
+    Run(SetupStep(""));
+    EXPECT_EQ(Unexpected(), "");
+    ASSERT_EQ(Driver().jobState, 5);
+    EXPECT_EQ(DriverPrefs().outputKind, 5);
+    EXPECT_EQ(DriverPrefs().pagesPerJob, 1000);
+    EXPECT_EQ(GetPrefsByte(DriverPrefs(), pdffield::kVTDocumentParts), 0);
+    EXPECT_EQ(GetPrefsInt(DriverPrefs(), pdffield::kDelivery), 1);
+}
