@@ -309,13 +309,13 @@ int main(int argc, char** argv) {
         const uint8_t* record = nullptr;
         status = FindRecordDescriptor(file, &number, key, nullptr, &descriptor, &record, status);
         if (!descriptor) break;
-        const int32_t length = LoadInt32(descriptor + 12);
-        for (int32_t f = 1; f <= 10; ++f) {
-            int32_t at = 0, size = 0;
-            if (!LocateRecordField(descriptor, DescriptorLength(descriptor), length, f, &at, &size)) continue;
-            if (size > static_cast<int32_t>(text.size())) continue;
-            fieldBytes += ExtractFieldText(text.data(), record + at, definition->textQualifierOn,
-                                           definition->textQualifier, 0, nullptr, size);
+        int32_t starts[10], lengths[10];
+        const int32_t fields = LocateRecordFields(descriptor, DescriptorLength(descriptor), LoadInt32(descriptor + 12),
+                                                  starts, lengths, 10);
+        for (int32_t f = 0; f < fields; ++f) {
+            if (lengths[f] > static_cast<int32_t>(text.size())) continue;
+            fieldBytes += ExtractFieldText(text.data(), record + starts[f], definition->textQualifierOn,
+                                           definition->textQualifier, 0, nullptr, lengths[f]);
         }
     }
     const double read = Seconds(start);

@@ -20,6 +20,31 @@ inline int32_t RingDistance(int32_t from, int32_t to) {
     return to >= from ? to - from : to + kParserRingSize - from;
 }
 
+// Copies the field's bytes up to the first `stop` byte, sixteen at a time
+// where it can; the bytes copied (`length` when none is a stop byte).
+int32_t CopyPlainRun(uint8_t* destination, const uint8_t* field, int32_t length, uint8_t stop) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i stops = _mm_set1_epi8(static_cast<char>(stop));
+    for (; length - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, stops));
+        if (mask) {
+            const int32_t run = __builtin_ctz(static_cast<unsigned>(mask));
+            std::memcpy(destination + i, field + i, run);
+            return i + run;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), v);
+    }
+#endif
+    for (; i < length; ++i) {
+        const uint8_t b = field[i];
+        if (b == stop) return i;
+        destination[i] = b;
+    }
+    return length;
+}
+
 void SetPStr(uint8_t* destination, const char* text) {
     const size_t length = std::strlen(text);
     destination[0] = static_cast<uint8_t>(length);
@@ -575,6 +600,26 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
     return CompleteRecord(parser, batch);
 }
 
+int32_t LocateRecordFields(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength,
+                           int32_t* starts, int32_t* lengths, int32_t most) {
+    if (!descriptor || descriptorLength < kDescriptorFieldsAt || !starts || !lengths || most <= 0) return 0;
+    const int32_t count = LoadInt32(descriptor + kDescriptorFieldCountAt);
+    if (count < 0 || count > kMaxRecordFields) return 0;
+    if (kDescriptorFieldsAt + 4 * static_cast<int64_t>(count) > descriptorLength) return 0;
+    const int64_t delimiter = LoadInt32(descriptor + kDescriptorDelimiterAt);
+    const int32_t fields = count < most ? count : most;
+    int64_t at = 0;
+    int32_t n = 0;
+    for (; n < fields; ++n) {
+        const int64_t size = LoadInt32(descriptor + kDescriptorFieldsAt + 4 * n);
+        if (at < 0 || size < 0 || at + size > recordLength) break;
+        starts[n] = static_cast<int32_t>(at);
+        lengths[n] = static_cast<int32_t>(size);
+        at += size + delimiter;
+    }
+    return n;
+}
+
 bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength, int32_t field,
                        int32_t* start, int32_t* length) {
     if (!descriptor || descriptorLength < kDescriptorFieldsAt) return false;
@@ -608,6 +653,10 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
     int32_t out = 0;
     if (!useQualifier && !translate) {
         std::memcpy(destination, field, length);
+        out = length;
+    } else if (useQualifier != translate &&
+               CopyPlainRun(destination, field, length, useQualifier ? q : uint8_t{0x0B}) == length) {
+        // Most fields hold no byte to drop or translate: copied as they stand.
         out = length;
     } else {
         int32_t inRow = 0;
@@ -645,6 +694,6 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
             destination[out++] = verticalTab;  // a vertical tab
         }
     }
-    ApplyImportTransTable(destination, &out);
+    if (ImportTransTable.name[0] != 0 && !ImportTransTable.identity) ApplyImportTransTable(destination, &out);
     return out;
 }
