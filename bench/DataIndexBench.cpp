@@ -7,8 +7,9 @@
 //
 // --compact builds with the small buffers merged two runs at a time, never
 // sorting in memory; BENCH_BUDGET_MB=n sets the memory budget of the build;
-// BENCH_BATCH_KB=n sets the record batch of the sort to n KB and
-// BENCH_FAN_IN=n the runs merged at a time.
+// BENCH_BATCH_KB=n sets the record batch of the sort to n KB,
+// BENCH_FAN_IN=n the runs merged at a time and BENCH_THREADS=n the threads
+// the in-memory build may use (1: the calling thread alone).
 //
 // The file (ten fields, some qualified with embedded delimiters, quotes and
 // line ends, keys in random order) is generated into a temporary folder that
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
         IndexBuildBufferSizes().recordBatchEntries = IndexBuildBufferSizes().recordBatch / 32;
     }
     if (const char* fanIn = std::getenv("BENCH_FAN_IN")) IndexBuildBufferSizes().mergeFanIn = std::atoi(fanIn);
+    if (const char* threads = std::getenv("BENCH_THREADS")) IndexBuildBufferSizes().threads = std::atoi(threads);
     if (const char* budget = std::getenv("BENCH_BUDGET_MB"))
         IndexBuildBufferSizes().memoryBudget = static_cast<int64_t>(std::atoi(budget)) << 20;
 

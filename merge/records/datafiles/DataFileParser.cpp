@@ -654,10 +654,28 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
     if (!useQualifier && !translate) {
         std::memcpy(destination, field, length);
         out = length;
-    } else if (useQualifier != translate &&
-               CopyPlainRun(destination, field, length, useQualifier ? q : uint8_t{0x0B}) == length) {
-        // Most fields hold no byte to drop or translate: copied as they stand.
-        out = length;
+    } else if (useQualifier != translate) {
+        // One kind of byte to drop or translate: the runs between them are
+        // copied sixteen bytes at a time (most fields are one run, or one
+        // between two qualifiers).
+        const uint8_t stop = useQualifier ? q : uint8_t{0x0B};
+        int32_t inRow = 0;
+        for (int32_t i = 0; i < length;) {
+            const int32_t run = CopyPlainRun(destination + out, field + i, length - i, stop);
+            if (run > 0) {
+                out += run;
+                i += run;
+                inRow = 0;
+                if (i >= length) break;
+            }
+            ++i;  // the stop byte
+            if (!useQualifier) {
+                destination[out++] = verticalTab;
+            } else if (i > 1 && ++inRow == 2) {
+                inRow = 0;
+                destination[out++] = q;
+            }
+        }
     } else {
         int32_t inRow = 0;
         for (int32_t i = 0; i < length;) {
