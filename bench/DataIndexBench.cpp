@@ -112,6 +112,14 @@ double Seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 
 double MB(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
+// Processor time of the whole process so far, user and system.
+double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakRssKB() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -260,6 +268,7 @@ int main(int argc, char** argv) {
                             data.c_str());
     std::vector<ProgressWatch::Move> moves;
     const long rssBefore = PeakRssKB();
+    const double cpuBefore = CpuSeconds();
     double build = 0;
     {
         ProgressWatch watch;
@@ -271,6 +280,7 @@ int main(int argc, char** argv) {
         moves.assign(watch.Moves().begin() + static_cast<std::ptrdiff_t>(opened), watch.Moves().end());
     }
     const long rssBuild = PeakRssKB();
+    const double cpuBuild = CpuSeconds() - cpuBefore;
     if (status != 0) {
         std::printf("index build failed with %d\n", status);
         if (!keep) fs::remove_all(folder);
@@ -283,8 +293,8 @@ int main(int argc, char** argv) {
                                          "  record-number table"};
     for (std::size_t i = 1; i < moves.size() && i <= 4; ++i)
         Report(kSteps[i - 1], size, std::chrono::duration<double>(moves[i].at - moves[i - 1].at).count());
-    std::printf("  index file %.1f MB; build / plain read %.1fx\n", MB(fs::file_size(node->source->indexPath)),
-                build / plain);
+    std::printf("  index file %.1f MB; build / plain read %.1fx; %.3f s of processor time\n",
+                MB(fs::file_size(node->source->indexPath)), build / plain, cpuBuild);
     std::printf("  peak resident memory %ld KB before the build, %ld KB after\n\n", rssBefore, rssBuild);
 
     start = Clock::now();

@@ -311,6 +311,9 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
                 truth = p;
                 continue;
             }
+            // Its memory and entries no longer count against the budget.
+            for (EntryChunk* chunk = part[p].chunks; chunk; chunk = chunk->next) shared.held -= shared.chunkSize;
+            shared.reported -= part[p].reportedCount;
             FreeChunkList(part[p].chunks);
             part[p].chunks = part[p].last = nullptr;
             part[p].count = 0;
