@@ -216,6 +216,32 @@ TEST_P(IndexGoldenTest, OnSeveralThreadsTheStoredFormatToo) {
     }
 }
 
+// Enough records that the in-memory sort goes by buckets, on one thread and
+// on several: the file the external sort writes.
+TEST_P(IndexGoldenTest, ManyRecordsInBucketsAsTheExternalSort) {
+    const GoldenCase& c = GetParam();
+    PrepareCase(c);
+    const std::string field = c.fileType == 5 ? c.customDelimiter : ",";
+    std::string text = GoldenData(40000, field, c.osType == 2 ? "\n" : "\r\n");
+    // Keys alike in their first bytes, so that the buckets go by later ones.
+    for (int i = 0; i < 3000; ++i)
+        text += std::to_string(i) + field + "same-start-" + std::to_string(i * 7919 % 3000) + field + "x" + field +
+                (c.osType == 2 ? "\n" : "\r\n");
+    const std::string path = Data("many.txt", text);
+    IndexBuildBufferSizes() = kCompactIndexBuildBuffers;
+    const std::string external = BuildGolden(path);
+    ASSERT_GT(external.size(), static_cast<std::size_t>(kIndexHeaderSize));
+    for (const int32_t threads : {1, 4}) {
+        IndexBuildBuffers sizes = kDefaultIndexBuildBuffers;
+        sizes.threads = threads;
+        sizes.threadBytes = 1;
+        IndexBuildBufferSizes() = sizes;
+        const std::string built = BuildGolden(path);
+        ASSERT_EQ(built.size(), external.size()) << threads << " threads";
+        EXPECT_TRUE(built == external) << threads << " threads: not the external sort's file";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IndexGoldenTest, ::testing::ValuesIn(kGoldenCases), [](const auto& info) {
     return std::string(info.param.osType == 2 ? "CustomLF" : "CommaCRLF");
 });
