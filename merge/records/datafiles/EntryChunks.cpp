@@ -7,6 +7,9 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "files/FileCalls.h"
 #include "memory/Pointers.h"
 #include "records/datafiles/BufferedFile.h"
@@ -69,6 +72,20 @@ EntryChunk* NewChunkLocked(int32_t size) {
     return chunk;
 }
 
+// Asks the system for a new chunk's pages at once rather than one fault
+// at a time as the parse fills it; nothing changes where it cannot.
+void PrepareChunk(EntryChunk* chunk, int32_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(chunk->bytes) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(chunk->bytes) + static_cast<uintptr_t>(size)) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)chunk;
+    (void)size;
+#endif
+}
+
 void FreeChunkList(EntryChunk* chunk) {
     while (chunk) {
         EntryChunk* next = chunk->next;
@@ -122,6 +139,7 @@ void ParsePart(PartParse& part, SharedBudget& shared, int16_t utf8, const Mapped
                     part.room = 0;
                     break;
                 }
+                PrepareChunk(next, shared.chunkSize);
                 part.last->next = next;
                 part.last = next;
                 part.batch.buffer = next->bytes;
