@@ -221,6 +221,8 @@ struct NumberPlace {
 
 namespace {
 
+constexpr int32_t kPlacesAhead = 32;
+
 // Walks blocks 1 and 2 in order for each group's first descriptor, bytes
 // and key, then block 4 in order placing each record. The same checks as
 // a single lookup by number, except the descriptor's own, which each read
@@ -258,6 +260,12 @@ void MakeNumberPlaces(FileDataSource* source) {
         NumberPlace& place = places[n];
         place = NumberPlace{kNoPlace, kNoPlace};
         if (!table) continue;
+        // The groups are met in no order: the one some records ahead is
+        // asked for now, so that its line is there when its turn comes.
+        if (n + kPlacesAhead < records) {
+            const int32_t ahead = LoadInt32(table + 8 * static_cast<int64_t>(n + kPlacesAhead));
+            if (ahead >= 0 && ahead < groups) __builtin_prefetch(&groupPlaces[ahead]);
+        }
         const int32_t group = LoadInt32(table + 8 * static_cast<int64_t>(n));
         const int32_t offset = LoadInt32(table + 8 * static_cast<int64_t>(n) + 4);
         if (group < 0 || group >= groups) continue;
