@@ -37,6 +37,25 @@ int32_t CopyPlainRun(uint8_t* destination, const uint8_t* field, int32_t length,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), v);
     }
 #endif
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Eight at a time: a byte equal to `stop` becomes zero, and the lowest
+    // byte whose high bit the test sets is the first of them.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const uint64_t stopBytes = kOnes * stop;
+    for (; length - i >= 8; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, field + i, 8);
+        const uint64_t x = v ^ stopBytes;
+        const uint64_t hit = (x - kOnes) & ~x & kHighs;
+        if (hit) {
+            const int32_t run = __builtin_ctzll(hit) / 8;
+            for (int32_t k = 0; k < run; ++k) destination[i + k] = field[i + k];
+            return i + run;
+        }
+        std::memcpy(destination + i, &v, 8);
+    }
+#endif
     for (; i < length; ++i) {
         const uint8_t b = field[i];
         if (b == stop) return i;
