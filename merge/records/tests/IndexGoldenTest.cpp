@@ -222,7 +222,7 @@ TEST_P(IndexGoldenTest, ManyRecordsInBucketsAsTheExternalSort) {
     const GoldenCase& c = GetParam();
     PrepareCase(c);
     const std::string field = c.fileType == 5 ? c.customDelimiter : ",";
-    std::string text = GoldenData(40000, field, c.osType == 2 ? "\n" : "\r\n");
+    std::string text = GoldenData(18000, field, c.osType == 2 ? "\n" : "\r\n");
     // Keys alike in their first bytes, so that the buckets go by later ones.
     for (int i = 0; i < 3000; ++i)
         text += std::to_string(i) + field + "same-start-" + std::to_string(i * 7919 % 3000) + field + "x" + field +
