@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "records/datafiles/IndexBuildSteps.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/datafiles/MappedFile.h"
+#include "records/datafiles/WorkThreads.h"
 
 namespace {
 
@@ -279,8 +278,11 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     int64_t starts[kMaxEntryParts + 1] = {0, fileSize};
     int32_t parts = 1;
     if (mapped.bytes && setUp->simpleDelimiters && partBytes > 0) {
-        const int32_t most = std::clamp<int64_t>(std::min<int64_t>(threads, fileSize / partBytes), 1, kMaxEntryParts);
-        if (most > 1) parts = CutIntoParts(mapped.bytes, fileSize, most, setUp->delimiters, starts);
+        // Twice as many parts as threads, so that a thread held up holds
+        // up only a small part.
+        const int64_t most = std::clamp<int64_t>(std::min<int64_t>(threads > 1 ? 2 * threads : 1, fileSize / partBytes),
+                                                 1, kMaxEntryParts);
+        if (most > 1) parts = CutIntoParts(mapped.bytes, fileSize, static_cast<int32_t>(most), setUp->delimiters, starts);
     }
     shared.parts = parts;
     // Each part's chunks a quarter of its share of the budget at most.
@@ -305,20 +307,8 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     if (status == 0) {
         const MappedFile* release = mapped.bytes ? &mapped : nullptr;
         const int16_t utf8 = parsed->utf8;
-        std::thread workers[kMaxEntryParts];
-        bool onThread[kMaxEntryParts] = {};
-        for (int32_t p = 1; p < parts; ++p) {
-            try {
-                workers[p] = std::thread([&, p] { ParsePart(part[p], shared, utf8, release, false); });
-                onThread[p] = true;
-            } catch (const std::system_error&) {
-            }
-        }
-        ParsePart(part[0], shared, utf8, release, !mapped.bytes);
-        for (int32_t p = 1; p < parts; ++p) {
-            if (onThread[p]) workers[p].join();
-            else ParsePart(part[p], shared, utf8, release, false);
-        }
+        auto parse = [&](int32_t p) { ParsePart(part[p], shared, utf8, release, p == 0 && !mapped.bytes); };
+        RunJobs(parts, threads, parse);
         // Each part's entries are kept when the parse before it ended at
         // its start between records; otherwise that parse goes on over it.
         int32_t truth = 0;

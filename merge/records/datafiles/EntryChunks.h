@@ -22,7 +22,7 @@ struct EntryChunk {
     uint8_t bytes[1];  // the chunk size of them
 };
 
-inline constexpr int32_t kMaxEntryParts = 8;
+inline constexpr int32_t kMaxEntryParts = 16;
 
 struct ParsedEntries {
     int32_t parts;
@@ -41,7 +41,8 @@ inline constexpr int64_t kBytesPerSortedEntry = 32 + 32 + 8 + 8;
 
 // Parses the whole data file into chunks within `budget` (the entries and
 // kBytesPerSortedEntry for each). `threads` is the most parts parsed at
-// once and `partBytes` the least bytes of a part. 16, 67 parsing.
+// once and `partBytes` the least bytes of a part (there are up to twice
+// as many parts as threads). 16, 67 parsing.
 int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFilePath, int64_t budget,
                         int32_t threads, int32_t partBytes, ParsedEntries* parsed, int16_t status);
 // Frees the chunks of every part (the counts stay).

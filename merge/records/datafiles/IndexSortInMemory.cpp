@@ -21,6 +21,7 @@
 #include "records/datafiles/IndexBuildSteps.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/datafiles/MappedFile.h"
+#include "records/datafiles/WorkThreads.h"
 
 namespace {
 
@@ -179,27 +180,6 @@ int32_t BuildThreads() {
     return static_cast<int32_t>(std::clamp(processors, 1u, 4u));
 }
 
-// Runs job(0) .. job(count - 1), each but the first on a thread of its own
-// where one can be started, and waits for them all.
-template <class Job>
-void RunAtOnce(int32_t count, Job& job) {
-    constexpr int32_t kMost = 8;
-    std::thread workers[kMost];
-    bool onThread[kMost] = {};
-    for (int32_t k = 1; k < count && k < kMost; ++k) {
-        try {
-            workers[k] = std::thread(job, k);
-            onThread[k] = true;
-        } catch (const std::system_error&) {
-        }
-    }
-    if (count > 0) job(0);
-    for (int32_t k = 1; k < count; ++k) {
-        if (k < kMost && onThread[k]) workers[k].join();
-        else job(k);
-    }
-}
-
 // Writes a byte of each page of a block that is new, so that the system
 // gives it its pages here.
 void TouchPages(void* block, int64_t bytes) {
@@ -234,7 +214,8 @@ void FillSortItems(EntryChunk* chunks, SortItem* items, int32_t count, int32_t b
 constexpr uint32_t kMaxBuckets = 1 << 14;
 constexpr int32_t kCompareSortSize = 1 << 14;
 constexpr int32_t kCompareBucketSize = 48;
-constexpr int32_t kMaxSlices = 8;
+constexpr int32_t kMaxSlices = 2 * kMaxWorkThreads;
+constexpr int32_t kMaxBucketRanges = 64;
 
 // Sorts the items as ItemOrder orders them: a first pass (stable) puts
 // them into buckets by the first bytes in which the keys differ, then each
@@ -246,7 +227,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
         return items;
     }
     // The items in slices of about equal size, a slice a thread.
-    const int32_t slices = std::clamp(threads, 1, kMaxSlices);
+    const int32_t slices = threads > 1 ? std::min(2 * threads, kMaxSlices) : 1;
     int32_t sliceAt[kMaxSlices + 1];
     for (int32_t k = 0; k <= slices; ++k) sliceAt[k] = static_cast<int32_t>(static_cast<int64_t>(n) * k / slices);
 
@@ -262,7 +243,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
             }
         }
     };
-    RunAtOnce(slices, see);
+    RunJobs(slices, threads, see);
     // From the most significant byte on, with the values each takes ranked,
     // the bytes make an item's bucket while the buckets stay few; a byte
     // that is the same in every key counts for nothing.
@@ -307,7 +288,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
         uint32_t* place = places.data() + static_cast<size_t>(k) * buckets;
         for (int32_t i = sliceAt[k]; i < sliceAt[k + 1]; ++i) ++place[bucketOf(items[i])];
     };
-    RunAtOnce(slices, countSlice);
+    RunJobs(slices, threads, countSlice);
     std::vector<uint32_t> starts(buckets + 1, 0);
     uint32_t sum = 0;
     for (uint32_t b = 0; b < buckets; ++b) {
@@ -324,16 +305,17 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
         uint32_t* place = places.data() + static_cast<size_t>(k) * buckets;
         for (int32_t i = sliceAt[k]; i < sliceAt[k + 1]; ++i) scratch[place[bucketOf(items[i])]++] = items[i];
     };
-    RunAtOnce(slices, moveSlice);
+    RunJobs(slices, threads, moveSlice);
     // Each bucket sorted on its own, the buckets cut into ranges of about
     // equal items, a range a thread.
-    uint32_t cut[kMaxSlices + 1] = {0};
-    for (int32_t r = 1, b = 0; r < slices; ++r) {
-        const uint64_t target = static_cast<uint64_t>(n) * r / slices;
+    const int32_t bucketRanges = threads > 1 ? std::min(8 * threads, kMaxBucketRanges) : 1;
+    uint32_t cut[kMaxBucketRanges + 1] = {0};
+    for (int32_t r = 1, b = 0; r < bucketRanges; ++r) {
+        const uint64_t target = static_cast<uint64_t>(n) * r / bucketRanges;
         while (b < static_cast<int32_t>(buckets) && starts[b] < target) ++b;
         cut[r] = static_cast<uint32_t>(b);
     }
-    cut[slices] = buckets;
+    cut[bucketRanges] = buckets;
     auto sortRange = [&](int32_t r) {
         for (uint32_t b = cut[r]; b < cut[r + 1]; ++b) {
             const int32_t first = static_cast<int32_t>(starts[b]);
@@ -346,7 +328,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
             }
         }
     };
-    RunAtOnce(slices, sortRange);
+    RunJobs(bucketRanges, threads, sortRange);
     return scratch;
 }
 
@@ -427,7 +409,7 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
     return status;
 }
 
-constexpr int32_t kMaxWriteRanges = 8;
+constexpr int32_t kMaxWriteRanges = 2 * kMaxWorkThreads;
 
 // Cuts the groups into up to `count` ranges of about the same descriptor
 // bytes, with the offsets where each range's bytes go. The ranges made.
@@ -509,7 +491,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         TouchPages(groups + from, sizeof(Group) * (to - from));
         if (table) TouchPages(table + 8 * from, 8 * (to - from));
     };
-    RunAtOnce(parsed.parts, fill);
+    RunJobs(parsed.parts, threads, fill);
     if (scratch) {
         if (SortItems(items, scratch, n, caseSensitive, threads) == scratch) std::swap(items, scratch);
         DisposePtr(scratch);
@@ -552,7 +534,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     // its own writers placed where its bytes go.
     int32_t rangeCount = 1;
     if (threads > 1 && sizes.threadBytes > 0)
-        rangeCount = static_cast<int32_t>(std::clamp<int64_t>((size2 + size3) / sizes.threadBytes, 1, threads));
+        rangeCount = static_cast<int32_t>(std::clamp<int64_t>((size2 + size3) / sizes.threadBytes, 1, 2 * threads));
     rangeCount = std::min(rangeCount, kMaxWriteRanges);
     GroupRange ranges[kMaxWriteRanges];
     rangeCount = SplitGroups(items, groups, groupCount, size3, rangeCount, ranges);
@@ -561,13 +543,15 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     // writer writes the header first, the last range's block 3 writer block
     // 4 after.
     BufferedFile* writers[kMaxWriteRanges][3] = {};
+    // Smaller buffers when there are many writers.
+    const int32_t buffer = rangeCount > 4 ? kOutputBuffer / 2 : kOutputBuffer;
     for (int32_t r = 0; r < rangeCount && status == 0; ++r) {
         const GroupRange& range = ranges[r];
         const int32_t keyIndexAt = r == 0 ? 0 : header->block1Offset + 8 * range.first;
-        status = OpenBlockWriter(&pool, files->newIndex, keyIndexAt, kOutputBuffer / 4, &writers[r][0], status);
-        status = OpenBlockWriter(&pool, files->newIndex, header->block2Offset + range.groupAt, kOutputBuffer / 4,
+        status = OpenBlockWriter(&pool, files->newIndex, keyIndexAt, buffer / 4, &writers[r][0], status);
+        status = OpenBlockWriter(&pool, files->newIndex, header->block2Offset + range.groupAt, buffer / 4,
                                  &writers[r][1], status);
-        status = OpenBlockWriter(&pool, files->newIndex, header->block3Offset + range.descriptorAt, kOutputBuffer,
+        status = OpenBlockWriter(&pool, files->newIndex, header->block3Offset + range.descriptorAt, buffer,
                                  &writers[r][2], status);
     }
     if (status == 0)
@@ -583,7 +567,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         rangeStatus[r] = done;
     };
     if (status == 0) {
-        RunAtOnce(rangeCount, writeRange);
+        RunJobs(rangeCount, threads, writeRange);
         for (int32_t r = 0; r < rangeCount && status == 0; ++r) status = rangeStatus[r];
     }
     status = ShowProgressMessage(kProgressMessage, 60, status);
