@@ -280,9 +280,9 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     if (mapped.bytes && setUp->simpleDelimiters && partBytes > 0) {
         // Twice as many parts as threads, so that a thread held up holds
         // up only a small part.
-        const int64_t most = std::clamp<int64_t>(std::min<int64_t>(threads > 1 ? 2 * threads : 1, fileSize / partBytes),
-                                                 1, kMaxEntryParts);
-        if (most > 1) parts = CutIntoParts(mapped.bytes, fileSize, static_cast<int32_t>(most), setUp->delimiters, starts);
+        const int64_t wanted = std::min<int64_t>(threads > 1 ? 2 * threads : 1, fileSize / partBytes);
+        const auto most = static_cast<int32_t>(std::clamp<int64_t>(wanted, 1, kMaxEntryParts));
+        if (most > 1) parts = CutIntoParts(mapped.bytes, fileSize, most, setUp->delimiters, starts);
     }
     shared.parts = parts;
     // Each part's chunks a quarter of its share of the budget at most.
