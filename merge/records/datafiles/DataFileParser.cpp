@@ -227,8 +227,23 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
         // The next byte that matters.
         const uint8_t* next = at;
         if (inside) {
-            const void* found = std::memchr(at, q, static_cast<size_t>(stop - at));
-            next = found ? static_cast<const uint8_t*>(found) : stop;
+#if defined(__SSE2__)
+            // Fields inside qualifiers are short: scanned here, not by a call.
+            const __m128i only = _mm_set1_epi8(static_cast<char>(q));
+            for (; stop - next >= 16; next += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+                const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, only));
+                if (mask) {
+                    next += __builtin_ctz(static_cast<unsigned>(mask));
+                    goto inside_found;
+                }
+            }
+#endif
+            while (next < stop && *next != q) ++next;
+#if defined(__SSE2__)
+        inside_found:
+#endif
+            ;
         } else {
 #if defined(__SSE2__)
             for (; stop - next >= 16; next += 16) {
