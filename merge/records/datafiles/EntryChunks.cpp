@@ -5,9 +5,6 @@
 #include <cstring>
 #include <mutex>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "files/FileCalls.h"
 #include "memory/Pointers.h"
 #include "records/datafiles/BufferedFile.h"
@@ -40,6 +37,7 @@ struct SharedBudget {
     int64_t budget = 0;
     int32_t chunkSize = 0;
     int32_t parts = 1;
+    int32_t releaseStep = kReleaseStep;
     int64_t held = 0;      // chunk bytes
     int64_t reported = 0;  // entries the parts reported
     std::atomic<bool> over{false};
@@ -69,20 +67,6 @@ EntryChunk* NewChunkLocked(int32_t size) {
         chunk->used = 0;
     }
     return chunk;
-}
-
-// Asks the system for a new chunk's pages at once rather than one fault
-// at a time as the parse fills it; nothing changes where it cannot.
-void PrepareChunk(EntryChunk* chunk, int32_t size) {
-#if defined(MADV_POPULATE_WRITE)
-    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(chunk->bytes) + page - 1) / page * page;
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(chunk->bytes) + static_cast<uintptr_t>(size)) / page * page;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)chunk;
-    (void)size;
-#endif
 }
 
 void FreeChunkList(EntryChunk* chunk) {
@@ -125,8 +109,8 @@ void ParsePart(PartParse& part, SharedBudget& shared, int16_t utf8, const Mapped
         status = ReadDataFileRecord(part.parser, reader, &part.batch, utf8, status);
         if (status != 0) break;
         part.count += part.batch.count - before;
-        if (mapped && reader->index - part.released >= kReleaseStep) {
-            const int32_t upTo = reader->index / kReleaseStep * kReleaseStep;
+        if (mapped && reader->index - part.released >= shared.releaseStep) {
+            const int32_t upTo = reader->index / shared.releaseStep * shared.releaseStep;
             ReleaseMappedRange(*mapped, part.start + part.released, part.start + upTo);
             part.released = upTo;
         }
@@ -138,7 +122,6 @@ void ParsePart(PartParse& part, SharedBudget& shared, int16_t utf8, const Mapped
                     part.room = 0;
                     break;
                 }
-                PrepareChunk(next, shared.chunkSize);
                 part.last->next = next;
                 part.last = next;
                 part.batch.buffer = next->bytes;
@@ -285,6 +268,8 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
         if (most > 1) parts = CutIntoParts(mapped.bytes, fileSize, most, setUp->delimiters, starts);
     }
     shared.parts = parts;
+    // The parts together hold about as much of the mapping as one would.
+    shared.releaseStep = std::max(kReleaseStep / parts, 1 << 20);
     // Each part's chunks a quarter of its share of the budget at most.
     shared.chunkSize = static_cast<int32_t>(std::clamp<int64_t>(budget / 4 / parts, kMinChunkSize, kMaxChunkSize));
 
