@@ -174,12 +174,6 @@ SortItem* RadixSortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t 
     return from;
 }
 
-// Threads of a build by default: one per processor, up to 4.
-int32_t BuildThreads() {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return static_cast<int32_t>(std::clamp(processors, 1u, 4u));
-}
-
 // Writes a byte of each page of a block that is new, so that the system
 // gives it its pages here.
 void TouchPages(void* block, int64_t bytes) {
@@ -453,7 +447,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     const uint8_t caseSensitive = definition->useKeyfieldCase;
 
     const IndexBuildBuffers sizes = UsableBufferSizes();
-    const int32_t threads = sizes.threads > 0 ? sizes.threads : BuildThreads();
+    const int32_t threads = sizes.threads > 0 ? sizes.threads : DefaultWorkThreads();
     ParsedEntries parsed{};
     status = ParseIntoChunks(definition, dataFilePath, budget, threads, sizes.threadBytes, &parsed, status);
     result->unclosedQualifier = parsed.unclosedQualifier;

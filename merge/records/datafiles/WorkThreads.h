@@ -14,6 +14,11 @@
 
 inline constexpr int32_t kMaxWorkThreads = 8;
 
+// Threads a step uses by default: one per processor, up to 4.
+inline int32_t DefaultWorkThreads() {
+    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 template <class Job>
 void RunJobs(int32_t jobs, int32_t threads, Job& job) {
     std::atomic<int32_t> next{0};
