@@ -2,7 +2,6 @@
 
 #include "DriverPrefs.h"
 #include "DriverState.h"
-#include "JobReportTexts.h"
 #include "JobWork.h"
 #include "StatusChannels.h"
 
@@ -28,10 +27,6 @@ JobSteps StandIns() {
     };
     steps.exportStepCompleted = [](int32_t) {};
     steps.printRecordsToPostScript = [](int32_t pageSets) { Work().pageSetsDone += pageSets; };
-    steps.finishJobOutput = [] {
-        JobWork& w = Work();
-        AppendReportTextLines(w.filesWritten, w.tempOutputPath);
-    };
     steps.ppmlPageSetStep = [] { Work().stepCount = Work().batchPageSets; };
     return steps;
 }

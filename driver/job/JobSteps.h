@@ -4,7 +4,6 @@
 //   setupDialog, reportDialog, writeReport   [driver set-up dialogs]
 //   exportRecordsToPDF, printRecordsToPostScript,
 //   exportStepCompleted                       [record range export]
-//   finishJobOutput                           [output finishing]
 //   ppmlPageSetStep                           the PPML writer
 //
 // Tests replace them to follow a job step by step.
@@ -32,9 +31,6 @@ struct JobSteps {
     std::function<void(int32_t status)> exportStepCompleted;
     // The same for the PostScript print (state 24).
     std::function<void(int32_t pageSets)> printRecordsToPostScript;
-    // Finishes one output file: post-processing, naming and delivery.
-    // Stand-in: the temporary file's name goes into the files-written list.
-    std::function<void()> finishJobOutput;
     // State 34: the build's page-set step. Stand-in: the batch's page sets
     // count as written.
     std::function<void()> ppmlPageSetStep;

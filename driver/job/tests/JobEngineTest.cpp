@@ -152,15 +152,15 @@ TEST_F(JobTest, CancelDuringTheExportIsHandledInStateTwentyOneAndTheTemporaryFil
         std::ofstream(temp) << "%PDF-1.7\n";
         Driver().job.cancel = 1;
     };
-    int finished = 0;
-    GetJobSteps().finishJobOutput = [&] { ++finished; };
     ASSERT_EQ(Start(Record()), 0);
     RunJob();
     EXPECT_EQ(Driver().jobState, 0);
     const auto at = std::find(states.begin(), states.end(), 19);
     ASSERT_NE(at, states.end());
     EXPECT_EQ(std::vector<int16_t>(at, at + 4), Expected({19, 20, 21, 43}));
-    EXPECT_EQ(finished, 0);
+    // The file was not finished: nothing told the merge plug-in, nothing listed.
+    EXPECT_EQ(merge.Count(621), 0);
+    EXPECT_TRUE(Work().filesWritten.empty());
     ASSERT_FALSE(temp.empty());
     EXPECT_FALSE(fs::exists(temp));
 }
