@@ -4,10 +4,9 @@
 #include "FinishAlerts.h"
 #include "JobRequests.h"
 #include "PdfPostDocument.h"
+#include "StampJob.h"
 #include "TextStampPage.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,32 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t kMaxJobBytes = 1 << 20;
-constexpr size_t kMaxItems = 10000;
-
-// One choice per line: the first word found wins.
-struct StyleWord {
-    const char* word;
-    uint32_t bits;
-};
-struct StyleLine {
-    StyleWord words[5];
-};
-const StyleLine kStyleLines[] = {
-    {{{"italic", 0x1}, {"oblique", 0x1}}},
-    {{{"doubledunderline", 0x20}, {"underline", 0x4}}},
-    {{{"strike", 0x8}}},
-    {{{"ultracondensed", 0x100}, {"extracondensed", 0x200}, {"semicondensed", 0x400}, {"condensed", 0x300}}},
-    {{{"normal", 0x500}}},
-    {{{"ultraexpanded", 0x900}, {"extraexpanded", 0x800}, {"semiexpanded", 0x600}, {"expanded", 0x700}}},
-    {{{"thin", 0x06400000}, {"narrow", 0x06400000}}},
-    {{{"extralight", 0x0C800000}, {"light", 0x12C00000}}},
-    {{{"regular", 0x19000000}, {"plain", 0x19000000}, {"book", 0x19000000}}},
-    {{{"medium", 0x1F400000}}},
-    {{{"demibold", 0x25800000}, {"semibold", 0x25800000}, {"extrabold", 0x32000000}, {"bold", 0x2BC00000}}},
-    {{{"ultrablack", 0x3E800000}, {"black", 0x38400000}}},
-};
 
 // The canonical form of `path`, or of its folder joined with its name when
 // the file does not exist yet; empty when the folder does not exist.
@@ -76,29 +49,6 @@ bool StartsAsPdf(const std::string& path) {
     return file.gcount() == 5 && std::string(head, 5) == "%PDF-";
 }
 
-double Number(const rapidjson::Value& object, const char* name, double fallback) {
-    auto it = object.FindMember(name);
-    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
-}
-
-bool HasNumber(const rapidjson::Value& object, const char* name) {
-    auto it = object.FindMember(name);
-    return it != object.MemberEnd() && it->value.IsNumber();
-}
-
-std::string Text(const rapidjson::Value& object, const char* name, const char* fallback) {
-    auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString()) return fallback ? fallback : "";
-    return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-int Alignment(const std::string& align) {
-    if (align == "center") return 1;
-    if (align == "right") return 2;
-    if (align == "justify") return 3;
-    return 0;
-}
-
 // The page being stamped: its overlay is laid over the page when another
 // page is opened or the job ends.
 struct OpenPage {
@@ -116,20 +66,6 @@ bool ClosePage(OpenPage& page, pdfpost::PdfPostDocument& doc, std::string& error
 }
 
 }  // namespace
-
-uint32_t StampStyleBits(const std::string& style) {
-    std::string lower = style;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    uint32_t bits = 0;
-    for (const StyleLine& line : kStyleLines)
-        for (const StyleWord* w = line.words; w->word; ++w)
-            if (lower.find(w->word) != std::string::npos) {
-                bits |= w->bits;
-                break;
-            }
-    return bits;
-}
 
 int16_t KVTModifyPDFFile(const char* inputPath, const char* jsonText, const char* outputPath) {
     const std::string inputGiven = inputPath ? inputPath : "";
@@ -155,25 +91,22 @@ int16_t KVTModifyPDFFile(const char* inputPath, const char* jsonText, const char
         }
     }
 
-    rapidjson::Document job;
-    if (json.size() > kMaxJobBytes || job.Parse(json.c_str(), json.size()).HasParseError() || !job.IsObject()) {
-        FinishAlert("KVTModifyPDFFile: json parse error - " + json.substr(0, 200));
-        return -1;
-    }
-    auto version = job.FindMember("version");
-    if (version == job.MemberEnd()) {
-        FinishAlert("KVTModifyPDFFile(): JSON object missing member 'version'.");
-        return -1;
-    }
-    if (!version->value.IsInt() || version->value.GetInt() != 1) return -1;
-    auto items = job.FindMember("text");
-    if (items == job.MemberEnd() || !items->value.IsArray()) {
-        FinishAlert("KVTModifyPDFFile(): JSON object missing member 'text'.");
-        return -1;
-    }
-    if (items->value.Size() > kMaxItems) {
-        FinishAlert("KVTModifyPDFFile: json parse error - too many text items");
-        return -1;
+    std::vector<StampItem> items;
+    switch (ParseStampJob(json, items)) {
+        case StampJobResult::Ok: break;
+        case StampJobResult::ParseError:
+            FinishAlert("KVTModifyPDFFile: json parse error - " + json.substr(0, 200));
+            return -1;
+        case StampJobResult::TooLarge:
+            FinishAlert("KVTModifyPDFFile: json parse error - the job is too large");
+            return -1;
+        case StampJobResult::NoVersion:
+            FinishAlert("KVTModifyPDFFile(): JSON object missing member 'version'.");
+            return -1;
+        case StampJobResult::OtherVersion: return -1;
+        case StampJobResult::NoText:
+            FinishAlert("KVTModifyPDFFile(): JSON object missing member 'text'.");
+            return -1;
     }
 
     std::string error;
@@ -201,22 +134,19 @@ int16_t KVTModifyPDFFile(const char* inputPath, const char* jsonText, const char
     OpenPage page;
     int overlays = 0;
     bool failed = false;
-    for (const auto& item : items->value.GetArray()) {
-        if (!item.IsObject()) continue;
-        auto pageMember = item.FindMember("page");
-        const int number = pageMember != item.MemberEnd() && pageMember->value.IsInt() ? pageMember->value.GetInt() : 1;
-        if (number < 1 || number > pageCount) {
-            FinishAlert("KVTModifyPDFFile(): page " + std::to_string(number) + " is not a page of the file.");
+    for (const StampItem& item : items) {
+        if (item.page < 1 || item.page > pageCount) {
+            FinishAlert("KVTModifyPDFFile(): page " + std::to_string(item.page) + " is not a page of the file.");
             continue;
         }
-        if (number != page.number) {
+        if (item.page != page.number) {
             if (!ClosePage(page, *doc, error)) {
                 failed = true;
                 break;
             }
             double width = 0, height = 0;
-            doc->PageSize(number, width, height);
-            page.number = number;
+            doc->PageSize(item.page, width, height);
+            page.number = item.page;
             page.overlayPath = std::string(work) + "/overlay" + std::to_string(++overlays) + ".pdf";
             page.stamp = textstamp::TextStampPage::Create(page.overlayPath, width, height, error);
             if (!page.stamp) {
@@ -224,32 +154,12 @@ int16_t KVTModifyPDFFile(const char* inputPath, const char* jsonText, const char
                 break;
             }
         }
-        if (item.HasMember("fName") && HasNumber(item, "fSize"))
-            page.stamp->SetFont(Text(item, "fName", ""), StampStyleBits(Text(item, "fStyle", "")),
-                                Number(item, "fSize", 12));
-        const std::string value = Text(item, "value", "NO TEXT VALUE SPECIFIED!");
-        const std::string type = Text(item, "type", "");
-        if (type == "ftext-single") {
-            double left = 72, top = 72, right = 144, bottom = 144;
-            auto box = item.FindMember("bBox");
-            if (box != item.MemberEnd() && box->value.IsObject() && HasNumber(box->value, "left") &&
-                HasNumber(box->value, "right") && HasNumber(box->value, "top") && HasNumber(box->value, "bottom")) {
-                left = Number(box->value, "left", 0);
-                right = Number(box->value, "right", 0);
-                top = Number(box->value, "top", 0);
-                bottom = Number(box->value, "bottom", 0);
-            }
-            page.stamp->WriteBoxText(left, top, right - left, bottom - top, Alignment(Text(item, "align", "")), value);
-        } else if (type == "text-single") {
-            double x = 72, y = 72;
-            auto pos = item.FindMember("pos");
-            if (pos != item.MemberEnd() && pos->value.IsObject() && HasNumber(pos->value, "x") &&
-                HasNumber(pos->value, "y")) {
-                x = Number(pos->value, "x", 0);
-                y = Number(pos->value, "y", 0);
-            }
-            page.stamp->WriteText(x, y, value);
-        }
+        if (item.setsFont) page.stamp->SetFont(item.fontName, item.styleBits, item.fontSize);
+        if (item.kind == StampItem::Kind::Box)
+            page.stamp->WriteBoxText(item.left, item.top, item.right - item.left, item.bottom - item.top, item.align,
+                                     item.value);
+        else if (item.kind == StampItem::Kind::Point)
+            page.stamp->WriteText(item.x, item.y, item.value);
     }
     if (failed || !ClosePage(page, *doc, error) || !doc->Write(output, error)) {
         FinishAlert("Unable to open destination file. Error creating the PDF output file.");

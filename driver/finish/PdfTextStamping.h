@@ -18,6 +18,3 @@
 #include <string>
 
 int16_t KVTModifyPDFFile(const char* inputPath, const char* jsonText, const char* outputPath);
-
-// The style bits of an "fStyle" text (words matched case-insensitively).
-uint32_t StampStyleBits(const std::string& style);

@@ -2,6 +2,7 @@
 #include "FinishTestSupport.h"
 
 #include "PdfTextStamping.h"
+#include "StampJob.h"
 #include "PrinterPopup.h"
 
 #include <qpdf/QPDF.hh>
@@ -225,4 +226,30 @@ TEST_F(FinishTest, SendingToAnUnknownPrinterAnswersOneAtOnce) {
     EXPECT_EQ(SendFileToPrinter((folder / "none.pdf").string(), nullptr, office, true), 1);
     ASSERT_EQ(printers.jobs.size(), 1u);
     EXPECT_TRUE(printers.jobs[0].finished);
+}
+
+TEST(StampJobReader, DefaultsAlignmentWordsAndTheFontPair) {
+    std::vector<StampItem> items;
+    ASSERT_EQ(ParseStampJob(R"({"version":1,"text":[
+        {"type":"text-single"},
+        {"type":"ftext-single","align":"Center","bBox":{"left":1,"right":2,"top":3}},
+        {"type":"ftext-single","align":"center","fName":"DejaVu Sans","fStyle":"bold"},
+        {"type":"ftext-single","align":"justify","fName":"DejaVu Sans","fSize":9.5,"fStyle":"bold"},
+        7]})", items),
+              StampJobResult::Ok);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].page, 1);
+    EXPECT_EQ(items[0].value, "NO TEXT VALUE SPECIFIED!");
+    EXPECT_EQ(items[0].kind, StampItem::Kind::Point);
+    EXPECT_EQ(items[0].x, 72);
+    EXPECT_EQ(items[0].y, 72);
+    EXPECT_EQ(items[1].align, 0);  // "Center" is not "center"
+    EXPECT_EQ(items[1].left, 72);  // an incomplete box gives the default
+    EXPECT_EQ(items[1].bottom, 144);
+    EXPECT_EQ(items[2].align, 1);
+    EXPECT_FALSE(items[2].setsFont);  // no size: no font
+    EXPECT_EQ(items[3].align, 3);
+    EXPECT_TRUE(items[3].setsFont);
+    EXPECT_EQ(items[3].fontSize, 9.5);
+    EXPECT_EQ(items[3].styleBits, 0x2BC00000u);
 }
