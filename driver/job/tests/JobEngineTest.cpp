@@ -23,9 +23,10 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
     EXPECT_EQ(states, Expected({1, 2, 5, 3, 4, 6, 15, 7, 17, 8, 30, 9, 10, 11, 14, 15, 16, 17, 18, 30, 19, 20,
                                 21, 19, 22, 38, 42, 39, 40, 41, 44}));
     EXPECT_EQ(merge.Selectors(),
-              (std::vector<int32_t>{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531, 532, 534}));
-    // One file for all ten page sets: it went into the files-written list
-    // (the stand-in finishing step) before the job ended.
+              (std::vector<int32_t>{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531, 1293, 538, 621,
+                                    532, 534}));
+    // One file for all ten page sets: it was named (1293, 538) and finished
+    // (621) before the job ended.
     EXPECT_TRUE(alerts.empty());
 }
 

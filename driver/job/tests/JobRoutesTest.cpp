@@ -105,9 +105,10 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     const auto ops = RunJob("CorvaneOPS", 0x183700);
     const auto ppml = RunJob("CorvanePPML", 0x101E00);
     // PDF and PostScript: the one output file is written without the merge
-    // plug-in, then the working document closes and the source returns.
-    EXPECT_EQ(AfterOutputOpen(pdf, 2), (std::vector<int32_t>{532, 534})) << ::testing::PrintToString(pdf);
-    EXPECT_EQ(AfterOutputOpen(ops, 2), (std::vector<int32_t>{532, 534}));
+    // plug-in and finished (its name through 1293 and 538, the output's end
+    // told with 621), then the working document closes and the source returns.
+    EXPECT_EQ(AfterOutputOpen(pdf, 5), (std::vector<int32_t>{1293, 538, 621, 532, 534})) << ::testing::PrintToString(pdf);
+    EXPECT_EQ(AfterOutputOpen(ops, 5), (std::vector<int32_t>{1293, 538, 621, 532, 534}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);
