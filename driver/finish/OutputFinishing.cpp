@@ -1,5 +1,6 @@
 #include "OutputFinishing.h"
 
+#include "DriverFiles.h"
 #include "DriverRangeNames.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
@@ -28,6 +29,27 @@ void SecondaryProgress(const PMString& text, int32_t percent) {
     UpdateProgressDialog(1, text, percent, 1, Work().showProgress, 0, nullptr, 0);
 }
 
+// Renames `from` to `to`; across file systems the file is copied beside
+// `to` first and renamed over it, and `from` goes only after that.
+bool MoveFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    const fs::path part = to.string() + ".part";
+    bool same = false;
+    if (CopyFileWithCheck(from.string(), part.string(), &same, nullptr, 0) != 0 || same) {
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::rename(part, to, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::remove(from, ec);
+    return true;
+}
+
 bool ExportStep(const std::string& temp, const std::string& finalPath, const PdfOutputSettings& settings) {
     const auto& pages = GetExportedPages().pages;
     if (settings.outputKind == 5) return ExtractPagesToFiles(temp, pages) == 0;
@@ -38,14 +60,12 @@ bool ExportStep(const std::string& temp, const std::string& finalPath, const Pdf
         const fs::path beside = fs::path(temp).parent_path() / (final.filename().string() + ".part");
         if (RemoveOmittedPages(temp, pages, Work().pagesPerPageSet, false, 0, beside.filename().string()) != 0)
             return false;
+        if (MoveFile(beside, final)) return true;
         std::error_code ec;
-        fs::rename(beside, final, ec);
-        if (ec) fs::remove(beside, ec);
-        return !ec;
+        fs::remove(beside, ec);
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, finalPath, ec);
-    return !ec;
+    return MoveFile(temp, finalPath);
 }
 
 }  // namespace
