@@ -18,6 +18,7 @@
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
 #include "strings/PStrCopy.h"
+#include "PdfTextStamping.h"
 
 namespace {
 
@@ -296,8 +297,16 @@ void DispatchDriverCommand(ModuleCallBlock* block) {
         case 1245: SetPDFOptions(block); SaveAfterClient(block); break;
         case 1247: SetFatPSOptions(block); SaveAfterClient(block); break;
         case 1249: SetOptimizedPSOptions(block); SaveAfterClient(block); break;
-        // 1295 (PDF text stamping) is answered once the PDF build has its
-        // stamping step; until then it is unknown in every build.
+        case 1295:
+            // PDF text stamping: the PDF build only.
+            if (!kDriverBuild.answersStamping) {
+                block->result = -1;
+                break;
+            }
+            SetReplyStatus(block, KVTModifyPDFFile(static_cast<const char*>(Arg(block, 1)),
+                                                   static_cast<const char*>(Arg(block, 2)),
+                                                   static_cast<const char*>(Arg(block, 3))));
+            break;
         default: block->result = -1; break;
     }
 }

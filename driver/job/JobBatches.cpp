@@ -12,6 +12,7 @@
 #include "JobRequests.h"
 #include "JobSend.h"
 #include "JobSteps.h"
+#include "OutputFinishing.h"
 #include "JobWork.h"
 #include "PageSetSteps.h"
 #include "ProgressDialogs.h"
@@ -152,7 +153,7 @@ void KeepBatchBooks() {
     const bool full = w.pageSetsInFile >= w.pageSetsPerFile;
     const bool batchEnded = w.stepCount + w.batchPosition >= w.batchPageSets && w.firstRecord >= w.endRecord;
     if (full || batchEnded) {
-        GetJobSteps().finishJobOutput();
+        FinishJobOutput();
         if (d.job.cancel) {
             d.jobState = 43;
             return;

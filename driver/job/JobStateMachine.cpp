@@ -18,6 +18,7 @@
 #include "JobRequests.h"
 #include "JobSend.h"
 #include "JobSteps.h"
+#include "OutputFinishing.h"
 #include "JobWork.h"
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
@@ -130,7 +131,7 @@ bool FinishFile(int16_t loop) {
         D().jobState = 43;
         return false;  // the next call handles the cancel
     }
-    GetJobSteps().finishJobOutput();
+    FinishJobOutput();
     w.lastFileTime = static_cast<int64_t>(std::time(nullptr));
     w.pageSetsInFile = 0;
     ++w.fileCount;

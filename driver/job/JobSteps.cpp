@@ -2,7 +2,6 @@
 
 #include "DriverPrefs.h"
 #include "DriverState.h"
-#include "JobReportTexts.h"
 #include "JobWork.h"
 #if defined(CVPD_FORMAT_PDF)
 #include "PDFReportDialog.h"
@@ -29,10 +28,6 @@ JobSteps StandIns() {
     steps.reportDialog = [] { Driver().jobState = 44; };
     steps.writeReport = [] {};
 #endif
-    steps.finishJobOutput = [] {
-        JobWork& w = Work();
-        AppendReportTextLines(w.filesWritten, w.tempOutputPath);
-    };
     steps.ppmlPageSetStep = [] { Work().stepCount = Work().batchPageSets; };
     return steps;
 }

@@ -5,7 +5,6 @@
 //                                             report dialogs and its job-log
 //                                             report (the PPML and OPS
 //                                             builds' own are still to come)
-//   finishJobOutput                           [output finishing]
 //   ppmlPageSetStep                           the PPML writer
 //
 // Tests replace them to follow a job step by step.
@@ -23,9 +22,6 @@ struct JobSteps {
     std::function<void()> reportDialog;
     // State 41 of an automated job: the format's report is written.
     std::function<void()> writeReport;
-    // Finishes one output file: post-processing, naming and delivery.
-    // Stand-in: the temporary file's name goes into the files-written list.
-    std::function<void()> finishJobOutput;
     // State 34: the build's page-set step. Stand-in: the batch's page sets
     // count as written.
     std::function<void()> ppmlPageSetStep;

@@ -52,6 +52,8 @@ struct JobWork {
     // Report texts: TAB, text, CR per line (files written, record problems,
     // omitted pages).
     std::string filesWritten;
+    int32_t filesWrittenCount = 0;  // output files finished and listed
+    int32_t fileRangeStart = -1;    // the first record of the file being written; -1: the job's first
     std::string recordProblems;
     std::string omittedPagesText;
     std::string versionText;

@@ -39,10 +39,10 @@ TEST(DriverBuilds, LoadSideBySideWithTheirConstants) {
         ModuleCallBlock unknown{-1018, 999, nullptr, nullptr};
         module->ModuleProcess(&unknown);
         EXPECT_EQ(unknown.result, -1) << b.plugIn;
-        // PDF stamping is not built yet: 1295 is unknown in every build.
+        // PDF stamping is answered by the PDF build alone.
         ModuleCallBlock stamping{-1018, 1295, nullptr, nullptr};
         module->ModuleProcess(&stamping);
-        EXPECT_EQ(stamping.result, -1) << b.plugIn;
+        EXPECT_EQ(stamping.result, b.answersStamping ? 0 : -1) << b.plugIn;
         ModuleCallBlock probe{-2, 401, nullptr, nullptr};
         module->ModuleProcess(&probe);
         EXPECT_EQ(probe.result, 0) << b.plugIn;

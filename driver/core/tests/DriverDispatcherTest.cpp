@@ -125,7 +125,7 @@ protected:
 }  // namespace
 
 TEST_F(DriverBus, UnknownSelectorsAnswerMinusOne) {
-    for (int32_t selector : {0, 305, 999, 1295, 1300}) EXPECT_EQ(Send(selector), -1) << selector;
+    for (int32_t selector : {0, 305, 999, 1300}) EXPECT_EQ(Send(selector), -1) << selector;
     EXPECT_EQ(Send(401), 0);
 }
 

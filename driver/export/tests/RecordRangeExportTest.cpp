@@ -210,17 +210,13 @@ TEST_F(RecordRangeExport, TheWrittenPagesShowEachRecordInTurnAndTheDocumentIsUnm
 TEST_F(RecordRangeExport, StateNineteenRunsTheExportWithThePageListAndTheDocumentName) {
     Open(kOnePage, 1, 2);
     Work().showProgress = 1;
-    int finished = 0;
-    std::vector<std::string> texts;
-    GetJobSteps().finishJobOutput = [&] {
-        ++finished;
-        texts = PageTexts(Work().tempOutputPath);
-    };
     ASSERT_EQ(Start(Record(1, 3, 2)), 0);
     RunJob();
     EXPECT_EQ(Driver().jobState, 0);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
+    // One file, finished under its final name.
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+    ASSERT_FALSE(Work().finalOutputPath.empty());
+    EXPECT_EQ(PageTexts(Work().finalOutputPath), (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
 }
 
 TEST_F(RecordRangeExport, APageSetWithCopiesIsWrittenOncePerCopyAndTheNextRecordsFollow) {

@@ -28,13 +28,15 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
     EXPECT_EQ(std::vector<int32_t>(sel.begin(), sel.begin() + std::ptrdiff_t(head.size())), head);
     // One export for all ten page sets: its page list (the copies), the
     // PDF/VT preparation, then the ten batches, each counted, merged and
-    // ended; then the working document closes and the source returns, and
-    // the report asks for its record range and goes to the job log.
+    // ended; the file is named (1293, 538) and finished (621); then the
+    // working document closes and the source returns, and the report asks for
+    // its record range and goes to the job log.
     EXPECT_EQ(std::vector<int32_t>(sel.begin() + std::ptrdiff_t(head.size()), sel.begin() + std::ptrdiff_t(head.size()) + 3),
               (std::vector<int32_t>{1294, 617, 504}));
     EXPECT_EQ(merge.Count(504), 20);
     EXPECT_EQ(merge.Count(586), 10);
-    EXPECT_EQ(std::vector<int32_t>(sel.end() - 4, sel.end()), (std::vector<int32_t>{532, 534, 1293, 1214}));
+    EXPECT_EQ(std::vector<int32_t>(sel.end() - 7, sel.end()),
+              (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -161,15 +163,15 @@ TEST_F(JobTest, CancelDuringTheExportIsHandledInStateTwentyOneAndTheTemporaryFil
         temp = Work().tempOutputPath;
         Driver().job.cancel = 1;
     };
-    int finished = 0;
-    GetJobSteps().finishJobOutput = [&] { ++finished; };
     ASSERT_EQ(Start(Record()), 0);
     RunJob();
     EXPECT_EQ(Driver().jobState, 0);
     const auto at = std::find(states.begin(), states.end(), 19);
     ASSERT_NE(at, states.end());
     EXPECT_EQ(std::vector<int16_t>(at, at + 4), Expected({19, 20, 21, 43}));
-    EXPECT_EQ(finished, 0);
+    // The file was not finished: nothing told the merge plug-in, nothing listed.
+    EXPECT_EQ(merge.Count(621), 0);
+    EXPECT_TRUE(Work().filesWritten.empty());
     ASSERT_FALSE(temp.empty());
     EXPECT_FALSE(fs::exists(temp));
 }

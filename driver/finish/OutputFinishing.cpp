@@ -1,0 +1,138 @@
+#include "OutputFinishing.h"
+
+#include "DriverFiles.h"
+#include "DriverRangeNames.h"
+#include "DriverState.h"
+#include "DriverTexts.h"
+#include "ExportedPagesSeam.h"
+#include "FinishAlerts.h"
+#include "JobReportTexts.h"
+#include "JobRequests.h"
+#include "JobWork.h"
+#include "OutputDelivery.h"
+#include "PMString.h"
+#include "PageSetSteps.h"
+#include "PdfOutputSettings.h"
+#include "PdfPostProcessing.h"
+#include "ProgressDialogs.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SecondaryProgress(const PMString& text, int32_t percent) {
+    UpdateProgressDialog(1, text, percent, 1, Work().showProgress, 0, nullptr, 0);
+}
+
+// Renames `from` to `to`; across file systems the file is copied beside
+// `to` first and renamed over it, and `from` goes only after that.
+bool MoveFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    const fs::path part = to.string() + ".part";
+    bool same = false;
+    if (CopyFileWithCheck(from.string(), part.string(), &same, nullptr, 0) != 0 || same) {
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::rename(part, to, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::remove(from, ec);
+    return true;
+}
+
+bool ExportStep(const std::string& temp, const std::string& finalPath, const PdfOutputSettings& settings) {
+    const auto& pages = GetExportedPages().pages;
+    if (settings.outputKind == 5) return ExtractPagesToFiles(temp, pages) == 0;
+    if (settings.postProcess && !pages.empty()) {
+        // The removal writes beside its source; the result then takes its
+        // final place by a rename.
+        const fs::path final(finalPath);
+        const fs::path beside = fs::path(temp).parent_path() / (final.filename().string() + ".part");
+        if (RemoveOmittedPages(temp, pages, Work().pagesPerPageSet, false, 0, beside.filename().string()) != 0)
+            return false;
+        if (MoveFile(beside, final)) return true;
+        std::error_code ec;
+        fs::remove(beside, ec);
+        return false;
+    }
+    return MoveFile(temp, finalPath);
+}
+
+}  // namespace
+
+void FinishPDFOutputFile(std::string& finalPath) {
+    JobWork& w = Work();
+    const PdfOutputSettings settings = PdfOutputSettings::Current();
+    PMString progress;
+    SetDriverMessageKey(progress, 12);
+    progress.Translate();
+    PMString name;
+    name.SetUTF8String(fs::path(finalPath).filename().string());
+    progress.Append(name);
+    SecondaryProgress(progress, 0);
+
+    // An old file of this name is left alone here: the rename below replaces
+    // it only once there is new output.
+    if (!GetExportedPages().producedOutput || finalPath.empty()) {
+        finalPath.clear();
+        SecondaryProgress(progress, -1);
+        return;
+    }
+    if (!ExportStep(w.tempOutputPath, finalPath, settings)) {
+        finalPath.clear();
+        FinishAlert(FinishMessage(5));
+        SecondaryProgress(progress, -1);
+        return;
+    }
+    w.lastFileTime = static_cast<int64_t>(std::time(nullptr));
+    if (settings.outputKind == 5) {
+        // The page sets went into files of their own, listed as written.
+        finalPath.clear();
+        SecondaryProgress(progress, -1);
+        return;
+    }
+    bool packed = false;
+    DeliverOutputFile(finalPath, &packed);
+    if (packed) {
+        std::error_code ec;
+        fs::remove(finalPath, ec);
+    }
+    SecondaryProgress(progress, -1);
+}
+
+void FinishJobOutput() {
+    JobWork& w = Work();
+    const DriverJobRecord& job = Driver().job.record;
+    const PdfOutputSettings settings = PdfOutputSettings::Current();
+
+    RangeNameParts parts;
+    parts.folder = w.keepOutputFile ? w.jobFolder : GetTempFilesPath();
+    parts.baseName = w.jobName;
+    parts.firstRecord = w.fileRangeStart >= 0 ? w.fileRangeStart : job.firstRecord;
+    parts.lastRecord = std::max(parts.firstRecord, w.position - 1);
+    parts.nameText = GetPageWalk().nameText;
+    w.finalOutputPath = MakeRangeOutputPath(parts);
+
+#if defined(CVPD_FORMAT_PDF)
+    FinishPDFOutputFile(w.finalOutputPath);
+#endif
+    w.fileRangeStart = w.position;
+    FinishOutputJob();
+    if (settings.outputKind != 5) {
+        if (!w.finalOutputPath.empty()) {
+            AppendReportTextLines(w.filesWritten, fs::path(w.finalOutputPath).filename().string());
+            ++w.filesWrittenCount;
+        }
+    }
+    w.finalOutputPath.clear();
+}

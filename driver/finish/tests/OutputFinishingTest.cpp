@@ -1,0 +1,219 @@
+// Finishing an output file: its final name, post-processing, packing,
+// moving, delivery and the files-written report.
+#include "FinishTestSupport.h"
+
+#include "OutputDelivery.h"
+#include "OutputFinishing.h"
+#include "PdfPostProcessing.h"
+#include "ZipArchiveWriter.h"
+
+#include <qpdf/QPDF.hh>
+
+using namespace finishtest;
+
+namespace {
+
+ExportedPageEntry Entry(int32_t page, int16_t omitted, int32_t pageSet = 1, const std::string& name = {}) {
+    ExportedPageEntry e;
+    e.pageNumber = page;
+    e.omitted = omitted;
+    e.pageSetIndex = pageSet;
+    e.batchOffset = 0;
+    e.nameText = name;
+    return e;
+}
+
+std::string Producer(const std::string& path) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return pdf.getTrailer().getKey("/Info").getKey("/Producer").getUTF8Value();
+}
+
+}  // namespace
+
+TEST_F(FinishTest, TheTemporaryFileIsRenamedToItsFinalNameAndListed) {
+    Exported(2);
+    FinishJobOutput();
+    EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.pdf"});
+    EXPECT_FALSE(fs::exists(Work().tempOutputPath));
+    EXPECT_TRUE(QpdfCheckPasses(Out("job_1-10.pdf")));
+    EXPECT_EQ(Work().filesWritten, "\tjob_1-10.pdf\r");
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+    EXPECT_EQ(merge.Count(621), 1);
+    EXPECT_TRUE(Work().finalOutputPath.empty());
+    EXPECT_EQ(merge.Count(1252), 1);
+}
+
+TEST_F(FinishTest, OmittedPagesAreRemovedAndABadPageNumberIsReportedWhileTheFileIsWritten) {
+    Set({.postProcess = 1});
+    Exported(5, {Entry(1, 0), Entry(3, 1), Entry(9, 1)});
+    FinishJobOutput();
+    const std::string out = Out("job_1-10.pdf");
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(PdfPages(out), 4);
+    EXPECT_EQ(PdfText(out).find("Page 3"), std::string::npos);
+    EXPECT_EQ(Producer(out), "Corvane Pro");
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(driverLog[0], "Error deleting omitted page from PDF output file. Invalid page number: 9");
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+}
+
+TEST_F(FinishTest, RemovingPagesFromADocumentPartFileKeepsPartsOfRemainingPagesOnly) {
+    Set({.postProcess = 1});
+    Exported(3, {Entry(1, 0), Entry(2, 1), Entry(3, 0)}, true);
+    FinishJobOutput();
+    const std::string out = Out("job_1-10.pdf");
+    ASSERT_TRUE(QpdfCheckPasses(out));
+    QPDF pdf;
+    pdf.processFile(out.c_str());
+    auto pages = pdf.getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    auto kids = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(kids.getArrayNItems(), 2);
+    EXPECT_EQ(kids.getArrayItem(0).getKey("/Start").getObjGen(), pages[0].getObjGen());
+    EXPECT_EQ(kids.getArrayItem(1).getKey("/Start").getObjGen(), pages[1].getObjGen());
+}
+
+TEST_F(FinishTest, OneFilePerPageSetWithUniqueNamesAndNoFileForAnOmittedSet) {
+    Set({.outputKind = 5});
+    // Sets 1, 1, 2 with the second entry omitted; set 3 wholly omitted.
+    // Sets 1 and 2 carry the same name text: neither replaces the other.
+    Exported(4, {Entry(1, 0, 1, "same"), Entry(2, 1, 1, "same"), Entry(3, 0, 2, "same"), Entry(4, 1, 3, "gone")});
+    FinishJobOutput();
+    const auto files = Files(Work().jobFolder);
+    ASSERT_EQ(files, (std::vector<std::string>{"same.pdf", "same_2.pdf"}));
+    for (const auto& f : files) {
+        EXPECT_TRUE(QpdfCheckPasses(Out(f))) << f;
+        EXPECT_EQ(PdfPages(Out(f)), 1) << f;
+        EXPECT_EQ(Producer(Out(f)), "Corvane Pro") << f;
+    }
+    EXPECT_NE(PdfText(Out("same.pdf")).find("Page 1"), std::string::npos);
+    EXPECT_NE(PdfText(Out("same_2.pdf")).find("Page 3"), std::string::npos);
+    // Listed by the extraction itself, once each, not again as the file.
+    EXPECT_EQ(Work().filesWritten, "\tsame\r\tsame\r");
+    EXPECT_EQ(Work().filesWrittenCount, 2);
+}
+
+TEST_F(FinishTest, AnExtractedFileWithoutNameTextIsNamedByTheMergePlugInWithItsExtension) {
+    EXPECT_EQ(fs::path(MakeExtractedFilePath(4, 2, "")).filename(), "job_4-2.pdf");
+    EXPECT_EQ(fs::path(MakeExtractedFilePath(4, 2, "a/../b")).parent_path().string() + "/", Work().jobFolder);
+}
+
+TEST_F(FinishTest, AnExtractionThatCannotMakeItsFileCountsNothing) {
+    Set({.outputKind = 5});
+    Exported(1, {Entry(1, 0)});
+    fs::remove_all(Work().jobFolder);
+    EXPECT_EQ(ExtractPagesToFiles(Work().tempOutputPath, GetExportedPages().pages), -1);
+    EXPECT_EQ(Work().filesWrittenCount, 0);
+    EXPECT_TRUE(Work().filesWritten.empty());
+    ASSERT_FALSE(driverLog.empty());
+    EXPECT_EQ(driverLog.back().rfind("Unable to extract pages from the PDF output file. Error creating the file", 0), 0u);
+}
+
+TEST_F(FinishTest, AnOldFileSurvivesAnExportThatProducedNothing) {
+    { std::ofstream(Out("job_1-10.pdf")) << "old"; }
+    GetExportedPages().producedOutput = false;
+    FinishJobOutput();
+    EXPECT_EQ(Read(Out("job_1-10.pdf")), "old");
+    EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.pdf"});
+    EXPECT_EQ(Work().filesWrittenCount, 0);
+    EXPECT_TRUE(Work().filesWritten.empty());
+}
+
+TEST_F(FinishTest, ZipOutputPacksVerifiesAndDeletesThePdfWithoutFurtherDelivery) {
+    printers.printers = {"P"};
+    Set({.zip = 1, .delivery = 3, .printer = "P"});
+    merge.tempFiles = (folder / "tmp").string();
+    fs::create_directories(merge.tempFiles);
+    Exported(2);
+    const auto pdfSize = fs::file_size(Work().tempOutputPath);
+    FinishJobOutput();
+    EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.zip"});
+    // The archive holds the whole PDF: its size as the temporary file had it.
+    EXPECT_TRUE(ziparchive::VerifyZipEntry(Out("job_1-10.zip"), "job_1-10.pdf", pdfSize));
+    EXPECT_TRUE(Files(merge.tempFiles).empty());  // the packed PDF is gone
+    EXPECT_TRUE(printers.jobs.empty());
+}
+
+TEST_F(FinishTest, AFailingZipOrMoveKeepsThePdfAndReportsTheError) {
+    struct Case {
+        int row;
+        uint8_t zip, move;
+        const char* expected;  // the start of the reported text
+    } cases[] = {
+        {1, 1, 0, "Error packing the file \"job_1-10.pdf\""},
+        {2, 0, 1, "Error moving the file \"job_1-10.pdf\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        printers.printers = {"P"};
+        Set({.zip = c.zip, .move = c.move, .delivery = 3, .printer = "P"});
+        merge.tempFiles = (folder / ("tmp" + std::to_string(c.row))).string();
+        fs::create_directories(merge.tempFiles);
+        Exported(1);
+        fs::remove_all(Work().jobFolder);  // nowhere to pack or move to
+        driverLog.clear();
+        Work().recordProblems.clear();
+        printers.jobs.clear();
+        Work().fileRangeStart = 1;
+        FinishJobOutput();
+        EXPECT_EQ(Files(merge.tempFiles), std::vector<std::string>{"job_1-10.pdf"});
+        ASSERT_EQ(driverLog.size(), 1u);
+        EXPECT_EQ(driverLog[0].rfind(c.expected, 0), 0u) << driverLog[0];
+        EXPECT_EQ(Work().recordProblems, "\t" + driverLog[0] + "\r");
+        EXPECT_TRUE(printers.jobs.empty());
+        fs::create_directories(Work().jobFolder);
+    }
+}
+
+TEST_F(FinishTest, AMovedFileIsDeliveredFromTheJobFolder) {
+    Set({.move = 1, .delivery = 2, .folder = (folder / "deliver").string()});
+    fs::create_directories(Settings().folder);
+    merge.tempFiles = (folder / "tmp").string();
+    fs::create_directories(merge.tempFiles);
+    Exported(1);
+    FinishJobOutput();
+    EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.pdf"});
+    EXPECT_TRUE(Files(merge.tempFiles).empty());
+    EXPECT_EQ(Files(Settings().folder), std::vector<std::string>{"job_1-10.pdf"});
+    EXPECT_TRUE(QpdfCheckPasses(Settings().folder + "/job_1-10.pdf"));
+}
+
+TEST_F(FinishTest, DeliveryToAPrinterSendsTheFileRawInChunks) {
+    printers.printers = {"Office", "Remote"};
+    Set({.delivery = 3, .printer = "Remote"});
+    struct Case {
+        int row;
+        size_t size;
+        std::vector<size_t> chunks;
+    } cases[] = {
+        {1, 32768, {16384, 16384}},
+        {2, 0, {}},
+        {3, 16385, {16384, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string path = (folder / ("f" + std::to_string(c.row) + ".pdf")).string();
+        { std::ofstream(path, std::ios::binary) << std::string(c.size, 'x'); }
+        printers.jobs.clear();
+        EXPECT_EQ(DeliverOutputFile(path), 0);
+        ASSERT_EQ(printers.jobs.size(), 1u);
+        EXPECT_EQ(printers.jobs[0].printer, "Remote");
+        EXPECT_EQ(printers.jobs[0].name, fs::path(path).filename().string());
+        EXPECT_TRUE(printers.jobs[0].raw);
+        EXPECT_EQ(printers.jobs[0].chunks, c.chunks);
+        EXPECT_TRUE(printers.jobs[0].finished);
+    }
+}
+
+TEST_F(FinishTest, AnUnknownPrinterFailsWithMessageNineInTheReport) {
+    printers.printers = {"Office"};
+    Set({.delivery = 3, .printer = "Nowhere"});
+    const std::string path = (folder / "f.pdf").string();
+    { std::ofstream(path) << "%PDF-"; }
+    EXPECT_EQ(DeliverOutputFile(path), -1);
+    EXPECT_TRUE(printers.jobs.empty());
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(Work().recordProblems, "\t" + driverLog[0] + "\r");
+}

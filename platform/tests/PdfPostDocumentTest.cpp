@@ -1,0 +1,148 @@
+#include "PdfPostDocument.h"
+#include "PlatformTestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using pdfpost::PdfPostDocument;
+
+namespace {
+
+std::string TempDir() {
+    auto dir = fs::temp_directory_path() / ("pdfpost-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string Producer(const std::string& path) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    return pdf.getTrailer().getKey("/Info").getKey("/Producer").getUTF8Value();
+}
+
+}  // namespace
+
+TEST(PdfPostDocument, DeletingAPageKeepsTheOthersInOrder) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 5);
+    std::string error;
+    auto doc = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ(doc->PageCount(), 5);
+    ASSERT_TRUE(doc->DeletePage(3, error)) << error;
+    EXPECT_FALSE(doc->DeletePage(9, error));
+    EXPECT_FALSE(doc->DeletePage(0, error));
+    ASSERT_TRUE(doc->SetProducer("Corvane Pro", error)) << error;
+    ASSERT_TRUE(doc->Write(out, error)) << error;
+    EXPECT_TRUE(QpdfCheckPasses(out));
+    EXPECT_EQ(PdfPages(out), 4);
+    const std::string text = PdfText(out);
+    EXPECT_EQ(text.find("Page 3"), std::string::npos);
+    EXPECT_LT(text.find("Page 2"), text.find("Page 4"));
+    EXPECT_EQ(Producer(out), "Corvane Pro");
+    // No temporary file is left beside the output.
+    int files = 0;
+    for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);
+}
+
+TEST(PdfPostDocument, RemovedPagesTakeTheirOutlinesAndDocumentPartsWithThem) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 4, true, true);
+    std::string error;
+    auto doc = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(doc) << error;
+    ASSERT_TRUE(doc->KeepPages({1, 3}, error)) << error;
+    ASSERT_TRUE(doc->Write(out, error)) << error;
+    ASSERT_TRUE(QpdfCheckPasses(out));
+
+    QPDF pdf;
+    pdf.processFile(out.c_str());
+    auto pages = pdf.getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    std::set<QPDFObjGen> remaining{pages[0].getObjGen(), pages[1].getObjGen()};
+    auto node = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode");
+    auto kids = node.getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(kids.getArrayNItems(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(remaining.count(kids.getArrayItem(i).getKey("/Start").getObjGen())) << i;
+    auto outlines = pdf.getRoot().getKey("/Outlines");
+    EXPECT_EQ(outlines.getKey("/Count").getIntValue(), 2);
+    int items = 0;
+    for (auto item = outlines.getKey("/First"); item.isDictionary(); item = item.getKey("/Next")) {
+        EXPECT_TRUE(remaining.count(item.getKey("/Dest").getArrayItem(0).getObjGen()));
+        ++items;
+    }
+    EXPECT_EQ(items, 2);
+}
+
+TEST(PdfPostDocument, APartOfSeveralPagesKeepsItsRemainingRange) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 3, false, true);
+    {
+        // One part spanning pages 1 to 3.
+        QPDF pdf;
+        pdf.processFile(in.c_str());
+        auto pages = pdf.getAllPages();
+        auto leaf = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0).getArrayItem(0);
+        leaf.replaceKey("/End", pages[2]);
+        auto only = QPDFObjectHandle::newArray();
+        only.appendItem(leaf);
+        auto groups = QPDFObjectHandle::newArray();
+        groups.appendItem(only);
+        pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").replaceKey("/DParts", groups);
+        QPDFWriter w(pdf, (dir + "/span.pdf").c_str());
+        w.write();
+    }
+    std::string error;
+    auto doc = PdfPostDocument::Open(dir + "/span.pdf", error);
+    ASSERT_TRUE(doc) << error;
+    ASSERT_TRUE(doc->DeletePage(3, error)) << error;
+    ASSERT_TRUE(doc->Write(out, error)) << error;
+    ASSERT_TRUE(QpdfCheckPasses(out));
+    QPDF pdf;
+    pdf.processFile(out.c_str());
+    auto pages = pdf.getAllPages();
+    auto leaf = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0).getArrayItem(0);
+    EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[0].getObjGen());
+    EXPECT_EQ(leaf.getKey("/End").getObjGen(), pages[1].getObjGen());
+}
+
+TEST(PdfPostDocument, OverlayDrawsAnotherPdfsPageOverThePage) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", over = dir + "/over.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 2);
+    WriteNumberedPdf(over, 1, false, false, 300);
+    std::string error;
+    auto doc = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(doc) << error;
+    double w = 0, h = 0;
+    ASSERT_TRUE(doc->PageSize(2, w, h));
+    EXPECT_EQ(w, 612);
+    EXPECT_EQ(h, 792);
+    EXPECT_FALSE(doc->OverlayPage(3, over, error));
+    ASSERT_TRUE(doc->OverlayPage(2, over, error)) << error;
+    ASSERT_TRUE(doc->Write(out, error)) << error;
+    ASSERT_TRUE(QpdfCheckPasses(out));
+    const std::string page2 = RunCommand("pdftotext -f 2 -l 2 '" + out + "' -");
+    EXPECT_NE(page2.find("Page 2"), std::string::npos);
+    EXPECT_NE(page2.find("Page 1"), std::string::npos);
+}
+
+TEST(PdfPostDocument, AFileThatIsNoPdfIsRefusedAndAFailedWriteKeepsTheOldFile) {
+    const std::string dir = TempDir();
+    { std::ofstream(dir + "/bad.pdf") << "not a pdf at all"; }
+    std::string error;
+    EXPECT_FALSE(PdfPostDocument::Open(dir + "/bad.pdf", error));
+    EXPECT_FALSE(error.empty());
+    WriteNumberedPdf(dir + "/in.pdf", 1);
+    auto doc = PdfPostDocument::Open(dir + "/in.pdf", error);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->Write(dir + "/missing/out.pdf", error));
+}

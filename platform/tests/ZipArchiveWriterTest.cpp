@@ -1,0 +1,76 @@
+#include "ZipArchiveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using ziparchive::ZipArchiveWriter;
+
+namespace {
+
+std::string TempDir() {
+    auto dir = fs::temp_directory_path() / ("zip-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace
+
+TEST(ZipArchiveWriter, AFileIsStoredUnderItsNameAndVerifiedByUnzip) {
+    const std::string dir = TempDir();
+    { std::ofstream(dir + "/a.pdf") << std::string(10000, 'x'); }
+    std::string error;
+    auto zip = ZipArchiveWriter::Create(dir + "/a.zip", error);
+    ASSERT_TRUE(zip) << error;
+    ASSERT_TRUE(zip->AddFile(dir + "/a.pdf", "a.pdf", error)) << error;
+    EXPECT_FALSE(fs::exists(dir + "/a.zip"));  // nothing before the close
+    ASSERT_TRUE(zip->Close(error)) << error;
+    EXPECT_TRUE(ziparchive::VerifyZipEntry(dir + "/a.zip", "a.pdf", 10000));
+    EXPECT_FALSE(ziparchive::VerifyZipEntry(dir + "/a.zip", "a.pdf", 9999));
+    EXPECT_FALSE(ziparchive::VerifyZipEntry(dir + "/a.zip", "b.pdf", 10000));
+    EXPECT_LT(fs::file_size(dir + "/a.zip"), 10000u);  // deflated
+    EXPECT_EQ(std::system(("unzip -tq '" + dir + "/a.zip' >/dev/null 2>&1 || python3 -m zipfile -t '" + dir +
+                           "/a.zip' >/dev/null").c_str()),
+              0);
+}
+
+TEST(ZipArchiveWriter, AFailedCloseKeepsTheOldArchive) {
+    const std::string dir = TempDir();
+    { std::ofstream(dir + "/old.zip") << "old archive"; }
+    { std::ofstream(dir + "/a.pdf") << "data"; }
+    std::string error;
+    auto zip = ZipArchiveWriter::Create(dir + "/old.zip", error);
+    ASSERT_TRUE(zip) << error;
+    ASSERT_TRUE(zip->AddFile(dir + "/a.pdf", "a.pdf", error));
+    fs::remove(dir + "/a.pdf");  // the source vanishes before the archive is written
+    EXPECT_FALSE(zip->Close(error));
+    std::ifstream old(dir + "/old.zip");
+    std::string text((std::istreambuf_iterator<char>(old)), {});
+    EXPECT_EQ(text, "old archive");
+}
+
+TEST(ZipArchiveWriter, AMissingSourceOrFolderFailsTheArchiveAndWritesNothing) {
+    const std::string dir = TempDir();
+    std::string error;
+    struct Case {
+        int row;
+        std::string archive, source;
+    } cases[] = {
+        {1, dir + "/b.zip", dir + "/none.pdf"},
+        {2, dir + "/no/such/folder/c.zip", dir + "/a.pdf"},
+    };
+    { std::ofstream(dir + "/a.pdf") << "data"; }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto zip = ZipArchiveWriter::Create(c.archive, error);
+        // libzip may notice either only when the archive is written.
+        if (zip && zip->AddFile(c.source, "x.pdf", error)) {
+            EXPECT_FALSE(zip->Close(error));
+        }
+        EXPECT_FALSE(fs::exists(c.archive));
+    }
+}

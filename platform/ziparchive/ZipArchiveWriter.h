@@ -1,0 +1,40 @@
+// ZipArchiveWriter: one ZIP archive written from files on disk.
+//
+// Contract:
+// - Create names the archive; files are added under their stored names and
+//   compressed with DEFLATE; nothing exists at the path until Close.
+// - Close writes the archive to a temporary file beside the path and
+//   renames it over any old archive only when it is complete: a failed
+//   Close leaves an old archive as it was. Its result is checked.
+// - Destroying an archive that was not closed discards it.
+// - VerifyZipEntry reopens a written archive and checks one entry's size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ziparchive {
+
+class ZipArchiveWriter {
+public:
+    ~ZipArchiveWriter();
+    ZipArchiveWriter(const ZipArchiveWriter&) = delete;
+    ZipArchiveWriter& operator=(const ZipArchiveWriter&) = delete;
+
+    // Null (and `error`) when the archive cannot be started.
+    static std::unique_ptr<ZipArchiveWriter> Create(const std::string& path, std::string& error);
+    bool AddFile(const std::string& sourcePath, const std::string& storedName, std::string& error);
+    bool Close(std::string& error);
+
+private:
+    struct Impl;
+    explicit ZipArchiveWriter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// True when the archive at `path` opens and holds `storedName` with
+// uncompressed size `size`.
+bool VerifyZipEntry(const std::string& path, const std::string& storedName, uint64_t size);
+
+}  // namespace ziparchive
