@@ -4,7 +4,7 @@
 #include "DriverRangeNames.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
-#include "ExportedPagesSeam.h"
+#include "ExportedPages.h"
 #include "FinishAlerts.h"
 #include "JobReportTexts.h"
 #include "JobRequests.h"

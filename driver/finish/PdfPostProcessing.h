@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ExportedPagesSeam.h"
+#include "ExportedPages.h"
 
 inline constexpr const char* kPdfProducerText = "Corvane Pro";
 

@@ -7,6 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -213,10 +214,14 @@ TEST_F(RecordRangeExport, StateNineteenRunsTheExportWithThePageListAndTheDocumen
     ASSERT_EQ(Start(Record(1, 3, 2)), 0);
     RunJob();
     EXPECT_EQ(Driver().jobState, 0);
-    // One file, finished under its final name.
-    EXPECT_EQ(Work().filesWrittenCount, 1);
-    ASSERT_FALSE(Work().finalOutputPath.empty());
-    EXPECT_EQ(PageTexts(Work().finalOutputPath), (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
+    // The export's page list (1294), the two records merged in turn (504 in
+    // count and merge mode each), then one file finished and told (1252).
+    // What the pages show is read back in TheWrittenPagesShow... above.
+    const std::vector<int32_t> sel = merge.Selectors();
+    EXPECT_NE(std::find(sel.begin(), sel.end(), 1294), sel.end());
+    EXPECT_EQ(merge.Count(504), 4);
+    EXPECT_EQ(merge.Count(586), 2);
+    EXPECT_EQ(merge.Count(1252), 1);
 }
 
 TEST_F(RecordRangeExport, APageSetWithCopiesIsWrittenOncePerCopyAndTheNextRecordsFollow) {

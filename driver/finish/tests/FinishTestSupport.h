@@ -7,7 +7,7 @@
 #include "PlatformTestPdf.h"
 #include "PrinterBackend.h"
 
-#include "ExportedPagesSeam.h"
+#include "ExportedPages.h"
 #include "strings/PStrCopy.h"
 
 #include <cstring>

@@ -28,15 +28,16 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
     EXPECT_EQ(std::vector<int32_t>(sel.begin(), sel.begin() + std::ptrdiff_t(head.size())), head);
     // One export for all ten page sets: its page list (the copies), the
     // PDF/VT preparation, then the ten batches, each counted, merged and
-    // ended; the file is named (1293, 538) and finished (621); then the
+    // ended; the file is named (1293, 538), its output told (1252) and
+    // finished (621); then the
     // working document closes and the source returns, and the report asks for
     // its record range and goes to the job log.
     EXPECT_EQ(std::vector<int32_t>(sel.begin() + std::ptrdiff_t(head.size()), sel.begin() + std::ptrdiff_t(head.size()) + 3),
               (std::vector<int32_t>{1294, 617, 504}));
     EXPECT_EQ(merge.Count(504), 20);
     EXPECT_EQ(merge.Count(586), 10);
-    EXPECT_EQ(std::vector<int32_t>(sel.end() - 7, sel.end()),
-              (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
+    EXPECT_EQ(std::vector<int32_t>(sel.end() - 8, sel.end()),
+              (std::vector<int32_t>{1293, 538, 1252, 621, 532, 534, 1293, 1214}));
     EXPECT_TRUE(alerts.empty());
 }
 
