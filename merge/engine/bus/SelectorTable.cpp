@@ -8,6 +8,8 @@
 #include "engine/bus/LinkValueHandlers.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
+#include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/MergeParameters.h"
 #include "engine/queries/JobEvents.h"
 #include "engine/queries/JobProblemReader.h"
 #include "engine/queries/JobStatusQueries.h"
@@ -26,7 +28,7 @@ constexpr SelectorRow kRows[] = {
     {305, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
     {503, F::kOldStyle, M::kNone, nullptr},  // OpenDataFileRecord
-    {504, F::kHandled, M::kNone, nullptr},  // SetMergeParameters
+    {504, F::kHandled, M::kNone, SetMergeParameters},  // SetMergeParameters
     {506, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRange
     {508, F::kHandled, M::kCorvane, nullptr},  // OpenMergeSession
     {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
@@ -65,8 +67,8 @@ constexpr SelectorRow kRows[] = {
     {570, F::kDeferred, M::kNone, nullptr},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
     {572, F::kDeferred, M::kNone, nullptr},  // ExtractFontLayerFonts
-    {573, F::kHandled, M::kNone, nullptr},  // MergeRecordBatch
-    {575, F::kHandled, M::kNone, nullptr},  // GetItemAssetInfo
+    {573, F::kHandled, M::kNone, MergeRecordBatch},  // MergeRecordBatch
+    {575, F::kHandled, M::kNone, GetItemAssetInfo},  // GetItemAssetInfo
     {576, F::kHandled, M::kNone, SetRecordRange},  // SetRecordRange
     {579, F::kHandled, M::kCorvane, MarkRecord},  // MarkRecord
     {580, F::kHandled, M::kNone, nullptr},  // GetSelectedItems

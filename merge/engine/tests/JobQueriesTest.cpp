@@ -27,7 +27,12 @@
 #include "engine/output/RunCopiesList.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
+#include "bus/BusRect.h"
+#include "engine/queries/DriverRequestsSeam.h"
+#include "engine/queries/ItemAssetInfo.h"
 #include "engine/queries/JobEvents.h"
+#include "engine/queries/MergeParameters.h"
+#include "engine/state/PlacedPictureCache.h"
 #include "engine/queries/JobProblemReader.h"
 #include "engine/queries/JobStatusQueries.h"
 #include "engine/queries/JobTableQueries.h"
@@ -784,6 +789,199 @@ TEST_F(JobQueries, TheDispatcherAnswersAJobEventWithItsStatus) {
     DispatchMergeCommand(&block);
     EXPECT_EQ(block.result, 0);
     EXPECT_EQ(reply.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- range parameters, batches and picture entries ------------------------
+
+struct RangeMerge {
+    static inline int calls = 0;
+    static inline int16_t stop = 0;
+    static inline bool prepare = false, passOption = false;
+    static inline int16_t passOrder = 0;
+    static int16_t Run(const UIDRef&, int16_t order, bool prep, bool option) {
+        ++calls;
+        passOrder = order;
+        prepare = prep;
+        passOption = option;
+        MergeState.passRecordsDone = 7;
+        return stop;
+    }
+};
+
+class RangeRequests : public JobQueries {
+protected:
+    RangeRequests() {
+        RangeMerge::calls = 0;
+        RangeMerge::stop = 0;
+        MergeRecordRangeSeam() = RangeMerge::Run;
+        for (int k = 3; k <= 11; ++k) call.Set(k, &values[k - 3]);
+        call.Set(1, &document);
+        call.Set(2, &done);
+    }
+    ~RangeRequests() override {
+        MergeRecordRangeSeam() = nullptr;
+        PlacedPictureOptions() = PlacedPictureJobOptions{};
+    }
+    Call call;
+    UIDRef document = doc.Doc();
+    int32_t done = -5;
+    int32_t values[9] = {10, 20, 30, 40, 50, 60, 7, 8, 9};
+};
+
+TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
+    MergeState.recordCount = 10;
+    MergeState.currentRecord = 2;
+    AppPrefs().mergePassOrder = 3;
+    call.args.num[0] = 4;
+    call.args.num[1] = 30;
+    call.args.num[2] = 2;
+    call.args.num[3] = 1;
+    call.args.flag[0] = 1;
+    call.args.flag[1] = 1;
+    call.args.flag[2] = 0;
+    call.args.flag[3] = 0;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_EQ(MergeState.currentRecord, 3);
+    EXPECT_EQ(MergeState.passRecordCount, 10);  // never more than the records
+    EXPECT_EQ(MergeState.copies, 2);
+    EXPECT_EQ(MergeState.duplicationMode, 1);
+    const PlacedPictureJobOptions& o = PlacedPictureOptions();
+    EXPECT_EQ(o.reusePlacedPictures, 1);
+    EXPECT_EQ(o.matchPlacementGeometry, 0);
+    EXPECT_EQ(std::vector<int32_t>({o.pageExtendTop, o.pageExtendLeft, o.pageExtendBottom, o.pageExtendRight,
+                                    o.mediaWidth, o.mediaHeight}),
+              (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(std::vector<int32_t>(RangeKeywordStarts().values, RangeKeywordStarts().values + 3),
+              (std::vector<int32_t>{7, 8, 9}));
+    EXPECT_EQ(RangeMerge::passOrder, 3);
+    EXPECT_TRUE(RangeMerge::prepare);
+    EXPECT_FALSE(RangeMerge::passOption);
+    EXPECT_EQ(done, 7);
+
+    call.args.num[0] = 11;  // outside the records: the current record stays
+    RangeMerge::stop = 1;
+    EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the merge stopped
+    EXPECT_EQ(MergeState.currentRecord, 3);
+}
+
+TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
+    FillTables({{1, 0}}, 1);
+    MergeState.pageSets.entries[0].outsideRange = 1;
+    MergeState.runFlagB = 1;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_EQ(MergeState.runFlagA & 1, 1);
+    EXPECT_EQ(MergeState.runFlagB, 0);  // reported once
+}
+
+TEST_F(RangeRequests, AMissingPointerAnswersMinusOneAndDoesNothing) {
+    MergeState.recordCount = 10;
+    call.args.num[0] = 4;
+    for (int k : {1, 3, 6, 11}) {
+        Call partial = call;
+        partial.args.param[k - 1] = nullptr;
+        MergeState.currentRecord = 0;
+        EXPECT_EQ(SetMergeParameters(partial.View()), -1) << k;
+        EXPECT_EQ(MergeState.currentRecord, 0) << k;
+        EXPECT_EQ(PlacedPictureOptions().pageExtendTop, 0) << k;
+    }
+    EXPECT_EQ(RangeMerge::calls, 0);
+    EXPECT_EQ(done, -5);
+    // Without an argument record at all.
+    EXPECT_EQ(SetMergeParameters(MergeBusCall{504, &call.reply, nullptr}), -1);
+}
+
+TEST_F(JobQueries, BatchSizesDivideThePageLimitByThePagesPerRecord) {
+    struct Case {
+        int row;
+        bool wholePages, pageRules;
+        uint8_t automatic;
+        int32_t limitPref, pagesPerRecord, num0, size;
+    };
+    const Case cases[] = {
+        {1, true, false, 1, 0, 3, 200, 84},    // ceil(250 / 3)
+        {2, true, false, 1, 0, 3, 50, 50},     // cut to num0
+        {3, true, false, 0, 100, 3, 200, 34},  // the set limit
+        {4, false, false, 1, 0, 3, 200, 1},    // one record a batch
+        {5, true, true, 1, 0, 3, 200, 1},      // page rules: one at a time
+        {6, true, false, 1, 0, 0, 200, 1},     // no pages: never divided
+    };
+    for (const Case& c : cases) {
+        AppPrefs().batchSizeAuto = c.automatic;
+        AppPrefs().batchSize = c.limitPref;
+        EXPECT_EQ(RecordBatchSize(c.wholePages, c.pageRules, c.pagesPerRecord, c.num0), c.size) << c.row;
+    }
+}
+
+struct BatchBuild {
+    static inline int32_t size = -1;
+    static void Run(const UIDRef&, int32_t batch, const uint8_t*) { size = batch; }
+};
+
+TEST_F(JobQueries, TheBatchRequestBuildsWithItsSize) {
+    Call call;
+    EXPECT_EQ(MergeRecordBatch(call.View()), -1);  // nothing to build with yet
+    BuildRecordBatchSeam() = BatchBuild::Run;
+    AppPrefs().batchSizeAuto = 1;
+    MergeState.spreadsPerRecord = 3;
+    call.args.flag[2] = 1;
+    call.args.num[0] = 200;
+    EXPECT_EQ(MergeRecordBatch(call.View()), 0);
+    EXPECT_EQ(BatchBuild::size, 84);
+    MergeState.spreadsPerRecord = 0;
+    EXPECT_EQ(MergeRecordBatch(call.View()), 0);
+    EXPECT_EQ(BatchBuild::size, 1);
+    BuildRecordBatchSeam() = nullptr;
+}
+
+TEST_F(JobQueries, AssetInfoComesFromTheMarkedCacheEntryOnly) {
+    const UIDRef item = doc.AddItem();
+    const UIDRef unmarked = doc.AddItem();
+    ClearPlacedPictureCache();
+    PlacedPictureEntry entry;
+    entry.path = PMString::FromUTF8("/pics/\xC3\xA9t\xC3\xA9.pdf");
+    entry.pdfPage = 3;
+    entry.imageBounds = PMRect(1, 2, 3, 4);  // left, top, right, bottom
+    for (int i = 0; i < 4; ++i) entry.imageTransform[i] = 0.5 * (i + 1);
+    PlacedPictureCache().push_back(entry);
+
+    Call call;
+    char* path = reinterpret_cast<char*>(1);
+    int32_t page = -9;
+    BusRect bounds{};
+    double transform[4] = {};
+    int16_t flag = -9;
+    call.Set(1, &item);
+    call.Set(2, &path);
+    call.Set(3, &page);
+    call.Set(4, &bounds);
+    for (int k = 5; k <= 8; ++k) call.Set(k, &transform[k - 5]);
+    call.Set(9, &flag);
+
+    ASSERT_EQ(MarkCachedPlacement(item, 1, 1), 1);  // a stale index: past the count
+    EXPECT_EQ(GetItemAssetInfo(call.View()), -1);
+    EXPECT_EQ(path, reinterpret_cast<char*>(1));
+    EXPECT_EQ(page, -9);
+    call.Set(1, &unmarked);
+    EXPECT_EQ(GetItemAssetInfo(call.View()), -1);
+
+    call.Set(1, &item);
+    ASSERT_EQ(MarkCachedPlacement(item, 0, 1), 1);
+    ASSERT_EQ(GetItemAssetInfo(call.View()), 0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::string(path), "/pics/\xC3\xA9t\xC3\xA9.pdf");
+    DisposePtr(path);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(bounds.top, 2);
+    EXPECT_EQ(bounds.left, 1);
+    EXPECT_EQ(bounds.bottom, 4);
+    EXPECT_EQ(bounds.right, 3);
+    EXPECT_EQ(std::vector<double>(transform, transform + 4), (std::vector<double>{0.5, 1, 1.5, 2}));
+    EXPECT_EQ(flag, 1);
+    ClearPlacedPictureCache();
 }
 
 }  // namespace
