@@ -1,6 +1,7 @@
 #include "DriverDrawHandler.h"
 
 #include "DrawEventDispatcher.h"
+#include "ExportState.h"
 #include "PDFExportIDs.h"
 
 namespace {
@@ -15,4 +16,11 @@ void DriverDrawHandler::Unregister(DrawEventDispatcher& dispatcher) {
     for (int32_t event : kHandledEvents) dispatcher.Unregister(this, event);
 }
 
-int32_t DriverDrawHandler::HandleDrawEvent(int32_t, const DrawEventData&) { return 0; }
+int32_t DriverDrawHandler::HandleDrawEvent(int32_t event, const DrawEventData& data) {
+    const ExportState& state = GetExportState();
+    if (!state.active || event != kDrawShapeEvent || (data.flags & kDrawForOutputFlag) == 0) return 0;
+    const UIDList& list = state.filterItems;
+    if (list.Length() == 0) return 0;
+    if (data.item.GetDataBase() != list.GetDataBase()) return 0;
+    return list.Contains(data.item.GetUID()) ? 0 : 1;
+}

@@ -1,7 +1,8 @@
 // DriverDrawHandler: the driver's draw-event handler, created at start-up
 // and registered with the host's draw-event dispatcher for the four draw
-// events (priority 1 each). It draws everything; the record-range export
-// gives it its filter.
+// events (priority 1 each). While the driver's own export or print runs
+// with a page-filter item list, it keeps every item of the list's document
+// that is not on the list out of the output; otherwise it changes nothing.
 #pragma once
 
 #include <cstdint>

@@ -142,7 +142,9 @@ int16_t QueryItemVariability(const void* itemRef, uint8_t* variable) {
     return Request(548).A(1, itemRef).A(2, variable).Send();
 }
 
-int16_t GetExportItemInfo(void* a2, void* a3, int32_t* a4) { return Request(617).Doc().A(2, a2).A(3, a3).A(4, a4).Send(); }
+int16_t GetExportItemInfo(int16_t* noRulePages, int32_t* mode, int16_t* hasRulePages) {
+    return Request(617).Doc().A(2, noRulePages).A(3, mode).A(4, hasRulePages).Send();
+}
 
 int16_t GetExportRange(int32_t* index) { return Request(620).Doc().A(2, index).Send(); }
 
@@ -207,10 +209,16 @@ bool GetMergeDocumentRef(PageSetCopies& copies) {
 }
 
 int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t automated, uint8_t showAlerts,
-                                uint8_t showStepProgress, uint8_t* stop) {
+                                uint8_t showStepProgress, uint8_t* stop, const int32_t* distances,
+                                int16_t setting) {
     if (mode == 0) return 0;
     Request r(571);
     r.Num(0, mode).Flag(0, pageSetList).Flag(1, 1).Flag(2, automated).Flag(3, showAlerts).Flag(4, showStepProgress);
+    if (distances) {
+        r.Num(1, distances[0]).Num(2, distances[1]).Num(3, distances[2]);
+        std::memcpy(reinterpret_cast<uint8_t*>(&r.args) + 116, &distances[3], 4);
+    }
+    std::memcpy(reinterpret_cast<uint8_t*>(&r.args) + 20, &setting, 2);
     r.Doc().A(2, stop);
     return r.Send(kCodePruvo);
 }

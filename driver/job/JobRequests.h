@@ -60,7 +60,11 @@ int16_t GetRecordResult(int32_t pageSet, RecordResult& result);
 int16_t GetPageOmitInfo(int32_t page, int32_t which, std::string& text, int16_t& status);
 // 1 in `variable` when the page item carries variable data.
 int16_t QueryItemVariability(const void* itemRef, uint8_t* variable);
-int16_t GetExportItemInfo(void* a2, void* a3, int32_t* a4);
+// The export item information of the PDF/VT preparation: `mode` points at
+// the optimisation mode; the merge side answers whether the document has
+// pages without rules and pages with rules.
+int16_t GetExportItemInfo(int16_t* noRulePages, int32_t* mode, int16_t* hasRulePages);
+// 0 while the merge side has the prepared range `index`.
 int16_t GetExportRange(int32_t* index);
 // One entry of the job's output list: three length-prefixed texts, two
 // host strings and a length-prefixed text.
@@ -88,8 +92,11 @@ struct PageSetCopies {
 bool GetMergeDocumentRef(PageSetCopies& copies);
 
 // Pre-rendering ('ZvqE' 571): not sent with mode 0 (answers 0).
+// `distances` (four 16.16 values) and `setting` are the pre-render settings
+// taken from the job's PDF export settings.
 int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t automated, uint8_t showAlerts,
-                                uint8_t showStepProgress, uint8_t* stop);
+                                uint8_t showStepProgress, uint8_t* stop, const int32_t* distances = nullptr,
+                                int16_t setting = 0);
 // The job-status receiver ('ZvqH' 1282): the reply lands in `reply`.
 int16_t PostStatusJson(const std::string& json, PMString& reply, const PMString& url);
 // The rules module ('ZVQw' 2002) about page `page` (1-based): the block's

@@ -1,4 +1,8 @@
 // Setting a job up (states 2 and 5), its end (44) and the engine's hooks.
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "ExportedPages.h"
+#include "PDFExportSettingsSetup.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +122,18 @@ void SetPDFJobOptions() {
         cancel = 1;
         return;
     }
+    // The export settings of the job, from the client's preset (shown to a
+    // user); their bleeds and marks go to the pre-rendering.
+    const unsigned char* clientPreset = Driver().clientText2;
+    const PDFJobExportSettings settings = SetPDFExportSettingsFromPrefs(
+        UIDRef(static_cast<IDataBase*>(Job().targetDatabase), UID(Job().targetUID)), !Job().automated,
+        PMString(std::string(reinterpret_cast<const char*>(clientPreset + 1), clientPreset[0]).c_str()));
+    if (settings.cancelled) {
+        cancel = 1;
+        return;
+    }
+    std::copy(std::begin(settings.distances), std::end(settings.distances), w.prerenderDistances);
+    w.prerenderSetting = settings.setting;
     const std::filesystem::path chosen(path);
     w.jobFolder = WithSeparator(chosen.parent_path().string());
     SetJobName(chosen.filename().string());
@@ -253,6 +269,9 @@ void EndOutputJob() {
     CloseProgressDialogs();
     ForgetProgressCancelByte();
     ResetJobWork();
+    ResetExportMerge();
+    ReleaseExportJobObjects();
+    ResetExportedPages();
     d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
     d.clientOutputFolder.clear();
     d.pageRangePosition = 0;

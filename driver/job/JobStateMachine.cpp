@@ -11,6 +11,8 @@
 #include "DriverPrefs.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
+#include "ExportMergeSteps.h"
+#include "RecordRangeExport.h"
 #include "JobBatches.h"
 #include "JobEngine.h"
 #include "JobRequests.h"
@@ -61,7 +63,8 @@ void PrepareWholeJob() {
     ShowJobProgressMessage(17);
     uint8_t stop = 0;
     const int16_t status = RequestOptimizeDocument(w.prerenderMode, w.pageSetList ? 1 : 0, Job().automated,
-                                                   Job().showAlerts, w.showStepProgress, &stop);
+                                                   Job().showAlerts, w.showStepProgress, &stop, w.prerenderDistances,
+                                                   w.prerenderSetting);
     if (status != 0) {
         ShowMessageAlert(47);
         D().jobState = 43;
@@ -104,12 +107,16 @@ bool ExportNextFile(bool postScript) {
     w.pageSetsInFile = 0;
     if (postScript) {
         w.printRunning = 1;
-        GetJobSteps().printRecordsToPostScript(n);
+        uint8_t cancel = 0;
+        PrintRecordsToPostScript(n, w.keepOutputFile != 0, w.tempOutputPath, w.pageSetList, &cancel);
+        D().job.cancel |= cancel;
         w.printRunning = 0;
         D().jobState = 25;
     } else {
         w.exportRunning = 1;
-        GetJobSteps().exportRecordsToPDF(n);
+        uint8_t cancel = 0;
+        ExportRecordsToPDF(n, w.tempOutputPath, w.pageSetList, &cancel);
+        D().job.cancel |= cancel;
         w.exportRunning = 0;
         D().jobState = 20;
     }
@@ -277,7 +284,7 @@ int32_t OnMergeRequestCompleted(const void* completion) {
     auto advance = [&] {
         if (w.exportRunning) {
             // The export provider's own steps follow its completions.
-            GetJobSteps().exportStepCompleted(head.status);
+            ExportStepCompleted(head.status);
             return;
         }
         if (w.printRunning) return;

@@ -18,16 +18,6 @@ JobSteps StandIns() {
     };
     steps.reportDialog = [] { Driver().jobState = 44; };
     steps.writeReport = [] {};
-    steps.exportRecordsToPDF = [](int32_t pageSets) {
-        JobWork& w = Work();
-        w.pageSetsDone += pageSets;
-        const int32_t all = Driver().job.record.pageSetCount;
-        if (all > 0) w.recordsDone = static_cast<int32_t>(int64_t(w.recordsInJob) * std::min(w.pageSetsDone, all) / all);
-        UpdatePercentComplete();
-        ReportJobStatus(&Driver().job.cancel);
-    };
-    steps.exportStepCompleted = [](int32_t) {};
-    steps.printRecordsToPostScript = [](int32_t pageSets) { Work().pageSetsDone += pageSets; };
     steps.finishJobOutput = [] {
         JobWork& w = Work();
         AppendReportTextLines(w.filesWritten, w.tempOutputPath);

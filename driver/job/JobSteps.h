@@ -2,8 +2,6 @@
 // seam with a small stand-in behaviour until its owner replaces it:
 //
 //   setupDialog, reportDialog, writeReport   [driver set-up dialogs]
-//   exportRecordsToPDF, printRecordsToPostScript,
-//   exportStepCompleted                       [record range export]
 //   finishJobOutput                           [output finishing]
 //   ppmlPageSetStep                           the PPML writer
 //
@@ -23,15 +21,6 @@ struct JobSteps {
     // State 41 of an automated job: the format's report is written.
     // Stand-in: nothing written.
     std::function<void()> writeReport;
-    // Exports n page sets into the temporary output file (state 19).
-    // Stand-in: the page sets count as exported, and the job reports its
-    // status as the export would after each batch.
-    std::function<void(int32_t pageSets)> exportRecordsToPDF;
-    // A completion that arrives while the PDF export runs moves the export
-    // provider's own step. Stand-in: nothing to move.
-    std::function<void(int32_t status)> exportStepCompleted;
-    // The same for the PostScript print (state 24).
-    std::function<void(int32_t pageSets)> printRecordsToPostScript;
     // Finishes one output file: post-processing, naming and delivery.
     // Stand-in: the temporary file's name goes into the files-written list.
     std::function<void()> finishJobOutput;

@@ -62,6 +62,8 @@ struct JobWork {
 
     // Job options of the build.
     int32_t prerenderMode = 0;
+    int32_t prerenderDistances[4] = {0, 0, 0, 0};  // 16.16, from the job's PDF export settings
+    int16_t prerenderSetting = 0;
     bool pageSetList = false;
     bool pageSetListPerBatch = false;
     uint8_t showProgress = 1;

@@ -11,6 +11,7 @@
 #include "DriverPrefs.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
+#include "ExportMergeSteps.h"
 #include "JobReportTexts.h"
 #include "JobRequests.h"
 #include "JobSteps.h"
@@ -113,7 +114,9 @@ bool StepPageSetPage() {
     walk.keptPage = (flags & 3) == 0;
     if (walk.copiesLeft == 0) {
         int32_t copies = 1;
-        walk.copiesChecked = CheckCopiesControlBox(walk.pageSet, walk.batchPage, &copies, &job.cancel);
+        // The copies list counts the job's page sets, the walk the batch's.
+        const int32_t jobPageSet = w.pageSetsDone + w.pageSetsInFile + walk.pageSet;
+        walk.copiesChecked = CheckCopiesControlBox(jobPageSet, walk.batchPage, &copies, &job.cancel);
         walk.copiesLeft = copies;
     }
     if (!job.cancel) {
@@ -133,12 +136,12 @@ bool StepPageSetPage() {
     }
     if (walk.pageCount > 0) SecondaryProgress(walk.batchPage * 100 / walk.pageCount);
     if (job.cancel) {
-        GetJobSteps().exportStepCompleted(-1);
+        ExportStepCompleted(-1);
         return true;
     }
     if (walk.batchPage >= walk.pageCount) {
         w.stepCount += w.batchPageSets;
-        GetJobSteps().exportStepCompleted(0);
+        ExportStepCompleted(0);
         return true;
     }
     return false;

@@ -13,9 +13,10 @@ namespace {
 constexpr PMReal kFitTolerance = 1e-6;
 // The shaping kept between compositions: so many paragraphs, so many bytes
 // of text and glyphs at most (a merge sets ever new paragraphs; what it set
-// long ago is only shaped again).
-constexpr std::size_t kParagraphCacheLimit = 4096;
-constexpr std::size_t kParagraphCacheBytes = 32u << 20;
+// long ago is only shaped again). Kept small, so that a long merge's memory
+// stays flat: a shaped paragraph takes several kilobytes of heap.
+constexpr std::size_t kParagraphCacheLimit = 1024;
+constexpr std::size_t kParagraphCacheBytes = 8u << 20;
 constexpr PMReal kAutoLeadingFactor = 1.2;
 constexpr PMReal kFallbackTabInterval = 36;
 // Cell text stands this far inside its cell on every side (a quarter of the

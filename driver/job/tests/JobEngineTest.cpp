@@ -22,10 +22,18 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
     EXPECT_EQ(Driver().jobState, 0);
     EXPECT_EQ(states, Expected({1, 2, 5, 3, 4, 6, 15, 7, 17, 8, 30, 9, 10, 11, 14, 15, 16, 17, 18, 30, 19, 20,
                                 21, 19, 22, 38, 42, 39, 40, 41, 44}));
-    EXPECT_EQ(merge.Selectors(),
-              (std::vector<int32_t>{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531, 532, 534}));
-    // One file for all ten page sets: it went into the files-written list
-    // (the stand-in finishing step) before the job ended.
+    const std::vector<int32_t> sel = merge.Selectors();
+    const std::vector<int32_t> head{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531};
+    ASSERT_GT(sel.size(), head.size() + 4);
+    EXPECT_EQ(std::vector<int32_t>(sel.begin(), sel.begin() + std::ptrdiff_t(head.size())), head);
+    // One export for all ten page sets: its page list (the copies), the
+    // PDF/VT preparation, then the ten batches, each counted, merged and
+    // ended; then the working document closes and the source returns.
+    EXPECT_EQ(std::vector<int32_t>(sel.begin() + std::ptrdiff_t(head.size()), sel.begin() + std::ptrdiff_t(head.size()) + 3),
+              (std::vector<int32_t>{1294, 617, 504}));
+    EXPECT_EQ(merge.Count(504), 20);
+    EXPECT_EQ(merge.Count(586), 10);
+    EXPECT_EQ(std::vector<int32_t>(sel.end() - 2, sel.end()), (std::vector<int32_t>{532, 534}));
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -147,9 +155,9 @@ TEST_F(JobTest, AJobCancelledBeforeItsResourcesWentStraightToTheReport) {
 
 TEST_F(JobTest, CancelDuringTheExportIsHandledInStateTwentyOneAndTheTemporaryFileGoes) {
     std::string temp;
-    GetJobSteps().exportRecordsToPDF = [&](int32_t) {
+    // The export merges its first batch, and the user cancels then.
+    merge.fillLinks = [&](int32_t) {
         temp = Work().tempOutputPath;
-        std::ofstream(temp) << "%PDF-1.7\n";
         Driver().job.cancel = 1;
     };
     int finished = 0;
@@ -320,8 +328,10 @@ TEST_F(JobTest, TheReportIsShownToAUserAndWrittenForAClient) {
         GetJobSteps().writeReport = [&] { ++written; };
         DriverJobRecord record = Record();
         record.automated = c.automated;
-        // The user's output file: the chooser picks one in the job folder.
-        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() + R"(" } ])");
+        // The user's output file: the chooser picks one in the job folder;
+        // the user then confirms the PDF export settings.
+        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() +
+                               R"(" }, {"dialog": 4300, "plugin": "0x7F0000", "do": [{"press": "kOKButtonWidgetID"}]} ])");
         ASSERT_EQ(Start(record), 0);
         RunJob();
         EXPECT_EQ(Driver().jobState, 0) << "row " << c.row;

@@ -77,3 +77,40 @@ TEST_F(JobTest, PreRenderingModeZeroSendsNothing) {
     merge.absent.insert(kCodePruvo);
     EXPECT_EQ(RequestOptimizeDocument(4, 1, 1, 0, 1, &stop), kRequestFailed);
 }
+
+TEST_F(JobTest, PreRenderingCarriesTheExportSettingsDistancesAndSetting) {
+    Driver().job.record = Record();
+    uint8_t stop = 0;
+    const int32_t distances[4] = {9 << 16, 1 << 16, 2 << 16, 3 << 15};
+    EXPECT_EQ(RequestOptimizeDocument(4, 1, 1, 0, 1, &stop, distances, 1), 0);
+    ASSERT_EQ(merge.calls.size(), 1u);
+    const ModuleArgsRecord args = ArgsOf(merge.calls[0]);
+    EXPECT_EQ(args.num[1], 9 << 16);
+    EXPECT_EQ(args.num[2], 1 << 16);
+    EXPECT_EQ(args.num[3], 2 << 16);
+    int32_t fourth = 0;
+    int16_t setting = 0;
+    std::memcpy(&fourth, merge.calls[0].args.data() + 116, 4);
+    std::memcpy(&setting, merge.calls[0].args.data() + 20, 2);
+    EXPECT_EQ(fourth, 3 << 15);
+    EXPECT_EQ(setting, 1);
+}
+
+TEST_F(JobTest, TheExportItemInformationSendsTheModeAndTakesBothRulePageAnswers) {
+    Driver().job.record = Record();
+    merge.noRulePages = 1;
+    merge.hasRulePages = 1;
+    int16_t noRule = 0, hasRule = 0;
+    int32_t mode = 3;
+    EXPECT_EQ(GetExportItemInfo(&noRule, &mode, &hasRule), 0);
+    EXPECT_EQ(noRule, 1);
+    EXPECT_EQ(hasRule, 1);
+    EXPECT_EQ(merge.itemInfoModes, (std::vector<int32_t>{3}));
+    const ModuleArgsRecord args = ArgsOf(merge.calls.back());
+    EXPECT_EQ(args.param[0], &Driver().job.record.targetDatabase);
+    merge.exportRanges = 1;
+    int32_t index = 0;
+    EXPECT_EQ(GetExportRange(&index), 0);
+    index = 1;
+    EXPECT_EQ(GetExportRange(&index), 1);
+}

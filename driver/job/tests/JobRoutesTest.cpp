@@ -104,10 +104,14 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     const auto pdf = RunJob("CorvanePDF", 0x178C00);
     const auto ops = RunJob("CorvaneOPS", 0x183700);
     const auto ppml = RunJob("CorvanePPML", 0x101E00);
-    // PDF and PostScript: the one output file is written without the merge
-    // plug-in, then the working document closes and the source returns.
-    EXPECT_EQ(AfterOutputOpen(pdf, 2), (std::vector<int32_t>{532, 534})) << ::testing::PrintToString(pdf);
-    EXPECT_EQ(AfterOutputOpen(ops, 2), (std::vector<int32_t>{532, 534}));
+    // PDF: the one output file's page list (the copies), the PDF/VT
+    // preparation and the first batch's count (the fake merges no record, so
+    // the pages are written as they stand); PostScript: its page list and the
+    // print. Then the working document closes and the source returns.
+    EXPECT_EQ(AfterOutputOpen(pdf, 3), (std::vector<int32_t>{1294, 617, 504})) << ::testing::PrintToString(pdf);
+    ASSERT_GE(pdf.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(pdf.end() - 2, pdf.end()), (std::vector<int32_t>{532, 534}));
+    EXPECT_EQ(AfterOutputOpen(ops, 3), (std::vector<int32_t>{1294, 532, 534}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +22,9 @@
 #include "DriverDispatcher.h"
 #include "DriverPrefs.h"
 #include "DriverState.h"
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "ExportedPages.h"
 #include "DriverTestSupport.h"
 #include "JobEngine.h"
 #include "JobSteps.h"
@@ -29,6 +34,7 @@
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
 #include "TestHost.h"
+#include "UIDRef.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
@@ -74,6 +80,24 @@ struct ScriptedReceivers {
     uint8_t copiesInfo[16] = {};
     // 2002: kinds by page.
     std::map<int32_t, std::vector<int32_t>> ruleKinds;
+    // 504: a batch takes up to this many records of [first, end); the merge
+    // mode (flag0 1) then fills the working document's links through
+    // `fillLinks` with the batch's first record.
+    int32_t recordsPerBatch = 1;
+    std::function<void(int32_t firstRecord)> fillLinks;
+    std::vector<std::pair<int32_t, int32_t>> merged;  // (first record, records) per merge
+    int32_t lastBatch = 0;
+    // 539: the batch's page sets; -1 answers the last batch's records.
+    int32_t batchPageSets = -1;
+    // 548: the items that carry variable data (by UID).
+    std::set<uint32_t> variableItems;
+    // 617: the outs, the mode it was given, and what it does to the document.
+    int16_t noRulePages = 0, hasRulePages = 0;
+    std::vector<int32_t> itemInfoModes;
+    std::function<void()> onItemInfo;
+    // 620: answers 0 for the running indices below this.
+    int32_t exportRanges = 0;
+    std::vector<int32_t> rangeIndices;
 
     std::vector<int32_t> Selectors(ModuleCode code = kCodeCorvane) const {
         std::vector<int32_t> out;
@@ -162,6 +186,39 @@ struct ScriptedReceivers {
                 *static_cast<int32_t**>(args->param[1]) = Ints(omittedPages);
                 *static_cast<int32_t**>(args->param[2]) = Ints(omittedFlags);
                 break;
+            case 504: {
+                const int32_t first = args->num[0], end = args->num[1];
+                const int32_t batch = std::max(0, std::min(recordsPerBatch, end - first));
+                if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = batch;
+                if (args->flag[0] == 1 && batch > 0) {
+                    merged.emplace_back(first, batch);
+                    lastBatch = batch;
+                    if (fillLinks) fillLinks(first);
+                }
+                break;
+            }
+            case 539:
+                if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = batchPageSets < 0 ? lastBatch : batchPageSets;
+                break;
+            case 548: {
+                const auto* item = static_cast<const UIDRef*>(args->param[0]);
+                if (item && args->param[1])
+                    *static_cast<uint8_t*>(args->param[1]) = variableItems.count(item->GetUID().Get()) ? 1 : 0;
+                break;
+            }
+            case 617:
+                if (args->param[2]) itemInfoModes.push_back(*static_cast<int32_t*>(args->param[2]));
+                if (args->param[1]) *static_cast<int16_t*>(args->param[1]) = noRulePages;
+                if (args->param[3]) *static_cast<int16_t*>(args->param[3]) = hasRulePages;
+                if (onItemInfo) onItemInfo();
+                break;
+            case 620: {
+                const int32_t index = args->param[1] ? *static_cast<int32_t*>(args->param[1]) : -1;
+                rangeIndices.push_back(index);
+                const int16_t status = index >= 0 && index < exportRanges ? 0 : 1;
+                std::memcpy(block->record, &status, 2);
+                break;
+            }
             case 1294: {
                 if (copies.empty()) break;
                 const int32_t count = static_cast<int32_t>(copies.size());
@@ -222,6 +279,10 @@ protected:
     }
     void TearDown() override {
         JobStateTrace() = nullptr;
+        // The job-long export objects belong to this test's host.
+        ResetExportMerge();
+        ReleaseExportJobObjects();
+        ResetExportedPages();
         CloseProgressDialogs();
         ForgetProgressCancelByte();
         doc.reset();

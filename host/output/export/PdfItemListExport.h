@@ -1,20 +1,5 @@
-// PdfItemListExport: a PDF export whose input is a list of page items: one
-// page whose media box is the union of the items' bounds grown by the
-// bleeds of `settings`, drawing only those items (each with what it holds),
-// through the session's draw-event dispatcher with the output flag.
+// PdfItemListExport: the host's export of a list of page items
+// (host/sdk/PDFItemListExport.h).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "HostExport.h"
-#include "PDFExportSettings.h"
-#include "UIDRef.h"
-
-namespace host::pdf {
-
-// Answers the global error code; on success `count`, when given, grows by one.
-HOST_API int32_t ExportUIDListToPDF(IDataBase* db, const std::vector<UID>& items, const std::string& path,
-                                    const PDFExportSettings& settings, int32_t* count = nullptr);
-
-}  // namespace host::pdf
+#include "PDFItemListExport.h"

@@ -6,15 +6,20 @@
 
 #include "engine/bus/InlineHandlers.h"
 #include "engine/bus/LinkValueHandlers.h"
+#include "engine/outputrun/FileOutputJob.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
 #include "engine/queries/ItemAssetInfo.h"
-#include "engine/queries/MergeParameters.h"
 #include "engine/queries/JobEvents.h"
 #include "engine/queries/JobProblemReader.h"
 #include "engine/queries/JobStatusQueries.h"
 #include "engine/queries/JobTableQueries.h"
+#include "engine/queries/MergeParameters.h"
 #include "engine/queries/ModulePresence.h"
+#include "engine/queries/WorkingDocumentQueries.h"
+#include "engine/requests/BatchBuild.h"
+#include "engine/requests/DriverRequests.h"
+#include "engine/requests/FontLayerFonts.h"
 
 namespace {
 
@@ -35,11 +40,11 @@ constexpr SelectorRow kRows[] = {
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
     {529, F::kOldStyle, M::kNone, nullptr},  // GetRecordCountRecord
-    {530, F::kDeferred, M::kNone, nullptr},  // PrepareDocumentResources
-    {531, F::kDeferred, M::kNone, nullptr},  // OpenMergeDocument
-    {532, F::kDeferred, M::kNone, nullptr},  // CloseMergeDocument
-    {533, F::kDeferred, M::kNone, nullptr},  // CheckMergeDocument
-    {534, F::kDeferred, M::kNone, nullptr},  // ReopenSourceDocument
+    {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
+    {531, F::kDeferred, M::kNone, HandleOpenMergeDocument},  // OpenMergeDocument
+    {532, F::kDeferred, M::kNone, HandleCloseMergeDocument},  // CloseMergeDocument
+    {533, F::kDeferred, M::kNone, HandleCheckMergeDocument},  // CheckMergeDocument
+    {534, F::kDeferred, M::kNone, HandleReopenSourceDocument},  // ReopenSourceDocument
     {537, F::kHandled, M::kNone, HandleGetTempFilesPath},  // GetTempFilesPath
     {538, F::kHandled, M::kNone, HandleMakeOutputFileName},  // MakeOutputFileName
     {539, F::kHandled, M::kNone, GetPageSetInfo},  // GetPageSetInfo
@@ -64,10 +69,10 @@ constexpr SelectorRow kRows[] = {
     {567, F::kHandled, M::kVendora, GetPriceJobStatus},  // GetPriceJobStatus
     {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
     {569, F::kOldStyle, M::kNone, SetBarcodeModulePresent},  // SetBarcodeModulePresent
-    {570, F::kDeferred, M::kNone, nullptr},  // BeginOutputJob
+    {570, F::kDeferred, M::kNone, HandleBeginOutputJob},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
-    {572, F::kDeferred, M::kNone, nullptr},  // ExtractFontLayerFonts
-    {573, F::kHandled, M::kNone, MergeRecordBatch},  // MergeRecordBatch
+    {572, F::kDeferred, M::kNone, HandleExtractFontLayerFonts},  // ExtractFontLayerFonts
+    {573, F::kHandled, M::kNone, HandleMergeRecordBatch},  // MergeRecordBatch
     {575, F::kHandled, M::kNone, GetItemAssetInfo},  // GetItemAssetInfo
     {576, F::kHandled, M::kNone, SetRecordRange},  // SetRecordRange
     {579, F::kHandled, M::kCorvane, MarkRecord},  // MarkRecord
@@ -140,7 +145,7 @@ constexpr SelectorRow kRows[] = {
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
-    {1240, F::kHandled, M::kCorvane, nullptr},  // StartPreflightJob
+    {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
     {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink
@@ -171,7 +176,7 @@ constexpr SelectorRow kRows[] = {
     {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
     {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
     {1275, F::kHandled, M::kNone, nullptr},  // ExpandDataPlaceholders
-    {1277, F::kHandled, M::kNone, nullptr},  // GetWorkingDocumentPath
+    {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
     {1278, F::kHandled, M::kNone, nullptr},  // GetItemLinkKind
     {1279, F::kHandled, M::kNone, nullptr},  // SetPdfPageNumber
     {1288, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupD
@@ -181,8 +186,8 @@ constexpr SelectorRow kRows[] = {
     {1292, F::kOldStyle, M::kNone, nullptr},  // GetDataFilePath
     {1293, F::kHandled, M::kCorvane, GetDocumentPageInfo},  // GetDocumentPageInfo
     {1294, F::kHandled, M::kCorvane, GetPageSetCopies},  // GetPageSetCopies
-    {1296, F::kHandled, M::kNone, nullptr},  // GetWorkingDocument
-    {1297, F::kHandled, M::kNone, nullptr},  // TakeRefreshRequest
+    {1296, F::kHandled, M::kNone, GetWorkingDocument},  // GetWorkingDocument
+    {1297, F::kHandled, M::kNone, TakeRefreshRequest},  // TakeRefreshRequest
     {1306, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
     {1404, F::kHandled, M::kNone, nullptr},  // CopyRecordDefinitionsToFolder
     {1405, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionFromPath

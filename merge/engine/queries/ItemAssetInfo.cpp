@@ -14,9 +14,9 @@ int16_t GetItemAssetInfo(const MergeBusCall& call) {
     int32_t index = -1;
     int16_t flag = 0;
     if (GetItemMergeInfo(*item, &index, &flag) != 1) return -1;
-    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
-    if (index < 0 || static_cast<std::size_t>(index) >= cache.size()) return -1;
-    const PlacedPictureEntry& entry = cache[static_cast<std::size_t>(index)];
+    const PlacedPictureEntry* found = PlacedPictureCache().At(index);
+    if (!found) return -1;
+    const PlacedPictureEntry& entry = *found;
     if (auto* path = call.ArgAs<char*>(2)) {
         const std::string text = entry.path.GetUTF8String();
         char* block = static_cast<char*>(NewPtr(static_cast<uint32_t>(text.size() + 1)));

@@ -1,13 +1,11 @@
 #include "engine/queries/JobTableQueries.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "UIDRef.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/output/LinkKeySet.h"
-#include "engine/queries/JobTableSnapshot.h"
+#include "engine/requests/WorkingCopy.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
 #include "records/sources/RecordEngine.h"
@@ -33,18 +31,6 @@ int32_t PagesOf(int32_t pageSet) {
     return pageSet >= 0 && static_cast<std::size_t>(pageSet) < counts.size()
                ? counts[static_cast<std::size_t>(pageSet)]
                : 0;
-}
-
-template <class Entry>
-bool CopyTable(MergeTable<Entry>& to, const MergeTable<Entry>& from) {
-    const uint32_t bytes = static_cast<uint32_t>(from.count) * sizeof(Entry);
-    void* block = NewPtrClear(bytes < sizeof(Entry) ? sizeof(Entry) : bytes);
-    if (!block) return false;
-    if (bytes) std::memcpy(block, from.entries, bytes);
-    if (to.entries) DisposePtr(to.entries);
-    to.entries = static_cast<Entry*>(block);
-    to.count = from.count;
-    return true;
 }
 
 }  // namespace
@@ -155,37 +141,7 @@ int16_t MarkRecord(const MergeBusCall& call) {
 
 int16_t EndRecordBatch(const MergeBusCall& call) {
     const UIDRef* document = call.ArgAs<const UIDRef>(1);
-    VNCVMergeState& s = MergeState;
     if (!document || !document->ExistsInDB()) return 0;
-    if (!s.savedPageSets.Present() || !s.savedSpreadCopies.Present()) return 0;
-    for (int32_t i = 0; s.pageSets.entries && i < s.pageSets.count; ++i) {
-        delete s.pageSets.entries[i].recordNumbers;
-        s.pageSets.entries[i].recordNumbers = nullptr;
-    }
-    s.pageSets.count = 0;
-    s.spreadCopies.count = 0;
-    if (!CopyTable(s.pageSets, s.savedPageSets) || !CopyTable(s.spreadCopies, s.savedSpreadCopies)) {
-        EngineStatus = 306;
-        return 0;
-    }
-    // The snapshot's page sets are byte copies whose record lists went
-    // with the rolled-back batch: each gets a fresh list of free slots, so
-    // no entry points at a freed list.
-    int32_t keys = 0;
-    CheckSequenceTable(&keys);
-    for (int32_t i = 0; i < s.pageSets.count; ++i) {
-        auto* records = new (std::nothrow) std::vector<int32_t>();
-        if (records) {
-            try {
-                records->assign(static_cast<std::size_t>(keys), -1);
-            } catch (const std::bad_alloc&) {
-                delete records;
-                records = nullptr;
-            }
-        }
-        s.pageSets.entries[i].recordNumbers = records;
-        if (!records) EngineStatus = 305;
-    }
-    s.spreadsPerRecord = SnapshotSpreadsPerRecord();
+    if (const int16_t status = RestoreMergeTables()) EngineStatus = status;
     return 0;
 }

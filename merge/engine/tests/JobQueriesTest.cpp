@@ -28,7 +28,6 @@
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
 #include "bus/BusRect.h"
-#include "engine/queries/DriverRequestsSeam.h"
 #include "engine/queries/ItemAssetInfo.h"
 #include "engine/queries/JobEvents.h"
 #include "engine/queries/MergeParameters.h"
@@ -36,8 +35,14 @@
 #include "engine/queries/JobProblemReader.h"
 #include "engine/queries/JobStatusQueries.h"
 #include "engine/queries/JobTableQueries.h"
-#include "engine/queries/JobTableSnapshot.h"
+#include "engine/outputrun/OutputRun.h"
+#include "engine/outputrun/OutputRunHooks.h"
+#include "engine/outputrun/OutputRunState.h"
+#include "engine/requests/WorkingCopy.h"
 #include "engine/queries/ModulePresence.h"
+#include "engine/queries/WorkingDocumentQueries.h"
+#include "core/docwatch/DocWatchState.h"
+#include "IDFile.h"
 #include "engine/queries/RecordTableEntry.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
@@ -274,19 +279,16 @@ TEST_F(JobQueries, FlagsAndMarksChangeOnlyTheirOwnWord) {
 TEST_F(JobQueries, EndOfABatchRestoresBothTablesAndThePagesPerRecord) {
     AddLinkKeyNumber(1);
     AddLinkKeyNumber(2);
-    FillTables({{1, 0}, {1, 0}}, 1);
-    // The snapshot: one page set of three units.
-    ASSERT_TRUE(MergeState.savedPageSets.Present());
-    VNCVPageSet saved{};
-    saved.firstRecordIndex = 40;
-    saved.lastRecordIndex = 41;
-    std::memcpy(MergeState.savedPageSets.entries, &saved, sizeof saved);
-    MergeState.savedPageSets.count = 1;
-    DisposePtr(MergeState.savedSpreadCopies.entries);
-    MergeState.savedSpreadCopies.entries = static_cast<VNCVSpreadCopy*>(NewPtrClear(3 * sizeof(VNCVSpreadCopy)));
-    MergeState.savedSpreadCopies.count = 3;
-    MergeState.savedSpreadCopies.entries[2].spreadInSet = 2;
-    SnapshotSpreadsPerRecord() = 3;
+    FillTables({{1, 0}}, 3);
+    MergeState.pageSets.entries[0].firstRecordIndex = 40;
+    (*MergeState.pageSets.entries[0].recordNumbers)[1] = 6;
+    MergeState.spreadCopies.entries[2].omitFlags = 1;
+    MergeState.spreadsPerRecord = 3;
+    ASSERT_EQ(SnapshotMergeTables(), 0);
+    WorkingCopy().savedPagesPerRecord = 3;
+    // The batch grows the tables, then the driver rolls it back.
+    ASSERT_EQ(AppendRecordTableEntry(0), 0);
+    ASSERT_TRUE(AppendSpreadCopy(VNCVSpreadCopy{}));
     MergeState.spreadsPerRecord = 1;
 
     Call call;
@@ -297,11 +299,11 @@ TEST_F(JobQueries, EndOfABatchRestoresBothTablesAndThePagesPerRecord) {
     ASSERT_EQ(MergeState.pageSets.count, 1);
     EXPECT_EQ(MergeState.pageSets.entries[0].firstRecordIndex, 40);
     ASSERT_NE(MergeState.pageSets.entries[0].recordNumbers, nullptr);
-    EXPECT_EQ(*MergeState.pageSets.entries[0].recordNumbers, (std::vector<int32_t>{-1, -1}));
+    EXPECT_EQ(*MergeState.pageSets.entries[0].recordNumbers, (std::vector<int32_t>{-1, 6}));
     ASSERT_EQ(MergeState.spreadCopies.count, 3);
-    EXPECT_EQ(MergeState.spreadCopies.entries[2].spreadInSet, 2);
+    EXPECT_EQ(MergeState.spreadCopies.entries[2].omitFlags, 1);
     EXPECT_EQ(MergeState.spreadsPerRecord, 3);
-    SnapshotSpreadsPerRecord() = 1;
+    ResetWorkingCopy();
 }
 
 // ---- the page-set table ---------------------------------------------------
@@ -797,33 +799,32 @@ namespace {
 
 // ---- range parameters, batches and picture entries ------------------------
 
-struct RangeMerge {
+struct PullPasses {
     static inline int calls = 0;
-    static inline int16_t stop = 0;
-    static inline bool prepare = false, passOption = false;
-    static inline int16_t passOrder = 0;
-    static int16_t Run(const UIDRef&, int16_t order, bool prep, bool option) {
+    static inline int16_t engineError = 0;
+    static inline int32_t recordSeen = -1;
+    static int16_t Pass(const UIDRef&) {
         ++calls;
-        passOrder = order;
-        prepare = prep;
-        passOption = option;
-        MergeState.passRecordsDone = 7;
-        return stop;
+        recordSeen = MergeState.currentRecord;
+        EngineStatus = engineError;
+        return 0;
     }
 };
 
 class RangeRequests : public JobQueries {
 protected:
     RangeRequests() {
-        RangeMerge::calls = 0;
-        RangeMerge::stop = 0;
-        MergeRecordRangeSeam() = RangeMerge::Run;
+        PullPasses::calls = 0;
+        PullPasses::engineError = 0;
+        RunHooks().textPass = PullPasses::Pass;
+        RunHooks().framesPass = PullPasses::Pass;
         for (int k = 3; k <= 11; ++k) call.Set(k, &values[k - 3]);
         call.Set(1, &document);
         call.Set(2, &done);
     }
     ~RangeRequests() override {
-        MergeRecordRangeSeam() = nullptr;
+        RunHooks().textPass = nullptr;
+        RunHooks().framesPass = nullptr;
         PlacedPictureOptions() = PlacedPictureJobOptions{};
     }
     Call call;
@@ -845,7 +846,7 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     call.args.flag[2] = 0;
     call.args.flag[3] = 0;
     ASSERT_EQ(SetMergeParameters(call.View()), 0);
-    EXPECT_EQ(MergeState.currentRecord, 3);
+    EXPECT_EQ(PullPasses::recordSeen, 3);  // record 4 is merged first
     EXPECT_EQ(MergeState.passRecordCount, 10);  // never more than the records
     EXPECT_EQ(MergeState.copies, 2);
     EXPECT_EQ(MergeState.duplicationMode, 1);
@@ -857,24 +858,28 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
               (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(std::vector<int32_t>(RangeKeywordStarts().values, RangeKeywordStarts().values + 3),
               (std::vector<int32_t>{7, 8, 9}));
-    EXPECT_EQ(RangeMerge::passOrder, 3);
-    EXPECT_TRUE(RangeMerge::prepare);
-    EXPECT_FALSE(RangeMerge::passOption);
-    EXPECT_EQ(done, 7);
+    EXPECT_EQ(PullPasses::calls, 2);  // both passes of the merge
+    EXPECT_EQ(done, MergeState.passRecordsDone);
+    EXPECT_GT(done, 0);
 
+    ASSERT_EQ(MergeState.currentRecord, 4);
     call.args.num[0] = 11;  // outside the records: the current record stays
-    RangeMerge::stop = 1;
-    EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the merge stopped
-    EXPECT_EQ(MergeState.currentRecord, 3);
+    PullPasses::engineError = 17;
+    EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the range merge failed
+    EXPECT_EQ(EngineStatus, 17);
+    EngineStatus = 0;
+    EXPECT_EQ(PullPasses::recordSeen, 4);  // where the first range left it
 }
 
 TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
     FillTables({{1, 0}}, 1);
     MergeState.pageSets.entries[0].outsideRange = 1;
-    MergeState.runFlagB = 1;
+    OutputRun().problemFlag = false;
+    OutputRun().companionFlag = true;
     ASSERT_EQ(SetMergeParameters(call.View()), 0);
-    EXPECT_EQ(MergeState.runFlagA & 1, 1);
-    EXPECT_EQ(MergeState.runFlagB, 0);  // reported once
+    EXPECT_TRUE(OutputRun().problemFlag);
+    EXPECT_FALSE(OutputRun().companionFlag);  // reported once
+    OutputRun() = OutputRunState{};
 }
 
 TEST_F(RangeRequests, AMissingPointerAnswersMinusOneAndDoesNothing) {
@@ -888,53 +893,10 @@ TEST_F(RangeRequests, AMissingPointerAnswersMinusOneAndDoesNothing) {
         EXPECT_EQ(MergeState.currentRecord, 0) << k;
         EXPECT_EQ(PlacedPictureOptions().pageExtendTop, 0) << k;
     }
-    EXPECT_EQ(RangeMerge::calls, 0);
+    EXPECT_EQ(PullPasses::calls, 0);
     EXPECT_EQ(done, -5);
     // Without an argument record at all.
     EXPECT_EQ(SetMergeParameters(MergeBusCall{504, &call.reply, nullptr}), -1);
-}
-
-TEST_F(JobQueries, BatchSizesDivideThePageLimitByThePagesPerRecord) {
-    struct Case {
-        int row;
-        bool wholePages, pageRules;
-        uint8_t automatic;
-        int32_t limitPref, pagesPerRecord, num0, size;
-    };
-    const Case cases[] = {
-        {1, true, false, 1, 0, 3, 200, 84},    // ceil(250 / 3)
-        {2, true, false, 1, 0, 3, 50, 50},     // cut to num0
-        {3, true, false, 0, 100, 3, 200, 34},  // the set limit
-        {4, false, false, 1, 0, 3, 200, 1},    // one record a batch
-        {5, true, true, 1, 0, 3, 200, 1},      // page rules: one at a time
-        {6, true, false, 1, 0, 0, 200, 1},     // no pages: never divided
-    };
-    for (const Case& c : cases) {
-        AppPrefs().batchSizeAuto = c.automatic;
-        AppPrefs().batchSize = c.limitPref;
-        EXPECT_EQ(RecordBatchSize(c.wholePages, c.pageRules, c.pagesPerRecord, c.num0), c.size) << c.row;
-    }
-}
-
-struct BatchBuild {
-    static inline int32_t size = -1;
-    static void Run(const UIDRef&, int32_t batch, const uint8_t*) { size = batch; }
-};
-
-TEST_F(JobQueries, TheBatchRequestBuildsWithItsSize) {
-    Call call;
-    EXPECT_EQ(MergeRecordBatch(call.View()), -1);  // nothing to build with yet
-    BuildRecordBatchSeam() = BatchBuild::Run;
-    AppPrefs().batchSizeAuto = 1;
-    MergeState.spreadsPerRecord = 3;
-    call.args.flag[2] = 1;
-    call.args.num[0] = 200;
-    EXPECT_EQ(MergeRecordBatch(call.View()), 0);
-    EXPECT_EQ(BatchBuild::size, 84);
-    MergeState.spreadsPerRecord = 0;
-    EXPECT_EQ(MergeRecordBatch(call.View()), 0);
-    EXPECT_EQ(BatchBuild::size, 1);
-    BuildRecordBatchSeam() = nullptr;
 }
 
 TEST_F(JobQueries, AssetInfoComesFromTheMarkedCacheEntryOnly) {
@@ -982,6 +944,52 @@ TEST_F(JobQueries, AssetInfoComesFromTheMarkedCacheEntryOnly) {
     EXPECT_EQ(std::vector<double>(transform, transform + 4), (std::vector<double>{0.5, 1, 1.5, 2}));
     EXPECT_EQ(flag, 1);
     ClearPlacedPictureCache();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobQueries, TheWorkingDocumentAndItsPathsAreAnsweredByJobState) {
+    Call call;
+    PMString path("stale");
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), 1);  // nowhere to write
+    call.Set(1, &path);
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), -6022);  // no job
+    EXPECT_TRUE(path.IsEmpty());
+
+    MergeState.workingDocument = doc.Doc();
+    WorkingCopy().sourceFile = IDFile("/jobs/source doc.indd");
+    ASSERT_EQ(GetWorkingDocumentPath(call.View()), 0);
+    EXPECT_EQ(path.GetUTF8String(), "/jobs/source doc.indd");
+    MergeState.targetDocument = doc.Doc();  // never saved: no file
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), 1);
+
+    Call copy;
+    PMString file("stale");
+    UIDRef document = doc.Doc();
+    copy.Set(1, &file);
+    copy.Set(2, &document);
+    ASSERT_EQ(GetWorkingDocument(copy.View()), 0);
+    EXPECT_TRUE(file.IsEmpty());
+    EXPECT_EQ(document, UIDRef());
+    WorkingCopy().workingCopyWritten = true;
+    WorkingCopy().workingCopyFile = IDFile("/tmp/TempFiles/copy.indd");
+    ASSERT_EQ(GetWorkingDocument(copy.View()), 0);
+    EXPECT_EQ(file.GetUTF8String(), "/tmp/TempFiles/copy.indd");
+    EXPECT_EQ(document, doc.Doc());
+    ResetWorkingCopy();
+}
+
+TEST_F(JobQueries, ARefreshRequestIsTakenOnce) {
+    Call call;
+    int16_t flag = -1;
+    call.Set(1, &flag);
+    RefreshRequestFlag = 1;
+    ASSERT_EQ(TakeRefreshRequest(call.View()), 0);
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(TakeRefreshRequest(call.View()), 0);
+    EXPECT_EQ(flag, 0);
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// Speed and size of a driver PDF export of a record range: N records of a
+// one-page document (static frames and text, two text links, a picture)
+// through the driver's export provider and the host's PDF export, with a
+// stand-in merge plug-in filling the links of each record.
+//
+//   bench_record_export [records]      default: 1000
+//
+// Prints pages per second of the PDF/VT export (static content written once
+// as form XObjects and placed again) and the size of its file against the
+// same PDF/VT job without reuse (every item answered as variable, so every
+// page is drawn in full).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <algorithm>
+#include <vector>
+#include <string>
+
+#include "BenchHome.h"
+#include "CmdUtils.h"
+#include "DriverPrefs.h"
+#include "DriverState.h"
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "FormXObjectTables.h"
+#include "GlobalErrorCode.h"
+#include "HostSession.h"
+#include "ICommand.h"
+#include "ILayoutDescription.h"
+#include "PlugInRegistration.h"
+#include "ISession.h"
+#include "IStoryList.h"
+#include "ITextModelCmds.h"
+#include "InterfacePtr.h"
+#include "JobWork.h"
+#include "LayoutModel.h"
+#include "RecordRangeExport.h"
+#include "WideString.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
+
+PLUGIN_ENTRY IPlugIn* GetPlugIn();
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* kPage = R"({"format": "corvane-layout", "version": 1,
+  "swatches": [{"name": "Blue", "cmyk": [80, 40, 0, 0]}, {"name": "Grey", "cmyk": [0, 0, 0, 30]}],
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "bounds": [0, 0, 612, 120], "fill": "Blue"},
+    {"type": "frame", "bounds": [36, 700, 576, 760], "fill": "Grey", "stroke": "Blue", "strokeWeight": 2},
+    {"type": "frame", "content": "text", "bounds": [36, 140, 576, 400],
+     "text": {"paragraphs": [{"runs": [{"text": "Dear customer, this season we have prepared a selection of offers for you. Every item in this letter is chosen with care, and the prices below hold until the end of the month. Visit our shop or call us to order.", "font": "Nimbus Sans", "pointSize": 14}]}]}},
+    {"type": "frame", "content": "graphic", "bounds": [400, 420, 560, 580],
+     "items": [{"type": "image", "bounds": [400, 420, 560, 580], "file": "@FIXTURES@/picture.jpg"}]},
+    {"type": "frame", "content": "text", "bounds": [36, 40, 400, 80],
+     "text": {"paragraphs": [{"runs": [{"text": "NAMENAME", "font": "Nimbus Sans", "pointSize": 24}]}]}},
+    {"type": "frame", "content": "text", "bounds": [36, 420, 380, 460],
+     "text": {"paragraphs": [{"runs": [{"text": "CITYCITY", "font": "Nimbus Sans", "pointSize": 14}]}]}}]}]})";
+
+UIDRef gDoc;
+UID gLinks[2];
+std::vector<UID> gVariableItems;
+bool gAllVariable = false;  // no static content to reuse
+int32_t gLastBatch = 0;
+
+void FillLinks(int32_t record) {
+    const std::string name = "Customer " + std::to_string(record), city = "City " + std::to_string(record % 97);
+    const std::u16string texts[2] = {std::u16string(name.begin(), name.end()), std::u16string(city.begin(), city.end())};
+    for (int k = 0; k < 2; ++k) {
+        InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(UIDRef(gDoc.GetDataBase(), gLinks[k])));
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(texts[k]))));
+        CmdUtils::ProcessCommand(replace);
+    }
+}
+
+// The merge plug-in as the export needs it: one record per batch, merged
+// into the two links; the two text frames of the links carry variable data.
+int32_t FakeMerge(ModuleCode code, ModuleCallBlock* block) {
+    block->result = code == kCodeRules ? -1018 : 0;
+    if (code != kCodeCorvane) return 0;
+    if (block->record) std::memset(block->record, 0, 2);
+    auto* args = static_cast<ModuleArgsRecord*>(block->args);
+    if (!args) return 0;
+    switch (block->selector) {
+        case 504: {
+            const int32_t batch = std::max(0, std::min(1, args->num[1] - args->num[0]));
+            if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = batch;
+            if (args->flag[0] == 1 && batch > 0) {
+                gLastBatch = batch;
+                FillLinks(args->num[0]);
+            }
+            break;
+        }
+        case 539:
+            if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = gLastBatch;
+            break;
+        case 548: {
+            const auto* item = static_cast<const UIDRef*>(args->param[0]);
+            if (item && args->param[1])
+                *static_cast<uint8_t*>(args->param[1]) =
+                    gAllVariable ||
+                    std::find(gVariableItems.begin(), gVariableItems.end(), item->GetUID()) != gVariableItems.end();
+            break;
+        }
+        default: break;
+    }
+    return 0;
+}
+
+struct Result {
+    double seconds = 0;
+    std::uintmax_t bytes = 0;
+};
+
+Result ExportJob(int32_t records, bool reuse, const fs::path& file) {
+    gAllVariable = !reuse;
+    ResetExportMerge();
+    ReleaseExportJobObjects();
+    Driver().job.record = DriverJobRecord{};
+    DriverJobRecord& r = Driver().job.record;
+    r.targetDatabase = gDoc.GetDataBase();
+    r.targetUID = gDoc.GetUID().Get();
+    r.firstRecord = 1;
+    r.endRecord = 1 + records;
+    r.duplicationCount = 1;
+    r.recordLimit = 1 << 30;
+    r.pageSetCount = records;
+    r.automated = 1;
+    ResetJobWork();
+    JobWork& w = Work();
+    w.pagesPerPageSet = 1;
+    w.firstRecord = 1;
+    w.endRecord = 1 + records;
+    w.recordsInJob = records;
+    w.pageSetsPerFile = records;
+    w.showProgress = 0;
+    w.showStepProgress = 0;
+    uint8_t* s = DriverPrefs().pdf.current;
+    s[4156] = 1;  // pdfVT
+    s[4157] = 1;  // pdfVTDocumentParts
+    const int32_t mode = 0;
+    std::memcpy(s + 4160, &mode, 4);  // pdfReuseMode
+    const auto start = Clock::now();
+    uint8_t cancel = 0;
+    ExportRecordsToPDF(records, file.string(), true, &cancel);
+    Result out;
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::error_code ignored;
+    out.bytes = fs::file_size(file, ignored);
+    if (cancel) std::fprintf(stderr, "the export was cancelled\n");
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int32_t records = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const std::optional<fs::path> home = bench::MakeBenchHome("corvane-recordexport");
+    if (!home) return 1;
+    host::HostOptions options = bench::BenchHostOptions(*home);
+    options.linkedPlugIns.emplace_back("CorvanePDF", GetPlugIn());
+    auto session = host::HostSession::Start(options);
+    if (!session) return 1;
+    session->RunStartup();
+
+    std::string json = kPage;
+    for (std::size_t at; (at = json.find("@FIXTURES@")) != std::string::npos;)
+        json.replace(at, 10, std::string(CORVANE_SOURCE_DIR) + "/host/output/tests/fixtures");
+    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
+    if (descriptions->OpenDescriptionText(json, &gDoc) != 0) {
+        std::fprintf(stderr, "cannot open the page: %s\n", descriptions->GetLastErrorMessage().GetUTF8String().c_str());
+        return 1;
+    }
+    ClearGlobalErrorCode();
+    InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(gDoc));
+    if (!stories || stories->GetStoryCount() < 3) return 1;
+    gLinks[0] = stories->GetNthStoryUID(1);
+    gLinks[1] = stories->GetNthStoryUID(2);
+    // The frames of the two links (the last two items of the page).
+    IDataBase* db = gDoc.GetDataBase();
+    const std::vector<UID> items =
+        host::layout::SpreadItems(db, host::layout::SpreadOf(db, host::layout::DocumentPages(db).front()));
+    if (items.size() < 6) return 1;
+    gVariableItems.assign(items.end() - 2, items.end());
+    GetDriverSender() = FakeMerge;
+    SetDefaultDriverPrefs(DriverPrefs());
+
+    const Result reused = ExportJob(records, true, *home / "reused.pdf");
+    const std::size_t forms = GetFormXObjectTables().written.size();
+    const Result plain = ExportJob(records, false, *home / "plain.pdf");
+    std::printf("%d records, one page each\n", records);
+    std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes (%zu groups written)\n",
+                records / reused.seconds, reused.bytes, forms);
+    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes\n", records / plain.seconds,
+                plain.bytes);
+    std::printf("  size ratio: %.1f %%\n", plain.bytes ? 100.0 * double(reused.bytes) / double(plain.bytes) : 0.0);
+    ResetExportMerge();
+    ReleaseExportJobObjects();
+    ResetDriverSender();
+    session->RunShutdown();
+    fs::remove_all(*home);
+    return 0;
+}

@@ -1,0 +1,287 @@
+#include "RecordRangeExport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "CmdUtils.h"
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverPrefs.h"
+#include "DriverState.h"
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "FormXObjectProvider.h"
+#include "GlobalErrorCode.h"
+#include "ICommand.h"
+#include "IHierarchy.h"
+#include "IOwnerPageUtils.h"
+#include "IPDFExportCmdData.h"
+#include "IPDFExportPrefs.h"
+#include "IPDFPageOutput.h"
+#include "IPDFPreparation.h"
+#include "IPageList.h"
+#include "IProgressService.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "JobHostHelpers.h"
+#include "JobRequests.h"
+#include "JobWork.h"
+#include "PDFExportIDs.h"
+#include "PDFExportProvider.h"
+#include "PDFItemListExport.h"
+#include "PrintCommandSeam.h"
+#include "strings/PStrCopy.h"
+
+namespace {
+
+const DriverJobRecord& Job() { return Driver().job.record; }
+
+UIDRef JobDocument() {
+    const DriverJobRecord& r = Job();
+    return UIDRef(static_cast<IDataBase*>(r.targetDatabase), UID(r.targetUID));
+}
+
+bool PrefsPDFVT() { return DriverPrefs().pdf.current[4156] != 0; }
+
+int32_t OptimizeMode() {
+    int32_t mode = 0;
+    std::memcpy(&mode, DriverPrefs().pdf.current + 2348, 4);  // pdfOptimizeMode
+    return mode;
+}
+
+PDFExportSettings SessionSettings() {
+    InterfacePtr<IPDFExportPrefs> prefs(GetExecutionContextSession(), IID_IPDFEXPORTPREFS);
+    return prefs ? prefs->Get() : PDFExportSettings{};
+}
+
+DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }
+
+void ErrorAlert(const std::string& text) {
+    PStr255 message;
+    CopyCStrToPStr(message, text.c_str());
+    ShowDriverAlert(message, kDriverAlertOK, AlertJob());
+}
+
+std::string KeyText(const char* name) {
+    char key[96];
+    std::snprintf(key, sizeof key, "0x%06X%s", kDriverBuild.prefix, name);
+    return PMString(key, PMString::kTranslateDuringCall).GetPlatformString();
+}
+
+// The distinct pages of the list, as page UIDs in first-seen order.
+UIDList PageUIDs(const UIDRef& document, const std::vector<int32_t>& pages) {
+    UIDList out(document.GetDataBase());
+    InterfacePtr<IPageList> list(InstantiateAs<IPageList>(document));
+    if (!list) return out;
+    std::set<int32_t> seen;
+    for (int32_t p : pages)
+        if (seen.insert(p).second && p >= 0 && p < list->GetPageCount()) out.Append(list->GetNthPageUID(p));
+    return out;
+}
+
+// The page items that lie on the given pages (their spreads' items on them).
+UIDList ItemsOnPages(const UIDRef& document, const UIDList& pages) {
+    IDataBase* db = document.GetDataBase();
+    UIDList items(db);
+    InterfacePtr<IOwnerPageUtils> owners(GetExecutionContextSession(), IID_IOWNERPAGEUTILS);
+    std::set<UID> spreads;
+    for (int32_t i = 0; i < pages.Length(); ++i) {
+        InterfacePtr<IHierarchy> page(InstantiateAs<IHierarchy>(UIDRef(db, pages[i])));
+        if (page) spreads.insert(page->GetSpreadUID());
+    }
+    for (UID spread : spreads) {
+        InterfacePtr<IHierarchy> s(InstantiateAs<IHierarchy>(UIDRef(db, spread)));
+        if (!s) continue;
+        for (int32_t l = 0; l < s->GetChildCount(); ++l) {
+            InterfacePtr<IHierarchy> layer(s->QueryChild(l));
+            if (!layer) continue;
+            for (int32_t k = 0; k < layer->GetChildCount(); ++k) {
+                const UID item = layer->GetChildUID(k);
+                if (db->GetClass(item) == kPageBoss) continue;
+                const UID owner = owners ? owners->GetOwnerPageUID(UIDRef(db, item)) : kInvalidUID;
+                if (pages.Contains(owner)) items.Append(item);
+            }
+        }
+    }
+    return items;
+}
+
+// The PDF/VT preparation pass: the job's preparation object and the page
+// items the prepared ranges hold exported once, inside a sequence that is
+// rolled back whatever happens. False when the pass failed.
+bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const std::vector<int32_t>& pages,
+                          const std::string& file) {
+    ExportJobObjects& objects = GetExportJobObjects();
+    const UIDList pageUIDs = PageUIDs(document, pages);
+    output->SetPageUIDs(pageUIDs);
+    objects.preparation = output->QueryPreparation();
+    ICommandSequence* sequence = CmdUtils::BeginAbortableCmdSeq();
+    int16_t noRulePages = 0, hasRulePages = 0;
+    int32_t mode = OptimizeMode();
+    bool ok = GetExportItemInfo(&noRulePages, &mode, &hasRulePages) == 0;
+    if (ok) {
+        FreeJobTables(GetJobDocumentCount());
+        ExportState& state = GetExportState();
+        state.filterItems = ItemsOnPages(document, pageUIDs);
+        const std::string itemsFile = file + ".items.pdf";
+        int32_t count = 0;
+        // Pages without items have nothing to prepare.
+        auto exportItems = [&] {
+            state.filterItems = ItemsOnPages(document, pageUIDs);
+            return state.filterItems.Length() == 0 || ExportUIDListToPDF(&count, document, state.filterItems, itemsFile) == 1;
+        };
+        if (mode == 3 && hasRulePages != 0) {
+            // Each prepared range in turn, for as long as the merge side has one.
+            for (int32_t index = 0; ok && index < 100000 && GetExportRange(&index) == 0; ++index) ok = exportItems();
+        } else {
+            ok = exportItems();
+        }
+        std::error_code ignored;
+        std::filesystem::remove(itemsFile, ignored);
+        state.filterItems = UIDList(document.GetDataBase());
+    }
+    if (sequence) CmdUtils::AbortCommandSequence(sequence);
+    ClearGlobalErrorCode();
+    return ok;
+}
+
+class ProgressSuspension {
+public:
+    explicit ProgressSuspension(bool on) {
+        if (on) service_ = InterfacePtr<IProgressService>(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+        if (service_) service_->Suspend();
+    }
+    ~ProgressSuspension() {
+        if (service_) service_->Resume();
+    }
+    bool Suspended() const { return service_ && service_->IsSuspended(); }
+
+private:
+    InterfacePtr<IProgressService> service_;
+};
+
+// Both routes: the list of this run's page sets, with the export's books set.
+std::vector<int32_t> RunPageList(int32_t pageSets) {
+    const JobWork& w = Work();
+    return BuildRecordPageList(pageSets, w.pageSetsDone, w.batchPosition, w.pagesPerPageSet, GetJobDocumentCount());
+}
+
+}  // namespace
+
+std::vector<int32_t> BuildRecordPageList(int32_t pageSets, int32_t firstPageSet, int32_t position,
+                                         int32_t pagesPerSet, int32_t documentPages) {
+    std::vector<int32_t> list;
+    const int32_t p = std::max(pagesPerSet, 1);
+    const int32_t records = documentPages / p;
+    if (records < 1) return list;
+    PageSetCopies copies;
+    const bool hasCopies = GetMergeDocumentRef(copies);
+    int32_t c = std::clamp(position, 0, records - 1);
+    for (int32_t k = 0; k < pageSets; ++k) {
+        const int32_t i = firstPageSet + k;
+        int32_t count = 1;
+        if (hasCopies && i >= 0 && i < copies.count) count = copies.entries[i];
+        for (int32_t copy = 0; copy < count; ++copy)
+            for (int32_t page = 0; page < p; ++page) list.push_back(c * p + page);
+        c = c + 1 >= records ? 0 : c + 1;
+    }
+    return list;
+}
+
+void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool pageSetList, uint8_t* cancel) {
+    const std::vector<int32_t> pages = RunPageList(pageSets);
+    ExportMerge& m = GetExportMerge();
+    m.state = 0;
+    m.quota = pageSets;
+    m.taken = 0;
+    int16_t result = 0;
+    const int32_t done = Work().pageSetsDone;
+    ExportPagesToPDF(JobDocument(), pages, tempPath, pageSetList, Work().showProgress != 0, PrefsPDFVT(), &result);
+    // The file holds its page sets now, merged or written as they stood
+    // when merging stopped.
+    Work().pageSetsDone = done + pageSets;
+    // A cancel from the progress, the response file or the status URL
+    // stopped the merging; the job handles it after the export.
+    if (cancel) *cancel = (result == 1 || (m.cancel & 1)) ? 1 : 0;
+}
+
+void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string& tempPath, bool pageSetList,
+                              uint8_t* cancel) {
+    const std::vector<int32_t> pages = RunPageList(pageSets);
+    int16_t result = 0;
+    PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result);
+    Work().pageSetsDone += pageSets;
+    if (cancel) *cancel = result == 1 ? 1 : 0;
+}
+
+void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
+                      bool pageSetList, bool showProgress, bool pdfVT, int16_t* result) {
+    if (result) *result = 0;
+    ExportStateScope scope(pages, file, pageSetList);
+    ExportState& state = GetExportState();
+    state.pdfVT = pdfVT;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPDFExportCmdBoss));
+    InterfacePtr<IPDFExportCmdData> data(cmd, IID_IPDFEXPORTCMDDATA);
+    InterfacePtr<IPDFPageOutput> output(cmd, IID_IPDFPAGEOUTPUT);
+    if (!document.GetDataBase() || !cmd || !data || !output) return;
+    data->SetDocument(document);
+    data->SetSettings(SessionSettings());
+    data->SetOutputFile(IDFile(file));
+    data->SetShowProgress(showProgress);
+    if (pdfVT) {
+        ExportJobObjects& objects = GetExportJobObjects();
+        if (!objects.preparation && !PrepareDocumentParts(output, document, pages, file)) {
+            if (result) *result = 1;
+            return;
+        }
+        output->SetPreparation(objects.preparation);
+        data->SetFormXObjectProvider(&DriverFormXObjectProvider(), &JobFormRegistry());
+    }
+    data->SetPageList(pages);
+    const unsigned char* name = GetJobDocumentName();
+    data->SetDocumentName(PMString(std::string(reinterpret_cast<const char*>(name + 1), name[0]).c_str()));
+    data->AddSetupProvider(&DriverPDFExportProvider());
+    const int32_t code = CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+    if (code != 0 || data->WasCancelled()) state.cancelled = 1;
+    if (result) *result = state.cancelled ? 1 : 0;
+}
+
+void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
+                            bool pageSetList, bool keepFile, bool showDialogs, int16_t* result) {
+    if (result) *result = 0;
+    ExportStateScope scope(pages, file, pageSetList);
+    GetExportState().keepOutputFile = keepFile;
+    PrintCommandSeam& seam = GetPrintCommandSeam();
+    const int32_t saved = seam.printPreference;
+    seam.printPreference = 999999;
+    int32_t code = 0;
+    {
+        ProgressSuspension quiet(!showDialogs);
+        PrintCommandCall call{document, showDialogs ? 14 : 255, GetExportState().pageList, file, seam.printPreference,
+                              quiet.Suspended()};
+        seam.calls.push_back(call);
+        code = seam.print ? seam.print(call) : 0;
+    }
+    if (code != 0) {
+        GetExportState().cancelled = 1;
+        if (code == 2570)
+            ErrorAlert(KeyText("kCVPDOptPSExportErrorMsgKey"));
+        else if (code != 2)
+            for (const std::string& text : seam.errorTexts) ErrorAlert(text);
+    }
+    if (result) *result |= GetExportState().cancelled ? 1 : 0;
+    seam.printPreference = saved;
+}
+
+int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file) {
+    std::vector<UID> list;
+    list.reserve(static_cast<std::size_t>(items.Length()));
+    for (int32_t i = 0; i < items.Length(); ++i) list.push_back(items[i]);
+    const int32_t code = host::pdf::ExportUIDListToPDF(document.GetDataBase(), list, file, SessionSettings(), count);
+    ClearGlobalErrorCode();
+    return code == 0 ? 1 : 0;
+}

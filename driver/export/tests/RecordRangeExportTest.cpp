@@ -1,0 +1,676 @@
+// The record-range export through the real host PDF export: the page list
+// from the copies list, merging batch by batch between pages (the written
+// pages show the records in turn), kept and omitted pages, the exported-page
+// list, the PDF/VT document parts and preparation pass, form XObjects, the
+// draw filter, cancel and the PostScript print route.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "CmdUtils.h"
+#include "DriverDrawHandler.h"
+#include "ExportMergeSteps.h"
+#include "ExportState.h"
+#include "ExportedPages.h"
+#include "FormXObjectProvider.h"
+#include "FormXObjectTables.h"
+#include "ICommand.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPDFExport.h"
+#include "IShowAlertsSetting.h"
+#include "IStoryList.h"
+#include "ITextModelCmds.h"
+#include "InterfacePtr.h"
+#include "JobHostHelpers.h"
+#include "JobTestSupport.h"
+#include "PDFExportIDs.h"
+#include "PDFExportProvider.h"
+#include "PrintCommandSeam.h"
+#include "ProgressDialogs.h"
+#include "RecordRangeExport.h"
+#include "WideString.h"
+
+namespace {
+
+using namespace jobtest;
+
+// One page: the record's text, two static frames and a static text.
+const char* kOnePage = R"({"format": "corvane-layout", "version": 1,
+  "swatches": [{"name": "Blue", "cmyk": [80, 40, 0, 0]}],
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "bounds": [36, 200, 200, 300], "fill": "Blue"},
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Original", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "bounds": [300, 300, 400, 400], "fill": "Blue"},
+    {"type": "frame", "content": "text", "bounds": [36, 500, 400, 560],
+     "text": {"paragraphs": [{"runs": [{"text": "Static", "font": "Nimbus Sans"}]}]}}]}]})";
+
+// Two pages per record, the record's text on each.
+const char* kTwoPages = R"({"format": "corvane-layout", "version": 1,
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Original", "font": "Nimbus Sans"}]}]}}]},
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Original", "font": "Nimbus Sans"}]}]}}]}]})";
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+::testing::AssertionResult QpdfChecks(const std::string& path) {
+    const int code = std::system(("qpdf --check '" + path + "' > /dev/null 2>&1").c_str());
+    if (code == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "qpdf --check " << path << ":\n" << Run("qpdf --check '" + path + "' 2>&1");
+}
+
+// The words pdftotext finds on each page, joined by blanks.
+std::vector<std::string> PageTexts(const std::string& path) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    const int pages = int(pdf.getAllPages().size());
+    std::vector<std::string> out;
+    for (int p = 1; p <= pages; ++p) {
+        std::istringstream in(Run("pdftotext -enc UTF-8 -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
+                                  path + "' - 2>/dev/null"));
+        std::string joined;
+        for (std::string w; in >> w;) joined += (joined.empty() ? "" : " ") + w;
+        out.push_back(joined);
+    }
+    return out;
+}
+
+int CountForms(const std::string& path) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    int forms = 0;
+    for (QPDFObjectHandle o : pdf.getAllObjects())
+        if (o.isStream() && o.getDict().getKey("/Subtype").isName() && o.getDict().getKey("/Subtype").getName() == "/Form")
+            ++forms;
+    return forms;
+}
+
+void SetPdfByte(std::size_t offset, uint8_t value) { DriverPrefs().pdf.current[offset] = value; }
+void SetPdfInt(std::size_t offset, int32_t value) { std::memcpy(DriverPrefs().pdf.current + offset, &value, 4); }
+
+class RecordRangeExport : public JobTest {
+protected:
+    void Open(const char* json, int32_t pagesPerSet, int32_t records) {
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{json});
+        linkedStories = json == kTwoPages ? 2 : 1;
+        ASSERT_TRUE(doc->DB());
+        Driver().job.record = Record(1, 1 + records, records);
+        JobWork& w = Work();
+        w.pagesPerPageSet = pagesPerSet;
+        w.firstRecord = 1;
+        w.endRecord = 1 + records;
+        w.recordsInJob = records;
+        w.pageSetsPerFile = records;
+        w.pageSetsDone = 0;
+        w.pageSetsInFile = 0;
+        w.showProgress = 0;
+        w.showStepProgress = 0;
+        SetPdfByte(4156, 0);  // pdfVT: on by default, on where a test says so here
+        SetPdfByte(4157, 0);
+        // Each merge writes "Record n" into every story of the document.
+        merge.fillLinks = [this](int32_t first) { FillStories("Record" + std::to_string(first)); };
+    }
+    // Replaces "Original" in the stories that hold the record's text (the
+    // first `linkedStories` of the document).
+    void FillStories(const std::string& text) {
+        InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc->Doc()));
+        ASSERT_TRUE(stories);
+        const std::u16string wide(text.begin(), text.end());
+        for (int32_t i = 0; i < std::min(stories->GetStoryCount(), linkedStories); ++i) {
+            InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(UIDRef(doc->DB(), stories->GetNthStoryUID(i))));
+            ASSERT_TRUE(cmds);
+            InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(wide))));
+            EXPECT_EQ(CmdUtils::ProcessCommand(replace), 0);
+        }
+    }
+    std::string Path(const std::string& name) { return (folder / name).string(); }
+    std::vector<int32_t> MergedFirsts() const {
+        std::vector<int32_t> out;
+        for (const auto& [first, n] : merge.merged) out.push_back(first);
+        return out;
+    }
+    int32_t linkedStories = 1;
+};
+
+TEST_F(RecordRangeExport, ThePageListRepeatsEachPageSetPerCopyAndWrapsAtTheRecordsTheDocumentHolds) {
+    struct Case {
+        int row;
+        std::vector<int32_t> copies;  // empty: no copies list
+        int32_t pageSets, first, position, perSet, documentPages;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {1, {1, 0, 3}, 3, 0, 0, 1, 3, {0, 2, 2, 2}},          // entry 0: not exported; 3: three times
+        {2, {}, 3, 0, 0, 1, 2, {0, 1, 0}},                    // two records in the document: wraps to page 0
+        {3, {}, 3, 0, 0, 2, 4, {0, 1, 2, 3, 0, 1}},           // two pages per set
+        {4, {1, 2, 1}, 2, 1, 0, 1, 3, {0, 0, 1}},             // copies entries from the page sets already done
+        {5, {}, 2, 0, 0, 1, 0, {}},                           // no document pages: nothing
+    };
+    for (const Case& c : cases) {
+        merge.copies = c.copies;
+        EXPECT_EQ(BuildRecordPageList(c.pageSets, c.first, c.position, c.perSet, c.documentPages), c.expected)
+            << "row " << c.row;
+    }
+}
+
+TEST_F(RecordRangeExport, TheWrittenPagesShowEachRecordInTurnAndTheDocumentIsUnmergedAfterwards) {
+    Open(kOnePage, 1, 3);
+    const auto before = hosttest::Snapshot(doc->DB());
+    const std::string path = Path("three.pdf");
+    uint8_t cancel = 9;
+    ExportRecordsToPDF(3, path, true, &cancel);
+    EXPECT_EQ(cancel, 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageTexts(path),
+              (std::vector<std::string>{"Record1 Static", "Record2 Static", "Record3 Static"}));
+    // The document's name is the file's title.
+    {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        const unsigned char* name = GetJobDocumentName();
+        ASSERT_GT(name[0], 0);
+        EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(),
+                  std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+    }
+    // Counted (mode 0) and merged (mode 1) batch by batch, each rolled back
+    // and ended with 586 before the next one and at the end.
+    EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(merge.Count(504), 6);
+    EXPECT_EQ(merge.Count(586), 3);
+    EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+    EXPECT_EQ(Work().recordsDone, 3);
+    EXPECT_EQ(Work().pageSetsDone, 3);
+    EXPECT_TRUE(GetExportedPages().producedOutput);
+    EXPECT_TRUE(GetExportedPages().pages.empty());
+    // Every export state is gone with the export.
+    EXPECT_EQ(GetExportState().active, 0);
+    EXPECT_TRUE(GetExportState().pageList.empty());
+    EXPECT_EQ(GetExportMerge().state, 0);
+    EXPECT_EQ(GetExportMerge().batchSequence, nullptr);
+}
+
+TEST_F(RecordRangeExport, StateNineteenRunsTheExportWithThePageListAndTheDocumentName) {
+    Open(kOnePage, 1, 2);
+    Work().showProgress = 1;
+    int finished = 0;
+    std::vector<std::string> texts;
+    GetJobSteps().finishJobOutput = [&] {
+        ++finished;
+        texts = PageTexts(Work().tempOutputPath);
+    };
+    ASSERT_EQ(Start(Record(1, 3, 2)), 0);
+    RunJob();
+    EXPECT_EQ(Driver().jobState, 0);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
+}
+
+TEST_F(RecordRangeExport, APageSetWithCopiesIsWrittenOncePerCopyAndTheNextRecordsFollow) {
+    Open(kOnePage, 1, 4);
+    merge.copies = {2, 0, 1, 3};
+    merge.omitInfo[1] = {std::string("2"), 0};  // the copies control box agrees where it is asked
+    const std::string path = Path("copies.pdf");
+    ExportRecordsToPDF(4, path, true, nullptr);
+    ASSERT_TRUE(QpdfChecks(path));
+    // Record 2 has no copy; records 1 and 4 repeat.
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record1 Static", "Record3 Static",
+                                                         "Record4 Static", "Record4 Static", "Record4 Static"}));
+}
+
+TEST_F(RecordRangeExport, PagesAreKeptOrLeftOutByTheTwoLowestBitsOfTheirOmittedFlags) {
+    struct Case {
+        int row;
+        std::vector<int32_t> flags;  // of the batch's two pages
+        bool postProcess;
+        int32_t outputKind;
+        std::vector<std::string> written;
+        std::vector<std::pair<int32_t, int16_t>> listed;  // (page number, omitted)
+    } cases[] = {
+        {1, {0, 0}, false, 1, {"Record1", "Record1", "Record2", "Record2"}, {}},
+        {2, {0, 1}, false, 1, {"Record1", "Record2"}, {}},
+        {3, {2, 0}, false, 1, {"Record1", "Record2"}, {}},
+        {4, {0, 4}, false, 1, {"Record1", "Record1", "Record2", "Record2"}, {}},  // bit 2 is not an omit bit
+        // Post-processing with two pages per record: written, listed for removal.
+        {5, {0, 1}, true, 1, {"Record1", "Record1", "Record2", "Record2"}, {{2, 1}, {4, 1}}},
+        // One file per page set: every page listed, kept or not.
+        {6, {0, 3}, false, 5, {"Record1", "Record1", "Record2", "Record2"}, {{1, 0}, {2, 1}, {3, 0}, {4, 1}}},
+        // Nothing kept: the last page is written all the same.
+        {7, {1, 1}, false, 1, {"Record2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        merge.merged.clear();
+        Open(kTwoPages, 2, 2);
+        merge.omittedPages = {0, 1};
+        merge.omittedFlags = c.flags;
+        merge.omitInfo[0] = {std::string("Name") + std::to_string(c.row), 0};
+        SetPdfByte(4166, c.postProcess ? 1 : 0);
+        DriverPrefs().outputKind = c.outputKind;
+        const std::string path = Path("kept-" + std::to_string(c.row) + ".pdf");
+        ExportRecordsToPDF(2, path, true, nullptr);
+        ASSERT_TRUE(QpdfChecks(path));
+        EXPECT_EQ(PageTexts(path), c.written);
+        std::vector<std::pair<int32_t, int16_t>> listed;
+        for (const ExportedPageEntry& e : GetExportedPages().pages) {
+            listed.emplace_back(e.pageNumber, e.omitted);
+            EXPECT_EQ(e.nameText, "Name" + std::to_string(c.row));
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(GetExportedPages().producedOutput);
+        Work().pageSetsDone = 0;
+    }
+}
+
+TEST_F(RecordRangeExport, PdfVTGivesARecordNodeOfTwoPagesPerRecordUnderTheRootWithItsMetadata) {
+    Open(kTwoPages, 2, 3);
+    SetPdfByte(4156, 1);  // pdfVT
+    SetPdfByte(4157, 1);  // pdfVTDocumentParts
+    const std::string path = Path("parts.pdf");
+    ExportRecordsToPDF(3, path, true, nullptr);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageTexts(path).size(), 6u);
+
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
+    ASSERT_TRUE(partRoot.isDictionary());
+    std::vector<std::string> names;
+    for (QPDFObjectHandle n : partRoot.getKey("/NodeNameList").getArrayAsVector()) names.push_back(n.getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"/Root", "/Record", "/Page"}));
+    QPDFObjectHandle root = partRoot.getKey("/DPartRootNode");
+    QPDFObjectHandle meta = root.getKey("/DPM").getKey("/CIP4:Root").getKey("/Metadata");
+    ASSERT_TRUE(meta.isDictionary());
+    EXPECT_EQ(meta.getKey("/Conformance").getUTF8Value(), "base");
+    EXPECT_EQ(meta.getKey("/Creator").getUTF8Value(), "Corvane PDF Driver");
+    EXPECT_EQ(meta.getKey("/ModificationDate").getUTF8Value(), "MODIFICATION_DATE_PLACEHOLDER");
+    EXPECT_EQ(meta.getKey("/JobID").getUTF8Value(), "JOB_ID_PLACEHOLDER");
+    QPDFObjectHandle records = root.getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(records.getArrayNItems(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QPDFObjectHandle leaf = records.getArrayItem(r).getKey("/DParts").getArrayItem(0).getArrayItem(0);
+        ASSERT_TRUE(leaf.isDictionary()) << r;
+        EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[std::size_t(2 * r)].getObjGen()) << r;
+        EXPECT_EQ(leaf.getKey("/End").getObjGen(), pages[std::size_t(2 * r + 1)].getObjGen()) << r;
+    }
+}
+
+TEST_F(RecordRangeExport, ThePreparationPassRunsOncePerJobBeforeTheFirstExportAndIsRolledBack) {
+    struct Case {
+        int row;
+        int32_t mode;
+        int16_t hasRulePages;
+        int32_t ranges;
+        std::vector<int32_t> indices;  // the 620 loop
+    } cases[] = {
+        {1, 1, 0, 0, {}},
+        {2, 3, 0, 2, {}},          // mode 3 without rule pages: one item export
+        {3, 3, 1, 2, {0, 1, 2}},   // one export per range while 620 answers 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        ReleaseExportJobObjects();
+        merge = ScriptedReceivers{};
+        Open(kOnePage, 1, 2);
+        SetPdfByte(4156, 1);
+        SetPdfInt(2348, c.mode);
+        merge.hasRulePages = c.hasRulePages;
+        merge.exportRanges = c.ranges;
+        // The merge side changes the document while it prepares.
+        merge.onItemInfo = [this] { FillStories("Prepared"); };
+        const auto before = hosttest::Snapshot(doc->DB());
+        ExportRecordsToPDF(1, Path("prep-a-" + std::to_string(c.row) + ".pdf"), true, nullptr);
+        ExportRecordsToPDF(1, Path("prep-b-" + std::to_string(c.row) + ".pdf"), true, nullptr);
+        EXPECT_EQ(merge.Count(617), 1);
+        EXPECT_EQ(merge.itemInfoModes, (std::vector<int32_t>{c.mode}));
+        EXPECT_EQ(merge.rangeIndices, c.indices);
+        const auto sel = merge.Selectors();
+        const auto at617 = std::find(sel.begin(), sel.end(), 617);
+        const auto at504 = std::find(sel.begin(), sel.end(), 504);
+        EXPECT_LT(at617 - sel.begin(), at504 - sel.begin());
+        EXPECT_NE(GetExportJobObjects().preparation, nullptr);
+        EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+        EXPECT_EQ(PageTexts(Path("prep-b-" + std::to_string(c.row) + ".pdf")),
+                  (std::vector<std::string>{"Record2 Static"}));
+    }
+}
+
+TEST_F(RecordRangeExport, AFailedPreparationEndsTheRunWithoutOutputAndStillRollsBack) {
+    Open(kOnePage, 1, 2);
+    SetPdfByte(4156, 1);
+    merge.statuses[617] = 5;
+    merge.onItemInfo = [this] { FillStories("Prepared"); };
+    const auto before = hosttest::Snapshot(doc->DB());
+    uint8_t cancel = 0;
+    const std::string path = Path("failed-prep.pdf");
+    ExportRecordsToPDF(2, path, true, &cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(merge.Count(504), 0);
+    EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+    EXPECT_EQ(GetExportState().active, 0);
+}
+
+TEST_F(RecordRangeExport, StaticItemsAreWrittenAsOneFormXObjectPerGroupAndReusedForLaterRecords) {
+    Open(kOnePage, 1, 3);
+    SetPdfByte(4156, 1);
+    SetPdfInt(4160, 0);  // pdfReuseMode
+    // The record's text frame (the second item) carries variable data.
+    merge.variableItems.insert(doc->Item(1).GetUID().Get());
+    const std::string path = Path("forms.pdf");
+    ExportRecordsToPDF(3, path, true, nullptr);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record2 Static", "Record3 Static"}));
+    // One group before the variable frame, one after it.
+    EXPECT_EQ(CountForms(path), 2);
+    EXPECT_EQ(GetFormXObjectTables().nextID, 2);
+}
+
+class FormProvider : public RecordRangeExport {
+protected:
+    void SetUp() override {
+        RecordRangeExport::SetUp();
+        Open(kOnePage, 1, 1);
+        ResetFormXObjectTables();
+        SetPdfInt(4160, 0);
+        GetExportState().active = 1;
+        GetExportState().pdfVT = true;
+    }
+    void TearDown() override {
+        GetExportState() = ExportState{};
+        RecordRangeExport::TearDown();
+    }
+    std::pair<int32_t, int32_t> Classify(const UIDRef& item) {
+        int32_t kind = -1, id = -1;
+        provider.ClassifyPageItem(item, &kind, &id);
+        return {kind, id};
+    }
+    std::pair<int32_t, int32_t> EndPage() {
+        int32_t kind = -1, id = -1;
+        std::vector<int32_t> ids;
+        provider.EndFormXObjectPage(&kind, &id, &ids);
+        pageIDs = ids;
+        return {kind, id};
+    }
+    CVPDPDFFormXObjectProvider provider;
+    std::vector<int32_t> pageIDs;
+};
+
+TEST_F(FormProvider, ThreeStaticItemsFormOneGroupClosedAtThePageEndAndReusedForTheNextRecord) {
+    const UIDRef a = doc->Item(0), b = doc->Item(2), c = doc->Item(3);
+    ASSERT_TRUE(provider.IsProviderActive());
+    provider.BeginFormXObjectPage(0);
+    EXPECT_EQ(Classify(a).first, kFormXObjectOpen);
+    EXPECT_EQ(Classify(b).first, kFormXObjectAdd);
+    EXPECT_EQ(Classify(c).first, kFormXObjectAdd);
+    EXPECT_EQ(EndPage(), std::make_pair(kFormXObjectCloseBefore, int32_t(1)));
+    EXPECT_EQ(pageIDs, (std::vector<int32_t>{1}));
+    // The next record's visit of the same page.
+    provider.BeginFormXObjectPage(0);
+    Classify(a), Classify(b), Classify(c);
+    EXPECT_EQ(EndPage().first, kFormXObjectReuse);
+    EXPECT_EQ(GetFormXObjectTables().nextID, 1);
+    // The rules module says page 1 has rules: nothing is grouped in mode 0.
+    merge.ruleKinds[1] = {3};
+    provider.BeginFormXObjectPage(0);
+    EXPECT_EQ(Classify(a).first, kFormXObjectNone);
+    EXPECT_FALSE(provider.GroupPending());
+}
+
+TEST_F(FormProvider, AVariableItemClosesTheOpenGroupAndIsDrawnOnItsOwn) {
+    const UIDRef a = doc->Item(0), variable = doc->Item(1), c = doc->Item(2);
+    merge.variableItems.insert(variable.GetUID().Get());
+    provider.BeginFormXObjectPage(0);
+    EXPECT_EQ(Classify(a).first, kFormXObjectOpen);
+    EXPECT_EQ(Classify(variable), std::make_pair(kFormXObjectCloseBefore, int32_t(1)));
+    EXPECT_FALSE(provider.GroupPending());
+    EXPECT_EQ(Classify(variable).first, kFormXObjectNone);
+    EXPECT_EQ(Classify(c).first, kFormXObjectOpen);
+    EXPECT_EQ(EndPage(), std::make_pair(kFormXObjectCloseBefore, int32_t(2)));
+    EXPECT_EQ(pageIDs, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(FormProvider, SpreadsLayersAndOtherNonItemsNeverJoinAGroupAndInactiveGivesNoAnswers) {
+    const UIDRef a = doc->Item(0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(a));
+    ASSERT_TRUE(node);
+    const UIDRef layer(doc->DB(), node->GetParentUID());
+    const UIDRef spread(doc->DB(), node->GetSpreadUID());
+    ASSERT_EQ(doc->DB()->GetClass(layer.GetUID()).Get(), 0x301u);
+    ASSERT_EQ(doc->DB()->GetClass(spread.GetUID()).Get(), 0x501u);
+    provider.BeginFormXObjectPage(0);
+    for (const UIDRef& other : {layer, spread}) {
+        const int32_t kind = Classify(other).first;
+        EXPECT_NE(kind, kFormXObjectOpen);
+        EXPECT_NE(kind, kFormXObjectAdd);
+    }
+    EXPECT_FALSE(provider.GroupPending());
+    // Without PDF/VT, or outside a driver export, the host asks nothing.
+    GetExportState().pdfVT = false;
+    EXPECT_FALSE(provider.IsProviderActive());
+    GetExportState().pdfVT = true;
+    GetExportState().active = 0;
+    EXPECT_FALSE(provider.IsProviderActive());
+}
+
+TEST_F(RecordRangeExport, TheDrawFilterSkipsAnItemOnlyWhenEveryConditionHolds) {
+    Open(kOnePage, 1, 1);
+    hosttest::DocumentFixture other(1);
+    const UIDRef a = doc->Item(0), b = doc->Item(1), c = doc->Item(2);
+    DriverDrawHandler handler;
+    UIDList list(doc->DB());
+    list.Append(a.GetUID());
+    list.Append(b.GetUID());
+    struct Case {
+        int row;
+        int16_t active;
+        int32_t event;
+        int32_t flags;
+        bool withList;
+        UIDRef item;
+        int32_t expected;
+    } cases[] = {
+        {1, 1, kDrawShapeEvent, kDrawForOutputFlag, true, c, 1},
+        {2, 1, kDrawShapeEvent, kDrawForOutputFlag, true, a, 0},
+        {3, 1, kDrawShapeEvent, kDrawForOutputFlag, true, b, 0},
+        {4, 0, kDrawShapeEvent, kDrawForOutputFlag, true, c, 0},   // no driver pass
+        {5, 1, kBeginShapeEvent, kDrawForOutputFlag, true, c, 0},
+        {6, 1, kEndShapeEvent, kDrawForOutputFlag, true, c, 0},
+        {7, 1, kDrawEvent, kDrawForOutputFlag, true, c, 0},
+        {8, 1, kDrawShapeEvent, 0, true, c, 0},                    // not drawn for output
+        {9, 1, kDrawShapeEvent, kDrawForOutputFlag, false, c, 0},  // empty list
+        {10, 1, kDrawShapeEvent, kDrawForOutputFlag, true, other.Item(0), 0},  // another document
+    };
+    for (const Case& k : cases) {
+        GetExportState().active = k.active;
+        GetExportState().filterItems = k.withList ? list : UIDList();
+        DrawEventData data;
+        data.flags = k.flags;
+        data.item = k.item;
+        EXPECT_EQ(handler.HandleDrawEvent(k.event, data), k.expected) << "row " << k.row;
+    }
+    GetExportState() = ExportState{};
+}
+
+TEST_F(RecordRangeExport, ACancelStopsMergingAndTheRemainingPagesShowTheLastMergedRecords) {
+    Open(kOnePage, 1, 4);
+    Work().showProgress = 1;
+    // The user presses Cancel on the progress while the second batch merges.
+    merge.fillLinks = [this](int32_t first) {
+        FillStories("Record" + std::to_string(first));
+        if (first == 2 && RegisteredCancelByte()) *RegisteredCancelByte() |= 1;
+    };
+    const auto before = hosttest::Snapshot(doc->DB());
+    const std::string path = Path("cancelled.pdf");
+    uint8_t cancel = 0;
+    ExportRecordsToPDF(4, path, true, &cancel);
+    EXPECT_EQ(cancel, 1);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageTexts(path),
+              (std::vector<std::string>{"Record1 Static", "Record2 Static", "Record2 Static", "Record2 Static"}));
+    EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(GetExportState().stopped, 1);
+    EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+}
+
+TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAtTheFirstBatch) {
+    struct Case {
+        int row;
+        const char* response;  // null: no response file
+        const char* reply;     // null: no status URL
+    } cases[] = {
+        {1, R"(<sessioncommand action="cancel"/>)", nullptr},
+        {2, nullptr, R"({"status":"canceling"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        merge = ScriptedReceivers{};
+        GetStatusMarkers() = StatusMarkers{};
+        Open(kOnePage, 1, 3);
+        IDFile response((folder / "response.xml").string());
+        PMString url("http://status.example/job", PMString::kNoTranslate);
+        if (c.response) {
+            std::ofstream(response.GetPath()) << c.response;
+            Driver().job.record.responseFile = &response;
+        }
+        if (c.reply) {
+            merge.statusReply = c.reply;
+            Driver().job.record.statusUrl = &url;
+        }
+        const std::string path = Path("channel-" + std::to_string(c.row) + ".pdf");
+        uint8_t cancel = 0;
+        ExportRecordsToPDF(3, path, true, &cancel);
+        EXPECT_EQ(cancel, 1);
+        ASSERT_TRUE(QpdfChecks(path));
+        // The batch merged while the cancel came is the last one.
+        EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record1 Static", "Record1 Static"}));
+        EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1}));
+        EXPECT_EQ(GetExportState().stopped, 1);
+        Driver().job.record.responseFile = nullptr;
+        Driver().job.record.statusUrl = nullptr;
+    }
+}
+
+// An export as the provider sees it, for the events out of order.
+class StubExport : public IPDFExport {
+public:
+    UIDRef document;
+    std::vector<int32_t> list{0};
+    UIDRef GetDocument() const override { return document; }
+    const std::vector<int32_t>& GetPageList() const override { return list; }
+    int32_t DocumentPageIndexAt(int32_t) const override { return 0; }
+    int32_t PagesWritten() const override { return 0; }
+    IPDFDocumentParts* GetDocumentParts() override { return nullptr; }
+};
+
+TEST_F(RecordRangeExport, APageOrEndEventWithoutABeginShowsTheNullReferenceAlertWithAlertsForcedOn) {
+    Open(kOnePage, 1, 1);
+    InterfacePtr<IShowAlertsSetting> setting(GetExecutionContextSession(), IID_ISHOWALERTSSETTING);
+    ASSERT_TRUE(setting);
+    setting->SetShowAlerts(false);
+    std::vector<bool> shownWith;
+    GetDriverAlertSinks().show = [&](const PMString& t, const PMString&, const PMString&, const PMString&) -> int16_t {
+        alerts.push_back(t.GetUTF8String());
+        shownWith.push_back(setting->GetShowAlerts());
+        return 1;
+    };
+    StubExport exporter;
+    exporter.document = doc->Doc();
+    CVPDPDFExportProvider provider;
+    GetExportState().active = 1;
+    EXPECT_EQ(provider.HandleExportEvent(&exporter, kPDFExportPageEvent, 0), 1);
+    EXPECT_EQ(provider.HandleExportEvent(&exporter, kPDFExportEndEvent, -1), 1);
+    ASSERT_EQ(alerts.size(), 2u);
+    const PMString key("0x178C00kCVPDPDFNullUIDRefErrorMessageKey", PMString::kTranslateDuringCall);
+    EXPECT_EQ(alerts[0], key.GetUTF8String());
+    EXPECT_EQ(shownWith, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(setting->GetShowAlerts());
+    // Other kinds, and everything outside a driver export, answer 1 and do nothing.
+    EXPECT_EQ(provider.HandleExportEvent(&exporter, 2, 0), 1);
+    GetExportState().active = 0;
+    EXPECT_EQ(provider.HandleExportEvent(&exporter, kPDFExportPageEvent, 0), 1);
+    EXPECT_EQ(alerts.size(), 2u);
+    setting->SetShowAlerts(true);
+}
+
+TEST_F(RecordRangeExport, AJobWithoutRecordsShowsAFullPercentInsteadOfDividingByZero) {
+    Open(kOnePage, 1, 1);
+    Work().recordsInJob = 0;
+    ExportRecordsToPDF(1, Path("empty-job.pdf"), true, nullptr);
+    EXPECT_EQ(Driver().job.percentComplete, 100);
+}
+
+TEST_F(RecordRangeExport, ThePostScriptPrintSetsThePreferenceForTheRunAndReportsItsErrors) {
+    Open(kOnePage, 1, 2);
+    ResetPrintCommandSeam();
+    PrintCommandSeam& seam = GetPrintCommandSeam();
+    seam.printPreference = 7;
+    int16_t result = 0;
+    PrintPagesToPostScript(doc->Doc(), {0, 0}, Path("out.ps"), true, true, false, &result);
+    PrintPagesToPostScript(doc->Doc(), {0}, Path("out.ps"), true, true, true, &result);
+    ASSERT_EQ(seam.calls.size(), 2u);
+    EXPECT_EQ(seam.calls[0].uiFlags, 255);
+    EXPECT_TRUE(seam.calls[0].progressSuspended);
+    EXPECT_EQ(seam.calls[1].uiFlags, 14);
+    EXPECT_FALSE(seam.calls[1].progressSuspended);
+    EXPECT_EQ(seam.calls[0].preferenceDuring, 999999);
+    EXPECT_EQ(seam.calls[0].pages, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(seam.calls[0].file, Path("out.ps"));
+    EXPECT_EQ(seam.printPreference, 7);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(driverLog.empty());
+
+    struct Case {
+        int row;
+        int32_t code;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, 2, {}},  // cancelled by the user: nothing shown
+        {2, 2570, {PMString("0x178C00kCVPDOptPSExportErrorMsgKey", PMString::kTranslateDuringCall).GetUTF8String()}},
+        {3, 17, {"The printer went away."}},
+    };
+    seam.errorTexts = {"The printer went away."};
+    for (const Case& c : cases) {
+        driverLog.clear();
+        seam.print = [&](const PrintCommandCall&) { return c.code; };
+        result = 0;
+        PrintPagesToPostScript(doc->Doc(), {0}, Path("out.ps"), true, true, false, &result);
+        EXPECT_EQ(result, 1) << "row " << c.row;
+        EXPECT_EQ(driverLog, c.expected) << "row " << c.row;
+        EXPECT_EQ(seam.printPreference, 7) << "row " << c.row;
+    }
+    EXPECT_EQ(GetExportState().active, 0);
+    ResetPrintCommandSeam();
+}
+
+TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
+    Open(kOnePage, 1, 3);
+    ResetPrintCommandSeam();
+    merge.copies = {2, 1, 1};
+    uint8_t cancel = 0;
+    PrintRecordsToPostScript(2, true, Path("job.ps"), true, &cancel);
+    ASSERT_EQ(GetPrintCommandSeam().calls.size(), 1u);
+    EXPECT_EQ(GetPrintCommandSeam().calls[0].pages, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(cancel, 0);
+    ResetPrintCommandSeam();
+}
+
+}  // namespace
