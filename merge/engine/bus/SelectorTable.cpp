@@ -16,6 +16,7 @@
 #include "engine/queries/JobTableQueries.h"
 #include "engine/queries/MergeParameters.h"
 #include "engine/queries/ModulePresence.h"
+#include "engine/queries/RecordSourceReplies.h"
 #include "engine/queries/WorkingDocumentQueries.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
@@ -39,7 +40,7 @@ constexpr SelectorRow kRows[] = {
     {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
-    {529, F::kOldStyle, M::kNone, nullptr},  // GetRecordCountRecord
+    {529, F::kOldStyle, M::kNone, GetRecordCountRecord},  // GetRecordCountRecord
     {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
     {531, F::kDeferred, M::kNone, HandleOpenMergeDocument},  // OpenMergeDocument
     {532, F::kDeferred, M::kNone, HandleCloseMergeDocument},  // CloseMergeDocument
@@ -183,7 +184,7 @@ constexpr SelectorRow kRows[] = {
     {1289, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupA
     {1290, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupB
     {1291, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupC
-    {1292, F::kOldStyle, M::kNone, nullptr},  // GetDataFilePath
+    {1292, F::kOldStyle, M::kNone, GetDataFilePathRecord},  // GetDataFilePath
     {1293, F::kHandled, M::kCorvane, GetDocumentPageInfo},  // GetDocumentPageInfo
     {1294, F::kHandled, M::kCorvane, GetPageSetCopies},  // GetPageSetCopies
     {1296, F::kHandled, M::kNone, GetWorkingDocument},  // GetWorkingDocument

@@ -993,3 +993,57 @@ TEST_F(JobQueries, ARefreshRequestIsTakenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The old-style replies go to fixed offsets of the reply record and never
+// touch the call block's result.
+TEST_F(JobQueries, OldStyleRepliesAreByteExactAndLeaveTheResult) {
+    AppPrefs().fieldValueOption = 2;
+    SetRecordOrder({0, -2, 1});
+    ModuleReplyRecord reply{};
+    std::memset(&reply, 0xEE, sizeof reply);
+    ModuleArgsRecord args{};
+    ModuleCallBlock block{};
+    block.selector = 529;
+    block.record = &reply;
+    block.args = &args;
+    block.result = 77;
+    DispatchMergeCommand(&block);
+    EXPECT_EQ(block.result, 0);  // the dispatcher's own 0, not the handler's
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&reply);
+    int32_t count = 0;
+    int16_t option = 0;
+    std::memcpy(&count, bytes + 344, 4);
+    std::memcpy(&option, bytes + 352, 2);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(option, 2);
+    EXPECT_EQ(bytes[356], 1);
+    for (std::size_t i = 2; i < sizeof reply; ++i) {
+        const bool written = (i >= 344 && i < 348) || (i >= 352 && i < 354) || i == 356;
+        if (!written) {
+            EXPECT_EQ(bytes[i], 0xEE) << i;
+        }
+    }
+
+    ModuleReplyRecord path{};
+    std::memset(&path, 0xEE, sizeof path);
+    block.selector = 1292;
+    block.record = &path;
+    DispatchMergeCommand(&block);
+    const auto* p = reinterpret_cast<const uint8_t*>(&path);
+    EXPECT_EQ(path.status, 0);
+    for (std::size_t i = 57 + p[56]; i < sizeof path; ++i) EXPECT_EQ(p[i], 0xEE) << i;
+    for (std::size_t i = 2; i < 56; ++i) EXPECT_EQ(p[i], 0xEE) << i;
+
+    for (int32_t selector : {529, 1292}) {
+        ModuleCallBlock none{};
+        none.selector = selector;
+        none.args = &args;
+        DispatchMergeCommand(&none);
+        EXPECT_EQ(none.result, 0) << selector;
+    }
+}
+
+}  // namespace
