@@ -10,6 +10,7 @@
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
 #include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/ItemMarkQueries.h"
 #include "engine/queries/JobEvents.h"
 #include "engine/queries/JobProblemReader.h"
 #include "engine/queries/JobStatusQueries.h"
@@ -192,8 +193,8 @@ constexpr SelectorRow kRows[] = {
     {1306, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
     {1404, F::kHandled, M::kNone, nullptr},  // CopyRecordDefinitionsToFolder
     {1405, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionFromPath
-    {1406, F::kHandled, M::kNone, nullptr},  // GetItemLinkCount
-    {1407, F::kHandled, M::kNone, nullptr},  // CountExtraItems
+    {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
+    {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
     {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, nullptr},  // ReloadRecordDefinitionAndRules

@@ -29,7 +29,10 @@
 #include "engine/queries/DriverOutputInfo.h"
 #include "bus/BusRect.h"
 #include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/ItemMarkQueries.h"
 #include "engine/queries/JobEvents.h"
+#include "docops/marks/ControlBoxes.h"
+#include "UIDList.h"
 #include "engine/queries/MergeParameters.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/queries/JobProblemReader.h"
@@ -1044,6 +1047,42 @@ TEST_F(JobQueries, OldStyleRepliesAreByteExactAndLeaveTheResult) {
         DispatchMergeCommand(&none);
         EXPECT_EQ(none.result, 0) << selector;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobQueries, ControlBoxesAndItemListsAreCounted) {
+    const UIDRef box = doc.AddItem();
+    const UIDRef plain = doc.AddItem();
+    SetControlBox(box, 3);
+    struct Case {
+        const UIDRef* item;
+        uint8_t marked;
+        int32_t role;
+    };
+    const Case cases[] = {{&box, 1, 3}, {&plain, 0, 0}, {nullptr, 0, 0}};
+    for (const Case& c : cases) {
+        Call call;
+        uint8_t marked = 9;
+        int32_t role = 9;
+        call.Set(1, c.item);
+        call.Set(2, &marked);
+        call.Set(3, &role);
+        ASSERT_EQ(GetItemLinkCount(call.View()), 0);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(role, c.role);
+    }
+    UIDList items(box.GetDataBase());
+    items.Append(box.GetUID());
+    items.Append(plain.GetUID());
+    Call call;
+    uint8_t count = 9;
+    call.Set(1, &items);
+    call.Set(2, &count);
+    ASSERT_EQ(CountExtraItems(call.View()), 0);
+    EXPECT_EQ(count, 2);
 }
 
 }  // namespace
