@@ -7,6 +7,18 @@
 #include "engine/bus/InlineHandlers.h"
 #include "engine/bus/LinkValueHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
+#include "engine/queries/DriverJobRequests.h"
+#include "engine/queries/DriverOutputInfo.h"
+#include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/ItemMarkQueries.h"
+#include "engine/queries/JobEvents.h"
+#include "engine/queries/JobProblemReader.h"
+#include "engine/queries/JobStatusQueries.h"
+#include "engine/queries/JobTableQueries.h"
+#include "engine/queries/MergeParameters.h"
+#include "engine/queries/ModulePresence.h"
+#include "engine/queries/RecordSourceReplies.h"
+#include "engine/queries/WorkingDocumentQueries.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
 #include "engine/requests/FontLayerFonts.h"
@@ -23,32 +35,32 @@ constexpr SelectorRow kRows[] = {
     {305, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
     {503, F::kOldStyle, M::kNone, nullptr},  // OpenDataFileRecord
-    {504, F::kHandled, M::kNone, nullptr},  // SetMergeParameters
+    {504, F::kHandled, M::kNone, SetMergeParameters},  // SetMergeParameters
     {506, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRange
     {508, F::kHandled, M::kCorvane, nullptr},  // OpenMergeSession
     {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
-    {529, F::kOldStyle, M::kNone, nullptr},  // GetRecordCountRecord
+    {529, F::kOldStyle, M::kNone, GetRecordCountRecord},  // GetRecordCountRecord
     {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
     {531, F::kDeferred, M::kNone, HandleOpenMergeDocument},  // OpenMergeDocument
     {532, F::kDeferred, M::kNone, HandleCloseMergeDocument},  // CloseMergeDocument
     {533, F::kDeferred, M::kNone, HandleCheckMergeDocument},  // CheckMergeDocument
     {534, F::kDeferred, M::kNone, HandleReopenSourceDocument},  // ReopenSourceDocument
-    {537, F::kHandled, M::kNone, nullptr},  // GetTempFilesPath
-    {538, F::kHandled, M::kNone, nullptr},  // MakeOutputFileName
-    {539, F::kHandled, M::kNone, nullptr},  // GetPageSetInfo
-    {540, F::kHandled, M::kNone, nullptr},  // GetOmittedPages
-    {541, F::kHandled, M::kCorvane, nullptr},  // SetRecordFlag
-    {542, F::kHandled, M::kNone, nullptr},  // GetRecordResult
-    {543, F::kHandled, M::kNone, nullptr},  // GetRecordItemResult
+    {537, F::kHandled, M::kNone, HandleGetTempFilesPath},  // GetTempFilesPath
+    {538, F::kHandled, M::kNone, HandleMakeOutputFileName},  // MakeOutputFileName
+    {539, F::kHandled, M::kNone, GetPageSetInfo},  // GetPageSetInfo
+    {540, F::kHandled, M::kNone, GetOmittedPages},  // GetOmittedPages
+    {541, F::kHandled, M::kCorvane, SetRecordFlag},  // SetRecordFlag
+    {542, F::kHandled, M::kNone, GetRecordResult},  // GetRecordResult
+    {543, F::kHandled, M::kNone, GetRecordItemResult},  // GetRecordItemResult
     {546, F::kOldStyle, M::kNone, nullptr},  // LoadDocumentRecordDefinition
     {547, F::kHandled, M::kNone, nullptr},  // GetPageOmitInfo
     {548, F::kHandled, M::kNone, nullptr},  // QueryItemVariability
     {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
-    {556, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentA
+    {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
     {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
     {558, F::kHandled, M::kVendora, nullptr},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, nullptr},  // OpenDataFile
@@ -56,23 +68,23 @@ constexpr SelectorRow kRows[] = {
     {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
     {562, F::kHandled, M::kVendora, nullptr},  // StartPriceJob
     {566, F::kHandled, M::kVendora, nullptr},  // GetRuleContext
-    {567, F::kHandled, M::kVendora, nullptr},  // GetPriceJobStatus
+    {567, F::kHandled, M::kVendora, GetPriceJobStatus},  // GetPriceJobStatus
     {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
-    {569, F::kOldStyle, M::kNone, nullptr},  // SetBarcodeModulePresent
+    {569, F::kOldStyle, M::kNone, SetBarcodeModulePresent},  // SetBarcodeModulePresent
     {570, F::kDeferred, M::kNone, HandleBeginOutputJob},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
     {572, F::kDeferred, M::kNone, HandleExtractFontLayerFonts},  // ExtractFontLayerFonts
     {573, F::kHandled, M::kNone, HandleMergeRecordBatch},  // MergeRecordBatch
-    {575, F::kHandled, M::kNone, nullptr},  // GetItemAssetInfo
-    {576, F::kHandled, M::kNone, nullptr},  // SetRecordRange
-    {579, F::kHandled, M::kCorvane, nullptr},  // MarkRecord
+    {575, F::kHandled, M::kNone, GetItemAssetInfo},  // GetItemAssetInfo
+    {576, F::kHandled, M::kNone, SetRecordRange},  // SetRecordRange
+    {579, F::kHandled, M::kCorvane, MarkRecord},  // MarkRecord
     {580, F::kHandled, M::kNone, nullptr},  // GetSelectedItems
     {581, F::kHandled, M::kNone, nullptr},  // GetSelectedFrameVarLink
     {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
     {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
     {584, F::kHandled, M::kNone, nullptr},  // GetFieldKind
-    {585, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentB
-    {586, F::kHandled, M::kNone, nullptr},  // EndRecordBatch
+    {585, F::kOldStyle, M::kNone, SetModulePresentB},  // SetModulePresentB
+    {586, F::kHandled, M::kNone, EndRecordBatch},  // EndRecordBatch
     {587, F::kHandled, M::kNone, nullptr},  // HasItemLinkData
     {588, F::kHandled, M::kNone, nullptr},  // GetNameBoxItems
     {589, F::kHandled, M::kNone, nullptr},  // GetTaggedItems
@@ -86,7 +98,7 @@ constexpr SelectorRow kRows[] = {
     {597, F::kHandled, M::kCorvane, nullptr},  // GetSelectionLinkInfo
     {598, F::kHandled, M::kCorvane, nullptr},  // GetItemVarLink
     {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
-    {609, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentC
+    {609, F::kOldStyle, M::kNone, SetModulePresentC},  // SetModulePresentC
     {610, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRangeText
     {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
     {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
@@ -96,7 +108,7 @@ constexpr SelectorRow kRows[] = {
     {616, F::kHandled, M::kNone, nullptr},  // ClonePreflightInfo
     {617, F::kHandled, M::kNone, nullptr},  // ApplyPreflightClones
     {618, F::kHandled, M::kNone, nullptr},  // CheckPreflightInfo
-    {619, F::kOldStyle, M::kNone, nullptr},  // SetModulePresentD
+    {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD
     {620, F::kHandled, M::kNone, nullptr},  // GroupSpreadItems
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
     {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
@@ -106,16 +118,16 @@ constexpr SelectorRow kRows[] = {
     {626, F::kHandled, M::kCorvane, nullptr},  // QueryItemRule
     {627, F::kHandled, M::kCorvane, nullptr},  // GetItemRuleInfo
     {1203, F::kHandled, M::kCorvane, nullptr},  // GetRuleContext
-    {1204, F::kHandled, M::kCorvane, nullptr},  // SetLogFilePath
+    {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
     {1205, F::kHandled, M::kCorvane, nullptr},  // SetMergeJobOptions
-    {1206, F::kHandled, M::kCorvane, nullptr},  // GetMergeJobStatus
+    {1206, F::kHandled, M::kCorvane, GetMergeJobStatus},  // GetMergeJobStatus
     {1207, F::kHandled, M::kCorvane, nullptr},  // AttachDDFToDocument
     {1208, F::kHandled, M::kCorvane, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1209, F::kHandled, M::kCorvane, nullptr},  // OpenDataFile
     {1210, F::kHandled, M::kCorvane, nullptr},  // StartPPMLDriverJob
     {1211, F::kHandled, M::kCorvane, nullptr},  // StartMergeCurrentDocumentJob
     {1212, F::kHandled, M::kCorvane, nullptr},  // StartBuildDocumentJob
-    {1213, F::kHandled, M::kCorvane, nullptr},  // SetShowAlerts
+    {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
     {1214, F::kHandled, M::kNone, nullptr},  // LogErrorMessage
     {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
     {1217, F::kHandled, M::kNone, nullptr},  // FindNamedObject
@@ -124,14 +136,14 @@ constexpr SelectorRow kRows[] = {
     {1220, F::kHandled, M::kCorvane, nullptr},  // UpdateLinkedFilesAndCheck
     {1221, F::kHandled, M::kCorvane, nullptr},  // ClearSearchFolders
     {1222, F::kHandled, M::kCorvane, nullptr},  // AddSearchFolder
-    {1223, F::kHandled, M::kNone, nullptr},  // ReportJobEvent
+    {1223, F::kHandled, M::kNone, ReportJobEvent},  // ReportJobEvent
     {1229, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupA
     {1230, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupB
     {1231, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupC
     {1232, F::kHandled, M::kCorvane, nullptr},  // CleanUpAndReset
     {1233, F::kHandled, M::kVendora, nullptr},  // ConvertTagsAndLinks
     {1234, F::kHandled, M::kNone, nullptr},  // CollectLinkFieldValues
-    {1235, F::kHandled, M::kCorvane, nullptr},  // GetNextJobProblem
+    {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
@@ -142,9 +154,9 @@ constexpr SelectorRow kRows[] = {
     {1246, F::kHandled, M::kCorvane, nullptr},  // StartPDFDriverJob
     {1248, F::kHandled, M::kCorvane, nullptr},  // StartDriverJob11010
     {1250, F::kHandled, M::kCorvane, nullptr},  // StartOPSDriverJob
-    {1251, F::kHandled, M::kCorvane, nullptr},  // GetDriverOutputInfo
-    {1252, F::kHandled, M::kNone, nullptr},  // SetDriverOutputInfo
-    {1253, F::kHandled, M::kNone, nullptr},  // GetJobStatusFigures
+    {1251, F::kHandled, M::kCorvane, GetDriverOutputInfo},  // GetDriverOutputInfo
+    {1252, F::kHandled, M::kNone, SetDriverOutputInfo},  // SetDriverOutputInfo
+    {1253, F::kHandled, M::kNone, GetJobStatusFigures},  // GetJobStatusFigures
     {1254, F::kHandled, M::kVendora, HandleSearchDataSource},  // SearchDataSource
     {1255, F::kHandled, M::kCorvane, nullptr},  // GetSearchFolders
     {1256, F::kHandled, M::kNone, nullptr},  // GetModuleMode
@@ -166,23 +178,23 @@ constexpr SelectorRow kRows[] = {
     {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
     {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
     {1275, F::kHandled, M::kNone, nullptr},  // ExpandDataPlaceholders
-    {1277, F::kHandled, M::kNone, nullptr},  // GetWorkingDocumentPath
+    {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
     {1278, F::kHandled, M::kNone, nullptr},  // GetItemLinkKind
     {1279, F::kHandled, M::kNone, nullptr},  // SetPdfPageNumber
     {1288, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupD
     {1289, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupA
     {1290, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupB
     {1291, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupC
-    {1292, F::kOldStyle, M::kNone, nullptr},  // GetDataFilePath
-    {1293, F::kHandled, M::kCorvane, nullptr},  // GetDocumentPageInfo
-    {1294, F::kHandled, M::kCorvane, nullptr},  // GetPageSetCopies
-    {1296, F::kHandled, M::kNone, nullptr},  // GetWorkingDocument
-    {1297, F::kHandled, M::kNone, nullptr},  // TakeRefreshRequest
+    {1292, F::kOldStyle, M::kNone, GetDataFilePathRecord},  // GetDataFilePath
+    {1293, F::kHandled, M::kCorvane, GetDocumentPageInfo},  // GetDocumentPageInfo
+    {1294, F::kHandled, M::kCorvane, GetPageSetCopies},  // GetPageSetCopies
+    {1296, F::kHandled, M::kNone, GetWorkingDocument},  // GetWorkingDocument
+    {1297, F::kHandled, M::kNone, TakeRefreshRequest},  // TakeRefreshRequest
     {1306, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
     {1404, F::kHandled, M::kNone, nullptr},  // CopyRecordDefinitionsToFolder
     {1405, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionFromPath
-    {1406, F::kHandled, M::kNone, nullptr},  // GetItemLinkCount
-    {1407, F::kHandled, M::kNone, nullptr},  // CountExtraItems
+    {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
+    {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
     {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, nullptr},  // ReloadRecordDefinitionAndRules

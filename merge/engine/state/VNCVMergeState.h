@@ -52,7 +52,7 @@ struct VNCVSpreadCopy {
     int32_t spreadInSet;  // which template spread it copies
     int16_t omitFlags;    // 0 = kept
     int16_t deleteFlag;   // bit 0: to be deleted
-    uint8_t reserved12[4];
+    int32_t linkCount;    // 12: variable links on the unit
 };
 static_assert(sizeof(VNCVSpreadCopy) == 16);
 static_assert(offsetof(VNCVSpreadCopy, omitFlags) == 8);

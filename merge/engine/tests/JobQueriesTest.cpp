@@ -1,0 +1,1088 @@
+// The synchronous answers drivers and automation clients get about a job:
+// the page-set and output-unit queries over the merge record tables, the
+// page-set table's growth, the dispatcher's own driver requests, the job
+// figures, events, problems and output information, and the capability
+// switches companion plug-ins send.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "IMemoryAllocator.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "TestHost.h"
+#include "bus/ModuleCallBlock.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "engine/BusJobFlags.h"
+#include "engine/RecordOrder.h"
+#include "engine/bus/MergeDispatcher.h"
+#include "engine/output/LinkKeySet.h"
+#include "engine/output/RunCopiesList.h"
+#include "engine/queries/DriverJobRequests.h"
+#include "engine/queries/DriverOutputInfo.h"
+#include "bus/BusRect.h"
+#include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/ItemMarkQueries.h"
+#include "engine/queries/JobEvents.h"
+#include "docops/marks/ControlBoxes.h"
+#include "UIDList.h"
+#include "engine/queries/MergeParameters.h"
+#include "engine/state/PlacedPictureCache.h"
+#include "engine/queries/JobProblemReader.h"
+#include "engine/queries/JobStatusQueries.h"
+#include "engine/queries/JobTableQueries.h"
+#include "engine/outputrun/OutputRun.h"
+#include "engine/outputrun/OutputRunHooks.h"
+#include "engine/outputrun/OutputRunState.h"
+#include "engine/requests/WorkingCopy.h"
+#include "engine/queries/ModulePresence.h"
+#include "engine/queries/WorkingDocumentQueries.h"
+#include "core/docwatch/DocWatchState.h"
+#include "IDFile.h"
+#include "engine/queries/RecordTableEntry.h"
+#include "engine/state/MergeRecordTables.h"
+#include "engine/state/MergeTablesLifetime.h"
+#include "engine/state/ProblemLists.h"
+#include "engine/state/VNCVMergeState.h"
+#include "memory/Pointers.h"
+#include "records/settings/JobLog.h"
+#include "records/sources/RecordEngine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One call's argument record with pointers to the test's own variables.
+struct Call {
+    ModuleArgsRecord args{};
+    ModuleReplyRecord reply{};
+    MergeBusCall View(int32_t selector = 0) { return MergeBusCall{selector, &reply, &args}; }
+    template <class T>
+    void Set(int k, T* p) {
+        args.param[k - 1] = const_cast<void*>(static_cast<const void*>(p));
+    }
+};
+
+void PutPascal(unsigned char* out, const std::string& text) {
+    out[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(out + 1, text.data(), text.size());
+}
+std::string FromPascal(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+class JobQueries : public ::testing::Test {
+protected:
+    JobQueries() {
+        ResetMergeState();
+        ClearDriverOutputInfo();
+        ClearLinkKeySet();
+        SetRecordOrder({});
+        AppPrefs().outputOptionC = 0;
+        AppPrefs().outputOptionD = 0;
+    }
+    ~JobQueries() override {
+        ResetMergeState();
+        ClearDriverOutputInfo();
+        ClearLinkKeySet();
+        SetRecordOrder({});
+        ClearRunCopiesList();
+        DisposeLogFilePath();
+        SetBusUrlDownloadsAllowed(false);
+        BusJobFlags.showAlerts = 0;
+        EngineStatus = 0;
+        AppPrefs() = savedPrefs_;
+    }
+    IMemoryAllocatorControl* Memory() { return memory_.get(); }
+
+    // Page sets with (data, omitted) and `units` output units each.
+    static void FillTables(const std::vector<std::pair<int, int>>& sets, int units) {
+        ASSERT_EQ(AllocMergeTables(0), 0);
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            ASSERT_EQ(AppendRecordTableEntry(0), 0);
+            VNCVPageSet& set = MergeState.pageSets.entries[s];
+            set.firstRecordIndex = static_cast<int32_t>(2 * s);
+            set.lastRecordIndex = static_cast<int32_t>(2 * s + 1);
+            set.receivedData = static_cast<int16_t>(sets[s].first);
+            set.kind = static_cast<int16_t>(sets[s].second);
+            for (int i = 0; i < units; ++i) {
+                VNCVSpreadCopy copy{};
+                copy.pageSetIndex = static_cast<int32_t>(s);
+                copy.spreadInSet = i;
+                ASSERT_TRUE(AppendSpreadCopy(copy));
+            }
+        }
+    }
+
+    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+    hosttest::DocumentFixture doc{0};
+    InterfacePtr<IMemoryAllocatorControl> memory_{GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL};
+    VNCVAppPrefsRec savedPrefs_ = AppPrefs();
+};
+
+// ---- page sets and output units ------------------------------------------
+
+TEST_F(JobQueries, PageSetInfoCountsByTheTwoOutputOptions) {
+    // Page sets: data+kept, no data, data+omitted, data+kept.
+    FillTables({{1, 0}, {0, 0}, {1, 1}, {1, 0}}, 1);
+    MergeState.workingDocument = doc.Doc();
+    struct Case {
+        int row;
+        uint8_t optionC, optionD;
+        int32_t first, wanted;
+        int16_t status;
+        int32_t counted, looked, printable;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 10, 0, 4, 4, 4},  // every page set counts and prints
+        {2, 1, 0, 0, 10, 0, 3, 3, 3},  // only page sets with data count
+        {3, 1, 1, 0, 10, 0, 3, 3, 2},  // an omitted page set is not printable
+        {4, 0, 1, 1, 2, 0, 4, 3, 2},   // looks until two printable were found
+        {5, 0, 0, 4, 1, 1, 0, 0, 0},   // first at the count: nothing
+    };
+    for (const Case& c : cases) {
+        AppPrefs().outputOptionC = c.optionC;
+        AppPrefs().outputOptionD = c.optionD;
+        Call call;
+        call.args.num[0] = c.first;
+        call.args.num[1] = c.wanted;
+        int32_t counted = 0, looked = 0, printable = 0;
+        call.Set(2, &counted);
+        call.Set(3, &looked);
+        call.Set(4, &printable);
+        EXPECT_EQ(GetPageSetInfo(call.View()), c.status) << c.row;
+        EXPECT_EQ(counted, c.counted) << c.row;
+        EXPECT_EQ(looked, c.looked) << c.row;
+        EXPECT_EQ(printable, c.printable) << c.row;
+    }
+    MergeState.workingDocument = UIDRef();
+    Call call;
+    EXPECT_EQ(GetPageSetInfo(call.View()), 1);  // without a working document
+}
+
+TEST_F(JobQueries, OmittedPagesListTheUnitsOfTheRangeWithTheirFlags) {
+    FillTables({{1, 0}, {1, 1}, {0, 0}}, 2);
+    MergeState.workingDocument = doc.Doc();
+    MergeState.spreadCopies.entries[1].omitFlags = 8;
+    MergeState.spreadCopies.entries[2].linkCount = 3;
+    Call call;
+    call.args.num[0] = 0;
+    call.args.num[1] = 3;
+    int32_t* units = nullptr;
+    int32_t* flags = nullptr;
+    UIDRef document;
+    call.Set(1, &document);
+    call.Set(2, &units);
+    call.Set(3, &flags);
+    ASSERT_EQ(GetOmittedPages(call.View()), 0);
+    ASSERT_EQ(GetPtrSize(units), 16);  // four units of page sets with data
+    EXPECT_EQ(std::vector<int32_t>(units, units + 4), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(std::vector<int32_t>(flags, flags + 4), (std::vector<int32_t>{0, 1, 6, 2}));
+    EXPECT_EQ(document, doc.Doc());
+    DisposePtr(units);
+    DisposePtr(flags);
+
+    call.args.num[0] = 2;  // only the page set without data
+    call.args.num[1] = 1;
+    ASSERT_EQ(GetOmittedPages(call.View()), 0);
+    EXPECT_EQ(GetPtrSize(units), 0);
+    EXPECT_EQ(GetPtrSize(flags), 0);
+    DisposePtr(units);
+    DisposePtr(flags);
+}
+
+TEST_F(JobQueries, OmittedPagesFreeTheFirstArrayWhenTheSecondFails) {
+    FillTables({{1, 0}}, 2);
+    MergeState.workingDocument = doc.Doc();
+    Call call;
+    call.args.num[1] = 1;
+    int32_t* units = reinterpret_cast<int32_t*>(1);
+    int32_t* flags = reinterpret_cast<int32_t*>(1);
+    call.Set(2, &units);
+    call.Set(3, &flags);
+    const int64_t before = Memory()->LiveBlocks();
+    Memory()->FailAfter(1);
+    EXPECT_EQ(GetOmittedPages(call.View()), 1);
+    Memory()->FailAfter(-1);
+    EXPECT_EQ(units, nullptr);
+    EXPECT_EQ(flags, nullptr);
+    EXPECT_EQ(Memory()->LiveBlocks(), before);
+
+    call.Set(3, static_cast<int32_t**>(nullptr));
+    EXPECT_EQ(GetOmittedPages(call.View()), 1);  // an output missing
+}
+
+TEST_F(JobQueries, RecordResultsAnswerTheTablesInRecordNumbers) {
+    FillTables({{1, 0}, {1, 1}}, 2);
+    MergeState.workingDocument = doc.Doc();
+    MergeState.recordIndexBase = 1;
+    MergeState.pageCounts = {2, 4};
+    VNCVPageSet& set = MergeState.pageSets.entries[1];
+    set.figures[0] = 7;
+    set.figures[1] = 8;
+    set.figures[2] = 9;
+
+    Call call;
+    call.args.num[0] = 1;
+    uint8_t omitted = 0;
+    int32_t out[6] = {};
+    call.Set(2, &omitted);
+    for (int k = 3; k <= 8; ++k) call.Set(k, &out[k - 3]);
+    ASSERT_EQ(GetRecordResult(call.View()), 0);
+    EXPECT_EQ(omitted, 1);
+    EXPECT_EQ(std::vector<int32_t>(out, out + 6), (std::vector<int32_t>{2, 3, 7, 8, 4, 9}));
+    call.args.num[0] = 2;
+    EXPECT_EQ(GetRecordResult(call.View()), 1);
+
+    Call unit;
+    unit.args.num[0] = 3;
+    int32_t item[4] = {};
+    for (int k = 2; k <= 5; ++k) unit.Set(k, &item[k - 2]);
+    ASSERT_EQ(GetRecordItemResult(unit.View()), 0);
+    EXPECT_EQ(std::vector<int32_t>(item, item + 4), (std::vector<int32_t>{1, 1, 2, 3}));
+    unit.args.num[0] = 4;
+    EXPECT_EQ(GetRecordItemResult(unit.View()), 1);
+}
+
+TEST_F(JobQueries, FlagsAndMarksChangeOnlyTheirOwnWord) {
+    FillTables({{1, 0}}, 2);
+    const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(MergeState.spreadCopies.entries),
+                                      reinterpret_cast<uint8_t*>(MergeState.spreadCopies.entries + 2));
+    Call call;
+    int32_t unit = 1;
+    int32_t untouched = 55;
+    call.Set(2, &unit);
+    call.Set(3, &untouched);
+    ASSERT_EQ(MarkRecord(call.View()), 0);
+    std::vector<uint8_t> after(reinterpret_cast<uint8_t*>(MergeState.spreadCopies.entries),
+                               reinterpret_cast<uint8_t*>(MergeState.spreadCopies.entries + 2));
+    std::vector<uint8_t> expected = before;
+    expected[16 + 10] = 1;  // bit 0 of the second unit's delete flag
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(untouched, 55);
+    unit = 2;
+    EXPECT_EQ(MarkRecord(call.View()), 1);
+
+    Call flag;
+    flag.args.num[0] = 0;
+    flag.args.flag[0] = 4;
+    ASSERT_EQ(SetRecordFlag(flag.View()), 0);
+    flag.args.flag[0] = 1;
+    ASSERT_EQ(SetRecordFlag(flag.View()), 0);
+    EXPECT_EQ(MergeState.spreadCopies.entries[0].omitFlags, 5);
+    flag.args.num[0] = 2;
+    EXPECT_EQ(SetRecordFlag(flag.View()), 1);
+}
+
+TEST_F(JobQueries, EndOfABatchRestoresBothTablesAndThePagesPerRecord) {
+    AddLinkKeyNumber(1);
+    AddLinkKeyNumber(2);
+    FillTables({{1, 0}}, 3);
+    MergeState.pageSets.entries[0].firstRecordIndex = 40;
+    (*MergeState.pageSets.entries[0].recordNumbers)[1] = 6;
+    MergeState.spreadCopies.entries[2].omitFlags = 1;
+    MergeState.spreadsPerRecord = 3;
+    ASSERT_EQ(SnapshotMergeTables(), 0);
+    WorkingCopy().savedPagesPerRecord = 3;
+    // The batch grows the tables, then the driver rolls it back.
+    ASSERT_EQ(AppendRecordTableEntry(0), 0);
+    ASSERT_TRUE(AppendSpreadCopy(VNCVSpreadCopy{}));
+    MergeState.spreadsPerRecord = 1;
+
+    Call call;
+    UIDRef document = doc.Doc();
+    call.Set(1, &document);
+    ASSERT_EQ(EndRecordBatch(call.View()), 0);
+    EXPECT_EQ(EngineStatus, 0);
+    ASSERT_EQ(MergeState.pageSets.count, 1);
+    EXPECT_EQ(MergeState.pageSets.entries[0].firstRecordIndex, 40);
+    ASSERT_NE(MergeState.pageSets.entries[0].recordNumbers, nullptr);
+    EXPECT_EQ(*MergeState.pageSets.entries[0].recordNumbers, (std::vector<int32_t>{-1, 6}));
+    ASSERT_EQ(MergeState.spreadCopies.count, 3);
+    EXPECT_EQ(MergeState.spreadCopies.entries[2].omitFlags, 1);
+    EXPECT_EQ(MergeState.spreadsPerRecord, 3);
+    ResetWorkingCopy();
+}
+
+// ---- the page-set table ---------------------------------------------------
+
+TEST_F(JobQueries, AppendedPageSetsAreNumberedEmptyAndGrowBy256) {
+    ASSERT_EQ(AllocMergeTables(0), 0);
+    for (int32_t key : {5, 2, 9}) AddLinkKeyNumber(key);
+    EXPECT_EQ(AppendRecordTableEntry(17), 17);  // an incoming status passes
+    EXPECT_EQ(MergeState.pageSets.count, 0);
+    for (int i = 0; i < 258; ++i) ASSERT_EQ(AppendRecordTableEntry(0), 0);
+    ASSERT_EQ(MergeState.pageSets.count, 258);
+    EXPECT_EQ(GetPtrSize(MergeState.pageSets.entries), 80 + 2 * 20480);
+    const VNCVPageSet& last = MergeState.pageSets.entries[257];
+    int32_t number = 0;
+    std::memcpy(&number, last.reserved0, 4);
+    EXPECT_EQ(number, 257);
+    EXPECT_EQ(last.firstRecordIndex, 2147483647);
+    EXPECT_EQ(last.lastRecordIndex, 0);
+    EXPECT_EQ(*last.recordNumbers, (std::vector<int32_t>{-1, -1, -1}));
+
+    // Full again at 257 entries' room: a failed growth changes nothing.
+    while (MergeState.pageSets.count * 80 < GetPtrSize(MergeState.pageSets.entries))
+        ASSERT_EQ(AppendRecordTableEntry(0), 0);
+    const int32_t count = MergeState.pageSets.count;
+    VNCVPageSet* entries = MergeState.pageSets.entries;
+    Memory()->SetFailing(true);
+    EXPECT_EQ(AppendRecordTableEntry(0), 306);
+    Memory()->SetFailing(false);
+    EXPECT_EQ(MergeState.pageSets.count, count);
+    EXPECT_EQ(MergeState.pageSets.entries, entries);
+}
+
+// ---- driver requests answered in the dispatcher ---------------------------
+
+TEST_F(JobQueries, FormatNamesMapInTheirOwnOrder) {
+    struct Case {
+        const char* name;
+        int32_t number;
+    };
+    const Case cases[] = {{"None", 0}, {"native", 1},   {"EPS", 2}, {"pdf", 3},     {"PostScript", 4},
+                          {"PPML", 5}, {"VIPP", 6},     {"vps", 7}, {"JDT", 8},     {"PDFX", 0},
+                          {"", 0},     {nullptr, 0}};
+    for (const Case& c : cases) EXPECT_EQ(OutputFormatNumber(c.name), c.number) << (c.name ? c.name : "null");
+
+    Call call;
+    EXPECT_EQ(HandleMakeOutputFileName(call.View()), -1);  // no name to write into
+    EXPECT_EQ(HandleGetTempFilesPath(call.View()), -1);
+    char* path = nullptr;
+    call.Set(1, &path);
+    ASSERT_EQ(HandleGetTempFilesPath(call.View()), 0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_NE(std::string(path).find("TempFiles"), std::string::npos);
+    DisposePtr(path);
+}
+
+TEST_F(JobQueries, PageInfoMapsBothEndsPastSkippedRecords) {
+    AppPrefs().duplicationModeSetting = 3;
+    AppPrefs().recordDuplicationOn = 1;
+    SetRecordOrder({-2, 4, -2, 1, -2});
+    struct Case {
+        int row;
+        int32_t first, last;
+        int16_t keep;
+        int16_t status;
+        int32_t mappedFirst, mappedLast;
+    };
+    const Case cases[] = {
+        {1, 1, 5, 0, 0, 5, 2},   // record 1 skipped: record 2 (5); record 5 skipped: record 4 (2)
+        {2, 2, 4, 0, 0, 5, 2},   // nothing skipped
+        {3, 5, 1, 0, 1, 5, 1},   // the first runs off the end, the last off the start
+        {4, 1, 5, 1, 0, -1, -1}, // kept as given: the skip mark itself
+    };
+    for (const Case& c : cases) {
+        Call call;
+        int32_t first = c.first, last = c.last, runFirst = 0, runLast = 0, mode = 0;
+        int16_t on = 0, keep = c.keep;
+        call.Set(1, &first);
+        call.Set(2, &last);
+        call.Set(3, &runFirst);
+        call.Set(4, &runLast);
+        call.Set(5, &mode);
+        call.Set(6, &on);
+        call.Set(7, &keep);
+        EXPECT_EQ(GetDocumentPageInfo(call.View()), c.status) << c.row;
+        EXPECT_EQ(first, c.mappedFirst) << c.row;
+        EXPECT_EQ(last, c.mappedLast) << c.row;
+        EXPECT_EQ(mode, 3) << c.row;
+        EXPECT_EQ(on, 1) << c.row;
+    }
+    // Every record skipped: both ends stay as they were.
+    SetRecordOrder({-2, -2, -2});
+    Call call;
+    int32_t first = 1, last = 3;
+    call.Set(1, &first);
+    call.Set(2, &last);
+    EXPECT_EQ(GetDocumentPageInfo(call.View()), 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+}
+
+TEST_F(JobQueries, TheCopiesListIsHandedOutInPlaceOrNull) {
+    Call call;
+    VNCVCopiesList* list = reinterpret_cast<VNCVCopiesList*>(1);
+    call.Set(1, &list);
+    ClearRunCopiesList();
+    ASSERT_EQ(GetPageSetCopies(call.View()), 0);
+    EXPECT_EQ(list, nullptr);
+    ASSERT_TRUE(AppendRunCopies(2));
+    ASSERT_TRUE(AppendRunCopies(5));
+    ASSERT_EQ(GetPageSetCopies(call.View()), 0);
+    ASSERT_NE(list, nullptr);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+    int32_t count = 0;
+    int32_t* entries = nullptr;
+    std::memcpy(&count, bytes + 4, 4);
+    std::memcpy(&entries, bytes + 8, sizeof entries);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int32_t>(entries, entries + 2), (std::vector<int32_t>{2, 5}));
+}
+
+TEST_F(JobQueries, RangeAndAlertOverrideAreStored) {
+    Call call;
+    call.args.num[0] = 6;
+    call.args.num[1] = 11;
+    ASSERT_EQ(SetRecordRange(call.View()), 0);
+    EXPECT_EQ(MergeState.pageRangeFirstIndex, 6);
+    EXPECT_EQ(MergeState.pageRangeLast, 11);
+    uint8_t show = 1;
+    call.Set(1, &show);
+    ASSERT_EQ(SetShowAlerts(call.View()), 0);
+    EXPECT_EQ(BusJobFlags.showAlerts, 1);
+    show = 0;
+    ASSERT_EQ(SetShowAlerts(call.View()), 0);
+    EXPECT_EQ(BusJobFlags.showAlerts, 0);
+}
+
+// ---- job figures, events, problems, output information -------------------
+
+TEST_F(JobQueries, EventsAreStoredOnceAndTheListKeepsTheFirstTen) {
+    EXPECT_EQ(AddJobEventCode(3), 0);
+    EXPECT_EQ(AddJobEventCode(3), 0);
+    EXPECT_EQ(MergeState.jobEventCodes[0], 3);
+    EXPECT_EQ(MergeState.jobEventCodes[1], 0);
+    for (int32_t code = 10; code < 19; ++code) EXPECT_EQ(AddJobEventCode(code), 0);
+    Call call;
+    int32_t eleventh = 99;
+    call.Set(1, &eleventh);
+    EXPECT_EQ(ReportJobEvent(call.View()), 1);
+    EXPECT_EQ(MergeState.jobEventCodes[9], 18);
+    for (int32_t slot : MergeState.jobEventCodes) EXPECT_NE(slot, 99);
+    Call none;
+    EXPECT_EQ(ReportJobEvent(none.View()), 0);
+}
+
+int stepsRun = 0;
+void CountStep() { ++stepsRun; }
+
+TEST_F(JobQueries, StatusCallsCopyTheFiguresAndTheWholeEventList) {
+    VNCVMergeState& s = MergeState;
+    s.jobResult = -6040;
+    s.percentDone = 40;
+    s.jobRunState = 2;
+    s.priceJobState = 5;
+    s.jobCounterA = 1;
+    s.jobCounterB = 2;
+    s.jobCounterC = 3;
+    s.noMatchCount = 4;
+    s.noDataCount = 5;
+    s.badReferenceCount = 6;
+    s.missingFonts.resize(2);
+    s.oversetBoxes.resize(3);
+    s.missingPictures.resize(4);
+    s.resourceListB.resize(7);
+    for (int i = 0; i < 10; ++i) s.jobEventCodes[i] = 100 + i;
+    SetJobIdleStep(CountStep);
+    stepsRun = 0;
+
+    for (bool price : {false, true}) {
+        Call call;
+        uint8_t cancel = 1, step = 1;
+        int32_t out[16] = {};
+        int32_t events[11];
+        std::fill(std::begin(events), std::end(events), -7);
+        call.Set(1, &cancel);
+        call.Set(2, &step);
+        for (int k = 3; k <= 16; ++k)
+            if (k != 11) call.Set(k, &out[k - 1]);
+        call.Set(11, events);
+        s.cancelRequested = 0;
+        const int16_t status = price ? GetPriceJobStatus(call.View()) : GetMergeJobStatus(call.View());
+        EXPECT_EQ(status, -6040);
+        EXPECT_EQ(s.cancelRequested, price ? 0 : 1);
+        EXPECT_EQ(s.runStepFlag, 1);
+        EXPECT_EQ(out[2], price ? 5 : 2);
+        EXPECT_EQ(out[3], 40);
+        EXPECT_EQ(out[4], 2);
+        EXPECT_EQ(out[5], price ? 7 : 3);
+        EXPECT_EQ(out[6], 4);
+        EXPECT_EQ(std::vector<int32_t>(out + 7, out + 10), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(std::vector<int32_t>(out + 11, out + 14), (std::vector<int32_t>{4, 5, 6}));
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(events[i], 100 + i);
+        EXPECT_EQ(events[10], -7);  // exactly 40 bytes
+    }
+    EXPECT_EQ(stepsRun, 2);
+
+    Call figures;
+    int32_t counts[3] = {};
+    int32_t events[11];
+    std::fill(std::begin(events), std::end(events), -7);
+    for (int k = 1; k <= 3; ++k) figures.Set(k, &counts[k - 1]);
+    figures.Set(4, events);
+    EXPECT_EQ(GetJobStatusFigures(figures.View()), -6040);
+    EXPECT_EQ(std::vector<int32_t>(counts, counts + 3), (std::vector<int32_t>{2, 3, 4}));
+    EXPECT_EQ(events[9], 109);
+    EXPECT_EQ(events[10], -7);
+    SetJobIdleStep(nullptr);
+}
+
+class JobProblems : public JobQueries {
+protected:
+    JobProblems() {
+        VNCVMergeState& s = MergeState;
+        s.missingFonts.resize(2);
+        s.missingFonts[0].name = PMString("Futura");
+        s.missingFonts[1].name = PMString("Optima");
+        s.missingPictures.resize(2);
+        s.missingPictures[0].name = PMString("Box A");
+        s.missingPictures[0].code = 11;
+        s.missingPictures[0].detail = PMString("/p/a.tif");
+        s.missingPictures[1].name = PMString("Box B");
+        s.missingPictures[1].code = 12;
+        s.missingPictures[1].detail = PMString("/p/b.tif");
+        s.missingPictures[1].item = doc.Doc();
+    }
+    struct Answer {
+        int16_t status;
+        int32_t kind, value;
+        std::string name, text;
+        UIDRef item;
+    };
+    static Answer Read(int32_t position, int32_t filter) {
+        Call call;
+        Answer a{};
+        unsigned char name[256] = {};
+        char* text = nullptr;
+        call.Set(1, &position);
+        call.Set(2, &filter);
+        call.Set(3, &a.kind);
+        call.Set(4, &a.value);
+        call.Set(5, name);
+        call.Set(6, &a.item);
+        call.Set(7, &text);
+        a.status = GetNextJobProblem(call.View());
+        a.name = FromPascal(name);
+        if (text) {
+            a.text = text;
+            DisposePtr(text);
+        }
+        return a;
+    }
+};
+
+TEST_F(JobProblems, AFilterForAKindThatIsNotListedFindsNothing) {
+    LogProblem(1, 0);
+    LogProblem(1, 1);
+    const Answer a = Read(0, 3);
+    EXPECT_EQ(a.status, kNoMoreJobProblems);
+    EXPECT_EQ(a.kind, 0);
+    EXPECT_EQ(a.value, -1);
+    EXPECT_EQ(a.name, "");
+    Call call;
+    int32_t position = 0;
+    call.Set(1, &position);
+    EXPECT_EQ(GetNextJobProblem(call.View()), 1);  // no filter given
+}
+
+TEST_F(JobProblems, ReadingWalksTheLogOnceAndAnEarlierPositionRestarts) {
+    LogProblem(3, 0);
+    LogProblem(1, 0);
+    LogProblem(3, 1);
+    LogProblem(1, 1);
+    Answer a = Read(0, 0);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.kind, 3);
+    EXPECT_EQ(a.value, 11);
+    EXPECT_EQ(a.text, "/p/a.tif");
+    a = Read(1, 0);
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_EQ(a.name, "Futura");
+    EXPECT_EQ(a.text, "Futura");
+    EXPECT_EQ(a.value, -1);
+
+    a = Read(2, 3);  // a new filter: past the two pictures
+    EXPECT_EQ(a.status, kNoMoreJobProblems);
+    a = Read(1, 3);  // earlier: starts again, the second picture
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.name, "Box B");
+    EXPECT_EQ(a.item, doc.Doc());
+    EXPECT_EQ(a.text, "/p/b.tif");
+    a = Read(1, 1);
+    EXPECT_EQ(a.name, "Optima");
+}
+
+TEST_F(JobProblems, AnEntryThatNoLongerCountsAndFailedTextsAreReported) {
+    LogProblem(1, -1);
+    LogProblem(1, 5);
+    LogProblem(1, 0);
+    EXPECT_EQ(Read(0, 1).status, kNoMoreJobProblems);
+    EXPECT_EQ(Read(1, 1).status, kNoMoreJobProblems);
+    Memory()->SetFailing(true);
+    const Answer a = Read(2, 1);
+    Memory()->SetFailing(false);
+    EXPECT_EQ(a.status, -6007);
+}
+
+TEST_F(JobQueries, OutputInformationRoundTripsSixTextsThroughTheGrowth) {
+    for (int i = 0; i < 12; ++i) {
+        Call call;
+        unsigned char t1[256], t2[256], t3[256], t6[256];
+        PutPascal(t1, "one" + std::to_string(i));
+        PutPascal(t2, "two" + std::to_string(i));
+        PutPascal(t3, "three" + std::to_string(i));
+        const std::string t4 = "f\xC3\xBC" "nf" + std::to_string(i);
+        const std::string t5 = "five" + std::to_string(i);
+        PutPascal(t6, "six" + std::to_string(i));
+        call.Set(1, t1);
+        call.Set(2, t2);
+        call.Set(3, t3);
+        call.Set(4, t4.c_str());
+        call.Set(5, t5.c_str());
+        if (i != 4) call.Set(6, t6);  // a missing text is stored empty
+        ASSERT_EQ(SetDriverOutputInfo(call.View()), 0);
+        EXPECT_EQ(DriverOutputInfoCapacity(), i < 8 ? 8 : 12) << i;
+    }
+    for (int i = 0; i < 12; ++i) {
+        Call call;
+        int32_t index = i;
+        char t1[256];
+        unsigned char t2[256], t3[256], t6[256];
+        char* t4 = nullptr;
+        char* t5 = nullptr;
+        call.Set(1, &index);
+        call.Set(2, t1);
+        call.Set(3, t2);
+        call.Set(4, t3);
+        call.Set(5, &t4);
+        call.Set(6, &t5);
+        call.Set(7, t6);
+        ASSERT_EQ(GetDriverOutputInfo(call.View()), 0);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(std::string(t1), "one" + n);
+        EXPECT_EQ(FromPascal(t2), "two" + n);
+        EXPECT_EQ(FromPascal(t3), "three" + n);
+        EXPECT_EQ(std::string(t4), "f\xC3\xBC" "nf" + n);
+        EXPECT_EQ(std::string(t5), "five" + n);
+        EXPECT_EQ(FromPascal(t6), i == 4 ? "" : "six" + n);
+        DisposePtr(t4);
+        DisposePtr(t5);
+    }
+}
+
+TEST_F(JobQueries, OutputInformationOutOfRangeEmptiesTheOutputsAndTextOneStaysInItsField) {
+    Call put;
+    unsigned char longest[256];
+    PutPascal(longest, std::string(255, 'x'));
+    put.Set(1, longest);
+    ASSERT_EQ(SetDriverOutputInfo(put.View()), 0);
+
+    Call call;
+    int32_t index = 1;
+    char field[257];
+    std::memset(field, 'q', sizeof field);
+    unsigned char t2[256] = {9};
+    char* t4 = reinterpret_cast<char*>(1);
+    call.Set(1, &index);
+    call.Set(2, field);
+    call.Set(3, t2);
+    call.Set(5, &t4);
+    EXPECT_EQ(GetDriverOutputInfo(call.View()), kOutputInfoIndexOutOfRange);
+    EXPECT_EQ(field[0], '\0');
+    EXPECT_EQ(t2[0], 0);
+    EXPECT_EQ(t4, nullptr);
+
+    index = 0;
+    ASSERT_EQ(GetDriverOutputInfo(call.View()), 0);
+    EXPECT_EQ(std::strlen(field), 255u);
+    EXPECT_EQ(field[256], 'q');  // never past the 256-byte field
+    DisposePtr(t4);
+    Call none;
+    EXPECT_EQ(GetDriverOutputInfo(none.View()), 1);
+}
+
+// ---- capability switches --------------------------------------------------
+
+class ModuleSwitches : public JobQueries {
+protected:
+    ModuleSwitches() {
+        char pattern[] = "/tmp/h52switch-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        log_ = folder_ / "job.log";
+        EXPECT_EQ(SetLogFilePath(log_.c_str()), 0);
+    }
+    ~ModuleSwitches() override {
+        DisposeLogFilePath();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string Log() const {
+        std::ifstream in(log_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path folder_, log_;
+};
+
+TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
+    VNCVAppPrefsRec& prefs = AppPrefs();
+    prefs.moduleFlagA = prefs.moduleFlagB = prefs.barcodeModulePresent = 0;
+    prefs.priceFunctionsInCorvane = prefs.httpLinksEnabled = prefs.actionFramesEnabled = 0;
+    struct Case {
+        int32_t selector;
+        int16_t (*handler)(const MergeBusCall&);
+        uint8_t VNCVAppPrefsRec::*field;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {556, SetModulePresentA, &VNCVAppPrefsRec::moduleFlagB, "moduleFlagB switched on"},
+        {569, SetBarcodeModulePresent, &VNCVAppPrefsRec::barcodeModulePresent, "barcodeModulePresent switched on"},
+        {585, SetModulePresentB, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
+        {619, SetModulePresentD, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
+    };
+    for (const Case& c : cases) {
+        Call call;
+        const int32_t level = 4;
+        std::memcpy(reinterpret_cast<uint8_t*>(&call.reply) + 344, &level, 4);
+        c.handler(call.View(c.selector));
+        EXPECT_EQ(prefs.*c.field, 1) << c.selector;
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.selector;
+        EXPECT_EQ(call.reply.status, 0) << c.selector;
+    }
+    EXPECT_EQ(BarcodeModuleLevel(), 4);
+
+    Call call;
+    SetModulePresentC(call.View(609));
+    EXPECT_EQ(prefs.httpLinksEnabled, 0);
+    EXPECT_NE(Log().find("httpLinksEnabled not switched on"), std::string::npos);
+    SetBusUrlDownloadsAllowed(true);
+    SetModulePresentC(call.View(609));
+    EXPECT_EQ(prefs.httpLinksEnabled, 1);
+    prefs.httpLinksEnabled = 0;
+
+    // Through the dispatcher a null reply does nothing.
+    prefs.actionFramesEnabled = 0;
+    ModuleCallBlock block{};
+    block.selector = 619;
+    DispatchMergeCommand(&block);
+    EXPECT_EQ(prefs.actionFramesEnabled, 0);
+}
+
+TEST_F(ModuleSwitches, TheLogPathNeverDeletesAFile) {
+    const fs::path other = folder_ / "keep.txt";
+    std::ofstream(other, std::ios::binary) << "kept";
+    Call call;
+    const std::string path = other.string();
+    call.Set(1, path.c_str());
+    ASSERT_EQ(HandleSetLogFilePath(call.View()), 0);
+    EXPECT_TRUE(fs::exists(other));
+    const std::string relative = "job.log";
+    call.Set(1, relative.c_str());
+    EXPECT_EQ(HandleSetLogFilePath(call.View()), kJobLogPathRefused);
+    EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(JobQueries, TheDispatcherAnswersAJobEventWithItsStatus) {
+    for (int32_t code = 1; code <= 10; ++code) AddJobEventCode(code);
+    ModuleArgsRecord args{};
+    ModuleReplyRecord reply{};
+    int32_t code = 42;
+    args.param[0] = &code;
+    ModuleCallBlock block{};
+    block.selector = 1223;
+    block.record = &reply;
+    block.args = &args;
+    DispatchMergeCommand(&block);
+    EXPECT_EQ(block.result, 0);
+    EXPECT_EQ(reply.status, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- range parameters, batches and picture entries ------------------------
+
+struct PullPasses {
+    static inline int calls = 0;
+    static inline int16_t engineError = 0;
+    static inline int32_t recordSeen = -1;
+    static int16_t Pass(const UIDRef&) {
+        ++calls;
+        recordSeen = MergeState.currentRecord;
+        EngineStatus = engineError;
+        return 0;
+    }
+};
+
+class RangeRequests : public JobQueries {
+protected:
+    RangeRequests() {
+        PullPasses::calls = 0;
+        PullPasses::engineError = 0;
+        RunHooks().textPass = PullPasses::Pass;
+        RunHooks().framesPass = PullPasses::Pass;
+        for (int k = 3; k <= 11; ++k) call.Set(k, &values[k - 3]);
+        call.Set(1, &document);
+        call.Set(2, &done);
+    }
+    ~RangeRequests() override {
+        RunHooks().textPass = nullptr;
+        RunHooks().framesPass = nullptr;
+        PlacedPictureOptions() = PlacedPictureJobOptions{};
+    }
+    Call call;
+    UIDRef document = doc.Doc();
+    int32_t done = -5;
+    int32_t values[9] = {10, 20, 30, 40, 50, 60, 7, 8, 9};
+};
+
+TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
+    MergeState.recordCount = 10;
+    MergeState.currentRecord = 2;
+    AppPrefs().mergePassOrder = 3;
+    call.args.num[0] = 4;
+    call.args.num[1] = 30;
+    call.args.num[2] = 2;
+    call.args.num[3] = 1;
+    call.args.flag[0] = 1;
+    call.args.flag[1] = 1;
+    call.args.flag[2] = 0;
+    call.args.flag[3] = 0;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_EQ(PullPasses::recordSeen, 3);  // record 4 is merged first
+    EXPECT_EQ(MergeState.passRecordCount, 10);  // never more than the records
+    EXPECT_EQ(MergeState.copies, 2);
+    EXPECT_EQ(MergeState.duplicationMode, 1);
+    const PlacedPictureJobOptions& o = PlacedPictureOptions();
+    EXPECT_EQ(o.reusePlacedPictures, 1);
+    EXPECT_EQ(o.matchPlacementGeometry, 0);
+    EXPECT_EQ(std::vector<int32_t>({o.pageExtendTop, o.pageExtendLeft, o.pageExtendBottom, o.pageExtendRight,
+                                    o.mediaWidth, o.mediaHeight}),
+              (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(std::vector<int32_t>(RangeKeywordStarts().values, RangeKeywordStarts().values + 3),
+              (std::vector<int32_t>{7, 8, 9}));
+    EXPECT_EQ(PullPasses::calls, 2);  // both passes of the merge
+    EXPECT_EQ(done, MergeState.passRecordsDone);
+    EXPECT_GT(done, 0);
+
+    ASSERT_EQ(MergeState.currentRecord, 4);
+    call.args.num[0] = 11;  // outside the records: the current record stays
+    PullPasses::engineError = 17;
+    EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the range merge failed
+    EXPECT_EQ(EngineStatus, 17);
+    EngineStatus = 0;
+    EXPECT_EQ(PullPasses::recordSeen, 4);  // where the first range left it
+}
+
+TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
+    FillTables({{1, 0}}, 1);
+    MergeState.pageSets.entries[0].outsideRange = 1;
+    OutputRun().problemFlag = false;
+    OutputRun().companionFlag = true;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_TRUE(OutputRun().problemFlag);
+    EXPECT_FALSE(OutputRun().companionFlag);  // reported once
+    OutputRun() = OutputRunState{};
+}
+
+TEST_F(RangeRequests, AMissingPointerAnswersMinusOneAndDoesNothing) {
+    MergeState.recordCount = 10;
+    call.args.num[0] = 4;
+    for (int k : {1, 3, 6, 11}) {
+        Call partial = call;
+        partial.args.param[k - 1] = nullptr;
+        MergeState.currentRecord = 0;
+        EXPECT_EQ(SetMergeParameters(partial.View()), -1) << k;
+        EXPECT_EQ(MergeState.currentRecord, 0) << k;
+        EXPECT_EQ(PlacedPictureOptions().pageExtendTop, 0) << k;
+    }
+    EXPECT_EQ(PullPasses::calls, 0);
+    EXPECT_EQ(done, -5);
+    // Without an argument record at all.
+    EXPECT_EQ(SetMergeParameters(MergeBusCall{504, &call.reply, nullptr}), -1);
+}
+
+TEST_F(JobQueries, AssetInfoComesFromTheMarkedCacheEntryOnly) {
+    const UIDRef item = doc.AddItem();
+    const UIDRef unmarked = doc.AddItem();
+    ClearPlacedPictureCache();
+    PlacedPictureEntry entry;
+    entry.path = PMString::FromUTF8("/pics/\xC3\xA9t\xC3\xA9.pdf");
+    entry.pdfPage = 3;
+    entry.imageBounds = PMRect(1, 2, 3, 4);  // left, top, right, bottom
+    for (int i = 0; i < 4; ++i) entry.imageTransform[i] = 0.5 * (i + 1);
+    PlacedPictureCache().push_back(entry);
+
+    Call call;
+    char* path = reinterpret_cast<char*>(1);
+    int32_t page = -9;
+    BusRect bounds{};
+    double transform[4] = {};
+    int16_t flag = -9;
+    call.Set(1, &item);
+    call.Set(2, &path);
+    call.Set(3, &page);
+    call.Set(4, &bounds);
+    for (int k = 5; k <= 8; ++k) call.Set(k, &transform[k - 5]);
+    call.Set(9, &flag);
+
+    ASSERT_EQ(MarkCachedPlacement(item, 1, 1), 1);  // a stale index: past the count
+    EXPECT_EQ(GetItemAssetInfo(call.View()), -1);
+    EXPECT_EQ(path, reinterpret_cast<char*>(1));
+    EXPECT_EQ(page, -9);
+    call.Set(1, &unmarked);
+    EXPECT_EQ(GetItemAssetInfo(call.View()), -1);
+
+    call.Set(1, &item);
+    ASSERT_EQ(MarkCachedPlacement(item, 0, 1), 1);
+    ASSERT_EQ(GetItemAssetInfo(call.View()), 0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::string(path), "/pics/\xC3\xA9t\xC3\xA9.pdf");
+    DisposePtr(path);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(bounds.top, 2);
+    EXPECT_EQ(bounds.left, 1);
+    EXPECT_EQ(bounds.bottom, 4);
+    EXPECT_EQ(bounds.right, 3);
+    EXPECT_EQ(std::vector<double>(transform, transform + 4), (std::vector<double>{0.5, 1, 1.5, 2}));
+    EXPECT_EQ(flag, 1);
+    ClearPlacedPictureCache();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobQueries, TheWorkingDocumentAndItsPathsAreAnsweredByJobState) {
+    Call call;
+    PMString path("stale");
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), 1);  // nowhere to write
+    call.Set(1, &path);
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), -6022);  // no job
+    EXPECT_TRUE(path.IsEmpty());
+
+    MergeState.workingDocument = doc.Doc();
+    WorkingCopy().sourceFile = IDFile("/jobs/source doc.indd");
+    ASSERT_EQ(GetWorkingDocumentPath(call.View()), 0);
+    EXPECT_EQ(path.GetUTF8String(), "/jobs/source doc.indd");
+    MergeState.targetDocument = doc.Doc();  // never saved: no file
+    EXPECT_EQ(GetWorkingDocumentPath(call.View()), 1);
+
+    Call copy;
+    PMString file("stale");
+    UIDRef document = doc.Doc();
+    copy.Set(1, &file);
+    copy.Set(2, &document);
+    ASSERT_EQ(GetWorkingDocument(copy.View()), 0);
+    EXPECT_TRUE(file.IsEmpty());
+    EXPECT_EQ(document, UIDRef());
+    WorkingCopy().workingCopyWritten = true;
+    WorkingCopy().workingCopyFile = IDFile("/tmp/TempFiles/copy.indd");
+    ASSERT_EQ(GetWorkingDocument(copy.View()), 0);
+    EXPECT_EQ(file.GetUTF8String(), "/tmp/TempFiles/copy.indd");
+    EXPECT_EQ(document, doc.Doc());
+    ResetWorkingCopy();
+}
+
+TEST_F(JobQueries, ARefreshRequestIsTakenOnce) {
+    Call call;
+    int16_t flag = -1;
+    call.Set(1, &flag);
+    RefreshRequestFlag = 1;
+    ASSERT_EQ(TakeRefreshRequest(call.View()), 0);
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(TakeRefreshRequest(call.View()), 0);
+    EXPECT_EQ(flag, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The old-style replies go to fixed offsets of the reply record and never
+// touch the call block's result.
+TEST_F(JobQueries, OldStyleRepliesAreByteExactAndLeaveTheResult) {
+    AppPrefs().fieldValueOption = 2;
+    SetRecordOrder({0, -2, 1});
+    ModuleReplyRecord reply{};
+    std::memset(&reply, 0xEE, sizeof reply);
+    ModuleArgsRecord args{};
+    ModuleCallBlock block{};
+    block.selector = 529;
+    block.record = &reply;
+    block.args = &args;
+    block.result = 77;
+    DispatchMergeCommand(&block);
+    EXPECT_EQ(block.result, 0);  // the dispatcher's own 0, not the handler's
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&reply);
+    int32_t count = 0;
+    int16_t option = 0;
+    std::memcpy(&count, bytes + 344, 4);
+    std::memcpy(&option, bytes + 352, 2);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(option, 2);
+    EXPECT_EQ(bytes[356], 1);
+    for (std::size_t i = 2; i < sizeof reply; ++i) {
+        const bool written = (i >= 344 && i < 348) || (i >= 352 && i < 354) || i == 356;
+        if (!written) {
+            EXPECT_EQ(bytes[i], 0xEE) << i;
+        }
+    }
+
+    ModuleReplyRecord path{};
+    std::memset(&path, 0xEE, sizeof path);
+    block.selector = 1292;
+    block.record = &path;
+    DispatchMergeCommand(&block);
+    const auto* p = reinterpret_cast<const uint8_t*>(&path);
+    EXPECT_EQ(path.status, 0);
+    for (std::size_t i = 57 + p[56]; i < sizeof path; ++i) EXPECT_EQ(p[i], 0xEE) << i;
+    for (std::size_t i = 2; i < 56; ++i) EXPECT_EQ(p[i], 0xEE) << i;
+
+    for (int32_t selector : {529, 1292}) {
+        ModuleCallBlock none{};
+        none.selector = selector;
+        none.args = &args;
+        DispatchMergeCommand(&none);
+        EXPECT_EQ(none.result, 0) << selector;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobQueries, ControlBoxesAndItemListsAreCounted) {
+    const UIDRef box = doc.AddItem();
+    const UIDRef plain = doc.AddItem();
+    SetControlBox(box, 3);
+    struct Case {
+        const UIDRef* item;
+        uint8_t marked;
+        int32_t role;
+    };
+    const Case cases[] = {{&box, 1, 3}, {&plain, 0, 0}, {nullptr, 0, 0}};
+    for (const Case& c : cases) {
+        Call call;
+        uint8_t marked = 9;
+        int32_t role = 9;
+        call.Set(1, c.item);
+        call.Set(2, &marked);
+        call.Set(3, &role);
+        ASSERT_EQ(GetItemLinkCount(call.View()), 0);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(role, c.role);
+    }
+    UIDList items(box.GetDataBase());
+    items.Append(box.GetUID());
+    items.Append(plain.GetUID());
+    Call call;
+    uint8_t count = 9;
+    call.Set(1, &items);
+    call.Set(2, &count);
+    ASSERT_EQ(CountExtraItems(call.View()), 0);
+    EXPECT_EQ(count, 2);
+}
+
+}  // namespace
