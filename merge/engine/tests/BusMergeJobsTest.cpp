@@ -17,6 +17,7 @@
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "core/AlertSeam.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/tests/LinkedCorvane.h"
 #include "docops/marks/DocumentDataBlocks.h"
@@ -475,8 +476,15 @@ TEST(CutAndStack, PilesReadInSequenceAfterCutting) {
 TEST_F(BusJobs, DataFilePathsAreBoundedAndNeedADefinition) {
     EXPECT_EQ(OpenDataFileByName(nullptr), -6018);
     EXPECT_EQ(BusJobFlags.automation, 1);
+    // A path that does not fit the request buffer is refused whole, and the
+    // path kept before stays.
+    BusJobDataFilePathSeam() = "/kept.txt";
     const std::string tooLong(kDataFileRequestPathSize, 'a');
     EXPECT_EQ(OpenDataFileByName(tooLong.c_str()), -6018);
+    EXPECT_EQ(BusJobDataFilePathSeam(), "/kept.txt");
+    const std::string fits = "/" + std::string(kDataFileRequestPathSize - 2, 'b');
+    EXPECT_NE(OpenDataFileByName(fits.c_str()), 0);  // kept, though no such file exists
+    EXPECT_EQ(BusJobDataFilePathSeam(), fits);
     int32_t count = -1;
     const char* path = "/nonexistent/data.txt";
     BusJobFlags.automation = 0;
@@ -484,6 +492,10 @@ TEST_F(BusJobs, DataFilePathsAreBoundedAndNeedADefinition) {
     EXPECT_NE(call.Send(559, path, &count), 0);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(BusJobFlags.automation, 1);  // 559 leaves it set
+    Call other;
+    EXPECT_NE(other.Send(1209, path, &count), 0);
+    EXPECT_EQ(BusJobFlags.automation, 0);  // 1209 does not
+    BusJobDataFilePathSeam().clear();
 }
 
 }  // namespace
