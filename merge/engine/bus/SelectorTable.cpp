@@ -6,6 +6,9 @@
 
 #include "engine/bus/InlineHandlers.h"
 #include "engine/bus/LinkValueHandlers.h"
+#include "engine/jobs/DataFileRequest.h"
+#include "engine/jobs/JobStartHandlers.h"
+#include "engine/jobs/MergeSessionHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
@@ -36,8 +39,8 @@ constexpr SelectorRow kRows[] = {
     {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
     {503, F::kOldStyle, M::kNone, nullptr},  // OpenDataFileRecord
     {504, F::kHandled, M::kNone, SetMergeParameters},  // SetMergeParameters
-    {506, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRange
-    {508, F::kHandled, M::kCorvane, nullptr},  // OpenMergeSession
+    {506, F::kHandled, M::kCorvane, HandleSetMergeRecordRange},  // SetMergeRecordRange
+    {508, F::kHandled, M::kCorvane, HandleOpenMergeSession},  // OpenMergeSession
     {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
@@ -63,7 +66,7 @@ constexpr SelectorRow kRows[] = {
     {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
     {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
     {558, F::kHandled, M::kVendora, nullptr},  // AttachDDFToDocument
-    {559, F::kHandled, M::kVendora, nullptr},  // OpenDataFile
+    {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
     {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
     {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
     {562, F::kHandled, M::kVendora, nullptr},  // StartPriceJob
@@ -99,7 +102,7 @@ constexpr SelectorRow kRows[] = {
     {598, F::kHandled, M::kCorvane, nullptr},  // GetItemVarLink
     {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
     {609, F::kOldStyle, M::kNone, SetModulePresentC},  // SetModulePresentC
-    {610, F::kHandled, M::kCorvane, nullptr},  // SetMergeRecordRangeText
+    {610, F::kHandled, M::kCorvane, HandleSetMergeRecordRangeText},  // SetMergeRecordRangeText
     {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
     {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
     {613, F::kHandled, M::kCorvane, nullptr},  // SetRecordDuplication
@@ -119,14 +122,14 @@ constexpr SelectorRow kRows[] = {
     {627, F::kHandled, M::kCorvane, nullptr},  // GetItemRuleInfo
     {1203, F::kHandled, M::kCorvane, nullptr},  // GetRuleContext
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
-    {1205, F::kHandled, M::kCorvane, nullptr},  // SetMergeJobOptions
+    {1205, F::kHandled, M::kCorvane, HandleSetMergeJobOptions},  // SetMergeJobOptions
     {1206, F::kHandled, M::kCorvane, GetMergeJobStatus},  // GetMergeJobStatus
     {1207, F::kHandled, M::kCorvane, nullptr},  // AttachDDFToDocument
     {1208, F::kHandled, M::kCorvane, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
-    {1209, F::kHandled, M::kCorvane, nullptr},  // OpenDataFile
-    {1210, F::kHandled, M::kCorvane, nullptr},  // StartPPMLDriverJob
-    {1211, F::kHandled, M::kCorvane, nullptr},  // StartMergeCurrentDocumentJob
-    {1212, F::kHandled, M::kCorvane, nullptr},  // StartBuildDocumentJob
+    {1209, F::kHandled, M::kCorvane, HandleOpenDataFile},  // OpenDataFile
+    {1210, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPPMLDriverJob
+    {1211, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartMergeCurrentDocumentJob
+    {1212, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartBuildDocumentJob
     {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
     {1214, F::kHandled, M::kNone, nullptr},  // LogErrorMessage
     {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
@@ -151,9 +154,9 @@ constexpr SelectorRow kRows[] = {
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
     {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink
-    {1246, F::kHandled, M::kCorvane, nullptr},  // StartPDFDriverJob
-    {1248, F::kHandled, M::kCorvane, nullptr},  // StartDriverJob11010
-    {1250, F::kHandled, M::kCorvane, nullptr},  // StartOPSDriverJob
+    {1246, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPDFDriverJob
+    {1248, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartDriverJob11010
+    {1250, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartOPSDriverJob
     {1251, F::kHandled, M::kCorvane, GetDriverOutputInfo},  // GetDriverOutputInfo
     {1252, F::kHandled, M::kNone, SetDriverOutputInfo},  // SetDriverOutputInfo
     {1253, F::kHandled, M::kNone, GetJobStatusFigures},  // GetJobStatusFigures

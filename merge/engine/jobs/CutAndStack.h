@@ -1,0 +1,36 @@
+// CutAndStackOrder: puts the record order into the order that labels or
+// cards printed several to a sheet must be printed in, so that cutting the
+// printed stack and stacking the piles gives the records in sequence.
+//
+// Without an order in force, one is made of the bus record range first
+// (the range then becomes 1 to the order's length). The last sheet is
+// padded with blank positions (-2) so that every sheet is full; the order,
+// the bus range's last record and the record count all become the padded
+// length. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The layout of the labels on a sheet (16 bytes, as stored in the
+// preferences and in a document's notes block).
+#pragma pack(push, 1)
+struct CutAndStackSettings {
+    int32_t across;            // labels per row, at least 1
+    int32_t down;              // rows per sheet, at least 1
+    int32_t order;             // 0: a sheet is filled down each column; else along each row
+    int16_t fillLastPileFirst; // blanks go to the end of the last pile, else the end of every pile's last sheet
+    int16_t reverseSheets;     // the sheets come last to first
+};
+#pragma pack(pop)
+static_assert(sizeof(CutAndStackSettings) == 16);
+static_assert(offsetof(CutAndStackSettings, order) == 8);
+static_assert(offsetof(CutAndStackSettings, fillLastPileFirst) == 12);
+
+// Null takes the preferences' layout.
+void CutAndStackOrder(const CutAndStackSettings* settings);
+
+// The reordering itself over a table of record indices (-2 blank); the
+// result has a whole number of sheets. Exposed for the tests.
+std::vector<int32_t> CutAndStackTable(std::vector<int32_t> table, const CutAndStackSettings& settings);

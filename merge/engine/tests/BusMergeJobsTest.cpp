@@ -1,0 +1,501 @@
+// Merge jobs over the module bus: the session, the record range and job
+// option calls, the job starts, the preparation of a bus job's records and
+// the cut-and-stack order, all through the dispatcher as a client calls
+// them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "IDFile.h"
+#include "TestHost.h"
+#include "UIRecord.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+#include "core/AlertSeam.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/tests/LinkedCorvane.h"
+#include "docops/marks/DocumentDataBlocks.h"
+#include "engine/BusJobFlags.h"
+#include "engine/DriverRegistry.h"
+#include "engine/RecordOrder.h"
+#include "engine/bus/MergeDispatcher.h"
+#include "engine/jobs/BusJobState.h"
+#include "engine/jobs/BusOutputPreparation.h"
+#include "engine/jobs/CutAndStack.h"
+#include "engine/jobs/DataFileRequest.h"
+#include "engine/jobs/DuplicationMode.h"
+#include "engine/output/DriverJobSettings.h"
+#include "engine/output/LinkKeySet.h"
+#include "engine/output/MergeParameters.h"
+#include "engine/output/OutputSourceEngine.h"
+#include "engine/output/RunCopiesList.h"
+#include "engine/state/VNCVMergeState.h"
+#include "PersistUtils.h"
+
+namespace {
+
+struct Fake {
+    int32_t linkTotal = 2;
+    std::vector<int32_t> keys{1};
+    int32_t count = 10;
+    int16_t definitionStatus = 0;
+    int16_t openStatus = 0;
+    int16_t tableStatus = 0;
+};
+Fake fake;
+
+int16_t FakeWalk(IDocument*, bool collecting, VNCVMergeParameters* parameters) {
+    if (!collecting) return 0;
+    parameters->textLinks = fake.linkTotal;
+    for (int32_t key : fake.keys) AddLinkKeyNumber(key);
+    return 0;
+}
+
+constexpr OutputSourceEngine kFakeSource{
+    [](RecordDefinition** definition) -> int16_t {
+        *definition = fake.definitionStatus ? nullptr : reinterpret_cast<RecordDefinition*>(&fake);
+        return fake.definitionStatus;
+    },
+    [](RecordDefinition*, int32_t* count) -> int16_t {
+        *count = fake.count;
+        return fake.openStatus;
+    },
+    [](RecordDefinition*) { return false; },
+    [](RecordDefinition*) -> int16_t { return fake.tableStatus; },
+    [](RecordDefinition*, const PMString&, int32_t, int32_t* number) -> int16_t {
+        *number = 1;
+        return 0;
+    },
+};
+
+const char* kLayout = R"({
+  "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}],
+               "items": [{"type": "frame", "content": "text", "bounds": [100, 100, 200, 300],
+                          "text": {"paragraphs": [{"runs": [{"text": "Dear customer"}]}]}}]}]})";
+
+// One call as a client makes it: a1..an, the status as the client reads it.
+struct Call {
+    ModuleReplyRecord reply{};
+    ModuleArgsRecord args{};
+    template <class... P>
+    int16_t Send(int32_t selector, P*... params) {
+        int k = 0;
+        ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
+        ModuleCallBlock block{-1, selector, &reply, &args};
+        DispatchMergeCommand(&block);
+        int32_t word = 0;
+        std::memcpy(&word, &reply, sizeof word);
+        return static_cast<int16_t>(word);
+    }
+};
+
+template <class... P>
+int16_t Send(int32_t selector, P*... params) {
+    Call call;
+    return call.Send(selector, params...);
+}
+
+class BusJobs : public ::testing::Test {
+public:
+    hosttest::TestHost host_{mergetest::LinkedCorvane()};
+    std::unique_ptr<hosttest::DocumentFixture> doc_;
+    VNCVAppPrefsRec savedPrefs_ = AppPrefs();
+
+    BusJobs() {
+        host::ui::Driver()->SetReportStream(nullptr);
+        fake = Fake{};
+        SetMergeParameterWalk(FakeWalk);
+        SetOutputSourceEngine(&kFakeSource);
+        ResetMergeState();
+        ResetBusJob();
+        SetRecordOrder({});
+        std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
+        VNCVAppPrefsRec& prefs = AppPrefs();
+        prefs.recordDuplicationOptionA = 0;
+        prefs.recordDuplicationOn = 0;
+        prefs.duplicationModeSetting = 1;
+        prefs.fieldValueOption = 0;
+        prefs.mergePassOrder = 0;
+        prefs.copyFitOn = 0;
+        prefs.copyFitSetting = 12;
+        prefs.outputTypeCode = 0;
+        BusJobFlags.automation = 0;
+        BusJobFlags.showAlerts = 0;
+    }
+    ~BusJobs() override {
+        doc_.reset();
+        ReleaseDriverJobSettings();
+        SetMergeParameterWalk(nullptr);
+        SetOutputSourceEngine(nullptr);
+        ClearRunCopiesList();
+        ClearLinkKeySet();
+        SetRecordOrder({});
+        ResetBusJob();
+        ResetMergeState();
+        // The Vendora calls leave the plug-in in their mode.
+        Send(1263);
+        AppPrefs() = savedPrefs_;
+        BusJobFlags.automation = 0;
+    }
+    UIDRef OpenDocument() {
+        doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{kLayout});
+        return doc_->Doc();
+    }
+    static void RegisterDriver(int32_t type, ModuleCode code) {
+        VNCVDriverSlot& slot = DriverRegistry()[0];
+        slot.driverType = type;
+        slot.driverCode = code;
+        slot.driverName[0] = 3;
+        std::memcpy(slot.driverName + 1, "PDF", 3);
+    }
+    int16_t OpenSession() {
+        UIDRef document = OpenDocument();
+        return Send(508, &document);
+    }
+};
+
+TEST_F(BusJobs, TheNumericRangeIsCheckedAndStoredWithItsOption) {
+    struct Case {
+        int line;
+        const int32_t* first;
+        const int32_t* last;
+        int32_t jobRunState;
+        int16_t status;
+        int32_t storedFirst, storedLast;  // the range afterwards (it starts at 7..8)
+    };
+    const int32_t five = 5, four = 4, zero = 0, minus = -1, two = 2;
+    const Case cases[] = {
+        {__LINE__, &five, &four, 0, -6026, 7, 8},     // first beyond last
+        {__LINE__, &zero, &zero, 0, 0, 0, 0},         // every record
+        {__LINE__, &two, &five, 0, 0, 2, 5},
+        {__LINE__, &minus, &four, 0, -6026, 7, 8},    // negative
+        {__LINE__, nullptr, &four, 0, -6026, 7, 8},   // no first: refused, not read
+        {__LINE__, &two, nullptr, 0, -6026, 7, 8},    // no last
+        {__LINE__, &two, &five, 2, -6022, 7, 8},      // a job runs
+    };
+    for (const Case& c : cases) {
+        BusJob().busFirstRecord = 7;
+        BusJob().busLastRecord = 8;
+        MergeState.jobRunState = c.jobRunState;
+        const uint8_t option = 1;
+        EXPECT_EQ(Send(506, c.first, c.last, &option), c.status) << c.line;
+        EXPECT_EQ(BusJob().busFirstRecord, c.storedFirst) << c.line;
+        EXPECT_EQ(BusJob().busLastRecord, c.storedLast) << c.line;
+        if (c.status == 0) {
+            EXPECT_EQ(MergeState.recordIndexBase, 1) << c.line;
+            EXPECT_EQ(AppPrefs().outputRangeFirst, c.storedFirst) << c.line;
+            EXPECT_EQ(AppPrefs().outputRangeOn, 0) << c.line;
+        }
+    }
+}
+
+TEST_F(BusJobs, DuplicationCodesMapToTheModeAndTheStackSwitch) {
+    const struct {
+        int32_t code;
+        int16_t status;
+        int32_t setting;
+        int16_t stacked;
+    } cases[] = {{0, 0, 1, 0}, {1, 0, 3, 0}, {2, 0, 5, 0}, {3, 0, 4, 0}, {4, 0, 1, 1}, {5, -6081, 9, 7}, {-1, -6081, 9, 7}};
+    for (const auto& c : cases) {
+        AppPrefs().duplicationModeSetting = 9;
+        AppPrefs().recordDuplicationOn = 7;
+        EXPECT_EQ(SetDuplicationMode(&c.code), c.status) << c.code;
+        EXPECT_EQ(AppPrefs().duplicationModeSetting, c.setting) << c.code;
+        EXPECT_EQ(AppPrefs().recordDuplicationOn, c.stacked) << c.code;
+    }
+    EXPECT_EQ(SetDuplicationMode(nullptr), 0);
+    EXPECT_EQ(AppPrefs().duplicationModeSetting, 9);
+}
+
+TEST_F(BusJobs, TheRangeTextSetsCopiesAndDuplicationFromOneValue) {
+    const PMString empty;
+    const uint8_t option = 0;
+    const int32_t two = 2;
+    BusJob().busFirstRecord = 3;
+    EXPECT_EQ(Send(610, &empty, &option, &two), 0);
+    EXPECT_EQ(BusJob().busFirstRecord, 0);
+    EXPECT_EQ(BusJob().busLastRecord, 0);
+    EXPECT_EQ(MergeState.copies, 2);
+    EXPECT_EQ(AppPrefs().duplicationModeSetting, 5);
+
+    const PMString range("2-4", PMString::kNoTranslate);
+    const int32_t bad = 9;
+    EXPECT_EQ(Send(610, &range, &option, &bad), -6081);
+    EXPECT_EQ(BusJob().busFirstRecord, 2);
+    EXPECT_EQ(BusJob().busLastRecord, 4);
+    MergeState.jobRunState = 2;
+    EXPECT_EQ(Send(610, &empty, &option, &two), -6022);
+    EXPECT_EQ(BusJob().busFirstRecord, 2);
+}
+
+TEST_F(BusJobs, JobOptionsStopAtTheFirstBadValue) {
+    const int32_t first = 2, last = 6, copies = 3, badCode = 7, goodCode = 1;
+    const int32_t passOrder3 = 3, passOrder1 = 1;
+    const uint8_t option = 1, eOn = 1;
+    AppPrefs().outputOptionE = 0;
+    MergeState.duplicationMode = 1;
+
+    // A pass order above 2 stores nothing at all.
+    EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &goodCode, (int32_t*)nullptr, &passOrder3), -6038);
+    EXPECT_EQ(BusJob().busFirstRecord, 0);
+    EXPECT_EQ(AppPrefs().mergePassOrder, 0);
+
+    // A bad duplication code: the range and copies are stored, the rest is not.
+    EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &badCode, (int32_t*)nullptr, &passOrder1,
+                   (uint8_t*)nullptr, &eOn),
+              -6081);
+    EXPECT_EQ(BusJob().busFirstRecord, 2);
+    EXPECT_EQ(BusJob().busLastRecord, 6);
+    EXPECT_EQ(BusJob().duplicationCopies, 3);
+    EXPECT_EQ(AppPrefs().mergePassOrder, 1);
+    EXPECT_EQ(MergeState.duplicationMode, 1);
+    EXPECT_EQ(AppPrefs().outputOptionE, 0);
+
+    EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &goodCode, (int32_t*)nullptr, &passOrder1,
+                   (uint8_t*)nullptr, &eOn),
+              0);
+    EXPECT_EQ(MergeState.duplicationMode, 3);
+    EXPECT_EQ(AppPrefs().outputOptionE, 1);
+    EXPECT_EQ(AppPrefs().outputRangeFirst, 2);
+    EXPECT_EQ(AppPrefs().outputSelection, 3);
+    EXPECT_EQ(MergeState.recordIndexBase, 1);
+
+    // The range is checked as the numeric range call checks it.
+    const int32_t seven = 7;
+    EXPECT_EQ(Send(1205, &seven, &last), -6026);
+    EXPECT_EQ(BusJob().busFirstRecord, 2);
+}
+
+TEST_F(BusJobs, CopyFitValues) {
+    const struct {
+        int32_t value;
+        int16_t status;
+        uint8_t on;
+        int16_t setting;
+    } cases[] = {{0, 0, 1, 12}, {5, 0, 1, 5}, {-2, 0, 0, 12}, {-1, 0, 0, 12}, {11, -6039, 0, 12}, {-3, -6039, 0, 12}};
+    for (const auto& c : cases) {
+        AppPrefs().copyFitOn = 0;
+        AppPrefs().copyFitSetting = 12;
+        EXPECT_EQ(Send(1205, (int32_t*)nullptr, (int32_t*)nullptr, (uint8_t*)nullptr, (int32_t*)nullptr,
+                       (int32_t*)nullptr, &c.value),
+                  c.status)
+            << c.value;
+        EXPECT_EQ(AppPrefs().copyFitOn, c.on) << c.value;
+        EXPECT_EQ(AppPrefs().copyFitSetting, c.setting) << c.value;
+    }
+}
+
+TEST_F(BusJobs, ASessionNeedsADocumentWithLinks) {
+    // No document argument and no front document.
+    EXPECT_EQ(Send(508), -6005);
+    UIDRef none;
+    EXPECT_EQ(Send(508, &none), -6005);
+    EXPECT_EQ(MergeState.jobRunState, 0);
+
+    fake.linkTotal = 0;
+    UIDRef document = OpenDocument();
+    int32_t links = -1, copies = -1;
+    EXPECT_EQ(Send(508, &document, (IDFile*)nullptr, (int32_t*)nullptr, (IDFile*)nullptr, (int32_t*)nullptr, &links,
+                   &copies),
+              -6024);
+    EXPECT_EQ(links, 0);
+    EXPECT_EQ(MergeState.jobRunState, 0);
+
+    MergeState.jobRunState = 2;
+    EXPECT_EQ(Send(508, &document), -6022);
+}
+
+TEST_F(BusJobs, ASessionStoresTheStatusSettingsAndCountsTheLinks) {
+    fake.keys = {1, 2, 3};
+    UIDRef document = OpenDocument();
+    const IDFile status("/tmp/status.xml"), response("/tmp/response.xml");
+    const int32_t step = 10, interval = 2, urlInterval = 5;
+    const PMString url("http://localhost/status", PMString::kNoTranslate);
+    int32_t links = 0, copies = 0;
+    BusJob().busFirstRecord = 4;
+    SetRecordOrder({3, 2});
+    EXPECT_EQ(Send(508, &document, &status, &step, &response, &interval, &links, &copies, &url, &urlInterval), 0);
+    EXPECT_EQ(MergeState.jobRunState, 1);
+    EXPECT_EQ(links, 2);
+    EXPECT_EQ(copies, 3);
+    EXPECT_EQ(MergeState.targetDocument, document);
+    EXPECT_EQ(MergeState.recordMode, 2);
+    EXPECT_EQ(BusJob().busFirstRecord, 0);
+    EXPECT_EQ(RecordOrderCount(), 0);
+    const DriverJobSettings& settings = CurrentDriverJobSettings();
+    ASSERT_NE(settings.statusFile, nullptr);
+    EXPECT_NE(settings.statusFile, &status);  // an owned copy
+    EXPECT_EQ(settings.statusFile->GetPath(), "/tmp/status.xml");
+    EXPECT_EQ(settings.statusPercentStep, 10);
+    ASSERT_NE(settings.responseFile, nullptr);
+    EXPECT_EQ(settings.responseInterval, 2);
+    ASSERT_NE(settings.statusUrl, nullptr);
+    EXPECT_EQ(settings.statusUrlInterval, 5);
+}
+
+TEST_F(BusJobs, JobStartsNeedASessionAndARegisteredDriver) {
+    EXPECT_EQ(Send(1246), -6022);
+    EXPECT_EQ(MergeState.jobRunState, 0);
+
+    ASSERT_EQ(OpenSession(), 0);
+    EXPECT_EQ(Send(1210), -6021);  // no PPML driver
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_EQ(Send(1246), -6022);  // the session must be opened again
+
+    RegisterDriver(11007, kCodePDFDriver);
+    UIDRef document = doc_->Doc();
+    ASSERT_EQ(Send(508, &document), 0);
+    EXPECT_EQ(Send(1246), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_EQ(MergeState.jobRunState, 1);
+    EXPECT_EQ(BusJobFlags.automation, 1);
+    EXPECT_EQ(AppPrefs().outputTypeCode, 1);
+    EXPECT_EQ(AppPrefs().outputDriverType, 11007);
+    EXPECT_EQ(MergeState.rangeFirst, 1);
+    EXPECT_EQ(MergeState.rangeLast, 10);
+}
+
+TEST_F(BusJobs, DocumentJobsSetTheirOutputType) {
+    for (const auto& [selector, type] : {std::pair{1212, 0x10001}, std::pair{1211, 0x10002}}) {
+        ASSERT_EQ(OpenSession(), 0);
+        EXPECT_EQ(Send(selector), 0) << selector;
+        EXPECT_EQ(AppPrefs().outputTypeCode, type) << selector;
+        MergeState.jobRunState = 0;
+        MergeState.outputState = 0;
+    }
+}
+
+TEST_F(BusJobs, APreparationFailureIsTheAnswerAndEndsTheSession) {
+    const struct {
+        int line;
+        void (*arrange)();
+        int16_t status;
+    } cases[] = {
+        {__LINE__, [] { fake.definitionStatus = 1; }, -6002},
+        {__LINE__, [] { fake.openStatus = -6018; }, -6018},
+        {__LINE__, [] { fake.tableStatus = 1; }, -6015},
+        {__LINE__, [] { BusJob().busFirstRecord = 11, BusJob().busLastRecord = 12; }, -6020},
+        // The first record points into an order longer than the data.
+        {__LINE__, [] { SetRecordOrder({0, 1, 2}), BusJob().busFirstRecord = 5, BusJob().busLastRecord = 5; }, -6020},
+        {__LINE__, [] { SetRecordOrder({12, 1}), BusJob().busFirstRecord = 1, BusJob().busLastRecord = 2; }, -6020},
+        {__LINE__, [] { AppPrefs().recordDuplicationOn = 1; }, -6082},  // the document has no layout block
+    };
+    RegisterDriver(11007, kCodePDFDriver);
+    for (const auto& c : cases) {
+        fake = Fake{};
+        AppPrefs().recordDuplicationOn = 0;
+        ASSERT_EQ(OpenSession(), 0) << c.line;
+        c.arrange();
+        EXPECT_EQ(Send(1246), c.status) << c.line;
+        EXPECT_EQ(MergeState.jobRunState, 0) << c.line;
+        EXPECT_EQ(MergeState.outputState, 0) << c.line;
+    }
+}
+
+TEST_F(BusJobs, ThePreparedRangeIsClampedToTheData) {
+    const struct {
+        int32_t first, last;
+        std::vector<int32_t> order;
+        int32_t runFirst, runLast, count;
+    } cases[] = {
+        {0, 0, {}, 1, 10, 10},
+        {3, 40, {}, 3, 10, 10},
+        {10, 10, {}, 10, 10, 10},
+        // Trailing entries beyond the data are dropped; the order's length is the count.
+        {1, 4, {4, 0, 10, 11}, 1, 2, 2},
+        {1, 3, {-2, 3, 1}, 1, 3, 3},
+    };
+    for (const auto& c : cases) {
+        ResetBusJob();
+        SetRecordOrder(c.order);
+        BusJob().busFirstRecord = c.first;
+        BusJob().busLastRecord = c.last;
+        EXPECT_EQ(PrepareBusOutput(), 0) << c.first << "-" << c.last;
+        EXPECT_EQ(MergeState.rangeFirst, c.runFirst) << c.first << "-" << c.last;
+        EXPECT_EQ(MergeState.rangeLast, c.runLast) << c.first << "-" << c.last;
+        EXPECT_EQ(MergeState.recordCount, c.count) << c.first << "-" << c.last;
+    }
+}
+
+TEST_F(BusJobs, TheDocumentsLabelLayoutPutsTheRecordsInStackOrder) {
+    UIDRef document = OpenDocument();
+    MergeState.targetDocument = document;
+    uint8_t notes[kItemNotesSize] = {};
+    const CutAndStackSettings layout{2, 1, 0, 0, 0};
+    std::memcpy(notes, &layout, sizeof layout);
+    ASSERT_EQ(WriteItemNotes(&document, notes), 0);
+    AppPrefs().recordDuplicationOn = 1;
+    BusJob().busFirstRecord = 2;
+    BusJob().busLastRecord = 5;
+    EXPECT_EQ(PrepareBusOutput(), 0);
+    // Two piles of two: records 2, 3 in the first, 4, 5 in the second.
+    std::vector<int32_t> order;
+    for (int32_t n = 1; n <= RecordOrderCount(); ++n) order.push_back(MapSortedRecordIndex(n, 1));
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 4, 3, 5}));
+    EXPECT_EQ(BusJob().busFirstRecord, 1);
+    EXPECT_EQ(BusJob().busLastRecord, 4);
+    EXPECT_EQ(MergeState.recordCount, 4);
+}
+
+TEST(CutAndStack, PilesReadInSequenceAfterCutting) {
+    const struct {
+        int line;
+        int32_t records;
+        CutAndStackSettings layout;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        // Down the columns, two sheets of 2 x 2: pile 0 takes 0-3, pile 1 takes 4-6 and the blank.
+        {__LINE__, 7, {2, 2, 0, 1, 0}, {0, 1, 4, 5, 2, 3, 6, -2}},
+        {__LINE__, 7, {2, 2, 0, 0, 0}, {0, 1, 4, 5, 2, 3, 6, -2}},
+        // Two blanks: at the end of every pile's last sheet, or both in the last pile.
+        {__LINE__, 6, {2, 2, 0, 1, 0}, {0, 1, 3, 4, 2, -2, 5, -2}},
+        {__LINE__, 6, {2, 2, 0, 0, 0}, {0, 1, 4, 5, 2, 3, -2, -2}},
+        // Sheets last to first, each read bottom up.
+        {__LINE__, 8, {2, 2, 0, 0, 1}, {3, 2, 7, 6, 1, 0, 5, 4}},
+        // Along the rows, one sheet: the order stays, padded.
+        {__LINE__, 3, {2, 2, 1, 0, 0}, {0, 1, 2, -2}},
+        // A layout of zeros counts as one label a sheet.
+        {__LINE__, 3, {0, 0, 0, 0, 0}, {0, 1, 2}},
+        {__LINE__, 0, {2, 2, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> table;
+        for (int32_t i = 0; i < c.records; ++i) table.push_back(i);
+        EXPECT_EQ(CutAndStackTable(table, c.layout), c.expected) << c.line;
+    }
+}
+
+TEST_F(BusJobs, DataFilePathsAreBoundedAndNeedADefinition) {
+    EXPECT_EQ(OpenDataFileByName(nullptr), -6018);
+    EXPECT_EQ(BusJobFlags.automation, 1);
+    // A path that does not fit the request buffer is refused whole, and the
+    // path kept before stays.
+    BusJobDataFilePathSeam() = "/kept.txt";
+    const std::string tooLong(kDataFileRequestPathSize, 'a');
+    EXPECT_EQ(OpenDataFileByName(tooLong.c_str()), -6018);
+    EXPECT_EQ(BusJobDataFilePathSeam(), "/kept.txt");
+    const std::string fits = "/" + std::string(kDataFileRequestPathSize - 2, 'b');
+    EXPECT_NE(OpenDataFileByName(fits.c_str()), 0);  // kept, though no such file exists
+    EXPECT_EQ(BusJobDataFilePathSeam(), fits);
+    int32_t count = -1;
+    const char* path = "/nonexistent/data.txt";
+    BusJobFlags.automation = 0;
+    Call call;
+    EXPECT_NE(call.Send(559, path, &count), 0);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(BusJobFlags.automation, 1);  // 559 leaves it set
+    Call other;
+    EXPECT_NE(other.Send(1209, path, &count), 0);
+    EXPECT_EQ(BusJobFlags.automation, 0);  // 1209 does not
+    BusJobDataFilePathSeam().clear();
+}
+
+}  // namespace
