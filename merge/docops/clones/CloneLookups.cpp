@@ -51,7 +51,7 @@ int16_t FindFileInRecordTable(UIDRef* item, const std::string& filePath, int32_t
             if (entry.useIndex < 0 || entry.pairIndex < 0 ||
                 entry.useIndex >= static_cast<int32_t>(asset.uses.size()))
                 break;
-            const AssetUse& use = asset.uses[static_cast<std::size_t>(entry.useIndex)];
+            const AssetPlacement& use = asset.uses[static_cast<std::size_t>(entry.useIndex)];
             if (entry.pairIndex >= static_cast<int32_t>(use.pairs.size())) break;
             const AssetUsePair& pair = use.pairs[static_cast<std::size_t>(entry.pairIndex)];
             if (!pair.source.IsValid()) break;
@@ -80,7 +80,7 @@ int16_t GetCloneUseFlag(const UIDRef& item) {
     for (const PreflightCloneObject& object : PreflightCloneObjects())
         for (const PreflightClone& entry : object.entries) {
             if (entry.assetIndex < 0 || entry.assetIndex >= static_cast<int32_t>(assets.size())) continue;
-            for (const AssetUse& use : assets[static_cast<std::size_t>(entry.assetIndex)].uses)
+            for (const AssetPlacement& use : assets[static_cast<std::size_t>(entry.assetIndex)].uses)
                 for (const AssetUsePair& pair : use.pairs)
                     if (pair.clone == item.GetUID()) return use.flag;
         }
