@@ -7,8 +7,9 @@
 //
 // --compact builds with the small buffers merged two runs at a time, never
 // sorting in memory; BENCH_BUDGET_MB=n sets the memory budget of the build;
-// BENCH_BATCH_KB=n sets the record batch of the sort to n KB and
-// BENCH_FAN_IN=n the runs merged at a time.
+// BENCH_BATCH_KB=n sets the record batch of the sort to n KB,
+// BENCH_FAN_IN=n the runs merged at a time and BENCH_THREADS=n the threads
+// the in-memory build may use (1: the calling thread alone).
 //
 // The file (ten fields, some qualified with embedded delimiters, quotes and
 // line ends, keys in random order) is generated into a temporary folder that
@@ -110,6 +111,14 @@ private:
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 double MB(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// Processor time of the whole process so far, user and system.
+double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 long PeakRssKB() {
     struct rusage usage {};
@@ -247,6 +256,7 @@ int main(int argc, char** argv) {
         IndexBuildBufferSizes().recordBatchEntries = IndexBuildBufferSizes().recordBatch / 32;
     }
     if (const char* fanIn = std::getenv("BENCH_FAN_IN")) IndexBuildBufferSizes().mergeFanIn = std::atoi(fanIn);
+    if (const char* threads = std::getenv("BENCH_THREADS")) IndexBuildBufferSizes().threads = std::atoi(threads);
     if (const char* budget = std::getenv("BENCH_BUDGET_MB"))
         IndexBuildBufferSizes().memoryBudget = static_cast<int64_t>(std::atoi(budget)) << 20;
 
@@ -258,6 +268,7 @@ int main(int argc, char** argv) {
                             data.c_str());
     std::vector<ProgressWatch::Move> moves;
     const long rssBefore = PeakRssKB();
+    const double cpuBefore = CpuSeconds();
     double build = 0;
     {
         ProgressWatch watch;
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
         moves.assign(watch.Moves().begin() + static_cast<std::ptrdiff_t>(opened), watch.Moves().end());
     }
     const long rssBuild = PeakRssKB();
+    const double cpuBuild = CpuSeconds() - cpuBefore;
     if (status != 0) {
         std::printf("index build failed with %d\n", status);
         if (!keep) fs::remove_all(folder);
@@ -281,8 +293,8 @@ int main(int argc, char** argv) {
                                          "  record-number table"};
     for (std::size_t i = 1; i < moves.size() && i <= 4; ++i)
         Report(kSteps[i - 1], size, std::chrono::duration<double>(moves[i].at - moves[i - 1].at).count());
-    std::printf("  index file %.1f MB; build / plain read %.1fx\n", MB(fs::file_size(node->source->indexPath)),
-                build / plain);
+    std::printf("  index file %.1f MB; build / plain read %.1fx; %.3f s of processor time\n",
+                MB(fs::file_size(node->source->indexPath)), build / plain, cpuBuild);
     std::printf("  peak resident memory %ld KB before the build, %ld KB after\n\n", rssBefore, rssBuild);
 
     start = Clock::now();
@@ -309,13 +321,13 @@ int main(int argc, char** argv) {
         const uint8_t* record = nullptr;
         status = FindRecordDescriptor(file, &number, key, nullptr, &descriptor, &record, status);
         if (!descriptor) break;
-        const int32_t length = LoadInt32(descriptor + 12);
-        for (int32_t f = 1; f <= 10; ++f) {
-            int32_t at = 0, size = 0;
-            if (!LocateRecordField(descriptor, DescriptorLength(descriptor), length, f, &at, &size)) continue;
-            if (size > static_cast<int32_t>(text.size())) continue;
-            fieldBytes += ExtractFieldText(text.data(), record + at, definition->textQualifierOn,
-                                           definition->textQualifier, 0, nullptr, size);
+        int32_t starts[10], lengths[10];
+        const int32_t fields = LocateRecordFields(descriptor, DescriptorLength(descriptor), LoadInt32(descriptor + 12),
+                                                  starts, lengths, 10);
+        for (int32_t f = 0; f < fields; ++f) {
+            if (lengths[f] > static_cast<int32_t>(text.size())) continue;
+            fieldBytes += ExtractFieldText(text.data(), record + starts[f], definition->textQualifierOn,
+                                           definition->textQualifier, 0, nullptr, lengths[f]);
         }
     }
     const double read = Seconds(start);

@@ -4,6 +4,10 @@
 #include "DriverState.h"
 #include "JobReportTexts.h"
 #include "JobWork.h"
+#if defined(CVPD_FORMAT_PDF)
+#include "PDFReportDialog.h"
+#include "PDFSetupDialog.h"
+#endif
 #include "StatusChannels.h"
 
 #include <algorithm>
@@ -12,12 +16,19 @@ namespace {
 
 JobSteps StandIns() {
     JobSteps steps;
+#if defined(CVPD_FORMAT_PDF)
+    steps.setupDialog = RunPDFSetupDialog;
+    steps.reportDialog = RunPDFReportDialog;
+    steps.writeReport = ShowPDFJobReport;
+#else
+    // The PPML and OPS builds' own dialogs are not built yet.
     steps.setupDialog = [] {
         SaveDriverPrefs(DriverPrefsPath());
         Driver().jobState = 5;
     };
     steps.reportDialog = [] { Driver().jobState = 44; };
     steps.writeReport = [] {};
+#endif
     steps.finishJobOutput = [] {
         JobWork& w = Work();
         AppendReportTextLines(w.filesWritten, w.tempOutputPath);

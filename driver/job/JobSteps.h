@@ -1,7 +1,10 @@
 // JobSteps: the steps of an output job that later work supplies. Each is a
 // seam with a small stand-in behaviour until its owner replaces it:
 //
-//   setupDialog, reportDialog, writeReport   [driver set-up dialogs]
+//   setupDialog, reportDialog, writeReport   the PDF build's set-up and
+//                                             report dialogs and its job-log
+//                                             report (the PPML and OPS
+//                                             builds' own are still to come)
 //   finishJobOutput                           [output finishing]
 //   ppmlPageSetStep                           the PPML writer
 //
@@ -13,13 +16,12 @@
 
 struct JobSteps {
     // State 2 of an interactive job: the set-up dialog. Its OK saves the
-    // preferences and sets state 5, its Cancel state 0. Stand-in: OK.
+    // preferences and sets state 5, its Cancel state 0.
     std::function<void()> setupDialog;
     // State 41 of an interactive job: the report dialog (261), whose closing
-    // sets state 44. Stand-in: closed at once.
+    // sets state 44.
     std::function<void()> reportDialog;
     // State 41 of an automated job: the format's report is written.
-    // Stand-in: nothing written.
     std::function<void()> writeReport;
     // Finishes one output file: post-processing, naming and delivery.
     // Stand-in: the temporary file's name goes into the files-written list.

@@ -24,16 +24,17 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
                                 21, 19, 22, 38, 42, 39, 40, 41, 44}));
     const std::vector<int32_t> sel = merge.Selectors();
     const std::vector<int32_t> head{570, 537, 537, 618, 538, 533, 530, 532, 531, 572, 530, 532, 531};
-    ASSERT_GT(sel.size(), head.size() + 4);
+    ASSERT_GT(sel.size(), head.size() + 6);
     EXPECT_EQ(std::vector<int32_t>(sel.begin(), sel.begin() + std::ptrdiff_t(head.size())), head);
     // One export for all ten page sets: its page list (the copies), the
     // PDF/VT preparation, then the ten batches, each counted, merged and
-    // ended; then the working document closes and the source returns.
+    // ended; then the working document closes and the source returns, and
+    // the report asks for its record range and goes to the job log.
     EXPECT_EQ(std::vector<int32_t>(sel.begin() + std::ptrdiff_t(head.size()), sel.begin() + std::ptrdiff_t(head.size()) + 3),
               (std::vector<int32_t>{1294, 617, 504}));
     EXPECT_EQ(merge.Count(504), 20);
     EXPECT_EQ(merge.Count(586), 10);
-    EXPECT_EQ(std::vector<int32_t>(sel.end() - 2, sel.end()), (std::vector<int32_t>{532, 534}));
+    EXPECT_EQ(std::vector<int32_t>(sel.end() - 4, sel.end()), (std::vector<int32_t>{532, 534, 1293, 1214}));
     EXPECT_TRUE(alerts.empty());
 }
 
@@ -328,8 +329,13 @@ TEST_F(JobTest, TheReportIsShownToAUserAndWrittenForAClient) {
         GetJobSteps().writeReport = [&] { ++written; };
         DriverJobRecord record = Record();
         record.automated = c.automated;
-        // The user's output file: the chooser picks one in the job folder;
-        // the user then confirms the PDF export settings.
+        // The user's set-up dialog is confirmed as it stands, the chooser
+        // picks the output file in the job folder, and the user confirms the
+        // PDF export settings (an automated row leaves its unused answers
+        // behind).
+        host::ui::Driver()->ClearScript();
+        if (!c.automated)
+            hosttest::LoadUIScript(R"([ { "controller": "0x178D0C", "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
         hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + (folder / "out.pdf").string() +
                                R"(" }, {"dialog": 4300, "plugin": "0x7F0000", "do": [{"press": "kOKButtonWidgetID"}]} ])");
         ASSERT_EQ(Start(record), 0);

@@ -107,10 +107,12 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     // PDF: the one output file's page list (the copies), the PDF/VT
     // preparation and the first batch's count (the fake merges no record, so
     // the pages are written as they stand); PostScript: its page list and the
-    // print. Then the working document closes and the source returns.
+    // print. Then the working document closes and the source returns; the
+    // PDF build's automated report asks for its record range and goes to
+    // the job log.
     EXPECT_EQ(AfterOutputOpen(pdf, 3), (std::vector<int32_t>{1294, 617, 504})) << ::testing::PrintToString(pdf);
-    ASSERT_GE(pdf.size(), 2u);
-    EXPECT_EQ(std::vector<int32_t>(pdf.end() - 2, pdf.end()), (std::vector<int32_t>{532, 534}));
+    ASSERT_GE(pdf.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(pdf.end() - 4, pdf.end()), (std::vector<int32_t>{532, 534, 1293, 1214}));
     EXPECT_EQ(AfterOutputOpen(ops, 3), (std::vector<int32_t>{1294, 532, 534}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);

@@ -20,15 +20,25 @@
 #include "LinkedCorvane.h"
 #include "alerts/MessageKeys.h"
 #include "core/DocumentSettingsSeam.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A new document as the test makes it: the document watch stores no
+// definition in it.
+struct BareDocument : hosttest::DocumentFixture {
+    BareDocument() : hosttest::DocumentFixture((SuppressDefinitionWithDocument = 1, 0)) {
+        SuppressDefinitionWithDocument = 0;
+    }
+};
 
 int panelRefreshes = 0;
 void CountRefresh() { ++panelRefreshes; }
@@ -66,8 +76,12 @@ protected:
         LinksPanelRefreshHook = CountRefresh;
         DocumentSettingsCopy = DocumentSettingsRecord{};
         fs::create_directories(work);
+        // The front document stays the one each test names: the document
+        // watch switches no definition while documents come and go.
+        MergeState.mergingFlag = 1;
     }
     ~ImportIntoDocument() override {
+        MergeState.mergingFlag = 0;
         LinksPanelRefreshHook = nullptr;
         ClearRecordDefinitionSet(0);
         SingleDefinitionMode = 1;
@@ -126,13 +140,15 @@ protected:
     // A document file naming `named` and carrying `carried` (each empty:
     // none); the document is closed again.
     IDFile SavedDocument(const std::string& file, const std::string& named, const std::string& carried) {
-        hosttest::DocumentFixture source{0};
+        BareDocument source;
         if (!named.empty()) Name(source.Doc(), named);
         if (!carried.empty()) Carry(source.Doc(), carried);
         const IDFile path((work / file).string());
         InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
         InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(source.Doc()));
+        SuppressDefinitionWithDocument = 1;  // saved as the test made it
         EXPECT_EQ(handler->SaveAs(source.Doc(), path, 0), 0);
+        SuppressDefinitionWithDocument = 0;
         EXPECT_EQ(handler->Close(source.Doc(), 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
         source.Release();
         return path;
@@ -168,7 +184,7 @@ protected:
 
 TEST_F(ImportIntoDocument, TakesTheCarriedDefinitionUnderTheNameTheUserGives) {
     const IDFile file = SavedDocument("alpha.indd", "Alpha", DefinitionText("Alpha", "a"));
-    hosttest::DocumentFixture front{0};
+    BareDocument front;
     Name(front.Doc(), "Other", 4711);  // the number is a setting of the front document's own
     const int documents = OpenDocuments();
 
@@ -211,7 +227,7 @@ TEST_F(ImportIntoDocument, TakesTheCarriedDefinitionUnderTheNameTheUserGives) {
 TEST_F(ImportIntoDocument, SingleDefinitionModeTakesItUnderTheDefaultNameWithoutAsking) {
     SingleDefinitionMode = 1;
     const IDFile file = SavedDocument("alpha.indd", "Alpha", DefinitionText("Alpha", "a"));
-    hosttest::DocumentFixture front{0};
+    BareDocument front;
     Name(front.Doc(), defaultName);
     uint8_t taken[32] = {};
     EXPECT_EQ(ImportRecordDefinitionIntoDocument(file, 1, taken), 0);
@@ -234,7 +250,7 @@ TEST_F(ImportIntoDocument, ADamagedFileIsRefusedWithItsMessageAndTheDocumentUnch
     const IDFile bare = SavedDocument("bare.indd", "", "");
     const IDFile foreign = SavedDocument("foreign.indd", "Alpha", "no record definition here\r\n");
     const IDFile fine = SavedDocument("fine.indd", "Alpha", DefinitionText("Alpha", "a"));
-    hosttest::DocumentFixture front{0};
+    BareDocument front;
     Name(front.Doc(), "Other");
     Carry(front.Doc(), DefinitionText("Other", "o"));
     const std::string settings = Settings(front.Doc()), carried = Carried(front.Doc());

@@ -1,5 +1,6 @@
 #include "docops/place/PictureReuseSeam.h"
 
+#include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/state/PlacedPictureCache.h"
 
 namespace {
@@ -12,10 +13,7 @@ int16_t FindInCache(const UIDRef& item, const PMString& text, int16_t kind, int3
 }
 
 int32_t RecordInCache(const UIDRef& item, const PMString& text, int16_t kind, int32_t key) {
-    PlacementGeometry geometry;
-    if (!MeasurePlacement(item, &geometry)) return -1;
-    PlacedPictureCache().push_back(MakePlacedPictureEntry(geometry, text, kind, key));
-    return static_cast<int32_t>(PlacedPictureCache().size()) - 1;
+    return AddPlacedPictureToCache(item, text, kind, key);
 }
 
 constexpr PictureReuseTable kCacheTable{FindInCache, RecordInCache, MarkCachedPlacement};

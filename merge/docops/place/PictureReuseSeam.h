@@ -2,10 +2,9 @@
 // a marker up by its text, kind and key against a frame's geometry, record
 // a drawn one, and tag a frame with its entry ('zvqI' = {index, flag}).
 //
-// Seam: held here until picture reuse and the frame pull ([picture reuse
-// and frame pull]) own the table's entries; by default it works on the
-// placed-picture cache of the merge state. Tests install a table of their
-// own. Main thread only.
+// By default it works on the merge's placed-picture cache (lookups of
+// PlacedPictureCache.h, entries added by AddPlacedPictureToCache); tests
+// install a table of their own. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,10 @@
 
 #include "engine/bus/InlineHandlers.h"
 #include "engine/bus/LinkValueHandlers.h"
+#include "engine/outputrun/FileOutputJob.h"
+#include "engine/requests/BatchBuild.h"
+#include "engine/requests/DriverRequests.h"
+#include "engine/requests/FontLayerFonts.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 
 namespace {
@@ -27,11 +31,11 @@ constexpr SelectorRow kRows[] = {
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
     {529, F::kOldStyle, M::kNone, nullptr},  // GetRecordCountRecord
-    {530, F::kDeferred, M::kNone, nullptr},  // PrepareDocumentResources
-    {531, F::kDeferred, M::kNone, nullptr},  // OpenMergeDocument
-    {532, F::kDeferred, M::kNone, nullptr},  // CloseMergeDocument
-    {533, F::kDeferred, M::kNone, nullptr},  // CheckMergeDocument
-    {534, F::kDeferred, M::kNone, nullptr},  // ReopenSourceDocument
+    {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
+    {531, F::kDeferred, M::kNone, HandleOpenMergeDocument},  // OpenMergeDocument
+    {532, F::kDeferred, M::kNone, HandleCloseMergeDocument},  // CloseMergeDocument
+    {533, F::kDeferred, M::kNone, HandleCheckMergeDocument},  // CheckMergeDocument
+    {534, F::kDeferred, M::kNone, HandleReopenSourceDocument},  // ReopenSourceDocument
     {537, F::kHandled, M::kNone, nullptr},  // GetTempFilesPath
     {538, F::kHandled, M::kNone, nullptr},  // MakeOutputFileName
     {539, F::kHandled, M::kNone, nullptr},  // GetPageSetInfo
@@ -56,10 +60,10 @@ constexpr SelectorRow kRows[] = {
     {567, F::kHandled, M::kVendora, nullptr},  // GetPriceJobStatus
     {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
     {569, F::kOldStyle, M::kNone, nullptr},  // SetBarcodeModulePresent
-    {570, F::kDeferred, M::kNone, nullptr},  // BeginOutputJob
+    {570, F::kDeferred, M::kNone, HandleBeginOutputJob},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
-    {572, F::kDeferred, M::kNone, nullptr},  // ExtractFontLayerFonts
-    {573, F::kHandled, M::kNone, nullptr},  // MergeRecordBatch
+    {572, F::kDeferred, M::kNone, HandleExtractFontLayerFonts},  // ExtractFontLayerFonts
+    {573, F::kHandled, M::kNone, HandleMergeRecordBatch},  // MergeRecordBatch
     {575, F::kHandled, M::kNone, nullptr},  // GetItemAssetInfo
     {576, F::kHandled, M::kNone, nullptr},  // SetRecordRange
     {579, F::kHandled, M::kCorvane, nullptr},  // MarkRecord
@@ -132,7 +136,7 @@ constexpr SelectorRow kRows[] = {
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
-    {1240, F::kHandled, M::kCorvane, nullptr},  // StartPreflightJob
+    {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
     {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink

@@ -1,8 +1,7 @@
-// The frame pull a merge pass hands the walker (VNCVPullFrameCallback),
-// until its owner [picture reuse and frame pull] lands: that issue replaces
-// these procedures with its class and removes this header. The default
-// builds nothing (the pass then walks without a frame callback) and reads
-// a result of 0 with an empty message.
+// The frame pull a merge pass hands the walker: by default a
+// VNCVPullFrameCallback on the pass's record source (or the current record
+// definition and its source), whose record-source status and label are the
+// result word and message read back.
 //
 // The builder answers a callback the pass owns until it calls the
 // destroyer (null when there is nothing to build); the pass tests its

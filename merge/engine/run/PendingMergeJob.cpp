@@ -11,7 +11,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "engine/BusJobFlags.h"
 #include "engine/run/MergeRun.h"
-#include "engine/run/OutputRunSeam.h"
+#include "engine/outputrun/OutputRun.h"
 #include "engine/run/ReportHooksSeam.h"
 #include "engine/run/VNCVProcessDocCallback.h"
 #include "engine/state/VNCVMergeState.h"

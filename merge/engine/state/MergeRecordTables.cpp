@@ -102,13 +102,35 @@ void ReleaseMergeTables() {
 }
 
 void FreeSavedMergeTables() {
-    // Saved page sets are byte copies: their lists belong to the live table.
+    // The snapshot owns copies of the record lists (see WorkingCopy.h).
+    ReleasePageSetLists(MergeState.savedPageSets);
     Release(MergeState.savedPageSets);
     Release(MergeState.savedSpreadCopies);
 }
 
 bool AppendPageSet(const VNCVPageSet& entry) { return Append(MergeState.pageSets, entry); }
 bool AppendSpreadCopy(const VNCVSpreadCopy& entry) { return Append(MergeState.spreadCopies, entry); }
+
+bool AppendSpreadCopyInSteps(const VNCVSpreadCopy& entry, int32_t step) {
+    MergeTable<VNCVSpreadCopy>& table = MergeState.spreadCopies;
+    if (!table.entries || step < 1) return false;
+    if (table.count >= SpreadCopyRoom()) {
+        const uint64_t room = (static_cast<uint64_t>(table.count) + static_cast<uint64_t>(step)) * sizeof(VNCVSpreadCopy);
+        if (room > UINT32_MAX) return false;
+        void* grown = NewPtrClear(static_cast<uint32_t>(room));
+        if (!grown) return false;
+        std::memcpy(grown, table.entries, static_cast<std::size_t>(table.count) * sizeof(VNCVSpreadCopy));
+        DisposePtr(table.entries);
+        table.entries = static_cast<VNCVSpreadCopy*>(grown);
+    }
+    std::memcpy(&table.entries[table.count++], &entry, sizeof entry);
+    return true;
+}
+
+int32_t SpreadCopyRoom() {
+    const MergeTable<VNCVSpreadCopy>& table = MergeState.spreadCopies;
+    return table.entries ? static_cast<int32_t>(GetPtrSize(table.entries) / sizeof(VNCVSpreadCopy)) : 0;
+}
 
 int16_t GetRecordEntryCount(int32_t copy, int32_t* count) {
     const MergeTable<VNCVSpreadCopy>& copies = MergeState.spreadCopies;

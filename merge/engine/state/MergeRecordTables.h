@@ -25,6 +25,11 @@ void FreeSavedMergeTables();
 // table is missing. A page set's record-number list becomes the table's.
 bool AppendPageSet(const VNCVPageSet& entry);
 bool AppendSpreadCopy(const VNCVSpreadCopy& entry);
+// The batch build's growth: when the copy table is full it grows by `step`
+// entries, so a long batch does not double a large block.
+bool AppendSpreadCopyInSteps(const VNCVSpreadCopy& entry, int32_t step);
+// Entries the copy table's block has room for; 0 when it is missing.
+int32_t SpreadCopyRoom();
 
 // Kept entries (omitFlags 0) among the spreadsPerRecord entries of the page
 // set of `copy`; 0 when `copy` is out of range or the table is missing.

@@ -1,16 +1,17 @@
 #include "engine/state/PlacedPictureCache.h"
 
 #include <cstring>
+#include <new>
 
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IPageList.h"
 #include "IOwnerPageUtils.h"
 #include "ISession.h"
 #include "ITransform.h"
 #include "InterfacePtr.h"
 #include "links/AttachedData.h"
 #include "engine/state/MergeStateView.h"
-#include "links/keywords/KeywordPageInfo.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -36,12 +37,14 @@ PMRect SpreadBounds(const UIDRef& item) {
     return geometry->GetBBox(geometry->GetInnerToSpreadMatrix());
 }
 
-// The bounds of the page the frame lies on, in spread coordinates.
-bool PageBounds(const UIDRef& frame, PMRect* bounds) {
+// The bounds of the page the frame lies on, in spread coordinates, and the
+// page (may be null).
+bool PageBounds(const UIDRef& frame, PMRect* bounds, UID* pageOut = nullptr) {
     InterfacePtr<IOwnerPageUtils> pages(GetExecutionContextSession(), IID_IOWNERPAGEUTILS);
     if (!pages) return false;
     const UID page = pages->GetOwnerPageUID(frame);
     if (!page.IsValid()) return false;
+    if (pageOut) *pageOut = page;
     InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(UIDRef(frame.GetDataBase(), page)));
     if (!geometry) return false;
     *bounds = geometry->GetBBox(geometry->GetInnerToSpreadMatrix());
@@ -70,14 +73,58 @@ PlacedPictureJobOptions& PlacedPictureOptions() {
     return options;
 }
 
-std::vector<PlacedPictureEntry>& PlacedPictureCache() {
-    static std::vector<PlacedPictureEntry> cache;
+const PlacedPictureEntry* PlacedPictureList::At(int32_t index) const {
+    if (index < 0 || index >= count_) return nullptr;
+    return entries_ + index;
+}
+
+bool PlacedPictureList::push_back(const PlacedPictureEntry& entry) {
+    if (entries_ && count_ < capacity_) {
+        new (entries_ + count_) PlacedPictureEntry(entry);
+        ++count_;
+        return true;
+    }
+    int32_t room = !entries_ || capacity_ < 4 ? 8 : capacity_;
+    while (room < count_ + 1) room = room * 3 >> 1;
+    auto* grown = static_cast<PlacedPictureEntry*>(
+        ::operator new(sizeof(PlacedPictureEntry) * static_cast<std::size_t>(room), std::nothrow));
+    if (!grown) return false;
+    int32_t made = 0;
+    try {
+        for (; made < count_; ++made) new (grown + made) PlacedPictureEntry(entries_[made]);
+        new (grown + made) PlacedPictureEntry(entry);
+    } catch (...) {
+        // The copies made so far go; the cache keeps what it had.
+        for (int32_t i = 0; i < made; ++i) grown[i].~PlacedPictureEntry();
+        ::operator delete(grown);
+        return false;
+    }
+    const int32_t kept = count_;
+    Release();
+    entries_ = grown;
+    capacity_ = room;
+    count_ = kept + 1;
+    return true;
+}
+
+void PlacedPictureList::clear() {
+    for (int32_t i = 0; i < count_; ++i) entries_[i].~PlacedPictureEntry();
+    count_ = 0;
+}
+
+void PlacedPictureList::Release() {
+    clear();
+    ::operator delete(entries_);
+    entries_ = nullptr;
+    capacity_ = 0;
+}
+
+PlacedPictureList& PlacedPictureCache() {
+    static PlacedPictureList cache;
     return cache;
 }
 
-void ClearPlacedPictureCache() {
-    std::vector<PlacedPictureEntry>().swap(PlacedPictureCache());
-}
+void ClearPlacedPictureCache() { PlacedPictureCache().clear(); }
 
 PMRect OverhangBeyond(const PMRect& frame, const PMRect& area) {
     auto beyond = [](PMReal distance) { return distance > kPMRealTolerance ? distance : 0.0; };
@@ -114,17 +161,27 @@ PMRect GetMediaOverhang(const UIDRef& frame) {
     return OverhangBeyond(SpreadBounds(frame), MediaRect(page));
 }
 
-bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry) {
+bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry) { return MeasurePlacement(frame, geometry, true); }
+
+bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry, bool withPageIndex) {
     if (!geometry) return false;
     *geometry = PlacementGeometry{};
     InterfacePtr<IGeometry> frameGeometry(InstantiateAs<IGeometry>(frame));
     if (!frameGeometry) return false;
     geometry->frameBounds = SpreadBounds(frame);
-    geometry->pageOverhang = GetPageOverhang(frame);
-    geometry->mediaOverhang = GetMediaOverhang(frame);
-    LinkPageInfo page;
-    LookUpLinkPage(frame, UIDRef::gNull, false, &page);
-    geometry->pageIndex = page.pageIndex;
+    // One page lookup serves both overhangs and the page index: a lookup
+    // runs for every picture an output run places.
+    PMRect page;
+    UID pageUID;
+    if (PageBounds(frame, &page, &pageUID)) {
+        geometry->pageOverhang = OverhangBeyond(geometry->frameBounds, ExtendedPageRect(page));
+        geometry->mediaOverhang = OverhangBeyond(geometry->frameBounds, MediaRect(page));
+        if (withPageIndex) {
+            InterfacePtr<IPageList> pages(
+                InstantiateAs<IPageList>(UIDRef(frame.GetDataBase(), frame.GetDataBase()->GetRootUID())));
+            geometry->pageIndex = pages ? pages->GetPageIndex(pageUID) : -1;
+        }
+    }
     if (frame.GetDataBase()) geometry->frameClass = frame.GetDataBase()->GetClass(frame.GetUID());
     TransformValues(frame, geometry->frameTransform);
     const UIDRef child = FirstChild(frame);
@@ -185,22 +242,29 @@ bool IsPlacementEqual(const PlacedPictureEntry& entry, const PlacementGeometry& 
 
 int16_t IsCachedPlacementEqual(int32_t index, const UIDRef& frame, const PMString& path, int16_t picturePosition,
                                int32_t pdfPage) {
-    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
-    if (index < 0 || static_cast<std::size_t>(index) >= cache.size()) return 0;
+    const PlacedPictureEntry* entry = PlacedPictureCache().At(index);
+    if (!entry || !(entry->path == path) || entry->pdfPage != pdfPage) return 0;
     PlacementGeometry geometry;
-    if (!MeasurePlacement(frame, &geometry)) return 0;
-    return IsPlacementEqual(cache[static_cast<std::size_t>(index)], geometry, path, picturePosition, pdfPage) ? 1 : 0;
+    if (!MeasurePlacement(frame, &geometry, !PlacedPictureOptions().matchPlacementGeometry)) return 0;
+    return IsPlacementEqual(*entry, geometry, path, picturePosition, pdfPage) ? 1 : 0;
 }
 
 int16_t FindCachedPlacement(const UIDRef& frame, const PMString& path, int16_t picturePosition, int32_t* index,
                             int32_t pdfPage) {
     if (index) *index = -1;
+    // The frame is measured only when an entry places the same file: most
+    // lookups of distinct pictures end here.
+    const PlacedPictureList& cache = PlacedPictureCache();
+    int32_t first = 0;
+    while (first < cache.size() && (!(cache[first].path == path) || cache[first].pdfPage != pdfPage)) ++first;
+    if (first == cache.size()) return 0;
+    // Matching by geometry leaves the page out, and finding a page's index
+    // walks the document's pages.
     PlacementGeometry geometry;
-    if (!MeasurePlacement(frame, &geometry)) return 0;
-    const std::vector<PlacedPictureEntry>& cache = PlacedPictureCache();
-    for (std::size_t i = 0; i < cache.size(); ++i) {
+    if (!MeasurePlacement(frame, &geometry, !PlacedPictureOptions().matchPlacementGeometry)) return 0;
+    for (int32_t i = first; i < cache.size(); ++i) {
         if (IsPlacementEqual(cache[i], geometry, path, picturePosition, pdfPage)) {
-            if (index) *index = static_cast<int32_t>(i);
+            if (index) *index = i;
             return 1;
         }
     }

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "IDs.h"
 #include "PMRect.h"
@@ -55,7 +54,40 @@ struct PlacedPictureEntry {
     PMReal imageTransform[4] = {};
 };
 
-std::vector<PlacedPictureEntry>& PlacedPictureCache();
+// The entries in index order. An index is an entry's position and stays
+// valid until the cache is cleared: entries are only appended. Storage grows
+// like the host's small vectors (room for 8, then half as much again each
+// time), and a clear keeps it, so a job of many record ranges allocates once.
+class PlacedPictureList {
+public:
+    PlacedPictureList() = default;
+    PlacedPictureList(const PlacedPictureList&) = delete;
+    PlacedPictureList& operator=(const PlacedPictureList&) = delete;
+    ~PlacedPictureList() { Release(); }
+
+    int32_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    int32_t capacity() const { return capacity_; }
+    // Null for an index outside 0..size()-1 (a stored mark can outlive the
+    // entries it named).
+    const PlacedPictureEntry* At(int32_t index) const;
+    const PlacedPictureEntry& operator[](int32_t index) const { return entries_[index]; }
+    // Appends a copy; false when larger storage cannot be had, with the
+    // entries and storage left as they were.
+    bool push_back(const PlacedPictureEntry& entry);
+    // Destroys every entry; the storage stays.
+    void clear();
+    // Destroys every entry and frees the storage (plug-in unload).
+    void Release();
+
+private:
+    PlacedPictureEntry* entries_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+};
+
+PlacedPictureList& PlacedPictureCache();
+// Empties the cache (its storage stays allocated).
 void ClearPlacedPictureCache();
 
 // Per side, how far `frame` reaches beyond `area` by more than 1e-8
@@ -74,6 +106,8 @@ PMRect GetMediaOverhang(const UIDRef& frame);
 // Everything the lookups compare, measured from the frame and its first
 // child; false for an item without geometry.
 bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry);
+// The same, leaving pageIndex at -1 unless `withPageIndex`.
+bool MeasurePlacement(const UIDRef& frame, PlacementGeometry* geometry, bool withPageIndex);
 
 // An entry for a placement measured with MeasurePlacement.
 PlacedPictureEntry MakePlacedPictureEntry(const PlacementGeometry& geometry, const PMString& path,

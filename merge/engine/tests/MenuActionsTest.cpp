@@ -4,6 +4,8 @@
 // script runner.
 #include <gtest/gtest.h>
 
+#include "records/definitions/DefinitionWithDocument.h"
+
 #include "MergeRunSupport.h"
 #include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
@@ -68,7 +70,9 @@ TEST_F(MenuActions, AnOutputActionHandsItsTypesOnWithoutAskingTheDriverRegistry)
 
 TEST_F(MenuActions, ADeclinedDefinitionCheckEndsTheActionWithTheMergeStateUnchanged) {
     UseData("k1,Paris,75\r\n");
+    SuppressDefinitionWithDocument = 1;  // the document carries no copy of its definition
     Open("Dear XXXX.");
+    SuppressDefinitionWithDocument = 0;
     SingleDefinitionMode = 0;
     ASSERT_EQ(LoadDocumentRecordDefinition(nullptr), 0);  // the document now names "Shop"
     ClearRecordDefinitionSet(0);

@@ -342,17 +342,17 @@ TEST_F(Dispatcher, OneAsynchronousRequestIsOutstandingAndAnotherRequesterIsRefus
         EXPECT_EQ(block.result, 0);
         return StatusWord(reply);
     };
-    EXPECT_EQ(request(570, kCodePDFDriver), -1);  // taken (its work comes later)
-    EXPECT_EQ(PendingRequester(), kCodePDFDriver);
-    EXPECT_EQ(MergeCompletion().completedSelector, 570);
+    // A request of the PDF driver waits (a save whose signal has not come).
+    BeginDeferredRequest(kCodePDFDriver, 533);
 
     EXPECT_EQ(request(530, kCodeOPSDriver), -6022);  // another driver while one waits
     EXPECT_EQ(PendingRequester(), kCodePDFDriver);
-    EXPECT_EQ(MergeCompletion().completedSelector, 570);
+    EXPECT_EQ(MergeCompletion().completedSelector, 533);
 
-    EXPECT_EQ(request(531, kCodePDFDriver), -1);  // the same driver replaces its own
-    EXPECT_EQ(PendingRequester(), kCodePDFDriver);
+    // The same driver replaces its own: taken, and (nothing to open) completed.
+    EXPECT_EQ(request(531, kCodePDFDriver), 0);
     EXPECT_EQ(MergeCompletion().completedSelector, 531);
+    EXPECT_EQ(PendingRequester(), 0u);
 }
 
 // What a driver or an add-on reaches over its own router.
@@ -378,13 +378,12 @@ TEST_F(Dispatcher, BothModuleCodesOnTheSessionLeadIntoTheDispatcher) {
 
 TEST(DispatcherCompletion, TheRefusedRequesterGetsNoCompletionAndTheWaitingOneDoes) {
     bustest::BusTestHost host(std::initializer_list<std::string>{"FakePDFDriver", "FakeOPSDriver"});
-    SetPendingRequester(0);
-    for (ModuleCode sender : {kCodePDFDriver, kCodeOPSDriver}) {
-        ModuleReplyRecord reply{};
-        reply.senderCode = sender;
-        ModuleCallBlock block{-1018, 533, &reply, nullptr};
-        DispatchMergeCommand(&block);
-    }
+    BeginDeferredRequest(kCodePDFDriver, 533);
+    ModuleReplyRecord reply{};
+    reply.senderCode = kCodeOPSDriver;
+    ModuleCallBlock block{-1018, 533, &reply, nullptr};
+    DispatchMergeCommand(&block);
+    EXPECT_EQ(StatusWord(reply), -6022);
     SendDriverCmd402(0, 0);
     const auto pdf = bustest::BusTestHost::Control(IID_IPDFDRIVERMODULE)->Calls();
     ASSERT_EQ(pdf.size(), 1u);

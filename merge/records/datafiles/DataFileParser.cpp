@@ -20,6 +20,50 @@ inline int32_t RingDistance(int32_t from, int32_t to) {
     return to >= from ? to - from : to + kParserRingSize - from;
 }
 
+// Copies the field's bytes up to the first `stop` byte, sixteen at a time
+// where it can; the bytes copied (`length` when none is a stop byte).
+int32_t CopyPlainRun(uint8_t* destination, const uint8_t* field, int32_t length, uint8_t stop) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i stops = _mm_set1_epi8(static_cast<char>(stop));
+    for (; length - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, stops));
+        if (mask) {
+            const int32_t run = __builtin_ctz(static_cast<unsigned>(mask));
+            std::memcpy(destination + i, field + i, run);
+            return i + run;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), v);
+    }
+#endif
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Eight at a time: a byte equal to `stop` becomes zero, and the lowest
+    // byte whose high bit the test sets is the first of them.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const uint64_t stopBytes = kOnes * stop;
+    for (; length - i >= 8; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, field + i, 8);
+        const uint64_t x = v ^ stopBytes;
+        const uint64_t hit = (x - kOnes) & ~x & kHighs;
+        if (hit) {
+            const int32_t run = __builtin_ctzll(hit) / 8;
+            for (int32_t k = 0; k < run; ++k) destination[i + k] = field[i + k];
+            return i + run;
+        }
+        std::memcpy(destination + i, &v, 8);
+    }
+#endif
+    for (; i < length; ++i) {
+        const uint8_t b = field[i];
+        if (b == stop) return i;
+        destination[i] = b;
+    }
+    return length;
+}
+
 void SetPStr(uint8_t* destination, const char* text) {
     const size_t length = std::strlen(text);
     destination[0] = static_cast<uint8_t>(length);
@@ -183,8 +227,23 @@ int32_t SettleInBuffer(DataFileParser& p, BufferedFile* reader) {
         // The next byte that matters.
         const uint8_t* next = at;
         if (inside) {
-            const void* found = std::memchr(at, q, static_cast<size_t>(stop - at));
-            next = found ? static_cast<const uint8_t*>(found) : stop;
+#if defined(__SSE2__)
+            // Fields inside qualifiers are short: scanned here, not by a call.
+            const __m128i only = _mm_set1_epi8(static_cast<char>(q));
+            for (; stop - next >= 16; next += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+                const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, only));
+                if (mask) {
+                    next += __builtin_ctz(static_cast<unsigned>(mask));
+                    goto inside_found;
+                }
+            }
+#endif
+            while (next < stop && *next != q) ++next;
+#if defined(__SSE2__)
+        inside_found:
+#endif
+            ;
         } else {
 #if defined(__SSE2__)
             for (; stop - next >= 16; next += 16) {
@@ -575,6 +634,26 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
     return CompleteRecord(parser, batch);
 }
 
+int32_t LocateRecordFields(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength,
+                           int32_t* starts, int32_t* lengths, int32_t most) {
+    if (!descriptor || descriptorLength < kDescriptorFieldsAt || !starts || !lengths || most <= 0) return 0;
+    const int32_t count = LoadInt32(descriptor + kDescriptorFieldCountAt);
+    if (count < 0 || count > kMaxRecordFields) return 0;
+    if (kDescriptorFieldsAt + 4 * static_cast<int64_t>(count) > descriptorLength) return 0;
+    const int64_t delimiter = LoadInt32(descriptor + kDescriptorDelimiterAt);
+    const int32_t fields = count < most ? count : most;
+    int64_t at = 0;
+    int32_t n = 0;
+    for (; n < fields; ++n) {
+        const int64_t size = LoadInt32(descriptor + kDescriptorFieldsAt + 4 * n);
+        if (at < 0 || size < 0 || at + size > recordLength) break;
+        starts[n] = static_cast<int32_t>(at);
+        lengths[n] = static_cast<int32_t>(size);
+        at += size + delimiter;
+    }
+    return n;
+}
+
 bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength, int32_t field,
                        int32_t* start, int32_t* length) {
     if (!descriptor || descriptorLength < kDescriptorFieldsAt) return false;
@@ -609,6 +688,28 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
     if (!useQualifier && !translate) {
         std::memcpy(destination, field, length);
         out = length;
+    } else if (useQualifier != translate) {
+        // One kind of byte to drop or translate: the runs between them are
+        // copied sixteen bytes at a time (most fields are one run, or one
+        // between two qualifiers).
+        const uint8_t stop = useQualifier ? q : uint8_t{0x0B};
+        int32_t inRow = 0;
+        for (int32_t i = 0; i < length;) {
+            const int32_t run = CopyPlainRun(destination + out, field + i, length - i, stop);
+            if (run > 0) {
+                out += run;
+                i += run;
+                inRow = 0;
+                if (i >= length) break;
+            }
+            ++i;  // the stop byte
+            if (!useQualifier) {
+                destination[out++] = verticalTab;
+            } else if (i > 1 && ++inRow == 2) {
+                inRow = 0;
+                destination[out++] = q;
+            }
+        }
     } else {
         int32_t inRow = 0;
         for (int32_t i = 0; i < length;) {
@@ -645,6 +746,6 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
             destination[out++] = verticalTab;  // a vertical tab
         }
     }
-    ApplyImportTransTable(destination, &out);
+    if (ImportTransTable.name[0] != 0 && !ImportTransTable.identity) ApplyImportTransTable(destination, &out);
     return out;
 }

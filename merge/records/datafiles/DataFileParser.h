@@ -134,6 +134,13 @@ int16_t ReadDataFileRecord(DataFileParser* parser, BufferedFile* reader, RecordB
 bool LocateRecordField(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength, int32_t field,
                        int32_t* start, int32_t* length);
 
+// Every field of a record in one walk: the start and raw length of fields
+// 1 to `most` (at most) into starts[0..] and lengths[0..], as
+// LocateRecordField gives each. Returns how many were placed: the field
+// count or `most`, fewer where the descriptor does not fit the record.
+int32_t LocateRecordFields(const uint8_t* descriptor, int32_t descriptorLength, int32_t recordLength,
+                           int32_t* starts, int32_t* lengths, int32_t most);
+
 // Orders two index keys (length-prefixed) as the index does: bytes as
 // unsigned values up to an embedded NUL, a-z upper-cased first unless
 // `caseSensitive`; -1, 0 or 1.

@@ -11,7 +11,9 @@
 //
 // The build sorts the data file's entries in memory when they fit the
 // build's memory budget, and walks them once writing the header and the
-// blocks into the new file. A larger data file goes through an external
+// blocks into the new file; a large data file is parsed in parts and the
+// blocks written in ranges on a few threads, which only add speed: a
+// machine with one processor builds the same file alone. A larger data file goes through an external
 // merge sort over work files in the index file's folder with fixed
 // buffers, so memory never grows with the data file beyond the budget.
 // Both ways write the same bytes. The build writes "ix.tmp" and only then
@@ -57,17 +59,24 @@ struct IndexBuildBuffers {
     // index in one walk; a data file whose entries need more is sorted
     // through the work files with the fixed buffers above. 0: always so.
     int64_t memoryBudget;
+    // Threads the in-memory build may use at once (0: one per processor,
+    // up to 4), and the least bytes of data file each one takes: a smaller
+    // file is parsed and written on the calling thread alone.
+    int32_t threads;
+    int32_t threadBytes;
 };
 
 // The sizes in force by default: data files whose entries fit 256 MB sort
-// in memory; beyond that the external sort takes about 12 MB, and a million
+// in memory, on a thread per 8 MB of data file (up to the processors, 4 at
+// most); beyond that the external sort takes about 12 MB, and a million
 // records sort in about twenty runs that merge in one pass.
 inline constexpr IndexBuildBuffers kDefaultIndexBuildBuffers{
-    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16, int64_t{256} << 20};
+    32768, 4 << 20, (4 << 20) / 32, 32768, 32, 1 << 17, 1 << 18, 1 << 16, 1 << 17, 1 << 16, int64_t{256} << 20,
+    0,     8 << 20};
 // Small buffers merged two runs at a time (about 200 KB), never sorting in
 // memory: the same index files, after many more passes.
 inline constexpr IndexBuildBuffers kCompactIndexBuildBuffers{32768, 16384, 512, 32768, 2,
-                                                             16384, 16384, 32768, 1365, 32768, 0};
+                                                             16384, 16384, 32768, 1365, 32768, 0, 0, 8 << 20};
 IndexBuildBuffers& IndexBuildBufferSizes();
 // The sizes in force, raised where one is too small to hold an entry.
 IndexBuildBuffers UsableBufferSizes();

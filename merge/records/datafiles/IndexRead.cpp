@@ -11,6 +11,7 @@
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/datafiles/MappedFile.h"
+#include "records/datafiles/WorkThreads.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
@@ -221,6 +222,10 @@ struct NumberPlace {
 
 namespace {
 
+constexpr int32_t kPlacesAhead = 32;
+// Records from which the places table is made on several threads.
+constexpr int32_t kRecordsForThreads = 1 << 16;
+
 // Walks blocks 1 and 2 in order for each group's first descriptor, bytes
 // and key, then block 4 in order placing each record. The same checks as
 // a single lookup by number, except the descriptor's own, which each read
@@ -242,38 +247,58 @@ void MakeNumberPlaces(FileDataSource* source) {
         DisposePtr(places);
         return;
     }
+    // Each walk is cut into slices that a few threads share out when the
+    // index is large: every slice writes only its own entries.
+    const int32_t threads = records >= kRecordsForThreads ? DefaultWorkThreads() : 1;
+    const int32_t slices = threads > 1 ? 2 * threads : 1;
     const uint8_t* keyGroups = source->blocks[kKeyGroups].buffer;
-    for (int64_t g = 0; g < groups; ++g) {
-        int32_t first = 0, bytes = 0;
-        const uint8_t* key = nullptr;
-        if (KeyGroup(source, g, &first, &bytes, &key) && first >= 0 && bytes > 0) {
-            groupPlaces[g] = GroupPlace{static_cast<uint32_t>(first), static_cast<uint32_t>(bytes),
-                                        static_cast<uint32_t>(key - keyGroups)};
-        } else {
-            groupPlaces[g] = GroupPlace{kNoPlace, 0, kNoPlace};
+    auto placeGroups = [&](int32_t slice) {
+        for (int64_t g = groups * slice / slices; g < groups * (slice + 1) / slices; ++g) {
+            int32_t first = 0, bytes = 0;
+            const uint8_t* key = nullptr;
+            if (KeyGroup(source, g, &first, &bytes, &key) && first >= 0 && bytes > 0) {
+                groupPlaces[g] = GroupPlace{static_cast<uint32_t>(first), static_cast<uint32_t>(bytes),
+                                            static_cast<uint32_t>(key - keyGroups)};
+            } else {
+                groupPlaces[g] = GroupPlace{kNoPlace, 0, kNoPlace};
+            }
         }
-    }
+    };
+    RunJobs(slices, threads, placeGroups);
     const uint8_t* table = BlockBytes(source, kNumbers, 0, 8 * static_cast<int64_t>(records));
-    for (int32_t n = 0; n < records; ++n) {
-        NumberPlace& place = places[n];
-        place = NumberPlace{kNoPlace, kNoPlace};
-        if (!table) continue;
-        const int32_t group = LoadInt32(table + 8 * static_cast<int64_t>(n));
-        const int32_t offset = LoadInt32(table + 8 * static_cast<int64_t>(n) + 4);
-        if (group < 0 || group >= groups) continue;
-        const GroupPlace& at = groupPlaces[group];
-        if (at.first == kNoPlace || offset < 0 || static_cast<uint32_t>(offset) >= at.bytes) continue;
-        const uint64_t descriptor = static_cast<uint64_t>(at.first) + static_cast<uint32_t>(offset);
-        if (descriptor >= kNoPlace) continue;
-        place = NumberPlace{static_cast<uint32_t>(descriptor), at.key};
-    }
+    auto placeRecords = [&](int32_t slice) {
+        const auto end = static_cast<int32_t>(int64_t{records} * (slice + 1) / slices);
+        for (auto n = static_cast<int32_t>(int64_t{records} * slice / slices); n < end; ++n) {
+            NumberPlace& place = places[n];
+            place = NumberPlace{kNoPlace, kNoPlace};
+            if (!table) continue;
+            // The groups are met in no order: the one some records ahead is
+            // asked for now, so that its line is there when its turn comes.
+            if (n + kPlacesAhead < records) {
+                const int32_t ahead = LoadInt32(table + 8 * static_cast<int64_t>(n + kPlacesAhead));
+                if (ahead >= 0 && ahead < groups) __builtin_prefetch(&groupPlaces[ahead]);
+            }
+            const int32_t group = LoadInt32(table + 8 * static_cast<int64_t>(n));
+            const int32_t offset = LoadInt32(table + 8 * static_cast<int64_t>(n) + 4);
+            if (group < 0 || group >= groups) continue;
+            const GroupPlace& at = groupPlaces[group];
+            if (at.first == kNoPlace || offset < 0 || static_cast<uint32_t>(offset) >= at.bytes) continue;
+            const uint64_t descriptor = static_cast<uint64_t>(at.first) + static_cast<uint32_t>(offset);
+            if (descriptor >= kNoPlace) continue;
+            place = NumberPlace{static_cast<uint32_t>(descriptor), at.key};
+        }
+    };
+    RunJobs(slices, threads, placeRecords);
     DisposePtr(groupPlaces);
     // The descriptors are read in no order: their pages are brought in here
     // in order, a byte of each, so that fetching ahead never waits on one.
     const IndexBlockCache& descriptors = source->blocks[kDescriptors];
-    if (descriptors.buffer)
-        for (int64_t at = 0; at < descriptors.windowEnd - descriptors.windowStart; at += 4096)
-            Touch(descriptors.buffer + at);
+    const int64_t pages = descriptors.buffer ? (descriptors.windowEnd - descriptors.windowStart + 4095) / 4096 : 0;
+    auto touchPages = [&](int32_t slice) {
+        for (int64_t page = pages * slice / slices; page < pages * (slice + 1) / slices; ++page)
+            Touch(descriptors.buffer + 4096 * page);
+    };
+    RunJobs(slices, threads, touchPages);
     source->numberPlaces = places;
     source->numberPlaceCount = records;
 }

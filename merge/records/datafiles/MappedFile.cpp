@@ -14,11 +14,15 @@ bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, boo
     return true;
 }
 
-void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo) {
-    if (!mapped.bytes || upTo <= 0) return;
-    const int64_t page = ::sysconf(_SC_PAGESIZE);
-    const int64_t end = (upTo < mapped.size ? upTo : mapped.size) / page * page;
-    if (end > 0) ::madvise(const_cast<uint8_t*>(mapped.bytes), static_cast<size_t>(end), MADV_DONTNEED);
+void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo) { ReleaseMappedRange(mapped, 0, upTo); }
+
+void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to) {
+    if (!mapped.bytes || to <= from) return;
+    static const int64_t page = ::sysconf(_SC_PAGESIZE);
+    const int64_t start = (from + page - 1) / page * page;
+    const int64_t end = (to < mapped.size ? to : mapped.size) / page * page;
+    if (end > start)
+        ::madvise(const_cast<uint8_t*>(mapped.bytes) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 void UnmapFile(MappedFile* mapped) {

@@ -7,7 +7,7 @@
 // writes into it). A file cut short in place by another program while it is
 // mapped makes the bytes past its new end unreadable, so the engine checks a
 // source's data file before each use and rebuilds its index when the file
-// changed. Main thread only; the caller owns the mapping and unmaps it.
+// changed. Mapping and unmapping on the main thread only; the caller owns the mapping and unmaps it.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,8 @@ bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, boo
 // read again if touched), so that reading a large file through its mapping
 // holds only the part being read.
 void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
+// Gives back the pages that lie wholly within [from, to); safe beside other
+// threads reading other parts of the mapping.
+void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to);
 // Unmaps and clears; an unmapped one does nothing.
 void UnmapFile(MappedFile* mapped);

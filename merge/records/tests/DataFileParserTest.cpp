@@ -393,6 +393,90 @@ TEST(FieldTextTest, CopyByRunsMatchesTheByteWalk) {
     }
 }
 
+// Long fields with few bytes to drop: copied sixteen bytes at a time up to
+// the first such byte, the same text as the byte walk, and never a byte
+// written past the field's length.
+TEST(FieldTextTest, LongPlainRunsMatchTheByteWalk) {
+    std::mt19937 random(11);
+    struct Setting {
+        uint8_t qualifierOn;
+        const char* qualifier;
+        uint8_t vtOn;
+        const char* vt;
+        uint8_t verticalTab;
+    };
+    const Setting settings[] = {{1, "\x01\"", 0, "\x00", 0x0B}, {0, "\x00", 1, "\x02\\n", 13},
+                                {1, "\x01\"", 1, "\x02\\r", 10}};
+    for (const Setting& setting : settings) {
+        const auto* qualifier = reinterpret_cast<const uint8_t*>(setting.qualifier);
+        const auto* vt = reinterpret_cast<const uint8_t*>(setting.vt);
+        for (int round = 0; round < 3000; ++round) {
+            std::string field(random() % 80, 'x');
+            for (char& c : field) {
+                const uint32_t r = random() % 64;
+                c = r == 0 ? '"' : r == 1 ? '\v' : static_cast<char>('a' + r % 26);
+            }
+            std::string expected;
+            ForEachFieldTextByte(reinterpret_cast<const uint8_t*>(field.data()), static_cast<int32_t>(field.size()),
+                                 setting.qualifierOn, qualifier, [&](uint8_t b) {
+                                     expected += static_cast<char>(b == 0x0B ? setting.verticalTab : b);
+                                     return true;
+                                 });
+            std::string text(field.size() + 32, '#');
+            const int32_t size = ExtractFieldText(reinterpret_cast<uint8_t*>(text.data()),
+                                                  reinterpret_cast<const uint8_t*>(field.data()), setting.qualifierOn,
+                                                  qualifier, setting.vtOn, vt, static_cast<int32_t>(field.size()));
+            ASSERT_EQ(text.substr(0, size), expected) << "field \"" << field << "\"";
+            ASSERT_EQ(text.substr(field.size()), std::string(32, '#')) << "written past the field: " << field;
+        }
+    }
+}
+
+// Every field in one walk: the same places as one field at a time, and
+// no place for a field the record does not hold whole.
+TEST(FieldTextTest, AllFieldsInOneWalkAsOneAtATime) {
+    auto descriptor = [](std::vector<int32_t> fields, int32_t delimiter) {
+        std::vector<uint8_t> bytes(28 + 4 * fields.size());
+        StoreInt32(bytes.data(), static_cast<int32_t>(bytes.size()));
+        StoreInt32(bytes.data() + 20, static_cast<int32_t>(fields.size()));
+        StoreInt32(bytes.data() + 24, delimiter);
+        for (std::size_t i = 0; i < fields.size(); ++i) StoreInt32(bytes.data() + 28 + 4 * i, fields[i]);
+        return bytes;
+    };
+    const struct {
+        std::vector<int32_t> fields;
+        int32_t delimiter, recordLength, most, placed;
+    } kCases[] = {
+        {{3, 0, 5}, 1, 12, 10, 3},      // 1: three fields and a line end
+        {{3, 0, 5}, 2, 12, 10, 3},      // 2: a two-byte delimiter, no line end
+        {{3, 0, 5}, 1, 7, 10, 2},       // 3: the last field does not fit the record
+        {{3, -1, 5}, 1, 12, 10, 1},     // 4: a damaged length stops the walk
+        {{1, 1, 1, 1}, 1, 8, 2, 2},     // 5: no more places than asked for
+        {{}, 1, 0, 10, 0},              // 6: no field
+    };
+    for (std::size_t row = 0; row < std::size(kCases); ++row) {
+        const auto& c = kCases[row];
+        const std::vector<uint8_t> d = descriptor(c.fields, c.delimiter);
+        int32_t starts[10] = {}, lengths[10] = {};
+        const int32_t placed = LocateRecordFields(d.data(), static_cast<int32_t>(d.size()), c.recordLength, starts,
+                                                  lengths, c.most);
+        EXPECT_EQ(placed, c.placed) << "row " << row + 1;
+        for (int32_t f = 0; f < placed; ++f) {
+            int32_t start = -1, length = -1;
+            ASSERT_TRUE(LocateRecordField(d.data(), static_cast<int32_t>(d.size()), c.recordLength, f + 1, &start,
+                                          &length))
+                << "row " << row + 1 << ", field " << f + 1;
+            EXPECT_EQ(starts[f], start) << "row " << row + 1 << ", field " << f + 1;
+            EXPECT_EQ(lengths[f], length) << "row " << row + 1 << ", field " << f + 1;
+        }
+        if (placed < c.most && placed < static_cast<int32_t>(c.fields.size())) {
+            EXPECT_FALSE(LocateRecordField(d.data(), static_cast<int32_t>(d.size()), c.recordLength, placed + 1,
+                                           nullptr, nullptr))
+                << "row " << row + 1;
+        }
+    }
+}
+
 TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
     Set(definition->textQualifier, "''");
     const std::string path = Data("mq.csv", "''a,b'',c\r\n");

@@ -96,14 +96,16 @@ public:
 
 class DataFolders : public ::testing::Test, protected OwnFolders {
 protected:
-    DataFolders() {
+    DataFolders() : DataFolders(hosttest::Only(hosttest::PlugInFolder(), {"Corvane"})) {}
+    // A host of other options (a test that links the plug-in into itself).
+    explicit DataFolders(host::HostOptions options) : host(std::move(options), false) {
         DetectSettingsBase();
         maker = roaming / "Brenmoor";
         ClearShown();
     }
 
     fs::path maker;
-    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {"Corvane"}), false};
+    hosttest::TestHost host;
 };
 
 }  // namespace datatest

@@ -33,6 +33,7 @@ struct CarriedText {
 class DefinitionSet : public DataFolders {
 protected:
     DefinitionSet() { Reset(); }
+    explicit DefinitionSet(host::HostOptions options) : DataFolders(std::move(options)) { Reset(); }
     ~DefinitionSet() override { Reset(); }
 
     static void Reset() {

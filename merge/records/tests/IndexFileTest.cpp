@@ -394,53 +394,58 @@ TEST_F(IndexTest, RecordNumberSortRunsThroughItsWorkFile) {
 
 // A long run of reads by number in order takes a shorter way to each
 // record; it finds what single lookups find, and a damaged record-number
-// entry on the way still gives its error, for that record only.
+// entry on the way still gives its error, for that record only; a large
+// index, whose table is made on several threads, too.
 TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
     Fields({"n", "key"}, "key");
-    std::string text;
-    const int records = 3000;
-    for (int i = 0; i < records; ++i) text += std::to_string(i) + ",K" + std::to_string((i * 7919) % 700) + "\r\n";
-    DataSource* source = nullptr;
-    ASSERT_EQ(Build(Data("order.csv", text), &source), 0);
-    const int count = CountIndexedRecords(source->file);
-    ASSERT_EQ(count, records + 1);
-    std::vector<std::string> keys(count), bytes(count);
-    for (int n = count - 1; n >= 0; --n) bytes[n] = RecordByNumber(source, n, &keys[n]);  // never in order
-    const std::string good = Slurp(source->indexPath);
-    const int damagedRecord = 2000;
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "damaged entry" : "sound");
-        std::string index = good;
-        if (damaged) {
-            const int32_t far = 1 << 20;
-            std::memcpy(index.data() + I32(good, 1312) + 8 * damagedRecord + 4, &far, 4);
-        }
-        Spit(source->indexPath, index);
-        CloseFileDataSource(nullptr, source, 0);
-        FileDataSource* file = nullptr;
-        ASSERT_EQ(OpenIndexFile(&EngineWork.registry->pool, source, definition, &file, 0), 0);
-        ASSERT_NE(file, nullptr);
-        for (int n = 0; n < count; ++n) {
-            int32_t number = n;
-            P key("");
-            const uint8_t* descriptor = nullptr;
-            const uint8_t* record = nullptr;
-            const int16_t status = FindRecordDescriptor(file, &number, key, nullptr, &descriptor, &record, 0);
-            if (damaged && n == damagedRecord) {
-                EXPECT_EQ(status, kEngineNumberTableLookup);
-                EXPECT_EQ(descriptor, nullptr);
-                continue;
+    for (const int records : {3000, 70000}) {
+        SCOPED_TRACE(std::to_string(records) + " records");
+        if (records > 3000) IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;
+        std::string text;
+        for (int i = 0; i < records; ++i) text += std::to_string(i) + ",K" + std::to_string((i * 7919) % 700) + "\r\n";
+        DataSource* source = nullptr;
+        ASSERT_EQ(Build(Data("order" + std::to_string(records) + ".csv", text), &source), 0);
+        const int count = CountIndexedRecords(source->file);
+        ASSERT_EQ(count, records + 1);
+        std::vector<std::string> keys(count), bytes(count);
+        for (int n = count - 1; n >= 0; --n) bytes[n] = RecordByNumber(source, n, &keys[n]);  // never in order
+        const std::string good = Slurp(source->indexPath);
+        const int damagedRecord = 2000;
+        for (const bool damaged : {false, true}) {
+            SCOPED_TRACE(damaged ? "damaged entry" : "sound");
+            std::string index = good;
+            if (damaged) {
+                const int32_t far = 1 << 20;
+                std::memcpy(index.data() + I32(good, 1312) + 8 * damagedRecord + 4, &far, 4);
             }
-            ASSERT_EQ(status, 0) << n;
-            ASSERT_NE(descriptor, nullptr) << n;
-            EXPECT_EQ(number, n);
-            ASSERT_EQ(Str(key), keys[n]) << n;
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12)), bytes[n]) << n;
+            Spit(source->indexPath, index);
+            CloseFileDataSource(nullptr, source, 0);
+            FileDataSource* file = nullptr;
+            ASSERT_EQ(OpenIndexFile(&EngineWork.registry->pool, source, definition, &file, 0), 0);
+            ASSERT_NE(file, nullptr);
+            for (int n = 0; n < count; ++n) {
+                int32_t number = n;
+                P key("");
+                const uint8_t* descriptor = nullptr;
+                const uint8_t* record = nullptr;
+                const int16_t status = FindRecordDescriptor(file, &number, key, nullptr, &descriptor, &record, 0);
+                if (damaged && n == damagedRecord) {
+                    EXPECT_EQ(status, kEngineNumberTableLookup);
+                    EXPECT_EQ(descriptor, nullptr);
+                    continue;
+                }
+                ASSERT_EQ(status, 0) << n;
+                ASSERT_NE(descriptor, nullptr) << n;
+                EXPECT_EQ(number, n);
+                ASSERT_EQ(Str(key), keys[n]) << n;
+                const std::string got(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
+                ASSERT_EQ(got, bytes[n]) << n;
+            }
+            EXPECT_NE(file->numberPlaces, nullptr);  // the shorter way was taken
+            // Back to single lookups out of order: still the same records.
+            for (const int n : {5, 2999, 0, 1234})
+                EXPECT_EQ(RecordByNumber(source, n), bytes[n]) << n;
         }
-        EXPECT_NE(file->numberPlaces, nullptr);  // the shorter way was taken
-        // Back to single lookups out of order: still the same records.
-        for (const int n : {5, 2999, 0, 1234})
-            EXPECT_EQ(RecordByNumber(source, n), bytes[n]) << n;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "records/datafiles/EntryChunks.h"
 #include "records/datafiles/IndexBuildSteps.h"
 
 namespace {
@@ -192,8 +193,142 @@ TEST_P(IndexGoldenTest, InMemoryWithinTheBudgetNothingBeyond) {
     }
 }
 
+// A large data file is parsed in parts and written in ranges on several
+// threads: the same file, whatever the number of threads and wherever the
+// parts fall (down to a part per few records).
+TEST_P(IndexGoldenTest, OnSeveralThreadsTheStoredFormatToo) {
+    const GoldenCase& c = GetParam();
+    const std::string path = PrepareCase(c);
+    const std::string golden = Unzip(fs::path(RECORDS_FIXTURE_DIR) / c.fixture);
+    ASSERT_GT(golden.size(), static_cast<std::size_t>(kIndexHeaderSize));
+    const struct {
+        int32_t threads;
+        int32_t threadBytes;
+    } kThreads[] = {{2, 4096}, {3, 1}, {4, 2048}, {8, 1}, {1, 1}};
+    for (const auto& t : kThreads) {
+        IndexBuildBuffers sizes = kDefaultIndexBuildBuffers;
+        sizes.threads = t.threads;
+        sizes.threadBytes = t.threadBytes;
+        IndexBuildBufferSizes() = sizes;
+        const std::string built = BuildGolden(path);
+        ASSERT_EQ(built.size(), golden.size()) << t.threads << " threads";
+        EXPECT_TRUE(built == golden) << t.threads << " threads: the index file differs from " << c.fixture;
+    }
+}
+
+// Enough records that the in-memory sort goes by buckets, on one thread and
+// on several: the file the external sort writes.
+TEST_P(IndexGoldenTest, ManyRecordsInBucketsAsTheExternalSort) {
+    const GoldenCase& c = GetParam();
+    PrepareCase(c);
+    const std::string field = c.fileType == 5 ? c.customDelimiter : ",";
+    std::string text = GoldenData(18000, field, c.osType == 2 ? "\n" : "\r\n");
+    // Keys alike in their first bytes, so that the buckets go by later ones.
+    for (int i = 0; i < 3000; ++i)
+        text += std::to_string(i) + field + "same-start-" + std::to_string(i * 7919 % 3000) + field + "x" + field +
+                (c.osType == 2 ? "\n" : "\r\n");
+    const std::string path = Data("many.txt", text);
+    IndexBuildBufferSizes() = kCompactIndexBuildBuffers;
+    const std::string external = BuildGolden(path);
+    ASSERT_GT(external.size(), static_cast<std::size_t>(kIndexHeaderSize));
+    for (const int32_t threads : {1, 4}) {
+        IndexBuildBuffers sizes = kDefaultIndexBuildBuffers;
+        sizes.threads = threads;
+        sizes.threadBytes = 1;
+        IndexBuildBufferSizes() = sizes;
+        const std::string built = BuildGolden(path);
+        ASSERT_EQ(built.size(), external.size()) << threads << " threads";
+        EXPECT_TRUE(built == external) << threads << " threads: not the external sort's file";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IndexGoldenTest, ::testing::ValuesIn(kGoldenCases), [](const auto& info) {
     return std::string(info.param.osType == 2 ? "CustomLF" : "CommaCRLF");
 });
+
+// Parsing in parts: a part that starts from a wrong guess (inside a
+// qualified field whose lines look whole) is parsed again after the part
+// before it, so the entries are always those of one pass.
+class PartsParseTest : public EngineTest {
+protected:
+    // The entries of the parse, each with its record number in the file.
+    std::vector<std::string> Entries(const std::string& path, int32_t threads, ParsedEntries* parsed) {
+        std::vector<std::string> entries;
+        EXPECT_EQ(ParseIntoChunks(definition, path.c_str(), int64_t{64} << 20, threads, 1, parsed, 0), 0);
+        int32_t base = 0;
+        for (int32_t part = 0; part < parsed->parts; ++part) {
+            int32_t seen = 0;
+            for (EntryChunk* chunk = parsed->chunks[part]; chunk; chunk = chunk->next) {
+                for (int32_t at = 0; at < chunk->used; at += EntryLength(chunk->bytes + at)) {
+                    std::string entry(reinterpret_cast<const char*>(chunk->bytes + at), EntryLength(chunk->bytes + at));
+                    StoreInt32(reinterpret_cast<uint8_t*>(entry.data()) + 16,
+                               base + EntryRecordNumber(chunk->bytes + at));
+                    entries.push_back(entry);
+                    ++seen;
+                }
+            }
+            EXPECT_EQ(seen, parsed->counts[part]);
+            base += parsed->counts[part];
+        }
+        EXPECT_EQ(base, parsed->count);
+        FreeParsedEntries(parsed);
+        return entries;
+    }
+};
+
+TEST_F(PartsParseTest, WrongGuessesAreParsedAgain) {
+    Fields({"n", "key", "note"}, "key");
+    // Every third record's note runs over lines that each hold an even
+    // number of qualifiers, so that a part may well start inside it.
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += std::to_string(i) + ",k" + std::to_string(i * 7 % 50) + ",";
+        text += i % 3 == 0 ? "\"head\r\n\"\"a\"\", b\r\n\"\"c\"\"\r\ntail\"" : "plain " + std::to_string(i);
+        text += "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kFiles[] = {{"closed.csv", text}, {"unclosed.csv", text + "9,k9,\"never closed\r\n1,2,3\r\n"}};
+    bool rejected = false, accepted = false;
+    for (const auto& file : kFiles) {
+        const std::string path = Data(file.name, file.bytes);
+        ParsedEntries one{};
+        const std::vector<std::string> expected = Entries(path, 1, &one);
+        ASSERT_EQ(one.parts, 1);
+        ASSERT_EQ(one.fits, 1);
+        for (const int32_t threads : {2, 3, 5, 8}) {
+            ParsedEntries parsed{};
+            const std::vector<std::string> got = Entries(path, threads, &parsed);
+            EXPECT_GT(parsed.parts, 1) << file.name << ", " << threads << " threads";
+            EXPECT_EQ(parsed.fits, 1);
+            EXPECT_EQ(parsed.unclosedQualifier, one.unclosedQualifier) << file.name;
+            EXPECT_TRUE(got == expected) << file.name << ", " << threads << " threads";
+            for (int32_t part = 1; part < parsed.parts; ++part) {
+                rejected = rejected || parsed.counts[part] == 0;
+                accepted = accepted || parsed.counts[part] > 0;
+            }
+        }
+        if (std::string(file.name) == "unclosed.csv") {
+            EXPECT_EQ(one.unclosedQualifier, 300);
+        }
+    }
+    EXPECT_TRUE(rejected) << "no part started from a wrong guess";
+    EXPECT_TRUE(accepted) << "no part was kept";
+}
+
+// Parts share the budget: entries that outgrow it in any part leave
+// nothing, and the build goes through the work files.
+TEST_F(PartsParseTest, PartsShareTheBudget) {
+    Fields({"n", "key"}, "key");
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += std::to_string(i) + ",key" + std::to_string(i) + "\r\n";
+    const std::string path = Data("many.csv", text);
+    ParsedEntries parsed{};
+    ASSERT_EQ(ParseIntoChunks(definition, path.c_str(), 60000, 4, 1, &parsed, 0), 0);
+    EXPECT_EQ(parsed.fits, 0);
+    for (int32_t part = 0; part < parsed.parts; ++part) EXPECT_EQ(parsed.chunks[part], nullptr);
+    FreeParsedEntries(&parsed);
+}
 
 }  // namespace

@@ -25,7 +25,9 @@ using recordtest::Str;
 
 class LinkData : public datatest::DefinitionSet {
 protected:
-    LinkData() {
+    LinkData() { Prepare(); }
+    explicit LinkData(host::HostOptions options) : DefinitionSet(std::move(options)) { Prepare(); }
+    void Prepare() {
         EnginePrefs() = EnginePreferences{};
         EnginePrefs().singleDefinitionMode = 0;
         BusJobFlags = BusJobFlagBytes{};

@@ -6,6 +6,7 @@
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
+#include "IFrameContentKind.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
 
@@ -25,11 +26,16 @@ void SetBarcodeFrameCheck(BarcodeFrameCheck check) { barcodeCheck = check ? chec
 int16_t IsTextRouteLink(const UIDRef& item, const ExtractionRecord* extraction, int16_t barcodeModule) {
     InterfacePtr<IPageItemTypeUtils> types = TypeUtils();
     if (!types) return 0;
-    if (types->IsGraphicFrame(item)) return 0;
+    if (types->IsGraphicFrame(item) && !IsUnassignedShape(item)) return 0;
     if (!types->IsTextFrame(item)) return extraction && extraction->type == 0 ? 1 : 0;
     if (barcodeModule && barcodeCheck(item)) return 1;
     if (!extraction) return 1;
     return extraction->type != 2 && extraction->type != 3 ? 1 : 0;
+}
+
+bool IsUnassignedShape(const UIDRef& item) {
+    InterfacePtr<IFrameContentKind> kind(InstantiateAs<IFrameContentKind>(item));
+    return kind && kind->GetContentKind() == IFrameContentKind::kUnassigned && !kind->HasContent();
 }
 
 bool GetItemGraphicKind(const UIDRef& item, const ExtractionRecord* extraction, int16_t check) {

@@ -17,8 +17,12 @@
 using BarcodeFrameCheck = bool (*)(const UIDRef& frame);
 void SetBarcodeFrameCheck(BarcodeFrameCheck check);
 
+// An empty frame made for no content (a shape): neither a text nor a
+// graphic frame to the pulls.
+bool IsUnassignedShape(const UIDRef& item);
+
 // Non-zero when the item's link takes the text route: never for a graphic
-// frame; for another item that is not a text frame only with type 0; for a
+// frame (a shape is none); for another item that is not a text frame only with type 0; for a
 // text frame when `barcodeModule` is set and the bar-code plug-in claims it,
 // and otherwise for every type but 2 (article) and 3 (item group), and
 // without a record.

@@ -1,0 +1,404 @@
+#include "PDFSetupDialog.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DriverAlerts.h"
+#include "DriverBuild.h"
+#include "DriverDialogs.h"
+#include "DriverPresetTable.h"
+#include "DriverState.h"
+#include "DriverTexts.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "IPanelControlData.h"
+#include "IPanelSwitcher.h"
+#include "ISession.h"
+#include "ITriStateControlData.h"
+#include "InterfacePtr.h"
+#include "JobHostHelpers.h"
+#include "JobWork.h"
+#include "PDFSettingsFields.h"
+#include "PlugInRegistration.h"
+#include "PrinterPopupSeam.h"
+#include "SetupDialogRows.h"
+#include "alerts/Alerts.h"
+#include "dialogs/DropDowns.h"
+#include "dialogs/WidgetLookup.h"
+#include "dialogs/WidgetValues.h"
+#include "files/FolderChooser.h"
+#include "strings/PMStringConversions.h"
+#include "system/SystemServices.h"
+
+namespace {
+
+using namespace pdffield;
+
+// Popup items 0..4 stand for the output kinds 1, 5, 2, 3, 0.
+constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
+
+const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "0x178D00kCVPDPDFPagesPerJobFieldKey",
+                               "PDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
+
+WidgetID W(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
+
+DriverPrefsWorkingCopy*& CopyHolder() {
+    static DriverPrefsWorkingCopy* holder = nullptr;
+    return holder;
+}
+
+const DriverJobRecord& Job() { return Driver().job.record; }
+
+bool On(const IPanelControlData* p, uint32_t w) { return GetWidgetState(p, W(w)) == 2; }
+void SetBox(const IPanelControlData* p, uint32_t w, uint8_t v) { SetWidgetState(p, W(w), v ? 2 : 0); }
+uint8_t Box(const IPanelControlData* p, uint32_t w) { return On(p, w) ? 1 : 0; }
+
+int32_t Kind(const IPanelControlData* p) { return SelectedOutputKind(kPDFRows, p); }
+
+// The item's text, translated, into a 256-byte field.
+void StoreItemText(const IPanelControlData* p, uint32_t w, unsigned char* field) {
+    int32_t i = GetDropDownSelection(p, W(w));
+    PMString text;
+    GetDropDownItemText(text, p, W(w), &i);
+    text.Translate();
+    CopyPMStringToPStr(text, field, 255);
+}
+
+constexpr uint32_t kHiddenBoxes[] = {pdfw::kPrerenderDetail, pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2,
+                                     pdfw::kAdvanced1 + 3, pdfw::kAdvanced5};
+
+void EnableHidden(const IPanelControlData* p) {
+    EnableWidget(p, W(pdfw::kPrerenderDetail), On(p, pdfw::kPrerender) ? 1 : 0);
+    const int16_t adv = On(p, pdfw::kAdvancedMaster) ? 1 : 0;
+    for (uint32_t w : {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3, pdfw::kAdvanced5})
+        EnableWidget(p, W(w), adv);
+}
+
+PresetTableView PresetView(const IPanelControlData* panel, DriverPrefsBlock& copy) {
+    PresetTableView t;
+    t.current = copy.pdf.current;
+    t.settingsSize = kPDFSettingsSize;
+    t.currentName = copy.pdf.currentName;
+    t.firstSlot = reinterpret_cast<uint8_t*>(&copy.pdf.presets[0]);
+    t.popup = W(pdfw::kPresets);
+    t.dividerKey = "0x178D00kCVPDPDFDialogSetupPanelPresetsPopupItem1Key";
+    t.promptKey = "0x178D00kCVPDPDFDialogSetupPanelEnterPresetNameKey";
+    t.fallbackSlot = 2;
+    t.writeWidgets = [panel, &copy] { WritePDFSettingsWidgets(panel, copy); };
+    t.fillWidgets = [panel, &copy] { FillPDFSettingsWidgets(panel, copy); };
+    return t;
+}
+
+bool AskKey(const char* key) { return AskYesNoKeyAlert(key, 1); }
+
+// The three performance questions; each No names its widget.
+WidgetID PerformanceQuestions(const IPanelControlData* p, const DriverPrefsBlock& copy) {
+    WidgetID result = kInvalidWidgetID;
+    const int32_t vtItem = GetDropDownSelection(p, W(pdfw::kVTPopup));
+    const int32_t kind = Kind(p);
+    if (vtItem == 1 && (kind == 1 || (kind == 2 && copy.pagesPerJob != 1)) &&
+        !AskKey("0x178C00kCVPDStandardPDFPerformanceWarningMsgKey"))
+        result = W(pdfw::kVTPopup);
+    if (vtItem == 0 && GetDropDownSelection(p, W(pdfw::kOptimizeMode)) == 0 &&
+        !AskKey("0x178C00kCVPDPDFVTOptimizerPerformanceWarningMsgKey"))
+        return W(pdfw::kOptimizeMode);
+    const uint8_t* f = Work().findings;
+    if (On(p, pdfw::kPreflight) && (f[0] || f[1] || f[2])) {
+        std::string text;
+        auto add = [&text](const char* key) { text += PMString(key, PMString::kTranslateDuringCall).GetUTF8String(); };
+        add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgStartKey");
+        if (f[0]) add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgEmbeddedKey");
+        if (f[1]) add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgRulesKey");
+        if (f[2]) add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgOversetInlinesKey");
+        add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgEndKey");
+        if (!AskYesNoPMStringAlert(PMString::FromUTF8(text, nullptr, PMString::kNoTranslate), 1))
+            result = W(pdfw::kPreflight);
+    }
+    return result;
+}
+
+bool FolderCheckFails(const IPanelControlData* p) {
+    if (GetDropDownSelection(p, W(pdfw::kDelivery)) != 1) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(GetWidgetText(p, W(pdfw::kFolder)).GetUTF8String(), ec)) return false;
+    PStr255 text;
+    GetDriverMessageString(text, 37);
+    ShowDriverAlert(text, kDriverAlertOK, DriverAlertJob{Job().automated != 0, Job().showAlerts != 0});
+    return true;
+}
+
+void ChooseDeliveryFolder(const IPanelControlData* p, DriverPrefsBlock& copy) {
+    PStr255 title;
+    CopyPMStringToPStr(PMString("0x178D00kCVPDPDFDialogZipPanelFolderPathDialogTitleKey",
+                                PMString::kTranslateDuringCall),
+                       title, 255);
+    char path[1024] = {0};
+    const std::string start = GetPrefsFolder(copy);
+    std::memcpy(path, start.data(), std::min<std::size_t>(start.size(), sizeof path - 1));
+    if (!ChooseFolder(title, path, sizeof path)) return;
+    SetPrefsFolder(copy, path);
+    SetWidgetTextTranslatable(p, W(pdfw::kFolder), PMString::FromUTF8(GetPrefsFolder(copy), nullptr,
+                                                                      PMString::kNoTranslate), false);
+}
+
+}  // namespace
+
+std::function<int32_t(IPanelControlData*, WidgetID)>& PrinterPopupFiller() {
+    static std::function<int32_t(IPanelControlData*, WidgetID)> fill = [](IPanelControlData*, WidgetID) {
+        return int32_t{0};
+    };
+    return fill;
+}
+
+DriverPrefsBlock* PDFDialogWorkingCopy() { return CopyHolder() ? CopyHolder()->Get() : nullptr; }
+
+int32_t& PDFDialogShownPanel() {
+    static int32_t shown = 0;
+    return shown;
+}
+
+void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& c) {
+    SetBox(p, pdfw::kPrerender, GetPrefsByte(c, kPrerender));
+    SelectDropDownItem(p, W(pdfw::kOptimizeMode), GetPrefsInt(c, kOptimizeMode) - 1);
+    SelectDropDownItem(p, W(pdfw::kReuseMode), GetPrefsInt(c, kReuseMode));
+    SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, kDisplayFlag));
+    SetBox(p, pdfw::kPreflight, GetPrefsByte(c, kUsePreflightInfo));
+    SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, kMoveToOutputFolder));
+    SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, kPrerenderDetail));
+    SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, kAdvancedOptions));
+    SetBox(p, pdfw::kDocParts, GetPrefsByte(c, kVTDocumentParts));
+    SelectDropDownItem(p, W(pdfw::kVTPopup), GetPrefsByte(c, kVT) ? 0 : 1);
+    SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, kAdvancedOption1 + i));
+    SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, kAdvancedOption1 + 4));
+    SetBox(p, pdfw::kZip, GetPrefsByte(c, kZipOutput));
+    SelectDropDownItem(p, W(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
+    PrinterPopupFiller()(const_cast<IPanelControlData*>(p), W(pdfw::kPrinter));
+    PStr255 printer;
+    std::memcpy(printer, PrefsBytes(c) + kPrinterName, 256);
+    if (SelectDropDownItemByPStr(p, W(pdfw::kPrinter), printer, true) < 0)
+        SelectDropDownItemIfNone(p, W(pdfw::kPrinter), 0);
+    SetWidgetTextTranslatable(p, W(pdfw::kFolder),
+                              PMString::FromUTF8(GetPrefsFolder(c), nullptr, PMString::kNoTranslate), false);
+}
+
+void WritePDFSettingsWidgets(const IPanelControlData* p, DriverPrefsBlock& c) {
+    const int32_t kind = Kind(p);
+    SetPrefsByte(c, kPrerender, Box(p, pdfw::kPrerender));
+    SetPrefsByte(c, kUsePreflightInfo, Box(p, pdfw::kPreflight));
+    SetPrefsByte(c, kMoveToOutputFolder, Box(p, pdfw::kMoveToFolder));
+    SetPrefsByte(c, kPrerenderDetail, Box(p, pdfw::kPrerenderDetail));
+    SetPrefsByte(c, kAdvancedOptions, Box(p, pdfw::kAdvancedMaster));
+    SetPrefsByte(c, kVTDocumentParts, kind == 5 ? 0 : Box(p, pdfw::kDocParts));
+    SetPrefsByte(c, kSuppressProgress, Box(p, pdfw::kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
+    SetPrefsByte(c, kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
+    const int32_t mode = GetDropDownSelection(p, W(pdfw::kOptimizeMode));
+    SetPrefsInt(c, kOptimizeMode, mode + 1);
+    SetPrefsInt(c, kReuseMode, mode == 2 ? 2 : 0);
+    StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, kOptimizeModeName));
+    SetPrefsByte(c, kVT, GetDropDownSelection(p, W(pdfw::kVTPopup)) == 0 ? 1 : 0);
+    SetPrefsByte(c, kZipOutput, Box(p, pdfw::kZip));
+    SetPrefsInt(c, kDelivery, GetDropDownSelection(p, W(pdfw::kDelivery)) + 1);
+    StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, kDeliveryName));
+    PStr255 printer = {0};
+    const int32_t pi = GetDropDownSelection(p, W(pdfw::kPrinter));
+    if (pi >= 0) GetDropDownItemPStr(p, W(pdfw::kPrinter), pi, printer, 255);
+    std::memcpy(PrefsPStr(c, kPrinterName), printer, 256);
+    SetPrefsFolder(c, GetWidgetText(p, W(pdfw::kFolder)).GetUTF8String());
+}
+
+void RefreshPDFDialog(const IPanelControlData* p) {
+    RefreshSetupRows(kPDFRows, p);
+    if (DriverPrefsBlock* copy = PDFDialogWorkingCopy()) EnablePresetCommands(PresetView(p, *copy), p);
+    const int32_t kind = Kind(p);
+    EnableWidget(p, W(pdfw::kDocParts), GetDropDownSelection(p, W(pdfw::kVTPopup)) == 0 && kind != 5 ? 1 : 0);
+    if (kind == 5) {
+        SelectDropDownItemEx(p, W(pdfw::kDelivery), 0, true, false);
+        InterfacePtr<ITriStateControlData> zip(QueryWidgetData<ITriStateControlData>(p, W(pdfw::kZip)));
+        if (zip) zip->SetState(0, true, false);
+    }
+    for (uint32_t w : {pdfw::kDeliveryLabel, pdfw::kDelivery, pdfw::kZip}) EnableWidget(p, W(w), kind != 5 ? 1 : 0);
+    const int32_t delivery = GetDropDownSelection(p, W(pdfw::kDelivery));
+    for (uint32_t w : {pdfw::kPrinterLabel, pdfw::kPrinter}) EnableWidget(p, W(w), delivery == 2 ? 1 : 0);
+    for (uint32_t w : {pdfw::kFolderLabel, pdfw::kFolder, pdfw::kChooseFolder})
+        EnableWidget(p, W(w), delivery == 1 ? 1 : 0);
+}
+
+// The dialog.
+
+void RunPDFSetupDialog() {
+    if (!OpenDialogOnPanel(ClassID{kDriverBuild.prefix + pdfw::kCreatorClass}, W(pdfw::kSwitch),
+                           ServiceID{kDriverBuild.prefix + pdfw::kPanelService}, W(pdfw::kSetupPanel), true)) {
+        // Without the dialog the job cannot be set up: it ends.
+        Driver().jobState = 0;
+    }
+}
+
+IDialog* CVPDPDFDialogCreator::CreateDialog() {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    return mgr ? mgr->CreateNewDialog(DriverViewSpec(260), IDialog::kMovableModal) : nullptr;
+}
+
+CVPDPDFDialogController::CVPDPDFDialogController(IPMUnknown* boss) : CDialogController(boss) {
+    delete CopyHolder();
+    CopyHolder() = new DriverPrefsWorkingCopy();
+}
+
+CVPDPDFDialogController::~CVPDPDFDialogController() {
+    delete CopyHolder();
+    CopyHolder() = nullptr;
+}
+
+void CVPDPDFDialogController::InitializeDialogFields() {
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
+    PDFDialogShownPanel() = switcher ? std::max(0, switcher->GetSelectedIndex()) : 0;
+    DriverPrefsWorkingCopy* holder = CopyHolder();
+    if (!holder || !holder->Get()) return;
+    holder->TakeLive();
+    DriverPrefsBlock& copy = *holder->Get();
+    FillSetupRows(kPDFRows, panel, copy);
+    FillPresetsPopup(PresetView(panel, copy), panel);
+    FillPDFSettingsWidgets(panel, copy);
+    RefreshPDFDialog(panel);
+    for (uint32_t w : kHiddenBoxes) {
+        ShowWidget(panel, W(w), 0);
+        EnableWidget(panel, W(w), 0);
+    }
+    LayOutSetupRows(kPDFRows, panel, Driver().englishUI);
+    FocusJobName(kPDFRows, dialog, panel);
+}
+
+WidgetID CVPDPDFDialogController::ValidateDialogFields() {
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    DriverPrefsBlock* copy = PDFDialogWorkingCopy();
+    if (!copy) return kInvalidWidgetID;
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
+    const int32_t shown = switcher ? switcher->GetSelectedIndex() : PDFDialogShownPanel();
+    if (shown == kPDFOutputPanelIndex && FolderCheckFails(panel)) return W(pdfw::kFolder);
+    bool failed = false;
+    WidgetID result = ValidateSetupRows(kPDFRows, panel, *copy, false, &failed);
+    if (!failed && Kind(panel) == 5) {
+        copy->pagesPerJob = 1000;
+        if (CountTaggedNameBoxItems() <= 0) {
+            ShowErrorAlertCStr("0x178C00kCVPDErrorSinglePDFFilesNoFilenameControlBoxKey");
+            failed = true;
+            result = W(pdfw::kPagesField);
+        }
+    }
+    if (failed) return result;
+    return PerformanceQuestions(panel, *copy);
+}
+
+void CVPDPDFDialogController::ApplyDialogFields(WidgetID) {
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    DriverPrefsWorkingCopy* holder = CopyHolder();
+    ApplyJobName(kPDFRows, panel);
+    if (holder && holder->Get()) {
+        DriverPrefsBlock& copy = *holder->Get();
+        const int32_t kind = Kind(panel);
+        copy.outputKind = kind;
+        if (kind == 5) {
+            copy.pagesPerJob = 1000;
+        } else {
+            int32_t pages = 0;
+            if (ReadPagesNumber(GetWidgetText(panel, W(pdfw::kPagesField)), &pages)) copy.pagesPerJob = pages;
+        }
+        PStr255 preset = {0};
+        const int32_t i = GetDropDownSelection(panel, W(pdfw::kPresets));
+        if (i >= 0) GetDropDownItemPStr(panel, W(pdfw::kPresets), i, preset, 255);
+        std::memcpy(copy.pdf.currentName, preset, 256);
+        WritePDFSettingsWidgets(panel, copy);
+        holder->CopyBack();
+    }
+    SaveDriverPrefs(DriverPrefsPath());
+    Driver().jobState = 5;
+}
+
+void CVPDPDFDialogController::UserCancelled() { Driver().jobState = 0; }
+
+// The observer.
+
+namespace {
+
+constexpr uint32_t kPopups[] = {pdfw::kKindPopup, pdfw::kDelivery, pdfw::kOptimizeMode, pdfw::kVTPopup,
+                                pdfw::kPresets, 0x192};
+constexpr uint32_t kBoxes[] = {pdfw::kHeightToggle, pdfw::kPrerender, pdfw::kAdvancedMaster, pdfw::kDocPartsSwitch,
+                               pdfw::kPreflight};
+constexpr uint32_t kTexts[] = {pdfw::kPagesField, 0x19A};
+
+}  // namespace
+
+void CVPDPDFDialogObserver::AutoAttach() {
+    CSelectableDialogObserver::AutoAttach();
+    for (uint32_t w : kPopups) AttachToWidget(W(w), IID_ISTRINGLISTCONTROLDATA);
+    for (uint32_t w : kBoxes) AttachToWidget(W(w), IID_ITRISTATECONTROLDATA);
+    for (uint32_t w : kTexts) AttachToWidget(W(w), IID_ITEXTCONTROLDATA);
+    AttachToWidget(W(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
+}
+
+void CVPDPDFDialogObserver::AutoDetach() {
+    CSelectableDialogObserver::AutoDetach();
+    for (uint32_t w : kPopups) DetachFromWidget(W(w), IID_ISTRINGLISTCONTROLDATA);
+    for (uint32_t w : kBoxes) DetachFromWidget(W(w), IID_ITRISTATECONTROLDATA);
+    for (uint32_t w : kTexts) DetachFromWidget(W(w), IID_ITEXTCONTROLDATA);
+    DetachFromWidget(W(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
+}
+
+void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) {
+    CSelectableDialogObserver::Update(change, subject, protocol, changedBy);
+    InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
+    InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+    DriverPrefsBlock* copy = PDFDialogWorkingCopy();
+    if (!panel || !copy) return;
+    if (change == kPanelSwitchedMessage) {
+        InterfacePtr<IPanelSwitcher> switcher(subject, IID_IPANELSWITCHER);
+        const int32_t now = switcher ? switcher->GetSelectedIndex() : -1;
+        int32_t& shown = PDFDialogShownPanel();
+        if (switcher && now != shown) {
+            if (shown == kPDFOutputPanelIndex && FolderCheckFails(panel)) {
+                switcher->SelectPanel(switcher->GetNthPanelID(shown), false);
+            } else {
+                shown = now;
+            }
+        }
+        RefreshPDFDialog(panel);
+        return;
+    }
+    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
+    const uint32_t id = view ? view->GetWidgetID().Get() - kDriverBuild.prefix : 0;
+    const bool on = change == kTrueStateMessage, off = change == kFalseStateMessage;
+    if (change == kPopupChangedMessage && id == pdfw::kKindPopup) {
+        FocusAfterKindChange(kPDFRows, dialog, panel);
+    } else if (change == kPopupChangedMessage && id == pdfw::kPresets) {
+        OnPresetSelected(PresetView(panel, *copy), panel);
+    } else if (on && id == pdfw::kHeightToggle) {
+        ToggleDialogHeight(kPDFRows, dialog, panel);
+    } else if ((on || off) && (id == pdfw::kPrerender || id == pdfw::kAdvancedMaster)) {
+        if ((GetModifierKeys() & 0x900) == 0x900) {
+            // The secret click shows the hidden boxes and leaves the box as it was.
+            for (uint32_t w : kHiddenBoxes) ShowWidget(panel, W(w), 1);
+            InterfacePtr<ITriStateControlData> box(QueryWidgetData<ITriStateControlData>(panel, W(id)));
+            if (box) box->SetState(on ? 0 : 2, true, false);
+        }
+        EnableHidden(panel);
+    } else if ((on || off) && id == pdfw::kDocPartsSwitch) {
+        if (off) SetWidgetState(panel, W(pdfw::kDocParts), 0);
+        EnableWidget(panel, W(pdfw::kDocParts), on ? 1 : 0);
+    } else if (on && id == pdfw::kChooseFolder) {
+        ChooseDeliveryFolder(panel, *copy);
+    }
+    RefreshPDFDialog(panel);
+}
+
+REGISTER_IMPLEMENTATION(CVPDPDFDialogCreator, CVPD_PREFIX + 0x10B);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogController, CVPD_PREFIX + 0x10C);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogObserver, CVPD_PREFIX + 0x10D);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogSetupPanelCreator, CVPD_PREFIX + 0x10E);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogOutputPanelCreator, CVPD_PREFIX + 0x10F);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogOptionsPanelCreator, CVPD_PREFIX + 0x110);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogZipPanelCreator, CVPD_PREFIX + 0x111);

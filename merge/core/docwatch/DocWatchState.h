@@ -1,0 +1,22 @@
+// What the document watch reads of the data preview and leaves for the
+// bus, held here until their owners keep them:
+// - the data preview (dialog 278, [data and record dialogs]): whether it is
+//   closing, the document it shows, and how to close it; DataPreviewOpen
+//   (DocumentRecordDefinition.h) says whether it is open;
+// - the refresh request that TakeRefreshRequest reads and clears over the
+//   bus, [job queries and status].
+#pragma once
+
+#include <cstdint>
+
+#include "UIDRef.h"
+
+extern uint8_t DataPreviewClosing;
+extern UIDRef DataPreviewDocument;
+// Closes the preview; unset, the preview counts as closed at once.
+extern void (*CloseDataPreviewHook)();
+extern uint8_t RefreshRequestFlag;
+
+// True while the preview dialog is open and not closing.
+bool DataPreviewShown();
+void CloseDataPreview();

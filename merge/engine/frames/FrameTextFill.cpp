@@ -1,0 +1,189 @@
+// The text route of the frame pull: the value becomes the text of a text
+// frame; an item that is neither a text nor a graphic frame becomes one.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "AttributeBossList.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IBoolData.h"
+#include "IRealNumberData.h"
+#include "ITextAttributeUtils.h"
+#include "PersistUtils.h"
+#include "ICommand.h"
+#include "IPageItemTypeUtils.h"
+#include "ISession.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "UIDList.h"
+#include "GlobalErrorCode.h"
+#include "records/definitions/RecordDefinition.h"
+#include "docops/import/RangeImport.h"
+#include "docops/items/FrameTextEdits.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/ItemLists.h"
+#include "docops/text/TextRanges.h"
+#include "engine/RulesModuleCalls.h"
+#include "engine/frames/FramePlacementSeam.h"
+#include "records/sources/RecordEngine.h"
+#include "engine/frames/Utf8CodePoints.h"
+#include "engine/frames/VNCVPullFrameCallback.h"
+#include "records/settings/MergeModuleMode.h"
+
+namespace {
+
+constexpr int16_t kTaggedImportFailed = 348;
+constexpr int32_t kRuleActionSize = 2054;
+constexpr int16_t kMaxRuleActions = 33;
+
+template <class T>
+InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
+    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+    if (!utils) return InterfacePtr<T>();
+    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(::GetUIDRef(story), index, cls, iid)));
+}
+
+void AddReal(AttributeBossList& list, ClassID cls, double number) {
+    InterfacePtr<IRealNumberData> data(CreateObject2<IRealNumberData>(cls));
+    if (!data) return;
+    data->Set(number);
+    list.ApplyAttribute(data.get());
+}
+
+void AddBool(AttributeBossList& list, ClassID cls, bool on) {
+    InterfacePtr<IBoolData> data(CreateObject2<IBoolData>(cls));
+    if (!data) return;
+    data->Set(on);
+    list.ApplyAttribute(data.get());
+}
+
+double RealInEffect(ITextModel* story, ClassID cls) {
+    InterfacePtr<IRealNumberData> data = InEffect<IRealNumberData>(story, 0, cls, IID_IREALNUMBERDATA);
+    return data ? data->Get() : 0;
+}
+
+int32_t ConvertToTextFrame(const UIDRef& item) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+    if (!cmd) return 1;
+    cmd->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(cmd);
+}
+
+void AppendCodePoint(std::u16string& text, uint32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        text.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+}  // namespace
+
+int16_t VNCVPullFrameCallback::FillTextFrame() {
+    // An emptied link (nodata 2) acts even when the engine handed out no
+    // text for the empty field: it removes or marks the frame.
+    if (!pullOn || !(hasValue || deleteFrame) || assetListActive || locked) return 0;
+    textStart = textEnd = insertedLength = 0;
+    if (!IsTextFrameItem() && ConvertToTextFrame(item) != 0) return 0;
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, item, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    if (!story) return 0;
+    textEnd = story->TotalLength() - 1;
+    if (textEnd > 0) RemoveTextAttribute(story, textStart, textEnd, {GetModeOwnerClassID()});
+    // A price keeps the size, shift and tracking of the frame's first
+    // character: they are read before its text is replaced.
+    priceAttributes[0] = RealInEffect(story, kTextAttrPointSizeBoss);
+    priceAttributes[1] = RealInEffect(story, kTextAttrBaselineShiftBoss);
+    priceAttributes[2] = RealInEffect(story, kTextAttrTrackingBoss);
+    const int16_t result = WriteFrameText(story);
+    if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes[0] > 0 &&
+        item.ExistsInDB()) {
+        AttributeBossList restore;
+        AddReal(restore, kTextAttrPointSizeBoss, priceAttributes[0]);
+        AddReal(restore, kTextAttrBaselineShiftBoss, priceAttributes[1]);
+        AddReal(restore, kTextAttrTrackingBoss, priceAttributes[2]);
+        AddBool(restore, kTextAttrSuperscriptBoss, false);
+        AddBool(restore, kTextAttrUnderlineBoss, false);
+        ApplyTextAttributes(story, textStart, insertedLength, restore);
+    }
+    if (result == 0 && EngineStatus == 0 && item.ExistsInDB()) RunRuleActions(story);
+    return result;
+}
+
+void VNCVPullFrameCallback::RunRuleActions(ITextModel* story) {
+    if (!ruleActions) return;
+    int16_t count = 0;
+    std::memcpy(&count, ruleActions, sizeof count);
+    count = std::clamp<int16_t>(count, 0, kMaxRuleActions);
+    for (int16_t i = 0; i < count; ++i) {
+        uint8_t* action = ruleActions + 2 + i * kRuleActionSize;
+        int16_t code = 0;
+        std::memcpy(&code, action, sizeof code);
+        int16_t answer = 0;
+        switch (code) {
+            case 10: answer = CallRulesModule2023(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 11: answer = CallRulesModule2022(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 33: answer = CallRulesModule2037(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            default: continue;
+        }
+        if (answer != 0) SetStop();
+    }
+}
+
+int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {
+    if (deleteFrame) {
+        int16_t answer = 0;
+        if (AskMissingLink(&answer) == 0 || answer == 2) {
+            DeleteItem(item);
+        } else if (answer == 3) {
+            PMString text("0x1B9B00kVNCVLinkDeletedStringKey");
+            text.Translate();
+            ReplaceFrameText(item, text);
+            insertedLength = text.CharCount();
+        }
+        return 0;
+    }
+    PMString text;
+    if (dataEncoding == 1 && !valueIsBarcodeData) {
+        // Field values are outside input: decoded within their length only.
+        DecodeUtf8CodePoints(value, valueLength, &codePoints);
+        std::u16string units;
+        units.reserve(codePoints.size());
+        for (uint32_t cp : codePoints) AppendCodePoint(units, cp);
+        text = PMString(std::u16string_view(units), PMString::kNoTranslate);
+    } else if (value) {
+        text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(value), valueLength));
+    }
+    const int16_t importCode = extractionRecord ? extractionRecord->importFilter : 0;
+    if (importCode != 0) {
+        int32_t at = textStart;
+        int16_t imported = 0;
+        int32_t importedLength = 0;
+        int32_t modeUsed = 0;
+        if (ImportTaggedTextIntoRange(story, &at, textEnd - textStart, text, &imported, &importedLength, importCode,
+                                      &modeUsed) != 0) {
+            if (GetGlobalErrorCode() == 2) {  // the user cancelled the import
+                ClearGlobalErrorCode();
+                SetStop();
+                return 0;
+            }
+            return kTaggedImportFailed;
+        }
+        if (imported && importedLength > 0) {
+            // The import ends with a paragraph return of its own.
+            if (importCode == 1 || (importCode == 4 && modeUsed == 1)) {
+                DeleteTextRange(story, at + importedLength - 1, 1);
+                --importedLength;
+            }
+            insertedLength = importedLength;
+            return 0;
+        }
+    }
+    ReplaceFrameText(item, text);
+    insertedLength = text.CharCount();
+    return 0;
+}

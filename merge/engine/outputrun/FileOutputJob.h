@@ -1,0 +1,42 @@
+// The preflight run an automation client starts over the bus (1240): its
+// report and asset-log paths and options are kept for the run, and at its
+// end the run writes the files the client asked for instead of showing the
+// report dialog.
+//
+// The writers belong to [preflight, collection, reports] and the bus
+// output preparation to [merge and price jobs over the bus]; each is a hook
+// its owner installs (unset: the step is skipped, the preparation counts as
+// done). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "PMString.h"
+#include "engine/bus/MergeBusCall.h"
+
+struct FileOutputJobHooks {
+    int16_t (*prepareBusOutput)() = nullptr;
+    int16_t (*writeReport)(const PMString& path) = nullptr;
+    int16_t (*collectAssets)(const PMString& logPath, int32_t httpMode, uint8_t verify) = nullptr;
+    int16_t (*preflightInfoText)(PMString* text) = nullptr;
+};
+
+struct FileOutputJobSettings {
+    PMString reportPath;
+    PMString assetLogPath;
+    int32_t httpMode = -1;
+    uint8_t verify = 0;
+    uint8_t storeRecord = 0;
+};
+
+FileOutputJobHooks& FileJobHooks();
+FileOutputJobSettings& FileJobSettings();
+
+// 1240: a1 report path, a2 asset-log path (UTF-8 C strings), a3 int32 HTTP
+// mode, a4 verify byte, a5 store-record byte (each only when given). Only
+// with a bus session open (jobRunState 1), else -6022 and the session
+// closed; starts a preflight output run (0x20006) in automation.
+int16_t StartFileOutputJob(const MergeBusCall& call);
+// The automated end of that run: the report, the asset log, the stored
+// preflight record; the paths are cleared as they are used.
+int16_t FinishFileOutputJob();

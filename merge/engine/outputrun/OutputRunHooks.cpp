@@ -1,0 +1,6 @@
+#include "engine/outputrun/OutputRunHooks.h"
+
+OutputRunHooks& RunHooks() {
+    static OutputRunHooks hooks;
+    return hooks;
+}

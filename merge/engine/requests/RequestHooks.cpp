@@ -1,0 +1,6 @@
+#include "engine/requests/RequestHooks.h"
+
+DriverRequestHooks& RequestHooks() {
+    static DriverRequestHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,270 @@
+// The output run the idle step drives: start, step and finish, for driver
+// runs (polled until the driver stops) and for the kinds merged here on a
+// working copy; the range and page sets of the start, the empty pages, and
+// message 198.
+#include "DriverRequestsTestSupport.h"
+
+#include <cstring>
+
+#include "engine/DriverRegistry.h"
+#include "engine/output/DriverJobSettings.h"
+#include "engine/outputrun/FileOutputJob.h"
+#include "engine/outputrun/OutputRun.h"
+#include "engine/outputrun/OutputRunHooks.h"
+#include "engine/outputrun/OutputRunState.h"
+#include "engine/state/MergeRecordTables.h"
+
+namespace {
+
+using requesttest::DriverJob;
+
+int gTextPasses = 0;
+int16_t CountTextPass(const UIDRef&) {
+    ++gTextPasses;
+    return 0;
+}
+
+class OutputRunTest : public DriverJob {
+protected:
+    OutputRunTest() {
+        std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
+        RunHooks() = OutputRunHooks{};
+        RunHooks().textPass = CountTextPass;
+        gTextPasses = 0;
+        OutputRun() = OutputRunState{};
+        AppPrefs().outputDriverType = 11007;
+        AppPrefs().mergePassOrder = 1;
+        AppPrefs().outputFinishOption = 0;
+        AppPrefs().batchSizeAuto = 0;
+        AppPrefs().priceModeLinks = 0;
+    }
+    ~OutputRunTest() override {
+        RunHooks() = OutputRunHooks{};
+        ReleaseDriverJobSettings();
+        std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
+    }
+    static void Pending(int32_t type, int32_t first, int32_t last, int32_t copies, int32_t mode) {
+        AppPrefs().outputTypeCode = type;
+        VNCVMergeState& s = MergeState;
+        s.outputState = 1;
+        s.rangeFirst = first;
+        s.rangeLast = last;
+        s.recordCount = last;
+        s.copies = copies;
+        s.duplicationMode = mode;
+        s.pageSetCount = 1;
+    }
+    static void RegisterPDF() {
+        DriverRegistry()[1].driverType = 11007;
+        DriverRegistry()[1].driverCode = kCodePDFDriver;
+    }
+    void DriverRunning(uint8_t running) {
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        answer.writes.push_back(standin::Write(standin::Target::kBehindArg, 1, 0, running));
+        ASSERT_TRUE(driver_->SetAnswer(307, answer));
+    }
+    int Calls(int32_t selector) const {
+        int n = 0;
+        for (const standin::RecordedCall& call : driver_->Calls()) n += call.selector == selector;
+        return n;
+    }
+};
+
+TEST_F(OutputRunTest, ADriverThatIsMissingOrNotRunningEndsTheRunInOneIdleCall) {
+    Pending(kOutputDriver, 1, 5, 1, 0);
+    EXPECT_EQ(RunOutputSteps(0), 0);  // no driver of the type
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_TRUE(driver_->Calls().empty());
+
+    RegisterPDF();
+    Pending(kOutputDriver, 1, 5, 1, 0);
+    EXPECT_EQ(RunOutputSteps(0), 0);  // it takes the job, and at once reports none running
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_EQ(Calls(306), 1);
+    EXPECT_EQ(Calls(307), 1);
+    EXPECT_EQ(OutputRun().outputRunStopped, 1);
+}
+
+TEST_F(OutputRunTest, ARunningDriverIsPolledOnEveryIdleCallUntilItStops) {
+    RegisterPDF();
+    DriverRunning(1);
+    const IDFile status("/tmp/status.xml");
+    SetDriverJobSettings(&status, 10, nullptr, 0, nullptr, 0);
+    MergeState.targetDocument = UIDRef(reinterpret_cast<IDataBase*>(0x10), UID(3));
+    Pending(kOutputDriver, 1, 5, 1, 0);
+    for (int idle = 1; idle <= 3; ++idle) {
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        EXPECT_EQ(MergeState.outputState, 2);
+        EXPECT_EQ(Calls(307), idle);
+    }
+    EXPECT_EQ(Calls(306), 1);
+    EXPECT_TRUE(MergeState.targetDocument.IsNil());  // cleared at the start
+    DriverRunning(0);
+    EXPECT_EQ(RunOutputSteps(0), 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_EQ(Calls(307), 4);
+    EXPECT_EQ(CurrentDriverJobSettings().statusFile, nullptr);  // the automation copies are freed
+    EXPECT_EQ(OutputRun().outputRunStopped, 1);
+    EXPECT_EQ(RunOutputSteps(0), 0);
+    EXPECT_EQ(Calls(307), 4);  // idle: nothing more
+}
+
+TEST_F(OutputRunTest, RunsMergedHereReachTheIdleState) {
+    for (int32_t type : {kOutputBuildDocument, kOutputMergeCurrent, kOutputProofLinks, kOutputShortestLine,
+                         kOutputLongestLine}) {
+        SCOPED_TRACE(type);
+        UIDRef doc = SavedDocument("run" + std::to_string(type) + ".indd", 1);
+        MergeState.targetDocument = doc;
+        Pending(type, 1, 3, 1, 3);
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        EXPECT_EQ(MergeState.outputState, 0);
+        EXPECT_TRUE(MergeState.targetDocument.IsNil());
+        EXPECT_EQ(MergeState.percentDone, 100);
+    }
+    EXPECT_GT(gTextPasses, 0);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(OutputRunTest, ABuildRunPullsEveryRangeIntoItsPageSets) {
+    UIDRef doc = SavedDocument("build.indd", 1);
+    MergeState.targetDocument = doc;
+    // Page sets 0 and 2 receive data; the empty one's page is deleted.
+    RunHooks().textPass = [](const UIDRef&) -> int16_t {
+        ++gTextPasses;
+        MergeState.pageSets.entries[0].receivedData = MergeState.pageSets.entries[2].receivedData = 1;
+        return 0;
+    };
+    Pending(kOutputBuildDocument, 1, 3, 1, 3);
+    EXPECT_EQ(StartOutputRun(0), 0);
+    EXPECT_EQ(MergeState.pageSetCount, 3);
+    EXPECT_EQ(MergeState.passRecordCount, 3);
+    EXPECT_EQ(StepOutputRun(0), 0);
+    EXPECT_EQ(MergeState.passRecordsDone, 3);
+    EXPECT_EQ(gTextPasses, 1);  // one range of three page sets
+    EXPECT_EQ(Pages(doc), 2);
+    EXPECT_EQ(MergeState.outputState, 3);
+    EXPECT_EQ(WorkingCopy().workingCopyFile.GetFolder(), TempFilesFolder());
+    EXPECT_EQ(FinishOutputRun(0), 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+}
+
+TEST_F(OutputRunTest, APreviewStaysRunningUntilStoppedFromOutside) {
+    int opened = 0;
+    static int* counter = &opened;
+    RunHooks().openPreview = [] { ++*counter; };
+    Pending(kOutputPreview, 1, 3, 1, 0);
+    for (int idle = 0; idle < 4; ++idle) {
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        EXPECT_EQ(MergeState.outputState, 2);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(gTextPasses, 0);
+    SetMergeAbortRequested();
+    EXPECT_EQ(RunOutputSteps(0), 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+}
+
+TEST_F(OutputRunTest, TheStartSetsTheRangeAndPageSetsByDuplicationMode) {
+    struct Row {
+        int n;
+        int32_t mode, first, last, copies;
+        int32_t pageSets, records, rangeStart, rangeEnd;
+    } rows[] = {
+        {1, 1, 1, 10, 3, 4, 10, 0, 10},  // ceil(10 / 3) page sets
+        {2, 1, 3, 10, 4, 2, 8, 2, 10},
+        {3, 3, 1, 10, 3, 4, 4, 0, 10},   // the last record becomes c - 1 + ceil(10 / 3)
+        {4, 4, 2, 6, 2, 5, 5, 0, 6},
+        {5, 5, 1, 9, 3, 3, 3, 0, 9},
+        {6, 0, 2, 6, 2, 1, 5, -1, -1},   // unchanged
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.n);
+        MergeState.pageRangeFirstIndex = MergeState.pageRangeLast = -1;
+        Pending(kOutputProofLinks, r.first, r.last, r.copies, r.mode);
+        MergeState.pageSetCount = 1;
+        EXPECT_EQ(StartOutputRun(0), 0);
+        EXPECT_EQ(MergeState.pageSetCount, 0);  // proof runs are empty
+        Pending(kOutputBuildDocument, r.first, r.last, r.copies, r.mode);
+        MergeState.pageSetCount = 1;
+        EXPECT_EQ(StartOutputRun(0), 0);
+        EXPECT_EQ(MergeState.pageSetCount, r.pageSets);
+        EXPECT_EQ(MergeState.passRecordCount, r.records);
+        EXPECT_EQ(MergeState.currentRecord, r.first - 1);
+        EXPECT_EQ(MergeState.pageRangeFirstIndex, r.rangeStart);
+        EXPECT_EQ(MergeState.pageRangeLast, r.rangeEnd);
+        MergeState.outputState = 0;
+    }
+}
+
+TEST_F(OutputRunTest, EmptyPagesAreDeletedButNeverThoseOfTheFirstOrAnOmittedPageSet) {
+    UIDRef doc = SavedDocument("empty.indd", 5);
+    for (int16_t data : {0, 1, 0, 0, 0}) {
+        VNCVPageSet set{};
+        set.receivedData = data;
+        ASSERT_TRUE(AppendPageSet(set));
+    }
+    MergeState.pageSets.entries[3].kind = 1;  // omitted
+    for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(AppendSpreadCopy(VNCVSpreadCopy{i, 0, 0, 0, {}}));
+    MergeState.spreadCopies.entries[4].omitFlags = 1;  // the unit omitted
+    EXPECT_EQ(DeleteEmptyPages(doc, 0), 0);
+    EXPECT_EQ(Pages(doc), 4);  // only page set 2's page
+    std::vector<int32_t> kept;
+    for (int32_t i = 0; i < MergeState.spreadCopies.count; ++i) kept.push_back(MergeState.spreadCopies.entries[i].pageSetIndex);
+    EXPECT_EQ(kept, (std::vector<int32_t>{0, 1, 3, 4}));
+    EXPECT_EQ(DeleteEmptyPages(doc, 7), 7);
+}
+
+TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
+    PMString expected("0x1B9B00kVNCVErrStr198Key");
+    expected.Translate();
+    struct Row {
+        bool problem, companion, shown;
+    } rows[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Row& r : rows) {
+        host::ui::Driver()->ClearEvents();
+        AppPrefs().outputTypeCode = kOutputBuildDocument;
+        MergeState.outputState = 3;
+        OutputRun().problemFlag = r.problem;
+        OutputRun().companionFlag = r.companion;
+        EXPECT_EQ(FinishOutputRun(0), 0);
+        EXPECT_EQ(MergeState.outputState, 0);
+        EXPECT_EQ(Alerts(), r.shown ? std::vector<std::string>{expected.GetUTF8String()} : std::vector<std::string>{});
+    }
+}
+
+PMString gWrittenReport;
+int16_t RecordReport(const PMString& path) {
+    gWrittenReport = path;
+    return 0;
+}
+
+TEST_F(OutputRunTest, AnAutomatedPreflightStartsWithItsPathsAndWritesItsReportAtTheEnd) {
+    char report[] = "/tmp/report.json";
+    char assets[] = "/tmp/assets.xml";
+    int32_t httpMode = 1;
+    uint8_t verify = 1, store = 0;
+    ModuleArgsRecord args = Args({report, assets, &httpMode, &verify, &store});
+    MergeState.jobRunState = 0;  // no bus session
+    EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), -6022);
+    EXPECT_EQ(MergeState.outputState, 0);
+
+    MergeState.jobRunState = 1;
+    EXPECT_EQ(Send(1240, &args), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_EQ(AppPrefs().outputTypeCode, kOutputPreflight);
+    EXPECT_EQ(FileJobSettings().reportPath.GetUTF8String(), "/tmp/report.json");
+    EXPECT_EQ(FileJobSettings().httpMode, 1);
+
+    FileJobHooks().writeReport = RecordReport;
+    gWrittenReport = PMString();
+    EXPECT_EQ(FinishFileOutputJob(), 0);
+    EXPECT_EQ(gWrittenReport.GetUTF8String(), "/tmp/report.json");
+    EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
+    EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
+    FileJobHooks() = FileOutputJobHooks{};
+    MergeState.outputState = 0;
+    MergeState.jobRunState = 0;
+}
+
+}  // namespace

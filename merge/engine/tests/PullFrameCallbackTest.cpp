@@ -1,0 +1,560 @@
+// The frame pull: which route an item takes, the file route's missing,
+// damaged and wrong-page outcomes, asset collection, items already pulled,
+// and picture reuse through the placed-picture cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CmdUtils.h"
+#include "DocumentFixture.h"
+#include "ICommand.h"
+#include "IPageItemTypeUtils.h"
+#include "ISession.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "UIDList.h"
+#include "core/PrefsSeam.h"
+#include "core/tests/LinkedCorvane.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/items/FrameTextEdits.h"
+#include "docops/items/FramesAndStories.h"
+#include "engine/frames/FrameAssetUses.h"
+#include "engine/frames/FramePlacementSeam.h"
+#include "engine/frames/VNCVPullFrameCallback.h"
+#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/VNCVMergeState.h"
+#include "links/AttachedData.h"
+#include "memory/Pointers.h"
+#include "records/settings/MergeModuleMode.h"
+#include "records/tests/LinkDataSupport.h"
+#include "records/sources/LinkValues.h"
+#include "reports/assets/AssetList.h"
+#include "reports/assets/AssetUseList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recordtest::P;
+using recordtest::Set;
+
+std::string FixtureText(const char* name) {
+    std::ifstream in(std::string(ENGINE_FIXTURE_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the placing calls were asked to do.
+struct Placed {
+    std::vector<std::string> files;
+    std::vector<std::string> messages;
+    std::vector<std::string> groups;
+    int16_t answer = 0;
+};
+Placed* placed = nullptr;
+
+int16_t FakePlace(const UIDRef&, const IDFile& file, int16_t, bool, int32_t, int32_t, int16_t, int16_t, int16_t) {
+    placed->files.push_back(file.GetPath());
+    return placed->answer;
+}
+void FakeMessage(const UIDRef&, const PMString& text, int32_t) { placed->messages.push_back(text.GetUTF8String()); }
+int32_t FakeGroup(const UIDRef&, int32_t, const IDFile& file, const PMString&, const uint8_t*, const ExtractionRecord*,
+                  int32_t* added) {
+    placed->groups.push_back(file.GetPath());
+    if (added) *added = 0;
+    return placed->answer;
+}
+
+class PullFrames : public linktest::LinkData {
+protected:
+    // The plug-in linked into the test, so that its questions are the ones
+    // the test answers.
+    PullFrames() : LinkData(mergetest::LinkedCorvane()) {
+        ResetMergeState();
+        savedPrefs = AppPrefs();
+        AppPrefs().pictureOptionA = 0;
+        AppPrefs().askOnPlaceFailure = 0;
+        AppPrefs().rulesOn = 0;
+        pictures = work / "pictures";
+        fs::create_directories(pictures);
+        fs::copy_file(fs::path(ENGINE_FIXTURE_DIR) / "frame-picture.png", pictures / "a.png");
+        UseData("k1,a.png,75\r\nk2,missing.png,20\r\nk3,,30\r\n");
+        RecordDefinition* d = Current();
+        d->pictureSearch.enable = 1;
+        std::snprintf(d->pictureSearch.searchPath, sizeof d->pictureSearch.searchPath, "%s", pictures.c_str());
+        AddLink("Picture", "city");
+        Entry("Picture")->type = 1;
+        AddLink("Article", "city");
+        Entry("Article")->type = 2;
+        AddLink("Group", "city");
+        Entry("Group")->type = 3;
+        EXPECT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+        MergeState.mergeDataFlag = 1;
+        MergeState.recordMode = 1;
+        placed = &calls;
+        FramePlacement().placeGraphicFile = FakePlace;
+        FramePlacement().showMessageInFrame = FakeMessage;
+        FramePlacement().placeFileInFrame = FakeGroup;
+        EngineStatus = 0;
+    }
+    ~PullFrames() override {
+        ResetFramePlacement();
+        placed = nullptr;
+        ClearFrameAssetUses();
+        ClearAssetList();
+        EndAssetUseList(0);
+        PlacedPictureOptions() = PlacedPictureJobOptions{};
+        ClearPlacedPictureCache();
+        if (MergeState.pulledItemList) delete MergeState.pulledItemList;
+        MergeState.pulledItemList = nullptr;
+        ResetMergeState();
+        AppPrefs() = savedPrefs;
+        EngineStatus = 0;
+    }
+
+    ExtractionRecord* Entry(const std::string& link) {
+        RecordDefinition* d = Current();
+        for (int32_t i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i)
+            if (recordtest::Str(d->extractionRecords[i]->name) == link) return d->extractionRecords[i];
+        ADD_FAILURE() << "no link " << link;
+        return nullptr;
+    }
+
+    static void Link(const UIDRef& item, const std::string& record, const std::string& style = "") {
+        dbLinkRec link{};
+        Set(link.extractionRecord, record);
+        Set(link.styleRecord, style);
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+                  1);
+    }
+
+    // Pulls record `record` (from 0) into one item; the callback's outcome.
+    struct Pulled {
+        int16_t placeResult = -1;
+        std::string newFileName;
+        int16_t stop = 0;
+    };
+    Pulled Pull(UIDRef item, int32_t record = 0) {
+        MergeState.currentRecord = record;
+        VNCVPullFrameCallback callback(0, 1, PMString("title"), 2, nullptr, &MergeState.keepPromptingFiles,
+                                       &MergeState.keepPromptingArticles, Current(), source, sourceStatus, nullptr,
+                                       0);
+        EXPECT_EQ(callback.GetStatus(), 0);
+        Pulled out;
+        EXPECT_EQ(callback.ProcessFrame(item, &out.stop), 0);
+        out.placeResult = callback.GetPlaceResult();
+        out.newFileName = callback.GetNewFileName().GetUTF8String();
+        return out;
+    }
+
+    static std::string FrameText(const UIDRef& frame) {
+        UIDRef storyRef;
+        GetStoryOfFrame(&storyRef, frame, 0, nullptr);
+        InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+        if (!story) return "<no story>";
+        std::u16string units;
+        for (int32_t i = 0; i + 1 < story->TotalLength(); ++i) units.push_back(story->GetChar(i));
+        return PMString(std::u16string_view(units), PMString::kNoTranslate).GetUTF8String();
+    }
+    static int32_t RunConvert(const UIDRef& item) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
+        cmd->SetItemList(UIDList(item));
+        return CmdUtils::ProcessCommand(cmd);
+    }
+    static void SetFrameText(const UIDRef& frame, const char* text) {
+        ReplaceFrameText(frame, PMString(text, PMString::kNoTranslate));
+    }
+    static bool IsTextFrame(const UIDRef& item) {
+        InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+        return types && types->IsTextFrame(item);
+    }
+
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{FixtureText("pull-frames.json")}};
+    fs::path pictures;
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0;
+    Placed calls;
+    VNCVAppPrefsRec savedPrefs;
+};
+
+TEST_F(PullFrames, AnEmptyItemBecomesATextFrameAndAGraphicFramePlacesTheFile) {
+    const UIDRef empty = doc.Item(0);
+    ASSERT_FALSE(IsTextFrame(empty));
+    Link(empty, "City");
+    EXPECT_EQ(Pull(empty).placeResult, 0);
+    EXPECT_TRUE(IsTextFrame(empty));
+    EXPECT_EQ(FrameText(empty), "a.png");
+    EXPECT_TRUE(calls.files.empty());
+
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    const Pulled pulled = Pull(graphic);
+    EXPECT_EQ(pulled.placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+    EXPECT_EQ(fs::path(pulled.newFileName).filename(), "a.png");
+    EXPECT_FALSE(IsTextFrame(graphic));
+}
+
+TEST_F(PullFrames, ATextFrameLinkedToAnItemGroupTakesTheFileRoute) {
+    const UIDRef text = doc.Item(2);
+    Link(text, "Group");
+    Pull(text);
+    ASSERT_EQ(calls.groups.size(), 1u);
+    EXPECT_EQ(fs::path(calls.groups[0]).filename(), "a.png");
+    EXPECT_EQ(FrameText(text), "old text");
+    // The same frame linked to a text field takes the text route.
+    Link(text, "City");
+    Pull(text);
+    EXPECT_EQ(FrameText(text), "a.png");
+    EXPECT_EQ(calls.groups.size(), 1u);
+}
+
+TEST_F(PullFrames, AFailedItemGroupStopsTheMerge) {
+    calls.answer = 7;
+    const UIDRef text = doc.Item(2);
+    Link(text, "Group");
+    const Pulled pulled = Pull(text);
+    EXPECT_EQ(pulled.placeResult, kPlaceGroupFailed);
+    EXPECT_EQ(pulled.stop, 1);
+    EXPECT_EQ(MergeState.jobResult, kGroupImportJobResult);
+}
+
+TEST_F(PullFrames, MissingDamagedAndWrongPageFilesMarkTheFrame) {
+    AppPrefs().pictureOptionA = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    // Row 2 names a file that is nowhere.
+    Pulled missing = Pull(graphic, 1);
+    EXPECT_EQ(missing.placeResult, kPlaceFileMissing);
+    ASSERT_EQ(calls.messages.size(), 1u);
+    EXPECT_EQ(calls.messages[0], "<MISSING!> missing.png");
+
+    // In a text frame the marker becomes its text.
+    const UIDRef text = doc.Item(2);
+    Link(text, "Article");
+    EXPECT_EQ(Pull(text, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(FrameText(text), "<MISSING!> missing.png");
+
+    calls.answer = kPlaceFileDamaged;
+    const Pulled damaged = Pull(graphic, 0);
+    EXPECT_EQ(damaged.placeResult, kPlaceFileDamaged);
+    ASSERT_EQ(calls.messages.size(), 2u);
+    EXPECT_EQ(calls.messages[1], "<DAMAGED!> " + damaged.newFileName);
+    EXPECT_EQ(fs::path(damaged.newFileName).filename(), "a.png");
+
+    // A page the file lacks marks the frame even with markers off.
+    AppPrefs().pictureOptionA = 0;
+    calls.answer = kPlacePageDiffers;
+    const Pulled page = Pull(graphic, 0);
+    EXPECT_EQ(page.placeResult, kPlacePageDiffers);
+    ASSERT_EQ(calls.messages.size(), 3u);
+    EXPECT_NE(calls.messages[2].find(page.newFileName), std::string::npos) << calls.messages[2];
+    // Without markers a missing file leaves the frame alone.
+    calls.answer = 0;
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(calls.messages.size(), 3u);
+}
+
+TEST_F(PullFrames, AnEmptyReplacementFileNameBecomesQuestionMarks) {
+    AppPrefs().pictureOptionA = 1;
+    Entry("Picture")->missingasset = 3;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    ASSERT_EQ(calls.messages.size(), 1u);
+    EXPECT_EQ(calls.messages[0], "<MISSING!> ???");
+    // A replacement that exists is placed instead.
+    std::snprintf(Entry("Picture")->missingassetstring, sizeof Entry("Picture")->missingassetstring, "a.png");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
+TEST_F(PullFrames, ItemsAlreadyPulledAreSkipped) {
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    MergeState.pulledItemList = new UIDList(doc.DB());
+    MergeState.pulledItemList->Append(graphic.GetUID());
+    Pull(graphic);
+    EXPECT_TRUE(calls.files.empty());
+}
+
+TEST_F(PullFrames, CollectingAssetsPlacesNothingButRecordsEveryResolvedFile) {
+    uint8_t outOfMemory = 0;
+    ASSERT_EQ(BeginAssetUseList(&outOfMemory, 0), 0);
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    Pull(graphic, 0);
+    Pull(graphic, 0);
+    Pull(graphic, 1);  // missing: no question either
+    EXPECT_TRUE(calls.files.empty());
+    EXPECT_TRUE(calls.messages.empty());
+    const std::vector<FrameAssetUses>& uses = GetFrameAssetUses();
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].item, graphic.GetUID());
+    ASSERT_GE(uses[0].uses.size(), 1u);
+    EXPECT_EQ(uses[0].uses[0].useCount, 2);
+    EXPECT_GE(uses[0].uses[0].assetIndex, 0);
+}
+
+TEST_F(PullFrames, EqualFramesOnOtherRecordPagesReuseOnePlacement) {
+    ResetFramePlacement();  // the real placing
+    PlacedPictureOptions().reusePlacedPictures = 1;
+    PlacedPictureOptions().matchPlacementGeometry = 1;
+    const UIDRef first = doc.Item(1);
+    const UIDRef second = doc.Item(4);
+    Link(first, "City");
+    Link(second, "City");
+    EXPECT_EQ(Pull(first).placeResult, 0);
+    EXPECT_EQ(Pull(second).placeResult, 0);
+    EXPECT_EQ(PlacedPictureCache().size(), 1);
+    int32_t index = -1;
+    int16_t isNew = -1;
+    ASSERT_EQ(GetItemMergeInfo(first, &index, &isNew), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(isNew, 1);
+    ASSERT_EQ(GetItemMergeInfo(second, &index, &isNew), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(isNew, 0);
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    EXPECT_TRUE(types->IsEmptyFrame(second)) << "the reused frame gets nothing placed";
+    EXPECT_FALSE(types->IsEmptyFrame(first));
+}
+
+}  // namespace
+
+namespace {
+
+int16_t missingLinkAnswer = 0;
+int16_t missingLinkInUse = 0;
+int16_t FakeMissingLink(int16_t* answer, const uint8_t*, const uint8_t*) {
+    if (missingLinkInUse) *answer = missingLinkAnswer;
+    return missingLinkInUse;
+}
+int32_t insertedItems = 0;
+void FakeInserted(int32_t count) { insertedItems += count; }
+int32_t FakeGroupOfTwo(const UIDRef&, int32_t, const IDFile& file, const PMString&, const uint8_t*,
+                       const ExtractionRecord*, int32_t* added) {
+    placed->groups.push_back(file.GetPath());
+    if (added) *added = 2;
+    return 0;
+}
+
+TEST_F(PullFrames, AnEmptyFieldLeavesDeletesOrMarksTheFrameByItsLink) {
+    FramePlacement().askMissingLinkAction = FakeMissingLink;
+    AddLink("Keep", "city", 1);
+    AddLink("Gone", "city", 2);
+    struct Case {
+        int row;
+        const char* link;
+        int16_t inUse, answer;
+        bool exists;
+        const char* text;
+    } const cases[] = {
+        {1, "Keep", 0, 0, true, "old text"},       // nodata 1: the frame keeps its content
+        {2, "Gone", 0, 0, false, nullptr},         // the choice is not in use: deleted
+        {3, "Gone", 1, 2, false, nullptr},         // remove
+        {4, "Gone", 1, 1, true, "old text"},       // keep
+        {5, "Gone", 1, 3, true, "<Link deleted>"},  // replace
+    };
+    for (const Case& c : cases) {
+        const UIDRef frame = doc.AddItem();
+        ASSERT_EQ(RunConvert(frame), 0);
+        SetFrameText(frame, "old text");
+        Link(frame, c.link);
+        missingLinkInUse = c.inUse;
+        missingLinkAnswer = c.answer;
+        Pull(frame, 2);  // "k3,,30": no city
+        EXPECT_EQ(frame.ExistsInDB(), c.exists) << "row " << c.row;
+        if (c.exists && c.text) {
+            EXPECT_EQ(FrameText(frame), c.text) << "row " << c.row;
+        }
+    }
+}
+
+TEST_F(PullFrames, AnItemGroupPlacedAmongTheWalkedItemsRaisesTheWalkersCount) {
+    FramePlacement().placeFileInFrame = FakeGroupOfTwo;
+    FramePlacement().addWalkerInsertedItems = FakeInserted;
+    insertedItems = 0;
+    const UIDRef text = doc.Item(2);
+    Link(text, "Group");
+    Pull(text);
+    EXPECT_EQ(insertedItems, 0);
+    Entry("Group")->importPosition = 1;
+    Pull(text);
+    EXPECT_EQ(insertedItems, 2);
+    EXPECT_EQ(calls.groups.size(), 2u);
+}
+
+TEST_F(PullFrames, ABusJobWithoutAlertsAsksNothingAboutMissingFiles) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    BusJobFlags.automation = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 1);
+    BusJobFlags = BusJobFlagBytes{};
+}
+
+}  // namespace
+
+#include "AttributeBossList.h"
+#include "CreateObject.h"
+#include "IBoolData.h"
+#include "IRealNumberData.h"
+#include "ITextAttributeUtils.h"
+#include "PersistUtils.h"
+#include "docops/text/TextRanges.h"
+
+namespace {
+
+template <class T>
+InterfacePtr<T> InEffectAt(const UIDRef& frame, ClassID cls, PMIID iid) {
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, frame, 0, nullptr);
+    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(storyRef, 0, cls, iid)));
+}
+double RealAt(const UIDRef& frame, ClassID cls) {
+    InterfacePtr<IRealNumberData> data = InEffectAt<IRealNumberData>(frame, cls, IID_IREALNUMBERDATA);
+    return data ? data->Get() : -1;
+}
+int BoolAt(const UIDRef& frame, ClassID cls) {
+    InterfacePtr<IBoolData> data = InEffectAt<IBoolData>(frame, cls, IID_IBOOLDATA);
+    return data ? (data->Get() ? 1 : 0) : -1;
+}
+
+TEST_F(PullFrames, APriceKeepsTheFirstCharactersSizeShiftAndTrackingWithoutSuperscriptOrUnderline) {
+    AddStyle("Price");
+    const UIDRef text = doc.Item(2);
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, text, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    ASSERT_TRUE(story);
+    AttributeBossList attributes;
+    auto real = [&](ClassID cls, double v) {
+        InterfacePtr<IRealNumberData> d(CreateObject2<IRealNumberData>(cls));
+        d->Set(v);
+        attributes.ApplyAttribute(d.get());
+    };
+    auto flag = [&](ClassID cls, bool v) {
+        InterfacePtr<IBoolData> d(CreateObject2<IBoolData>(cls));
+        d->Set(v);
+        attributes.ApplyAttribute(d.get());
+    };
+    real(kTextAttrPointSizeBoss, 20);
+    real(kTextAttrBaselineShiftBoss, 3);
+    real(kTextAttrTrackingBoss, 50);
+    flag(kTextAttrSuperscriptBoss, true);
+    flag(kTextAttrUnderlineBoss, true);
+    ASSERT_EQ(ApplyTextAttributes(story, 0, 8, attributes), 0);
+    Link(text, "City", "Price");
+    Pull(text);
+    EXPECT_EQ(FrameText(text), "a.png");
+    EXPECT_EQ(RealAt(text, kTextAttrPointSizeBoss), 20);
+    EXPECT_EQ(RealAt(text, kTextAttrBaselineShiftBoss), 3);
+    EXPECT_EQ(RealAt(text, kTextAttrTrackingBoss), 50);
+    EXPECT_EQ(BoolAt(text, kTextAttrSuperscriptBoss), 0);
+    EXPECT_EQ(BoolAt(text, kTextAttrUnderlineBoss), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PullFrames, APlacementThatLeavesTheFrameEmptyIsNeitherCachedNorMarked) {
+    PlacedPictureOptions().reusePlacedPictures = 1;
+    PlacedPictureOptions().matchPlacementGeometry = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    EXPECT_EQ(Pull(graphic).placeResult, 0);  // the fake places nothing
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+    int32_t index = -1;
+    int16_t isNew = -1;
+    EXPECT_EQ(GetItemMergeInfo(graphic, &index, &isNew), 0);
+}
+
+}  // namespace
+
+#include "UIRecord.h"
+
+namespace {
+
+TEST_F(PullFrames, AbortInTheMissingFileQuestionStopsTheMerge) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "key": "escape" } ] } ])");
+    const Pulled pulled = Pull(graphic, 1);
+    EXPECT_EQ(pulled.stop, 1);
+    EXPECT_EQ(pulled.placeResult, 0);
+    EXPECT_TRUE(calls.files.empty());
+    EXPECT_TRUE(calls.messages.empty()) << "an aborted item gets no marker";
+    EXPECT_EQ(MergeState.keepPromptingFiles, 1);
+}
+
+TEST_F(PullFrames, NoPromptSilencesLaterMissingFileQuestions) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    MergeState.keepPromptingArticles = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] } ])");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 0);
+    EXPECT_EQ(MergeState.keepPromptingArticles, 1) << "articles keep their own flag";
+    // No further question: an unscripted dialog would be reported.
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+TEST_F(PullFrames, NoPromptInTheDamagedFileQuestionSilencesTheOtherFilesQuestion) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    MergeState.keepPromptingArticles = 1;
+    calls.answer = kPlaceFileDamaged;
+    const UIDRef text = doc.Item(2);
+    Link(text, "Article");
+    Entry("Article")->articleImportFilter = 4;  // placed like a picture
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] } ])");
+    const Pulled damaged = Pull(text, 0);
+    EXPECT_EQ(damaged.placeResult, kPlaceFileDamaged);
+    EXPECT_EQ(MergeState.keepPromptingFiles, 0);
+    EXPECT_EQ(MergeState.keepPromptingArticles, 1);
+    EXPECT_EQ(FrameText(text), "<DAMAGED!> " + damaged.newFileName);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+TEST_F(PullFrames, AChosenFileStandsForItsMissingPathInLaterRecords) {
+    AppPrefs().askOnPlaceFailure = 1;
+    MergeState.keepPromptingFiles = 1;
+    const UIDRef graphic = doc.Item(1);
+    const UIDRef other = doc.Item(3);
+    Link(graphic, "Picture");
+    Link(other, "Picture");
+    const std::string chosen = (pictures / "a.png").string();
+    hosttest::LoadUIScript(R"([ { "dialog": 306, "do": [ { "press": "0x1B9D16" } ] },
+        { "choose": "open", "file": ")" + chosen + R"(" } ])");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
+    // The next record with the same missing value asks nothing.
+    EXPECT_EQ(Pull(other, 1).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 2u);
+    EXPECT_EQ(calls.files[0], chosen);
+    EXPECT_EQ(calls.files[1], chosen);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+}  // namespace
