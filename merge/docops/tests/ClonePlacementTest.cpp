@@ -23,6 +23,7 @@
 #include "docops/clones/CloneMoves.h"
 #include "docops/clones/PreflightAssetChecks.h"
 #include "docops/clones/PreflightTables.h"
+#include "docops/clones/PlacementComparison.h"
 #include "engine/bus/MergeBusCall.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
@@ -189,6 +190,23 @@ TEST_F(ClonePlacement, AFailedMoveIsLoggedAndTheAnswerStaysZero) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("999999"), std::string::npos) << text.str();
     EXPECT_EQ(none, 7);
+}
+
+TEST_F(ClonePlacement, FrameValuesCompareTheirPageAndTransformation) {
+    const UIDRef a = doc.Item(0);
+    const UIDRef b = doc.Item(1);
+    Place(a, 10, 10);
+    Place(b, 200, 300);  // elsewhere on the same page
+    EXPECT_TRUE(ItemsHaveSameFrameValues(a, b));
+    EXPECT_EQ(ArePlacementsEqual(a, b), 1);  // neither holds a graphic
+    InterfacePtr<ITransformUtils> transforms(GetExecutionContextSession(), IID_ITRANSFORMUTILS);
+    ASSERT_EQ(transforms->RotateItems(UIDList(b), 10, PMPoint(0, 0)), 0);
+    EXPECT_FALSE(ItemsHaveSameFrameValues(a, b));
+    const UIDRef c = doc.Item(2);
+    Place(c, 700, 10);  // on the spread's second page
+    EXPECT_FALSE(ItemsHaveSameFrameValues(a, c));
+    EXPECT_FALSE(ItemsHaveSameFrameValues(a, UIDRef(doc.DB(), UID(999999))));
+    EXPECT_EQ(ArePlacementsEqual(a, UIDRef::gNull), 0);
 }
 
 void SetP(uint8_t* field, const char* text) {
