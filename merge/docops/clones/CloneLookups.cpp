@@ -51,7 +51,7 @@ int16_t FindFileInRecordTable(UIDRef* item, const std::string& filePath, int32_t
             if (entry.useIndex < 0 || entry.pairIndex < 0 ||
                 entry.useIndex >= static_cast<int32_t>(asset.uses.size()))
                 break;
-            const AssetUse& use = asset.uses[static_cast<std::size_t>(entry.useIndex)];
+            const AssetPlacement& use = asset.uses[static_cast<std::size_t>(entry.useIndex)];
             if (entry.pairIndex >= static_cast<int32_t>(use.pairs.size())) break;
             const AssetUsePair& pair = use.pairs[static_cast<std::size_t>(entry.pairIndex)];
             if (!pair.source.IsValid()) break;
@@ -75,17 +75,26 @@ int16_t FindFileInRecordTable(UIDRef* item, const std::string& filePath, int32_t
     return 0;
 }
 
-int16_t GetCloneUseFlag(const UIDRef& item) {
-    const std::vector<AssetRecord>& assets = AssetUseList();
-    for (const PreflightCloneObject& object : PreflightCloneObjects())
-        for (const PreflightClone& entry : object.entries) {
-            if (entry.assetIndex < 0 || entry.assetIndex >= static_cast<int32_t>(assets.size())) continue;
-            for (const AssetUse& use : assets[static_cast<std::size_t>(entry.assetIndex)].uses)
-                for (const AssetUsePair& pair : use.pairs)
-                    if (pair.clone == item.GetUID()) return use.flag;
-        }
-    return 0;
+namespace {
+
+// The placement whose pairs hold the item as their clone; null when none.
+const AssetPlacement* PlacementWithClone(UID clone) {
+    if (!clone.IsValid()) return nullptr;
+    for (const AssetRecord& asset : AssetUseList())
+        for (const AssetPlacement& use : asset.uses)
+            for (const AssetUsePair& pair : use.pairs)
+                if (pair.clone == clone) return &use;
+    return nullptr;
 }
+
+}  // namespace
+
+int16_t GetCloneUseFlag(const UIDRef& item) {
+    const AssetPlacement* use = PlacementWithClone(item.GetUID());
+    return use ? use->flag : 0;
+}
+
+bool IsPreflightCloneCopy(const UIDRef& item) { return PlacementWithClone(item.GetUID()) != nullptr; }
 
 int16_t CanCloneForPreflight(const UIDRef& item) {
     if (!item.GetDataBase() || !item.GetUID().IsValid() || !InterfacePtr<IHierarchy>(InstantiateAs<IHierarchy>(item)))

@@ -17,6 +17,8 @@ int16_t FindFileInRecordTable(UIDRef* item, const std::string& filePath, int32_t
                               int16_t transparent, int16_t* useFlag);
 // The flag of the use whose pairs hold the item as their clone; 0 when none.
 int16_t GetCloneUseFlag(const UIDRef& item);
+// True when a recorded pair holds the item as its clone (the copy side).
+bool IsPreflightCloneCopy(const UIDRef& item);
 // 0 for an invalid item, a frame's content, an item with rules of the
 // tested kinds, and a text frame threaded to another frame; else 1.
 int16_t CanCloneForPreflight(const UIDRef& item);

@@ -18,14 +18,18 @@ struct AssetUsePair {
     UID clone;   // a further copy moved with it (0 none)
 };
 
-struct AssetUse {
+struct AssetPlacement {
     int16_t flag = 0;
     std::vector<AssetUsePair> pairs;
 };
 
 struct AssetRecord {
-    std::string path;  // resolved path of the file
-    std::vector<AssetUse> uses;
+    std::string path;      // the file's path as recorded (UTF-8)
+    std::string data;      // the data text that named it (UTF-8)
+    std::string status;    // "OK", "Missing", "MISSING", ... as stored or checked
+    int32_t fileType = 0;  // AssetFileType
+    std::string resolved;  // the local file the asset check found (UTF-8)
+    std::vector<AssetPlacement> uses;
 };
 
 struct PreflightClone {
@@ -35,6 +39,7 @@ struct PreflightClone {
     int32_t page = 0;
     int32_t crop = 0;
     int16_t transparent = 0;
+    int32_t useCount = 0;
 };
 
 struct PreflightCloneObject {

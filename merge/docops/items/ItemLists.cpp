@@ -12,7 +12,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/walk/MergeCloneSeam.h"
+#include "docops/clones/CloneLookups.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {
@@ -108,7 +108,7 @@ void UngroupCloneItems() {
     const UIDList clones = *MergeCloneItemList();
     for (int32_t i = 0; i < clones.Length(); ++i) {
         const UIDRef entry = clones.GetRef(i);
-        if (!IsGroup(entry) || GetCloneUseFlag(entry.GetUID()) == 0) continue;
+        if (!IsGroup(entry) || GetCloneUseFlag(entry) == 0) continue;
         if ((locks && locks->IsLocked(entry)) || IsInHostItemList(entry)) continue;
         UngroupAll(UIDList(entry));
     }

@@ -88,7 +88,7 @@ protected:
     void Record(const UIDRef& item, UID further) {
         AssetRecord asset;
         asset.path = "/files/a.pdf";
-        AssetUse use;
+        AssetPlacement use;
         use.flag = 0x21;
         use.pairs.push_back({Item("p1a").GetUID(), further});
         asset.uses.push_back(use);

@@ -17,7 +17,7 @@
 #include "WalkTestSupport.h"
 #include "docops/walk/DocumentWalker.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "docops/walk/MergeCloneSeam.h"
+#include "docops/clones/PreflightTables.h"
 #include "engine/state/VNCVMergeState.h"
 
 using walktest::RecordingFrameCallback;
@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         MergeState.extraItemList = nullptr;
         AppPrefs().walkerOptionC = 0;
-        PreflightClonePairs().clear();
+        FreePreflightTables();
     }
 
     int32_t Walk(const WalkOptions& o = {}, int16_t* stop = nullptr) {
@@ -258,7 +258,9 @@ TEST_F(DocumentWalker, CloneItemsAreVisitedOnceInTheirOwnPass) {
 }
 
 TEST_F(DocumentWalker, TheCopySideOfAPreflightCloneGroupIsNotVisited) {
-    PreflightClonePairs().push_back({walktest::FindItem(doc, "p1a").GetUID(), walktest::FindItem(doc, "g1").GetUID()});
+    AssetRecord asset;
+    asset.uses.push_back({0, {{walktest::FindItem(doc, "p1a").GetUID(), walktest::FindItem(doc, "g1").GetUID()}}});
+    AssetUseList().push_back(asset);
     Walk();
     const Log expected{"F:back1", "F:p1b", "F:p1a", "F:hid1", "F:pb2", "F:t2",
                        "S:t2",    "F:t3",  "F:p4",  "F:mA",   "F:mB"};

@@ -33,7 +33,7 @@
 #include "docops/items/ItemLists.h"
 #include "engine/state/VNCVMergeState.h"
 #include "docops/items/ItemRules.h"
-#include "docops/walk/MergeCloneSeam.h"
+#include "docops/clones/PreflightTables.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "docops/items/TextReaders.h"
@@ -471,17 +471,19 @@ TEST_F(PageItemUtils, CloneGroupsWithAFlaggedAssetUseAreUngrouped) {
     clones.Append(Item("outer").GetUID());
     clones.Append(Item("locked").GetUID());
     MergeState.extraItemList = &clones;
-    PreflightClonePairs() = {{Item("pic").GetUID(), Item("outer").GetUID(), 0},
-                             {Item("pic").GetUID(), Item("locked").GetUID(), 1}};
+    AssetRecord asset;
+    asset.uses.push_back({0, {{Item("pic").GetUID(), Item("outer").GetUID()}}});
+    asset.uses.push_back({1, {{Item("pic").GetUID(), Item("locked").GetUID()}}});
+    AssetUseList() = {asset};
     UngroupCloneItems();  // outer's use is not flagged, locked is locked
     EXPECT_TRUE(Item("outer").GetUID().IsValid());
     EXPECT_TRUE(Item("locked").GetUID().IsValid());
-    PreflightClonePairs()[0].useFlag = 1;
+    AssetUseList()[0].uses[0].flag = 1;
     UngroupCloneItems();
     EXPECT_FALSE(Item("outer").GetUID().IsValid());
     EXPECT_TRUE(Item("locked").GetUID().IsValid());
     MergeState.extraItemList = nullptr;
-    PreflightClonePairs().clear();
+    FreePreflightTables();
 }
 
 }  // namespace

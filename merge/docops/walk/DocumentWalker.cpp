@@ -28,7 +28,7 @@
 #include "PersistUtils.h"
 #include "UIDList.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "docops/walk/MergeCloneSeam.h"
+#include "docops/clones/CloneLookups.h"
 #include "engine/state/VNCVMergeState.h"
 #include "docops/items/PagesAndSpreads.h"
 

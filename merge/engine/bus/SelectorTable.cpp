@@ -25,6 +25,7 @@
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
 #include "engine/requests/FontLayerFonts.h"
+#include "reports/preflight/PreflightBusHandlers.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ constexpr SelectorRow kRows[] = {
     {614, F::kHandled, M::kNone, nullptr},  // SetDocumentFileOverride
     {615, F::kHandled, M::kNone, nullptr},  // ClearDocumentFileOverride
     {616, F::kHandled, M::kNone, nullptr},  // ClonePreflightInfo
-    {617, F::kHandled, M::kNone, nullptr},  // ApplyPreflightClones
-    {618, F::kHandled, M::kNone, nullptr},  // CheckPreflightInfo
+    {617, F::kHandled, M::kNone, HandleApplyPreflightClones},  // ApplyPreflightClones
+    {618, F::kHandled, M::kNone, HandleCheckPreflightInfo},  // CheckPreflightInfo
     {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD
     {620, F::kHandled, M::kNone, nullptr},  // GroupSpreadItems
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob

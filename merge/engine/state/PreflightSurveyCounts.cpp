@@ -1,0 +1,6 @@
+#include "engine/state/PreflightSurveyCounts.h"
+
+PreflightSurveyCountsRec& PreflightSurveyCounts() {
+    static PreflightSurveyCountsRec counts;
+    return counts;
+}
