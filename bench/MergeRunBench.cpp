@@ -1,15 +1,16 @@
 // Speed and memory of the merge run: a one-page document with ten text
-// links is merged record after record against a generated delimited file
+// links and a picture frame linked to a field naming one of four picture
+// files is merged record after record against a generated delimited file
 // of 10,000 records (each merge undone again, as an output run rolls its
 // records back). Prints records per second and the peak resident memory
 // after 1,000 and after 10,000 records; the two should stay within 20 %:
 // nothing a record's merge makes may stay behind.
 //
-//   bench_merge_run [records]
+//   bench_merge_run [records] [noreuse]
 //
-// The pulls are whatever the merge plug-in has built in: until the text
-// and frame pulls land, the figures are those of the run itself (walks,
-// command sequence, undo, report and missing-font steps).
+// The placed-picture cache is on, as in an output run, so an equal
+// placement of a picture already placed is only marked on the frame;
+// "noreuse" places every record's picture anew.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -19,20 +20,25 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchHome.h"
 #include "HostSession.h"
 #include "ICommandProcessor.h"
 #include "IDocument.h"
+#include "IGraphicFrameData.h"
 #include "ILayoutDescription.h"
 #include "ISession.h"
 #include "IStoryList.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "LayoutModel.h"
 #include "PlugInRegistration.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/run/MergeRun.h"
+#include "engine/state/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
+#include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
@@ -64,13 +70,25 @@ void SetPStr(uint8_t* field, const std::string& text) {
     std::memcpy(field + 1, text.data(), text.size());
 }
 
-// key, ten text fields and a picture name (one of four files).
-bool Generate(const fs::path& file, int32_t records) {
+// An 8 x 8 RGB picture.
+constexpr unsigned char kPicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x02"
+    "\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x38\xe0\xa0\x80\x15\x31\x0c"
+    "\x2d\x09\x00\x4a\x6c\x48\x01\x58\x6e\xa9\x2a\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// key, ten text fields and a picture path (one of four files in `pictures`).
+bool Generate(const fs::path& file, const fs::path& pictures, int32_t records) {
+    fs::create_directories(pictures);
+    for (int i = 0; i < 4; ++i) {
+        std::ofstream picture(pictures / ("picture" + std::to_string(i) + ".png"), std::ios::binary);
+        picture.write(reinterpret_cast<const char*>(kPicture), sizeof kPicture - 1);
+        if (!picture) return false;
+    }
     std::ofstream out(file, std::ios::binary);
     for (int32_t r = 1; r <= records; ++r) {
         out << "k" << r;
         for (int f = 1; f <= 10; ++f) out << ",value " << f << " of " << r;
-        out << ",picture" << (r % 4) << ".png\r\n";
+        out << "," << (pictures / ("picture" + std::to_string(r % 4) + ".png")).string() << "\r\n";
     }
     return static_cast<bool>(out);
 }
@@ -123,6 +141,14 @@ UIDRef OpenDocument() {
     return doc;
 }
 
+// The graphic frame's link to the picture field.
+bool LinkPicture(const UIDRef& frame) {
+    dbLinkRec link{};
+    SetPStr(link.key, "k");
+    SetPStr(link.extractionRecord, "Pic");
+    return StoreVarLinkOnItem(frame, &link) == 0;
+}
+
 bool TagLinks(const UIDRef& doc) {
     InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc));
     if (!stories || stories->GetStoryCount() < 1) return false;
@@ -139,7 +165,21 @@ bool TagLinks(const UIDRef& doc) {
         EncodeVarLinkRec(&link, &block, 0);
         if (manager->ApplyDataTag(model.get(), keys, block, i * 5, 4) != 0) return false;
     }
-    return true;
+    // The second item of the only spread is the graphic frame.
+    const std::vector<UID> spreads = host::layout::Spreads(doc.GetDataBase());
+    if (spreads.empty()) return false;
+    const std::vector<UID> items = host::layout::SpreadItems(doc.GetDataBase(), spreads[0]);
+    return items.size() == 2 && LinkPicture(UIDRef(doc.GetDataBase(), items[1]));
+}
+
+// Whether the graphic frame shows a placed picture.
+bool PictureShown(const UIDRef& doc) {
+    const std::vector<UID> spreads = host::layout::Spreads(doc.GetDataBase());
+    if (spreads.empty()) return false;
+    const std::vector<UID> items = host::layout::SpreadItems(doc.GetDataBase(), spreads[0]);
+    if (items.size() != 2) return false;
+    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(UIDRef(doc.GetDataBase(), items[1])));
+    return frame && frame->HasContent();
 }
 
 }  // namespace
@@ -159,7 +199,8 @@ int main(int argc, char** argv) {
     GetMakerFolder(&maker);
 
     const fs::path data = *home / "bench.csv";
-    if (!Generate(data, records) || !UseDefinition(maker.GetPath(), data)) {
+    const bool reuse = !(argc > 2 && std::strcmp(argv[2], "noreuse") == 0);
+    if (!Generate(data, *home / "pictures", records) || !UseDefinition(maker.GetPath(), data)) {
         std::fprintf(stderr, "cannot set up the data\n");
         return 1;
     }
@@ -171,13 +212,15 @@ int main(int argc, char** argv) {
     AppPrefs().showProgress = 0;
     AppPrefs().showMergeDialog = 0;
     AppPrefs().mergePassOrder = 0;
+    PlacedPictureOptions().reusePlacedPictures = reuse ? 1 : 0;
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc));
     InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
     PStr255 name{};
     CopyCStrToPStr(name, "bench");
     const int16_t noStop = 0;
 
-    std::printf("Merging a one-page document with 10 text links, %d records\n", records);
+    std::printf("Merging a one-page document with 10 text links and a picture link (4 files, reuse %s), %d records\n",
+                reuse ? "on" : "off", records);
     const auto start = Clock::now();
     long rssAt1000 = 0;
     for (int32_t r = 0; r < records; ++r) {
@@ -188,6 +231,10 @@ int main(int argc, char** argv) {
         EngineStatus = MergeDocument(document.get(), name, 1, &noStop, &mergedOk, 0);
         if (EngineStatus != 0) {
             std::fprintf(stderr, "record %d: status %d\n", r + 1, EngineStatus);
+            return 1;
+        }
+        if (r == 0 && !PictureShown(doc)) {
+            std::fprintf(stderr, "record 1: no picture placed\n");
             return 1;
         }
         processor->Undo(doc.GetDataBase());

@@ -1,6 +1,6 @@
 // The merge run: a merge command leaves a pending merge and the next idle
-// call merges the front document (its text links filled by the link text
-// pull from the current record) in one undo step; the passes follow the
+// call merges the front document (its text links and linked picture frames
+// filled from the current record) in one undo step; the passes follow the
 // configured order with at most one first-on cycle; the passes' results
 // combine into the report code; batches merge one document per idle call
 // and save copies beside their sources; missing fonts are listed once.
@@ -13,6 +13,7 @@
 #include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/startup/Startup.h"
+#include "docops/items/PlacedFileLinks.h"
 #include "engine/run/BatchCopyPath.h"
 #include "engine/run/ActionFramesSeam.h"
 #include "engine/run/MergeRun.h"
@@ -82,10 +83,12 @@ TEST_F(MergeRunTest, TheMergeCommandLeavesAPendingMergeAndTheNextIdleCallMergesI
     }
 }
 
-// The picture half of the merge command's check: the frame linked to the
-// "Pic" field holds record 3's picture after the merge, and the undo step
-// takes it away again. It runs once the frame pull is built.
-TEST_F(MergeRunTest, DISABLED_TheMergeCommandFillsAPictureFrameFromTheRecord) {
+// The merge command end to end with the real pulls: a document of a linked
+// text frame and a picture frame linked to the "Pic" field is merged from
+// record 3 in one undo step named for the merge, and one undo takes both the
+// text and the picture away again. Graphic frames are filled by the frames
+// pass, so the pass order runs it beside the frames-and-text pass.
+TEST_F(MergeRunTest, TheMergeCommandFillsTextLinksAndAPictureFrameFromTheRecord) {
     const fs::path pictures = own / "data";
     fs::create_directories(pictures);
     fs::copy_file(fs::path(ENGINE_FIXTURE_DIR) / "run" / "rome.png", pictures / "rome.png");
@@ -94,23 +97,44 @@ TEST_F(MergeRunTest, DISABLED_TheMergeCommandFillsAPictureFrameFromTheRecord) {
     doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
         R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
             "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-              {"type": "frame", "content": "graphic", "bounds": [0, 0, 200, 200]}]}]})"});
-    const UIDRef picture = doc_->Item(0);
+              {"type": "frame", "content": "text", "bounds": [0, 0, 400, 300],
+               "text": {"paragraphs": [{"runs": [{"text": "Dear XXXX, hello."}]}]}},
+              {"type": "frame", "content": "graphic", "bounds": [0, 320, 200, 520]}]}]})"});
+    frame_ = doc_->Item(0);
+    story_ = datatagtest::StoryOfFrame(frame_);
+    ASSERT_EQ(Tag(5, 4, "City"), 0);
+    const UIDRef picture = doc_->Item(1);
     dbLinkRec link{};
     recordtest::Set(link.key, "k3");
     recordtest::Set(link.extractionRecord, "Pic");
     ASSERT_EQ(StoreVarLinkOnItem(picture, &link), 0);
-    const int32_t steps = UndoSteps();
-    MergeState.currentRecord = 2;
-
-    DispatchMenuAction(nullptr, ActionID{0x1B9B08}, nullptr);
-    RunCorvaneIdle();
     InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(picture));
     ASSERT_TRUE(frame);
+    ASSERT_FALSE(frame->HasContent());
+    AppPrefs().mergePassOrder = 0;
+    MergeState.currentRecord = 2;
+    const int32_t steps = UndoSteps();
+    const std::string before = Utf8();
+
+    DispatchMenuAction(nullptr, ActionID{0x1B9B08}, nullptr);
+    EXPECT_EQ(MergeState.mergePending, 1);
+    EXPECT_FALSE(frame->HasContent());
+    RunCorvaneIdle();
+    EXPECT_EQ(MergeState.mergePending, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(Utf8(), "Dear Rome, hello.");
     EXPECT_TRUE(frame->HasContent());
+    int32_t state = 0;
+    unsigned char placed[256] = {};
+    GetPlacedFileName(picture, &state, placed);
+    EXPECT_EQ(fs::path(std::string(reinterpret_cast<const char*>(placed + 1), placed[0])).filename(), "rome.png");
     EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(UndoName(), "0x1B9B00kVNCVPriceDocumentStringKey");
+
     ASSERT_TRUE(Undo());
     EXPECT_FALSE(frame->HasContent());
+    EXPECT_EQ(Utf8(), before);
+    EXPECT_EQ(UndoSteps(), steps);
 }
 
 TEST_F(MergeRunTest, PassesRunInTheConfiguredOrder) {

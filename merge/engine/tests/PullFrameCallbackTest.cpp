@@ -558,3 +558,21 @@ TEST_F(PullFrames, AChosenFileStandsForItsMissingPathInLaterRecords) {
 }
 
 }  // namespace
+
+// A link that carries a key still takes the current record in an ordinary
+// merge: the key does not turn the lookup into a search.
+TEST_F(PullFrames, AKeyedLinkTakesTheCurrentRecord) {
+    const UIDRef graphic = doc.Item(1);
+    dbLinkRec link{};
+    Set(link.extractionRecord, "Picture");
+    Set(link.key, "k2");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    ASSERT_EQ(SetItemAttachedData(graphic, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+              1);
+    const Pulled pulled = Pull(graphic, 0);
+    EXPECT_EQ(pulled.placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+    EXPECT_EQ(EngineStatus, 0);
+}
