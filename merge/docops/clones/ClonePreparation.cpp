@@ -19,6 +19,7 @@
 #include "docops/marks/DocumentDataBlocks.h"
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
+#include "dialogs/ProgressWindow.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr const char* kCloneErrorKey = "0x1B9D00kVNCVPreflightInfoCloneErrorContinueKey";
+constexpr const char* kCloningProgressKey = "0x1B9D00kVNCVPreflightInfoCloningProgressMsgKey";
 
 // The placing options of the item's link; zeroed when it names none.
 ExtractionRecord LinkOptions(const UIDRef& item) {
@@ -107,6 +109,25 @@ int32_t CopyWhenShared(const UIDRef& item, const AssetRecord& asset, AssetPlacem
     return 0;
 }
 
+// Places the uses of one clone object; false when a failure was answered
+// with Abort.
+bool PrepareUses(const UIDRef& item, PreflightCloneObject* object, std::vector<AssetRecord>* assets) {
+    for (PreflightClone& clone : object->entries) {
+        if (clone.assetIndex < 0 || clone.assetIndex >= static_cast<int32_t>(assets->size())) continue;
+        AssetRecord& asset = (*assets)[static_cast<std::size_t>(clone.assetIndex)];
+        if (asset.status != "OK") continue;
+        const int32_t status = CloneAssetUse(item, &asset, clone.page, clone.crop, clone.transparent,
+                                             clone.useCount, &clone.useIndex, &clone.pairIndex);
+        if (status == 0 || status == kCloneTextHoldsPlaceholders || MergeQuestionsSkipped()) continue;
+        PMString text(kCloneErrorKey, PMString::kTranslateDuringCall);
+        text.Translate();
+        PMString assetPath = PMString::FromUTF8(asset.path, nullptr, PMString::kNoTranslate);
+        ReplaceCaretParamsPM(text, &assetPath);
+        if (!AskAbortOrContinuePM(text, false, 2)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t PlaceAssetClone(const UIDRef& item, const AssetRecord& asset, int32_t page, int32_t crop,
@@ -177,29 +198,24 @@ int16_t ClonePreflightInfo(const UIDRef& document, uint8_t* cancel) {
 
     IDataBase* db = document.GetDataBase();
     std::vector<AssetRecord>& assets = AssetUseList();
-    for (PreflightCloneObject& object : PreflightCloneObjects()) {
+    std::vector<PreflightCloneObject>& objects = PreflightCloneObjects();
+    ShowProgressWindowKey(kCloningProgressKey, 0, 1, 0, 0, 0);
+    bool aborted = false;
+    for (std::size_t i = 0; i < objects.size() && !aborted; ++i) {
+        PreflightCloneObject& object = objects[i];
         const UIDRef item(db, object.item);
-        if (!object.item.IsValid() || CanCloneForPreflight(item) == 0) continue;
-        UID prepared;
-        if (PrepareCopy(item, &prepared) != 0) continue;
-        Settle(UIDRef(db, prepared));
-        object.placedCopy = prepared;
-        for (PreflightClone& clone : object.entries) {
-            if (clone.assetIndex < 0 || clone.assetIndex >= static_cast<int32_t>(assets.size())) continue;
-            AssetRecord& asset = assets[static_cast<std::size_t>(clone.assetIndex)];
-            if (asset.status != "OK") continue;
-            const int32_t status = CloneAssetUse(item, &asset, clone.page, clone.crop, clone.transparent,
-                                                 clone.useCount, &clone.useIndex, &clone.pairIndex);
-            if (status == 0 || status == kCloneTextHoldsPlaceholders || MergeQuestionsSkipped()) continue;
-            PMString text(kCloneErrorKey, PMString::kTranslateDuringCall);
-            text.Translate();
-            PMString assetPath = PMString::FromUTF8(asset.path, nullptr, PMString::kNoTranslate);
-            ReplaceCaretParamsPM(text, &assetPath);
-            if (!AskAbortOrContinuePM(text, false, 2)) {
-                if (cancel) *cancel = 1;
-                return read;
+        if (object.item.IsValid() && CanCloneForPreflight(item) != 0) {
+            UID prepared;
+            if (PrepareCopy(item, &prepared) == 0) {
+                Settle(UIDRef(db, prepared));
+                object.placedCopy = prepared;
+                aborted = !PrepareUses(item, &object, &assets);
             }
         }
+        ShowProgressWindowKey(kCloningProgressKey, static_cast<int16_t>((i + 1) * 100 / objects.size()), 1, 0, 0,
+                              0);
     }
+    ShowProgressWindowKey(kCloningProgressKey, -1, 1, 0, 0, 0);
+    if (aborted && cancel) *cancel = 1;
     return read;
 }

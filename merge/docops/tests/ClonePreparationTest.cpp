@@ -9,11 +9,17 @@
 #include "IFrameContentKind.h"
 #include "IGeometry.h"
 #include "PlaceTestSupport.h"
+#include "UIRecord.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleReplyRecord.h"
 #include "docops/clones/ClonePreparation.h"
 #include "docops/clones/PreflightTables.h"
 #include "docops/marks/DocumentDataBlocks.h"
+#include "engine/BusJobFlags.h"
+#include "engine/bus/MergeBusCall.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "links/AttachedData.h"
+#include "reports/preflight/PreflightBusHandlers.h"
 #include "reports/preflight/PreflightInfo.h"
 
 namespace {
@@ -27,6 +33,45 @@ protected:
     ~ClonePreparation() override {
         FreePreflightTables();
         PlacedPictureOptions() = PlacedPictureJobOptions{};
+        BusJobFlags = BusJobFlagBytes{};
+    }
+    // Stores a record naming one asset used once by `item`.
+    void StoreRecord(const UIDRef& item, const AssetRecord& asset) {
+        AssetUseList() = {asset};
+        PreflightCloneObject object{item.GetUID(), kInvalidUID, {}};
+        PreflightClone clone;
+        clone.assetIndex = 0;
+        clone.page = 1;
+        clone.useCount = 1;
+        object.entries = {clone};
+        PreflightCloneObjects() = {object};
+        PMString record;
+        const PMString range("1-5", PMString::kNoTranslate);
+        WritePreflightInfo(&record, 1, &range);
+        const UIDRef document = doc.Doc();
+        ASSERT_EQ(WriteItemInfoText(&document, record), 0);
+        FreePreflightTables();
+    }
+    // 616 as a driver sends it: a1 the document, a2 the job's cancel byte.
+    int16_t Send(uint8_t* cancel) {
+        UIDRef document = doc.Doc();
+        ModuleArgsRecord args{};
+        args.param[0] = &document;
+        args.param[1] = cancel;
+        ModuleReplyRecord reply{};
+        MergeBusCall call;
+        call.selector = 616;
+        call.args = &args;
+        call.reply = &reply;
+        return HandleClonePreflightInfo(call);
+    }
+    // The questions asked so far about a file that could not be placed
+    // (this host has no string tables: the message stays its key).
+    static std::size_t Questions() {
+        std::size_t count = 0;
+        for (const auto& event : hosttest::UIEvents(host::ui::UIEvent::Kind::Alert))
+            if (event.text.find("CloneErrorContinue") != std::string::npos) ++count;
+        return count;
     }
     AssetRecord Asset(const std::string& name) const {
         AssetRecord asset;
@@ -168,6 +213,35 @@ TEST_F(ClonePreparation, TheDocumentsRecordPreparesOnlyAssetsThatAreOK) {
     EXPECT_EQ(prepared.entries[0].pairIndex, 0);
     EXPECT_EQ(prepared.entries[1].useIndex, -1);
     EXPECT_EQ(prepared.entries[1].pairIndex, -1);
+}
+
+TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
+    struct Row {
+        const char* name;
+        BusJobFlagBytes flags;
+        int press;  // 0: no question expected
+        uint8_t cancel;
+    };
+    const Row rows[] = {
+        {"interactive, Abort", {0, 0}, 2, 1},
+        {"interactive, Continue", {0, 0}, 1, 0},
+        {"automation without alerts", {1, 0}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+        StoreRecord(a, Asset("truncated.png"));
+        BusJobFlags = row.flags;
+        const std::size_t before = Questions();
+        if (row.press != 0)
+            hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": )" + std::to_string(row.press) +
+                                   " } ]");
+        uint8_t cancel = 0;
+        EXPECT_EQ(Send(&cancel), kPreflightFits);
+        EXPECT_EQ(cancel, row.cancel);
+        EXPECT_EQ(Questions() - before, row.press != 0 ? 1u : 0u);
+        EXPECT_TRUE(AssetUseList().at(0).uses.empty());
+    }
 }
 
 TEST_F(ClonePreparation, AnUnreadableRecordPreparesNothing) {
