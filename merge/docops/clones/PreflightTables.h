@@ -18,9 +18,20 @@ struct AssetUsePair {
     UID clone;   // a further copy moved with it (0 none)
 };
 
+// One placement of an asset: the item it was placed into with its page,
+// crop and transparent-background settings, how many uses it serves, the
+// copy made for its further uses (with the copy's flags in `flag`), and the
+// items that stand for it, one pair per use.
 struct AssetPlacement {
     int16_t flag = 0;
     std::vector<AssetUsePair> pairs;
+    UID item = kInvalidUID;    // the placed copy
+    UID source = kInvalidUID;  // the linked item it was placed for
+    int32_t page = 0;
+    int32_t crop = 0;
+    int16_t transparent = 0;
+    int32_t useCount = 0;
+    UID copy = kInvalidUID;  // 0 until a second use asks for one
 };
 
 struct AssetRecord {

@@ -109,7 +109,7 @@ constexpr SelectorRow kRows[] = {
     {613, F::kHandled, M::kCorvane, nullptr},  // SetRecordDuplication
     {614, F::kHandled, M::kNone, nullptr},  // SetDocumentFileOverride
     {615, F::kHandled, M::kNone, nullptr},  // ClearDocumentFileOverride
-    {616, F::kHandled, M::kNone, nullptr},  // ClonePreflightInfo
+    {616, F::kHandled, M::kNone, HandleClonePreflightInfo},  // ClonePreflightInfo
     {617, F::kHandled, M::kNone, HandleApplyPreflightClones},  // ApplyPreflightClones
     {618, F::kHandled, M::kNone, HandleCheckPreflightInfo},  // CheckPreflightInfo
     {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD

@@ -146,6 +146,29 @@ TEST_F(PlacedPictures, EqualityWithAndWithoutMatchingTheGeometry) {
     }
 }
 
+// The reuse edge cases with the placement geometry matched: the tolerance
+// is on the frame's position and size, and at picture position 4 the
+// graphic's offset inside the frame counts.
+TEST_F(PlacedPictures, ReuseToleratesTinyMovesButNotATallerFrameOrAnotherOffset) {
+    const PlacedPictureEntry entry = Entry();
+    const PMString path = entry.path;
+    PlacedPictureOptions().matchPlacementGeometry = 1;
+    PlacementGeometry nudged = Same(entry);
+    const PMRect b = nudged.frameBounds;
+    nudged.frameBounds = PMRect(b.Left() + 5e-9, b.Top() + 5e-9, b.Right() + 5e-9, b.Bottom() + 5e-9);
+    EXPECT_TRUE(IsPlacementEqual(entry, nudged, path, 4, 1));
+    PlacementGeometry taller = Same(entry);
+    taller.frameBounds = PMRect(b.Left(), b.Top(), b.Right(), b.Bottom() + 0.01);
+    EXPECT_FALSE(IsPlacementEqual(entry, taller, path, 4, 1));
+    PlacementGeometry offset = Same(entry);
+    const PMRect i = offset.imageBounds;
+    offset.imageBounds = PMRect(i.Left() + 3, i.Top(), i.Right() + 3, i.Bottom());
+    EXPECT_FALSE(IsPlacementEqual(entry, offset, path, 4, 1));
+    PlacedPictureEntry fitted = entry;
+    fitted.picturePosition = 2;
+    EXPECT_TRUE(IsPlacementEqual(fitted, offset, path, 2, 1));
+}
+
 class PlacedPicturesInADocument : public PlacedPictures {
 protected:
     hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
@@ -181,6 +204,10 @@ TEST_F(PlacedPicturesInADocument, AFrameFindsTheEntryMeasuredFromIt) {
     EXPECT_EQ(IsCachedPlacementEqual(5, frame, entry.path, 2, -1), 0);
     ClearPlacedPictureCache();
     EXPECT_TRUE(PlacedPictureCache().empty());
+    // An empty table finds nothing and names no index.
+    int32_t none = 7;
+    EXPECT_EQ(FindCachedPlacement(frame, entry.path, 2, &none, -1), 0);
+    EXPECT_EQ(none, -1);
 }
 
 TEST_F(PlacedPicturesInADocument, TheItemMarkIsEightBytesInMachineOrderAndReadsBack) {

@@ -2,7 +2,14 @@
 
 #include "UIDRef.h"
 #include "docops/clones/ClonePlacement.h"
+#include "docops/clones/ClonePreparation.h"
 #include "reports/preflight/PreflightCheck.h"
+
+int16_t HandleClonePreflightInfo(const MergeBusCall& call) {
+    const UIDRef* document = call.ArgAs<UIDRef>(1);
+    if (!document) return -1;
+    return ClonePreflightInfo(*document, call.ArgAs<uint8_t>(2));
+}
 
 int16_t HandleApplyPreflightClones(const MergeBusCall& call) {
     return ApplyPreflightClones(call.ArgAs<UIDRef>(1), call.ArgAs<int16_t>(2), call.ArgAs<int32_t>(3),

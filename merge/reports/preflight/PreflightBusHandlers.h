@@ -6,6 +6,10 @@
 
 #include "engine/bus/MergeBusCall.h"
 
+// 616: a1 the document UIDRef, a2 the job's cancel byte (set to 1 when a
+// failed placement was answered with Abort); the status of
+// ClonePreflightInfo.
+int16_t HandleClonePreflightInfo(const MergeBusCall& call);
 // 617: a1 the document UIDRef, a2 the no-rule-pages out (int16), a3 the
 // mode (int32), a4 the has-rule-pages out (int16); the status of
 // ApplyPreflightClones.

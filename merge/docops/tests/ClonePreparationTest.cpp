@@ -1,0 +1,259 @@
+// Preparing the preflight clones: one placement per distinct way an asset is
+// shown, a copy once a placement serves several uses, and what the document's
+// record leaves out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "IFrameContentKind.h"
+#include "IGeometry.h"
+#include "PlaceTestSupport.h"
+#include "UIRecord.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleReplyRecord.h"
+#include "docops/clones/ClonePreparation.h"
+#include "docops/clones/PreflightTables.h"
+#include "docops/marks/DocumentDataBlocks.h"
+#include "engine/BusJobFlags.h"
+#include "engine/bus/MergeBusCall.h"
+#include "engine/state/PlacedPictureCache.h"
+#include "links/AttachedData.h"
+#include "reports/preflight/PreflightBusHandlers.h"
+#include "reports/preflight/PreflightInfo.h"
+
+namespace {
+
+class ClonePreparation : public placetest::PlaceFixture {
+protected:
+    ClonePreparation() {
+        FreePreflightTables();
+        PlacedPictureOptions() = PlacedPictureJobOptions{};
+    }
+    ~ClonePreparation() override {
+        FreePreflightTables();
+        PlacedPictureOptions() = PlacedPictureJobOptions{};
+        BusJobFlags = BusJobFlagBytes{};
+    }
+    // Stores a record naming one asset used once by `item`.
+    void StoreRecord(const UIDRef& item, const AssetRecord& asset) {
+        AssetUseList() = {asset};
+        PreflightCloneObject object{item.GetUID(), kInvalidUID, {}};
+        PreflightClone clone;
+        clone.assetIndex = 0;
+        clone.page = 1;
+        clone.useCount = 1;
+        object.entries = {clone};
+        PreflightCloneObjects() = {object};
+        PMString record;
+        const PMString range("1-5", PMString::kNoTranslate);
+        WritePreflightInfo(&record, 1, &range);
+        const UIDRef document = doc.Doc();
+        ASSERT_EQ(WriteItemInfoText(&document, record), 0);
+        FreePreflightTables();
+    }
+    // 616 as a driver sends it: a1 the document, a2 the job's cancel byte.
+    int16_t Send(uint8_t* cancel) {
+        UIDRef document = doc.Doc();
+        ModuleArgsRecord args{};
+        args.param[0] = &document;
+        args.param[1] = cancel;
+        ModuleReplyRecord reply{};
+        MergeBusCall call;
+        call.selector = 616;
+        call.args = &args;
+        call.reply = &reply;
+        return HandleClonePreflightInfo(call);
+    }
+    // The questions asked so far about a file that could not be placed
+    // (this host has no string tables: the message stays its key).
+    static std::size_t Questions() {
+        std::size_t count = 0;
+        for (const auto& event : hosttest::UIEvents(host::ui::UIEvent::Kind::Alert))
+            if (event.text.find("CloneErrorContinue") != std::string::npos) ++count;
+        return count;
+    }
+    AssetRecord Asset(const std::string& name) const {
+        AssetRecord asset;
+        asset.path = File(name);
+        asset.status = "OK";
+        return asset;
+    }
+    // Every item below the spread, at any depth.
+    static int32_t ItemsBelow(const UIDRef& parent) {
+        InterfacePtr<IHierarchy> h(InstantiateAs<IHierarchy>(parent));
+        if (!h) return 0;
+        int32_t count = 0;
+        for (int32_t i = 0; i < h->GetChildCount(); ++i)
+            count += 1 + ItemsBelow(UIDRef(parent.GetDataBase(), h->GetChildUID(i)));
+        return count;
+    }
+    static bool OffSpread(const UIDRef& item) {
+        InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+        return geometry && geometry->GetBBox(geometry->GetInnerToSpreadMatrix()).Right() <= 0;
+    }
+};
+
+TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
+    struct Row {
+        const char* name;
+        int16_t reuse;
+        int32_t secondCrop;
+        std::size_t placements;
+    };
+    const Row rows[] = {
+        {"reuse on, same settings", 1, 0, 1},
+        {"reuse off", 0, 0, 2},
+        {"reuse on, another crop", 1, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlacedPictureOptions().reusePlacedPictures = row.reuse;
+        const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+        const UIDRef b = Frame(PMRect(300, 10, 400, 110));  // same page, same frame values
+        AssetRecord asset = Asset("picture.png");
+        int32_t placement = 9, pair = 9;
+        ASSERT_EQ(CloneAssetUse(a, &asset, 1, 0, 0, 1, &placement, &pair), 0);
+        EXPECT_EQ(placement, 0);
+        EXPECT_EQ(pair, 0);
+        ASSERT_EQ(CloneAssetUse(b, &asset, 1, row.secondCrop, 0, 1, &placement, &pair), 0);
+        ASSERT_EQ(asset.uses.size(), row.placements);
+        if (row.placements == 1) {
+            const AssetPlacement& use = asset.uses[0];
+            EXPECT_EQ(placement, 0);
+            EXPECT_EQ(pair, 1);
+            EXPECT_EQ(use.useCount, 2);
+            ASSERT_TRUE(use.copy.IsValid());
+            EXPECT_NE(use.copy, use.item);
+            ASSERT_EQ(use.pairs.size(), 2u);
+            for (const AssetUsePair& p : use.pairs) {
+                EXPECT_EQ(p.source, use.item);
+                EXPECT_EQ(p.clone, use.copy);
+            }
+            // The copy holds the picture and waits off the spread.
+            EXPECT_EQ(ChildCount(UIDRef(DB(), use.copy)), 1);
+            EXPECT_TRUE(OffSpread(UIDRef(DB(), use.copy)));
+        } else {
+            EXPECT_EQ(placement, 1);
+            EXPECT_EQ(pair, 0);
+            for (const AssetPlacement& use : asset.uses) {
+                EXPECT_EQ(use.useCount, 1);
+                EXPECT_FALSE(use.copy.IsValid());
+                EXPECT_EQ(use.pairs.size(), 1u);
+            }
+        }
+        for (const AssetPlacement& use : asset.uses) {
+            const UIDRef placed(DB(), use.item);
+            EXPECT_EQ(ChildCount(placed), 1);  // the placed picture
+            EXPECT_TRUE(OffSpread(placed));
+            EXPECT_EQ(GetItemAttachedData(placed, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
+        }
+    }
+}
+
+TEST_F(ClonePreparation, AUseCountOfTwoMakesTheCopyAtOnce) {
+    const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+    AssetRecord asset = Asset("picture.png");
+    int32_t placement = -1, pair = -1;
+    ASSERT_EQ(CloneAssetUse(a, &asset, 1, 0, 0, 2, &placement, &pair), 0);
+    ASSERT_EQ(asset.uses.size(), 1u);
+    EXPECT_EQ(asset.uses[0].useCount, 2);
+    EXPECT_TRUE(asset.uses[0].copy.IsValid());
+}
+
+TEST_F(ClonePreparation, AFailedPlacementLeavesNoStrayItem) {
+    const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+    const int32_t before = ItemsBelow(Spread());
+    AssetRecord asset = Asset("truncated.png");
+    int32_t placement = 9, pair = 9;
+    EXPECT_NE(CloneAssetUse(a, &asset, 1, 0, 0, 1, &placement, &pair), 0);
+    EXPECT_EQ(ItemsBelow(Spread()), before);
+    EXPECT_TRUE(asset.uses.empty());
+    EXPECT_EQ(placement, -1);
+    UID copy(42);
+    int16_t flags = 7;
+    EXPECT_NE(PlaceAssetClone(a, asset, 1, 0, 0, &copy, &flags), 0);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(ItemsBelow(Spread()), before);
+    EXPECT_EQ(PlaceAssetClone(UIDRef::gNull, asset, 1, 0, 0, &copy, &flags), -1);
+}
+
+TEST_F(ClonePreparation, TheDocumentsRecordPreparesOnlyAssetsThatAreOK) {
+    const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+    AssetRecord ok = Asset("picture.png");
+    AssetRecord missing;  // no path: recorded as "Missing"
+    missing.data = "gone";
+    AssetUseList() = {ok, missing};
+    PreflightCloneObject object{a.GetUID(), kInvalidUID, {}};
+    PreflightClone first;
+    first.assetIndex = 0;
+    first.page = 1;
+    first.useCount = 1;
+    PreflightClone second = first;
+    second.assetIndex = 1;
+    object.entries = {first, second};
+    PreflightCloneObjects() = {object};
+    PMString record;
+    const PMString range("1-5", PMString::kNoTranslate);
+    WritePreflightInfo(&record, 1, &range);
+    const UIDRef document = doc.Doc();
+    ASSERT_EQ(WriteItemInfoText(&document, record), 0);
+    FreePreflightTables();
+
+    uint8_t cancel = 0;
+    ASSERT_EQ(ClonePreflightInfo(document, &cancel), kPreflightFits);
+    EXPECT_EQ(cancel, 0);
+    ASSERT_EQ(AssetUseList().size(), 2u);
+    EXPECT_EQ(AssetUseList()[0].uses.size(), 1u);
+    EXPECT_TRUE(AssetUseList()[1].uses.empty());
+    ASSERT_EQ(PreflightCloneObjects().size(), 1u);
+    const PreflightCloneObject& prepared = PreflightCloneObjects()[0];
+    EXPECT_TRUE(prepared.placedCopy.IsValid());
+    EXPECT_EQ(prepared.entries[0].useIndex, 0);
+    EXPECT_EQ(prepared.entries[0].pairIndex, 0);
+    EXPECT_EQ(prepared.entries[1].useIndex, -1);
+    EXPECT_EQ(prepared.entries[1].pairIndex, -1);
+}
+
+TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
+    struct Row {
+        const char* name;
+        BusJobFlagBytes flags;
+        int press;  // 0: no question expected
+        uint8_t cancel;
+    };
+    const Row rows[] = {
+        {"interactive, Abort", {0, 0}, 2, 1},
+        {"interactive, Continue", {0, 0}, 1, 0},
+        {"automation without alerts", {1, 0}, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UIDRef a = Frame(PMRect(10, 10, 110, 110));
+        StoreRecord(a, Asset("truncated.png"));
+        BusJobFlags = row.flags;
+        const std::size_t before = Questions();
+        if (row.press != 0)
+            hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": )" + std::to_string(row.press) +
+                                   " } ]");
+        uint8_t cancel = 0;
+        EXPECT_EQ(Send(&cancel), kPreflightFits);
+        EXPECT_EQ(cancel, row.cancel);
+        EXPECT_EQ(Questions() - before, row.press != 0 ? 1u : 0u);
+        EXPECT_TRUE(AssetUseList().at(0).uses.empty());
+    }
+}
+
+TEST_F(ClonePreparation, AnUnreadableRecordPreparesNothing) {
+    const UIDRef document = doc.Doc();
+    uint8_t cancel = 0;
+    EXPECT_EQ(ClonePreflightInfo(document, &cancel), 0);  // no record at all
+    ASSERT_EQ(WriteItemInfoText(&document, PMString("{\"preflightResults\":", PMString::kNoTranslate)), 0);
+    const int32_t before = ItemsBelow(Spread());
+    EXPECT_EQ(ClonePreflightInfo(document, &cancel), kPreflightParseError);
+    EXPECT_EQ(ItemsBelow(Spread()), before);
+    EXPECT_EQ(ClonePreflightInfo(UIDRef::gNull, &cancel), -1);
+    EXPECT_EQ(cancel, 0);
+}
+
+}  // namespace
