@@ -1412,6 +1412,7 @@ NewDocumentSettings ThreePages() {
 TEST_F(JobQueries, AnOmitMarkAppliedToTheDocumentKeepsItsPageNumbering) {
     hosttest::DocumentFixture pages{0, ThreePages()};
     FillTables({{1, 0}, {1, 0}, {1, 0}}, 1);
+    AppPrefs().mergeOptionC = 0;  // numbering goes on across page sets
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(pages.Doc()));
     InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
     ASSERT_EQ(sections->GetSectionCount(), 1);
