@@ -1442,3 +1442,50 @@ TEST_F(JobQueries, AnOmitMarkAppliedToTheDocumentKeepsItsPageNumbering) {
 }
 
 }  // namespace
+
+namespace {
+
+// Old-style calls whose work fails here write their status and nothing
+// else; 2025 writes nothing at all; none of them touches the result.
+TEST_F(JobQueries, OldStyleCallsThatFailWriteOnlyTheirStatus) {
+    struct Case {
+        int32_t selector;
+        bool statusWritten;
+    };
+    const Case cases[] = {{503, true}, {546, true}, {2025, false}};
+    for (const Case& c : cases) {
+        ModuleReplyRecord reply{};
+        std::memset(&reply, 0xEE, sizeof reply);
+        // 503's path runs to the end of the reply's data bytes: it is read
+        // no further.
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = c.selector;
+        block.record = &reply;
+        block.args = &args;
+        block.result = 77;
+        BusJobFlags.automation = 1;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(block.result, 0) << c.selector;
+        const auto* b = reinterpret_cast<const uint8_t*>(&reply);
+        if (c.statusWritten) {
+            EXPECT_NE(reply.status, static_cast<int16_t>(0xEEEE)) << c.selector;
+        } else {
+            EXPECT_EQ(reply.status, static_cast<int16_t>(0xEEEE));
+        }
+        for (std::size_t i = 2; i < sizeof reply; ++i) EXPECT_EQ(b[i], 0xEE) << c.selector << " " << i;
+        if (c.selector == 503) {
+            EXPECT_EQ(reply.status, -6002);  // no record definition in use
+            EXPECT_EQ(BusJobFlags.automation, 0);
+        }
+
+        ModuleCallBlock none{};
+        none.selector = c.selector;
+        none.args = &args;
+        DispatchMergeCommand(&none);
+        EXPECT_EQ(none.result, 0) << c.selector;
+    }
+    BusJobFlags.automation = 0;
+}
+
+}  // namespace
