@@ -10,6 +10,7 @@
 #include "engine/jobs/JobStartHandlers.h"
 #include "engine/jobs/MergeSessionHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
+#include "engine/queries/BusWorkRequests.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
 #include "engine/queries/ItemAssetInfo.h"
@@ -36,7 +37,7 @@ using M = SelectorMode;
 
 // Later work plugs its handler into its row.
 constexpr SelectorRow kRows[] = {
-    {59, F::kHandled, M::kNone, nullptr},  // DeleteTessaryItems
+    {59, F::kHandled, M::kNone, DeleteTessaryItems},  // DeleteTessaryItems
     {302, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {305, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
@@ -68,7 +69,7 @@ constexpr SelectorRow kRows[] = {
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
     {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
-    {558, F::kHandled, M::kVendora, nullptr},  // AttachDDFToDocument
+    {558, F::kHandled, M::kVendora, AttachDDFToDocument},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
     {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
     {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
@@ -127,7 +128,7 @@ constexpr SelectorRow kRows[] = {
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
     {1205, F::kHandled, M::kCorvane, HandleSetMergeJobOptions},  // SetMergeJobOptions
     {1206, F::kHandled, M::kCorvane, GetMergeJobStatus},  // GetMergeJobStatus
-    {1207, F::kHandled, M::kCorvane, nullptr},  // AttachDDFToDocument
+    {1207, F::kHandled, M::kCorvane, AttachDDFToDocument},  // AttachDDFToDocument
     {1208, F::kHandled, M::kCorvane, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1209, F::kHandled, M::kCorvane, HandleOpenDataFile},  // OpenDataFile
     {1210, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPPMLDriverJob
@@ -183,7 +184,7 @@ constexpr SelectorRow kRows[] = {
     {1272, F::kHandled, M::kVendora, nullptr},  // SetTaggedTextReturnOption
     {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
     {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
-    {1275, F::kHandled, M::kNone, nullptr},  // ExpandDataPlaceholders
+    {1275, F::kHandled, M::kNone, ExpandDataPlaceholders},  // ExpandDataPlaceholders
     {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
     {1278, F::kHandled, M::kNone, GetItemLinkKind},  // GetItemLinkKind
     {1279, F::kHandled, M::kNone, SetItemPdfPageNumber},  // SetPdfPageNumber

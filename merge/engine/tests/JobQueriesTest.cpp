@@ -32,6 +32,8 @@
 #include "bus/BusRect.h"
 #include "engine/queries/ItemAssetInfo.h"
 #include "engine/queries/ItemMarkQueries.h"
+#include "engine/queries/BusWorkHooks.h"
+#include "engine/queries/BusWorkRequests.h"
 #include "engine/queries/ItemLinkQueries.h"
 #include "engine/queries/RecordDefinitionReplies.h"
 #include "engine/jobs/BusJobState.h"
@@ -1486,6 +1488,132 @@ TEST_F(JobQueries, OldStyleCallsThatFailWriteOnlyTheirStatus) {
         EXPECT_EQ(none.result, 0) << c.selector;
     }
     BusJobFlags.automation = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// What the later owners' work was handed.
+struct HandedWork {
+    int calls = 0;
+    UIDRef document;
+    std::string name;
+    bool reapply = false;
+    int32_t record = 0;
+    void* passedOn = nullptr;
+    IDocument* walked = nullptr;
+};
+HandedWork handed;
+
+class LaterWork : public JobQueries {
+protected:
+    LaterWork() {
+        handed = HandedWork{};
+        BusWork().attachRecordDefinition = [](const UIDRef& document, const uint8_t* name, bool reapply) -> int16_t {
+            ++handed.calls;
+            handed.document = document;
+            handed.name = name ? FromPascal(name) : "";
+            handed.reapply = reapply;
+            return -6003;
+        };
+        BusWork().expandDataPlaceholders = [](uint8_t* text, int32_t record, void* passedOn) -> int16_t {
+            ++handed.calls;
+            handed.record = record;
+            handed.passedOn = passedOn;
+            text[0] = 2;
+            return 0;
+        };
+        BusWork().deleteTessaryItems = [](IDocument* document, uint8_t* errorText) -> int16_t {
+            ++handed.calls;
+            handed.walked = document;
+            if (errorText) PutPascal(errorText, "group 3");
+            return 7;
+        };
+    }
+    ~LaterWork() override { BusWork() = BusWorkHooks{}; }
+};
+
+TEST_F(LaterWork, RequiredPointersAreCheckedBeforeAnyWork) {
+    uint8_t name[32] = {0};
+    PutPascal(name, "Orders");
+    const int16_t once = 1;
+    const UIDRef document = doc.Doc();
+    const UIDRef front;  // the invalid reference: the front document
+    uint8_t text[256] = {0};
+    const int32_t record = 4;
+    int passedOn = 0;
+    struct Case {
+        int row;
+        MergeBusHandler handler;
+        const void* a1;
+        const void* a2;
+        const void* a3;
+        int16_t status;
+        int calls;
+    };
+    const Case cases[] = {
+        {1, AttachDDFToDocument, nullptr, name, &once, 1, 0},      // a1 is required
+        {2, AttachDDFToDocument, &document, name, &once, -6003, 1},
+        {3, AttachDDFToDocument, &front, name, nullptr, -6003, 1},
+        {4, ExpandDataPlaceholders, text, nullptr, &passedOn, 1, 0},  // a2 is required
+        {5, ExpandDataPlaceholders, text, &record, &passedOn, 0, 1},
+    };
+    for (const Case& c : cases) {
+        handed = HandedWork{};
+        Call call;
+        call.Set(1, c.a1);
+        call.Set(2, c.a2);
+        call.Set(3, c.a3);
+        EXPECT_EQ(c.handler(call.View()), c.status) << c.row;
+        EXPECT_EQ(handed.calls, c.calls) << c.row;
+    }
+    // The last calls' arguments reached the work.
+    EXPECT_EQ(handed.record, 4);
+    EXPECT_EQ(handed.passedOn, &passedOn);
+    EXPECT_EQ(text[0], 2);
+    handed = HandedWork{};
+    Call attach;
+    attach.Set(1, &document);
+    attach.Set(2, name);
+    attach.Set(3, &once);
+    AttachDDFToDocument(attach.View());
+    EXPECT_EQ(handed.document, document);
+    EXPECT_EQ(handed.name, "Orders");
+    EXPECT_TRUE(handed.reapply);
+
+    // Through the dispatcher, an argument record without a1 changes nothing.
+    for (int32_t selector : {558, 1207, 1275}) {
+        handed = HandedWork{};
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = selector;
+        block.record = &reply;
+        block.args = &args;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(reply.status, 1) << selector;
+        EXPECT_EQ(handed.calls, 0) << selector;
+    }
+}
+
+TEST_F(LaterWork, TheGroupRemovalWalkGetsTheDocumentAndAnEmptiedErrorText) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    uint8_t text[256];
+    std::memset(text, 'x', sizeof text);
+    Call call;
+    call.Set(1, document.get());
+    call.Set(2, text);
+    EXPECT_EQ(DeleteTessaryItems(call.View()), 7);
+    EXPECT_EQ(handed.walked, document.get());
+    EXPECT_EQ(FromPascal(text), "group 3");
+
+    BusWork().deleteTessaryItems = nullptr;
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(DeleteTessaryItems(call.View()), -1);  // no walk yet: not carried out
+    EXPECT_EQ(text[0], 0);
+    Call none;
+    EXPECT_EQ(DeleteTessaryItems(none.View()), -1);
 }
 
 }  // namespace
