@@ -63,7 +63,7 @@ constexpr SelectorRow kRows[] = {
     {543, F::kHandled, M::kNone, GetRecordItemResult},  // GetRecordItemResult
     {546, F::kOldStyle, M::kNone, LoadDocumentRecordDefinitionRecord},  // LoadDocumentRecordDefinition
     {547, F::kHandled, M::kNone, GetPageOmitInfo},  // GetPageOmitInfo
-    {548, F::kHandled, M::kNone, nullptr},  // QueryItemVariability
+    {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
     {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys

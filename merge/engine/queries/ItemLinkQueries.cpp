@@ -4,6 +4,7 @@
 
 #include "UIDRef.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/items/LinkCheckSeam.h"
 #include "docops/marks/ItemMarks.h"
 #include "docops/marks/PdfPageNumbers.h"
 #include "links/ItemVarLink.h"
@@ -39,6 +40,13 @@ int16_t GetItemLinkKind(const MergeBusCall& call) {
     const ExtractionRecord* record = FindNamedExtraction(link.extractionRecord);
     if (!record) return 1;
     if (kind) *kind = record->type;
+    return 0;
+}
+
+int16_t QueryItemVariability(const MergeBusCall& call) {
+    uint8_t found = 0;
+    if (const UIDRef* item = call.ArgAs<const UIDRef>(1)) DocumentHasLinks(*item, &found);
+    if (auto* out = call.ArgAs<uint8_t>(2)) *out = found;
     return 0;
 }
 

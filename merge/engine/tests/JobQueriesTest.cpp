@@ -1241,6 +1241,14 @@ TEST_F(LinkDefinitions, LinkKindsComeFromTheNamedExtractionRecord) {
         int16_t status, kind;
     };
     const Case cases[] = {{&photo, 0, 1}, {&gone, 1, 0}, {&plain, 1, 0}, {nullptr, 1, 0}};
+    for (const auto& [item, variable] : {std::pair{&photo, 1}, std::pair{&plain, 0}}) {
+        Call call;
+        uint8_t out = 9;
+        call.Set(1, item);
+        call.Set(2, &out);
+        EXPECT_EQ(QueryItemVariability(call.View()), 0);
+        EXPECT_EQ(out, variable);
+    }
     for (const Case& c : cases) {
         Call call;
         int16_t kind = 9;
