@@ -10,9 +10,11 @@
 #include "engine/jobs/JobStartHandlers.h"
 #include "engine/jobs/MergeSessionHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
+#include "engine/queries/BusWorkRequests.h"
 #include "engine/queries/DriverJobRequests.h"
 #include "engine/queries/DriverOutputInfo.h"
 #include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/ItemLinkQueries.h"
 #include "engine/queries/ItemMarkQueries.h"
 #include "engine/queries/JobEvents.h"
 #include "engine/queries/JobProblemReader.h"
@@ -20,6 +22,7 @@
 #include "engine/queries/JobTableQueries.h"
 #include "engine/queries/MergeParameters.h"
 #include "engine/queries/ModulePresence.h"
+#include "engine/queries/RecordDefinitionReplies.h"
 #include "engine/queries/RecordSourceReplies.h"
 #include "engine/queries/WorkingDocumentQueries.h"
 #include "engine/requests/BatchBuild.h"
@@ -34,17 +37,17 @@ using M = SelectorMode;
 
 // Later work plugs its handler into its row.
 constexpr SelectorRow kRows[] = {
-    {59, F::kHandled, M::kNone, nullptr},  // DeleteTessaryItems
+    {59, F::kHandled, M::kNone, DeleteTessaryItems},  // DeleteTessaryItems
     {302, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {305, F::kRegistration, M::kNone, nullptr},  // AddOutputDriver
     {401, F::kVersion, M::kNone, nullptr},  // GetMergeVersion
-    {503, F::kOldStyle, M::kNone, nullptr},  // OpenDataFileRecord
+    {503, F::kOldStyle, M::kNone, OpenDataFileRecord},  // OpenDataFileRecord
     {504, F::kHandled, M::kNone, SetMergeParameters},  // SetMergeParameters
     {506, F::kHandled, M::kCorvane, HandleSetMergeRecordRange},  // SetMergeRecordRange
     {508, F::kHandled, M::kCorvane, HandleOpenMergeSession},  // OpenMergeSession
-    {512, F::kOldStyle, M::kNone, nullptr},  // GetDDFFieldInfo
+    {512, F::kOldStyle, M::kNone, GetDDFFieldInfoRecord},  // GetDDFFieldInfo
     {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
-    {528, F::kOldStyle, M::kNone, nullptr},  // GetCurrentDDFName
+    {528, F::kOldStyle, M::kNone, GetCurrentDDFNameRecord},  // GetCurrentDDFName
     {529, F::kOldStyle, M::kNone, GetRecordCountRecord},  // GetRecordCountRecord
     {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
     {531, F::kDeferred, M::kNone, HandleOpenMergeDocument},  // OpenMergeDocument
@@ -58,15 +61,15 @@ constexpr SelectorRow kRows[] = {
     {541, F::kHandled, M::kCorvane, SetRecordFlag},  // SetRecordFlag
     {542, F::kHandled, M::kNone, GetRecordResult},  // GetRecordResult
     {543, F::kHandled, M::kNone, GetRecordItemResult},  // GetRecordItemResult
-    {546, F::kOldStyle, M::kNone, nullptr},  // LoadDocumentRecordDefinition
-    {547, F::kHandled, M::kNone, nullptr},  // GetPageOmitInfo
-    {548, F::kHandled, M::kNone, nullptr},  // QueryItemVariability
+    {546, F::kOldStyle, M::kNone, LoadDocumentRecordDefinitionRecord},  // LoadDocumentRecordDefinition
+    {547, F::kHandled, M::kNone, GetPageOmitInfo},  // GetPageOmitInfo
+    {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
     {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
     {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
-    {558, F::kHandled, M::kVendora, nullptr},  // AttachDDFToDocument
+    {558, F::kHandled, M::kVendora, AttachDDFToDocument},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
     {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
     {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
@@ -86,10 +89,10 @@ constexpr SelectorRow kRows[] = {
     {581, F::kHandled, M::kNone, nullptr},  // GetSelectedFrameVarLink
     {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
     {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
-    {584, F::kHandled, M::kNone, nullptr},  // GetFieldKind
+    {584, F::kHandled, M::kNone, GetFieldKind},  // GetFieldKind
     {585, F::kOldStyle, M::kNone, SetModulePresentB},  // SetModulePresentB
     {586, F::kHandled, M::kNone, EndRecordBatch},  // EndRecordBatch
-    {587, F::kHandled, M::kNone, nullptr},  // HasItemLinkData
+    {587, F::kHandled, M::kNone, HasItemLinkData},  // HasItemLinkData
     {588, F::kHandled, M::kNone, nullptr},  // GetNameBoxItems
     {589, F::kHandled, M::kNone, nullptr},  // GetTaggedItems
     {590, F::kHandled, M::kVendora, nullptr},  // GetVariableLinkDefinition
@@ -125,7 +128,7 @@ constexpr SelectorRow kRows[] = {
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
     {1205, F::kHandled, M::kCorvane, HandleSetMergeJobOptions},  // SetMergeJobOptions
     {1206, F::kHandled, M::kCorvane, GetMergeJobStatus},  // GetMergeJobStatus
-    {1207, F::kHandled, M::kCorvane, nullptr},  // AttachDDFToDocument
+    {1207, F::kHandled, M::kCorvane, AttachDDFToDocument},  // AttachDDFToDocument
     {1208, F::kHandled, M::kCorvane, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1209, F::kHandled, M::kCorvane, HandleOpenDataFile},  // OpenDataFile
     {1210, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPPMLDriverJob
@@ -163,7 +166,7 @@ constexpr SelectorRow kRows[] = {
     {1253, F::kHandled, M::kNone, GetJobStatusFigures},  // GetJobStatusFigures
     {1254, F::kHandled, M::kVendora, HandleSearchDataSource},  // SearchDataSource
     {1255, F::kHandled, M::kCorvane, nullptr},  // GetSearchFolders
-    {1256, F::kHandled, M::kNone, nullptr},  // GetModuleMode
+    {1256, F::kHandled, M::kNone, GetModuleMode},  // GetModuleMode
     {1257, F::kHandled, M::kCorvane, nullptr},  // ConvertTagsAndLinks
     {1258, F::kHandled, M::kCorvane, HandleSearchDataSource},  // SearchDataSource
     {1260, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionForCommand
@@ -181,10 +184,10 @@ constexpr SelectorRow kRows[] = {
     {1272, F::kHandled, M::kVendora, nullptr},  // SetTaggedTextReturnOption
     {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
     {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
-    {1275, F::kHandled, M::kNone, nullptr},  // ExpandDataPlaceholders
+    {1275, F::kHandled, M::kNone, ExpandDataPlaceholders},  // ExpandDataPlaceholders
     {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
-    {1278, F::kHandled, M::kNone, nullptr},  // GetItemLinkKind
-    {1279, F::kHandled, M::kNone, nullptr},  // SetPdfPageNumber
+    {1278, F::kHandled, M::kNone, GetItemLinkKind},  // GetItemLinkKind
+    {1279, F::kHandled, M::kNone, SetItemPdfPageNumber},  // SetPdfPageNumber
     {1288, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupD
     {1289, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupA
     {1290, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupB
@@ -201,7 +204,7 @@ constexpr SelectorRow kRows[] = {
     {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
     {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
-    {2025, F::kOldStyle, M::kNone, nullptr},  // ReloadRecordDefinitionAndRules
+    {2025, F::kOldStyle, M::kNone, ReloadRecordDefinitionAndRulesRecord},  // ReloadRecordDefinitionAndRules
 };
 
 constexpr bool Ascending() {

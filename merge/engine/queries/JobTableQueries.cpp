@@ -1,11 +1,20 @@
 #include "engine/queries/JobTableQueries.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "IDocument.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
+#include "InterfacePtr.h"
+#include "ISession.h"
 #include "UIDRef.h"
+#include "WideString.h"
+#include "engine/jobs/BusJobState.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/requests/WorkingCopy.h"
+#include "engine/state/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
 #include "records/sources/RecordEngine.h"
@@ -31,6 +40,30 @@ int32_t PagesOf(int32_t pageSet) {
     return pageSet >= 0 && static_cast<std::size_t>(pageSet) < counts.size()
                ? counts[static_cast<std::size_t>(pageSet)]
                : 0;
+}
+
+// A new NUL-ended text in pointer memory for the caller to free.
+char* NewTextBuffer(const std::string& bytes) {
+    char* block = static_cast<char*>(NewPtr(static_cast<uint32_t>(bytes.size() + 1)));
+    if (!block) return nullptr;
+    std::memcpy(block, bytes.data(), bytes.size());
+    block[bytes.size()] = 0;
+    return block;
+}
+
+// The whole text of the story `frame` shows, the end-of-story mark left out;
+// false when `frame` is no text frame.
+bool ReadStoryText(const UIDRef& frame, std::string* utf8) {
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    if (!utils) return false;
+    const UIDRef story = utils->GetStoryOfFrame(frame);
+    if (!story.ExistsInDB()) return false;
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    if (!model) return false;
+    WideString text;
+    model->CopyRange(0, model->TotalLength() - 1, &text);
+    *utf8 = text.GetUTF8String();
+    return true;
 }
 
 }  // namespace
@@ -99,7 +132,14 @@ int16_t SetRecordFlag(const MergeBusCall& call) {
     MergeTable<VNCVSpreadCopy>& copies = MergeState.spreadCopies;
     const int32_t unit = call.Num(0);
     if (!copies.InRange(unit)) return 1;
-    copies.entries[unit].omitFlags = static_cast<int16_t>(copies.entries[unit].omitFlags | call.Flag(0));
+    const uint8_t bits = call.Flag(0, 1);
+    copies.entries[unit].omitFlags = static_cast<int16_t>(copies.entries[unit].omitFlags | bits);
+    // The pages after an omitted unit go on numbering as if it were there.
+    const UIDRef* document = call.ArgAs<const UIDRef>(1);
+    if (bits != 0 && call.Flag(1, 0) && document && document->ExistsInDB()) {
+        InterfacePtr<IDocument> target(InstantiateAs<IDocument>(*document));
+        if (target) ContinuePageNumbering(target, unit);
+    }
     return 0;
 }
 
@@ -129,6 +169,35 @@ int16_t GetRecordItemResult(const MergeBusCall& call) {
     Put<int32_t>(call, 4, RecordNumber(set->firstRecordIndex));
     Put<int32_t>(call, 5, RecordNumber(set->lastRecordIndex));
     return 0;
+}
+
+int16_t GetPageOmitInfo(const MergeBusCall& call) {
+    char** text = call.ArgAs<char*>(2);
+    int16_t* duplicated = call.ArgAs<int16_t>(3);
+    if (text) *text = nullptr;
+    if (duplicated) *duplicated = 0;
+    if (!WorkingDocumentValid()) return 1;
+    const VNCVMergeState& s = MergeState;
+    Put<UIDRef>(call, 1, s.workingDocument);
+    const int32_t which = call.Num(1);
+    std::string bytes;
+    if (which == 1 && BusJob().duplicationByField) {
+        // The second text names the copy, which a field-duplicated run
+        // does not keep apart.
+        if (duplicated) *duplicated = 1;
+    } else {
+        const bool running = s.mergeRunning || s.outputState != 0;
+        const int32_t unit = call.Num(0);
+        if (!running || !s.spreadCopies.InRange(unit) || (which != 0 && which != 1)) return 1;
+        const VNCVPageSet* set = PageSet(s.spreadCopies.entries[unit].pageSetIndex);
+        if (!set) return 1;
+        UIDRef item;
+        std::memcpy(&item, set->itemRefs[which], sizeof item);
+        if (!ReadStoryText(item, &bytes)) return 1;
+    }
+    if (!text) return 0;
+    *text = NewTextBuffer(bytes);
+    return *text ? 0 : 1;
 }
 
 int16_t MarkRecord(const MergeBusCall& call) {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
 #include "IMemoryAllocator.h"
+#include "ISectionList.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
@@ -30,6 +32,18 @@
 #include "bus/BusRect.h"
 #include "engine/queries/ItemAssetInfo.h"
 #include "engine/queries/ItemMarkQueries.h"
+#include "engine/queries/BusWorkHooks.h"
+#include "engine/queries/BusWorkRequests.h"
+#include "engine/queries/ItemLinkQueries.h"
+#include "engine/queries/RecordDefinitionReplies.h"
+#include "engine/jobs/BusJobState.h"
+#include "links/ItemVarLink.h"
+#include "docops/marks/ItemMarks.h"
+#include "docops/marks/PdfPageNumbers.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionEdits.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "records/settings/MergeModuleMode.h"
 #include "engine/queries/JobEvents.h"
 #include "docops/marks/ControlBoxes.h"
 #include "UIDList.h"
@@ -1083,6 +1097,531 @@ TEST_F(JobQueries, ControlBoxesAndItemListsAreCounted) {
     call.Set(2, &count);
     ASSERT_EQ(CountExtraItems(call.View()), 0);
     EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string NameText(const char* text) {
+    return std::string(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [0, 0, 400, 300],
+         "text": {"paragraphs": [{"runs": [{"text": ")") +
+           text + R"("}]}]}}]}]})";
+}
+
+void PutItemRef(VNCVPageSet& set, int which, const UIDRef& item) {
+    std::memcpy(set.itemRefs[which], &item, sizeof item);
+}
+
+TEST_F(JobQueries, PageOmitInfoAnswersTheNameTextOfTheUnitsPageSet) {
+    // The story holds a character outside the basic plane: its two code
+    // units come out as one four-byte sequence.
+    hosttest::DocumentFixture names(hosttest::DocumentFixture::Description{NameText("Br\u00fccke \U0001F600")});
+    const UIDRef textFrame = names.Item(0);
+    const UIDRef graphic = names.AddItem();
+    FillTables({{1, 0}, {1, 0}}, 1);
+    PutItemRef(MergeState.pageSets.entries[1], 0, textFrame);
+    PutItemRef(MergeState.pageSets.entries[1], 1, graphic);
+    MergeState.workingDocument = names.Doc();
+    MergeState.mergeRunning = 1;
+
+    struct Case {
+        int row;
+        int32_t unit, which;
+        int16_t byField;
+        int16_t status;
+        const char* text;  // null: no text handed out
+        int16_t duplicated;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, "Br\xc3\xbc" "cke \xf0\x9f\x98\x80", 0},
+        {2, 1, 1, 0, 1, nullptr, 0},  // the second item is no text frame
+        {3, 1, 1, 1, 0, "", 1},       // a field-duplicated run: empty, a3 1
+        {4, 2, 0, 0, 1, nullptr, 0},  // unit at the count
+        {5, 0, 0, 0, 1, nullptr, 0},  // page set without a name item
+    };
+    for (const Case& c : cases) {
+        BusJob().duplicationByField = c.byField;
+        Call call;
+        call.args.num[0] = c.unit;
+        call.args.num[1] = c.which;
+        UIDRef document;
+        char* text = reinterpret_cast<char*>(1);
+        int16_t duplicated = 9;
+        call.Set(1, &document);
+        call.Set(2, &text);
+        call.Set(3, &duplicated);
+        EXPECT_EQ(GetPageOmitInfo(call.View()), c.status) << c.row;
+        EXPECT_EQ(document, names.Doc()) << c.row;
+        EXPECT_EQ(duplicated, c.duplicated) << c.row;
+        if (c.text) {
+            ASSERT_NE(text, nullptr) << c.row;
+            EXPECT_EQ(std::string(text), c.text) << c.row;
+            EXPECT_EQ(GetPtrSize(text), static_cast<int32_t>(std::strlen(c.text) + 1)) << c.row;
+            DisposePtr(text);
+        } else {
+            EXPECT_EQ(text, nullptr) << c.row;
+        }
+    }
+    ResetBusJob();
+
+    // Outside a run, and without a working document, nothing is read.
+    MergeState.mergeRunning = 0;
+    Call idle;
+    idle.args.num[0] = 1;
+    char* text = nullptr;
+    idle.Set(2, &text);
+    EXPECT_EQ(GetPageOmitInfo(idle.View()), 1);
+    EXPECT_EQ(text, nullptr);
+    MergeState.mergeRunning = 1;
+    MergeState.workingDocument = UIDRef();
+    EXPECT_EQ(GetPageOmitInfo(idle.View()), 1);
+    EXPECT_EQ(text, nullptr);
+    MergeState.mergeRunning = 0;
+}
+
+// A loaded definition "Orders" with the extraction records "City" (text)
+// and "Photo" (picture) made current.
+class LinkDefinitions : public JobQueries {
+protected:
+    LinkDefinitions() {
+        ClearRecordDefinitionSet(0);
+        uint8_t setName[32] = {0}, name[32] = {0};
+        PutPascal(setName, "Test Definitions");
+        PutPascal(name, "Orders");
+        LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+        RecordDefinition* definition = nullptr;
+        InsertNewRecordDefinition(LoadedRecordDefinitionSets, name, &definition, 0);
+        PutPascal(definition->fieldName[0].name, "zip");
+        PutPascal(definition->fieldName[1].name, "city");
+        const int16_t numbers[] = {4, 7};
+        for (int i = 0; i < 2; ++i) std::memcpy(&definition->fieldName[i].number, &numbers[i], 2);
+        MakeRecordDefinitionCurrent(name, 0);
+        Add("City", "city", 0);
+        Add("Photo", "picture", 1);
+    }
+    ~LinkDefinitions() override {
+        ClearRecordDefinitionSet(0);
+        std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+        std::memset(PreviousRecordDefinitionName, 0, sizeof PreviousRecordDefinitionName);
+        CurrentRecordDefinition = nullptr;
+        MergeModuleMode = 0;
+    }
+    static void Add(const char* name, const char* field, int16_t type) {
+        ExtractionRecord record{};
+        PutPascal(record.field, field);
+        record.type = type;
+        record.deleteline = 1;
+        record.nodata = -3;
+        uint8_t pname[32] = {0};
+        PutPascal(pname, name);
+        RefreshCurrentRecordDefinition();
+        ASSERT_EQ(PutExtractionRecordIn(LoadedRecordDefinitionSets, CurrentRecordDefinition, pname, &record, 0), 0);
+    }
+    static void Link(const UIDRef& item, const char* extraction) {
+        dbLinkRec link;
+        std::memset(&link, 0, sizeof link);
+        link.kind = 0;
+        PutPascal(link.key, "k");
+        PutPascal(link.extractionRecord, extraction);
+        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    }
+};
+
+TEST_F(LinkDefinitions, LinkKindsComeFromTheNamedExtractionRecord) {
+    const UIDRef photo = doc.AddItem();
+    const UIDRef gone = doc.AddItem();
+    const UIDRef plain = doc.AddItem();
+    Link(photo, "Photo");
+    Link(gone, "Logo");
+    struct Case {
+        const UIDRef* item;
+        int16_t status, kind;
+    };
+    const Case cases[] = {{&photo, 0, 1}, {&gone, 1, 0}, {&plain, 1, 0}, {nullptr, 1, 0}};
+    for (const auto& [item, variable] : {std::pair{&photo, 1}, std::pair{&plain, 0}}) {
+        Call call;
+        uint8_t out = 9;
+        call.Set(1, item);
+        call.Set(2, &out);
+        EXPECT_EQ(QueryItemVariability(call.View()), 0);
+        EXPECT_EQ(out, variable);
+    }
+    for (const Case& c : cases) {
+        Call call;
+        int16_t kind = 9;
+        call.Set(1, c.item);
+        call.Set(2, &kind);
+        EXPECT_EQ(GetItemLinkKind(call.View()), c.status);
+        EXPECT_EQ(kind, c.kind);  // cleared first
+    }
+
+    struct FieldCase {
+        const char* name;  // null: no a1
+        int16_t status, type;
+    };
+    const FieldCase fields[] = {{"Photo", 0, 1}, {"City", 0, 0}, {"Logo", -6006, 9}, {nullptr, -6006, 9}};
+    for (const FieldCase& c : fields) {
+        Call call;
+        uint8_t name[32] = {0};
+        if (c.name) {
+            PutPascal(name, c.name);
+            call.Set(1, name);
+        }
+        int16_t type = 9;
+        call.Set(2, &type);
+        EXPECT_EQ(GetFieldKind(call.View()), c.status) << (c.name ? c.name : "none");
+        EXPECT_EQ(type, c.type);
+    }
+    std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+    RefreshCurrentRecordDefinition();
+    Call call;
+    uint8_t name[32] = {0};
+    PutPascal(name, "Photo");
+    call.Set(1, name);
+    EXPECT_EQ(GetFieldKind(call.View()), -6002);
+}
+
+TEST_F(LinkDefinitions, OldStyleDefinitionRepliesAreByteExact) {
+    struct Case {
+        int32_t index;
+        int16_t status;
+        const char* name;
+        int32_t field;
+    };
+    // Extraction records are kept in name order: City, Photo.
+    const Case cases[] = {{0, 0, "City", 7}, {1, 0, "Photo", -1}, {2, -6006, "", 0}};
+    for (const Case& c : cases) {
+        ModuleReplyRecord reply{};
+        std::memset(&reply, 0xEE, sizeof reply);
+        std::memcpy(reinterpret_cast<uint8_t*>(&reply) + 32, &c.index, 4);
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = 512;
+        block.record = &reply;
+        block.args = &args;
+        block.result = 77;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(block.result, 0);
+        const auto* b = reinterpret_cast<const uint8_t*>(&reply);
+        EXPECT_EQ(reply.status, c.status) << c.index;
+        EXPECT_EQ(FromPascal(b + 56), c.name) << c.index;
+        std::size_t end = 57 + b[56];
+        if (c.status == 0) {
+            int32_t field = 0, nodata = 0;
+            std::memcpy(&field, b + 36, 4);
+            std::memcpy(&nodata, b + 52, 4);
+            EXPECT_EQ(field, c.field);
+            EXPECT_EQ(nodata, -3);
+            EXPECT_EQ(b[49], 1);
+            for (std::size_t i = 40; i < 48; ++i) EXPECT_EQ(b[i], 0) << i;
+            for (std::size_t i : {std::size_t{48}, std::size_t{50}, std::size_t{51}}) EXPECT_EQ(b[i], 0xEE) << i;
+        } else {
+            for (std::size_t i = 36; i < 56; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+        }
+        for (std::size_t i = 2; i < 32; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+        for (std::size_t i = end; i < sizeof reply; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+    }
+
+    // 528: the current name, and the one before it into the caller's buffer.
+    uint8_t other[32] = {0};
+    PutPascal(other, "Invoices");
+    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, other, nullptr, 0), 0);
+    uint8_t orders[32] = {0};
+    PutPascal(orders, "Orders");
+    MakeRecordDefinitionCurrent(other, 0);
+    MakeRecordDefinitionCurrent(orders, 0);
+    MakeRecordDefinitionCurrent(orders, 0);  // no change keeps the previous name
+    for (bool withBuffer : {true, false}) {
+        ModuleReplyRecord reply{};
+        std::memset(&reply, 0xEE, sizeof reply);
+        uint8_t previous[32];
+        std::memset(previous, 0xEE, sizeof previous);
+        uint8_t* target = withBuffer ? previous : nullptr;
+        std::memcpy(reinterpret_cast<uint8_t*>(&reply) + 320, &target, sizeof target);
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = 528;
+        block.record = &reply;
+        block.args = &args;
+        block.result = 77;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(block.result, 0);
+        const auto* b = reinterpret_cast<const uint8_t*>(&reply);
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_EQ(FromPascal(b + 56), "Orders");
+        if (withBuffer) {
+            EXPECT_EQ(FromPascal(previous), "Invoices");
+        } else {
+            EXPECT_EQ(previous[0], 0xEE);
+        }
+        for (std::size_t i = 2; i < 56; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+        for (std::size_t i = 57 + b[56]; i < 320; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+        for (std::size_t i = 328; i < sizeof reply; ++i) EXPECT_EQ(b[i], 0xEE) << i;
+    }
+    for (int32_t selector : {512, 528}) {
+        ModuleArgsRecord args{};
+        ModuleCallBlock none{};
+        none.selector = selector;
+        none.args = &args;
+        DispatchMergeCommand(&none);
+        EXPECT_EQ(none.result, 0) << selector;
+    }
+}
+
+TEST_F(JobQueries, PdfPageNumbersAndTheModuleModeAreAnswered) {
+    const UIDRef item = doc.AddItem();
+    const int32_t page = 3;
+    Call set;
+    set.Set(1, &item);
+    set.Set(2, &page);
+    int16_t has = 9;
+    Call ask;
+    ask.Set(1, &item);
+    ask.Set(2, &has);
+    EXPECT_EQ(HasItemLinkData(ask.View()), 0);
+    EXPECT_EQ(has, 0);  // no page-number data yet
+    EXPECT_EQ(SetItemPdfPageNumber(set.View()), 0);
+    EXPECT_EQ(HasItemLinkData(ask.View()), 0);
+    EXPECT_EQ(has, 1);
+    int32_t stored = 0, crop = 0;
+    int16_t transparent = 0, json = 0;
+    GetFramePdfPageNumber(item, &stored, &crop, &transparent, &json);
+    EXPECT_EQ(stored, 3);
+    Call partial;
+    partial.Set(1, &item);
+    EXPECT_EQ(SetItemPdfPageNumber(partial.View()), 0);  // no page: nothing
+    EXPECT_EQ(HasItemLinkData(partial.View()), 0);
+
+    AppPrefs().mainPrefsOptionE = 5;
+    for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+        MergeModuleMode = mode;
+        Call call;
+        int16_t option = 9, current = 9;
+        call.Set(1, &option);
+        call.Set(2, &current);
+        EXPECT_EQ(GetModuleMode(call.View()), 0);
+        EXPECT_EQ(option, mode == 1 ? 0 : 5);
+        EXPECT_EQ(current, mode);
+    }
+    MergeModuleMode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+NewDocumentSettings ThreePages() {
+    NewDocumentSettings settings;
+    settings.pageCount = 3;
+    return settings;
+}
+
+TEST_F(JobQueries, AnOmitMarkAppliedToTheDocumentKeepsItsPageNumbering) {
+    hosttest::DocumentFixture pages{0, ThreePages()};
+    FillTables({{1, 0}, {1, 0}, {1, 0}}, 1);
+    AppPrefs().mergeOptionC = 0;  // numbering goes on across page sets
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(pages.Doc()));
+    InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
+    ASSERT_EQ(sections->GetSectionCount(), 1);
+    const UIDRef target = pages.Doc();
+    struct Case {
+        int row;
+        uint8_t bits, apply;
+        const UIDRef* document;
+        int32_t sections;
+    };
+    const Case cases[] = {
+        {1, 2, 0, &target, 1},   // the mark alone
+        {2, 0, 1, &target, 1},   // no bits: the document is left alone
+        {3, 2, 1, nullptr, 1},   // no document
+        {4, 2, 1, &target, 2},   // the page after the unit goes on numbering
+    };
+    for (const Case& c : cases) {
+        Call call;
+        call.args.num[0] = 0;
+        call.args.flag[0] = c.bits;
+        call.args.flag[1] = c.apply;
+        call.Set(1, c.document);
+        EXPECT_EQ(SetRecordFlag(call.View()), 0) << c.row;
+        EXPECT_EQ(sections->GetSectionCount(), c.sections) << c.row;
+    }
+    EXPECT_EQ(MergeState.spreadCopies.entries[0].omitFlags, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Old-style calls whose work fails here write their status and nothing
+// else; 2025 writes nothing at all; none of them touches the result.
+TEST_F(JobQueries, OldStyleCallsThatFailWriteOnlyTheirStatus) {
+    struct Case {
+        int32_t selector;
+        bool statusWritten;
+    };
+    const Case cases[] = {{503, true}, {546, true}, {2025, false}};
+    for (const Case& c : cases) {
+        ModuleReplyRecord reply{};
+        std::memset(&reply, 0xEE, sizeof reply);
+        // 503's path runs to the end of the reply's data bytes: it is read
+        // no further.
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = c.selector;
+        block.record = &reply;
+        block.args = &args;
+        block.result = 77;
+        BusJobFlags.automation = 1;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(block.result, 0) << c.selector;
+        const auto* b = reinterpret_cast<const uint8_t*>(&reply);
+        if (c.statusWritten) {
+            EXPECT_NE(reply.status, static_cast<int16_t>(0xEEEE)) << c.selector;
+        } else {
+            EXPECT_EQ(reply.status, static_cast<int16_t>(0xEEEE));
+        }
+        for (std::size_t i = 2; i < sizeof reply; ++i) EXPECT_EQ(b[i], 0xEE) << c.selector << " " << i;
+        if (c.selector == 503) {
+            EXPECT_EQ(reply.status, -6002);  // no record definition in use
+            EXPECT_EQ(BusJobFlags.automation, 0);
+        }
+
+        ModuleCallBlock none{};
+        none.selector = c.selector;
+        none.args = &args;
+        DispatchMergeCommand(&none);
+        EXPECT_EQ(none.result, 0) << c.selector;
+    }
+    BusJobFlags.automation = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// What the later owners' work was handed.
+struct HandedWork {
+    int calls = 0;
+    UIDRef document;
+    std::string name;
+    bool reapply = false;
+    int32_t record = 0;
+    void* passedOn = nullptr;
+    IDocument* walked = nullptr;
+};
+HandedWork handed;
+
+class LaterWork : public JobQueries {
+protected:
+    LaterWork() {
+        handed = HandedWork{};
+        BusWork().attachRecordDefinition = [](const UIDRef& document, const uint8_t* name, bool reapply) -> int16_t {
+            ++handed.calls;
+            handed.document = document;
+            handed.name = name ? FromPascal(name) : "";
+            handed.reapply = reapply;
+            return -6003;
+        };
+        BusWork().expandDataPlaceholders = [](uint8_t* text, int32_t record, void* passedOn) -> int16_t {
+            ++handed.calls;
+            handed.record = record;
+            handed.passedOn = passedOn;
+            text[0] = 2;
+            return 0;
+        };
+        BusWork().deleteTessaryItems = [](IDocument* document, uint8_t* errorText) -> int16_t {
+            ++handed.calls;
+            handed.walked = document;
+            if (errorText) PutPascal(errorText, "group 3");
+            return 7;
+        };
+    }
+    ~LaterWork() override { BusWork() = BusWorkHooks{}; }
+};
+
+TEST_F(LaterWork, RequiredPointersAreCheckedBeforeAnyWork) {
+    uint8_t name[32] = {0};
+    PutPascal(name, "Orders");
+    const int16_t once = 1;
+    const UIDRef document = doc.Doc();
+    const UIDRef front;  // the invalid reference: the front document
+    uint8_t text[256] = {0};
+    const int32_t record = 4;
+    int passedOn = 0;
+    struct Case {
+        int row;
+        MergeBusHandler handler;
+        const void* a1;
+        const void* a2;
+        const void* a3;
+        int16_t status;
+        int calls;
+    };
+    const Case cases[] = {
+        {1, AttachDDFToDocument, nullptr, name, &once, 1, 0},      // a1 is required
+        {2, AttachDDFToDocument, &document, name, &once, -6003, 1},
+        {3, AttachDDFToDocument, &front, name, nullptr, -6003, 1},
+        {4, ExpandDataPlaceholders, text, nullptr, &passedOn, 1, 0},  // a2 is required
+        {5, ExpandDataPlaceholders, text, &record, &passedOn, 0, 1},
+    };
+    for (const Case& c : cases) {
+        handed = HandedWork{};
+        Call call;
+        call.Set(1, c.a1);
+        call.Set(2, c.a2);
+        call.Set(3, c.a3);
+        EXPECT_EQ(c.handler(call.View()), c.status) << c.row;
+        EXPECT_EQ(handed.calls, c.calls) << c.row;
+    }
+    // The last calls' arguments reached the work.
+    EXPECT_EQ(handed.record, 4);
+    EXPECT_EQ(handed.passedOn, &passedOn);
+    EXPECT_EQ(text[0], 2);
+    handed = HandedWork{};
+    Call attach;
+    attach.Set(1, &document);
+    attach.Set(2, name);
+    attach.Set(3, &once);
+    AttachDDFToDocument(attach.View());
+    EXPECT_EQ(handed.document, document);
+    EXPECT_EQ(handed.name, "Orders");
+    EXPECT_TRUE(handed.reapply);
+
+    // Through the dispatcher, an argument record without a1 changes nothing.
+    for (int32_t selector : {558, 1207, 1275}) {
+        handed = HandedWork{};
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        ModuleCallBlock block{};
+        block.selector = selector;
+        block.record = &reply;
+        block.args = &args;
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(reply.status, 1) << selector;
+        EXPECT_EQ(handed.calls, 0) << selector;
+    }
+}
+
+TEST_F(LaterWork, TheGroupRemovalWalkGetsTheDocumentAndAnEmptiedErrorText) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    uint8_t text[256];
+    std::memset(text, 'x', sizeof text);
+    Call call;
+    call.Set(1, document.get());
+    call.Set(2, text);
+    EXPECT_EQ(DeleteTessaryItems(call.View()), 7);
+    EXPECT_EQ(handed.walked, document.get());
+    EXPECT_EQ(FromPascal(text), "group 3");
+
+    BusWork().deleteTessaryItems = nullptr;
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(DeleteTessaryItems(call.View()), -1);  // no walk yet: not carried out
+    EXPECT_EQ(text[0], 0);
+    Call none;
+    EXPECT_EQ(DeleteTessaryItems(none.View()), -1);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 // Length-prefixed, at most 31 characters; empty when none.
 extern uint8_t CurrentRecordDefinitionName[32];
 extern RecordDefinition* CurrentRecordDefinition;
+// The name that was current before the last change of name (empty until
+// one), for clients that put a definition back after a job.
+extern uint8_t PreviousRecordDefinitionName[32];
 // The preference byte that keeps the plug-in to the one built-in definition
 // (1, the merge mode's default, until the preferences are read).
 extern uint8_t SingleDefinitionMode;

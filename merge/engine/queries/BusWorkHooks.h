@@ -1,0 +1,25 @@
+// Work of bus requests answered inside the call whose owners come later,
+// each a hook its owner installs. An unset hook is work not built yet: its
+// request answers -1, "a request not carried out", and changes nothing.
+// - deleteTessaryItems: the walk that removes the placed item groups of a
+//   document (null: none given) between the walker's page bounds, its
+//   error text into `errorText` (length-prefixed, 256 bytes, may be null);
+// - attachRecordDefinition: the named record definition attached to a
+//   document and, with `reapply`, applied again and stored with it;
+// - expandDataPlaceholders: the data placeholders of a length-prefixed
+//   text (256 bytes, in and out) expanded for a record number.
+#pragma once
+
+#include <cstdint>
+
+#include "UIDRef.h"
+
+class IDocument;
+
+struct BusWorkHooks {
+    int16_t (*deleteTessaryItems)(IDocument* document, uint8_t* errorText) = nullptr;
+    int16_t (*attachRecordDefinition)(const UIDRef& document, const uint8_t* name, bool reapply) = nullptr;
+    int16_t (*expandDataPlaceholders)(uint8_t* text, int32_t record, void* passedOn) = nullptr;
+};
+
+BusWorkHooks& BusWork();
