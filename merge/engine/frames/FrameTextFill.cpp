@@ -29,6 +29,7 @@
 #include "records/sources/RecordEngine.h"
 #include "engine/frames/Utf8CodePoints.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
+#include "engine/text/PriceAttributes.h"
 #include "records/settings/MergeModuleMode.h"
 
 namespace {
@@ -36,32 +37,6 @@ namespace {
 constexpr int16_t kTaggedImportFailed = 348;
 constexpr int32_t kRuleActionSize = 2054;
 constexpr int16_t kMaxRuleActions = 33;
-
-template <class T>
-InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
-    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
-    if (!utils) return InterfacePtr<T>();
-    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(::GetUIDRef(story), index, cls, iid)));
-}
-
-void AddReal(AttributeBossList& list, ClassID cls, double number) {
-    InterfacePtr<IRealNumberData> data(CreateObject2<IRealNumberData>(cls));
-    if (!data) return;
-    data->Set(number);
-    list.ApplyAttribute(data.get());
-}
-
-void AddBool(AttributeBossList& list, ClassID cls, bool on) {
-    InterfacePtr<IBoolData> data(CreateObject2<IBoolData>(cls));
-    if (!data) return;
-    data->Set(on);
-    list.ApplyAttribute(data.get());
-}
-
-double RealInEffect(ITextModel* story, ClassID cls) {
-    InterfacePtr<IRealNumberData> data = InEffect<IRealNumberData>(story, 0, cls, IID_IREALNUMBERDATA);
-    return data ? data->Get() : 0;
-}
 
 int32_t ConvertToTextFrame(const UIDRef& item) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kConvertToTextFrameCmdBoss));
@@ -96,19 +71,12 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
     if (textEnd > 0) RemoveTextAttribute(story, textStart, textEnd, {GetModeOwnerClassID()});
     // A price keeps the size, shift and tracking of the frame's first
     // character: they are read before its text is replaced.
-    priceAttributes[0] = RealInEffect(story, kTextAttrPointSizeBoss);
-    priceAttributes[1] = RealInEffect(story, kTextAttrBaselineShiftBoss);
-    priceAttributes[2] = RealInEffect(story, kTextAttrTrackingBoss);
+    priceAttributes = PriceAttributes{};
+    ReadPriceAttributes(story, 0, &priceAttributes);
     const int16_t result = WriteFrameText(story);
-    if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes[0] > 0 &&
+    if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes.pointSize > 0 &&
         item.ExistsInDB()) {
-        AttributeBossList restore;
-        AddReal(restore, kTextAttrPointSizeBoss, priceAttributes[0]);
-        AddReal(restore, kTextAttrBaselineShiftBoss, priceAttributes[1]);
-        AddReal(restore, kTextAttrTrackingBoss, priceAttributes[2]);
-        AddBool(restore, kTextAttrSuperscriptBoss, false);
-        AddBool(restore, kTextAttrUnderlineBoss, false);
-        ApplyTextAttributes(story, textStart, insertedLength, restore);
+        ApplyPriceAttributes(story, textStart, insertedLength, priceAttributes);
     }
     if (result == 0 && EngineStatus == 0 && item.ExistsInDB()) RunRuleActions(story);
     return result;

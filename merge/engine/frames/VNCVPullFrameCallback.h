@@ -16,6 +16,8 @@
 // stops the walk. Main thread only.
 #pragma once
 
+#include "engine/text/PriceAttributes.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -134,7 +136,7 @@ private:
     int32_t recordIndex = 0;
     uint8_t* ruleResults = nullptr;
     uint8_t* ruleActions = nullptr;
-    double priceAttributes[3] = {};  // point size, baseline shift, tracking
+    PriceAttributes priceAttributes;  // of the frame's first character
     PMString currentFileName;
     PMString newFileName;
     int16_t linkProcessed = 0;

@@ -19,6 +19,7 @@
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/text/TextRanges.h"
 #include "engine/text/MissingLinkAction.h"
+#include "engine/text/PriceAttributes.h"
 #include "engine/text/PullSeams.h"
 #include "engine/text/VNCVPullStoryCallback.h"
 #include "memory/Handles.h"
@@ -33,27 +34,6 @@ namespace {
 constexpr int16_t kImportFailed = 348;
 
 bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
-template <class T>
-InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID iid) {
-    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
-    if (!utils) return InterfacePtr<T>();
-    return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(::GetUIDRef(story), index, cls, iid)));
-}
-
-void AddReal(AttributeBossList& list, ClassID cls, double number) {
-    InterfacePtr<IRealNumberData> data(CreateObject2<IRealNumberData>(cls));
-    if (!data) return;
-    data->Set(number);
-    list.ApplyAttribute(data.get());
-}
-
-void AddBool(AttributeBossList& list, ClassID cls, bool on) {
-    InterfacePtr<IBoolData> data(CreateObject2<IBoolData>(cls));
-    if (!data) return;
-    data->Set(on);
-    list.ApplyAttribute(data.get());
-}
 
 // The value bytes as text: single-byte text unless the data is UTF-8 and
 // no bar-code symbol text.
@@ -85,15 +65,11 @@ int32_t ReplaceKeepingFirstFormat(ITextModel* story, int32_t index, int32_t leng
 }  // namespace
 
 void VNCVPullStoryCallback::ReadPriceAttributes(ITextModel* story, int32_t index) {
-    if (InterfacePtr<IRealNumberData> size = InEffect<IRealNumberData>(story, index, kTextAttrPointSizeBoss,
-                                                                       IID_IREALNUMBERDATA))
-        pricePointSize = size->Get();
-    if (InterfacePtr<IRealNumberData> shift = InEffect<IRealNumberData>(story, index, kTextAttrBaselineShiftBoss,
-                                                                        IID_IREALNUMBERDATA))
-        priceBaseline = shift->Get();
-    if (InterfacePtr<IRealNumberData> tracking = InEffect<IRealNumberData>(story, index, kTextAttrTrackingBoss,
-                                                                           IID_IREALNUMBERDATA))
-        priceTracking = tracking->Get();
+    PriceAttributes read{pricePointSize, priceBaseline, priceTracking};
+    ::ReadPriceAttributes(story, index, &read);
+    pricePointSize = read.pointSize;
+    priceBaseline = read.baselineShift;
+    priceTracking = read.tracking;
 }
 
 int16_t VNCVPullStoryCallback::CaptureOldLinkText(ITextModel* story) {
@@ -189,13 +165,7 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
         const bool utf8 = dataEncoding == 1 && !valueIsBarcodeData;
         PMString text = ValueText(value, valueLength, utf8);
         if (priceStyle && pricePointSize > 0 && replaceLength > 0) {
-            AttributeBossList restore;
-            AddReal(restore, kTextAttrPointSizeBoss, pricePointSize);
-            AddReal(restore, kTextAttrBaselineShiftBoss, priceBaseline);
-            AddReal(restore, kTextAttrTrackingBoss, priceTracking);
-            AddBool(restore, kTextAttrSuperscriptBoss, false);
-            AddBool(restore, kTextAttrUnderlineBoss, false);
-            ApplyTextAttributes(story, linkStart, replaceLength, restore);
+            ApplyPriceAttributes(story, linkStart, replaceLength, {pricePointSize, priceBaseline, priceTracking});
         }
         int16_t importCode = extraction ? extraction->importFilter : 0;
         bool isArticle = false;
