@@ -1,4 +1,4 @@
-#include "engine/queries/MergeParameters.h"
+#include "engine/queries/inline/MergeParameters.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/queries/ItemMarkQueries.h"
+#include "engine/queries/tables/ItemMarkQueries.h"
 
 #include "UIDList.h"
 #include "UIDRef.h"

@@ -1,4 +1,4 @@
-#include "engine/queries/ItemAssetInfo.h"
+#include "engine/queries/tables/ItemAssetInfo.h"
 
 #include <cstring>
 #include <string>

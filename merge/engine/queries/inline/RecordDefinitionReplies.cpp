@@ -1,4 +1,4 @@
-#include "engine/queries/RecordDefinitionReplies.h"
+#include "engine/queries/inline/RecordDefinitionReplies.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/queries/WorkingDocumentQueries.h"
+#include "engine/queries/tables/WorkingDocumentQueries.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/queries/ItemLinkQueries.h"
+#include "engine/queries/tables/ItemLinkQueries.h"
 
 #include <cstring>
 

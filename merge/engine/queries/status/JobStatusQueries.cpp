@@ -1,4 +1,4 @@
-#include "engine/queries/JobStatusQueries.h"
+#include "engine/queries/status/JobStatusQueries.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/queries/ModulePresence.h"
+#include "engine/queries/inline/ModulePresence.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/queries/JobEvents.h"
+#include "engine/queries/status/JobEvents.h"
 
 #include "engine/state/VNCVMergeState.h"
 

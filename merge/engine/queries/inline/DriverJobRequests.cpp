@@ -1,4 +1,4 @@
-#include "engine/queries/DriverJobRequests.h"
+#include "engine/queries/inline/DriverJobRequests.h"
 
 #include <array>
 #include <cstring>

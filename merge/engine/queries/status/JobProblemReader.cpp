@@ -1,4 +1,4 @@
-#include "engine/queries/JobProblemReader.h"
+#include "engine/queries/status/JobProblemReader.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/queries/DriverOutputInfo.h"
+#include "engine/queries/status/DriverOutputInfo.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "engine/queries/BusWorkRequests.h"
+#include "engine/queries/inline/BusWorkRequests.h"
 
 #include "UIDRef.h"
-#include "engine/queries/BusWorkHooks.h"
+#include "engine/queries/inline/BusWorkHooks.h"
 #include "records/definitions/DefinitionWithDocument.h"
 
 namespace {

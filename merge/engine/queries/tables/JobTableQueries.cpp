@@ -1,4 +1,4 @@
-#include "engine/queries/JobTableQueries.h"
+#include "engine/queries/tables/JobTableQueries.h"
 
 #include <cstring>
 #include <string>

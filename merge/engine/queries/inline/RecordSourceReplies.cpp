@@ -1,4 +1,4 @@
-#include "engine/queries/RecordSourceReplies.h"
+#include "engine/queries/inline/RecordSourceReplies.h"
 
 #include <cstddef>
 #include <cstring>

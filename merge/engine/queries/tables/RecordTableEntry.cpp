@@ -1,4 +1,4 @@
-#include "engine/queries/RecordTableEntry.h"
+#include "engine/queries/tables/RecordTableEntry.h"
 
 #include <cstring>
 #include <new>
