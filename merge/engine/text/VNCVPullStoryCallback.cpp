@@ -23,6 +23,7 @@
 #include "engine/rules/RecordLookups.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/text/PullRecordSource.h"
 #include "engine/text/PullSeams.h"
 #include "engine/text/TextLinkRuns.h"
 #include "links/TransTable.h"
@@ -49,8 +50,6 @@
 namespace {
 
 constexpr int16_t kOutOfMemory = 113;
-constexpr int16_t kImportTableUnreadable = 262;
-constexpr int16_t kExportTableUnreadable = 264;
 constexpr int16_t kBadReferenceAlert = 196;
 constexpr int32_t kLookupFailedResult = -6029;
 constexpr int16_t kRuleBadTag = -1014;
@@ -106,28 +105,10 @@ VNCVPullStoryCallback::VNCVPullStoryCallback(int16_t progress, int32_t total, PM
     if (label) CopyPStr(sourceLabel, label);
 
     if (!recordDefinition || !recordSource) {
-        if (FindRecordDefinition(GetActiveRecordDefinitionName(), &recordDefinition, 0) != 0 || !recordDefinition) {
-            if (EngineStatus == 0) EngineStatus = 1;
+        const bool readRecord = MergeState.mergeDataFlag || (MergeState.reportFlag && AppPrefs().reportOptionB);
+        if (!OpenPullRecordSource(readRecord, &recordDefinition, &recordSource, &sourceStatus, &dataEncoding,
+                                  sourceLabel))
             return;
-        }
-        if (MergeState.mergeDataFlag || (MergeState.reportFlag && AppPrefs().reportOptionB)) {
-            int16_t utf8 = 0;
-            EngineStatus = GetRecord(recordDefinition, 1, 0, 0, &recordSource, &sourceStatus, &utf8, sourceLabel,
-                                     EngineStatus, nullptr);
-            dataEncoding = utf8 == 1 ? 1 : 0;
-            if (EngineStatus != 0 || !recordSource) return;
-            EngineStatus = OpenDataSourceForDefinition(recordDefinition->name, recordSource, &recordDefinition,
-                                                       EngineStatus);
-            if (EngineStatus != 0 || !recordDefinition) return;
-        }
-        if (LoadImportTransTable(recordDefinition->transTableOn1 ? recordDefinition->transTable1 : nullptr) != 0) {
-            EngineStatus = kImportTableUnreadable;
-            return;
-        }
-        if (LoadExportTransTable(recordDefinition->transTableOn2 ? recordDefinition->transTable2 : nullptr) != 0) {
-            EngineStatus = kExportTableUnreadable;
-            return;
-        }
     }
     modeWord = PMString(GetModeProductName(), PMString::kNoTranslate);
     pullOn = MergeState.mergeDataFlag;
