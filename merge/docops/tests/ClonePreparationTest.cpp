@@ -3,6 +3,9 @@
 // record leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,26 +17,85 @@
 #include "bus/ModuleReplyRecord.h"
 #include "docops/clones/ClonePreparation.h"
 #include "docops/clones/PreflightTables.h"
+#include "docops/items/TextReaders.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/BusJobFlags.h"
 #include "engine/bus/MergeBusCall.h"
 #include "engine/state/PlacedPictureCache.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
+#include "links/ItemVarLink.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 #include "reports/preflight/PreflightInfo.h"
 
 namespace {
+
+void SetP(uint8_t* field, const char* text) {
+    field[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+}
+
+bool EventListed(int32_t code) {
+    return std::find(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), code) !=
+           std::end(MergeState.jobEventCodes);
+}
 
 class ClonePreparation : public placetest::PlaceFixture {
 protected:
     ClonePreparation() {
         FreePreflightTables();
         PlacedPictureOptions() = PlacedPictureJobOptions{};
+        std::fill(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 0);
     }
     ~ClonePreparation() override {
         FreePreflightTables();
         PlacedPictureOptions() = PlacedPictureJobOptions{};
         BusJobFlags = BusJobFlagBytes{};
+        std::fill(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 0);
+        if (definitionMade_) {
+            ClearRecordDefinitionSet(0);
+            std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+            CurrentRecordDefinition = nullptr;
+        }
+    }
+    // Links `item` to an extraction record "Link<n>" of a current definition
+    // with the given type and text import filter.
+    void LinkTo(const UIDRef& item, int16_t type, int16_t articleFilter) {
+        if (!definitionMade_) {
+            ClearRecordDefinitionSet(0);
+            uint8_t setName[32], defName[32];
+            SetP(setName, "Clone Definitions");
+            SetP(defName, "Clones");
+            LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+            InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition_, 0);
+            MakeRecordDefinitionCurrent(defName, 0);
+            definitionMade_ = true;
+        }
+        const std::string name = "Link" + std::to_string(links_);
+        auto* extraction = static_cast<ExtractionRecord*>(NewPtrClear(sizeof(ExtractionRecord)));
+        SetP(extraction->name, name.c_str());
+        extraction->type = type;
+        extraction->articleImportFilter = articleFilter;
+        definition_->extractionRecords[links_++] = extraction;
+        dbLinkRec link;
+        std::memset(&link, 0, sizeof link);
+        SetP(link.key, "Article");
+        SetP(link.extractionRecord, name.c_str());
+        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    }
+    std::string WriteText(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return File(name);
+    }
+    static std::string FrameText(const UIDRef& frame) {
+        PMString text;
+        GetFrameText(frame, &text, 0, 0);
+        return text.GetUTF8String();
     }
     // Stores a record naming one asset used once by `item`.
     void StoreRecord(const UIDRef& item, const AssetRecord& asset) {
@@ -92,6 +154,18 @@ protected:
         InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
         return geometry && geometry->GetBBox(geometry->GetInnerToSpreadMatrix()).Right() <= 0;
     }
+    // The item's place among its parent's children; -1 when it has none.
+    static int32_t StackIndex(const UIDRef& item) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+        InterfacePtr<IHierarchy> parent(
+            node ? InstantiateAs<IHierarchy>(UIDRef(item.GetDataBase(), node->GetParentUID())) : nullptr);
+        return parent ? parent->GetChildIndex(item.GetUID()) : -1;
+    }
+
+private:
+    RecordDefinition* definition_ = nullptr;
+    bool definitionMade_ = false;
+    int links_ = 0;
 };
 
 TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
@@ -126,10 +200,17 @@ TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
             ASSERT_TRUE(use.copy.IsValid());
             EXPECT_NE(use.copy, use.item);
             ASSERT_EQ(use.pairs.size(), 2u);
-            for (const AssetUsePair& p : use.pairs) {
-                EXPECT_EQ(p.source, use.item);
-                EXPECT_EQ(p.clone, use.copy);
-            }
+            for (const AssetUsePair& p : use.pairs) EXPECT_EQ(p.clone, use.copy);
+            EXPECT_EQ(use.pairs[0].source, use.item);
+            // The second use gets a stand-in of its own item, off the
+            // spread, stacked directly above that item, without its link.
+            const UIDRef standIn(DB(), use.pairs[1].source);
+            ASSERT_TRUE(standIn.GetUID().IsValid());
+            EXPECT_NE(standIn.GetUID(), use.item);
+            EXPECT_NE(standIn.GetUID(), b.GetUID());
+            EXPECT_TRUE(OffSpread(standIn));
+            EXPECT_EQ(StackIndex(standIn), StackIndex(b) + 1);
+            EXPECT_EQ(GetItemAttachedData(standIn, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
             // The copy holds the picture and waits off the spread.
             EXPECT_EQ(ChildCount(UIDRef(DB(), use.copy)), 1);
             EXPECT_TRUE(OffSpread(UIDRef(DB(), use.copy)));
@@ -213,6 +294,7 @@ TEST_F(ClonePreparation, TheDocumentsRecordPreparesOnlyAssetsThatAreOK) {
     EXPECT_EQ(prepared.entries[0].pairIndex, 0);
     EXPECT_EQ(prepared.entries[1].useIndex, -1);
     EXPECT_EQ(prepared.entries[1].pairIndex, -1);
+    EXPECT_FALSE(EventListed(5));  // a skipped asset is no failure
 }
 
 TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
@@ -241,6 +323,9 @@ TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
         EXPECT_EQ(cancel, row.cancel);
         EXPECT_EQ(Questions() - before, row.press != 0 ? 1u : 0u);
         EXPECT_TRUE(AssetUseList().at(0).uses.empty());
+        // Asked or not, the job lists the failure once among its events.
+        EXPECT_TRUE(EventListed(5));
+        EXPECT_EQ(std::count(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 5), 1);
     }
 }
 
@@ -254,6 +339,65 @@ TEST_F(ClonePreparation, AnUnreadableRecordPreparesNothing) {
     EXPECT_EQ(ItemsBelow(Spread()), before);
     EXPECT_EQ(ClonePreflightInfo(UIDRef::gNull, &cancel), -1);
     EXPECT_EQ(cancel, 0);
+}
+
+TEST_F(ClonePreparation, TextAndItemGroupLinksTakeTheirOwnRoutes) {
+    struct Row {
+        int line;
+        int16_t type;
+        int16_t filter;
+        std::string file;  // empty: a file that is not there
+        std::string bytes;
+        int32_t status;
+        std::string text;  // what the copy's story holds on success
+    };
+    const Row rows[] = {
+        {__LINE__, 2, 0, "plain.txt", "<ct:Bold>bold", 0, "<ct:Bold>bold"},  // plain: markup stays text
+        {__LINE__, 2, 1, "tagged.txt", "<ct:Bold>bold", 0, "bold"},           // the host's Tagged Text
+        {__LINE__, 2, 0, "fields.txt", "Dear <$Name>,", kCloneTextHoldsPlaceholders, ""},
+        {__LINE__, 2, 1, "fields2.txt", "<ct:Bold>Dear <$Name>", kCloneTextHoldsPlaceholders, ""},
+        {__LINE__, 2, 0, "", "", kCloneTextImportFailed, ""},
+        {__LINE__, 3, 0, "group.ty", "not placed here", kClonePlaceInFrameFailed, ""},  // no item-group plug-in
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const UIDRef a = Frame(PMRect(10, 10, 110, 110), IFrameContentKind::kText);
+        LinkTo(a, row.type, row.filter);
+        AssetRecord asset;
+        asset.path = row.file.empty() ? File("absent.txt") : WriteText(row.file, row.bytes);
+        asset.status = "OK";
+        const int32_t before = ItemsBelow(Spread());
+        UID copy(42);
+        int16_t flags = 7;
+        ASSERT_EQ(PlaceAssetClone(a, asset, 1, 0, 0, &copy, &flags), row.status);
+        if (row.status != 0) {
+            EXPECT_FALSE(copy.IsValid());
+            EXPECT_EQ(ItemsBelow(Spread()), before);  // the copy went again
+            continue;
+        }
+        ASSERT_TRUE(copy.IsValid());
+        EXPECT_EQ(flags, 0);
+        const UIDRef placed(DB(), copy);
+        EXPECT_EQ(FrameText(placed).substr(0, row.text.size()), row.text);
+        EXPECT_EQ(FrameText(placed).find('<'), row.filter == 0 ? 0u : std::string::npos);
+        EXPECT_TRUE(OffSpread(placed));
+        EXPECT_EQ(GetItemAttachedData(placed, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
+        EXPECT_EQ(FrameText(a), "");  // the linked item keeps what it had
+    }
+}
+
+TEST_F(ClonePreparation, TextHoldingPlaceholdersIsNoFailureOfTheJob) {
+    const UIDRef a = Frame(PMRect(10, 10, 110, 110), IFrameContentKind::kText);
+    LinkTo(a, 2, 0);
+    AssetRecord asset;
+    asset.path = WriteText("fields.txt", "Dear <$Name>,");
+    asset.status = "OK";
+    StoreRecord(a, asset);
+    uint8_t cancel = 0;
+    EXPECT_EQ(Send(&cancel), kPreflightFits);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(Questions(), 0u);
+    EXPECT_FALSE(EventListed(5));
 }
 
 }  // namespace
