@@ -35,9 +35,9 @@
 #include "engine/bus/MergeBusCall.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
-#include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionBlocks.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/settings/JobLog.h"
 #include "records/utilities/ItemQueries.h"
@@ -361,7 +361,8 @@ protected:
         RecordDefinition* definition = nullptr;
         InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition, 0);
         MakeRecordDefinitionCurrent(defName, 0);
-        auto* criteria = static_cast<SearchCriteria*>(NewPtrClear(sizeof(SearchCriteria)));
+        // The set owns its entries: they come from its pool.
+        auto* criteria = NewPoolEntry<SearchCriteria>(LoadedRecordDefinitionSets);
         SetP(criteria->name, "ByCity");
         definition->searchCriteria[0] = criteria;
     }

@@ -26,9 +26,9 @@
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
-#include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionBlocks.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 #include "reports/preflight/PreflightInfo.h"
@@ -77,7 +77,7 @@ protected:
             definitionMade_ = true;
         }
         const std::string name = "Link" + std::to_string(links_);
-        auto* extraction = static_cast<ExtractionRecord*>(NewPtrClear(sizeof(ExtractionRecord)));
+        auto* extraction = NewPoolEntry<ExtractionRecord>(LoadedRecordDefinitionSets);
         SetP(extraction->name, name.c_str());
         extraction->type = type;
         extraction->articleImportFilter = articleFilter;
