@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "IFrameContentKind.h"
 #include "IGeometry.h"
 #include "PlaceTestSupport.h"
 #include "UIRecord.h"
 #include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
 #include "docops/clones/ClonePreparation.h"
 #include "docops/clones/PreflightTables.h"
@@ -45,6 +47,46 @@ bool EventListed(int32_t code) {
            std::end(MergeState.jobEventCodes);
 }
 
+// Links items to extraction records "Link<n>" of a current definition made
+// for the test, each with its own type and text import filter.
+class CloneLinks {
+public:
+    ~CloneLinks() {
+        if (!definition_) return;
+        ClearRecordDefinitionSet(0);
+        std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+        CurrentRecordDefinition = nullptr;
+    }
+    void Link(const UIDRef& item, int16_t type, int16_t articleFilter) {
+        if (!definition_) {
+            ClearRecordDefinitionSet(0);
+            uint8_t setName[32], defName[32];
+            SetP(setName, "Clone Definitions");
+            SetP(defName, "Clones");
+            LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+            InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition_, 0);
+            MakeRecordDefinitionCurrent(defName, 0);
+            ASSERT_TRUE(definition_);
+        }
+        const std::string name = "Link" + std::to_string(count_);
+        auto* extraction = NewPoolEntry<ExtractionRecord>(LoadedRecordDefinitionSets);
+        ASSERT_TRUE(extraction);
+        SetP(extraction->name, name.c_str());
+        extraction->type = type;
+        extraction->articleImportFilter = articleFilter;
+        definition_->extractionRecords[count_++] = extraction;
+        dbLinkRec link;
+        std::memset(&link, 0, sizeof link);
+        SetP(link.key, "Article");
+        SetP(link.extractionRecord, name.c_str());
+        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    }
+
+private:
+    RecordDefinition* definition_ = nullptr;
+    int count_ = 0;
+};
+
 class ClonePreparation : public placetest::PlaceFixture {
 protected:
     ClonePreparation() {
@@ -57,37 +99,8 @@ protected:
         PlacedPictureOptions() = PlacedPictureJobOptions{};
         BusJobFlags = BusJobFlagBytes{};
         std::fill(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 0);
-        if (definitionMade_) {
-            ClearRecordDefinitionSet(0);
-            std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
-            CurrentRecordDefinition = nullptr;
-        }
     }
-    // Links `item` to an extraction record "Link<n>" of a current definition
-    // with the given type and text import filter.
-    void LinkTo(const UIDRef& item, int16_t type, int16_t articleFilter) {
-        if (!definitionMade_) {
-            ClearRecordDefinitionSet(0);
-            uint8_t setName[32], defName[32];
-            SetP(setName, "Clone Definitions");
-            SetP(defName, "Clones");
-            LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
-            InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition_, 0);
-            MakeRecordDefinitionCurrent(defName, 0);
-            definitionMade_ = true;
-        }
-        const std::string name = "Link" + std::to_string(links_);
-        auto* extraction = NewPoolEntry<ExtractionRecord>(LoadedRecordDefinitionSets);
-        SetP(extraction->name, name.c_str());
-        extraction->type = type;
-        extraction->articleImportFilter = articleFilter;
-        definition_->extractionRecords[links_++] = extraction;
-        dbLinkRec link;
-        std::memset(&link, 0, sizeof link);
-        SetP(link.key, "Article");
-        SetP(link.extractionRecord, name.c_str());
-        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
-    }
+    void LinkTo(const UIDRef& item, int16_t type, int16_t articleFilter) { links_.Link(item, type, articleFilter); }
     std::string WriteText(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return File(name);
@@ -163,9 +176,7 @@ protected:
     }
 
 private:
-    RecordDefinition* definition_ = nullptr;
-    bool definitionMade_ = false;
-    int links_ = 0;
+    CloneLinks links_;
 };
 
 TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
@@ -398,6 +409,46 @@ TEST_F(ClonePreparation, TextHoldingPlaceholdersIsNoFailureOfTheJob) {
     EXPECT_EQ(cancel, 0);
     EXPECT_EQ(Questions(), 0u);
     EXPECT_FALSE(EventListed(5));
+}
+
+// An item-group link places its file through the item-group plug-in.
+class ItemGroupClone : public ::testing::Test {
+protected:
+    bustest::BusTestHost host{{"FakeTessary"}};
+    hosttest::DocumentFixture doc{2};
+    InterfacePtr<standin::IStandInControl> tessary = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
+    CloneLinks links;
+};
+
+TEST_F(ItemGroupClone, APlacedGroupFlagsItsCopyForTheLayerMove) {
+    ASSERT_TRUE(tessary);
+    const UIDRef frame = doc.Item(0);
+    links.Link(frame, 3, 0);
+    standin::ScriptedAnswer answer;
+    answer.result = 0;
+    answer.writes.push_back(
+        standin::Write(standin::Target::kBehindArg, 2, sizeof(IDataBase*), doc.Item(1).GetUID().Get()));
+    ASSERT_TRUE(tessary->SetAnswer(56, answer));
+    AssetRecord asset;
+    asset.path = "/tmp/group.ty";
+    asset.status = "OK";
+    UID copy;
+    int16_t flags = 0;
+    ASSERT_EQ(PlaceAssetClone(frame, asset, 1, 0, 0, &copy, &flags), 0);
+    EXPECT_TRUE(copy.IsValid());
+    EXPECT_NE(copy, frame.GetUID());
+    EXPECT_EQ(flags, kCloneLayerFlag);
+    const auto calls = tessary->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].selector, 56);
+    // Refused by the plug-in: 1000, and the copy is gone again.
+    const int before = doc.ItemCount();
+    answer.result = -1004;
+    ASSERT_TRUE(tessary->SetAnswer(56, answer));
+    EXPECT_EQ(PlaceAssetClone(frame, asset, 1, 0, 0, &copy, &flags), kClonePlaceInFrameFailed);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(doc.ItemCount(), before);
 }
 
 }  // namespace
