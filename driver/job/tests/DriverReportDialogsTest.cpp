@@ -10,6 +10,8 @@
 #include "DriverReportText.h"
 #include "IDialogController.h"
 #include "IDialogMgr.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
 #include "IHostClipboard.h"
 #include "IIdleTask.h"
 #include "IPanelSwitcher.h"
@@ -192,6 +194,38 @@ TEST_F(ReportDialogs, CopyAndSaveOfEachFormat) {
         EXPECT_EQ(Clipboard(), saved);
         EXPECT_FALSE(fs::exists(folder / "missing"));
     }
+}
+
+// The first save starts in the job document's folder, later ones in the
+// folder last chosen, whichever format saves.
+TEST_F(ReportDialogs, TheFirstSaveStartsInTheDocumentsFolderLaterOnesInTheLastChosen) {
+    const fs::path docFolder = folder / "documents";
+    const fs::path chosen = folder / "reports";
+    fs::create_directories(docFolder);
+    fs::create_directories(chosen);
+    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    ASSERT_TRUE(utils);
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+    ASSERT_TRUE(handler);
+    ASSERT_EQ(handler->SaveAs(doc->Doc(), IDFile((docFolder / "Mailing.indd").string()), 0), 0);
+    Driver().job.record = Record();
+    ReportFolder().clear();
+    const ReportDialogFormat& ppml = PPMLReportFormat();
+    const ReportDialogFormat& ops = OptPSReportFormat();
+    // A cancelled first save has started from the document's folder.
+    hosttest::LoadUIScript("[ " + ReportStep(263, ops, {"save"}) + R"(, { "choose": "save", "cancel": true } ])");
+    RunReportDialog(ops);
+    EXPECT_EQ(ReportFolder(), fs::canonical(docFolder).string() + "/");
+    hosttest::LoadUIScript("[ " + ReportStep(257, ppml, {"save"}) + R"(,
+        { "choose": "save", "file": ")" + (chosen / "first.txt").string() + R"(" } ])");
+    RunReportDialog(ppml);
+    EXPECT_EQ(ReportFolder(), chosen.string() + "/");
+    hosttest::LoadUIScript("[ " + ReportStep(263, ops, {"save"}) + R"(, { "choose": "save", "cancel": true } ])");
+    RunReportDialog(ops);
+    EXPECT_EQ(ReportFolder(), chosen.string() + "/");
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
+    EXPECT_TRUE(fs::exists(chosen / "first.txt"));
 }
 
 // A PPML job that shows no dialogs logs its whole report, ended like a
