@@ -10,6 +10,7 @@
 #include "DriverReportText.h"
 #include "IDialogController.h"
 #include "IDialogMgr.h"
+#include "IDropDownListController.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "IHostClipboard.h"
@@ -382,6 +383,55 @@ TEST_F(ReportDialogs, ThePrinterPopupListsThePrintersAndSelectsStoredThenDefault
         EXPECT_EQ(GetDropDownSelection(panel, popup), c.selected);
     }
     osprint::SetPrinterBackend(nullptr);
+}
+
+// The presets popup: update, rename and delete are disabled while a
+// built-in preset is current; save as never is.
+TEST_F(ReportDialogs, ABuiltInPresetDisablesUpdateRenameAndDelete) {
+    DriverPrefsBlock& p = DriverPrefs();
+    for (auto& slot : p.pdf.presets) std::memset(&slot, 0, sizeof slot);
+    auto setSlot = [&p](int i, const std::string& name, bool builtIn) {
+        auto& slot = p.pdf.presets[i];
+        slot.used = 1;
+        slot.builtIn = builtIn ? 1 : 0;
+        slot.name[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(slot.name + 1, name.data(), name.size());
+    };
+    setSlot(0, "Built 0", true);
+    setSlot(1, "Built 1", true);
+    setSlot(2, "Built 2", true);
+    setSlot(5, "Mine", false);
+    Driver().job.record = Record();
+    Driver().job.record.automated = 0;
+    for (const std::string current : {"Built 1", "Mine"}) {
+        SCOPED_TRACE(current);
+        p.pdf.currentName[0] = static_cast<uint8_t>(current.size());
+        std::memcpy(p.pdf.currentName + 1, current.data(), current.size());
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+        InterfacePtr<IDialog> dialog(mgr->CreateNewDialogFromCreator(ClassID{kDriverBuild.prefix + pdfw::kCreatorClass}));
+        ASSERT_TRUE(dialog);
+        InterfacePtr<IPanelSwitcher> switcher(dialog->QueryPanelSwitcher());
+        ASSERT_TRUE(switcher);
+        switcher->SetPanelService(ServiceID{kDriverBuild.prefix + pdfw::kPanelService});
+        switcher->SelectPanel(WidgetID{kDriverBuild.prefix + pdfw::kSetupPanel}, false);
+        InterfacePtr<IDialogController> controller(dialog, IID_IDIALOGCONTROLLER);
+        ASSERT_TRUE(controller);
+        controller->InitializeDialogFields();
+        InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
+        const WidgetID presets{kDriverBuild.prefix + pdfw::kPresets};
+        auto items = QueryWidgetData<IStringListControlData>(panel, presets);
+        auto list = QueryWidgetData<IDropDownListController>(panel, presets);
+        ASSERT_TRUE(items && list);
+        const int32_t n = items->Length();
+        // Mine, divider, three built-ins, divider, four commands.
+        ASSERT_EQ(n, 10);
+        EXPECT_EQ(items->GetString(GetDropDownSelection(panel, presets)).GetUTF8String(), current);
+        const bool own = current == "Mine";
+        EXPECT_EQ(list->IsItemEnabled(n - 4), own);  // update
+        EXPECT_TRUE(list->IsItemEnabled(n - 3));     // save as
+        EXPECT_EQ(list->IsItemEnabled(n - 2), own);  // rename
+        EXPECT_EQ(list->IsItemEnabled(n - 1), own);  // delete
+    }
 }
 
 // Each build's report step as the loaded plug-in runs it: the PPML and OPS
