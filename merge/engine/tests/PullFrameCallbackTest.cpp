@@ -666,18 +666,20 @@ TEST_F(PullFrames, AFirstOnLinkIsFilledInTheFirstOnCycleWithTheKeyTheTrackerFind
 // A text link with an import filter imports the value into the frame: the
 // markup becomes formatting, and the paragraph return the import adds goes.
 TEST_F(PullFrames, ATextLinkWithAnImportFilterImportsTheValueIntoTheFrame) {
-    UseData("k1,<ct:Bold>bold text,75\r\nk2,<ASCII-MAC><ct:Bold>bold text,20\r\n");
+    UseData("k1,<ct:Bold>bold text,75\r\nk2,<ASCII-MAC><ct:Bold>bold text,20\r\nk3,{\\rtf1 {,30\r\n");
     ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
     struct Row {
         int n;
         int16_t importFilter;
         int32_t record;
         const char* text;
+        int16_t status;
     } const rows[] = {
-        {1, 0, 0, "<ct:Bold>bold text"},  // no filter: the value as it stands
-        {2, 1, 0, "bold text"},           // Tagged Text
-        {3, 4, 1, "bold text"},           // by content: Tagged Text by its header
-        {4, 4, 0, "<ct:Bold>bold text"},  // by content: without a header, plain text
+        {1, 0, 0, "<ct:Bold>bold text", 0},  // no filter: the value as it stands
+        {2, 1, 0, "bold text", 0},           // Tagged Text
+        {3, 4, 1, "bold text", 0},           // by content: Tagged Text by its header
+        {4, 4, 0, "<ct:Bold>bold text", 0},  // by content: without a header, plain text
+        {5, 2, 2, "old text", 348},          // RTF the importer refuses: the frame stays
     };
     const UIDRef text = doc.Item(2);
     for (const Row& row : rows) {
@@ -686,7 +688,8 @@ TEST_F(PullFrames, ATextLinkWithAnImportFilterImportsTheValueIntoTheFrame) {
         Link(text, "City");
         Pull(text, row.record);
         EXPECT_EQ(FrameText(text), row.text) << "row " << row.n;
-        EXPECT_EQ(EngineStatus, 0) << "row " << row.n;
+        EXPECT_EQ(EngineStatus, row.status) << "row " << row.n;
+        EngineStatus = 0;
     }
 }
 
