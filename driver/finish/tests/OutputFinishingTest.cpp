@@ -247,7 +247,8 @@ TEST_F(FinishTest, AFailedCloseIsReportedCountsNothingAndKeepsTheFilesClosedBefo
     EXPECT_EQ(Work().filesWritten, "\tsmall\r");
     EXPECT_EQ(Work().filesWrittenCount, 1);
     ASSERT_EQ(driverLog.size(), 1u);
-    EXPECT_EQ(driverLog[0], "Unable to extract pages from the PDF output file. Error creating the file " + Out("large.pdf"));
+    EXPECT_EQ(driverLog[0],
+              "Unable to extract pages from the PDF output file. Error creating the file " + Out("large.pdf"));
     EXPECT_EQ(OpenFileCount(), openBefore) << "a PDF document stayed open after the failure";
     EXPECT_TRUE(fs::exists(Work().tempOutputPath));
 }

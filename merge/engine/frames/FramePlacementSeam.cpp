@@ -38,7 +38,8 @@ void ShowMessage(const UIDRef& frame, const PMString& text, int32_t pdfPage) {
 void CountWalkerInsertedItems(int32_t count) { WalkAddedItemCount += count; }
 
 FramePlacementProcs Defaults() {
-    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, AskMissingLinkAction, CountWalkerInsertedItems, 0};
+    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, AskMissingLinkAction,
+                               CountWalkerInsertedItems, 0};
 }
 
 }  // namespace

@@ -777,7 +777,8 @@ protected:
         current->inserted.push_back(group.GetUID());
         standin::ScriptedAnswer answer;
         answer.result = 0;
-        answer.writes.push_back(standin::Write(standin::Target::kBehindArg, 2, sizeof(IDataBase*), group.GetUID().Get()));
+        answer.writes.push_back(
+            standin::Write(standin::Target::kBehindArg, 2, sizeof(IDataBase*), group.GetUID().Get()));
         auto tessary = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
         if (!tessary || !tessary->SetAnswer(56, answer)) return 1;
         ResetFramePlacement();
