@@ -181,12 +181,13 @@ void PdfWriter::WriteStream(int32_t id, std::string_view dict, std::string_view 
     std::string packed;
     if (flate) packed = Deflate(data);
     const std::string_view body = flate ? std::string_view(packed) : data;
+    // Every page has a stream of its own: its framing is kept short.
     std::string head = "<<";
     head.append(dict);
-    if (flate) head.append(" /Filter /FlateDecode");
-    head.append(" /Length ");
+    if (flate) head.append("/Filter/FlateDecode");
+    head.append("/Length ");
     AppendInteger(&head, int64_t(body.size()));
-    head.append(" >>\nstream\n");
+    head.append(">>stream\n");
     BeginObject(id);
     Write(head);
     Write(body);
