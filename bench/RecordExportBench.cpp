@@ -197,11 +197,13 @@ int main(int argc, char** argv) {
     const Result reused = ExportJob(records, true, *home / "reused.pdf");
     const std::size_t forms = GetFormXObjectTables().written.size();
     const Result plain = ExportJob(records, false, *home / "plain.pdf");
+    // The same job: only the variability answers differ, so no group forms.
+    const std::size_t plainForms = GetFormXObjectTables().written.size();
     std::printf("%d records, one page each\n", records);
-    std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes (%zu groups written)\n",
-                records / reused.seconds, reused.bytes, forms);
-    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes\n", records / plain.seconds,
-                plain.bytes);
+    std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes, %6.1f a page (%zu groups written)\n",
+                records / reused.seconds, reused.bytes, double(reused.bytes) / records, forms);
+    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes, %6.1f a page (%zu groups written)\n",
+                records / plain.seconds, plain.bytes, double(plain.bytes) / records, plainForms);
     std::printf("  size ratio: %.1f %%\n", plain.bytes ? 100.0 * double(reused.bytes) / double(plain.bytes) : 0.0);
     if (argc > 2) {
         std::error_code ec;
