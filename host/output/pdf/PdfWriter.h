@@ -58,8 +58,10 @@ struct PageBoxes {
 
 struct WriterOptions {
     bool compress = true;   // Flate-compress content streams
-    // Small objects in object streams with a cross-reference stream; off, a
-    // classic cross-reference table and every object on its own.
+    // Small objects in object streams with a cross-reference stream (PDF
+    // 1.5 on, which PDF/X-4 and PDF/VT allow); off, a classic
+    // cross-reference table and every object on its own, for a reader or
+    // standard held to PDF 1.4.
     bool objectStreams = true;
     bool fixedDate = false; // a fixed creation date, for output that tests compare
     std::string title;      // UTF-8; the document's name
@@ -160,16 +162,16 @@ public:
     // object stream when those are on, else written on its own. Never for
     // an object whose number a stream's /Length refers to.
     void WriteObject(int32_t id, std::string_view text);
-    // The object of the shared resource dictionary `dict` ("<< ... >>"),
-    // written once; 0 once too many distinct ones were seen (then callers
-    // write `dict` in place).
-    int32_t SharedResources(const std::string& dict);
     // The count of objects so far (for the benchmark's checks).
     int32_t ObjectCount() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
     void WriteResources(const PdfContent& content, std::string* out);
+    // The object of the shared resource dictionary `dict` ("<< ... >>"),
+    // written once; 0 once too many distinct ones were seen (then `dict`
+    // is written in place).
+    int32_t SharedResources(const std::string& dict);
     std::string CreationDate() const;
     void FlushObjectStream();
     void WriteXrefTable();
