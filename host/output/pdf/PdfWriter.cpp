@@ -436,9 +436,14 @@ void PdfWriter::WriteXrefStream() {
     const int32_t self = ReserveObject();
     const uint64_t xref = sink_->Offset();
     entries_.back().offset = xref;
-    uint64_t widest = 0;
-    for (const Entry& e : entries_) widest = std::max<uint64_t>(widest, e.stream ? uint64_t(e.stream) : e.offset);
-    const int w2 = BytesFor(widest), w3 = 2, row = 1 + w2 + w3;
+    uint64_t widest = 0, lastIndex = 0;
+    for (const Entry& e : entries_) {
+        widest = std::max<uint64_t>(widest, e.stream ? uint64_t(e.stream) : e.offset);
+        lastIndex = std::max<uint64_t>(lastIndex, uint64_t(e.index));
+    }
+    // Generations are all 0 here (free entries too: nothing is ever freed
+    // to be used again), so the third field only needs the indexes' width.
+    const int w2 = BytesFor(widest), w3 = BytesFor(lastIndex), row = 1 + w2 + w3;
     std::string rows;
     rows.reserve((entries_.size() + 1) * std::size_t(row + 1));
     const auto add = [&](int type, uint64_t second, uint64_t third) {
@@ -446,14 +451,14 @@ void PdfWriter::WriteXrefStream() {
         AppendField(&rows, second, w2);
         AppendField(&rows, third, w3);
     };
-    add(0, 0, 65535);
+    add(0, 0, 0);
     for (const Entry& e : entries_) {
         if (e.stream)
             add(2, uint64_t(e.stream), uint64_t(e.index));
         else if (e.offset)
             add(1, e.offset, 0);
         else
-            add(0, 0, 65535);
+            add(0, 0, 0);
     }
     std::string dict = "<< /Type /XRef /Size ";
     AppendInteger(&dict, int64_t(entries_.size()) + 1);
