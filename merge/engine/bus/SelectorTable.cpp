@@ -11,6 +11,7 @@
 #include "engine/jobs/MergeSessionHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
 #include "engine/queries/inline/BusWorkRequests.h"
+#include "engine/queries/inline/DialogRequests.h"
 #include "engine/queries/inline/DriverJobRequests.h"
 #include "engine/queries/inline/LinkedFilesCheck.h"
 #include "engine/queries/status/DriverOutputInfo.h"
@@ -66,7 +67,7 @@ constexpr SelectorRow kRows[] = {
     {546, F::kOldStyle, M::kNone, LoadDocumentRecordDefinitionRecord},  // LoadDocumentRecordDefinition
     {547, F::kHandled, M::kNone, GetPageOmitInfo},  // GetPageOmitInfo
     {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
-    {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
+    {549, F::kHandled, M::kNone, OpenMergeDialog},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA

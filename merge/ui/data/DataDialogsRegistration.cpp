@@ -1,10 +1,13 @@
-// The record-definition dialogs' implementations (views 254, 255 and 261
+// The record-definition dialogs' implementations (views 252, 254, 255 and 261
 // with their boss classes).
 #include "PlugInRegistration.h"
+#include "ui/data/DbDefsDialog.h"
 #include "ui/data/EditDbDefDialog.h"
 #include "ui/data/FieldNamesDialog.h"
 #include "ui/data/PriceStyleDialog.h"
 
+REGISTER_IMPLEMENTATION(VNCVDbDefsDialogController, 0x1B9B13);
+REGISTER_IMPLEMENTATION(VNCVDbDefsDialogObserver, 0x1B9B14);
 REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogController, 0x1B9B17);
 REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogObserver, 0x1B9B18);
 REGISTER_IMPLEMENTATION(VNCVFieldNamesDialogController, 0x1B9B19);
