@@ -156,7 +156,7 @@ constexpr SelectorRow kRows[] = {
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
-    {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
+    {1239, F::kHandled, M::kNone, ShowPromptDialog},  // ShowPromptDialog
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx

@@ -1,6 +1,6 @@
 // The view resources and widgets of the record-definition dialogs: the
-// definitions dialog, the definition editor, the field-names dialog and the
-// price-style dialog.
+// definitions dialog, the definition editor, the field-names dialog, the
+// price-style dialog and the record-reference dialog.
 #pragma once
 
 #include "IDs.h"
@@ -20,6 +20,10 @@ inline constexpr WidgetID kDbDefsList{0x1B9B60};
 inline constexpr WidgetID kDbDefsKindText{0x1B9B62};
 inline constexpr WidgetID kDbDefsReadyText{0x1B9B63};
 inline constexpr WidgetID kDbDefsSourceNameText{0x1B9B64};
+
+// Record-reference dialog.
+inline constexpr RsrcID kRecordReferenceDialogRsrcID{310};
+inline constexpr WidgetID kRecordReferencePopup{0x1B9C8B};
 
 // Record-definition editor.
 inline constexpr RsrcID kEditDbDefDialogRsrcID{254};
