@@ -3,6 +3,8 @@
 // definition cannot be deleted or renamed; and the bus request that opens
 // the dialog for a client.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,25 @@ TEST_F(DbDefs, NewAndDuplicateActAtOnceAndOkKeepsTheNewDefinitionInUse) {
     EXPECT_EQ(Named("Stock")->useKeyfieldCase, 1);
     EXPECT_EQ(InUse(), "Stock");
     EXPECT_EQ(opener, 1);
+}
+
+TEST_F(DbDefs, TheLinesTellWhatTheDefinitionReads) {
+    const std::string folder = ::testing::TempDir() + "dbdefs-lines";
+    std::filesystem::create_directories(folder);
+    const std::string data = folder + "/people.csv";
+    std::ofstream(data) << "key,city\r\n1,Oslo\r\n";
+    Add("Empty");
+    std::snprintf(Def()->databaseFullPath, sizeof Def()->databaseFullPath, "%s", data.c_str());
+    Run(R"([ { "dialog": 252, "do": [ { "check": "0x1B9B62", "text": "Text File" },
+                                      { "check": "0x1B9B64", "text": "people.csv" },
+                                      { "check": "0x1B9B63", "text": "Not ready: the data file must be indexed" },
+                                      { "check": "0x1B9B5C", "enabled": true },
+                                      { "set": "0x1B9B60", "selectText": "Empty" },
+                                      { "check": "0x1B9B64", "text": "None" },
+                                      { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(InUse(), "Orders");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DbDefs, CancelBringsBackTheDefinitionInUseAtOpeningOrTheFirstWhenItWasRenamed) {
