@@ -107,6 +107,17 @@ TEST_F(DbDefs, TheLinesTellWhatTheDefinitionReads) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(DbDefs, AnHttpDefinitionShowsItsSourceAndCannotBeRebuilt) {
+    RestartHost({false, true});
+    DbDefsOpenerFlags = &opener;
+    Def()->dataAccessMode = 2;
+    SetP(Def()->httpDataSourceName, "catalogue");
+    Run(R"([ { "dialog": 252, "do": [ { "check": "0x1B9B62", "text": "HTTP" }, { "check": "0x1B9B64", "text": "catalogue" },
+                                      { "check": "0x1B9B5C", "enabled": false },
+                                      { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Unexpected(), "");
+}
+
 TEST_F(DbDefs, CancelBringsBackTheDefinitionInUseAtOpeningOrTheFirstWhenItWasRenamed) {
     Add("Alpha");
     struct Row {
