@@ -22,6 +22,7 @@
 #include "TestHost.h"
 #include "bus/ModuleCallBlock.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "QueryCallSupport.h"
 #include "engine/BusJobFlags.h"
 #include "engine/RecordOrder.h"
 #include "engine/bus/MergeDispatcher.h"
@@ -73,22 +74,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One call's argument record with pointers to the test's own variables.
-struct Call {
-    ModuleArgsRecord args{};
-    ModuleReplyRecord reply{};
-    MergeBusCall View(int32_t selector = 0) { return MergeBusCall{selector, &reply, &args}; }
-    template <class T>
-    void Set(int k, T* p) {
-        args.param[k - 1] = const_cast<void*>(static_cast<const void*>(p));
-    }
-};
-
-void PutPascal(unsigned char* out, const std::string& text) {
-    out[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(out + 1, text.data(), text.size());
-}
-std::string FromPascal(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+using querytest::Call;
+using querytest::FromPascal;
+using querytest::PutPascal;
 
 class JobQueries : public ::testing::Test {
 protected:

@@ -26,6 +26,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "core/tests/LinkedCorvane.h"
 #include "docops/items/PlacedFileLinks.h"
+#include "QueryCallSupport.h"
 #include "engine/bus/MergeDispatcher.h"
 #include "engine/queries/inline/LinkedFilesCheck.h"
 #include "engine/queries/inline/SelectionRequests.h"
@@ -42,21 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Call {
-    ModuleArgsRecord args{};
-    ModuleReplyRecord reply{};
-    MergeBusCall View(int32_t selector = 0) { return MergeBusCall{selector, &reply, &args}; }
-    template <class T>
-    void Set(int k, T* p) {
-        args.param[k - 1] = const_cast<void*>(static_cast<const void*>(p));
-    }
-};
-
-void PutPascal(unsigned char* out, const std::string& text) {
-    out[0] = static_cast<unsigned char>(text.size());
-    std::memcpy(out + 1, text.data(), text.size());
-}
-std::string FromPascal(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+using querytest::Call;
+using querytest::FromPascal;
+using querytest::PutPascal;
 
 // Three graphic frames, the second and third in a group.
 const char* const kFrames = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
