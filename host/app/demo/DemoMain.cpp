@@ -3,7 +3,7 @@
 //
 //   corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE]
 //                [--last N] [--no-progress] [--cancel-at PERCENT]
-//                [--timeout SECONDS]
+//                [--timeout SECONDS] [--from-menu UI-SCRIPT]
 //
 // The run folder (default: "run/<example>" in the build folder) is the
 // session's home and settings base, so the user's own folders are never
@@ -15,6 +15,11 @@
 // the start of the PDF job (1246). The idle tasks then run (on a clock that
 // jumps to the next task, so the job runs as fast as it can) until the
 // driver reports that it stopped (307).
+//
+// With --from-menu the job is the interactive one instead: the PDF output is
+// chosen from the merge plug-in's menu and the driver's dialogs are answered
+// by the UI script; the record range, status and response files of the job
+// description then play no part.
 //
 // Exit status: 0 when the PDF was written; 3 when the job was cancelled; 1
 // for any other failure, with the job log's last lines; 2 for bad usage.
@@ -61,6 +66,8 @@ namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
 
 constexpr const char* kRunMarker = ".corvane-run";
+// The merge plug-in's menu item of the PDF output.
+constexpr ActionID kPdfOutputAction{0x1B9D31};
 
 struct Options {
     fs::path job, run, plugins, data;
@@ -68,6 +75,7 @@ struct Options {
     bool progress = true;
     int32_t cancelAtPercent = -1;
     double timeoutSeconds = 600;
+    fs::path menuScript;  // set: the job is chosen from the menu instead
 };
 
 fs::path ExecutableFolder() {
@@ -88,7 +96,9 @@ void Usage() {
                  "  --no-progress       do not echo the progress windows\n"
                  "  --cancel-at PERCENT put a cancel into the response file once the status file\n"
                  "                      reports this percentage\n"
-                 "  --timeout SECONDS   give up after this long (default 600)\n");
+                 "  --timeout SECONDS   give up after this long (default 600)\n"
+                 "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
+                 "                      and answer its dialogs from the UI script SCRIPT\n");
 }
 
 bool ParseInt(const char* text, int32_t low, int32_t high, int32_t* out) {
@@ -113,6 +123,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         else if (arg == "--no-progress") o->progress = false;
         else if (arg == "--cancel-at" && hasValue && ParseInt(argv[++i], 1, 100, &number)) o->cancelAtPercent = number;
         else if (arg == "--timeout" && hasValue && ParseInt(argv[++i], 1, 86400, &number)) o->timeoutSeconds = number;
+        else if (arg == "--from-menu" && hasValue) o->menuScript = argv[++i];
         else return false;
     }
     return true;
@@ -306,40 +317,56 @@ int main(int argc, char** argv) {
     ReadText(source, &sourceBytesBefore);
     const std::size_t alertsBefore = ui ? ui->Events().size() : 0;
 
-    // The job, over the bus.
-    const auto failed = [&](const char* what, const BusAnswer& answer) {
-        std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
-                     answer.delivered ? "delivered" : "no receiver", answer.result, answer.status);
-        PrintLastLines(paths.jobLog, 20);
-        return 1;
-    };
-    const std::string logPath = paths.jobLog.string();
-    BusAnswer a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
-    if (!a.Ok()) return failed("the job log (1204)", a);
-    // The example's price link needs the merge plug-in's price functions.
-    a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
-    if (!a.delivered) return failed("the price functions (585)", a);
     int32_t first = job.firstRecord, last = job.lastRecord;
-    a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
-    if (!a.Ok()) return failed("the record range (506)", a);
-    IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
-    int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
-    a = SendBus(IID_IVNCVCORVANEMODULE, 508,
-                {{1, &document}, {2, &statusFile}, {3, &step}, {4, &responseFile}, {5, &interval}, {6, &links},
-                 {7, &copies}});
-    if (!a.Ok()) return failed("the merge session (508)", a);
-    std::printf("Merge session open: %d variable links\n", links);
-    unsigned char baseName[256] = {0};
-    baseName[0] = static_cast<unsigned char>(job.outputName.size());
-    std::memcpy(baseName + 1, job.outputName.data(), job.outputName.size());
-    const std::string folder = paths.outputFolder.string();
-    a = SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {9, const_cast<char*>(folder.c_str())}});
-    if (!a.delivered || a.result != 0) return failed("the PDF driver's output settings (1245)", a);
-    const auto start = WallClock::now();
-    a = SendBus(IID_IVNCVCORVANEMODULE, 1246, {});
-    if (!a.Ok()) return failed("the start of the PDF job (1246)", a);
-    std::printf("PDF job started: records %d to %d\n", first, last);
-    std::fflush(stdout);
+    auto start = WallClock::now();
+    if (!o.menuScript.empty()) {
+        // The interactive job: the PDF output from the menu, dialogs by script.
+        std::string scriptError;
+        if (!ui || !ui->LoadScriptFile(o.menuScript.string(), &scriptError)) {
+            std::fprintf(stderr, "corvane-demo: %s\n", scriptError.c_str());
+            return 2;
+        }
+        start = WallClock::now();
+        if (!ui->PerformAction(kPdfOutputAction)) {
+            std::fprintf(stderr, "corvane-demo: the PDF output could not be chosen from the menu\n");
+            return 1;
+        }
+        std::printf("PDF output chosen from the menu\n");
+    } else {
+        // The job, over the bus.
+        const auto failed = [&](const char* what, const BusAnswer& answer) {
+            std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
+                         answer.delivered ? "delivered" : "no receiver", answer.result, answer.status);
+            PrintLastLines(paths.jobLog, 20);
+            return 1;
+        };
+        const std::string logPath = paths.jobLog.string();
+        BusAnswer a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
+        if (!a.Ok()) return failed("the job log (1204)", a);
+        // The example's price link needs the merge plug-in's price functions.
+        a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
+        if (!a.delivered) return failed("the price functions (585)", a);
+        a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
+        if (!a.Ok()) return failed("the record range (506)", a);
+        IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
+        int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
+        a = SendBus(IID_IVNCVCORVANEMODULE, 508,
+                    {{1, &document}, {2, &statusFile}, {3, &step}, {4, &responseFile}, {5, &interval}, {6, &links},
+                     {7, &copies}});
+        if (!a.Ok()) return failed("the merge session (508)", a);
+        std::printf("Merge session open: %d variable links\n", links);
+        unsigned char baseName[256] = {0};
+        baseName[0] = static_cast<unsigned char>(job.outputName.size());
+        std::memcpy(baseName + 1, job.outputName.data(), job.outputName.size());
+        const std::string folder = paths.outputFolder.string();
+        a = SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {9, const_cast<char*>(folder.c_str())}});
+        if (!a.delivered || a.result != 0) return failed("the PDF driver's output settings (1245)", a);
+        start = WallClock::now();
+        a = SendBus(IID_IVNCVCORVANEMODULE, 1246, {});
+        if (!a.Ok()) return failed("the start of the PDF job (1246)", a);
+        std::printf("PDF job started: records %d to %d\n", first, last);
+        std::fflush(stdout);
+    }
 
     // The idle loop, until the driver reports that it stopped.
     bool started = false, stopped = false, timedOut = false, cancelWritten = false;
@@ -386,6 +413,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "corvane-demo: alert shown: %s\n", e.text.c_str());
         }
     }
+    if (ui && std::getenv("CORVANE_DEMO_EVENTS"))
+        for (const host::ui::UIEvent& e : ui->Events())
+            std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(), e.answer,
+                         e.unexpected ? " unexpected" : "", e.detail.c_str());
     const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
     const int32_t records = last - first + 1;
     std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
