@@ -12,6 +12,7 @@
 #include "engine/BusJobFlags.h"
 #include "engine/DriverCalls.h"
 #include "engine/OutsideModuleCalls.h"
+#include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/output/DriverJobLaunch.h"
 #include "engine/output/DriverJobSettings.h"
 #include "engine/outputrun/FileOutputJob.h"
@@ -259,6 +260,9 @@ int16_t FinishOutputRun(int16_t status) {
     }
     if (type == kOutputRecordCheck) ClearVarLinkReport();
     ReleaseDriverJobSettings();
+    // The cache's indexes are stored in the merged items; a driver has read
+    // them by now, and the next job starts with no placements to reuse.
+    EndPlacedPictureReuse();
 
     const int32_t pendingType = run.pendingOutputType;
     run = OutputRunState{};
