@@ -10,8 +10,9 @@
 // touched; it is emptied first (only when it is a run folder of ours). The
 // job is prepared there (definition, document with its tags converted,
 // saved), the plug-ins are started, and the job goes over the module bus:
-// the job log (1204), the record range (506), the merge session with the
-// status and response files (508), the PDF driver's output folder (1245),
+// the job log (1204), the data file (1209), the merge session with the
+// status and response files (508), the record range (506), the PDF driver's
+// output folder and optimisation (1245, no pre-rendering),
 // the start of the PDF job (1246). The idle tasks then run (on a clock that
 // jumps to the next task, so the job runs as fast as it can) until the
 // driver reports that it stopped (307).
@@ -299,11 +300,28 @@ int main(int argc, char** argv) {
     }
     host::ui::IUIDriver* ui = host::ui::Driver();
     ProgressPrinter printer;
-    if (o.progress) host::ui::SetProgressEcho([&printer](const host::ui::ProgressLine& line) { printer(line); });
+    // The client's cancel: once the status file reports the percentage, a
+    // cancel goes into the response file. The export runs inside one idle
+    // call, so the status file is also looked at whenever a progress window
+    // moves, as a client watching it meanwhile would.
+    bool cancelWritten = false;
+    fs::path watchedStatus, cancelFile;
+    const auto watchForCancel = [&] {
+        if (o.cancelAtPercent <= 0 || cancelWritten || watchedStatus.empty()) return;
+        if (StatusFilePercent(watchedStatus) < o.cancelAtPercent) return;
+        cancelWritten = WriteText(cancelFile,
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
+    };
+    host::ui::SetProgressEcho([&](const host::ui::ProgressLine& line) {
+        watchForCancel();
+        if (o.progress) printer(line);
+    });
     session->RunStartup();
     for (const auto& failure : session->Failures())
         std::fprintf(stderr, "corvane-demo: plug-in %s not loaded: %s\n", failure.plugIn.c_str(), failure.reason.c_str());
 
+    // The drivers register with the merge plug-in on their first idle calls.
+    session->Idle().RunUntil(session->Clock().MonotonicMilliseconds() + 2000);
     std::printf("Preparing %s in %s\n", example.filename().c_str(), o.run.c_str());
     const fs::path source = o.run / (example.filename().string() + ".indd");
     UIDRef document;
@@ -346,8 +364,13 @@ int main(int argc, char** argv) {
         // The example's price link needs the merge plug-in's price functions.
         a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
         if (!a.delivered) return failed("the price functions (585)", a);
-        a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
-        if (!a.Ok()) return failed("the record range (506)", a);
+        // The data file of the job, opened for the current definition (its
+        // index is built here).
+        const std::string dataPath = paths.dataFile.string();
+        int32_t dataRecords = 0;
+        a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
+        if (!a.Ok()) return failed("the data file (1209)", a);
+        std::printf("Data file open: %d records\n", dataRecords);
         IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
         int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
         a = SendBus(IID_IVNCVCORVANEMODULE, 508,
@@ -355,11 +378,17 @@ int main(int argc, char** argv) {
                      {7, &copies}});
         if (!a.Ok()) return failed("the merge session (508)", a);
         std::printf("Merge session open: %d variable links\n", links);
+        // The range after the session: opening it starts from all records.
+        a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
+        if (!a.Ok()) return failed("the record range (506)", a);
         unsigned char baseName[256] = {0};
         baseName[0] = static_cast<unsigned char>(job.outputName.size());
         std::memcpy(baseName + 1, job.outputName.data(), job.outputName.size());
         const std::string folder = paths.outputFolder.string();
-        a = SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {9, const_cast<char*>(folder.c_str())}});
+        // Optimisation mode 1: no pre-rendering of static content.
+        int32_t optimize = 1;
+        a = SendBus(IID_IPDFDRIVERMODULE, 1245,
+                    {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}});
         if (!a.delivered || a.result != 0) return failed("the PDF driver's output settings (1245)", a);
         start = WallClock::now();
         a = SendBus(IID_IVNCVCORVANEMODULE, 1246, {});
@@ -369,17 +398,16 @@ int main(int argc, char** argv) {
     }
 
     // The idle loop, until the driver reports that it stopped.
-    bool started = false, stopped = false, timedOut = false, cancelWritten = false;
+    bool started = false, stopped = false, timedOut = false;
+    watchedStatus = paths.statusFile;
+    cancelFile = paths.responseFile;
     uint64_t settleUntil = 0;
     const auto poll = [&]() -> bool {
         if (std::chrono::duration<double>(WallClock::now() - start).count() > o.timeoutSeconds) {
             timedOut = true;
             return true;
         }
-        if (o.cancelAtPercent > 0 && !cancelWritten && StatusFilePercent(paths.statusFile) >= o.cancelAtPercent) {
-            cancelWritten = WriteText(paths.responseFile,
-                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
-        }
+        watchForCancel();
         if (stopped) return session->Clock().MonotonicMilliseconds() >= settleUntil;
         uint8_t running = 0;
         int32_t pages = 0, percent = 0, withProblems = 0, withoutProblems = 0, omitted = 0;
