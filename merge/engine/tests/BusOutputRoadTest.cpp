@@ -222,6 +222,15 @@ protected:
         return false;
     }
 
+    // What the job left in the plug-in's "TempFiles" folder.
+    std::string TempFilesLeft() const {
+        std::string left;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(maker / "Corvane" / "TempFiles", error))
+            left += entry.path().filename().string() + " ";
+        return left;
+    }
+
     VNCVAppPrefsRec savedPrefs{};
     fs::path pictures;
     std::unique_ptr<hosttest::DocumentFixture> doc;
@@ -273,6 +282,34 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     EXPECT_NE(Slurp(log).find(pdfs[0].filename().string()), std::string::npos) << Slurp(log);
     EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
     EXPECT_EQ(BusJobFlags.automation, 0);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+}
+
+// A client's cancel in the response file: the driver takes the cancel route,
+// the merge side's output run ends with it, and nothing is delivered.
+TEST_F(BusOutputRoad, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    std::ofstream(responseFile.GetPath()) << R"(<?xml version="1.0" encoding="UTF-8"?><sessioncommand action="cancel"/>)";
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(RunUntilStopped());
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    EXPECT_EQ(BusJobFlags.automation, 0);
+    EXPECT_TRUE(FilesEndingIn(out, ".pdf").empty());
+    // The report says so in the job log.
+    PMString cancelled("0x178D00kCVPDPDFReportFileSessionCancelledKey");
+    cancelled.Translate();
+    EXPECT_NE(Slurp(log).find(cancelled.GetUTF8String()), std::string::npos) << Slurp(log);
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
     EXPECT_TRUE(PlacedPictureCache().empty());
 }
 
