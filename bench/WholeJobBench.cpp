@@ -40,7 +40,7 @@ const fs::path kExample = fs::path(CORVANE_SOURCE_DIR) / "examples" / "price-lis
 bool Generate(const fs::path& file, int records) {
     static const char* const kPictures[] = {"alder.jpg", "birch.png", "cedar.jpg", "maple.png"};
     std::ofstream out(file, std::ios::binary);
-    out << "\xEF\xBB\xBF";
+    out << "\xEF\xBB\xBF" << "key,name,description,city,price,picture\r\n";
     for (int r = 1; r <= records; ++r)
         out << "k" << r << ",Item " << r << ",\"Description of item " << r << ", in two parts\",Town " << r % 97
             << "," << (r % 500) + 1 << "." << (r % 100 < 10 ? "0" : "") << r % 100 << "," << kPictures[r % 4]
