@@ -99,7 +99,8 @@ void Usage() {
                  "                      reports this percentage\n"
                  "  --timeout SECONDS   give up after this long (default 600)\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
-                 "                      and answer its dialogs from the UI script SCRIPT\n");
+                 "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
+                 "                      stands for the run folder)\n");
 }
 
 bool ParseInt(const char* text, int32_t low, int32_t high, int32_t* out) {
@@ -335,12 +336,30 @@ int main(int argc, char** argv) {
     ReadText(source, &sourceBytesBefore);
     const std::size_t alertsBefore = ui ? ui->Events().size() : 0;
 
+    const auto failed = [&](const char* what, const BusAnswer& answer) {
+        std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
+                     answer.delivered ? "delivered" : "no receiver", answer.result, answer.status);
+        PrintLastLines(paths.jobLog, 20);
+        return 1;
+    };
     int32_t first = job.firstRecord, last = job.lastRecord;
+    BusAnswer a;
+    // The data file of the job, opened for the current definition (its index
+    // is built here), as the user has it set up before choosing an output.
+    const std::string dataPath = paths.dataFile.string();
+    int32_t dataRecords = 0;
+    a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
+    if (!a.Ok()) return failed("the data file (1209)", a);
+    std::printf("Data file open: %d records\n", dataRecords);
     auto start = WallClock::now();
     if (!o.menuScript.empty()) {
         // The interactive job: the PDF output from the menu, dialogs by script.
-        std::string scriptError;
-        if (!ui || !ui->LoadScriptFile(o.menuScript.string(), &scriptError)) {
+        // "@RUN@" in the script stands for the run folder (where a chooser
+        // puts the PDF).
+        std::string script, scriptError = "the UI script " + o.menuScript.string() + " cannot be read";
+        if (ReadText(o.menuScript, &script))
+            for (std::size_t at; (at = script.find("@RUN@")) != std::string::npos;) script.replace(at, 5, o.run.string());
+        if (!ui || script.empty() || !ui->LoadScript(script, &scriptError)) {
             std::fprintf(stderr, "corvane-demo: %s\n", scriptError.c_str());
             return 2;
         }
@@ -352,25 +371,12 @@ int main(int argc, char** argv) {
         std::printf("PDF output chosen from the menu\n");
     } else {
         // The job, over the bus.
-        const auto failed = [&](const char* what, const BusAnswer& answer) {
-            std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
-                         answer.delivered ? "delivered" : "no receiver", answer.result, answer.status);
-            PrintLastLines(paths.jobLog, 20);
-            return 1;
-        };
         const std::string logPath = paths.jobLog.string();
-        BusAnswer a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
+        a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
         if (!a.Ok()) return failed("the job log (1204)", a);
         // The example's price link needs the merge plug-in's price functions.
         a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
         if (!a.delivered) return failed("the price functions (585)", a);
-        // The data file of the job, opened for the current definition (its
-        // index is built here).
-        const std::string dataPath = paths.dataFile.string();
-        int32_t dataRecords = 0;
-        a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
-        if (!a.Ok()) return failed("the data file (1209)", a);
-        std::printf("Data file open: %d records\n", dataRecords);
         IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
         int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
         a = SendBus(IID_IVNCVCORVANEMODULE, 508,
