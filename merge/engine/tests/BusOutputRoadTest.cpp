@@ -121,7 +121,6 @@ protected:
         MergeModuleMode = 0;
         AppPrefs().showProgress = 0;
         AppPrefs().rulesOn = 0;
-        AppPrefs().mergePassOrder = 0;
         AppPrefs().duplicationModeSetting = 1;
         AppPrefs().recordDuplicationOn = 0;
         AppPrefs().recordDuplicationOptionA = 0;
@@ -284,6 +283,41 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     EXPECT_EQ(BusJobFlags.automation, 0);
     EXPECT_TRUE(PlacedPictureCache().empty());
     EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    // The client's status file holds the job's last session state, with the
+    // merge side's result word.
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_EQ(state.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessionstate error=\"0\" status=\"2\" percentcomplete=\"100\"", 0), 0u)
+        << state;
+}
+
+// A record whose picture is missing: its problem reaches the job log, the
+// job still writes every record, and nothing is shown.
+TEST_F(BusOutputRoad, AMissingPictureIsLoggedAndTheJobStillFinishes) {
+    UseData("key,city,zip,pic\r\nk1,Leeds,LS1,a.png\r\nk2,York,YO1,gone.png\r\nk3,Hull,HU1,a.png\r\n");
+    RecordDefinition* d = Current();
+    const int16_t number = 4;
+    std::memcpy(&d->fieldName[3].number, &number, sizeof number);
+    Set(d->fieldName[3].name, "pic");
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(RunUntilStopped());
+    const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u) << Slurp(log);
+    // The record's page set is omitted (the preference that marks page sets
+    // with missing pictures is on by default); the others are written.
+    EXPECT_EQ(Output("qpdf --show-npages '" + pdfs[0].string() + "'"), "2\n");
+    const std::string logged = Slurp(log);
+    EXPECT_NE(logged.find("Record 2, in job road, contained 0 overset text boxes, "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" missing variable pictures"), std::string::npos) << logged;
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
 }
 
 // A client's cancel in the response file: the driver takes the cancel route,
