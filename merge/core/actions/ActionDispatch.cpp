@@ -9,6 +9,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "engine/AddOnCalls.h"
 #include "engine/RulesModuleCalls.h"
+#include "engine/convert/TextTagConversion.h"
 #include "engine/output/OutputPreparation.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -49,9 +50,13 @@ void Merge() {
     EngineStatus = StartMerge(EngineStatus, Mode);
 }
 
+// A refusal the checks answer without showing it themselves (no links, no
+// data source, ...) is left for the idle task, which reports it; dropping it
+// would end the action in silence.
 template <int32_t OutputType, int32_t DriverType>
 void Output() {
-    SelectOutputFormat(OutputType, DriverType);
+    const int16_t status = SelectOutputFormat(OutputType, DriverType);
+    if (status != 0 && EngineStatus == 0) EngineStatus = status;
 }
 
 template <int16_t Resource, int16_t Flag>
@@ -164,6 +169,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D04, RulesModule},
     {0x1B9D28, ImportDefinitionSet},
     {0x1B9D29, ExportDefinition},
+    {0x1B9C00, ConvertFrontDocumentTextTags},
 };
 
 void RunOptionsEntry(IPMUnknown* component, ActionID action) {
