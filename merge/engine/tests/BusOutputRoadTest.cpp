@@ -18,6 +18,7 @@
 
 #include "DocumentFixture.h"
 #include "IDFile.h"
+#include "IDocument.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "ISession.h"
@@ -37,6 +38,7 @@
 #include "engine/bus/MergeDispatcher.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/jobs/BusJobState.h"
+#include "engine/output/LinkKeySet.h"
 #include "engine/output/MergeParameters.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
@@ -244,6 +246,49 @@ TEST_F(BusOutputRoad, ASessionOnADocumentWithTextAndPictureLinksOpens) {
     EXPECT_EQ(MergeParameters().textLinks, 2);
     EXPECT_EQ(MergeParameters().frameLinks, 1);
     EXPECT_EQ(MergeState.jobRunState, 1);
+}
+
+// The parameter walk on its own: numeric keys go into the link-key set once,
+// a key without digits counts as a link and adds nothing, and a link whose
+// extraction record the definition lacks fails the gathering.
+TEST_F(BusOutputRoad, TheParameterWalkCountsLinksAndTheirKeys) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc->Doc()));
+    ASSERT_TRUE(document);
+    // The fixture's links all carry key 1; give the text links 007 and 7 and
+    // the frame link a key without digits.
+    PMString keys[4];
+    FillTagDataKeyNames(keys, MergeModuleMode);
+    InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+    ASSERT_TRUE(manager);
+    const UIDRef story = datatagtest::StoryOfFrame(doc->Item(0));
+    ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("007", "City"), 6, 4),
+              0);
+    ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("7", "Zip"), 12, 7),
+              0);
+    dbLinkRec link{};
+    Set(link.extractionRecord, "Pic");
+    Set(link.key, "front");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    ASSERT_EQ(SetItemAttachedData(doc->Item(1), kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+              1);
+    SetMergeParameterWalk(nullptr);
+    ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+    EXPECT_EQ(MergeParameters().textLinks, 2);
+    EXPECT_EQ(MergeParameters().frameLinks, 1);
+    EXPECT_EQ(MergeParameters().linkTotal, 3);
+    int32_t entries = 0;
+    CheckSequenceTable(&entries);
+    EXPECT_EQ(entries, 1);  // 7 once; "front" adds none
+
+    // A link to an extraction record the definition does not have.
+    LinkFrame(doc->Item(1), "Nowhere");
+    EXPECT_EQ(GatherMergeParameters(document.get()), 1);
+    EXPECT_EQ(MergeParameters().linkTotal, 0);
+    int32_t links = -1;
+    EXPECT_EQ(OpenSession(&links), -6024);  // as a document without links
+    EXPECT_EQ(links, 0);
+    EXPECT_NE(MergeState.jobRunState, 1);
 }
 
 TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
