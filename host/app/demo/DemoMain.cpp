@@ -357,6 +357,9 @@ int main(int argc, char** argv) {
     };
     int32_t first = job.firstRecord, last = job.lastRecord;
     BusAnswer a;
+    // The example's price link needs the merge plug-in's price functions.
+    a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
+    if (!a.delivered) return failed("the price functions (585)", a);
     // The data file of the job, opened for the current definition (its index
     // is built here), as the user has it set up before choosing an output.
     const std::string dataPath = paths.dataFile.string();
@@ -387,9 +390,6 @@ int main(int argc, char** argv) {
         const std::string logPath = paths.jobLog.string();
         a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
         if (!a.Ok()) return failed("the job log (1204)", a);
-        // The example's price link needs the merge plug-in's price functions.
-        a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
-        if (!a.delivered) return failed("the price functions (585)", a);
         IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
         int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
         a = SendBus(IID_IVNCVCORVANEMODULE, 508,
@@ -470,6 +470,7 @@ int main(int argc, char** argv) {
     const int32_t records = first > 0 ? last - first + 1 : std::max(dataRecords - 1, 0);
     std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
                 seconds > 0 ? records / seconds : 0.0, PeakResidentKB(), alerts, alerts == 1 ? "" : "s");
+    if (!o.menuScript.empty() && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
