@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     int32_t dataRecords = 0;
     a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
     if (!a.Ok()) return failed("the data file (1209)", a);
-    std::printf("Data file open: %d records\n", dataRecords);
+    std::printf("Data file open: %d lines\n", dataRecords);
     auto start = WallClock::now();
     if (!o.menuScript.empty()) {
         // The interactive job: the PDF output from the menu, dialogs by script.
