@@ -18,4 +18,4 @@ public:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(CVPDActionComponent, CVPD_PREFIX + 0x0F);
+REGISTER_IMPLEMENTATION(CVPDActionComponent, CVPD_PREFIX + 0x123);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "DriverChoosers.h"
+#include "DriverDocumentFiles.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
 #include "JobRequests.h"
@@ -124,6 +125,8 @@ std::string& ReportFolder() {
 }
 
 bool SaveReportText(const ReportKeys& keys, const ReportInputs& in, std::string* saved) {
+    // Until a report is saved, saving starts in the job document's folder.
+    if (ReportFolder().empty()) GetJobDocumentFolderPath(ReportFolder());
     std::string path = ReportFolder();
     if (!path.empty() && path.back() != '/') path += '/';
     path += T(keys.defaultName);

@@ -39,7 +39,8 @@ std::string BuildReportText(const ReportKeys& keys, const ReportInputs& in, int3
 // The running job's inputs (end time: now).
 ReportInputs CurrentJobReportInputs(bool toPrinter);
 
-// The folder the next save starts in (shared by every report dialog).
+// The folder the next save starts in (shared by every report dialog): the
+// folder last chosen, else the job document's folder.
 std::string& ReportFolder();
 // Save: chooser, then the file written whole (a temporary file renamed over
 // the chosen path). A file that cannot be written gets an error alert and

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "CDialogController.h"
-#include "CDialogObserver.h"
-#include "DriverReportText.h"
+#include "ReportDialogs.h"
 
 namespace pdfr {
 inline constexpr uint32_t kTextView = 0x1DD;  // + prefix
@@ -18,6 +16,7 @@ inline constexpr uint32_t kSave = 0x1E0;
 }  // namespace pdfr
 
 const ReportKeys& PDFReportKeys();
+const ReportDialogFormat& PDFReportFormat();
 // The report text the dialog holds (rebuilt by the dialog and by a save).
 std::string& PDFReportText();
 // Opens the dialog and returns when it closes.
@@ -26,19 +25,4 @@ void RunPDFReportDialog();
 // for a cancelled job, sent through 1214; the job state becomes 44.
 void ShowPDFJobReport();
 
-class CVPDPDFReportDialogController : public CDialogController {
-public:
-    using CDialogController::CDialogController;
-    void InitializeDialogFields() override;
-    WidgetID ValidateDialogFields() override { return kInvalidWidgetID; }
-    void ApplyDialogFields(WidgetID button) override;
-    void UserCancelled() override;
-};
-
-class CVPDPDFReportDialogObserver : public CDialogObserver {
-public:
-    using CDialogObserver::CDialogObserver;
-    void AutoAttach() override;
-    void AutoDetach() override;
-    void Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) override;
-};
+CVPD_REPORT_DIALOG_CLASSES(PDF, PDFReportFormat)

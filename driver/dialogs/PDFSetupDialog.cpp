@@ -1,5 +1,6 @@
 #include "PDFSetupDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@
 #include "JobWork.h"
 #include "PDFSettingsFields.h"
 #include "PlugInRegistration.h"
-#include "PrinterPopupSeam.h"
+#include "PrinterPopup.h"
 #include "SetupDialogRows.h"
 #include "alerts/Alerts.h"
 #include "dialogs/DropDowns.h"
@@ -144,13 +145,6 @@ void ChooseDeliveryFolder(const IPanelControlData* p, DriverPrefsBlock& copy) {
 
 }  // namespace
 
-std::function<int32_t(IPanelControlData*, WidgetID)>& PrinterPopupFiller() {
-    static std::function<int32_t(IPanelControlData*, WidgetID)> fill = [](IPanelControlData*, WidgetID) {
-        return int32_t{0};
-    };
-    return fill;
-}
-
 DriverPrefsBlock* PDFDialogWorkingCopy() { return CopyHolder() ? CopyHolder()->Get() : nullptr; }
 
 int32_t& PDFDialogShownPanel() {
@@ -174,11 +168,13 @@ void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& 
     SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, kAdvancedOption1 + 4));
     SetBox(p, pdfw::kZip, GetPrefsByte(c, kZipOutput));
     SelectDropDownItem(p, W(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
-    PrinterPopupFiller()(const_cast<IPanelControlData*>(p), W(pdfw::kPrinter));
+    // The stored printer when it is still there, else the default printer,
+    // else the first.
+    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), W(pdfw::kPrinter));
     PStr255 printer;
     std::memcpy(printer, PrefsBytes(c) + kPrinterName, 256);
     if (SelectDropDownItemByPStr(p, W(pdfw::kPrinter), printer, true) < 0)
-        SelectDropDownItemIfNone(p, W(pdfw::kPrinter), 0);
+        SelectDropDownItem(p, W(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
     SetWidgetTextTranslatable(p, W(pdfw::kFolder),
                               PMString::FromUTF8(GetPrefsFolder(c), nullptr, PMString::kNoTranslate), false);
 }

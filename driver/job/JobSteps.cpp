@@ -6,6 +6,8 @@
 #if defined(CVPD_FORMAT_PDF)
 #include "PDFReportDialog.h"
 #include "PDFSetupDialog.h"
+#else
+#include "ReportDialogs.h"
 #endif
 #include "StatusChannels.h"
 
@@ -20,13 +22,19 @@ JobSteps StandIns() {
     steps.reportDialog = RunPDFReportDialog;
     steps.writeReport = ShowPDFJobReport;
 #else
-    // The PPML and OPS builds' own dialogs are not built yet.
+    // The PPML and OPS builds' own set-up dialogs are not built yet.
     steps.setupDialog = [] {
         SaveDriverPrefs(DriverPrefsPath());
         Driver().jobState = 5;
     };
-    steps.reportDialog = [] { Driver().jobState = 44; };
+#if defined(CVPD_FORMAT_PPML)
+    steps.reportDialog = [] { RunReportDialog(PPMLReportFormat()); };
+    steps.writeReport = [] { LogJobReport(PPMLReportFormat()); };
+#else
+    steps.reportDialog = [] { RunReportDialog(OptPSReportFormat()); };
+    // An automated PostScript job ends without a report.
     steps.writeReport = [] {};
+#endif
 #endif
     steps.ppmlPageSetStep = [] { Work().stepCount = Work().batchPageSets; };
     return steps;

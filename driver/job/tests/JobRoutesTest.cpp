@@ -154,7 +154,8 @@ TEST(JobRoutes, ThePPMLLoopTakesTheRangesOfKindThreeOneByOne) {
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
     EXPECT_EQ(ranges, (Pairs{{0, 4}, {4, 8}, {8, 10}})) << ::testing::PrintToString(selectors);
     // Each batch is rolled back and ended (586); the job ends with the
-    // source document again.
+    // source document again, then logs its report (its record range, 1214).
     EXPECT_EQ(std::count(selectors.begin(), selectors.end(), 586), 3);
-    EXPECT_EQ(selectors.back(), 534);
+    ASSERT_GE(selectors.size(), 3u);
+    EXPECT_EQ(std::vector<int32_t>(selectors.end() - 3, selectors.end()), (std::vector<int32_t>{534, 1293, 1214}));
 }

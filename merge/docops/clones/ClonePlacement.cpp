@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "GlobalErrorCode.h"
 #include "IBoundsUtils.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IItemLockUtils.h"
+#include "ILayerUtils.h"
+#include "IOwnerPageUtils.h"
 #include "IPageList.h"
 #include "ISession.h"
 #include "ISpreadUtils.h"
@@ -13,6 +17,7 @@
 #include "PMMatrix.h"
 #include "docops/clones/PreflightTables.h"
 #include "docops/items/ItemRules.h"
+#include "docops/items/ItemStacking.h"
 #include "engine/state/RecordStepping.h"
 #include "records/settings/JobLog.h"
 
@@ -43,12 +48,32 @@ int32_t Translate(const UIDRef& item, PMReal dx, PMReal dy) {
 int32_t MoveOnto(const UIDRef& item, const UIDRef& source) {
     const int32_t status = TransformItemToItem(item, source);
     if (status != 0) {
+        // Handled here: a failed command must not fail the moves after it.
+        ClearGlobalErrorCode();
         const std::string line = "Warning: the preflight clone " + std::to_string(item.GetUID().Get()) +
                                  " could not be moved onto item " + std::to_string(source.GetUID().Get()) +
                                  " (error " + std::to_string(status) + ").";
         OpenErrorLogFile(line.data(), static_cast<int32_t>(line.size()));
     }
     return status;
+}
+
+// A flagged copy joins the layer of the item it was moved onto, unless it
+// is locked or still lies on the pasteboard.
+void ToSourceLayer(const UIDRef& second, const UIDRef& source) {
+    InterfacePtr<IItemLockUtils> locks = SessionInterface<IItemLockUtils>();
+    InterfacePtr<IOwnerPageUtils> owners = SessionInterface<IOwnerPageUtils>();
+    InterfacePtr<ILayerUtils> layers = SessionInterface<ILayerUtils>();
+    if (!locks || !owners || !layers || locks->IsLocked(second) || owners->IsItemOnPasteboard(second)) return;
+    const UID layer = layers->GetItemLayerUID(source);
+    if (!layer.IsValid() || layer == layers->GetItemLayerUID(second)) return;
+    if (const int32_t status = MoveItemsToLayer(UIDList(second), UIDRef(source.GetDataBase(), layer)); status != 0) {
+        ClearGlobalErrorCode();
+        const std::string line = "Warning: the preflight clone " + std::to_string(second.GetUID().Get()) +
+                                 " could not be moved to the layer of item " + std::to_string(source.GetUID().Get()) +
+                                 " (error " + std::to_string(status) + ").";
+        OpenErrorLogFile(line.data(), static_cast<int32_t>(line.size()));
+    }
 }
 
 bool IsSet(int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
@@ -102,7 +127,10 @@ int16_t ApplyPreflightClones(const UIDRef* document, int16_t* noRulePages, const
             if (!IsSet(clone.pairIndex, use.pairs.size())) continue;
             const AssetUsePair& pair = use.pairs[static_cast<std::size_t>(clone.pairIndex)];
             if (pair.source.IsValid()) MoveOnto(UIDRef(db, pair.source), source);
-            if (pair.clone.IsValid()) MoveOnto(UIDRef(db, pair.clone), source);
+            if (!pair.clone.IsValid()) continue;
+            const UIDRef second(db, pair.clone);
+            MoveOnto(second, source);
+            if (use.flag != 0) ToSourceLayer(second, source);
         }
     }
     if (mode && *mode == 3) {

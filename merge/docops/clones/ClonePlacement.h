@@ -24,8 +24,10 @@ bool DocumentHasRulePages(const UIDRef* document);
 
 // Moves every clone whose asset, placement and element are set onto its
 // source item (first, then second item of the element; 0 moves nothing).
-// A move that fails is written to the job log and the others go on. With
-// `mode` pointing at 3 the outs are filled (each may be null); other modes
-// leave them. -1 for a missing document, else 0.
+// A second item of a flagged placement then goes onto the source item's
+// layer unless it is locked or lies on the pasteboard. A move that fails is
+// written to the job log and the others go on. With `mode` pointing at 3
+// the outs are filled (each may be null); other modes leave them. -1 for a
+// missing document, else 0.
 int16_t ApplyPreflightClones(const UIDRef* document, int16_t* noRulePages, const int32_t* mode,
                              int16_t* hasRulePages);

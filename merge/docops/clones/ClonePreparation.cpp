@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "GlobalErrorCode.h"
 #include "IDFile.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
 #include "alerts/Alerts.h"
 #include "alerts/CaretParams.h"
@@ -13,13 +16,17 @@
 #include "docops/clones/CloneLookups.h"
 #include "docops/clones/PlacementComparison.h"
 #include "docops/clones/PreflightTables.h"
+#include "docops/import/RangeImport.h"
 #include "docops/import/TextImportFilters.h"
 #include "docops/items/FrameTextEdits.h"
+#include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemLists.h"
+#include "docops/items/ItemStacking.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "dialogs/ProgressWindow.h"
+#include "engine/queries/status/JobEvents.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
@@ -33,6 +40,9 @@ namespace {
 
 constexpr const char* kCloneErrorKey = "0x1B9D00kVNCVPreflightInfoCloneErrorContinueKey";
 constexpr const char* kCloningProgressKey = "0x1B9D00kVNCVPreflightInfoCloningProgressMsgKey";
+// The event the job reports when a clone could not be prepared.
+constexpr int32_t kCloneFailedEvent = 5;
+constexpr int16_t kItemGroupLink = 3;
 
 // The placing options of the item's link; zeroed when it names none.
 ExtractionRecord LinkOptions(const UIDRef& item) {
@@ -64,11 +74,32 @@ void Settle(const UIDRef& copy) {
     FitItemToBounds(copy, 0);
 }
 
+// Puts the text into the frame's story: through the import filter the link
+// names (the host's Tagged Text, RTF or the system's tag markup), or as
+// plain text without one. False when the filter refused the text.
+bool PutTextIntoFrame(const UIDRef& frame, const PMString& text, int16_t filter) {
+    if (filter == 0) {
+        ReplaceFrameText(frame, text);
+        return true;
+    }
+    UIDRef storyRef;
+    GetStoryOfFrame(&storyRef, frame, 0, nullptr);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
+    if (!story) return false;
+    int32_t at = 0;
+    int16_t imported = 0;
+    int32_t importedLength = 0;
+    int32_t modeUsed = 0;
+    return ImportTaggedTextIntoRange(story, &at, story->TotalLength() - 1, text, &imported, &importedLength, filter,
+                                     &modeUsed) == 0 &&
+           imported != 0;
+}
+
 int32_t FillCopy(const UIDRef& frame, const AssetRecord& asset, const ExtractionRecord& options, int32_t page,
                  int32_t crop, int16_t transparent) {
     const PMString path = PMString::FromUTF8(asset.path, nullptr, PMString::kNoTranslate);
     const IDFile file(asset.path);
-    if (options.type == 3) {
+    if (options.type == kItemGroupLink) {
         const uint8_t noKey[1] = {0};
         return PlaceFileInFrame(frame, 0, file, path, 0, 0, noKey, nullptr, options.pictureBoxAction,
                                options.addPicBoxToGroup, options.importPosition, nullptr) == 0
@@ -84,8 +115,7 @@ int32_t FillCopy(const UIDRef& frame, const AssetRecord& asset, const Extraction
     PMString text;
     if (ImportTextFile(file, frame.GetDataBase(), &text) != 0) return kCloneTextImportFailed;
     if (text.GetUTF8String().find("<$") != std::string::npos) return kCloneTextHoldsPlaceholders;
-    ReplaceFrameText(frame, text);
-    return 0;
+    return PutTextIntoFrame(frame, text, options.articleImportFilter) ? 0 : kCloneTextImportFailed;
 }
 
 // Whether `item` would show the file as the linked item the placement was
@@ -118,7 +148,9 @@ bool PrepareUses(const UIDRef& item, PreflightCloneObject* object, std::vector<A
         if (asset.status != "OK") continue;
         const int32_t status = CloneAssetUse(item, &asset, clone.page, clone.crop, clone.transparent,
                                              clone.useCount, &clone.useIndex, &clone.pairIndex);
-        if (status == 0 || status == kCloneTextHoldsPlaceholders || MergeQuestionsSkipped()) continue;
+        if (status == 0 || status == kCloneTextHoldsPlaceholders) continue;
+        AddJobEventCode(kCloneFailedEvent);
+        if (MergeQuestionsSkipped()) continue;
         PMString text(kCloneErrorKey, PMString::kTranslateDuringCall);
         text.Translate();
         PMString assetPath = PMString::FromUTF8(asset.path, nullptr, PMString::kNoTranslate);
@@ -137,13 +169,20 @@ int32_t PlaceAssetClone(const UIDRef& item, const AssetRecord& asset, int32_t pa
     UID made;
     if (PrepareCopy(item, &made) != 0) return -1;
     const UIDRef frame(item.GetDataBase(), made);
-    const int32_t status = FillCopy(frame, asset, LinkOptions(item), page, crop, transparent);
+    const ExtractionRecord options = LinkOptions(item);
+    const int32_t status = FillCopy(frame, asset, options, page, crop, transparent);
     if (status != 0) {
+        // The status reports the failure; a command error left behind would
+        // keep the copy from being deleted.
+        ClearGlobalErrorCode();
         DeleteItem(frame);
         return status;
     }
     Settle(frame);
     if (copy) *copy = made;
+    // A placed item group brings items of its own layers: the copy is
+    // ungrouped in the merge and goes to its item's layer when moved in.
+    if (flags && options.type == kItemGroupLink) *flags = kCloneLayerFlag;
     return 0;
 }
 
@@ -159,9 +198,21 @@ int32_t CloneAssetUse(const UIDRef& item, AssetRecord* asset, int32_t page, int3
             if (use.page != page || use.crop != crop || use.transparent != transparent) continue;
             if (!SamePlacement(item, UIDRef(item.GetDataBase(), use.source), position)) continue;
             use.useCount += useCount;
-            if (const int32_t status = CopyWhenShared(item, *asset, &use); status != 0) return status;
-            // The placed item stands for this use as well: nothing is placed again.
-            use.pairs.push_back({use.item, use.copy});
+            if (const int32_t status = CopyWhenShared(item, *asset, &use); status != 0) {
+                use.useCount -= useCount;
+                return status;
+            }
+            // This item's own stand-in, shown with the placement's copy and
+            // stacked directly above the item it stands for.
+            UID standIn;
+            if (PrepareCopy(item, &standIn) != 0) {
+                use.useCount -= useCount;
+                return -1;
+            }
+            Settle(UIDRef(item.GetDataBase(), standIn));
+            // Stacking is cosmetic here: a refused reorder leaves the stand-in usable.
+            if (MoveItemAboveItem(standIn, item) != 0) ClearGlobalErrorCode();
+            use.pairs.push_back({standIn, use.copy});
             if (placement) *placement = static_cast<int32_t>(i);
             if (pair) *pair = static_cast<int32_t>(use.pairs.size() - 1);
             return 0;

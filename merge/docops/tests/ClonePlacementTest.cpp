@@ -12,7 +12,14 @@
 
 #include "DocumentFixture.h"
 #include "IBoundsUtils.h"
+#include "CmdUtils.h"
+#include "GlobalErrorCode.h"
+#include "ICommand.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IItemLockUtils.h"
+#include "ILayerUtils.h"
+#include "IStringData.h"
 #include "ISession.h"
 #include "ITransformUtils.h"
 #include "InterfacePtr.h"
@@ -24,12 +31,13 @@
 #include "docops/clones/PreflightAssetChecks.h"
 #include "docops/clones/PreflightTables.h"
 #include "docops/clones/PlacementComparison.h"
+#include "docops/items/ItemStacking.h"
 #include "engine/bus/MergeBusCall.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
-#include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionBlocks.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/settings/JobLog.h"
 #include "records/utilities/ItemQueries.h"
@@ -190,6 +198,27 @@ TEST_F(ClonePlacement, AFailedMoveIsLoggedAndTheAnswerStaysZero) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("999999"), std::string::npos) << text.str();
     EXPECT_EQ(none, 7);
+
+    // A move the host refuses (a locked clone) does not stop the next one.
+    FreePreflightTables();
+    const UIDRef locked = doc.Item(1);
+    const UIDRef unlocked = doc.Item(2);
+    Place(source, 100, 100);
+    Place(locked, 500, 500);
+    Place(unlocked, 600, 600);
+    InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
+    ASSERT_EQ(locks->SetLocked(UIDList(locked), true), 0);
+    Record(source, {{locked.GetUID(), kInvalidUID}}, {{0, 0}});
+    Record(source, {{unlocked.GetUID(), kInvalidUID}}, {{0, 0}});
+    PreflightCloneObjects()[1].entries[0].assetIndex = 1;
+    EXPECT_EQ(HandleApplyPreflightClones(call), 0);
+    EXPECT_DOUBLE_EQ(SpreadBounds(locked).Left(), 500);
+    EXPECT_DOUBLE_EQ(SpreadBounds(unlocked).Left(), 100);
+    EXPECT_EQ(GetGlobalErrorCode(), kSuccess);
+    std::ifstream again(log);
+    std::stringstream logged;
+    logged << again.rdbuf();
+    EXPECT_NE(logged.str().find("clone " + std::to_string(locked.GetUID().Get())), std::string::npos) << logged.str();
 }
 
 TEST_F(ClonePlacement, FrameValuesCompareTheirPageAndTransformation) {
@@ -209,6 +238,112 @@ TEST_F(ClonePlacement, FrameValuesCompareTheirPageAndTransformation) {
     EXPECT_EQ(ArePlacementsEqual(a, UIDRef::gNull), 0);
 }
 
+// The children of the item's parent, back to front.
+std::vector<UID> Siblings(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    InterfacePtr<IHierarchy> parent(InstantiateAs<IHierarchy>(UIDRef(item.GetDataBase(), node->GetParentUID())));
+    std::vector<UID> kids;
+    for (int32_t i = 0; i < parent->GetChildCount(); ++i) kids.push_back(parent->GetChildUID(i));
+    return kids;
+}
+
+UID LayerOf(const UIDRef& item) {
+    InterfacePtr<ILayerUtils> layers(GetExecutionContextSession(), IID_ILAYERUTILS);
+    return layers->GetItemLayerUID(item);
+}
+
+TEST_F(ClonePlacement, AnItemMovesDirectlyAboveItsReference) {
+    const UIDRef a = doc.Item(0);
+    const UIDRef b = doc.Item(1);
+    const UIDRef c = doc.Item(2);
+    Place(a, 10, 10);
+    const PMRect where = SpreadBounds(a);
+    ASSERT_EQ(Siblings(a), (std::vector<UID>{a.GetUID(), b.GetUID(), c.GetUID()}));
+    EXPECT_EQ(MoveItemAboveItem(a.GetUID(), b), 0);
+    EXPECT_EQ(Siblings(a), (std::vector<UID>{b.GetUID(), a.GetUID(), c.GetUID()}));
+    EXPECT_EQ(SpreadBounds(a), where);  // only the stacking order changed
+    // Already there: nothing runs, nothing changes.
+    EXPECT_EQ(MoveItemAboveItem(a.GetUID(), b), 0);
+    EXPECT_EQ(Siblings(a), (std::vector<UID>{b.GetUID(), a.GetUID(), c.GetUID()}));
+    // Downwards as well.
+    EXPECT_EQ(MoveItemAboveItem(c.GetUID(), b), 0);
+    EXPECT_EQ(Siblings(a), (std::vector<UID>{b.GetUID(), c.GetUID(), a.GetUID()}));
+    EXPECT_EQ(MoveItemAboveItem(a.GetUID(), a), 1);
+    EXPECT_EQ(MoveItemAboveItem(a.GetUID(), UIDRef::gNull), 1);
+    EXPECT_EQ(MoveItemAboveItem(UID(999999), b), 1);
+    EXPECT_EQ(MoveItemAboveItem(kInvalidUID, b), 1);
+}
+
+// Flagged placements bring their second item onto the source item's layer
+// unless it is locked or the move left it on the pasteboard.
+class CloneLayers : public ClonePlacement {
+protected:
+    CloneLayers() {
+        for (int i = 0; i < 3; ++i) items.push_back(doc.Item(i));
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewLayerCmdBoss));
+        InterfacePtr<IStringData> name(cmd, IID_ISTRINGDATA);
+        name->Set(PMString("Front", PMString::kNoTranslate));
+        cmd->SetItemList(UIDList(doc.Doc()));
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+        front = cmd->GetItemList().At(0);
+    }
+    std::vector<UIDRef> items;  // source, first, second
+    UID front;
+};
+
+TEST_F(CloneLayers, AFlaggedCloneJoinsItsSourcesLayer) {
+    struct Row {
+        const char* name;
+        int16_t flag;
+        bool locked;
+        bool onPasteboard;  // the source lies beside the spread
+        bool moved;
+    };
+    const Row rows[] = {
+        {"flagged", 1, false, false, true},
+        {"not flagged", 0, false, false, false},
+        {"flagged but locked", 1, true, false, false},
+        {"flagged, on the pasteboard", 1, false, true, false},
+    };
+    InterfacePtr<IBoundsUtils> bounds(GetExecutionContextSession(), IID_IBOUNDSUTILS);
+    PMRect spread;
+    ASSERT_TRUE(bounds->GetBounds(doc.Item(0), 3, &spread));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FreePreflightTables();
+        const UIDRef source = items[0];
+        const UIDRef first = items[1];
+        const UIDRef second = items[2];
+        const double sourceLeft = row.onPasteboard ? spread.Left() - 300 : spread.Left() + 100;
+        Place(source, sourceLeft, 100);
+        Place(first, 500, 500);
+        Place(second, 600, 600);
+        const UID home = LayerOf(first);  // the first item never changes layer
+        ASSERT_EQ(MoveItemsToLayer(UIDList(second), UIDRef(doc.DB(), home)), 0);  // back from the last row
+        ASSERT_EQ(MoveItemsToLayer(UIDList(source), UIDRef(doc.DB(), front)), 0);
+        ASSERT_NE(home, front);
+        InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
+        if (row.locked) {
+            ASSERT_EQ(locks->SetLocked(UIDList(second), true), 0);
+        }
+        Record(source, {{first.GetUID(), second.GetUID()}}, {{0, 0}});
+        AssetUseList()[0].uses[0].flag = row.flag;
+        const UIDRef document = doc.Doc();
+        int32_t mode = 2;
+        EXPECT_EQ(ApplyPreflightClones(&document, nullptr, &mode, nullptr), 0);
+        if (!row.locked) {
+            EXPECT_DOUBLE_EQ(SpreadBounds(second).Left(), sourceLeft);
+        }
+        EXPECT_EQ(LayerOf(second), row.moved ? front : home);
+        EXPECT_EQ(LayerOf(first), home);  // the first item keeps its layer
+        if (row.locked) {
+            ASSERT_EQ(locks->SetLocked(UIDList(second), false), 0);
+        }
+    }
+    EXPECT_EQ(MoveItemsToLayer(UIDList(doc.DB()), UIDRef(doc.DB(), front)), 1);
+    EXPECT_EQ(MoveItemsToLayer(UIDList(doc.Item(0)), UIDRef::gNull), 1);
+}
+
 void SetP(uint8_t* field, const char* text) {
     field[0] = static_cast<uint8_t>(std::strlen(text));
     std::memcpy(field + 1, text, field[0]);
@@ -226,7 +361,8 @@ protected:
         RecordDefinition* definition = nullptr;
         InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition, 0);
         MakeRecordDefinitionCurrent(defName, 0);
-        auto* criteria = static_cast<SearchCriteria*>(NewPtrClear(sizeof(SearchCriteria)));
+        // The set owns its entries: they come from its pool.
+        auto* criteria = NewPoolEntry<SearchCriteria>(LoadedRecordDefinitionSets);
         SetP(criteria->name, "ByCity");
         definition->searchCriteria[0] = criteria;
     }

@@ -3,37 +3,112 @@
 // record leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "IFrameContentKind.h"
 #include "IGeometry.h"
 #include "PlaceTestSupport.h"
 #include "UIRecord.h"
 #include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
 #include "docops/clones/ClonePreparation.h"
 #include "docops/clones/PreflightTables.h"
+#include "docops/items/TextReaders.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/BusJobFlags.h"
 #include "engine/bus/MergeBusCall.h"
 #include "engine/state/PlacedPictureCache.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
+#include "links/ItemVarLink.h"
+#include "links/VarLinkRec.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionBlocks.h"
+#include "records/definitions/RecordDefinitionSet.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 #include "reports/preflight/PreflightInfo.h"
 
 namespace {
+
+void SetP(uint8_t* field, const char* text) {
+    field[0] = static_cast<uint8_t>(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+}
+
+bool EventListed(int32_t code) {
+    return std::find(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), code) !=
+           std::end(MergeState.jobEventCodes);
+}
+
+// Links items to extraction records "Link<n>" of a current definition made
+// for the test, each with its own type and text import filter.
+class CloneLinks {
+public:
+    ~CloneLinks() {
+        if (!definition_) return;
+        ClearRecordDefinitionSet(0);
+        std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+        CurrentRecordDefinition = nullptr;
+    }
+    void Link(const UIDRef& item, int16_t type, int16_t articleFilter) {
+        if (!definition_) {
+            ClearRecordDefinitionSet(0);
+            uint8_t setName[32], defName[32];
+            SetP(setName, "Clone Definitions");
+            SetP(defName, "Clones");
+            LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+            InsertNewRecordDefinition(LoadedRecordDefinitionSets, defName, &definition_, 0);
+            MakeRecordDefinitionCurrent(defName, 0);
+            ASSERT_TRUE(definition_);
+        }
+        const std::string name = "Link" + std::to_string(count_);
+        auto* extraction = NewPoolEntry<ExtractionRecord>(LoadedRecordDefinitionSets);
+        ASSERT_TRUE(extraction);
+        SetP(extraction->name, name.c_str());
+        extraction->type = type;
+        extraction->articleImportFilter = articleFilter;
+        definition_->extractionRecords[count_++] = extraction;
+        dbLinkRec link;
+        std::memset(&link, 0, sizeof link);
+        SetP(link.key, "Article");
+        SetP(link.extractionRecord, name.c_str());
+        ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    }
+
+private:
+    RecordDefinition* definition_ = nullptr;
+    int count_ = 0;
+};
 
 class ClonePreparation : public placetest::PlaceFixture {
 protected:
     ClonePreparation() {
         FreePreflightTables();
         PlacedPictureOptions() = PlacedPictureJobOptions{};
+        std::fill(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 0);
     }
     ~ClonePreparation() override {
         FreePreflightTables();
         PlacedPictureOptions() = PlacedPictureJobOptions{};
         BusJobFlags = BusJobFlagBytes{};
+        std::fill(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 0);
+    }
+    void LinkTo(const UIDRef& item, int16_t type, int16_t articleFilter) { links_.Link(item, type, articleFilter); }
+    std::string WriteText(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return File(name);
+    }
+    static std::string FrameText(const UIDRef& frame) {
+        PMString text;
+        GetFrameText(frame, &text, 0, 0);
+        return text.GetUTF8String();
     }
     // Stores a record naming one asset used once by `item`.
     void StoreRecord(const UIDRef& item, const AssetRecord& asset) {
@@ -92,6 +167,16 @@ protected:
         InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
         return geometry && geometry->GetBBox(geometry->GetInnerToSpreadMatrix()).Right() <= 0;
     }
+    // The item's place among its parent's children; -1 when it has none.
+    static int32_t StackIndex(const UIDRef& item) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+        InterfacePtr<IHierarchy> parent(
+            node ? InstantiateAs<IHierarchy>(UIDRef(item.GetDataBase(), node->GetParentUID())) : nullptr);
+        return parent ? parent->GetChildIndex(item.GetUID()) : -1;
+    }
+
+private:
+    CloneLinks links_;
 };
 
 TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
@@ -126,10 +211,17 @@ TEST_F(ClonePreparation, ReuseDecidesWhetherEqualUsesSharePlacementAndCopy) {
             ASSERT_TRUE(use.copy.IsValid());
             EXPECT_NE(use.copy, use.item);
             ASSERT_EQ(use.pairs.size(), 2u);
-            for (const AssetUsePair& p : use.pairs) {
-                EXPECT_EQ(p.source, use.item);
-                EXPECT_EQ(p.clone, use.copy);
-            }
+            for (const AssetUsePair& p : use.pairs) EXPECT_EQ(p.clone, use.copy);
+            EXPECT_EQ(use.pairs[0].source, use.item);
+            // The second use gets a stand-in of its own item, off the
+            // spread, stacked directly above that item, without its link.
+            const UIDRef standIn(DB(), use.pairs[1].source);
+            ASSERT_TRUE(standIn.GetUID().IsValid());
+            EXPECT_NE(standIn.GetUID(), use.item);
+            EXPECT_NE(standIn.GetUID(), b.GetUID());
+            EXPECT_TRUE(OffSpread(standIn));
+            EXPECT_EQ(StackIndex(standIn), StackIndex(b) + 1);
+            EXPECT_EQ(GetItemAttachedData(standIn, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
             // The copy holds the picture and waits off the spread.
             EXPECT_EQ(ChildCount(UIDRef(DB(), use.copy)), 1);
             EXPECT_TRUE(OffSpread(UIDRef(DB(), use.copy)));
@@ -213,6 +305,7 @@ TEST_F(ClonePreparation, TheDocumentsRecordPreparesOnlyAssetsThatAreOK) {
     EXPECT_EQ(prepared.entries[0].pairIndex, 0);
     EXPECT_EQ(prepared.entries[1].useIndex, -1);
     EXPECT_EQ(prepared.entries[1].pairIndex, -1);
+    EXPECT_FALSE(EventListed(5));  // a skipped asset is no failure
 }
 
 TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
@@ -241,6 +334,9 @@ TEST_F(ClonePreparation, AFailedPlacementAsksAndAbortCancelsTheJob) {
         EXPECT_EQ(cancel, row.cancel);
         EXPECT_EQ(Questions() - before, row.press != 0 ? 1u : 0u);
         EXPECT_TRUE(AssetUseList().at(0).uses.empty());
+        // Asked or not, the job lists the failure once among its events.
+        EXPECT_TRUE(EventListed(5));
+        EXPECT_EQ(std::count(std::begin(MergeState.jobEventCodes), std::end(MergeState.jobEventCodes), 5), 1);
     }
 }
 
@@ -254,6 +350,105 @@ TEST_F(ClonePreparation, AnUnreadableRecordPreparesNothing) {
     EXPECT_EQ(ItemsBelow(Spread()), before);
     EXPECT_EQ(ClonePreflightInfo(UIDRef::gNull, &cancel), -1);
     EXPECT_EQ(cancel, 0);
+}
+
+TEST_F(ClonePreparation, TextAndItemGroupLinksTakeTheirOwnRoutes) {
+    struct Row {
+        int line;
+        int16_t type;
+        int16_t filter;
+        std::string file;  // empty: a file that is not there
+        std::string bytes;
+        int32_t status;
+        std::string text;  // what the copy's story holds on success
+    };
+    const Row rows[] = {
+        {__LINE__, 2, 0, "plain.txt", "<ct:Bold>bold", 0, "<ct:Bold>bold"},  // plain: markup stays text
+        {__LINE__, 2, 1, "tagged.txt", "<ct:Bold>bold", 0, "bold"},           // the host's Tagged Text
+        {__LINE__, 2, 0, "fields.txt", "Dear <$Name>,", kCloneTextHoldsPlaceholders, ""},
+        {__LINE__, 2, 1, "fields2.txt", "<ct:Bold>Dear <$Name>", kCloneTextHoldsPlaceholders, ""},
+        {__LINE__, 2, 0, "", "", kCloneTextImportFailed, ""},
+        {__LINE__, 3, 0, "group.ty", "not placed here", kClonePlaceInFrameFailed, ""},  // no item-group plug-in
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const UIDRef a = Frame(PMRect(10, 10, 110, 110), IFrameContentKind::kText);
+        LinkTo(a, row.type, row.filter);
+        AssetRecord asset;
+        asset.path = row.file.empty() ? File("absent.txt") : WriteText(row.file, row.bytes);
+        asset.status = "OK";
+        const int32_t before = ItemsBelow(Spread());
+        UID copy(42);
+        int16_t flags = 7;
+        ASSERT_EQ(PlaceAssetClone(a, asset, 1, 0, 0, &copy, &flags), row.status);
+        if (row.status != 0) {
+            EXPECT_FALSE(copy.IsValid());
+            EXPECT_EQ(ItemsBelow(Spread()), before);  // the copy went again
+            continue;
+        }
+        ASSERT_TRUE(copy.IsValid());
+        EXPECT_EQ(flags, 0);
+        const UIDRef placed(DB(), copy);
+        EXPECT_EQ(FrameText(placed).substr(0, row.text.size()), row.text);
+        EXPECT_EQ(FrameText(placed).find('<'), row.filter == 0 ? 0u : std::string::npos);
+        EXPECT_TRUE(OffSpread(placed));
+        EXPECT_EQ(GetItemAttachedData(placed, kItemLevel, kAttachedVarLink, nullptr, nullptr, 0), 0);
+        EXPECT_EQ(FrameText(a), "");  // the linked item keeps what it had
+    }
+}
+
+TEST_F(ClonePreparation, TextHoldingPlaceholdersIsNoFailureOfTheJob) {
+    const UIDRef a = Frame(PMRect(10, 10, 110, 110), IFrameContentKind::kText);
+    LinkTo(a, 2, 0);
+    AssetRecord asset;
+    asset.path = WriteText("fields.txt", "Dear <$Name>,");
+    asset.status = "OK";
+    StoreRecord(a, asset);
+    uint8_t cancel = 0;
+    EXPECT_EQ(Send(&cancel), kPreflightFits);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(Questions(), 0u);
+    EXPECT_FALSE(EventListed(5));
+}
+
+// An item-group link places its file through the item-group plug-in.
+class ItemGroupClone : public ::testing::Test {
+protected:
+    bustest::BusTestHost host{{"FakeTessary"}};
+    hosttest::DocumentFixture doc{2};
+    InterfacePtr<standin::IStandInControl> tessary = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
+    CloneLinks links;
+};
+
+TEST_F(ItemGroupClone, APlacedGroupFlagsItsCopyForTheLayerMove) {
+    ASSERT_TRUE(tessary);
+    const UIDRef frame = doc.Item(0);
+    links.Link(frame, 3, 0);
+    standin::ScriptedAnswer answer;
+    answer.result = 0;
+    answer.writes.push_back(
+        standin::Write(standin::Target::kBehindArg, 2, sizeof(IDataBase*), doc.Item(1).GetUID().Get()));
+    ASSERT_TRUE(tessary->SetAnswer(56, answer));
+    AssetRecord asset;
+    asset.path = "/tmp/group.ty";
+    asset.status = "OK";
+    UID copy;
+    int16_t flags = 0;
+    ASSERT_EQ(PlaceAssetClone(frame, asset, 1, 0, 0, &copy, &flags), 0);
+    EXPECT_TRUE(copy.IsValid());
+    EXPECT_NE(copy, frame.GetUID());
+    EXPECT_EQ(flags, kCloneLayerFlag);
+    const auto calls = tessary->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].selector, 56);
+    // Refused by the plug-in: 1000, and the copy is gone again.
+    const int before = doc.ItemCount();
+    answer.result = -1004;
+    ASSERT_TRUE(tessary->SetAnswer(56, answer));
+    EXPECT_EQ(PlaceAssetClone(frame, asset, 1, 0, 0, &copy, &flags), kClonePlaceInFrameFailed);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(doc.ItemCount(), before);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "docops/items/ItemStacking.h"
+
+#include "CmdUtils.h"
+#include "HostConstants.h"
+#include "ICommand.h"
+#include "IHierarchy.h"
+#include "IUIDData.h"
+#include "InterfacePtr.h"
+
+namespace {
+
+// True when `item` is the child right after `reference` in their parent.
+bool StandsDirectlyAfter(UID item, const UIDRef& reference) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(reference));
+    if (!node) return false;
+    InterfacePtr<IHierarchy> parent(InstantiateAs<IHierarchy>(UIDRef(reference.GetDataBase(), node->GetParentUID())));
+    if (!parent) return false;
+    const int32_t at = parent->GetChildIndex(reference.GetUID());
+    return at >= 0 && at + 1 < parent->GetChildCount() && parent->GetChildUID(at + 1) == item;
+}
+
+int32_t RunWithUID(ClassID command, const UIDList& items, const UIDRef& target) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(command));
+    InterfacePtr<IUIDData> data(cmd, IID_IUIDDATA);
+    if (!cmd || !data) return 1;
+    cmd->SetItemList(items);
+    data->Set(target);
+    return CmdUtils::ProcessCommand(cmd);
+}
+
+}  // namespace
+
+int32_t MoveItemAboveItem(UID item, const UIDRef& reference) {
+    IDataBase* db = reference.GetDataBase();
+    if (!db || !item.IsValid() || !reference.GetUID().IsValid() || item == reference.GetUID()) return 1;
+    if (!InterfacePtr<IHierarchy>(InstantiateAs<IHierarchy>(UIDRef(db, item)))) return 1;
+    if (StandsDirectlyAfter(item, reference)) return 0;
+    return RunWithUID(kMoveItemAfterCmdBoss, UIDList(UIDRef(db, item)), reference);
+}
+
+int32_t MoveItemsToLayer(const UIDList& items, const UIDRef& layer) {
+    if (items.IsEmpty() || !layer.GetDataBase() || !layer.GetUID().IsValid()) return 1;
+    return RunWithUID(kMoveToLayerCmdBoss, items, layer);
+}
