@@ -431,6 +431,7 @@ int16_t OpenBlockWriter(MemPoolPage** pool, const char* path, int32_t offset, in
     if (status != 0) return kEngineIndexHeaderWrite;
     if (SetFilePos((*writer)->descriptor, 1, offset, nullptr, 0) != 0) return kEngineIndexHeaderWrite;
     (*writer)->filePosition = offset;
+    (*writer)->wholeWrites = 1;
     return 0;
 }
 
@@ -476,6 +477,10 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     // the groups and the table, are first touched on the same threads,
     // each its share, rather than one by one in the sort and the walk.
     auto* scratch = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)));
+    // The sort's buckets and the record-number table are filled in no order.
+    AdviseLargePages(scratch, sizeof(SortItem) * static_cast<int64_t>(count));
+    AdviseLargePages(items, sizeof(SortItem) * static_cast<int64_t>(count));
+    if (table) AdviseLargePages(table, 8 * static_cast<int64_t>(count));
     auto fill = [&](int32_t part) {
         FillSortItems(parsed.chunks[part], items + firstItem[part], parsed.counts[part], firstItem[part],
                       caseSensitive);
