@@ -62,8 +62,6 @@ struct PartParse {
 
 EntryChunk* NewChunkLocked(int32_t size) {
     auto* chunk = static_cast<EntryChunk*>(NewPtr(offsetof(EntryChunk, bytes) + size));
-    // The walk that writes the blocks reads the entries in key order.
-    AdviseLargePages(chunk, offsetof(EntryChunk, bytes) + size);
     if (chunk) {
         chunk->next = nullptr;
         chunk->used = 0;

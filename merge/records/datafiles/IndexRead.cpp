@@ -93,13 +93,11 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
 
 void FreeFileSource(MemPoolPage** pool, FileDataSource* source) {
     for (IndexBlockCache& cache : source->blocks)
-        if (!IsMapped(source->indexMapping, cache.buffer) && !IsMapped(source->blockCopy, cache.buffer))
-            DisposePoolPtr(cache.buffer, pool);
+        if (!IsMapped(source->indexMapping, cache.buffer)) DisposePoolPtr(cache.buffer, pool);
     if (!IsMapped(source->dataMapping, source->data.buffer)) DisposePoolPtr(source->data.buffer, pool);
     DisposePtr(source->numberPlaces);
     UnmapFile(&source->indexMapping);
     UnmapFile(&source->dataMapping);
-    UnmapFile(&source->blockCopy);
     if (source->data.descriptor > 0) CloseFile(source->data.descriptor);
     if (source->indexFile >= 0) CloseFile(source->indexFile);
     DisposePoolPtr(source, pool);
@@ -228,43 +226,6 @@ constexpr int32_t kPlacesAhead = 32;
 // Records from which the places table is made on several threads.
 constexpr int32_t kRecordsForThreads = 1 << 16;
 
-// Blocks of a mapped index at least this large are copied for reading in
-// order.
-constexpr int64_t kLargePageCopyBytes = int64_t{2} << 20;
-
-// Reading by number goes through the key groups and the descriptors in no
-// order. In the mapped index file's small pages nearly every such read
-// misses the address cache and waits for the page tables as well as the
-// bytes; copied into large pages (a sequential copy, shared out to the
-// threads), the blocks of even a large index are covered by a few entries.
-// Blocks 1 to 3 are copied together, each cache then pointing at its copy;
-// the index file is never written in place, so the copy stays true. False
-// when the index is small, not mapped, or the memory is not given.
-bool CopyBlocksIntoLargePages(FileDataSource* source, int32_t threads, int32_t slices) {
-    int64_t total = 0;
-    for (int block : {kKeyIndex, kKeyGroups, kDescriptors}) {
-        const IndexBlockCache& cache = source->blocks[block];
-        if (!cache.buffer || !IsMapped(source->indexMapping, cache.buffer) || cache.windowStart != 0) return false;
-        total += cache.windowEnd;
-    }
-    if (total < kLargePageCopyBytes || !MapLargePageBlock(total, &source->blockCopy)) return false;
-    auto* copy = const_cast<uint8_t*>(source->blockCopy.bytes);
-    int64_t at[3] = {0, source->blocks[kKeyIndex].windowEnd,
-                     source->blocks[kKeyIndex].windowEnd + source->blocks[kKeyGroups].windowEnd};
-    auto copySlice = [&](int32_t slice) {
-        const int64_t from = total * slice / slices, to = total * (slice + 1) / slices;
-        for (int block = 0; block < 3; ++block) {
-            const IndexBlockCache& cache = source->blocks[block];
-            const int64_t start = std::max(from, at[block]), end = std::min(to, at[block] + cache.windowEnd);
-            if (end > start)
-                std::memcpy(copy + start, cache.buffer + (start - at[block]), static_cast<size_t>(end - start));
-        }
-    };
-    RunJobs(slices, threads, copySlice);
-    for (int block = 0; block < 3; ++block) source->blocks[block].buffer = copy + at[block];
-    return true;
-}
-
 // Walks blocks 1 and 2 in order for each group's first descriptor, bytes
 // and key, then block 4 in order placing each record. The same checks as
 // a single lookup by number, except the descriptor's own, which each read
@@ -329,11 +290,6 @@ void MakeNumberPlaces(FileDataSource* source) {
     };
     RunJobs(slices, threads, placeRecords);
     DisposePtr(groupPlaces);
-    if (CopyBlocksIntoLargePages(source, threads, slices)) {
-        source->numberPlaces = places;
-        source->numberPlaceCount = records;
-        return;
-    }
     // The descriptors are read in no order: their pages are brought in here
     // in order, a byte of each, so that fetching ahead never waits on one.
     const IndexBlockCache& descriptors = source->blocks[kDescriptors];

@@ -477,10 +477,6 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     // the groups and the table, are first touched on the same threads,
     // each its share, rather than one by one in the sort and the walk.
     auto* scratch = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)));
-    // The sort's buckets and the record-number table are filled in no order.
-    AdviseLargePages(scratch, sizeof(SortItem) * static_cast<int64_t>(count));
-    AdviseLargePages(items, sizeof(SortItem) * static_cast<int64_t>(count));
-    if (table) AdviseLargePages(table, 8 * static_cast<int64_t>(count));
     auto fill = [&](int32_t part) {
         FillSortItems(parsed.chunks[part], items + firstItem[part], parsed.counts[part], firstItem[part],
                       caseSensitive);

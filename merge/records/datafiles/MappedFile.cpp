@@ -30,32 +30,3 @@ void UnmapFile(MappedFile* mapped) {
     ::munmap(const_cast<uint8_t*>(mapped->bytes), static_cast<size_t>(mapped->size));
     *mapped = MappedFile{nullptr, 0};
 }
-
-bool MapLargePageBlock(int64_t size, MappedFile* block) {
-    if (!block) return false;
-    *block = MappedFile{nullptr, 0};
-    if (size <= 0) return false;
-    constexpr int64_t kLargePage = int64_t{2} << 20;
-    const int64_t rounded = (size + kLargePage - 1) / kLargePage * kLargePage;
-    void* at = ::mmap(nullptr, static_cast<size_t>(rounded), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED) return false;
-#if defined(MADV_HUGEPAGE)
-    ::madvise(at, static_cast<size_t>(rounded), MADV_HUGEPAGE);  // only a wish: small pages work the same
-#endif
-    *block = MappedFile{static_cast<const uint8_t*>(at), rounded};
-    return true;
-}
-
-void AdviseLargePages(void* block, int64_t size) {
-#if defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    if (!block || size < static_cast<int64_t>(kLargePage)) return;
-    const auto from = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t start = (from + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t end = (from + static_cast<uintptr_t>(size)) & ~(kLargePage - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)size;
-#endif
-}

@@ -31,13 +31,3 @@ void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
 void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to);
 // Unmaps and clears; an unmapped one does nothing.
 void UnmapFile(MappedFile* mapped);
-// Fresh zeroed memory of at least `size` bytes (`size` > 0), asked to be
-// backed by large pages where the system has them, so that reading it in no
-// order misses the address cache far less than a file's small pages do.
-// Writable through `block->bytes`; given back with UnmapFile. False, with
-// nothing taken, when the system refuses.
-bool MapLargePageBlock(int64_t size, MappedFile* block);
-// Asks that the untouched memory of a large heap block be backed by large
-// pages where the system has them, for blocks that are read or written in
-// no order. Only a wish: nothing changes for the caller when it is not met.
-void AdviseLargePages(void* block, int64_t size);

@@ -198,9 +198,6 @@ struct FileDataSource {
     int32_t numberPlaceCount;
     int32_t readsInOrder;  // lookups by number in a row, each the one after the last
     int64_t dataFetchedTo;  // the data file's pages before this were brought in for them
-    // Blocks 1 to 3 copied into large pages once reading in order has
-    // begun (see MakeNumberPlaces); the block caches then point into it.
-    MappedFile blockCopy;
     uint8_t numberPlacesTried;
 };
 

@@ -395,8 +395,7 @@ TEST_F(IndexTest, RecordNumberSortRunsThroughItsWorkFile) {
 // A long run of reads by number in order takes a shorter way to each
 // record; it finds what single lookups find, and a damaged record-number
 // entry on the way still gives its error, for that record only; a large
-// index, whose table is made on several threads and whose blocks are
-// copied into large pages, too.
+// index, whose table is made on several threads, too.
 TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
     Fields({"n", "key"}, "key");
     for (const int records : {3000, 70000}) {
@@ -443,8 +442,6 @@ TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
                 ASSERT_EQ(got, bytes[n]) << n;
             }
             EXPECT_NE(file->numberPlaces, nullptr);  // the shorter way was taken
-            // The large index reads its blocks from their copy from then on.
-            EXPECT_EQ(file->blockCopy.bytes != nullptr, records > 3000);
             // Back to single lookups out of order: still the same records.
             for (const int n : {5, 2999, 0, 1234})
                 EXPECT_EQ(RecordByNumber(source, n), bytes[n]) << n;
