@@ -175,6 +175,9 @@ void TakePendingAsData(DataFileParser* parser, int32_t count) {
     }
 }
 
+// Records of up to this many fields are written with fixed-size moves.
+constexpr int32_t kFewFields = 16;
+
 // Writes the complete record into the batch, or marks the batch full.
 int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     const int32_t fieldCount = parser->fieldsEnded + 1;
@@ -192,17 +195,35 @@ int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     StoreInt32(entry + 8, parser->dataOffset);
     StoreInt32(entry + 12, parser->dataLength);
     StoreInt32(entry + 16, parser->recordNumber);
-    std::memcpy(entry + kEntryKeyLengthAt, parser->key, 1 + keyLength);
+    // Most records have few fields: with room to spare in the batch the key
+    // and the lengths go as whole fixed-size blocks (the bytes past the
+    // entry are free space the next entry writes over), without a call.
+    const bool fewFields = fieldCount <= kFewFields &&
+                           batch->capacity - batch->used >= kEntryKeyAt + kMaxKeyLength + 8 + 4 * kFewFields;
+    if (fewFields) {
+        std::memcpy(entry + kEntryKeyLengthAt, parser->key, sizeof parser->key);
+    } else {
+        std::memcpy(entry + kEntryKeyLengthAt, parser->key, 1 + keyLength);
+    }
     uint8_t* tail = entry + kEntryKeyAt + keyLength;
     StoreInt32(tail, fieldCount);
     StoreInt32(tail + 4, parser->delimiterLength);
-    std::memcpy(tail + 8, parser->fieldLengths, 4 * static_cast<size_t>(fieldCount));
+    if (fewFields) {
+        std::memcpy(tail + 8, parser->fieldLengths, 4 * kFewFields);
+    } else {
+        std::memcpy(tail + 8, parser->fieldLengths, 4 * static_cast<size_t>(fieldCount));
+    }
     batch->entries[batch->count++] = entry;
     batch->used += length;
 
     parser->dataOffset += parser->dataLength;
     parser->recordNumber += 1;
-    std::memset(parser->fieldLengths, 0, 4 * static_cast<size_t>(fieldCount));
+    // The lengths past the record's fields are zero already.
+    if (fewFields) {
+        std::memset(parser->fieldLengths, 0, 4 * kFewFields);
+    } else {
+        std::memset(parser->fieldLengths, 0, 4 * static_cast<size_t>(fieldCount));
+    }
     parser->key[0] = 0;
     parser->flags = 0;
     parser->dataLength = 0;
