@@ -519,6 +519,33 @@ TEST(FieldTextTest, AllFieldsInOneWalkAsOneAtATime) {
     }
 }
 
+// A writer that sends its buffer to the system in one request: a buffer
+// far past the file layer's 64 KB requests lands whole and in order, and a
+// write the system refuses gives the caller's code, not success.
+TEST_F(ParserTest, WholeBufferWritesLandWholeOrReportTheirCode) {
+    const std::string path = Data("whole.bin", "");
+    std::string bytes(250000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+    MemPoolPage* pool = nullptr;
+    BufferedFile* writer = nullptr;
+    ASSERT_EQ(OpenBufferedFile(&pool, path.c_str(), 2, 0, 300000, 0, &writer, 0), 0);
+    writer->wholeWrites = 1;
+    ASSERT_EQ(WriteBufferedBytes(writer, bytes.data(), static_cast<int32_t>(bytes.size()), 27, 0), 0);
+    EXPECT_EQ(FlushBufferedFile(writer, 27, 0), 0);
+    EXPECT_EQ(BufferedWritePosition(writer), static_cast<int32_t>(bytes.size()));
+    CloseBufferedFile(&pool, writer);
+    EXPECT_EQ(Slurp(path), bytes);
+
+    BufferedFile* readOnly = nullptr;
+    ASSERT_EQ(OpenBufferedFile(&pool, path.c_str(), 1, 0, 1000, 0, &readOnly, 0), 0);
+    readOnly->wholeWrites = 1;
+    ASSERT_EQ(WriteBufferedBytes(readOnly, "0123456789", 10, 27, 0), 0);
+    EXPECT_EQ(FlushBufferedFile(readOnly, 27, 0), 27);
+    CloseBufferedFile(&pool, readOnly);
+    DisposePool(&pool);
+    EXPECT_EQ(Slurp(path), bytes);
+}
+
 TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
     Set(definition->textQualifier, "''");
     const std::string path = Data("mq.csv", "''a,b'',c\r\n");
