@@ -60,8 +60,11 @@ bool AskOutputFileName(const std::string& partA, const std::string& partB, const
     CopyCStrToPStr(b, partB.c_str());
     name[0] = 0;
     if (baseName) CopyPStr(name, baseName);
+    // Every text of the request is length-prefixed, the kind too.
+    PStr255 kind;
+    CopyCStrToPStr(kind, kOutputKind);
     ModuleArgsRecord args{};
-    args.param[0] = const_cast<char*>(kOutputKind);
+    args.param[0] = kind;
     args.param[1] = a;
     args.param[2] = b;
     args.param[3] = name;

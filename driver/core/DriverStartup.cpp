@@ -112,6 +112,9 @@ void DriverStartup(DrawEventDispatcher* dispatcher) {
     Driver().settingsUnderPlugIns = configBeside.IsFolder();
     const std::string path = DriverPrefsPath();
     if (LoadDriverPrefs(path) == 0) SaveDriverPrefs(path);
+    // Each start registers anew: the merge plug-in it starts beside knows
+    // no driver yet.
+    Driver().registrationDone = false;
     Driver().startupFinished = true;
     ReadUILanguage();
 }

@@ -17,6 +17,7 @@
 #include "IPanelControlData.h"
 #include "IPictureSetData.h"
 #include "IProgressBarControlData.h"
+#include "ProgressEcho.h"
 #include "IRealNumberData.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
@@ -328,6 +329,7 @@ public:
         history_.push_back(value_);
         if (invalidate) Invalidate(this);
         if (notify) Broadcast(this, kValueChangedMessage, IID_IPROGRESSBARCONTROLDATA);
+        EchoProgress(this, value_, minimum_, maximum_);
     }
     int32_t GetValue() const override { return value_; }
     const std::vector<int32_t>& GetValueHistory() const override { return history_; }

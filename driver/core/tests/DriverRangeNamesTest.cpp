@@ -37,7 +37,7 @@ struct NamingFake {
             *static_cast<int32_t*>(args->param[0]) += 100;
             *static_cast<int32_t*>(args->param[1]) += 100;
         } else if (block->selector == 538) {
-            kind = static_cast<const char*>(args->param[0]);
+            kind = Str(static_cast<unsigned char*>(args->param[0]));  // length-prefixed, as the merge reads it
             auto* name = static_cast<unsigned char*>(args->param[3]);
             const std::string made = answer.empty() ? Str(name) + "_" + Str(static_cast<unsigned char*>(args->param[1])) +
                                                           "-" + Str(static_cast<unsigned char*>(args->param[2])) + ".pdf"

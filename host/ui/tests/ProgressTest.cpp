@@ -7,6 +7,7 @@
 #include "IProgressBarControlData.h"
 #include "ITextControlData.h"
 #include "RangeProgressBar.h"
+#include "ProgressEcho.h"
 #include "UITestSupport.h"
 
 namespace {
@@ -117,3 +118,22 @@ TEST_F(Progress, HostProgressBarsAreRecordedUnlessTheDisplayIsSuspended) {
 }
 
 }  // namespace
+
+// The echo a headless runner shows on its terminal: every move of the bar
+// with the window's text and the percentage; nothing once it is turned off.
+TEST_F(Progress, TheEchoTellsEveryMoveOfTheBarWithTheWindowsText) {
+    std::vector<std::string> lines;
+    host::ui::SetProgressEcho([&](const host::ui::ProgressLine& line) {
+        lines.push_back(line.text + " " + std::to_string(line.percent));
+    });
+    Job()->Start(4, false);
+    host_->Idle().RunUntil(std::nullopt, [&] { return !Job()->IsRunning(); });
+    host::ui::SetProgressEcho(nullptr);
+    ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[lines.size() - 3], "Step 2 50") << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "Step 4 100") << ::testing::PrintToString(lines);
+    const std::size_t seen = lines.size();
+    Job()->Start(2, false);
+    host_->Idle().RunUntil(std::nullopt, [&] { return !Job()->IsRunning(); });
+    EXPECT_EQ(lines.size(), seen);
+}

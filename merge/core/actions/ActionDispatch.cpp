@@ -9,6 +9,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "engine/AddOnCalls.h"
 #include "engine/RulesModuleCalls.h"
+#include "engine/convert/TextTagConversion.h"
 #include "engine/output/OutputPreparation.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -164,6 +165,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D04, RulesModule},
     {0x1B9D28, ImportDefinitionSet},
     {0x1B9D29, ExportDefinition},
+    {0x1B9C00, ConvertFrontDocumentTextTags},
 };
 
 void RunOptionsEntry(IPMUnknown* component, ActionID action) {

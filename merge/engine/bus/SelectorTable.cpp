@@ -135,7 +135,7 @@ constexpr SelectorRow kRows[] = {
     {1211, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartMergeCurrentDocumentJob
     {1212, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartBuildDocumentJob
     {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
-    {1214, F::kHandled, M::kNone, nullptr},  // LogErrorMessage
+    {1214, F::kHandled, M::kNone, HandleLogErrorMessage},  // LogErrorMessage
     {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
     {1217, F::kHandled, M::kNone, nullptr},  // FindNamedObject
     {1218, F::kHandled, M::kNone, nullptr},  // SetItemAttachedText

@@ -1,9 +1,11 @@
 #include "engine/jobs/DataFileRequest.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/AlertSeam.h"
 #include "engine/BusJobFlags.h"
+#include "engine/jobs/BusPaths.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/RecordDefinition.h"
@@ -33,10 +35,10 @@ int16_t NoSourceAnswer(int16_t sourceStatus) {
 
 int16_t OpenDataFileByName(const char* path) {
     BusJobFlags.automation = 1;
-    if (!path) return kNotOpened;
-    const std::size_t length = ::strnlen(path, kDataFileRequestPathSize);
-    if (length >= kDataFileRequestPathSize) return kNotOpened;
-    BusJobDataFilePathSeam().assign(path, length);
+    // Outside input: only an existing plain file, by its canonical path.
+    std::string canonical;
+    if (!CanonicalBusInputFile(path, &canonical) || canonical.size() >= kDataFileRequestPathSize) return kNotOpened;
+    BusJobDataFilePathSeam() = canonical;
 
     RecordDefinition* definition = nullptr;
     EngineStatus = FindRecordDefinition(GetCurrentRecordDefinitionName(), &definition, EngineStatus);

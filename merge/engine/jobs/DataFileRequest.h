@@ -6,8 +6,9 @@
 // definition stays as it was.
 //
 // Answers: 0; -6002 no record definition in use; -6018 the source cannot be
-// opened (also for a missing path or one of 1,024 bytes or more, which is
-// refused before anything is kept); -6066 to -6068 the data file's encoding
+// opened (also for a missing path, one of 1,024 bytes or more, a relative
+// one, or one that names no existing plain file: each is refused before
+// anything is kept; a path that is kept is kept in its canonical form); -6066 to -6068 the data file's encoding
 // was refused; -6017 any other open failure; -6053 to -6055 the source
 // opened after a warning. The automation flag is set in every case. Engine
 // failures are left in EngineStatus for the dispatcher to report.

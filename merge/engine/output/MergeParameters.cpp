@@ -1,21 +1,21 @@
 #include "engine/output/MergeParameters.h"
 
 #include "engine/output/LinkKeySet.h"
+#include "engine/output/MergeParameterCallbacks.h"
 
 namespace {
 VNCVMergeParameters gParameters;
-MergeParameterWalk gWalk = nullptr;
+MergeParameterWalk gWalk = WalkDocumentMergeParameters;
 }  // namespace
 
 VNCVMergeParameters& MergeParameters() { return gParameters; }
 
-void SetMergeParameterWalk(MergeParameterWalk walk) { gWalk = walk; }
+void SetMergeParameterWalk(MergeParameterWalk walk) { gWalk = walk ? walk : WalkDocumentMergeParameters; }
 
 int16_t GatherMergeParameters(IDocument* document) {
     gParameters = VNCVMergeParameters{};
     ClearLinkKeySet();
     if (!document) return 1;
-    if (!gWalk) return 0;
     int16_t result = gWalk(document, false, &gParameters);
     if (result == 0) result = gWalk(document, true, &gParameters);
     if (result == 0) gParameters.linkTotal = gParameters.frameLinks + gParameters.textLinks;

@@ -2,10 +2,9 @@
 // kinds of links the document holds, the copies of a copies control frame,
 // the copy-fit items, and the link-key set (LinkKeySet.h).
 //
-// The counts come from a walk of the document with the parameter
-// callbacks. Until those callbacks are built the walk is a hook (owned by
-// the issue that builds the frame and text parameter callbacks, which
-// installs the real walk): unset, nothing is counted. Main thread only.
+// The counts come from a walk of the document with the parameter callbacks
+// (MergeParameterCallbacks.h); tests may put a walk of their own in its
+// place. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +35,7 @@ VNCVMergeParameters& MergeParameters();
 // One walk over the document: `collecting` false counts, true collects (and
 // fills the link-key set). Non-zero ends the gathering with that result.
 using MergeParameterWalk = int16_t (*)(IDocument* document, bool collecting, VNCVMergeParameters* parameters);
+// Null puts the parameter callbacks' walk back.
 void SetMergeParameterWalk(MergeParameterWalk walk);
 
 // Clears the parameters and the link-key set, then walks: 1 without a

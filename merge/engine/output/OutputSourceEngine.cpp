@@ -1,6 +1,9 @@
 #include "engine/output/OutputSourceEngine.h"
 
+#include <algorithm>
+
 #include "IDFile.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/TransTable.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
@@ -22,6 +25,10 @@ int16_t OpenCurrentSource(RecordDefinition*, int32_t* count) {
     uint8_t opened = 0;
     const int16_t status = GetDataSourceRecordCount(0, count, &result, &opened);
     if (status != 0) return status;
+    // With the field-value option the data file's first record holds the
+    // field names: the pulls start one record on, and it is no record to
+    // merge.
+    if (*count > 0 && MergeState.recordIndexBase > 0) *count -= std::min(*count, MergeState.recordIndexBase);
     return opened ? 0 : -6018;
 }
 

@@ -15,7 +15,8 @@ struct RecordDefinition;
 struct OutputSourceEngine {
     // The current record definition; non-zero status when it cannot be had.
     int16_t (*loadDefinition)(RecordDefinition** definition);
-    // Opens its data source: 0 with the record count, else a status.
+    // Opens its data source: 0 with the record count (a header record the
+    // record index base steps over not counted), else a status.
     int16_t (*openSource)(RecordDefinition* definition, int32_t* count);
     // True when the data file may be indexed again first: its file exists
     // and a current data-file path is set.

@@ -1,16 +1,28 @@
 #include "engine/outputrun/FileOutputJob.h"
 
+#include <string>
+#include <utility>
+
 #include "core/prefs/AppPrefs.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/BusJobFlags.h"
+#include "engine/jobs/BusOutputPreparation.h"
+#include "engine/jobs/BusPaths.h"
 #include "engine/outputrun/OutputRun.h"
 #include "engine/state/VNCVMergeState.h"
+#include "reports/preflight/PreflightInfo.h"
 
 namespace {
 
 constexpr int16_t kWrongJobState = -6022;
+constexpr int16_t kBadPath = 1;
 
-PMString FromUtf8(const char* text) { return text ? PMString(text, PMString::kNoTranslate) : PMString(); }
+PMString FromUtf8(const char* text) { return text && *text ? PMString(text, PMString::kNoTranslate) : PMString(); }
+
+int16_t PreflightInfoText(PMString* text) {
+    WritePreflightInfo(text, 0, nullptr);
+    return 0;
+}
 
 }  // namespace
 
@@ -30,16 +42,24 @@ int16_t StartFileOutputJob(const MergeBusCall& call) {
         s.jobRunState = 0;
         return kWrongJobState;
     }
-    if (FileJobHooks().prepareBusOutput) {
-        if (const int16_t prepared = FileJobHooks().prepareBusOutput()) {
+    // Both files are written at the run's end: each given path must name a
+    // file that may be written, and is kept in its canonical form.
+    std::string report, assetLog;
+    for (const auto& [k, kept] : {std::pair{1, &report}, std::pair{2, &assetLog}}) {
+        const char* given = call.ArgAs<const char>(k);
+        if (given && *given && !CanonicalBusOutputFile(given, kept)) {
             s.jobRunState = 0;
-            return prepared;
+            return kBadPath;
         }
+    }
+    if (const int16_t prepared = PrepareBusOutput()) {
+        s.jobRunState = 0;
+        return prepared;
     }
     FileOutputJobSettings& settings = FileJobSettings();
     settings = FileOutputJobSettings{};
-    settings.reportPath = FromUtf8(call.ArgAs<const char>(1));
-    settings.assetLogPath = FromUtf8(call.ArgAs<const char>(2));
+    settings.reportPath = FromUtf8(report.c_str());
+    settings.assetLogPath = FromUtf8(assetLog.c_str());
     settings.httpMode = call.ValueOf<int32_t>(3, settings.httpMode);
     settings.verify = call.ValueOf<uint8_t>(4, 0);
     settings.storeRecord = call.ValueOf<uint8_t>(5, 0);
@@ -63,9 +83,10 @@ int16_t FinishFileOutputJob() {
             status = hooks.collectAssets(settings.assetLogPath, settings.httpMode, settings.verify);
         settings.assetLogPath = PMString();
     }
-    if (settings.storeRecord != 0 && hooks.preflightInfoText) {
+    if (settings.storeRecord != 0) {
         PMString text;
-        if (hooks.preflightInfoText(&text) == 0 && !MergeState.targetDocument.IsNil())
+        if ((hooks.preflightInfoText ? hooks.preflightInfoText : PreflightInfoText)(&text) == 0 &&
+            !MergeState.targetDocument.IsNil())
             WriteItemInfoText(&MergeState.targetDocument, text);
     }
     return status;

@@ -3,10 +3,10 @@
 // end the run writes the files the client asked for instead of showing the
 // report dialog.
 //
-// The writers belong to [preflight, collection, reports] and the bus
-// output preparation to [merge and price jobs over the bus]; each is a hook
-// its owner installs (unset: the step is skipped, the preparation counts as
-// done). Main thread only.
+// The report and asset-log writers belong to [preflight, collection,
+// reports]; each is a hook its owner installs (unset: the step is skipped).
+// The stored preflight record is written by the preflight record's own
+// writer unless a hook stands in for it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "engine/bus/MergeBusCall.h"
 
 struct FileOutputJobHooks {
-    int16_t (*prepareBusOutput)() = nullptr;
     int16_t (*writeReport)(const PMString& path) = nullptr;
     int16_t (*collectAssets)(const PMString& logPath, int32_t httpMode, uint8_t verify) = nullptr;
     int16_t (*preflightInfoText)(PMString* text) = nullptr;
@@ -35,7 +34,10 @@ FileOutputJobSettings& FileJobSettings();
 // 1240: a1 report path, a2 asset-log path (UTF-8 C strings), a3 int32 HTTP
 // mode, a4 verify byte, a5 store-record byte (each only when given). Only
 // with a bus session open (jobRunState 1), else -6022 and the session
-// closed; starts a preflight output run (0x20006) in automation.
+// closed. A given path that names no writable plain file in an existing
+// folder (BusPaths.h) answers 1 and closes the session; so does a failed
+// preparation of the records, with its answer (PrepareBusOutput). On 0 a
+// preflight output run (0x20006) is start pending in automation.
 int16_t StartFileOutputJob(const MergeBusCall& call);
 // The automated end of that run: the report, the asset log, the stored
 // preflight record; the paths are cleared as they are used.

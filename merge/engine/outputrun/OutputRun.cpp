@@ -1,5 +1,8 @@
 #include "engine/outputrun/OutputRun.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
 #include "IDocument.h"
@@ -12,6 +15,7 @@
 #include "engine/BusJobFlags.h"
 #include "engine/DriverCalls.h"
 #include "engine/OutsideModuleCalls.h"
+#include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/output/DriverJobLaunch.h"
 #include "engine/output/DriverJobSettings.h"
 #include "engine/outputrun/FileOutputJob.h"
@@ -141,6 +145,19 @@ int16_t StartByType(int32_t type) {
     return 0;
 }
 
+// Once the driver has stopped, its job's working copy (closed again by
+// then) has served: it is not left behind in "TempFiles".
+void RemoveDriverWorkingCopy() {
+    const WorkingCopyState& copy = WorkingCopy();
+    if (!copy.workingCopyWritten) return;
+    std::error_code error;
+    const std::filesystem::path file(copy.workingCopyFile.GetPath());
+    const std::filesystem::path folder = std::filesystem::canonical(TempFilesFolder().GetPath(), error);
+    if (error || std::filesystem::canonical(file.parent_path(), error) != folder || error) return;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+        std::filesystem::remove(file, error);
+}
+
 void PollDriver() {
     VNCVMergeState& s = MergeState;
     uint8_t running = 0;
@@ -255,10 +272,14 @@ int16_t FinishOutputRun(int16_t status) {
         if (run.problemFlag && run.companionFlag) ShowErrorAlert(nullptr, kProblemMessage);
         s.targetDocument = UIDRef();
         s.passRecordCount = s.passRecordsDone = 0;
+        if (type == kOutputDriver || type == kOutputDriverOneSet) RemoveDriverWorkingCopy();
         WorkingCopy().workingCopyWritten = false;
     }
     if (type == kOutputRecordCheck) ClearVarLinkReport();
     ReleaseDriverJobSettings();
+    // The cache's indexes are stored in the merged items; a driver has read
+    // them by now, and the next job starts with no placements to reuse.
+    EndPlacedPictureReuse();
 
     const int32_t pendingType = run.pendingOutputType;
     run = OutputRunState{};

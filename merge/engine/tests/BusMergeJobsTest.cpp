@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,9 +485,11 @@ TEST_F(BusJobs, DataFilePathsAreBoundedAndNeedADefinition) {
     const std::string tooLong(kDataFileRequestPathSize, 'a');
     EXPECT_EQ(OpenDataFileByName(tooLong.c_str()), -6018);
     EXPECT_EQ(BusJobDataFilePathSeam(), "/kept.txt");
+    // A path that fits but names no file is refused as well: the path
+    // kept before still stays.
     const std::string fits = "/" + std::string(kDataFileRequestPathSize - 2, 'b');
-    EXPECT_NE(OpenDataFileByName(fits.c_str()), 0);  // kept, though no such file exists
-    EXPECT_EQ(BusJobDataFilePathSeam(), fits);
+    EXPECT_EQ(OpenDataFileByName(fits.c_str()), -6018);
+    EXPECT_EQ(BusJobDataFilePathSeam(), "/kept.txt");
     int32_t count = -1;
     const char* path = "/nonexistent/data.txt";
     BusJobFlags.automation = 0;
@@ -496,6 +501,48 @@ TEST_F(BusJobs, DataFilePathsAreBoundedAndNeedADefinition) {
     EXPECT_NE(other.Send(1209, path, &count), 0);
     EXPECT_EQ(BusJobFlags.automation, 0);  // 1209 does not
     BusJobDataFilePathSeam().clear();
+}
+
+// The data file's path is outside input: only an existing plain file is
+// taken, by its canonical path, before any definition is looked for.
+TEST_F(BusJobs, DataFilePathsMustNameAPlainFileAndAreKeptCanonical) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::canonical(fs::temp_directory_path()) / ("corvane-datafile-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "data.txt") << "a,b\r\n";
+    fs::create_symlink(folder / "data.txt", folder / "link.txt");
+    fs::create_symlink(folder / "gone.txt", folder / "dangling.txt");
+    struct Case {
+        int line;
+        std::string path;
+        bool kept;
+        std::string canonical;
+    } cases[] = {
+        {__LINE__, (folder / "data.txt").string(), true, (folder / "data.txt").string()},
+        {__LINE__, (folder / "sub" / ".." / "data.txt").string(), true, (folder / "data.txt").string()},
+        {__LINE__, (folder / "link.txt").string(), true, (folder / "data.txt").string()},
+        {__LINE__, (folder / "dangling.txt").string(), false, ""},
+        {__LINE__, (folder / "sub").string(), false, ""},
+        {__LINE__, "data.txt", false, ""},
+        {__LINE__, "/dev/null", false, ""},
+        {__LINE__, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        BusJobDataFilePathSeam() = "/kept.txt";
+        const int16_t answer = OpenDataFileByName(c.path.c_str());
+        if (c.kept) {
+            EXPECT_NE(answer, -6018);  // taken; what follows depends on the definition
+            EXPECT_EQ(BusJobDataFilePathSeam(), c.canonical);
+        } else {
+            EXPECT_EQ(answer, -6018);
+            EXPECT_EQ(BusJobDataFilePathSeam(), "/kept.txt");
+        }
+    }
+    BusJobDataFilePathSeam().clear();
+    BusJobFlags.automation = 0;
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -795,6 +795,32 @@ TEST_F(ModuleSwitches, TheLogPathNeverDeletesAFile) {
     EXPECT_TRUE(fs::exists(other));
 }
 
+// A driver's message (1214) goes to the requester's job log, line by line.
+TEST_F(ModuleSwitches, ADriversMessageIsAppendedToTheJobLog) {
+    struct Case {
+        const char* text;
+        const int32_t* length;
+        int16_t answer;
+    };
+    const int32_t four = 4, negative = -1;
+    const Case cases[] = {
+        {"Job cancelled", nullptr, 0},       // up to its zero
+        {"Pages written: 3", &four, 0},      // its length
+        {"never", &negative, -1},            // a negative length writes nothing
+        {nullptr, &four, -1},                // no text
+    };
+    for (const Case& c : cases) {
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        args.param[0] = const_cast<char*>(c.text);
+        args.param[1] = const_cast<int32_t*>(c.length);
+        ModuleCallBlock block{-1, 1214, &reply, &args};
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(reply.status, c.answer) << (c.text ? c.text : "null");
+    }
+    EXPECT_EQ(Log(), "Job cancelled\r\nPage\r\n");
+}
+
 TEST_F(JobQueries, TheDispatcherAnswersAJobEventWithItsStatus) {
     for (int32_t code = 1; code <= 10; ++code) AddJobEventCode(code);
     ModuleArgsRecord args{};
@@ -1485,7 +1511,7 @@ TEST_F(JobQueries, OldStyleCallsThatFailWriteOnlyTheirStatus) {
         }
         for (std::size_t i = 2; i < sizeof reply; ++i) EXPECT_EQ(b[i], 0xEE) << c.selector << " " << i;
         if (c.selector == 503) {
-            EXPECT_EQ(reply.status, -6002);  // no record definition in use
+            EXPECT_EQ(reply.status, -6018);  // a path that names no file
             EXPECT_EQ(BusJobFlags.automation, 0);
         }
 

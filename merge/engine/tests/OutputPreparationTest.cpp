@@ -427,7 +427,7 @@ TEST_F(Preparation, TheParametersAreGatheredAfreshFromTheWalk) {
     int32_t keys = 0;
     EXPECT_EQ(CheckSequenceTable(&keys), -1);  // 2, 4
     EXPECT_EQ(keys, 2);
-    SetMergeParameterWalk(nullptr);  // no walk yet: nothing counted
+    SetMergeParameterWalk(nullptr);  // the parameter callbacks again: no link here
     EXPECT_EQ(GatherMergeParameters(front.get()), 0);
     EXPECT_EQ(MergeParameters().linkTotal, 0);
     EXPECT_EQ(MergeParameters().controlFrameCopies, 1);

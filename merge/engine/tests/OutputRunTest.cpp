@@ -5,9 +5,15 @@
 #include "DriverRequestsTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "engine/DriverRegistry.h"
+#include "engine/jobs/BusJobState.h"
 #include "engine/output/DriverJobSettings.h"
+#include "engine/output/OutputSourceEngine.h"
 #include "engine/outputrun/FileOutputJob.h"
 #include "engine/outputrun/OutputRun.h"
 #include "engine/outputrun/OutputRunHooks.h"
@@ -16,6 +22,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using requesttest::DriverJob;
 
 int gTextPasses = 0;
@@ -239,12 +246,58 @@ int16_t RecordReport(const PMString& path) {
     return 0;
 }
 
-TEST_F(OutputRunTest, AnAutomatedPreflightStartsWithItsPathsAndWritesItsReportAtTheEnd) {
-    char report[] = "/tmp/report.json";
-    char assets[] = "/tmp/assets.xml";
+// The record source of the preflight job tests: a definition whose data
+// holds `gSourceRecords` records, or none (-6002) when that is negative.
+int32_t gSourceRecords = 3;
+int gSourceDefinition = 0;
+constexpr OutputSourceEngine kSourceOfThreeRecords{
+    [](RecordDefinition** definition) -> int16_t {
+        *definition = gSourceRecords < 0 ? nullptr : reinterpret_cast<RecordDefinition*>(&gSourceDefinition);
+        return gSourceRecords < 0 ? -6002 : 0;
+    },
+    [](RecordDefinition*, int32_t* count) -> int16_t {
+        *count = gSourceRecords;
+        return 0;
+    },
+    [](RecordDefinition*) { return false; },
+    [](RecordDefinition*) -> int16_t { return 0; },
+    [](RecordDefinition*, const PMString&, int32_t, int32_t* number) -> int16_t {
+        *number = 1;
+        return 0;
+    },
+};
+
+class AutomatedPreflight : public OutputRunTest {
+protected:
+    AutomatedPreflight() {
+        SetOutputSourceEngine(&kSourceOfThreeRecords);
+        gSourceRecords = 3;
+        ResetBusJob();
+        AppPrefs().recordDuplicationOptionA = 0;
+        AppPrefs().recordDuplicationOn = 0;
+        folder = fs::temp_directory_path() / ("corvane-preflight-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        folder = fs::canonical(folder);
+    }
+    ~AutomatedPreflight() override {
+        SetOutputSourceEngine(nullptr);
+        FileJobHooks() = FileOutputJobHooks{};
+        FileJobSettings() = FileOutputJobSettings{};
+        ResetBusJob();
+        MergeState.outputState = 0;
+        MergeState.jobRunState = 0;
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+};
+
+TEST_F(AutomatedPreflight, StartsWithItsPathsAndWritesItsReportAtTheEnd) {
+    const std::string report = (folder / "report.json").string(), assets = (folder / "assets.xml").string();
     int32_t httpMode = 1;
     uint8_t verify = 1, store = 0;
-    ModuleArgsRecord args = Args({report, assets, &httpMode, &verify, &store});
+    ModuleArgsRecord args = Args({const_cast<char*>(report.c_str()), const_cast<char*>(assets.c_str()), &httpMode,
+                                  &verify, &store});
     MergeState.jobRunState = 0;  // no bus session
     EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), -6022);
     EXPECT_EQ(MergeState.outputState, 0);
@@ -253,18 +306,75 @@ TEST_F(OutputRunTest, AnAutomatedPreflightStartsWithItsPathsAndWritesItsReportAt
     EXPECT_EQ(Send(1240, &args), 0);
     EXPECT_EQ(MergeState.outputState, 1);
     EXPECT_EQ(AppPrefs().outputTypeCode, kOutputPreflight);
-    EXPECT_EQ(FileJobSettings().reportPath.GetUTF8String(), "/tmp/report.json");
+    EXPECT_EQ(FileJobSettings().reportPath.GetUTF8String(), report);
     EXPECT_EQ(FileJobSettings().httpMode, 1);
+    // The job's records were prepared as for every bus job: all of them.
+    EXPECT_EQ(MergeState.rangeFirst, 1);
+    EXPECT_EQ(MergeState.rangeLast, 3);
 
     FileJobHooks().writeReport = RecordReport;
     gWrittenReport = PMString();
     EXPECT_EQ(FinishFileOutputJob(), 0);
-    EXPECT_EQ(gWrittenReport.GetUTF8String(), "/tmp/report.json");
+    EXPECT_EQ(gWrittenReport.GetUTF8String(), report);
     EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
     EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
-    FileJobHooks() = FileOutputJobHooks{};
-    MergeState.outputState = 0;
-    MergeState.jobRunState = 0;
+}
+
+TEST_F(AutomatedPreflight, APreparationFailureIsTheAnswerAndNothingStarts) {
+    gSourceRecords = -1;
+    ModuleArgsRecord args = Args({});
+    MergeState.jobRunState = 1;
+    EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), -6002);
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_EQ(MergeState.jobRunState, 0);
+}
+
+// The report and asset-log paths are outside input: only a plain file in an
+// existing folder is written, by its canonical path.
+TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
+    fs::create_directories(folder / "sub");
+    fs::create_directories(folder / "a folder");
+    fs::create_symlink(folder / "elsewhere.txt", folder / "link.txt");
+    fs::create_symlink(folder / "sub", folder / "sublink");
+    std::ofstream(folder / "old.json") << "kept";
+    struct Case {
+        int line;
+        std::string path;
+        int16_t answer;
+        std::string kept;
+    } cases[] = {
+        {__LINE__, (folder / "sub" / ".." / "r.json").string(), 0, (folder / "r.json").string()},
+        {__LINE__, (folder / "sublink" / "r.json").string(), 0, (folder / "sub" / "r.json").string()},
+        {__LINE__, (folder / "old.json").string(), 0, (folder / "old.json").string()},
+        {__LINE__, "relative/report.json", 1, ""},
+        {__LINE__, (folder / "no such folder" / "r.json").string(), 1, ""},
+        {__LINE__, (folder / "a folder").string(), 1, ""},
+        {__LINE__, (folder / "link.txt").string(), 1, ""},
+        {__LINE__, (folder / "sub").string() + "/", 1, ""},
+        {__LINE__, "/dev/null", 1, ""},
+        {__LINE__, "/" + std::string(1100, 'r'), 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FileJobSettings() = FileOutputJobSettings{};
+        ModuleArgsRecord args = Args({const_cast<char*>(c.path.c_str())});
+        MergeState.jobRunState = 1;
+        MergeState.outputState = 0;
+        EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);
+        EXPECT_EQ(FileJobSettings().reportPath.GetUTF8String(), c.kept);
+        EXPECT_EQ(MergeState.outputState, c.answer == 0 ? 1 : 0);
+        EXPECT_EQ(MergeState.jobRunState, c.answer == 0 ? 1 : 0);
+        // The same checks for the asset log.
+        FileJobSettings() = FileOutputJobSettings{};
+        char none[] = "";
+        args = Args({none, const_cast<char*>(c.path.c_str())});
+        MergeState.jobRunState = 1;
+        MergeState.outputState = 0;
+        EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);
+        EXPECT_EQ(FileJobSettings().assetLogPath.GetUTF8String(), c.kept);
+    }
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.txt"));
+    EXPECT_EQ(fs::file_size(folder / "old.json"), 4u);  // checked, not touched
 }
 
 }  // namespace

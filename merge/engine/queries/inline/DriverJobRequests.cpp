@@ -85,6 +85,14 @@ int16_t SetRecordRange(const MergeBusCall& call) {
 
 int16_t HandleSetLogFilePath(const MergeBusCall& call) { return SetLogFilePath(call.ArgAs<const char>(1)); }
 
+int16_t HandleLogErrorMessage(const MergeBusCall& call) {
+    const char* text = call.ArgAs<const char>(1);
+    if (!text) return -1;
+    const int32_t* length = call.ArgAs<const int32_t>(2);
+    if (length && *length < 0) return -1;
+    return OpenErrorLogFile(text, length ? *length : static_cast<int32_t>(std::strlen(text)));
+}
+
 int16_t SetShowAlerts(const MergeBusCall& call) {
     BusJobFlags.showAlerts = call.ValueOf<uint8_t>(1, 0);
     return 0;

@@ -20,6 +20,10 @@ int16_t HandleMakeOutputFileName(const MergeBusCall& call);
 int16_t SetRecordRange(const MergeBusCall& call);
 // 1204: the job log's path (a1, a C string); never deletes a file.
 int16_t HandleSetLogFilePath(const MergeBusCall& call);
+// 1214: a driver's message, a1 its bytes and a2 (int32) their length,
+// appended to the job log; the log's answer. Without a2 the text is read up
+// to its terminating zero; -1 without a1 or with a negative length.
+int16_t HandleLogErrorMessage(const MergeBusCall& call);
 // 1213: the show-alerts override from the byte a1 points to.
 int16_t SetShowAlerts(const MergeBusCall& call);
 // 1293: maps the first (a1) and last (a2) record numbers through the

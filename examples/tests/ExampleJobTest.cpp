@@ -1,0 +1,217 @@
+// The bundled price-list job, end to end: the demo runner prepares it in a
+// run folder of the test's own home, starts the real plug-ins and sends the
+// job over the bus; the PDF, the status file, the job log and the source
+// document are then checked with qpdf and poppler's tools.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+    double seconds = 0;
+    std::string Line(const std::string& head) const {
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(head, 0) == 0) return line.substr(head.size());
+        return {};
+    }
+};
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Outcome Shell(const std::string& command) {
+    Outcome run;
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class ExampleJob : public ::testing::Test {
+protected:
+    fs::path home = fs::path(std::getenv("HOME"));
+    fs::path run = home / "run";
+
+    Outcome Demo(const std::string& arguments = "") {
+        return Shell(Quote(DEMO_RUNNER) + " --run " + Quote(run.string()) + " --timeout 60 " + arguments);
+    }
+    // A copy of the bundled example with its data file's text changed.
+    fs::path CopyOfExample(const std::string& from, const std::string& to) {
+        const fs::path copy = home / "price-list";
+        fs::copy(fs::path(EXAMPLES_DIR) / "price-list", copy, fs::copy_options::recursive);
+        std::string data = Read(copy / "data.csv");
+        const auto at = data.find(from);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) data.replace(at, from.size(), to);
+        std::ofstream(copy / "data.csv", std::ios::binary | std::ios::trunc) << data;
+        return copy / "job.json";
+    }
+    fs::path TempFiles() const { return run / "config" / "Brenmoor" / "Corvane" / "TempFiles"; }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(TempFiles(), ec))
+            if (!entry.is_directory()) left.push_back(entry.path().string());
+        return left;
+    }
+};
+
+int PageCount(const std::string& pdf) {
+    const Outcome r = Shell("qpdf --show-npages " + Quote(pdf));
+    return r.exitCode == 0 ? std::atoi(r.output.c_str()) : -1;
+}
+
+std::string PageText(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    return Shell("pdftotext -layout -f " + p + " -l " + p + " " + Quote(pdf) + " -").output;
+}
+
+struct ImageRow {
+    int page, object, width, height;
+};
+// pdfimages -list: page num type width height color comp bpc enc interp object ID ...
+std::vector<ImageRow> Images(const std::string& pdf) {
+    std::vector<ImageRow> rows;
+    std::istringstream in(Shell("pdfimages -list " + Quote(pdf)).output);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream cols(line);
+        ImageRow r{};
+        std::string type, color, enc, interp;
+        int num = 0, comp = 0, bpc = 0, generation = 0;
+        if (cols >> r.page >> num >> type >> r.width >> r.height >> color >> comp >> bpc >> enc >> interp >> r.object >>
+            generation)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+TEST_F(ExampleJob, ThePriceListBecomesOnePageARecordWithItsTextsPriceKeywordAndPicture) {
+    const Outcome r = Demo();
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(r.seconds, 60) << "the 10-record job must run well under a minute";
+    const std::string pdf = r.Line("PDF: ");
+    const std::string status = r.Line("Status file: ");
+    const std::string report = r.Line("Report: ");
+    ASSERT_FALSE(pdf.empty()) << r.output;
+    ASSERT_FALSE(status.empty()) << r.output;
+    ASSERT_FALSE(report.empty()) << r.output;
+
+    const Outcome check = Shell("qpdf --check " + Quote(pdf));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(PageCount(pdf), 10);  // 10 records x 1 page
+
+    // Page 3 is record 3: its texts, its price in the price style ("$"
+    // before it) and its record-number keyword.
+    const std::string page3 = PageText(pdf, 3);
+    for (const char* expected : {"Cedar Chest", "Lined with cedar", "Made in Bath", "Price $129.95", "Record 3 of"})
+        EXPECT_NE(page3.find(expected), std::string::npos) << expected << " not on page 3:\n" << page3;
+    EXPECT_EQ(page3.find("Product name"), std::string::npos) << page3;
+    // Record 2's description keeps its embedded line end, record 1 its comma.
+    EXPECT_NE(PageText(pdf, 1).find("Three legs, oiled"), std::string::npos);
+    EXPECT_NE(PageText(pdf, 2).find("with two brackets"), std::string::npos);
+
+    // Record 3's picture is cedar.jpg (56 x 42); the four pictures are
+    // written once each though the ten records show them ten times.
+    std::set<int> objects;
+    int onPage3 = 0;
+    const auto images = Images(pdf);
+    for (const ImageRow& image : images) {
+        objects.insert(image.object);
+        if (image.page == 3) {
+            ++onPage3;
+            EXPECT_EQ(image.width, 56);
+            EXPECT_EQ(image.height, 42);
+        }
+    }
+    EXPECT_EQ(onPage3, 1);
+    EXPECT_EQ(images.size(), 10u);
+    EXPECT_EQ(objects.size(), 4u);
+
+    // The status file ends in the final session state.
+    const std::string state = Read(status);
+    EXPECT_NE(state.find("<sessionstate"), std::string::npos) << state;
+    EXPECT_NE(state.find("error=\"0\""), std::string::npos) << state;
+    EXPECT_NE(state.find("percentcomplete=\"100\""), std::string::npos) << state;
+
+    // The working copy was rolled back: the source document is as it was.
+    EXPECT_NE(r.output.find("Source document unchanged"), std::string::npos) << r.output;
+    EXPECT_EQ(Read(run / "source-before.json"), Read(run / "source-after.json"));
+    EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+
+    // No modal alert in an automated job; the messages went to the job log.
+    EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
+    EXPECT_FALSE(Read(report).empty());
+}
+
+TEST_F(ExampleJob, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
+    const Outcome r = Demo("--cancel-at 30");
+    ASSERT_EQ(r.exitCode, 3) << r.output;
+    const std::string log = Read(r.Line("Report: "));
+    EXPECT_NE(log.find("cancel"), std::string::npos) << log;
+    // The partial output is not delivered as a finished PDF, and nothing is
+    // left in "TempFiles".
+    EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
+    EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+    const std::string state = Read(r.Line("Status file: "));
+    EXPECT_EQ(state.find("percentcomplete=\"100\""), std::string::npos) << state;
+}
+
+TEST_F(ExampleJob, AMissingPictureIsLoggedAndTheJobStillFinishes) {
+    const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,missing-shelf.png");
+    const Outcome r = Demo("--job " + Quote(job.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string pdf = r.Line("PDF: ");
+    EXPECT_EQ(PageCount(pdf), 10);
+    EXPECT_EQ(Shell("qpdf --check " + Quote(pdf)).exitCode, 0);
+    const std::string log = Read(r.Line("Report: "));
+    EXPECT_NE(log.find("missing-shelf.png"), std::string::npos) << log;
+    EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
+}
+
+TEST_F(ExampleJob, AJobDescriptionThatLeavesItsFolderIsRefused) {
+    const fs::path job = CopyOfExample("k1,", "k1,");
+    std::string text = Read(job);
+    text.replace(text.find("\"data.csv\""), 10, "\"../../etc/passwd\"");
+    std::ofstream(job, std::ios::trunc) << text;
+    const Outcome r = Demo("--job " + Quote(job.string()));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("dataFile: must be a relative path"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "JobDescription.h"
+
+#include <set>
+#include <system_error>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = rapidjson::Value;
+
+bool Fail(std::string* error, const std::string& where, const std::string& what) {
+    if (error) *error = where + ": " + what;
+    return false;
+}
+
+bool OnlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> keys,
+              std::string* error) {
+    const std::set<std::string> allowed(keys.begin(), keys.end());
+    for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+        const std::string key(m->name.GetString(), m->name.GetStringLength());
+        if (!allowed.count(key)) return Fail(error, where.empty() ? key : where + "." + key, "unknown key");
+    }
+    return true;
+}
+
+bool Text(const Json& object, const char* key, const std::string& where, bool required, std::string* out,
+          std::string* error) {
+    const std::string at = where.empty() ? key : where + "." + key;
+    auto m = object.FindMember(key);
+    if (m == object.MemberEnd()) return required ? Fail(error, at, "missing") : true;
+    if (!m->value.IsString()) return Fail(error, at, "must be a text");
+    out->assign(m->value.GetString(), m->value.GetStringLength());
+    return true;
+}
+
+bool Path(const Json& object, const char* key, const std::string& where, bool required, std::string* out,
+          std::string* error) {
+    if (!Text(object, key, where, required, out, error)) return false;
+    if (out->empty() && !required) return true;
+    if (!IsPlainRelativePath(*out))
+        return Fail(error, where.empty() ? key : where + "." + key,
+                    "must be a relative path without \".\" or \"..\" parts");
+    return true;
+}
+
+bool Number(const Json& object, const char* key, const std::string& where, int32_t low, int32_t high,
+            int32_t* out, std::string* error) {
+    const std::string at = where + "." + key;
+    auto m = object.FindMember(key);
+    if (m == object.MemberEnd()) return true;
+    if (!m->value.IsInt()) return Fail(error, at, "must be a whole number");
+    const int value = m->value.GetInt();
+    if (value < low || value > high)
+        return Fail(error, at, "must lie between " + std::to_string(low) + " and " + std::to_string(high));
+    *out = value;
+    return true;
+}
+
+const Json* Object(const Json& parent, const char* key, std::string* error) {
+    auto m = parent.FindMember(key);
+    if (m == parent.MemberEnd()) {
+        Fail(error, key, "missing");
+        return nullptr;
+    }
+    if (!m->value.IsObject()) {
+        Fail(error, key, "must be an object");
+        return nullptr;
+    }
+    return &m->value;
+}
+
+// `root` / `text`, canonical, still below the canonical root.
+bool Inside(const fs::path& root, const std::string& text, fs::path* out, std::string* error,
+            const std::string& key) {
+    std::error_code ec;
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) return Fail(error, key, "its folder " + root.string() + " cannot be found");
+    const fs::path full = fs::weakly_canonical(base / text, ec);
+    if (ec) return Fail(error, key, "cannot be resolved");
+    const auto rel = full.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") return Fail(error, key, "leads out of " + base.string());
+    *out = full;
+    return true;
+}
+
+bool Input(const fs::path& root, const std::string& text, bool folder, fs::path* out, std::string* error,
+           const std::string& key) {
+    if (!Inside(root, text, out, error, key)) return false;
+    std::error_code ec;
+    const auto status = fs::status(*out, ec);
+    if (ec || !fs::exists(status)) return Fail(error, key, out->string() + " does not exist");
+    if (folder ? !fs::is_directory(status) : !fs::is_regular_file(status))
+        return Fail(error, key, out->string() + (folder ? " is no folder" : " is no regular file"));
+    return true;
+}
+
+bool Output(const fs::path& root, const std::string& text, bool folder, fs::path* out, std::string* error,
+            const std::string& key) {
+    std::error_code ec;
+    const fs::path parent = fs::path(text).parent_path();
+    fs::create_directories(fs::path(root) / (folder ? fs::path(text) : parent), ec);
+    if (ec) return Fail(error, key, "its folder cannot be made");
+    if (!Inside(root, text, out, error, key)) return false;
+    const auto status = fs::symlink_status(fs::path(root) / text, ec);
+    if (!ec && fs::is_symlink(status)) return Fail(error, key, "is a symbolic link");
+    if (!ec && fs::exists(status) && (folder ? !fs::is_directory(status) : !fs::is_regular_file(status)))
+        return Fail(error, key, out->string() + (folder ? " is no folder" : " is no regular file"));
+    return true;
+}
+
+}  // namespace
+
+bool IsPlainRelativePath(const std::string& text) {
+    if (text.empty() || text.size() > 255 || text.front() == '/' || text.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ParseJobDescription(const std::string& json, JobDescription* job, std::string* error) {
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    if (d.HasParseError())
+        return Fail(error, "job description",
+                    std::string("not JSON (") + rapidjson::GetParseError_En(d.GetParseError()) + " at byte " +
+                        std::to_string(d.GetErrorOffset()) + ")");
+    if (!d.IsObject()) return Fail(error, "job description", "must be an object");
+    if (!OnlyKeys(d, "", {"format", "version", "document", "definition", "dataFile", "pictures", "records",
+                          "output", "statusFile", "responseFile", "jobLog"},
+                  error))
+        return false;
+    std::string format;
+    if (!Text(d, "format", "", true, &format, error)) return false;
+    if (format != "corvane-job") return Fail(error, "format", "must be \"corvane-job\"");
+    auto version = d.FindMember("version");
+    if (version == d.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != 1)
+        return Fail(error, "version", "must be 1");
+    JobDescription j;
+    if (!Path(d, "document", "", true, &j.document, error) || !Path(d, "definition", "", true, &j.definition, error) ||
+        !Path(d, "dataFile", "", true, &j.dataFile, error) || !Path(d, "pictures", "", false, &j.pictures, error) ||
+        !Path(d, "jobLog", "", true, &j.jobLog, error))
+        return false;
+
+    const Json* records = Object(d, "records", error);
+    if (!records || !OnlyKeys(*records, "records", {"first", "last"}, error) ||
+        !Number(*records, "first", "records", 0, 100000000, &j.firstRecord, error) ||
+        !Number(*records, "last", "records", 0, 100000000, &j.lastRecord, error))
+        return false;
+    if ((j.firstRecord == 0) != (j.lastRecord == 0) || j.firstRecord > j.lastRecord)
+        return Fail(error, "records", "first and last must both be 0, or 1 <= first <= last");
+
+    const Json* output = Object(d, "output", error);
+    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name"}, error) ||
+        !Text(*output, "kind", "output", true, &j.outputKind, error) ||
+        !Path(*output, "folder", "output", true, &j.outputFolder, error) ||
+        !Text(*output, "name", "output", true, &j.outputName, error))
+        return false;
+    if (j.outputKind != "pdf") return Fail(error, "output.kind", "must be \"pdf\"");
+    if (j.outputName.empty() || j.outputName.size() > 63 || j.outputName.find_first_of("/:\\") != std::string::npos)
+        return Fail(error, "output.name", "must be a file name of 1 to 63 bytes");
+
+    const Json* status = Object(d, "statusFile", error);
+    if (!status || !OnlyKeys(*status, "statusFile", {"path", "percentStep"}, error) ||
+        !Path(*status, "path", "statusFile", true, &j.statusFile, error) ||
+        !Number(*status, "percentStep", "statusFile", 1, 100, &j.statusPercentStep, error))
+        return false;
+    const Json* response = Object(d, "responseFile", error);
+    if (!response || !OnlyKeys(*response, "responseFile", {"path", "interval"}, error) ||
+        !Path(*response, "path", "responseFile", true, &j.responseFile, error) ||
+        !Number(*response, "interval", "responseFile", 1, 100, &j.responseInterval, error))
+        return false;
+    *job = j;
+    return true;
+}
+
+bool ResolveJobPaths(const JobDescription& job, const fs::path& example, const fs::path& run, ResolvedJob* out,
+                     std::string* error) {
+    ResolvedJob r;
+    if (!Input(example, job.document, false, &r.document, error, "document") ||
+        !Input(example, job.definition, false, &r.definition, error, "definition") ||
+        !Input(example, job.dataFile, false, &r.dataFile, error, "dataFile"))
+        return false;
+    if (!job.pictures.empty() && !Input(example, job.pictures, true, &r.pictures, error, "pictures")) return false;
+    if (!Output(run, job.outputFolder, true, &r.outputFolder, error, "output.folder") ||
+        !Output(run, job.statusFile, false, &r.statusFile, error, "statusFile.path") ||
+        !Output(run, job.responseFile, false, &r.responseFile, error, "responseFile.path") ||
+        !Output(run, job.jobLog, false, &r.jobLog, error, "jobLog"))
+        return false;
+    *out = r;
+    return true;
+}

@@ -1,0 +1,316 @@
+// The automated output road as a client drives it over the module bus, with
+// the PDF driver loaded beside the merge plug-in: the job log (1204), the
+// session on a document with text links and a picture link (508), the PDF
+// job start (1246), then idle calls until both sides have stopped. The
+// merge side's part of the road: the start sends 306, the driver's requests
+// are served, 307 polls until the driver stops, and the output state ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "IDFile.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "records/tests/LinkDataSupport.h"
+#include "PersistUtils.h"
+#include "TestHost.h"
+#include "UIRecord.h"
+#include "bus/IModuleInterface.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleReplyRecord.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/tests/LinkedCorvane.h"
+#include "engine/BusJobFlags.h"
+#include "engine/DriverRegistry.h"
+#include "engine/bus/MergeDispatcher.h"
+#include "engine/state/PlacedPictureCache.h"
+#include "engine/jobs/BusJobState.h"
+#include "engine/output/MergeParameters.h"
+#include "engine/state/VNCVMergeState.h"
+#include "links/AttachedData.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tests/DataTagSupport.h"
+#include "memory/Pointers.h"
+#include "records/settings/JobLog.h"
+#include "records/settings/MergeModuleMode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recordtest::Set;
+
+// One call as a client makes it: a1..an; the status as the client reads it.
+template <class... P>
+int16_t Send(int32_t selector, P*... params) {
+    ModuleReplyRecord reply{};
+    ModuleArgsRecord args{};
+    int k = 0;
+    ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
+    ModuleCallBlock block{-1, selector, &reply, &args};
+    DispatchMergeCommand(&block);
+    int32_t word = 0;
+    std::memcpy(&word, &reply, sizeof word);
+    return static_cast<int16_t>(word);
+}
+
+host::HostOptions RoadHost() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"CorvanePDF"});
+    options.virtualClockUtcMs = 1'800'000'000'000;
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    return options;
+}
+
+const char* kLayout = R"({
+  "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [72, 72, 300, 540],
+     "text": {"paragraphs": [{"runs": [{"text": "Hello CITY, ZIPCODE"}]}]}},
+    {"type": "frame", "content": "graphic", "bounds": [400, 72, 500, 172]}]}]})";
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); it != fs::recursive_directory_iterator();
+         it.increment(error))
+        if (it->is_regular_file() && it->path().extension() == extension) found.push_back(it->path());
+    return found;
+}
+
+class BusOutputRoad : public linktest::LinkData {
+protected:
+    BusOutputRoad() : LinkData(RoadHost()) {
+        for (const auto& failure : (*this).host->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
+        // The plug-ins start as the host starts them, so that their idle
+        // tasks run; the definition set is the test's own again afterwards.
+        (*this).host->RunStartup();
+        host::ui::Driver()->SetReportStream(nullptr);
+        savedPrefs = AppPrefs();
+        ResetMergeState();
+        ResetBusJob();
+        MergeModuleMode = 0;
+        AppPrefs().showProgress = 0;
+        AppPrefs().rulesOn = 0;
+        AppPrefs().mergePassOrder = 0;
+        AppPrefs().duplicationModeSetting = 1;
+        AppPrefs().recordDuplicationOn = 0;
+        AppPrefs().recordDuplicationOptionA = 0;
+        pictures = work / "pictures";
+        fs::create_directories(pictures);
+        fs::copy_file(fs::path(ENGINE_FIXTURE_DIR) / "frame-picture.png", pictures / "a.png");
+        UseData("key,city,zip,pic\r\nk1,Leeds,LS1,a.png\r\nk2,York,YO1,a.png\r\nk3,Hull,HU1,a.png\r\n");
+        RecordDefinition* d = Current();
+        const int16_t number = 4;
+        std::memcpy(&d->fieldName[3].number, &number, sizeof number);
+        Set(d->fieldName[3].name, "pic");
+        d->pictureSearch.enable = 1;
+        std::snprintf(d->pictureSearch.searchPath, sizeof d->pictureSearch.searchPath, "%s", pictures.c_str());
+        AddLink("Pic", "pic");
+        for (int32_t i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i)
+            if (recordtest::Str(d->extractionRecords[i]->name) == "Pic") d->extractionRecords[i]->type = 1;
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{kLayout});
+        Tag(6, 4, "City");
+        Tag(12, 7, "Zip");
+        LinkFrame(doc->Item(1), "Pic");
+        // The automated road saves the user's document before it copies it.
+        InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((fs::path(own) / "road.indd").string()), 0) == 0);
+    }
+    ~BusOutputRoad() override {
+        doc.reset();
+        AppPrefs() = savedPrefs;
+        ResetMergeState();
+        ResetBusJob();
+        SetLogFilePath(nullptr);
+    }
+
+    void Tag(int32_t start, int32_t length, const std::string& record) {
+        PMString keys[4];
+        FillTagDataKeyNames(keys, MergeModuleMode);
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        ASSERT_TRUE(manager);
+        const UIDRef story = datatagtest::StoryOfFrame(doc->Item(0));
+        ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("1", record),
+                                        start, length),
+                  0);
+    }
+
+    static void LinkFrame(const UIDRef& item, const std::string& record) {
+        dbLinkRec link{};
+        Set(link.extractionRecord, record);
+        Set(link.key, "1");
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+                  1);
+    }
+
+    // Idle calls until the driver has registered.
+    void RegisterDriver() {
+        for (int pass = 0; pass < 4 && !FindDriverSlotByCode(11007); ++pass) Idle();
+        ASSERT_TRUE(FindDriverSlotByCode(11007));
+    }
+
+    void Idle() {
+        (*this).host->Clock().Advance(600);
+        (*this).host->Idle().RunDue();
+    }
+
+    // 1245 to the PDF driver: one file for the job, no pre-rendering (the
+    // pre-rendering plug-in is not loaded), the output into `folder`.
+    void SetPDFOptions(const fs::path& folder) {
+        InterfacePtr<IModuleInterface> pdf(GetExecutionContextSession(), PMIID{0x178C06});
+        ASSERT_TRUE(pdf);
+        int32_t perFile = 0, optimizeMode = 1;
+        const std::string out = folder.string() + "/";
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        args.param[1] = &perFile;
+        args.param[4] = &optimizeMode;
+        args.param[8] = const_cast<char*>(out.c_str());
+        ModuleCallBlock block{-1, 1245, &reply, &args};
+        pdf->ModuleProcess(&block);
+        ASSERT_EQ(reply.status, 0);
+    }
+
+    // Opens the session as a client does.
+    int16_t OpenSession(int32_t* linkTotal = nullptr) {
+        UIDRef document = doc->Doc();
+        int32_t step = 10, interval = 1, links = -1, copies = -1;
+        const int16_t status = Send(508, &document, &statusFile, &step, &responseFile, &interval, &links, &copies);
+        if (linkTotal) *linkTotal = links;
+        return status;
+    }
+
+    // Idle calls until the output run has ended (at most `passes`).
+    bool RunUntilStopped(int passes = 400) {
+        for (int pass = 0; pass < passes; ++pass) {
+            Idle();
+            if (MergeState.outputState == 0) return true;
+        }
+        return false;
+    }
+
+    // What the job left in the plug-in's "TempFiles" folder.
+    std::string TempFilesLeft() const {
+        std::string left;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(maker / "Corvane" / "TempFiles", error))
+            left += entry.path().filename().string() + " ";
+        return left;
+    }
+
+    VNCVAppPrefsRec savedPrefs{};
+    fs::path pictures;
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    IDFile statusFile{(fs::path(own) / "status.xml").string()};
+    IDFile responseFile{(fs::path(own) / "response.xml").string()};
+};
+
+TEST_F(BusOutputRoad, ASessionOnADocumentWithTextAndPictureLinksOpens) {
+    int32_t links = 0;
+    EXPECT_EQ(OpenSession(&links), 0);
+    EXPECT_EQ(links, 3);
+    EXPECT_EQ(MergeParameters().textLinks, 2);
+    EXPECT_EQ(MergeParameters().frameLinks, 1);
+    EXPECT_EQ(MergeState.jobRunState, 1);
+}
+
+TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    EXPECT_EQ(records, 4);  // the header record too
+    ASSERT_EQ(Send(1246), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    ASSERT_TRUE(RunUntilStopped());
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u) << Slurp(log);
+    const std::string pdf = pdfs[0].string();
+    EXPECT_EQ(pdfs[0].filename().string().rfind("road_", 0), 0u) << pdfs[0];
+    EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(Output("qpdf --show-npages '" + pdf + "'"), "3\n");
+    // Each record on its own page, the header record merged into none.
+    const char* expected[] = {"Hello Leeds, LS1", "Hello York, YO1", "Hello Hull, HU1"};
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(Output("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -")
+                      .find(expected[page - 1]),
+                  std::string::npos)
+            << page;
+    // The record's picture on every page, written once.
+    const std::string images = Output("pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $1, $11}'");
+    EXPECT_EQ(images, "1 5\n2 5\n3 5\n");
+    // The driver's report went to the requester's job log; nothing modal.
+    EXPECT_NE(Slurp(log).find(pdfs[0].filename().string()), std::string::npos) << Slurp(log);
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
+    EXPECT_EQ(BusJobFlags.automation, 0);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+}
+
+// A client's cancel in the response file: the driver takes the cancel route,
+// the merge side's output run ends with it, and nothing is delivered.
+TEST_F(BusOutputRoad, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    std::ofstream(responseFile.GetPath()) << R"(<?xml version="1.0" encoding="UTF-8"?><sessioncommand action="cancel"/>)";
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(RunUntilStopped());
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    EXPECT_EQ(BusJobFlags.automation, 0);
+    EXPECT_TRUE(FilesEndingIn(out, ".pdf").empty());
+    // The report says so in the job log.
+    PMString cancelled("0x178D00kCVPDPDFReportFileSessionCancelledKey");
+    cancelled.Translate();
+    EXPECT_NE(Slurp(log).find(cancelled.GetUTF8String()), std::string::npos) << Slurp(log);
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+}
+
+}  // namespace
