@@ -183,9 +183,14 @@ int16_t ReportJobEvent(int32_t code) { return Request(1223).A(1, &code).Send(); 
 
 JobStatusFigures GetJobStatusFigures() {
     JobStatusFigures figures;
-    K2Vector<int32_t> list;
-    figures.result =
-        Request(1253).A(1, &figures.missingFonts).A(2, &figures.oversetBoxes).A(3, &figures.missingPictures).A(4, &list).Send();
+    // The merge plug-in copies its whole list of ten job event codes into a4.
+    int32_t events[10] = {};
+    figures.result = Request(1253)
+                         .A(1, &figures.missingFonts)
+                         .A(2, &figures.oversetBoxes)
+                         .A(3, &figures.missingPictures)
+                         .A(4, events)
+                         .Send();
     return figures;
 }
 

@@ -266,6 +266,11 @@ void DeleteJobTempFiles() {
 
 void EndOutputJob() {
     DriverGlobals& d = Driver();
+    // The client's status file ends with the job's last state: the records
+    // done by now (all of them for a job that ran to its end), under the
+    // channel's usual step.
+    UpdatePercentComplete();
+    WriteSessionStateFile();
     CloseProgressDialogs();
     ForgetProgressCancelByte();
     ResetJobWork();

@@ -164,9 +164,11 @@ bool CheckCopiesControlBox(int32_t pageSet, int32_t page, int32_t* copies, uint8
     const int32_t entry = pageSet >= 0 && pageSet < list.count ? list.entries[pageSet] : 1;
     if (copies) *copies = entry;
     std::string text;
-    int16_t status = 0;
-    GetPageOmitInfo(page, 1, text, status);
-    if (status != 0) return true;
+    // The page has no copies control box when the merge plug-in answers
+    // none (a non-zero status), and its text does not count when the copies
+    // come from a field (the third argument set).
+    int16_t byField = 0;
+    if (GetPageOmitInfo(page, 1, text, byField) != 0 || byField != 0) return true;
     if (text.empty()) {
         AlertKey("kCVPDCopiesControlBoxContentsError");
         if (cancel) *cancel |= 1;

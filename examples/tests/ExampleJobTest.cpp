@@ -196,11 +196,16 @@ TEST_F(ExampleJob, AMissingPictureIsLoggedAndTheJobStillFinishes) {
     const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,missing-shelf.png");
     const Outcome r = Demo("--job " + Quote(job.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The record with the problem is left out of the output (the default
+    // for records with problems); the other nine are written.
     const std::string pdf = r.Line("PDF: ");
-    EXPECT_EQ(PageCount(pdf), 10);
+    EXPECT_EQ(PageCount(pdf), 9);
     EXPECT_EQ(Shell("qpdf --check " + Quote(pdf)).exitCode, 0);
+    EXPECT_EQ(PageText(pdf, 2).find("Birch Shelf"), std::string::npos);
     const std::string log = Read(r.Line("Report: "));
-    EXPECT_NE(log.find("missing-shelf.png"), std::string::npos) << log;
+    // The job log names the record and its problem.
+    EXPECT_NE(log.find("Record 2, in job price-list, contained"), std::string::npos) << log;
+    EXPECT_NE(log.find("missing variable picture"), std::string::npos) << log;
     EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
 }
 

@@ -114,3 +114,17 @@ TEST_F(JobTest, TheExportItemInformationSendsTheModeAndTakesBothRulePageAnswers)
     index = 1;
     EXPECT_EQ(GetExportRange(&index), 1);
 }
+
+// The merge plug-in fills a4 of 1253 with its ten event codes: the figures
+// come back whole whatever those codes are.
+TEST_F(JobTest, TheStatusFiguresTakeTheWholeEventList) {
+    merge.missingFonts = 1;
+    merge.oversetBoxes = 2;
+    merge.missingPictures = 3;
+    for (int32_t& code : merge.eventCodes) code = 3;  // a record with a missing picture, and more
+    const JobStatusFigures figures = GetJobStatusFigures();
+    EXPECT_EQ(figures.result, 0);
+    EXPECT_EQ(figures.missingFonts, 1);
+    EXPECT_EQ(figures.oversetBoxes, 2);
+    EXPECT_EQ(figures.missingPictures, 3);
+}

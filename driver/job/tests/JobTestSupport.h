@@ -66,8 +66,10 @@ struct ScriptedReceivers {
     std::map<int32_t, int16_t> statuses;    // scripted reply statuses by selector
     int32_t pending = 0;                    // the request awaiting its completion
     std::string tempFiles;                  // 537's answer
-    // 1253
+    // 1253, and its ten job event codes, copied whole into a4 as the merge
+    // plug-in copies them.
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
+    int32_t eventCodes[10] = {};
     // 1282: the reply written into a2; none leaves it empty.
     std::optional<std::string> statusReply;
     std::vector<std::string> statusJson;
@@ -172,6 +174,7 @@ struct ScriptedReceivers {
                 *static_cast<int32_t*>(args->param[0]) = missingFonts;
                 *static_cast<int32_t*>(args->param[1]) = oversetBoxes;
                 *static_cast<int32_t*>(args->param[2]) = missingPictures;
+                if (args->param[3]) std::memcpy(args->param[3], eventCodes, sizeof eventCodes);
                 break;
             case 547: {
                 const int32_t which = args->num[1];

@@ -95,10 +95,13 @@ TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {
         {4, std::nullopt, 0, true, 2, 1, nullptr, kEmpty},
         {5, std::string("two"), 0, true, 2, 1, nullptr, kNotNumber},
         {6, std::string("9"), -1, true, 2, 0, nullptr, nullptr},
+        // The merge plug-in answers that the page has no copies control box.
+        {7, std::nullopt, 0, true, 2, 0, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         merge.copies = {5, 2, 7};
         merge.omitInfo[1] = {c.box, c.status};
+        merge.statuses[547] = c.row == 7 ? 1 : 0;
         merge.logged.clear();
         driverLog.clear();
         int32_t copies = 0;

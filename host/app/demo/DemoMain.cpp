@@ -180,22 +180,35 @@ void PrintLastLines(const fs::path& file, std::size_t count) {
     for (std::size_t i = from; i < lines.size(); ++i) std::fprintf(stderr, "  %s\n", lines[i].c_str());
 }
 
-// One line per progress window and step of 10 % or more.
+// One line per progress window and step of 10 % or more. A window that
+// opens again for the next batch starts over only once a second has passed
+// since its last line, so a long job stays visibly alive without a line for
+// every record.
 class ProgressPrinter {
 public:
     void operator()(const host::ui::ProgressLine& line) {
         if (line.title.empty() && line.text.empty()) return;  // a window still being set up
-        auto& last = last_[line.title];
-        if (last.has_value() && line.percent < *last) last = line.percent - 10;  // a window opened again
-        if (last.has_value() && line.percent - *last < 10 && !(line.percent == 100 && *last != 100)) return;
-        last = line.percent;
+        Shown& shown = shown_[line.title + "\n" + line.text];
+        const auto now = WallClock::now();
+        if (shown.percent.has_value()) {
+            const bool reopened = line.percent < *shown.percent;
+            if (reopened && now - shown.at < std::chrono::seconds(1)) return;
+            if (!reopened && line.percent - *shown.percent < 10 && !(line.percent == 100 && *shown.percent != 100))
+                return;
+        }
+        shown.percent = line.percent;
+        shown.at = now;
         std::printf("  [%3d %%] %s%s%s\n", line.percent, line.title.c_str(), line.text.empty() ? "" : ": ",
                     line.text.c_str());
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, std::optional<int32_t>> last_;
+    struct Shown {
+        std::optional<int32_t> percent;
+        WallClock::time_point at;
+    };
+    std::map<std::string, Shown> shown_;
 };
 
 int32_t StatusFilePercent(const fs::path& status) {
@@ -452,10 +465,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(), e.answer,
                          e.unexpected ? " unexpected" : "", e.detail.c_str());
     const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
-    const int32_t records = last - first + 1;
+    // With 0/0 the job covers every record of the data (the data file's
+    // count less its field-name line).
+    const int32_t records = first > 0 ? last - first + 1 : std::max(dataRecords - 1, 0);
     std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
                 seconds > 0 ? records / seconds : 0.0, PeakResidentKB(), alerts, alerts == 1 ? "" : "s");
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");
+    std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
     std::printf("Status file: %s\n", paths.statusFile.c_str());
     std::printf("Report: %s\n", paths.jobLog.c_str());

@@ -50,9 +50,13 @@ void Merge() {
     EngineStatus = StartMerge(EngineStatus, Mode);
 }
 
+// A refusal the checks answer without showing it themselves (no links, no
+// data source, ...) is left for the idle task, which reports it; dropping it
+// would end the action in silence.
 template <int32_t OutputType, int32_t DriverType>
 void Output() {
-    SelectOutputFormat(OutputType, DriverType);
+    const int16_t status = SelectOutputFormat(OutputType, DriverType);
+    if (status != 0 && EngineStatus == 0) EngineStatus = status;
 }
 
 template <int16_t Resource, int16_t Flag>

@@ -1,5 +1,6 @@
 #include "engine/output/MergeParameterCallbacks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -41,7 +42,7 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 int16_t TallyLink(const dbLinkRec& link, const RecordDefinition* definition, LinkParameterTally* t,
                   const ExtractionRecord** found) {
     PStr255 key = {0};
-    const std::size_t keyLength = link.key[0] < sizeof key ? link.key[0] : sizeof key - 1;
+    const std::size_t keyLength = std::min<std::size_t>(link.key[0], sizeof link.key - 1);
     key[0] = static_cast<uint8_t>(keyLength);
     std::memcpy(key + 1, link.key + 1, keyLength);
     const int32_t keyNumber = PStrToNum(key, nullptr);
@@ -50,7 +51,10 @@ int16_t TallyLink(const dbLinkRec& link, const RecordDefinition* definition, Lin
     if (keyNumber != 0) AddLinkKeyNumber(keyNumber);
 
     ExtractionRecord* record = nullptr;
-    if (FindExtractionRecordByName(definition, link.extractionRecord, &record, 0) != 0 || !record) return 1;
+    if (FindExtractionRecordByName(definition, link.extractionRecord, &record, 0) != 0 || !record) {
+        t->unknownRecord = true;
+        return 1;
+    }
     *found = record;
     const std::string_view linkName = Bytes(link.extractionRecord, sizeof link.extractionRecord);
     const std::string_view function = Bytes(record->dataFunctionName, sizeof record->dataFunctionName);
@@ -163,9 +167,11 @@ int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMe
     LinkParameterTally frames;
     VNCVGetCvFrameParamsCallback frameCallback(0, PMString(), 2, &frames);
     if (frameCallback.GetStatus() != 0) return 0;  // no record definition in use: nothing to count
+    // The walker ends a walk on a callback's non-zero answer but does not
+    // pass it on: the tallies say why it ended.
     if (!collecting) {
-        return static_cast<int16_t>(
-            WalkDocument(document, &frameCallback, nullptr, 0, 0, 2, 0, 0, &items, &texts, &stop, 0));
+        const int32_t walked = WalkDocument(document, &frameCallback, nullptr, 0, 0, 2, 0, 0, &items, &texts, &stop, 0);
+        return walked != 0 ? static_cast<int16_t>(walked) : frames.unknownRecord ? 1 : 0;
     }
     LinkParameterTally text;
     VNCVGetCvTextParamsCallback textCallback(0, PMString(), &text);
@@ -173,6 +179,7 @@ int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMe
     const int32_t walked =
         WalkDocument(document, &frameCallback, &textCallback, 0, 0, 2, 0, 0, &items, &texts, &stop, 0);
     if (walked != 0) return static_cast<int16_t>(walked);
+    if (frames.unknownRecord || text.unknownRecord) return 1;
     VNCVMergeParameters& p = *parameters;
     p.frameLinks = frames.linkCount;
     p.textLinks = text.linkCount;

@@ -39,6 +39,9 @@ struct LinkParameterTally {
     int16_t nestedInFrameFlag = 0;
     int16_t ruleKindsFlag = 0;
     int16_t inlineItemFlag = 0;
+    // A link met whose extraction record the definition lacks (the walk
+    // ended there).
+    bool unknownRecord = false;
 };
 
 class VNCVGetCvFrameParamsCallback : public VNCVFrameCallback {

@@ -284,6 +284,11 @@ int16_t RunPreflightCheck(int16_t status, bool fromAction) {
         const int16_t checked = CheckRecords({prefs.outputTypeCode, definition, front.get()}, &go);
         if (checked != 0 || !go) return checked;
     }
+    // The run's pulls write record data, each link taking the record of
+    // its page and position (the line tests: the record the extraction
+    // record names), as a bus session sets them up.
+    MergeState.recordMode = prefs.outputTypeCode == 0x20004 || prefs.outputTypeCode == 0x20005 ? 3 : 2;
+    MergeState.mergeDataFlag = 1;
     MergeState.outputState = 1;
     return 0;
 }

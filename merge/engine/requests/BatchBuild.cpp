@@ -108,8 +108,10 @@ int16_t ProvideTemplatePage(const UIDRef& document, bool reapplyMasters) {
 
 int16_t AppendNewPageSet() {
     VNCVPageSet entry{};
-    entry.firstRecordIndex = -1;
-    entry.lastRecordIndex = -1;
+    // No record yet: any record index the pulls look up is smaller (the
+    // page set's range then starts at its first record, never at -1).
+    entry.firstRecordIndex = 2147483647;
+    entry.lastRecordIndex = 0;
     int32_t keys = 0;
     CheckSequenceTable(&keys);
     entry.recordNumbers = new std::vector<int32_t>(static_cast<std::size_t>(keys > 0 ? keys : 0), -1);

@@ -18,6 +18,7 @@
 
 #include "DocumentFixture.h"
 #include "IDFile.h"
+#include "IDocument.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "ISession.h"
@@ -37,6 +38,7 @@
 #include "engine/bus/MergeDispatcher.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/jobs/BusJobState.h"
+#include "engine/output/LinkKeySet.h"
 #include "engine/output/MergeParameters.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
@@ -121,7 +123,6 @@ protected:
         MergeModuleMode = 0;
         AppPrefs().showProgress = 0;
         AppPrefs().rulesOn = 0;
-        AppPrefs().mergePassOrder = 0;
         AppPrefs().duplicationModeSetting = 1;
         AppPrefs().recordDuplicationOn = 0;
         AppPrefs().recordDuplicationOptionA = 0;
@@ -247,6 +248,49 @@ TEST_F(BusOutputRoad, ASessionOnADocumentWithTextAndPictureLinksOpens) {
     EXPECT_EQ(MergeState.jobRunState, 1);
 }
 
+// The parameter walk on its own: numeric keys go into the link-key set once,
+// a key without digits counts as a link and adds nothing, and a link whose
+// extraction record the definition lacks fails the gathering.
+TEST_F(BusOutputRoad, TheParameterWalkCountsLinksAndTheirKeys) {
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc->Doc()));
+    ASSERT_TRUE(document);
+    // The fixture's links all carry key 1; give the text links 007 and 7 and
+    // the frame link a key without digits.
+    PMString keys[4];
+    FillTagDataKeyNames(keys, MergeModuleMode);
+    InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+    ASSERT_TRUE(manager);
+    const UIDRef story = datatagtest::StoryOfFrame(doc->Item(0));
+    ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("007", "City"), 6, 4),
+              0);
+    ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("7", "Zip"), 12, 7),
+              0);
+    dbLinkRec link{};
+    Set(link.extractionRecord, "Pic");
+    Set(link.key, "front");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    ASSERT_EQ(SetItemAttachedData(doc->Item(1), kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+              1);
+    SetMergeParameterWalk(nullptr);
+    ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+    EXPECT_EQ(MergeParameters().textLinks, 2);
+    EXPECT_EQ(MergeParameters().frameLinks, 1);
+    EXPECT_EQ(MergeParameters().linkTotal, 3);
+    int32_t entries = 0;
+    CheckSequenceTable(&entries);
+    EXPECT_EQ(entries, 1);  // 7 once; "front" adds none
+
+    // A link to an extraction record the definition does not have.
+    LinkFrame(doc->Item(1), "Nowhere");
+    EXPECT_EQ(GatherMergeParameters(document.get()), 1);
+    EXPECT_EQ(MergeParameters().linkTotal, 0);
+    int32_t links = -1;
+    EXPECT_EQ(OpenSession(&links), -6024);  // as a document without links
+    EXPECT_EQ(links, 0);
+    EXPECT_NE(MergeState.jobRunState, 1);
+}
+
 TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     RegisterDriver();
     const fs::path out = fs::path(own) / "out";
@@ -284,6 +328,41 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     EXPECT_EQ(BusJobFlags.automation, 0);
     EXPECT_TRUE(PlacedPictureCache().empty());
     EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    // The client's status file holds the job's last session state, with the
+    // merge side's result word.
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_EQ(state.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessionstate error=\"0\" status=\"2\" percentcomplete=\"100\"", 0), 0u)
+        << state;
+}
+
+// A record whose picture is missing: its problem reaches the job log, the
+// job still writes every record, and nothing is shown.
+TEST_F(BusOutputRoad, AMissingPictureIsLoggedAndTheJobStillFinishes) {
+    UseData("key,city,zip,pic\r\nk1,Leeds,LS1,a.png\r\nk2,York,YO1,gone.png\r\nk3,Hull,HU1,a.png\r\n");
+    RecordDefinition* d = Current();
+    const int16_t number = 4;
+    std::memcpy(&d->fieldName[3].number, &number, sizeof number);
+    Set(d->fieldName[3].name, "pic");
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(RunUntilStopped());
+    const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u) << Slurp(log);
+    // The record's page set is omitted (the preference that marks page sets
+    // with missing pictures is on by default); the others are written.
+    EXPECT_EQ(Output("qpdf --show-npages '" + pdfs[0].string() + "'"), "2\n");
+    const std::string logged = Slurp(log);
+    EXPECT_NE(logged.find("Record 2, in job road, contained 0 overset text boxes, "), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" missing variable pictures"), std::string::npos) << logged;
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
 }
 
 // A client's cancel in the response file: the driver takes the cancel route,

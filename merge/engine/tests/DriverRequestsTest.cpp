@@ -351,7 +351,8 @@ TEST_F(DriverJob, ABatchCopiesTheTemplatePagesUntilItsPageSetsExist) {
         copies.emplace_back(MergeState.spreadCopies.entries[i].pageSetIndex, MergeState.spreadCopies.entries[i].spreadInSet);
     EXPECT_EQ(copies, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
     ASSERT_EQ(MergeState.pageSets.count, 2);
-    EXPECT_EQ(MergeState.pageSets.entries[1].firstRecordIndex, -1);
+    EXPECT_EQ(MergeState.pageSets.entries[1].firstRecordIndex, 2147483647);  // no record yet
+    EXPECT_EQ(MergeState.pageSets.entries[1].lastRecordIndex, 0);
     EXPECT_EQ(*MergeState.pageSets.entries[1].recordNumbers, (std::vector<int32_t>{-1, -1}));
 
     // The next batch uses the pages that exist and duplicates nothing more

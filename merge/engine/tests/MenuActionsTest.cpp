@@ -172,3 +172,17 @@ TEST_F(MenuActionsWithDataModules, ModulesThatAreNotReadyAreReportedAsAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuActions, ARefusedOutputIsLeftForTheIdleTaskToReport) {
+    UseData("k1,Paris,75\r\n");
+    Open("Dear XXXX.");  // no links: the output is refused
+    EngineStatus = 0;
+    Perform(0x1B9D31);
+    EXPECT_NE(EngineStatus, 0);
+    EXPECT_EQ(MergeState.outputState, 0);
+    EngineStatus = 0;
+}
+
+}  // namespace

@@ -235,8 +235,13 @@ TEST_F(Preparation, APassingRunBecomesPendingWithItsRange) {
         AppPrefs().outputRangeFirst = c.first;
         AppPrefs().outputRangeLast = c.last;
         MergeState.outputState = 0;
+        MergeState.recordMode = 1;
+        MergeState.mergeDataFlag = 0;
         EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0) << c.first;
         EXPECT_EQ(MergeState.outputState, 1) << c.first;
+        // The run's pulls write data, each link taking its page's record.
+        EXPECT_EQ(MergeState.recordMode, 2) << c.first;
+        EXPECT_EQ(MergeState.mergeDataFlag, 1) << c.first;
         EXPECT_EQ(MergeState.rangeFirst, c.settledFirst) << c.first;
         EXPECT_EQ(MergeState.rangeLast, c.settledLast) << c.first;
         EXPECT_EQ(GetPreparedRunRange().first, c.settledFirst);

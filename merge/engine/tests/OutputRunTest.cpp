@@ -19,6 +19,7 @@
 #include "engine/outputrun/OutputRunHooks.h"
 #include "engine/outputrun/OutputRunState.h"
 #include "engine/state/MergeRecordTables.h"
+#include "engine/state/PlacedPictureCache.h"
 
 namespace {
 
@@ -220,6 +221,30 @@ TEST_F(OutputRunTest, EmptyPagesAreDeletedButNeverThoseOfTheFirstOrAnOmittedPage
     for (int32_t i = 0; i < MergeState.spreadCopies.count; ++i) kept.push_back(MergeState.spreadCopies.entries[i].pageSetIndex);
     EXPECT_EQ(kept, (std::vector<int32_t>{0, 1, 3, 4}));
     EXPECT_EQ(DeleteEmptyPages(doc, 7), 7);
+}
+
+// The placed-picture cache serves one job: the end of every output run
+// empties it and turns reuse off, whatever kind of run it was.
+TEST_F(OutputRunTest, TheEndOfAnOutputRunEmptiesThePlacedPictureCache) {
+    for (const int32_t type : {kOutputDriver, kOutputBuildDocument, kOutputPreflight, kOutputRecordCheck}) {
+        PlacedPictureOptions().reusePlacedPictures = 1;
+        PlacedPictureOptions().matchPlacementGeometry = 1;
+        ASSERT_TRUE(PlacedPictureCache().push_back(PlacedPictureEntry{}));
+        AppPrefs().outputTypeCode = type;
+        MergeState.outputState = 3;
+        EXPECT_EQ(FinishOutputRun(0), 0);
+        EXPECT_TRUE(PlacedPictureCache().empty()) << type;
+        EXPECT_EQ(PlacedPictureOptions().reusePlacedPictures, 0) << type;
+        EXPECT_EQ(PlacedPictureOptions().matchPlacementGeometry, 0) << type;
+    }
+    // Only the end: a run that is still going keeps its placements.
+    ASSERT_TRUE(PlacedPictureCache().push_back(PlacedPictureEntry{}));
+    MergeState.outputState = 2;
+    AppPrefs().outputTypeCode = kOutputDriver;
+    FinishOutputRun(0);
+    EXPECT_FALSE(PlacedPictureCache().empty());
+    ClearPlacedPictureCache();
+    MergeState.outputState = 0;
 }
 
 TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
