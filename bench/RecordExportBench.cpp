@@ -3,8 +3,10 @@
 // through the driver's export provider and the host's PDF export, with a
 // stand-in merge plug-in filling the links of each record.
 //
-//   bench_record_export [records]      default: 1000
+//   bench_record_export [records] [folder]     default: 1000
 //
+// With a folder, both PDF files are kept there (reused.pdf, plain.pdf) to be
+// looked into.
 // Prints pages per second of the PDF/VT export (static content written once
 // as form XObjects and placed again) and the size of its file against the
 // same PDF/VT job without reuse (every item answered as variable, so every
@@ -195,12 +197,21 @@ int main(int argc, char** argv) {
     const Result reused = ExportJob(records, true, *home / "reused.pdf");
     const std::size_t forms = GetFormXObjectTables().written.size();
     const Result plain = ExportJob(records, false, *home / "plain.pdf");
+    // The same job: only the variability answers differ, so no group forms.
+    const std::size_t plainForms = GetFormXObjectTables().written.size();
     std::printf("%d records, one page each\n", records);
-    std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes (%zu groups written)\n",
-                records / reused.seconds, reused.bytes, forms);
-    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes\n", records / plain.seconds,
-                plain.bytes);
+    std::printf("  PDF/VT with reused static content: %8.1f pages/s, %9ju bytes, %6.1f a page (%zu groups written)\n",
+                records / reused.seconds, reused.bytes, double(reused.bytes) / records, forms);
+    std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes, %6.1f a page (%zu groups written)\n",
+                records / plain.seconds, plain.bytes, double(plain.bytes) / records, plainForms);
     std::printf("  size ratio: %.1f %%\n", plain.bytes ? 100.0 * double(reused.bytes) / double(plain.bytes) : 0.0);
+    if (argc > 2) {
+        std::error_code ec;
+        fs::create_directories(argv[2], ec);
+        for (const char* name : {"reused.pdf", "plain.pdf"})
+            fs::copy_file(*home / name, fs::path(argv[2]) / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) std::fprintf(stderr, "cannot keep the files in %s: %s\n", argv[2], ec.message().c_str());
+    }
     ResetExportMerge();
     ReleaseExportJobObjects();
     ResetDriverSender();

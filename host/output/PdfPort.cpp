@@ -21,8 +21,11 @@ void PdfPort::Save() { Ops()->append("q\n"); }
 void PdfPort::Restore() { Ops()->append("Q\n"); }
 
 void PdfPort::Concat(const PMMatrix& m) {
-    std::string* ops = Ops();
     const double v[6] = {m.A(), m.B(), m.C(), m.D(), m.TX(), m.TY()};
+    // An identity (most items stand unrotated in their parent) changes
+    // nothing: every page would repeat it for every item.
+    if (v[0] == 1 && v[1] == 0 && v[2] == 0 && v[3] == 1 && v[4] == 0 && v[5] == 0) return;
+    std::string* ops = Ops();
     for (double x : v) {
         AppendNumber(ops, x, 6);
         ops->push_back(' ');

@@ -3,11 +3,22 @@
 // answers that rules would give. The names of the rules it is asked to
 // store (2003, 2004) it keeps for the session and lists by number (2017),
 // so that a search over several names can be followed.
+//
+// One box rule of its own: a box rule named "Delete Item" (the name the
+// item rule query, 2001, reports for the item) deletes the item it is
+// evaluated for (2006) with the host's delete command and answers 0, as a
+// rule whose action removes its item does.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "CmdUtils.h"
+#include "HostConstants.h"
+#include "ICommand.h"
+#include "InterfacePtr.h"
 #include "StandIn.h"
+#include "UIDList.h"
+#include "UIDRef.h"
 #include "bus/ModuleCodes.h"
 
 using standin::SelectorSpec;
@@ -21,6 +32,10 @@ constexpr uint32_t kFlag = 1;
 // A link rule's action block: a count and up to 33 actions of 2,054 bytes.
 constexpr uint32_t kRuleActions = 67784;
 constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
+// In the rule context: the item and the rule's name (length-prefixed).
+constexpr std::size_t kContextItemOffset = 16;
+constexpr std::size_t kContextRuleNameOffset = 304;
+const char kDeleteItemRule[] = "Delete Item";
 
 std::vector<std::string>& StoredRuleNames() {
     static std::vector<std::string> names;
@@ -56,8 +71,28 @@ bool ListRuleName(const ModuleRequest& request) {
     return true;
 }
 
+// The "Delete Item" box rule: its item goes. Any other rule falls back to
+// the selector's default answer.
+bool EvaluateBoxRule(const ModuleRequest& request) {
+    const uint8_t* context = nullptr;
+    if (!request.Get(136, &context) || !context) return false;
+    const uint8_t* name = context + kContextRuleNameOffset;
+    if (name[0] != sizeof kDeleteItemRule - 1 || std::memcmp(name + 1, kDeleteItemRule, name[0]) != 0) return false;
+    UIDRef item;
+    std::memcpy(static_cast<void*>(&item), context + kContextItemOffset, sizeof item);
+    if (!item.GetDataBase() || !item.ExistsInDB()) return false;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (!cmd) return false;
+    cmd->SetItemList(UIDList(item));
+    standin::AddNote(CmdUtils::ProcessCommand(cmd) == 0 ? "deleted item " + std::to_string(item.GetUID().Get())
+                                                : "could not delete item " + std::to_string(item.GetUID().Get()));
+    request.SetResult(0);
+    return true;
+}
+
 bool Handle(const SelectorSpec& selector, const ModuleRequest& request) {
     if (selector.selector == 2003 || selector.selector == 2004) StoreRuleName(request);
+    if (selector.selector == 2006) return EvaluateBoxRule(request);
     return selector.selector == 2017 && ListRuleName(request);
 }
 

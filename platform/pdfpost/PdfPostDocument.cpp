@@ -332,7 +332,10 @@ bool PdfPostDocument::Write(const std::string& path, std::string& error) {
         unlink(temp.c_str());
         return false;
     }
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    // A write that failed inside the writer (a full disk, a file grown past
+    // its limit) may have been swallowed by its own flush: the stream's
+    // error flag still tells.
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     if (!flushed || !closed) {
         error = std::string("cannot write the file: ") + std::strerror(errno);

@@ -5,9 +5,11 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 using pdfpost::PdfPostDocument;
@@ -145,4 +147,34 @@ TEST(PdfPostDocument, AFileThatIsNoPdfIsRefusedAndAFailedWriteKeepsTheOldFile) {
     auto doc = PdfPostDocument::Open(dir + "/in.pdf", error);
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->Write(dir + "/missing/out.pdf", error));
+}
+
+// A destination that fills up while the file is written: the write fails,
+// the old file stays as it was and no temporary file is left. Files past
+// the limit fail with EFBIG for any user, the superuser too.
+TEST(PdfPostDocument, AWriteThatRunsOutOfRoomFailsAndKeepsTheOldFile) {
+    const std::string dir = TempDir();
+    WriteNumberedPdf(dir + "/in.pdf", 3);
+    { std::ofstream(dir + "/out.pdf") << "old"; }
+    std::string error;
+    auto doc = PdfPostDocument::Open(dir + "/in.pdf", error);
+    ASSERT_TRUE(doc);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limit = previous;
+    limit.rlim_cur = 200;
+    auto* const signal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = doc->Write(dir + "/out.pdf", error);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    std::ifstream old(dir + "/out.pdf");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), {}), "old");
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.pdf", "out.pdf"}));
+    fs::remove_all(dir);
 }

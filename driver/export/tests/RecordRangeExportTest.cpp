@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "CmdUtils.h"
 #include "DriverDrawHandler.h"
@@ -383,6 +384,55 @@ TEST_F(RecordRangeExport, StaticItemsAreWrittenAsOneFormXObjectPerGroupAndReused
     // One group before the variable frame, one after it.
     EXPECT_EQ(CountForms(path), 2);
     EXPECT_EQ(GetFormXObjectTables().nextID, 2);
+}
+
+// What a PDF/VT export with reused static content adds per record: the
+// page's own content stream on its own, its page dictionary and document
+// parts packed into object streams, the one shared resource dictionary.
+TEST_F(RecordRangeExport, EachFurtherRecordAddsOnlyItsContentStreamAndPackedSmallObjects) {
+    struct Written {
+        std::uintmax_t bytes = 0;
+        int standalone = 0;  // cross-reference entries of objects on their own
+    };
+    const auto write = [&](int32_t records) {
+        ReleaseExportJobObjects();
+        ResetExportMerge();
+        merge = ScriptedReceivers{};
+        Open(kOnePage, 1, records);
+        SetPdfByte(4156, 1);  // pdfVT
+        SetPdfByte(4157, 1);  // pdfVTDocumentParts
+        SetPdfInt(4160, 0);   // pdfReuseMode
+        merge.variableItems.insert(doc->Item(1).GetUID().Get());
+        const std::string path = Path("per-record-" + std::to_string(records) + ".pdf");
+        ExportRecordsToPDF(records, path, true, nullptr);
+        Written w;
+        EXPECT_TRUE(QpdfChecks(path));
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        std::map<int, int> kinds;
+        for (const auto& [og, entry] : pdf.getXRefTable()) {
+            kinds[og.getObj()] = entry.getType();
+            if (entry.getType() == 1) ++w.standalone;
+        }
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        EXPECT_EQ(int(pages.size()), records);
+        for (QPDFObjectHandle page : pages) {
+            EXPECT_EQ(kinds[page.getObjectID()], 2);
+            EXPECT_EQ(kinds[page.getKey("/DPart").getObjectID()], 2);
+            EXPECT_EQ(kinds[page.getKey("/DPart").getKey("/Parent").getObjectID()], 2);
+            EXPECT_EQ(page.getKey("/Resources").getObjGen(), pages.front().getKey("/Resources").getObjGen());
+        }
+        for (QPDFObjectHandle o : pdf.getAllObjects()) EXPECT_FALSE(o.isNull()) << o.getObjectID();
+        EXPECT_EQ(PageTexts(path).back(), "Record" + std::to_string(records) + " Static");
+        w.bytes = fs::file_size(path);
+        return w;
+    };
+    const Written four = write(4), twelve = write(12);
+    EXPECT_EQ(twelve.standalone - four.standalone, 8);  // one content stream per page
+    // A page's own cost: its content stream, and packed, its page and two
+    // document-part nodes (about 300 bytes in all here). Written each on its
+    // own, with a table entry each, those three came to about 500 bytes.
+    EXPECT_LT((twelve.bytes - four.bytes) / 8, 400u) << (twelve.bytes - four.bytes) / 8;
 }
 
 class FormProvider : public RecordRangeExport {

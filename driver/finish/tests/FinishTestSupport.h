@@ -10,8 +10,10 @@
 #include "ExportedPages.h"
 #include "strings/PStrCopy.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace finishtest {
 
@@ -60,6 +62,41 @@ struct RecordingPrinters final : osprint::PrinterBackend {
         return job;
     }
 };
+
+// A destination that fills up after `bytes`: every file this process writes
+// past that size fails with EFBIG, whoever runs the test (the superuser
+// too). Undone when the guard ends.
+class FullDestination {
+public:
+    explicit FullDestination(rlim_t bytes) {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDestination() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FullDestination(const FullDestination&) = delete;
+    FullDestination& operator=(const FullDestination&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+// The files this process holds open: the PDF documents opened for
+// post-processing hold their files until they are released.
+inline size_t OpenFileCount() {
+    size_t n = 0;
+    for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
 
 class FinishTest : public jobtest::JobTest {
 protected:

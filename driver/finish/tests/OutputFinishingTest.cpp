@@ -217,3 +217,56 @@ TEST_F(FinishTest, AnUnknownPrinterFailsWithMessageNineInTheReport) {
     ASSERT_EQ(driverLog.size(), 1u);
     EXPECT_EQ(Work().recordProblems, "\t" + driverLog[0] + "\r");
 }
+
+TEST_F(FinishTest, AFailedCloseIsReportedCountsNothingAndKeepsTheFilesClosedBefore) {
+    Set({.outputKind = 5});
+    // Set 1 is one page, set 2 five: a destination that fills between their
+    // sizes lets the first file close and makes the second one's close fail.
+    Exported(6, {Entry(1, 0, 1, "small"), Entry(2, 0, 2, "large"), Entry(3, 0, 2, "large"), Entry(4, 0, 2, "large"),
+                 Entry(5, 0, 2, "large"), Entry(6, 0, 2, "large")});
+    ASSERT_EQ(ExtractPagesToFiles(Work().tempOutputPath, GetExportedPages().pages), 0);
+    const auto small = fs::file_size(Out("small.pdf")), large = fs::file_size(Out("large.pdf"));
+    ASSERT_LT(small + 256, large);
+    fs::remove(Out("small.pdf"));
+    fs::remove(Out("large.pdf"));
+    Work().filesWritten.clear();
+    Work().filesWrittenCount = 0;
+    driverLog.clear();
+
+    const size_t openBefore = OpenFileCount();
+    int16_t result = 0;
+    {
+        FullDestination full((small + large) / 2);
+        result = ExtractPagesToFiles(Work().tempOutputPath, GetExportedPages().pages);
+    }
+    EXPECT_EQ(result, -1);
+    // The file closed before stays, whole; the failed one leaves nothing,
+    // not even its temporary file.
+    EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"small.pdf"});
+    EXPECT_TRUE(QpdfCheckPasses(Out("small.pdf")));
+    EXPECT_EQ(Work().filesWritten, "\tsmall\r");
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(driverLog[0],
+              "Unable to extract pages from the PDF output file. Error creating the file " + Out("large.pdf"));
+    EXPECT_EQ(OpenFileCount(), openBefore) << "a PDF document stayed open after the failure";
+    EXPECT_TRUE(fs::exists(Work().tempOutputPath));
+}
+
+TEST_F(FinishTest, AFailedCloseOfTheReworkedFileIsReportedAndKeepsTheSource) {
+    Set({.postProcess = 1});
+    Exported(5, {Entry(1, 0), Entry(3, 1)});
+    const std::string source = Read(Work().tempOutputPath);
+    const size_t openBefore = OpenFileCount();
+    int result = 0;
+    {
+        FullDestination full(64);
+        result = RemoveOmittedPages(Work().tempOutputPath, GetExportedPages().pages, 1, false, 0, "reworked.pdf");
+    }
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(driverLog[0], "Unable to remove omitted pages. Error creating the PDF output file.");
+    EXPECT_EQ(Read(Work().tempOutputPath), source);
+    EXPECT_EQ(Files(folder.string()), (std::vector<std::string>{"out", "temp.pdf"})) << "a temporary file was left";
+    EXPECT_EQ(OpenFileCount(), openBefore) << "a PDF document stayed open after the failure";
+}

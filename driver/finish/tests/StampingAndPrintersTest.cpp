@@ -132,6 +132,22 @@ TEST_F(StampTest, BadJobsAnswerMinusOneAndLeaveTheFileByteForByte) {
     }
 }
 
+TEST_F(StampTest, AFailedCloseIsReportedAndLeavesTheInputByteForByte) {
+    const std::string original = Read(input);
+    const size_t openBefore = OpenFileCount();
+    int16_t status = 0;
+    {
+        FullDestination full(64);
+        status = Stamp(input.c_str(), R"({"version":1,"text":[{"type":"text-single","value":"Hello"}]})", nullptr);
+    }
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(driverLog[0], "Unable to open destination file. Error creating the PDF output file.");
+    EXPECT_EQ(Read(input), original);
+    EXPECT_EQ(Files(folder.string()), (std::vector<std::string>{"in.pdf", "out"})) << "a temporary file was left";
+    EXPECT_EQ(OpenFileCount(), openBefore) << "a PDF document stayed open after the failure";
+}
+
 TEST_F(StampTest, APageOutsideTheFileIsReportedAndSkipped) {
     ASSERT_EQ(Stamp(input.c_str(),
                     R"({"version":1,"text":[{"page":3,"type":"text-single","value":"X"},

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedJob.h"
 #include "BusClient.h"
 #include "HostSession.h"
 #include "IDFile.h"
@@ -51,9 +52,11 @@
 #include "InterfacePtr.h"
 #include "JobDescription.h"
 #include "JobPreparation.h"
+#include "JobWatch.h"
 #include "PMString.h"
 #include "PersistUtils.h"
 #include "ProgressEcho.h"
+#include "ProgressPrinter.h"
 #include "UIDriver.h"
 #include "bus/ModuleCodes.h"
 
@@ -179,37 +182,6 @@ void PrintLastLines(const fs::path& file, std::size_t count) {
     std::fprintf(stderr, "corvane-demo: the last lines of the job log %s:\n", file.c_str());
     for (std::size_t i = from; i < lines.size(); ++i) std::fprintf(stderr, "  %s\n", lines[i].c_str());
 }
-
-// One line per progress window and step of 10 % or more. A window that
-// opens again for the next batch starts over only once a second has passed
-// since its last line, so a long job stays visibly alive without a line for
-// every record.
-class ProgressPrinter {
-public:
-    void operator()(const host::ui::ProgressLine& line) {
-        if (line.title.empty() && line.text.empty()) return;  // a window still being set up
-        Shown& shown = shown_[line.title + "\n" + line.text];
-        const auto now = WallClock::now();
-        if (shown.percent.has_value()) {
-            const bool reopened = line.percent < *shown.percent;
-            if (reopened && now - shown.at < std::chrono::seconds(1)) return;
-            if (!reopened && line.percent - *shown.percent < 10 && !(line.percent == 100 && *shown.percent != 100))
-                return;
-        }
-        shown.percent = line.percent;
-        shown.at = now;
-        std::printf("  [%3d %%] %s%s%s\n", line.percent, line.title.c_str(), line.text.empty() ? "" : ": ",
-                    line.text.c_str());
-        std::fflush(stdout);
-    }
-
-private:
-    struct Shown {
-        std::optional<int32_t> percent;
-        WallClock::time_point at;
-    };
-    std::map<std::string, Shown> shown_;
-};
 
 int32_t StatusFilePercent(const fs::path& status) {
     std::string text;
@@ -357,13 +329,16 @@ int main(int argc, char** argv) {
     };
     int32_t first = job.firstRecord, last = job.lastRecord;
     BusAnswer a;
+    // The example's price link needs the merge plug-in's price functions.
+    a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
+    if (!a.delivered) return failed("the price functions (585)", a);
     // The data file of the job, opened for the current definition (its index
     // is built here), as the user has it set up before choosing an output.
     const std::string dataPath = paths.dataFile.string();
     int32_t dataRecords = 0;
     a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
     if (!a.Ok()) return failed("the data file (1209)", a);
-    std::printf("Data file open: %d records\n", dataRecords);
+    std::printf("Data file open: %d lines\n", dataRecords);
     auto start = WallClock::now();
     if (!o.menuScript.empty()) {
         // The interactive job: the PDF output from the menu, dialogs by script.
@@ -383,67 +358,19 @@ int main(int argc, char** argv) {
         }
         std::printf("PDF output chosen from the menu\n");
     } else {
-        // The job, over the bus.
-        const std::string logPath = paths.jobLog.string();
-        a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
-        if (!a.Ok()) return failed("the job log (1204)", a);
-        // The example's price link needs the merge plug-in's price functions.
-        a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
-        if (!a.delivered) return failed("the price functions (585)", a);
-        IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
-        int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
-        a = SendBus(IID_IVNCVCORVANEMODULE, 508,
-                    {{1, &document}, {2, &statusFile}, {3, &step}, {4, &responseFile}, {5, &interval}, {6, &links},
-                     {7, &copies}});
-        if (!a.Ok()) return failed("the merge session (508)", a);
-        std::printf("Merge session open: %d variable links\n", links);
-        // The range after the session: opening it starts from all records.
-        a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
-        if (!a.Ok()) return failed("the record range (506)", a);
-        unsigned char baseName[256] = {0};
-        baseName[0] = static_cast<unsigned char>(job.outputName.size());
-        std::memcpy(baseName + 1, job.outputName.data(), job.outputName.size());
-        const std::string folder = paths.outputFolder.string();
-        // Optimisation mode 1: no pre-rendering of static content.
-        int32_t optimize = 1;
-        a = SendBus(IID_IPDFDRIVERMODULE, 1245,
-                    {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}});
-        if (!a.delivered || a.result != 0) return failed("the PDF driver's output settings (1245)", a);
         start = WallClock::now();
-        a = SendBus(IID_IVNCVCORVANEMODULE, 1246, {});
-        if (!a.Ok()) return failed("the start of the PDF job (1246)", a);
-        std::printf("PDF job started: records %d to %d\n", first, last);
-        std::fflush(stdout);
+        if (!SendAutomatedJob(job, paths, document, first, last, &error)) {
+            std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+            PrintLastLines(paths.jobLog, 20);
+            return 1;
+        }
     }
 
     // The idle loop, until the driver reports that it stopped.
-    bool started = false, stopped = false, timedOut = false;
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    uint64_t settleUntil = 0;
-    const auto poll = [&]() -> bool {
-        if (std::chrono::duration<double>(WallClock::now() - start).count() > o.timeoutSeconds) {
-            timedOut = true;
-            return true;
-        }
-        watchForCancel();
-        if (stopped) return session->Clock().MonotonicMilliseconds() >= settleUntil;
-        uint8_t running = 0;
-        int32_t pages = 0, percent = 0, withProblems = 0, withoutProblems = 0, omitted = 0;
-        const BusAnswer p = SendBus(IID_IPDFDRIVERMODULE, 307,
-                                    {{1, &running}, {2, &pages}, {3, &percent}, {4, &withProblems},
-                                     {5, &withoutProblems}, {6, &omitted}});
-        if (!p.delivered) return true;
-        if (running) started = true;
-        if (started && !running) {
-            stopped = true;
-            // The merge plug-in finishes its own output state on its next idle calls.
-            settleUntil = session->Clock().MonotonicMilliseconds() + 2000;
-        }
-        return false;
-    };
-    session->Idle().RunUntil(std::nullopt, poll);
-    const double seconds = std::chrono::duration<double>(WallClock::now() - start).count();
+    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, watchForCancel);
+    const double seconds = watch.seconds;
 
     // What the job left.
     const UIDRef after = OpenDocumentOf(source);
@@ -470,6 +397,7 @@ int main(int argc, char** argv) {
     const int32_t records = first > 0 ? last - first + 1 : std::max(dataRecords - 1, 0);
     std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
                 seconds > 0 ? records / seconds : 0.0, PeakResidentKB(), alerts, alerts == 1 ? "" : "s");
+    if (!o.menuScript.empty() && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
@@ -478,8 +406,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     session->RunShutdown();
 
-    if (timedOut || !started) {
-        std::fprintf(stderr, "corvane-demo: %s\n", timedOut ? "the job did not end in time" : "the driver never ran the job");
+    if (watch.timedOut || !watch.started) {
+        std::fprintf(stderr, "corvane-demo: %s\n", watch.timedOut ? "the job did not end in time" : "the driver never ran the job");
         PrintLastLines(paths.jobLog, 20);
         return 1;
     }

@@ -113,9 +113,7 @@ void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& writ
             AppendMetadata(&dict, n.metadata);
         }
         dict.append(" >>");
-        writer.BeginObject(objects[i]);
-        writer.Write(dict);
-        writer.EndObject();
+        writer.WriteObject(objects[i], dict);
     }
 
     std::string dict = "<< /Type /DPartRoot /DPartRootNode ";
@@ -126,9 +124,7 @@ void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& writ
         AppendName(&dict, name.GetUTF8String());
     }
     dict.append(" ] >>");
-    writer.BeginObject(root);
-    writer.Write(dict);
-    writer.EndObject();
+    writer.WriteObject(root, dict);
     std::string entry = " /DPartRoot ";
     AppendRef(&entry, root);
     writer.AddCatalogEntries(entry);

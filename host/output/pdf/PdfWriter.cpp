@@ -36,6 +36,26 @@ void AppendRef(std::string* out, int32_t object) {
     out->append(" 0 R");
 }
 
+// An object stream holds at most this many objects, or about this many
+// bytes of them: small enough that a reader unpacks one quickly, large
+// enough that the repeated page dictionaries compress well together.
+constexpr std::size_t kObjectsPerStream = 200;
+constexpr std::size_t kBytesPerStream = 1u << 17;
+// Distinct resource dictionaries shared before the rest are written in
+// place, so that memory stays bounded whatever the pages use.
+constexpr std::size_t kSharedResourcesLimit = 1024;
+
+// Big-endian `value` in `width` bytes.
+void AppendField(std::string* out, uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+int BytesFor(uint64_t value) {
+    int n = 1;
+    while (n < 8 && (value >> (8 * n)) != 0) ++n;
+    return n;
+}
+
 }  // namespace
 
 void PdfContent::UseFont(int32_t index) { AddUnique(&fonts_, index); }
@@ -92,12 +112,12 @@ void PdfWriter::Fail(const std::string& message) {
 }
 
 int32_t PdfWriter::ReserveObject() {
-    offsets_.push_back(0);
-    return static_cast<int32_t>(offsets_.size());
+    entries_.emplace_back();
+    return static_cast<int32_t>(entries_.size());
 }
 
 void PdfWriter::BeginObject(int32_t id) {
-    offsets_.at(std::size_t(id - 1)) = sink_->Offset();
+    entries_.at(std::size_t(id - 1)).offset = sink_->Offset();
     std::string head;
     AppendInteger(&head, id);
     head.append(" 0 obj\n");
@@ -108,16 +128,66 @@ void PdfWriter::Write(std::string_view bytes) { sink_->Write(bytes); }
 
 void PdfWriter::EndObject() { sink_->Write("\nendobj\n"); }
 
+void PdfWriter::WriteObject(int32_t id, std::string_view text) {
+    if (id < 1 || std::size_t(id) > entries_.size()) {
+        Fail("an object was written that was never reserved");
+        return;
+    }
+    if (!options_.objectStreams) {
+        BeginObject(id);
+        Write(text);
+        EndObject();
+        return;
+    }
+    AppendInteger(&packedIndex_, id);
+    packedIndex_.push_back(' ');
+    AppendInteger(&packedIndex_, int64_t(packedBody_.size()));
+    packedIndex_.push_back(' ');
+    packedBody_.append(text);
+    packedBody_.push_back('\n');
+    packedObjects_.push_back(id);
+    if (packedObjects_.size() >= kObjectsPerStream || packedBody_.size() >= kBytesPerStream) FlushObjectStream();
+}
+
+void PdfWriter::FlushObjectStream() {
+    if (packedObjects_.empty()) return;
+    const int32_t stream = ReserveObject();
+    for (std::size_t i = 0; i < packedObjects_.size(); ++i) {
+        Entry& e = entries_[std::size_t(packedObjects_[i] - 1)];
+        e.stream = stream;
+        e.index = static_cast<int32_t>(i);
+    }
+    std::string dict = " /Type /ObjStm /N ";
+    AppendInteger(&dict, int64_t(packedObjects_.size()));
+    dict.append(" /First ");
+    AppendInteger(&dict, int64_t(packedIndex_.size()));
+    packedIndex_.append(packedBody_);
+    WriteStream(stream, dict, packedIndex_, options_.compress);
+    packedIndex_.clear();
+    packedBody_.clear();
+    packedObjects_.clear();
+}
+
+int32_t PdfWriter::SharedResources(const std::string& dict) {
+    if (auto found = sharedResources_.find(dict); found != sharedResources_.end()) return found->second;
+    if (sharedResources_.size() >= kSharedResourcesLimit) return 0;
+    const int32_t object = ReserveObject();
+    WriteObject(object, dict);
+    sharedResources_.emplace(dict, object);
+    return object;
+}
+
 void PdfWriter::WriteStream(int32_t id, std::string_view dict, std::string_view data, bool flate) {
     std::string packed;
     if (flate) packed = Deflate(data);
     const std::string_view body = flate ? std::string_view(packed) : data;
+    // Every page has a stream of its own: its framing is kept short.
     std::string head = "<<";
     head.append(dict);
-    if (flate) head.append(" /Filter /FlateDecode");
-    head.append(" /Length ");
+    if (flate) head.append("/Filter/FlateDecode");
+    head.append("/Length ");
     AppendInteger(&head, int64_t(body.size()));
-    head.append(" >>\nstream\n");
+    head.append(">>stream\n");
     BeginObject(id);
     Write(head);
     Write(body);
@@ -141,8 +211,9 @@ bool PdfWriter::BeginPage(const PageBoxes& boxes) {
     return true;
 }
 
-void PdfWriter::WriteResources(const PdfContent& content, std::string* out) const {
-    out->append(" /Resources <<");
+void PdfWriter::WriteResources(const PdfContent& content, std::string* into) {
+    std::string text = "<<";
+    std::string* out = &text;
     if (!content.Fonts().empty()) {
         out->append(" /Font <<");
         for (int32_t f : content.Fonts()) {
@@ -180,6 +251,11 @@ void PdfWriter::WriteResources(const PdfContent& content, std::string* out) cons
         out->append(" >>");
     }
     out->append(" >>");
+    into->append(" /Resources ");
+    if (const int32_t shared = SharedResources(text))
+        AppendRef(into, shared);
+    else
+        into->append(text);
 }
 
 bool PdfWriter::EndPage() {
@@ -193,15 +269,26 @@ bool PdfWriter::EndPage() {
     const int32_t page = ReserveObject();
     std::string dict = "<< /Type /Page /Parent ";
     AppendRef(&dict, pageTree_);
-    const PMRect crop = boxes_.crop.IsEmpty() ? boxes_.media : boxes_.crop;
+    // The crop box defaults to the media box and the bleed box to the crop
+    // box: each is named only when it differs, as written. Print workflows
+    // look for the trim box on every page, so it is always there.
+    std::string media, crop, bleed, trim;
+    AppendRect(&media, boxes_.media);
+    AppendRect(&crop, boxes_.crop.IsEmpty() ? boxes_.media : boxes_.crop);
+    AppendRect(&bleed, boxes_.bleed.IsEmpty() ? boxes_.media : boxes_.bleed);
+    AppendRect(&trim, boxes_.trim.IsEmpty() ? boxes_.media : boxes_.trim);
     dict.append(" /MediaBox ");
-    AppendRect(&dict, boxes_.media);
-    dict.append(" /CropBox ");
-    AppendRect(&dict, crop);
-    dict.append(" /BleedBox ");
-    AppendRect(&dict, boxes_.bleed.IsEmpty() ? boxes_.media : boxes_.bleed);
+    dict.append(media);
+    if (crop != media) {
+        dict.append(" /CropBox ");
+        dict.append(crop);
+    }
+    if (bleed != crop) {
+        dict.append(" /BleedBox ");
+        dict.append(bleed);
+    }
     dict.append(" /TrimBox ");
-    AppendRect(&dict, boxes_.trim.IsEmpty() ? boxes_.media : boxes_.trim);
+    dict.append(trim);
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
@@ -211,9 +298,7 @@ bool PdfWriter::EndPage() {
         keptPages_.back() = std::move(dict);
     } else {
         dict.append(" >>");
-        BeginObject(page);
-        Write(dict);
-        EndObject();
+        WriteObject(page, dict);
     }
     page_.Clear();
     // Keep the page buffer's capacity within reason after a huge page.
@@ -231,8 +316,8 @@ bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
     if (closed_) return false;
+    // Its number is taken when it is kept: a dropped form leaves no object.
     Form form;
-    form.object = ReserveObject();
     form.bbox = bbox;
     openForms_.push_back(std::move(form));
     return true;
@@ -245,6 +330,7 @@ int32_t PdfWriter::EndForm() {
     }
     Form form = std::move(openForms_.back());
     openForms_.pop_back();
+    form.object = ReserveObject();
     std::string dict = " /Type /XObject /Subtype /Form /BBox ";
     AppendRect(&dict, form.bbox);
     WriteResources(form.content, &dict);
@@ -258,11 +344,7 @@ bool PdfWriter::DropForm() {
         Fail("a form was dropped that was not open");
         return false;
     }
-    const int32_t object = openForms_.back().object;
     openForms_.pop_back();
-    BeginObject(object);
-    Write("null");
-    EndObject();
     return true;
 }
 
@@ -277,9 +359,7 @@ int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) 
         AppendNumber(&space, std::clamp(cmyk[i], 0.0, 1.0));
     }
     space.append(" ] /N 1 >>]");
-    BeginObject(object);
-    Write(space);
-    EndObject();
+    WriteObject(object, space);
     colorSpaceObjects_.push_back(object);
     const int32_t index = static_cast<int32_t>(colorSpaceObjects_.size());
     separations_.emplace(name, index);
@@ -295,14 +375,20 @@ bool PdfWriter::PlaceForm(int32_t id, const double m[6]) {
     PdfContent* content = Content();
     if (!content || id <= 0 || id > static_cast<int32_t>(formObjects_.size())) return false;
     std::string& ops = content->Ops();
-    ops.append("q ");
-    for (int i = 0; i < 6; ++i) {
-        AppendNumber(&ops, m[i]);
-        ops.push_back(' ');
+    // A form placed where it was drawn (the static content of a page) needs
+    // no matrix; Do saves and restores the state itself.
+    const bool identity = m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+    if (!identity) {
+        ops.append("q ");
+        for (int i = 0; i < 6; ++i) {
+            AppendNumber(&ops, m[i]);
+            ops.push_back(' ');
+        }
+        ops.append("cm ");
     }
-    ops.append("cm /Fm");
+    ops.append("/Fm");
     AppendInteger(&ops, id);
-    ops.append(" Do Q\n");
+    ops.append(identity ? " Do\n" : " Do Q\n");
     content->UseForm(id);
     return true;
 }
@@ -317,6 +403,105 @@ std::string PdfWriter::CreationDate() const {
     return buffer;
 }
 
+// A classic table; objects reserved but never written (nothing should be)
+// are free.
+void PdfWriter::WriteXrefTable() {
+    const uint64_t xref = sink_->Offset();
+    std::string table = "xref\n0 ";
+    AppendInteger(&table, int64_t(entries_.size()) + 1);
+    table.append("\n0000000000 65535 f \n");
+    char entry[32];
+    for (const Entry& e : entries_) {
+        std::snprintf(entry, sizeof entry, e.offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
+                      static_cast<unsigned long long>(e.offset));
+        table.append(entry);
+    }
+    table.append("trailer\n<< /Size ");
+    AppendInteger(&table, int64_t(entries_.size()) + 1);
+    table.append(" /Root ");
+    AppendRef(&table, catalog_);
+    table.append(" /Info ");
+    AppendRef(&table, info_);
+    table.append(" >>\nstartxref\n");
+    AppendInteger(&table, int64_t(xref));
+    table.append("\n%%EOF\n");
+    Write(table);
+}
+
+// A cross-reference stream: one row per object (type, offset or object
+// stream, generation or index), the widest field as wide as it must be.
+// With compression each row is PNG-Up filtered first: neighbouring rows
+// differ little, so the rows deflate to about a byte each.
+void PdfWriter::WriteXrefStream() {
+    const int32_t self = ReserveObject();
+    const uint64_t xref = sink_->Offset();
+    entries_.back().offset = xref;
+    uint64_t widest = 0, lastIndex = 0;
+    for (const Entry& e : entries_) {
+        widest = std::max<uint64_t>(widest, e.stream ? uint64_t(e.stream) : e.offset);
+        lastIndex = std::max<uint64_t>(lastIndex, uint64_t(e.index));
+    }
+    // Generations are all 0 here (free entries too: nothing is ever freed
+    // to be used again), so the third field only needs the indexes' width.
+    const int w2 = BytesFor(widest), w3 = BytesFor(lastIndex), row = 1 + w2 + w3;
+    std::string rows;
+    rows.reserve((entries_.size() + 1) * std::size_t(row + 1));
+    const auto add = [&](int type, uint64_t second, uint64_t third) {
+        rows.push_back(static_cast<char>(type));
+        AppendField(&rows, second, w2);
+        AppendField(&rows, third, w3);
+    };
+    add(0, 0, 0);
+    for (const Entry& e : entries_) {
+        if (e.stream)
+            add(2, uint64_t(e.stream), uint64_t(e.index));
+        else if (e.offset)
+            add(1, e.offset, 0);
+        else
+            add(0, 0, 0);
+    }
+    std::string dict = "<< /Type /XRef /Size ";
+    AppendInteger(&dict, int64_t(entries_.size()) + 1);
+    dict.append(" /W [1 ");
+    AppendInteger(&dict, w2);
+    dict.append(" ");
+    AppendInteger(&dict, w3);
+    dict.append("] /Root ");
+    AppendRef(&dict, catalog_);
+    dict.append(" /Info ");
+    AppendRef(&dict, info_);
+    std::string data;
+    if (options_.compress) {
+        std::string filtered;
+        filtered.reserve(rows.size() + rows.size() / std::size_t(row) + 1);
+        for (std::size_t at = 0; at < rows.size(); at += std::size_t(row)) {
+            filtered.push_back(2);  // Up: each byte less the byte above it
+            for (int k = 0; k < row; ++k) {
+                const unsigned char above = at >= std::size_t(row) ? uint8_t(rows[at - std::size_t(row) + std::size_t(k)]) : 0;
+                filtered.push_back(static_cast<char>(uint8_t(rows[at + std::size_t(k)]) - above));
+            }
+        }
+        data = Deflate(filtered);
+        dict.append(" /Filter /FlateDecode /DecodeParms << /Columns ");
+        AppendInteger(&dict, row);
+        dict.append(" /Predictor 12 >>");
+    } else {
+        data = std::move(rows);
+    }
+    dict.append(" /Length ");
+    AppendInteger(&dict, int64_t(data.size()));
+    dict.append(" >>\nstream\n");
+    BeginObject(self);
+    Write(dict);
+    Write(data);
+    Write("\nendstream");
+    EndObject();
+    std::string tail = "startxref\n";
+    AppendInteger(&tail, int64_t(xref));
+    tail.append("\n%%EOF\n");
+    Write(tail);
+}
+
 bool PdfWriter::Close(std::string* error) {
     if (closed_) {
         if (error) *error = "the writer was closed already";
@@ -328,9 +513,7 @@ bool PdfWriter::Close(std::string* error) {
     for (std::size_t i = 0; i < keptPages_.size(); ++i) {
         if (keptPages_[i].empty()) continue;
         keptPages_[i].append(" >>");
-        BeginObject(pages_[i]);
-        Write(keptPages_[i]);
-        EndObject();
+        WriteObject(pages_[i], keptPages_[i]);
         std::string().swap(keptPages_[i]);
     }
 
@@ -342,17 +525,13 @@ bool PdfWriter::Close(std::string* error) {
     tree.append(" ] /Count ");
     AppendInteger(&tree, int64_t(pages_.size()));
     tree.append(" >>");
-    BeginObject(pageTree_);
-    Write(tree);
-    EndObject();
+    WriteObject(pageTree_, tree);
 
     std::string catalog = "<< /Type /Catalog /Pages ";
     AppendRef(&catalog, pageTree_);
     catalog.append(catalogExtra_);
     catalog.append(" >>");
-    BeginObject(catalog_);
-    Write(catalog);
-    EndObject();
+    WriteObject(catalog_, catalog);
 
     std::string info = "<< /Producer ";
     AppendTextString(&info, options_.producer);
@@ -363,31 +542,12 @@ bool PdfWriter::Close(std::string* error) {
     info.append(" /CreationDate ");
     AppendTextString(&info, CreationDate());
     info.append(" >>");
-    BeginObject(info_);
-    Write(info);
-    EndObject();
-
-    // Objects reserved but never written (nothing should be) are free.
-    const uint64_t xref = sink_->Offset();
-    std::string table = "xref\n0 ";
-    AppendInteger(&table, int64_t(offsets_.size()) + 1);
-    table.append("\n0000000000 65535 f \n");
-    char entry[32];
-    for (uint64_t offset : offsets_) {
-        std::snprintf(entry, sizeof entry, offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
-                      static_cast<unsigned long long>(offset));
-        table.append(entry);
-    }
-    table.append("trailer\n<< /Size ");
-    AppendInteger(&table, int64_t(offsets_.size()) + 1);
-    table.append(" /Root ");
-    AppendRef(&table, catalog_);
-    table.append(" /Info ");
-    AppendRef(&table, info_);
-    table.append(" >>\nstartxref\n");
-    AppendInteger(&table, int64_t(xref));
-    table.append("\n%%EOF\n");
-    Write(table);
+    WriteObject(info_, info);
+    FlushObjectStream();
+    if (options_.objectStreams)
+        WriteXrefStream();
+    else
+        WriteXrefTable();
 
     std::string sinkError;
     if (!sink_->Commit(&sinkError)) Fail(sinkError);

@@ -4,11 +4,19 @@
 // pages one at a time: BeginPage with the page's boxes, drawing into
 // Content(), EndPage. Each page's content stream and page object are written
 // when the page ends; images are written the first time they are used.
-// Only the cross-reference offsets, the page list and the keys of the shared
+// Only the cross-reference entries, the page list and the keys of the shared
 // resources (fonts, images, forms) stay in memory, so memory does not grow
 // with the page count. Close writes the fonts (each face subset to the
 // glyphs of the whole file, with its ToUnicode map), the page tree, the
-// document information dictionary and the cross-reference table.
+// document information dictionary and the cross-reference section.
+//
+// Size: what every page repeats costs the most in a long file, so the small
+// objects (page dictionaries, page tree, document-part nodes, catalogue,
+// information dictionary) are packed into compressed object streams and
+// indexed by a compressed cross-reference stream (PDF 1.5), each distinct
+// resource dictionary is written once and shared by the pages and forms
+// that use it, and a page names only the boxes that differ from their
+// defaults (its MediaBox and TrimBox always).
 //
 // Contract:
 // - The writer never asks a document anything: callers draw what a page is
@@ -50,6 +58,11 @@ struct PageBoxes {
 
 struct WriterOptions {
     bool compress = true;   // Flate-compress content streams
+    // Small objects in object streams with a cross-reference stream (PDF
+    // 1.5 on, which PDF/X-4 and PDF/VT allow); off, a classic
+    // cross-reference table and every object on its own, for a reader or
+    // standard held to PDF 1.4.
+    bool objectStreams = true;
     bool fixedDate = false; // a fixed creation date, for output that tests compare
     std::string title;      // UTF-8; the document's name
     std::string producer = "Corvane layout host";
@@ -145,13 +158,32 @@ public:
     // A whole stream object: `dict` holds the dictionary's entries without
     // /Length and /Filter; `flate` compresses the data first.
     void WriteStream(int32_t id, std::string_view dict, std::string_view data, bool flate);
+    // A whole object that is no stream (`text` its value): packed into an
+    // object stream when those are on, else written on its own. Never for
+    // an object whose number a stream's /Length refers to.
+    void WriteObject(int32_t id, std::string_view text);
     // The count of objects so far (for the benchmark's checks).
-    int32_t ObjectCount() const { return static_cast<int32_t>(offsets_.size()); }
+    int32_t ObjectCount() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
-    void WriteResources(const PdfContent& content, std::string* out) const;
+    void WriteResources(const PdfContent& content, std::string* out);
+    // The object of the shared resource dictionary `dict` ("<< ... >>"),
+    // written once; 0 once too many distinct ones were seen (then `dict`
+    // is written in place).
+    int32_t SharedResources(const std::string& dict);
     std::string CreationDate() const;
+    void FlushObjectStream();
+    void WriteXrefTable();
+    void WriteXrefStream();
+
+    // Where object n (at n - 1) is: `offset` in the file, or object
+    // `stream`'s entry `index`; neither (offset 0, stream 0): free.
+    struct Entry {
+        uint64_t offset = 0;
+        int32_t stream = 0;
+        int32_t index = 0;
+    };
 
     struct Form {
         int32_t object = 0;
@@ -164,7 +196,12 @@ private:
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
     std::unique_ptr<PlacedPdfSet> placed_;
-    std::vector<uint64_t> offsets_;  // by object number - 1
+    std::vector<Entry> entries_;     // by object number - 1
+    // The object stream being filled: its objects' numbers and offsets
+    // ("n offset ..."), their text, their count.
+    std::string packedIndex_, packedBody_;
+    std::vector<int32_t> packedObjects_;
+    std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
     std::vector<int32_t> pages_;     // page object numbers
     std::vector<std::string> keptPages_;  // by page index, while kept (empty: written)
     bool keepPages_ = false;

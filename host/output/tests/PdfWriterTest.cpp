@@ -1,7 +1,14 @@
 // The streaming PDF writer on its own: numbers in every locale, pages and
 // forms written as they end, one object per form however often it is
 // placed, the information dictionary with a fixed date, no file left by an
-// unfinished writer, and the page boxes of the export settings.
+// unfinished writer, the page boxes of the export settings, and what keeps
+// a long file small: object streams with a cross-reference stream, shared
+// resource dictionaries, no object for a dropped form.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+
 #include <clocale>
 
 #include "OutputTestSupport.h"
@@ -168,7 +175,15 @@ TEST(PdfWriter, ASpotColourIsOneSeparationWithItsCmykAlternate) {
                          "/C1 [ 0 0.6 1 0 ] /N 1 >>]"),
               1);
     EXPECT_EQ(Count(pdf, "/CS1 cs 0.5 scn\n/CS1 CS 0.5 SCN\nB\n"), 2);
-    EXPECT_EQ(Count(pdf, "/ColorSpace << /CS1 "), 2);
+    // Both pages name it in their resources, one dictionary they share.
+    EXPECT_EQ(Count(pdf, "/ColorSpace << /CS1 "), 1);
+    QPDF read;
+    read.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = read.getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    for (QPDFObjectHandle page : pages)
+        EXPECT_TRUE(page.getKey("/Resources").getKey("/ColorSpace").getKey("/CS1").isArray());
+    EXPECT_EQ(pages[0].getKey("/Resources").getObjGen(), pages[1].getKey("/Resources").getObjGen());
 }
 
 TEST(PdfWriter, MisuseIsReportedAndAnUnfinishedFileIsNeverLeft) {
@@ -203,15 +218,146 @@ TEST(PdfWriter, MisuseIsReportedAndAnUnfinishedFileIsNeverLeft) {
     EXPECT_EQ(PdfText(path), "\f");
 }
 
+// The kind of each object's cross-reference entry: 1 on its own, 2 in an
+// object stream.
+std::map<int, int> EntryKinds(QPDF& pdf) {
+    std::map<int, int> kinds;
+    for (const auto& [og, entry] : pdf.getXRefTable()) kinds[og.getObj()] = entry.getType();
+    return kinds;
+}
+
+TEST(PdfWriter, SmallObjectsGoIntoObjectStreamsIndexedByACrossReferenceStream) {
+    hosttest::TestHost host(NoPlugIns());
+    struct Case {
+        int row;
+        bool compress, objectStreams;
+        int pages;
+        // 700 pages: several object streams, and offsets past 65,535 bytes.
+    } cases[] = {{1, true, true, 3}, {2, false, true, 3}, {3, true, false, 3}, {4, false, false, 3}, {5, true, true, 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        std::string pdf;
+        WriterOptions options;
+        options.compress = c.compress;
+        options.objectStreams = c.objectStreams;
+        options.fixedDate = true;
+        options.title = "Packed";
+        auto writer = PdfWriter::OpenMemory(&pdf, options);
+        writer->KeepPageDictionaries();
+        for (int page = 0; page < c.pages; ++page) {
+            ASSERT_TRUE(writer->BeginPage(Letter()));
+            PdfPort port(*writer);
+            Square(port, 10 + page % 500, 10, 20);
+            ASSERT_TRUE(writer->EndPage());
+        }
+        for (int page = 0; page < c.pages; ++page)
+            ASSERT_TRUE(writer->AddPageEntries(page, "/Mark " + std::to_string(page)));
+        std::string error;
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        const std::string path = TempPath("packed-" + std::to_string(c.row) + ".pdf");
+        WriteFile(path, pdf);
+        ASSERT_TRUE(QpdfChecks(path));
+        EXPECT_NE(Tool({"pdfinfo", path}).find("Pages:           " + std::to_string(c.pages)), std::string::npos);
+        EXPECT_NE(Tool({"pdfinfo", path}).find("Title:           Packed"), std::string::npos);
+
+        // The cross-reference section of its kind, and nothing of the other.
+        EXPECT_EQ(Count(pdf, "/Type /XRef"), c.objectStreams ? 1 : 0);
+        EXPECT_EQ(Count(pdf, "\nxref\n0 "), c.objectStreams ? 0 : 1);
+        EXPECT_EQ(Count(pdf, "/Type /ObjStm") > 0, c.objectStreams);
+        if (c.compress && c.objectStreams) {
+            EXPECT_EQ(Count(pdf, "/Type /Page "), 0);  // packed and compressed
+        }
+        if (c.row == 5) {
+            EXPECT_GT(Count(pdf, "/Type /ObjStm"), 1);
+        }
+
+        // Every page reads back whole: its box, its own drawing, its entry.
+        QPDF read;
+        read.processFile(path.c_str());
+        const std::map<int, int> kinds = EntryKinds(read);
+        std::vector<QPDFObjectHandle> pages = read.getAllPages();
+        ASSERT_EQ(int(pages.size()), c.pages);
+        for (int page = 0; page < c.pages; ++page) {
+            QPDFObjectHandle p = pages[std::size_t(page)];
+            EXPECT_EQ(p.getKey("/Mark").getIntValue(), page);
+            EXPECT_EQ(p.getKey("/MediaBox").unparse(), "[ 0 0 612 792 ]");
+            const std::shared_ptr<Buffer> ops = p.getKey("/Contents").getStreamData();
+            const std::string text(reinterpret_cast<const char*>(ops->getBuffer()), ops->getSize());
+            EXPECT_NE(text.find(std::to_string(10 + page % 500) + " 10 m"), std::string::npos) << page;
+            EXPECT_EQ(kinds.at(p.getObjectID()), c.objectStreams ? 2 : 1) << page;
+            EXPECT_EQ(kinds.at(p.getKey("/Contents").getObjectID()), 1) << page;  // streams stand alone
+        }
+        EXPECT_EQ(kinds.at(read.getRoot().getObjectID()), c.objectStreams ? 2 : 1);
+    }
+}
+
+TEST(PdfWriter, EqualResourceDictionariesAreSharedAndADroppedFormLeavesNoObject) {
+    hosttest::TestHost host(NoPlugIns());
+    std::string pdf;
+    WriterOptions options;
+    options.fixedDate = true;
+    auto writer = PdfWriter::OpenMemory(&pdf, options);
+    const auto form = [&](double size) {
+        EXPECT_TRUE(writer->BeginForm(PMRect(0, 0, 50, 50)));
+        PdfPort port(*writer);
+        Square(port, 0, 0, size);
+        return writer->EndForm();
+    };
+    const int32_t small = form(10), large = form(40);
+    // A form begun and dropped (a group found written already) takes no
+    // object number.
+    const int32_t objects = writer->ObjectCount();
+    ASSERT_TRUE(writer->BeginForm(PMRect(0, 0, 50, 50)));
+    ASSERT_TRUE(writer->DropForm());
+    EXPECT_EQ(writer->ObjectCount(), objects);
+
+    const double identity[6] = {1, 0, 0, 1, 0, 0}, moved[6] = {1, 0, 0, 1, 100, 0};
+    const int32_t uses[4] = {small, large, small, small};
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_TRUE(writer->BeginPage(Letter()));
+        EXPECT_TRUE(writer->PlaceForm(uses[page], page == 3 ? moved : identity));
+        if (page == 0) {
+            // Inside the page: the form drawn where it stands needs no matrix.
+            EXPECT_EQ(writer->Content()->Ops(), "/Fm" + std::to_string(small) + " Do\n");
+        }
+        ASSERT_TRUE(writer->EndPage());
+    }
+    std::string error;
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    const std::string path = TempPath("shared-resources.pdf");
+    WriteFile(path, pdf);
+    ASSERT_TRUE(QpdfChecks(path));
+
+    QPDF read;
+    read.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = read.getAllPages();
+    ASSERT_EQ(pages.size(), 4u);
+    const auto resources = [&](int page) { return pages[std::size_t(page)].getKey("/Resources"); };
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_TRUE(resources(page).isIndirect()) << page;
+        EXPECT_TRUE(resources(page).getKey("/XObject").getKey("/Fm" + std::to_string(uses[page])).isStream()) << page;
+    }
+    EXPECT_EQ(resources(0).getObjGen(), resources(2).getObjGen());
+    EXPECT_EQ(resources(0).getObjGen(), resources(3).getObjGen());
+    EXPECT_NE(resources(0).getObjGen(), resources(1).getObjGen());
+    // The forms draw no resources: they share the one empty dictionary.
+    QPDFObjectHandle fm = resources(0).getKey("/XObject").getKey("/Fm" + std::to_string(small));
+    QPDFObjectHandle fm2 = resources(1).getKey("/XObject").getKey("/Fm" + std::to_string(large));
+    EXPECT_EQ(fm.getDict().getKey("/Resources").getObjGen(), fm2.getDict().getKey("/Resources").getObjGen());
+    // Every object the table lists is one the file uses: none is null.
+    for (QPDFObjectHandle o : read.getAllObjects()) EXPECT_FALSE(o.isNull()) << o.getObjectID();
+}
+
 TEST(PdfExportSettings, BleedsGrowTheMediaAndBleedBoxesAroundTheTrimBox) {
     hosttest::TestHost host(NoPlugIns());
     struct Case {
         double bleed;
         const char* media;
         const char* trim;
+        bool cropAndBleedNamed;  // else they equal their defaults and are left out
     } cases[] = {
-        {9, "0.00 0.00 630.00 810.00", "9.00 9.00 621.00 801.00"},
-        {0, "0.00 0.00 612.00 792.00", "0.00 0.00 612.00 792.00"},
+        {9, "0.00 0.00 630.00 810.00", "9.00 9.00 621.00 801.00", true},
+        {0, "0.00 0.00 612.00 792.00", "0.00 0.00 612.00 792.00", false},
     };
     for (const Case& c : cases) {
         PDFExportSettings settings;
@@ -231,6 +377,13 @@ TEST(PdfExportSettings, BleedsGrowTheMediaAndBleedBoxesAroundTheTrimBox) {
         EXPECT_EQ(Box(info, "BleedBox:"), c.media);
         EXPECT_EQ(Box(info, "TrimBox:"), c.trim);
         EXPECT_EQ(Box(info, "CropBox:"), c.trim);
+        QPDF read;
+        read.processFile(path.c_str());
+        QPDFObjectHandle page = read.getAllPages().front();
+        EXPECT_TRUE(page.hasKey("/MediaBox"));
+        EXPECT_TRUE(page.hasKey("/TrimBox"));  // print workflows want it on every page
+        EXPECT_EQ(page.hasKey("/CropBox"), c.cropAndBleedNamed);
+        EXPECT_EQ(page.hasKey("/BleedBox"), c.cropAndBleedNamed);
     }
 }
 

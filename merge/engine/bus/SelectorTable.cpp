@@ -11,7 +11,9 @@
 #include "engine/jobs/MergeSessionHandlers.h"
 #include "engine/outputrun/FileOutputJob.h"
 #include "engine/queries/inline/BusWorkRequests.h"
+#include "engine/queries/inline/DialogRequests.h"
 #include "engine/queries/inline/DriverJobRequests.h"
+#include "engine/queries/inline/LinkedFilesCheck.h"
 #include "engine/queries/status/DriverOutputInfo.h"
 #include "engine/queries/tables/ItemAssetInfo.h"
 #include "engine/queries/tables/ItemLinkQueries.h"
@@ -24,6 +26,7 @@
 #include "engine/queries/inline/ModulePresence.h"
 #include "engine/queries/inline/RecordDefinitionReplies.h"
 #include "engine/queries/inline/RecordSourceReplies.h"
+#include "engine/queries/inline/SelectionRequests.h"
 #include "engine/queries/tables/WorkingDocumentQueries.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
@@ -64,7 +67,7 @@ constexpr SelectorRow kRows[] = {
     {546, F::kOldStyle, M::kNone, LoadDocumentRecordDefinitionRecord},  // LoadDocumentRecordDefinition
     {547, F::kHandled, M::kNone, GetPageOmitInfo},  // GetPageOmitInfo
     {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
-    {549, F::kHandled, M::kNone, nullptr},  // OpenMergeDialog
+    {549, F::kHandled, M::kNone, OpenMergeDialog},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
@@ -85,8 +88,8 @@ constexpr SelectorRow kRows[] = {
     {575, F::kHandled, M::kNone, GetItemAssetInfo},  // GetItemAssetInfo
     {576, F::kHandled, M::kNone, SetRecordRange},  // SetRecordRange
     {579, F::kHandled, M::kCorvane, MarkRecord},  // MarkRecord
-    {580, F::kHandled, M::kNone, nullptr},  // GetSelectedItems
-    {581, F::kHandled, M::kNone, nullptr},  // GetSelectedFrameVarLink
+    {580, F::kHandled, M::kNone, GetSelectedItems},  // GetSelectedItems
+    {581, F::kHandled, M::kNone, GetSelectedFrameVarLink},  // GetSelectedFrameVarLink
     {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
     {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
     {584, F::kHandled, M::kNone, GetFieldKind},  // GetFieldKind
@@ -140,7 +143,7 @@ constexpr SelectorRow kRows[] = {
     {1217, F::kHandled, M::kNone, nullptr},  // FindNamedObject
     {1218, F::kHandled, M::kNone, nullptr},  // SetItemAttachedText
     {1219, F::kHandled, M::kNone, nullptr},  // GetItemAttachedText
-    {1220, F::kHandled, M::kCorvane, nullptr},  // UpdateLinkedFilesAndCheck
+    {1220, F::kHandled, M::kCorvane, UpdateLinkedFilesAndCheck},  // UpdateLinkedFilesAndCheck
     {1221, F::kHandled, M::kCorvane, nullptr},  // ClearSearchFolders
     {1222, F::kHandled, M::kCorvane, nullptr},  // AddSearchFolder
     {1223, F::kHandled, M::kNone, ReportJobEvent},  // ReportJobEvent
@@ -153,7 +156,7 @@ constexpr SelectorRow kRows[] = {
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
-    {1239, F::kHandled, M::kNone, nullptr},  // ShowPromptDialog
+    {1239, F::kHandled, M::kNone, ShowPromptDialog},  // ShowPromptDialog
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
@@ -173,7 +176,7 @@ constexpr SelectorRow kRows[] = {
     {1261, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupD
     {1262, F::kHandled, M::kNone, SwitchToVendoraMode},  // SwitchToVendoraMode
     {1263, F::kHandled, M::kNone, SwitchToCorvaneMode},  // SwitchToCorvaneMode
-    {1264, F::kHandled, M::kVendora, nullptr},  // UpdateLinkedFilesAndCheck
+    {1264, F::kHandled, M::kVendora, UpdateLinkedFilesAndCheck},  // UpdateLinkedFilesAndCheck
     {1265, F::kHandled, M::kVendora, nullptr},  // AddSearchFolder
     {1266, F::kHandled, M::kVendora, nullptr},  // ClearSearchFolders
     {1267, F::kHandled, M::kVendora, nullptr},  // CleanUpAndReset

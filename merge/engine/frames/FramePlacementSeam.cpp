@@ -3,6 +3,7 @@
 #include "docops/place/MarkerImages.h"
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
+#include "docops/walk/DocumentWalker.h"
 #include "engine/text/MissingLinkAction.h"
 #include "records/definitions/RecordDefinition.h"
 
@@ -33,10 +34,12 @@ void ShowMessage(const UIDRef& frame, const PMString& text, int32_t pdfPage) {
     DrawItemMarker(frame, text, 1, 1, pdfPage);
 }
 
-void CountNothing(int32_t) {}
+// The walker steps over the items inserted beside the one it visits.
+void CountWalkerInsertedItems(int32_t count) { WalkAddedItemCount += count; }
 
 FramePlacementProcs Defaults() {
-    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, AskMissingLinkAction, CountNothing, 0};
+    return FramePlacementProcs{PlaceGraphic, PlaceGroup, ShowMessage, AskMissingLinkAction,
+                               CountWalkerInsertedItems, 0};
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // (AskMissingLinkAction); tests install their own through FramePlacement()
 // and put the defaults back with ResetFramePlacement().
 //
-// Seam: the walker's inserted-item counter and the output type are held
-// here until the merge run ([merge run]) owns them (defaults: count
-// nothing, no output); it replaces both members. Main thread only.
+// Inserted items are counted into the document walker's counter
+// (WalkAddedItemCount). Seam: the output type is held here until the merge
+// run ([merge run]) owns it (default: no output). Main thread only.
 #pragma once
 
 #include <cstdint>

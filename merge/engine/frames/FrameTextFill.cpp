@@ -142,9 +142,13 @@ int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {
             return kTaggedImportFailed;
         }
         if (imported && importedLength > 0) {
-            // The import ends with a paragraph return of its own.
-            if (importCode == 1 || (importCode == 4 && modeUsed == 1)) {
-                DeleteTextRange(story, at + importedLength - 1, 1);
+            // A Tagged Text import ends with the paragraph return its header
+            // line added. Chosen by content, the text keeps its own header and
+            // gets none: only a return there goes, never the value's last
+            // character.
+            const int32_t last = at + importedLength - 1;
+            if (importCode == 1 || (importCode == 4 && modeUsed == 1 && story->GetChar(last) == u'\r')) {
+                DeleteTextRange(story, last, 1);
                 --importedLength;
             }
             insertedLength = importedLength;

@@ -80,6 +80,19 @@ int32_t CloseDocument(const UIDRef& document) {
     return handler->Close(document, 0, false, IDocFileHandler::kCloseWithoutSaving);
 }
 
+int16_t CheckDocumentResources(const UIDRef& document, bool countPass, bool textOptionGiven) {
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (!doc) return 1;
+    const DriverRequestHooks& hooks = RequestHooks();
+    const int16_t walked = hooks.checkResources ? hooks.checkResources(document, countPass, textOptionGiven) : 0;
+    if (walked != 0) return walked;
+    VNCVMergeState& s = MergeState;
+    AddMissingFonts(doc.get());
+    s.checkedItemCount = s.linkedItemCount = 0;
+    if (hooks.countGraphicLinks) hooks.countGraphicLinks(document, &s.checkedItemCount, &s.linkedItemCount);
+    return 0;
+}
+
 int16_t HandleBeginOutputJob(const MergeBusCall& call) {
     StopAwaitingDocumentSignal();
     VNCVMergeState& s = MergeState;
@@ -89,12 +102,7 @@ int16_t HandleBeginOutputJob(const MergeBusCall& call) {
     if (document) {
         const UIDRef ref = *call.ArgAs<UIDRef>(1);
         const bool countPass = prefs.showProgress != 0 && call.ValueOf<uint8_t>(5, 1) != 0;
-        const DriverRequestHooks& hooks = RequestHooks();
-        const int16_t walked = hooks.checkResources ? hooks.checkResources(ref, countPass, call.Arg(6) != nullptr) : 0;
-        if (walked == 0) {
-            AddMissingFonts(document.get());
-            s.checkedItemCount = s.linkedItemCount = 0;
-            if (hooks.countGraphicLinks) hooks.countGraphicLinks(ref, &s.checkedItemCount, &s.linkedItemCount);
+        if (CheckDocumentResources(ref, countPass, call.Arg(6) != nullptr) == 0) {
             int32_t checked = 0, linked = 0;
             if (prefs.busOptionA != 0 && call.ValueOf<uint8_t>(7, 1) != 0) {
                 checked = s.checkedItemCount;

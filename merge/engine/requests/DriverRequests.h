@@ -31,6 +31,12 @@ int16_t HandleCloseMergeDocument(const MergeBusCall& call);      // 532
 int16_t HandleOpenMergeDocument(const MergeBusCall& call);       // 531
 int16_t HandleReopenSourceDocument(const MergeBusCall& call);    // 534
 
+// The resource check of a document: the check walk filling resourceListA
+// to C (with the counting walk first when `countPass`), the document's
+// fonts, then its graphic links counted into checkedItemCount and
+// linkedItemCount. The walk's status (the rest runs only after a walk that
+// worked); 1 when `document` is no document.
+int16_t CheckDocumentResources(const UIDRef& document, bool countPass, bool textOptionGiven);
 // Saves `document` under its own name in "TempFiles" as the working copy:
 // it becomes the working document, the copy's file is remembered. 0, or
 // 322 (the completion -1 sent). Shared with the non-driver output run.

@@ -1283,6 +1283,17 @@ TEST_F(LinkDefinitions, LinkKindsComeFromTheNamedExtractionRecord) {
         EXPECT_EQ(GetItemLinkKind(call.View()), c.status);
         EXPECT_EQ(kind, c.kind);  // cleared first
     }
+    // The name buffer a3: the record's name when found, emptied otherwise.
+    for (const auto& [item, expected] : {std::pair{&photo, "Photo"}, std::pair{&gone, ""}}) {
+        Call call;
+        uint8_t name[256];
+        std::memset(name, 'x', sizeof name);
+        name[0] = 5;
+        call.Set(1, item);
+        call.Set(3, name);
+        GetItemLinkKind(call.View());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), expected);
+    }
 
     struct FieldCase {
         const char* name;  // null: no a1

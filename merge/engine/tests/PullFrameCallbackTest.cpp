@@ -10,25 +10,33 @@
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
+#include "IClassIDData.h"
 #include "ICommand.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "bus/ModuleCodes.h"
 #include "core/PrefsSeam.h"
 #include "core/tests/LinkedCorvane.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/walk/DocumentWalker.h"
 #include "engine/frames/FrameAssetUses.h"
 #include "engine/frames/FramePlacementSeam.h"
+#include "engine/firston/FirstOnLinkTracker.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
+#include "memory/Handles.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/tests/LinkDataSupport.h"
@@ -52,14 +60,17 @@ std::string FixtureText(const char* name) {
 // What the placing calls were asked to do.
 struct Placed {
     std::vector<std::string> files;
+    std::vector<UID> frames;  // where each file went
     std::vector<std::string> messages;
     std::vector<std::string> groups;
     int16_t answer = 0;
 };
 Placed* placed = nullptr;
 
-int16_t FakePlace(const UIDRef&, const IDFile& file, int16_t, bool, int32_t, int32_t, int16_t, int16_t, int16_t) {
+int16_t FakePlace(const UIDRef& frame, const IDFile& file, int16_t, bool, int32_t, int32_t, int16_t, int16_t,
+                  int16_t) {
     placed->files.push_back(file.GetPath());
+    placed->frames.push_back(frame.GetUID());
     return placed->answer;
 }
 void FakeMessage(const UIDRef&, const PMString& text, int32_t) { placed->messages.push_back(text.GetUTF8String()); }
@@ -74,7 +85,8 @@ class PullFrames : public linktest::LinkData {
 protected:
     // The plug-in linked into the test, so that its questions are the ones
     // the test answers.
-    PullFrames() : LinkData(mergetest::LinkedCorvane()) {
+    PullFrames() : PullFrames(mergetest::LinkedCorvane()) {}
+    explicit PullFrames(host::HostOptions options) : LinkData(std::move(options)) {
         ResetMergeState();
         savedPrefs = AppPrefs();
         AppPrefs().pictureOptionA = 0;
@@ -152,6 +164,29 @@ protected:
         out.placeResult = callback.GetPlaceResult();
         out.newFileName = callback.GetNewFileName().GetUTF8String();
         return out;
+    }
+
+    // The key of the link stored on the item.
+    static std::string StoredKey(const UIDRef& item) {
+        void* block = nullptr;
+        int32_t length = 0;
+        if (GetItemAttachedData(item, kItemLevel, kAttachedVarLink, &block, &length, MergeModuleMode) != 1 || !block)
+            return "<no link>";
+        dbLinkRec link{};
+        link.auxKey = NewHandle(0);
+        const int16_t decoded = DecodeVarLinkRecAndFree(block, true, &link, 0);
+        if (link.auxKey) DisposeHandle(link.auxKey);
+        if (decoded != 0) return "<undecodable>";
+        return std::string(reinterpret_cast<const char*>(link.key + 1), link.key[0]);
+    }
+    static void KeyedLink(const UIDRef& item, const std::string& record, const std::string& key) {
+        dbLinkRec link{};
+        Set(link.extractionRecord, record);
+        Set(link.key, key);
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+                  1);
     }
 
     static std::string FrameText(const UIDRef& frame) {
@@ -575,4 +610,244 @@ TEST_F(PullFrames, AKeyedLinkTakesTheCurrentRecord) {
     ASSERT_EQ(calls.files.size(), 1u);
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
     EXPECT_EQ(EngineStatus, 0);
+}
+
+// A first-on link (the link on the page) is left alone in the ordinary
+// cycle and counted; in the first-on cycle it takes the key of the link the
+// tracker finds in its corner of the page, or "<No Link>", and is filled.
+// An ordinary link waits in the first-on cycle.
+TEST_F(PullFrames, AFirstOnLinkIsFilledInTheFirstOnCycleWithTheKeyTheTrackerFinds) {
+    AddLink("First City", "city");
+    ExtractionRecord* firstOn = Entry("First City");
+    firstOn->magicKey[0] = 1;  // the link on the page
+    firstOn->magicKey[1] = 0;  // its top-left corner
+    firstOn->magicKey[2] = 0;  // top to bottom first
+    // The tracker's candidates: two ordinary links on page 1, the upper one
+    // top-left; page 2 has none.
+    KeyedLink(doc.Item(1), "City", "k2");
+    KeyedLink(doc.Item(3), "City", "k3");
+    const UIDRef text = doc.Item(2);
+    const UIDRef alone = doc.Item(4);  // the graphic frame of page 2
+    Link(text, "First City");
+    Link(alone, "First City");
+    MergeState.firstOnTracker = new FirstOnLinkTracker(doc.Doc());
+
+    MergeState.firstOnPass = 0;
+    MergeState.firstOnLinkCount = 0;
+    Pull(text);
+    Pull(alone);
+    EXPECT_EQ(MergeState.firstOnLinkCount, 2);
+    EXPECT_EQ(FrameText(text), "old text");
+    EXPECT_EQ(StoredKey(text), "");
+    EXPECT_TRUE(calls.files.empty());
+
+    MergeState.firstOnPass = 1;
+    MergeState.firstOnLinkCount = 0;
+    Pull(text);
+    EXPECT_EQ(StoredKey(text), "k2");
+    EXPECT_EQ(FrameText(text), "a.png");
+    Pull(alone);
+    EXPECT_EQ(StoredKey(alone), "<No Link>");
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+    EXPECT_EQ(MergeState.firstOnLinkCount, 2);
+    // Linked once the tracker's tables are filled, so that it is no candidate.
+    const UIDRef ordinary = doc.Item(0);
+    Link(ordinary, "City");
+    Pull(ordinary);
+    EXPECT_FALSE(IsTextFrame(ordinary)) << "an ordinary link was filled in the first-on cycle";
+    EXPECT_EQ(EngineStatus, 0);
+
+    delete MergeState.firstOnTracker;
+    MergeState.firstOnTracker = nullptr;
+    MergeState.firstOnPass = 0;
+}
+
+// A text link with an import filter imports the value into the frame: the
+// markup becomes formatting, and the paragraph return the import adds goes.
+TEST_F(PullFrames, ATextLinkWithAnImportFilterImportsTheValueIntoTheFrame) {
+    UseData("k1,<ct:Bold>bold text,75\r\nk2,<ASCII-MAC><ct:Bold>bold text,20\r\nk3,{\\rtf1 {,30\r\n");
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    struct Row {
+        int n;
+        int16_t importFilter;
+        int32_t record;
+        const char* text;
+        int16_t status;
+    } const rows[] = {
+        {1, 0, 0, "<ct:Bold>bold text", 0},  // no filter: the value as it stands
+        {2, 1, 0, "bold text", 0},           // Tagged Text
+        {3, 4, 1, "bold text", 0},           // by content: Tagged Text by its header
+        {4, 4, 0, "<ct:Bold>bold text", 0},  // by content: without a header, plain text
+        {5, 2, 2, "old text", 348},          // RTF the importer refuses: the frame stays
+    };
+    const UIDRef text = doc.Item(2);
+    for (const Row& row : rows) {
+        Entry("City")->importFilter = row.importFilter;
+        SetFrameText(text, "old text");
+        Link(text, "City");
+        Pull(text, row.record);
+        EXPECT_EQ(FrameText(text), row.text) << "row " << row.n;
+        EXPECT_EQ(EngineStatus, row.status) << "row " << row.n;
+        EngineStatus = 0;
+    }
+}
+
+// The pull with the rules module present: an item whose own rule deletes it
+// is not processed further.
+class PullFramesWithRules : public PullFrames {
+protected:
+    PullFramesWithRules() : PullFrames(Options()) { AppPrefs().rulesOn = 1; }
+    static host::HostOptions Options() {
+        host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideRules"});
+        options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+        return options;
+    }
+    // The item rule query finds a box rule of that name for every item.
+    static void BoxRule(const std::string& name) {
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        for (std::size_t i = 0; i <= name.size(); ++i) {
+            const uint8_t byte = i == 0 ? static_cast<uint8_t>(name.size()) : static_cast<uint8_t>(name[i - 1]);
+            answer.writes.push_back(standin::Write(standin::Target::kBehindRecord, 128, 5 + i, byte));
+        }
+        auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+        ASSERT_TRUE(rules);
+        ASSERT_TRUE(rules->SetAnswer(2001, answer));
+    }
+    static size_t RuleCalls(int32_t selector) {
+        auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+        size_t n = 0;
+        for (const auto& call : rules->Calls()) n += call.selector == selector ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(PullFramesWithRules, AnItemDeletedByItsRulesIsNotProcessedFurther) {
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    // A rule that keeps its item: the file is placed.
+    BoxRule("Keep Item");
+    EXPECT_EQ(Pull(graphic).placeResult, 0);
+    EXPECT_EQ(RuleCalls(2006), 1u);
+    ASSERT_EQ(calls.files.size(), 1u);
+
+    BoxRule("Delete Item");
+    const Pulled pulled = Pull(graphic);
+    EXPECT_EQ(RuleCalls(2006), 2u);
+    EXPECT_FALSE(graphic.ExistsInDB()) << "the rule did not delete the item";
+    EXPECT_EQ(calls.files.size(), 1u) << "a deleted item was placed into";
+    EXPECT_TRUE(calls.messages.empty());
+    EXPECT_EQ(pulled.stop, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+// The pull with the item-group plug-in's module present (its recording
+// fake), so that item groups go through the real placing and onto the
+// merge's clone list.
+class PullFramesWithItemGroups : public PullFrames {
+protected:
+    PullFramesWithItemGroups() : PullFrames(Options()) {
+        current = this;
+        FramePlacement().placeFileInFrame = InsertGroupThenPlace;
+    }
+    ~PullFramesWithItemGroups() override {
+        current = nullptr;
+        MergeState.extraItemList = nullptr;
+    }
+    static host::HostOptions Options() {
+        host::HostOptions options = hosttest::Only(bustest::FakePlugInFolder(), {"FakeTessary"});
+        options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+        return options;
+    }
+
+    // Does what the item-group plug-in does for an import among the walked
+    // items: a new item (linked to the city) goes behind the frame's
+    // siblings, and the module answers it as the placed group. Then the
+    // merge's own placing runs.
+    static int32_t InsertGroupThenPlace(const UIDRef& frame, int32_t placedKind, const IDFile& file,
+                                        const PMString& path, const uint8_t* key, const ExtractionRecord* extraction,
+                                        int32_t* added) {
+        const UIDRef group = current->doc.AddItem();
+        InterfacePtr<ICommand> back(CmdUtils::CreateCommand(kSendToBackCmdBoss));
+        back->SetItemList(UIDList(group));
+        if (CmdUtils::ProcessCommand(back) != 0) return 1;
+        Link(group, "City");
+        current->inserted.push_back(group.GetUID());
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        answer.writes.push_back(
+            standin::Write(standin::Target::kBehindArg, 2, sizeof(IDataBase*), group.GetUID().Get()));
+        auto tessary = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
+        if (!tessary || !tessary->SetAnswer(56, answer)) return 1;
+        ResetFramePlacement();
+        const int32_t result = FramePlacement().placeFileInFrame(frame, placedKind, file, path, key, extraction, added);
+        FramePlacement().placeFileInFrame = InsertGroupThenPlace;
+        FramePlacement().placeGraphicFile = FakePlace;
+        FramePlacement().showMessageInFrame = FakeMessage;
+        return result;
+    }
+    static UID ParentOf(const UIDRef& item) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+        return node ? node->GetParentUID() : kInvalidUID;
+    }
+    int32_t Walk() {
+        VNCVPullFrameCallback callback(0, 4, PMString("title"), 2, nullptr, &MergeState.keepPromptingFiles,
+                                       &MergeState.keepPromptingArticles, Current(), source, sourceStatus, nullptr,
+                                       0);
+        EXPECT_EQ(callback.GetStatus(), 0);
+        InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+        int32_t items = 0, texts = 0;
+        int16_t stop = 0;
+        const int32_t result = WalkDocument(document, &callback, nullptr, 0, 0, 0, 0, 0, &items, &texts, &stop, 0);
+        EXPECT_EQ(stop, 0);
+        return result;
+    }
+
+    static PullFramesWithItemGroups* current;
+    std::vector<UID> inserted;
+};
+PullFramesWithItemGroups* PullFramesWithItemGroups::current = nullptr;
+
+// A group imported among the walked items: the walker steps over it where
+// it was inserted, so every item it was walking is still visited, and the
+// group itself is pulled from the clone list at the walk's end.
+TEST_F(PullFramesWithItemGroups, AGroupImportedAmongTheWalkedItemsIsPulledFromTheCloneListAtTheEnd) {
+    AppPrefs().walkerOptionC = 1;
+    UIDList clones(doc.DB());
+    MergeState.extraItemList = &clones;
+    Entry("Group")->importPosition = 1;
+    const UIDRef frame = doc.Item(3);  // walked first: the frontmost item
+    const UIDRef below = doc.Item(2);  // walked after it
+    Link(frame, "Group");
+    Link(below, "City");
+    EXPECT_EQ(Walk(), 0);
+    EXPECT_EQ(EngineStatus, 0);
+
+    ASSERT_EQ(inserted.size(), 1u) << "the frame was walked again";
+    const UIDRef group(doc.DB(), inserted[0]);
+    EXPECT_EQ(ParentOf(group), ParentOf(frame)) << "inserted among the walked items";
+    ASSERT_EQ(clones.Length(), 1);
+    EXPECT_EQ(clones[0], group.GetUID());
+    EXPECT_EQ(FrameText(below), "a.png") << "the item behind the frame was skipped";
+    // The group's link takes the file route: its placement is the walk's last.
+    ASSERT_EQ(calls.frames, std::vector<UID>{group.GetUID()}) << "the group was not pulled";
+    EXPECT_EQ(fs::path(calls.files.back()).filename(), "a.png");
+}
+
+// Without the clone pass the group stays as it was placed.
+TEST_F(PullFramesWithItemGroups, WithoutTheClonePassTheImportedGroupIsNotPulled) {
+    AppPrefs().walkerOptionC = 0;
+    UIDList clones(doc.DB());
+    MergeState.extraItemList = &clones;
+    Entry("Group")->importPosition = 1;
+    const UIDRef below = doc.Item(2);
+    Link(doc.Item(3), "Group");
+    Link(below, "City");
+    EXPECT_EQ(Walk(), 0);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(clones.Length(), 1);
+    EXPECT_EQ(FrameText(below), "a.png");
+    EXPECT_TRUE(calls.frames.empty()) << "the group was pulled in the walk";
 }

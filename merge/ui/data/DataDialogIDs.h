@@ -1,8 +1,29 @@
 // The view resources and widgets of the record-definition dialogs: the
-// definition editor, the field-names dialog and the price-style dialog.
+// definitions dialog, the definition editor, the field-names dialog, the
+// price-style dialog and the record-reference dialog.
 #pragma once
 
 #include "IDs.h"
+
+// Record-definitions dialog.
+inline constexpr RsrcID kDbDefsDialogRsrcID{252};
+inline constexpr WidgetID kDbDefsDuplicateButton{0x1B9B56};
+inline constexpr WidgetID kDbDefsDeleteButton{0x1B9B57};
+inline constexpr WidgetID kDbDefsNewButton{0x1B9B58};
+inline constexpr WidgetID kDbDefsRenameButton{0x1B9B59};
+inline constexpr WidgetID kDbDefsEditButton{0x1B9B5A};
+inline constexpr WidgetID kDbDefsQuickSetupButton{0x1B9B5B};
+inline constexpr WidgetID kDbDefsRebuildButton{0x1B9B5C};
+inline constexpr WidgetID kDbDefsImportButton{0x1B9B5D};
+inline constexpr WidgetID kDbDefsExportButton{0x1B9B5E};
+inline constexpr WidgetID kDbDefsList{0x1B9B60};
+inline constexpr WidgetID kDbDefsKindText{0x1B9B62};
+inline constexpr WidgetID kDbDefsReadyText{0x1B9B63};
+inline constexpr WidgetID kDbDefsSourceNameText{0x1B9B64};
+
+// Record-reference dialog.
+inline constexpr RsrcID kRecordReferenceDialogRsrcID{310};
+inline constexpr WidgetID kRecordReferencePopup{0x1B9C8B};
 
 // Record-definition editor.
 inline constexpr RsrcID kEditDbDefDialogRsrcID{254};

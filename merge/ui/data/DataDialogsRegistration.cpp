@@ -1,13 +1,19 @@
-// The record-definition dialogs' implementations (views 254, 255 and 261
+// The record-definition dialogs' implementations (views 252, 254, 255, 261 and 310
 // with their boss classes).
 #include "PlugInRegistration.h"
+#include "ui/data/DbDefsDialog.h"
 #include "ui/data/EditDbDefDialog.h"
 #include "ui/data/FieldNamesDialog.h"
 #include "ui/data/PriceStyleDialog.h"
+#include "ui/data/RecordReferenceDialog.h"
 
+REGISTER_IMPLEMENTATION(VNCVDbDefsDialogController, 0x1B9B13);
+REGISTER_IMPLEMENTATION(VNCVDbDefsDialogObserver, 0x1B9B14);
 REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogController, 0x1B9B17);
 REGISTER_IMPLEMENTATION(VNCVEditDbDefDialogObserver, 0x1B9B18);
 REGISTER_IMPLEMENTATION(VNCVFieldNamesDialogController, 0x1B9B19);
 REGISTER_IMPLEMENTATION(VNCVFieldNamesDialogObserver, 0x1B9B1A);
 REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogController, 0x1B9C06);
 REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogObserver, 0x1B9C07);
+REGISTER_IMPLEMENTATION(VNCVGetRecordReferenceDialogController, 0x1B9C8E);
+REGISTER_IMPLEMENTATION(VNCVGetRecordReferenceDialogObserver, 0x1B9C8F);

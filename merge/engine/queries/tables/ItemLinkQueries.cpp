@@ -1,5 +1,6 @@
 #include "engine/queries/tables/ItemLinkQueries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "UIDRef.h"
@@ -30,6 +31,8 @@ const ExtractionRecord* FindNamedExtraction(const uint8_t* name) {
 int16_t GetItemLinkKind(const MergeBusCall& call) {
     int16_t* kind = call.ArgAs<int16_t>(2);
     if (kind) *kind = 0;
+    uint8_t* name = call.ArgAs<uint8_t>(3);
+    if (name) name[0] = 0;
     const UIDRef* item = call.ArgAs<const UIDRef>(1);
     if (!item) return 1;
     dbLinkRec link{};
@@ -40,6 +43,11 @@ int16_t GetItemLinkKind(const MergeBusCall& call) {
     const ExtractionRecord* record = FindNamedExtraction(link.extractionRecord);
     if (!record) return 1;
     if (kind) *kind = record->type;
+    if (name) {
+        const uint8_t length = std::min<uint8_t>(record->name[0], sizeof record->name - 1);
+        name[0] = length;
+        std::memcpy(name + 1, record->name + 1, length);
+    }
     return 0;
 }
 

@@ -10,7 +10,9 @@
 
 // 1278: a2 (int16) the kind of the extraction record the item a1's
 // variable link names, in the current record definition; 1 when the item
-// has no readable link or the definition has no such record.
+// has no readable link or the definition has no such record. a3, when
+// given, is a 256-byte length-prefixed buffer that gets the record's name
+// (emptied first); the callers that send only a1 and a2 leave it null.
 int16_t GetItemLinkKind(const MergeBusCall& call);
 // 548: a2 (byte) 1 when the page item a1, or an item of its group,
 // carries variable links, else 0. Status 0.

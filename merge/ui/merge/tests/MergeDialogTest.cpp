@@ -182,6 +182,49 @@ TEST_F(MergeDialog, AStackRangeOfAListIsRefusedWith371OnTheModePopup) {
     EXPECT_EQ(GetPref<int32_t>(8632), 4);
 }
 
+TEST_F(MergeDialog, ABadFirstOrLastRecordIsRefusedOnTheRangeTextFromEveryRoute) {
+    hosttest::DocumentFixture doc;
+    const char* const zero = "Records are numbered from 1";
+    const char* const order = "must be in ascending order";
+    // Every way a range reaches the check: typed, a stored recent range, the
+    // stored custom list. Each bad first or last record is refused with the
+    // focus on the range text, and the merge state keeps its range.
+    struct Row {
+        int n;
+        const char* route;  // the actions that put the range into the dialog
+        const char* alert;
+    } const rows[] = {
+        {1, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "0" })", zero},
+        {2, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "0-4" })", zero},
+        {3, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "3-0" })", order},
+        {4, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "5-3" })", order},
+        {5, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "3,0" })", zero},
+        {6, R"({ "set": "0x1B9D32", "select": 1 }, { "set": "0x1DB420", "text": "7,4" })", order},
+        {7, R"({ "set": "0x1B9D32", "select": 2 }, { "check": "0x1DB420", "text": "5-3" })", order},
+        {8, R"({ "set": "0x1B9D32", "select": 3 }, { "check": "0x1DB420", "text": "0,2" })", zero},
+    };
+    for (const Row& row : rows) {
+        Reset();
+        // A recent range and a custom list stored with records that do not fit.
+        const RecentRecordRange reversed{1, 5, 3, 1, 0, 1};
+        std::memcpy(reinterpret_cast<uint8_t*>(&AppPrefs()) + 24636, &reversed, sizeof reversed);
+        std::strcpy(reinterpret_cast<char*>(&AppPrefs()) + 24876, "0,2");
+        PutPref<int32_t>(25920, 1);
+        CurrentRecordRange().first = 2;
+        CurrentRecordRange().last = 6;
+        ClearEvents();
+        EXPECT_FALSE(Run(std::string(row.route) + R"(, { "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1DB420" },
+                                                     { "press": "kCancelButtonWidgetID" })",
+                         std::string(R"(, { "alert": { "contains": ")") + row.alert + R"(", "kind": "error" }, "press": 1 })"))
+            << "row " << row.n;
+        EXPECT_EQ(Unexpected(), "") << "row " << row.n << "\n" << AlertTexts();
+        EXPECT_EQ(Alerts().size(), 1u) << "row " << row.n << ": one message for one bad range\n" << AlertTexts();
+        EXPECT_EQ(CurrentRecordRange().first, 2) << "row " << row.n;
+        EXPECT_EQ(CurrentRecordRange().last, 6) << "row " << row.n;
+        EXPECT_TRUE(CurrentRecordRange().list.empty()) << "row " << row.n;
+    }
+}
+
 TEST_F(MergeDialog, RecentRangesMoveDuplicatesToTheFrontAndDropTheEleventh) {
     hosttest::DocumentFixture doc;
     auto apply = [&](const std::string& range) {
