@@ -254,6 +254,22 @@ TEST_F(SetupDialog, AnAutomatedJobLogsTheWholeReport) {
     EXPECT_EQ(Driver().jobState, 44);
 }
 
+// The files line counts the files finished, not the file counter (one
+// ahead of them once a file is done), and names the range the job was
+// given, not where the working range stands after the last batch.
+TEST_F(SetupDialog, TheReportCountsTheFilesWrittenAndNamesTheJobsRange) {
+    Driver().job.record.firstRecord = 3;
+    Driver().job.record.endRecord = 8;
+    Work().firstRecord = Work().endRecord = 8;
+    Work().fileCount = 2;
+    Work().filesWrittenCount = 1;
+    Work().filesWritten = "\tjob_3-7.pdf\r";
+    ShowPDFJobReport();
+    ASSERT_EQ(merge.logged.size(), 1u);
+    EXPECT_NE(merge.logged[0].find("1 files written for records 3 to 7:\r\n\tjob_3-7.pdf\r\n"), std::string::npos)
+        << merge.logged[0];
+}
+
 TEST_F(SetupDialog, ReportDialogCopiesAndSavesAndAFailedSaveIsAnError) {
     Work().recordProblems = "\tRecord 1\r";
     const fs::path report = folder / "r.txt";
