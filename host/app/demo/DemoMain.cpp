@@ -34,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -298,8 +299,10 @@ int main(int argc, char** argv) {
         cancelWritten = WriteText(cancelFile,
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
     };
+    std::function<void()> drainEvents = [] {};
     host::ui::SetProgressEcho([&](const host::ui::ProgressLine& line) {
         watchForCancel();
+        drainEvents();
         if (o.progress) printer(line);
     });
     session->RunStartup();
@@ -319,7 +322,24 @@ int main(int argc, char** argv) {
     WriteText(o.run / "source-before.json", before);
     std::string sourceBytesBefore;
     ReadText(source, &sourceBytesBefore);
-    const std::size_t alertsBefore = ui ? ui->Events().size() : 0;
+    // The headless recorder keeps everything shown; over a long job that is
+    // a few events a record, so the job's events are read and let go as it
+    // runs, the shown alerts counted.
+    std::size_t alerts = 0;
+    const bool dumpEvents = std::getenv("CORVANE_DEMO_EVENTS") != nullptr;
+    drainEvents = [&] {
+        if (!ui) return;
+        for (const host::ui::UIEvent& e : ui->Events()) {
+            if (dumpEvents)
+                std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(),
+                             e.answer, e.unexpected ? " unexpected" : "", e.detail.c_str());
+            if (e.kind != host::ui::UIEvent::Kind::Alert || !e.shown) continue;
+            ++alerts;
+            std::fprintf(stderr, "corvane-demo: alert shown: %s\n", e.text.c_str());
+        }
+        ui->ClearEvents();
+    };
+    if (ui) ui->ClearEvents();  // what preparing the job showed
 
     const auto failed = [&](const char* what, const BusAnswer& answer) {
         std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
@@ -369,7 +389,10 @@ int main(int argc, char** argv) {
     // The idle loop, until the driver reports that it stopped.
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, watchForCancel);
+    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&] {
+        watchForCancel();
+        drainEvents();
+    });
     const double seconds = watch.seconds;
 
     // What the job left.
@@ -378,19 +401,7 @@ int main(int argc, char** argv) {
     WriteText(o.run / "source-after.json", afterText);
     std::string sourceBytesAfter;
     ReadText(source, &sourceBytesAfter);
-    std::size_t alerts = 0;
-    if (ui) {
-        for (std::size_t i = alertsBefore; i < ui->Events().size(); ++i) {
-            const host::ui::UIEvent& e = ui->Events()[i];
-            if (e.kind != host::ui::UIEvent::Kind::Alert || !e.shown) continue;
-            ++alerts;
-            std::fprintf(stderr, "corvane-demo: alert shown: %s\n", e.text.c_str());
-        }
-    }
-    if (ui && std::getenv("CORVANE_DEMO_EVENTS"))
-        for (const host::ui::UIEvent& e : ui->Events())
-            std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(), e.answer,
-                         e.unexpected ? " unexpected" : "", e.detail.c_str());
+    drainEvents();
     const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
     // With 0/0 the job covers every record of the data (the data file's
     // count less its field-name line).
