@@ -109,10 +109,16 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     in.errors = &w.recordProblems;
     in.warnings = &w.omittedPagesText;
     in.files = &w.filesWritten;
-    in.filesWritten = w.fileCount;
-    int32_t first = w.firstRecord, last = w.endRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
-    uint8_t sorted = 0;
-    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
+    // The files finished and listed: the file counter names the file being
+    // written, one ahead of them once a file is done.
+    in.filesWritten = w.filesWrittenCount;
+    // The range the job was given: the working range moves on with the batches.
+    const DriverJobRecord& record = job.record;
+    int32_t first = record.firstRecord, last = record.endRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
+    // The merge plug-in answers the sort flag in 16 bits: a byte would let
+    // the answer run over into the record numbers beside it.
+    int16_t sorted = 0;
+    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, reinterpret_cast<uint8_t*>(&sorted));
     in.firstRecord = sorted ? sortedFirst : first;
     in.lastRecord = sorted ? sortedLast : last;
     in.toPrinter = toPrinter;
