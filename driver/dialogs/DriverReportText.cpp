@@ -118,7 +118,7 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     // The merge plug-in answers the sort flag in 16 bits: a byte would let
     // the answer run over into the record numbers beside it.
     int16_t sorted = 0;
-    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, reinterpret_cast<uint8_t*>(&sorted));
+    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     in.firstRecord = sorted ? sortedFirst : first;
     in.lastRecord = sorted ? sortedLast : last;
     in.toPrinter = toPrinter;

@@ -137,7 +137,7 @@ std::string RecordsText(const SetupRowsFormat& f) {
     // The merge plug-in answers the sort flag in 16 bits: a byte would let
     // the answer run over into the record numbers beside it.
     int16_t sorted = 0;
-    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, reinterpret_cast<uint8_t*>(&sorted));
+    GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     std::string suffix;
     if (sorted) {
         first = sortedFirst;

@@ -82,8 +82,9 @@ struct JobStatusFigures {
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
 };
 JobStatusFigures GetJobStatusFigures();
+// 1293: a6 is the merge plug-in's 16-bit duplication-on word.
 int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
-                            uint8_t* flag);
+                            int16_t* flag);
 // The job's copies list; null when the merge plug-in has none.
 struct PageSetCopies {
     int32_t count = 0;
