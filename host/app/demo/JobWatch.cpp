@@ -9,6 +9,10 @@ JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds
     JobWatch watch;
     bool stopped = false;
     uint64_t settleUntil = 0;
+    // A job the user cancels in the driver's set-up dialog starts and stops
+    // inside one idle call, so the driver is never seen running: past this
+    // the watch gives up instead of waiting out the whole timeout.
+    const uint64_t startBy = session.Clock().MonotonicMilliseconds() + kStartGraceMs;
     const auto poll = [&]() -> bool {
         if (std::chrono::duration<double>(Clock::now() - start).count() > timeoutSeconds) {
             watch.timedOut = true;
@@ -23,6 +27,7 @@ JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds
                                           {5, &withoutProblems}, {6, &omitted}});
         if (!answer.delivered) return true;
         if (running) watch.started = true;
+        if (!watch.started && session.Clock().MonotonicMilliseconds() >= startBy) return true;
         if (watch.started && !running) {
             stopped = true;
             settleUntil = session.Clock().MonotonicMilliseconds() + 2000;

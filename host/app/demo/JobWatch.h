@@ -1,13 +1,17 @@
 // Runs the session's idle tasks until the PDF driver reports that its job
 // stopped (307: the running byte goes from 1 back to 0), then two seconds
 // more of idle calls, in which the merge plug-in finishes its own output
-// state. Gives up after `timeoutSeconds` of wall time from `start`.
+// state. Gives up after `timeoutSeconds` of wall time from `start`, and
+// when the driver has not been seen running after `kStartGraceMs` of the
+// session's clock (a job cancelled before it ran).
 #pragma once
 
 #include <chrono>
 #include <functional>
 
 #include "HostSession.h"
+
+inline constexpr uint64_t kStartGraceMs = 10000;
 
 struct JobWatch {
     bool started = false;   // the driver reported a running job
