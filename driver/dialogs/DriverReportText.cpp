@@ -109,9 +109,9 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     in.errors = &w.recordProblems;
     in.warnings = &w.omittedPagesText;
     in.files = &w.filesWritten;
-    in.filesWritten = w.fileCount;
-    int32_t first = w.firstRecord, last = w.endRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
-    uint8_t sorted = 0;
+    in.filesWritten = w.filesWrittenCount;
+    int32_t first = w.runFirstRecord, last = w.runEndRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
+    int16_t sorted = 0;
     GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     in.firstRecord = sorted ? sortedFirst : first;
     in.lastRecord = sorted ? sortedLast : last;

@@ -134,7 +134,7 @@ std::string RecordsKey(const SetupRowsFormat& f, int n) {
 std::string RecordsText(const SetupRowsFormat& f) {
     int32_t first = Job().firstRecord, last = Job().endRecord - 1;
     int32_t sortedFirst = first, sortedLast = last, error = 0;
-    uint8_t sorted = 0;
+    int16_t sorted = 0;
     GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     std::string suffix;
     if (sorted) {

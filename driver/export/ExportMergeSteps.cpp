@@ -127,7 +127,7 @@ void MergeNextBatch() {
     int32_t batch = 0;
     SetMergeParameters(w.firstRecord, end, Job().duplicationCount, Job().duplicationMode, 0, w.showStepProgress, &batch);
     int32_t first = w.firstRecord, last = w.firstRecord + std::max(batch, 1) - 1, pages = 0, other = 0, error = 0;
-    uint8_t flag = 0;
+    int16_t flag = 0;
     GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
     d.job.percentComplete = Percent(w.recordsDone, w.recordsInJob);
     ShowExportProgress(MessageText(15) + std::to_string(first) + MessageText(16) + std::to_string(last),

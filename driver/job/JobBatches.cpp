@@ -41,7 +41,7 @@ std::string MessageText(int32_t n) {
 
 int32_t DocumentPageCount() {
     int32_t first = Work().firstRecord, last = Work().firstRecord, pages = 0, other = 0, error = 0;
-    uint8_t flag = 0;
+    int16_t flag = 0;
     GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
     return pages;
 }
@@ -85,7 +85,7 @@ void BeginRecordBatch() {
     SetMergeParameters(w.firstRecord, w.endRecord, Job().duplicationCount, Job().duplicationMode, 0,
                        w.showStepProgress, &batch);
     int32_t first = w.firstRecord, last = w.firstRecord + batch - 1, pages = 0, other = 0, error = 0;
-    uint8_t flag = 0;
+    int16_t flag = 0;
     GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
     const std::string text = MessageText(15) + std::to_string(first) + MessageText(16) + std::to_string(last);
     PStr255 shown;
@@ -123,7 +123,7 @@ void CollectPageSetResults() {
         RecordResult result;
         GetRecordResult(w.batchPosition + i, result);
         int32_t first = result.firstRecord, last = result.lastRecord, pages = 0, other = 0, error = 0;
-        uint8_t flag = 0;
+        int16_t flag = 0;
         GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
         const bool problems =
             result.skipped && (result.oversetBoxes > 0 || result.missingPictures > 0 || result.damagedPictures > 0);

@@ -195,7 +195,7 @@ JobStatusFigures GetJobStatusFigures() {
 }
 
 int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
-                            uint8_t* flag) {
+                            int16_t* flag) {
     return Request(1293).A(1, first).A(2, last).A(3, pages).A(4, other).A(5, error).A(6, flag).Send();
 }
 

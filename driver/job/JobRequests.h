@@ -82,8 +82,10 @@ struct JobStatusFigures {
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
 };
 JobStatusFigures GetJobStatusFigures();
+// 1293: the first and last record made user-visible; `flag` receives a
+// 16-bit value.
 int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
-                            uint8_t* flag);
+                            int16_t* flag);
 // The job's copies list; null when the merge plug-in has none.
 struct PageSetCopies {
     int32_t count = 0;
