@@ -311,6 +311,7 @@ int main(int argc, char** argv) {
     Report("open (blocks and data file)", size, open);
 
     start = Clock::now();
+    const double cpuBeforeRead = CpuSeconds();
     const int32_t count = CountIndexedRecords(file);
     std::vector<uint8_t> text(1 << 16);
     int64_t fieldBytes = 0;
@@ -331,8 +332,9 @@ int main(int argc, char** argv) {
         }
     }
     const double read = Seconds(start);
+    const double cpuRead = CpuSeconds() - cpuBeforeRead;
     Report("read every record's ten fields", size, read);
-    std::printf("  %d records, %.1f MB of field text\n", count, MB(fieldBytes));
+    std::printf("  %d records, %.1f MB of field text; %.3f s of processor time\n", count, MB(fieldBytes), cpuRead);
 
     std::mt19937 random(5);
     start = Clock::now();

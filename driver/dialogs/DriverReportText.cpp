@@ -109,8 +109,13 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     in.errors = &w.recordProblems;
     in.warnings = &w.omittedPagesText;
     in.files = &w.filesWritten;
+    // The files finished and listed: the file counter names the file being
+    // written, one ahead of them once a file is done.
     in.filesWritten = w.filesWrittenCount;
-    int32_t first = w.runFirstRecord, last = w.runEndRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
+    // The range the job was given: the working range moves on with the batches.
+    const DriverJobRecord& record = job.record;
+    int32_t first = record.firstRecord, last = record.endRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
+    // The merge plug-in answers the sort flag in 16 bits.
     int16_t sorted = 0;
     GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     in.firstRecord = sorted ? sortedFirst : first;

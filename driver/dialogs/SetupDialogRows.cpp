@@ -134,6 +134,8 @@ std::string RecordsKey(const SetupRowsFormat& f, int n) {
 std::string RecordsText(const SetupRowsFormat& f) {
     int32_t first = Job().firstRecord, last = Job().endRecord - 1;
     int32_t sortedFirst = first, sortedLast = last, error = 0;
+    // The merge plug-in answers the sort flag in 16 bits: a byte would let
+    // the answer run over into the record numbers beside it.
     int16_t sorted = 0;
     GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     std::string suffix;

@@ -214,8 +214,6 @@ void SetupOutputJob() {
     w.omittedPagesText.clear();
     w.firstRecord = Job().firstRecord;
     w.endRecord = Job().endRecord;
-    w.runFirstRecord = w.firstRecord;
-    w.runEndRecord = w.endRecord;
     if (IsPDFBuild()) SetPDFJobOptions();
     w.startTime = static_cast<int64_t>(std::time(nullptr));
     if (d.job.cancel) {

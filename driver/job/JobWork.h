@@ -22,10 +22,6 @@ struct JobWork {
     int32_t recordsDone = 0;
     int32_t recordsInJob = 0;
     int32_t position = 0;
-    // The range as the set-up took it (first record, end record): what the
-    // report names, however far the job got.
-    int32_t runFirstRecord = 0;
-    int32_t runEndRecord = 0;
 
     // Page sets.
     int32_t pagesPerPageSet = 0;

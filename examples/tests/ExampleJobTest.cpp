@@ -196,12 +196,40 @@ TEST_F(ExampleJob, AMissingPictureIsLoggedAndTheJobStillFinishes) {
     const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,missing-shelf.png");
     const Outcome r = Demo("--job " + Quote(job.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The record with the problem is left out of the output (the default
+    // for records with problems); the other nine are written.
     const std::string pdf = r.Line("PDF: ");
-    EXPECT_EQ(PageCount(pdf), 10);
+    EXPECT_EQ(PageCount(pdf), 9);
     EXPECT_EQ(Shell("qpdf --check " + Quote(pdf)).exitCode, 0);
+    EXPECT_EQ(PageText(pdf, 2).find("Birch Shelf"), std::string::npos);
     const std::string log = Read(r.Line("Report: "));
-    EXPECT_NE(log.find("missing-shelf.png"), std::string::npos) << log;
+    // The job log names the record and its problem.
+    EXPECT_NE(log.find("Record 2, in job price-list, contained"), std::string::npos) << log;
+    EXPECT_NE(log.find("missing variable picture"), std::string::npos) << log;
     EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
+}
+
+// The interactive variant: the PDF output chosen from the merge plug-in's
+// menu, the driver's set-up dialog (pre-rendering off), the save chooser,
+// the export dialog and the job report answered by the example's UI script,
+// writes the same pages as the automated job.
+TEST_F(ExampleJob, TheJobChosenFromTheMenuWritesTheSamePagesAsTheAutomatedOne) {
+    const fs::path automatedRun = run;
+    const Outcome automated = Demo();
+    ASSERT_EQ(automated.exitCode, 0) << automated.output;
+    run = home / "menu-run";
+    const Outcome menu =
+        Demo("--from-menu " + Quote((fs::path(EXAMPLES_DIR) / "price-list" / "menu-run.json").string()));
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    EXPECT_NE(menu.output.find("UI script steps not used: 0"), std::string::npos) << menu.output;
+    EXPECT_NE(menu.output.find(", 0 alerts shown"), std::string::npos) << menu.output;
+    const std::string a = automated.Line("PDF: "), m = menu.Line("PDF: ");
+    ASSERT_FALSE(m.empty()) << menu.output;
+    EXPECT_EQ(Shell("qpdf --check " + Quote(m)).exitCode, 0);
+    ASSERT_EQ(PageCount(m), PageCount(a));
+    for (int page = 1; page <= PageCount(a); ++page) EXPECT_EQ(PageText(m, page), PageText(a, page)) << page;
+    EXPECT_NE(PageText(m, 3).find("Price $129.95"), std::string::npos);
+    run = automatedRun;
 }
 
 TEST_F(ExampleJob, AJobDescriptionThatLeavesItsFolderIsRefused) {

@@ -254,6 +254,22 @@ TEST_F(SetupDialog, AnAutomatedJobLogsTheWholeReport) {
     EXPECT_EQ(Driver().jobState, 44);
 }
 
+// The files line counts the files finished, not the file counter (one
+// ahead of them once a file is done), and names the range the job was
+// given, not where the working range stands after the last batch.
+TEST_F(SetupDialog, TheReportCountsTheFilesWrittenAndNamesTheJobsRange) {
+    Driver().job.record.firstRecord = 3;
+    Driver().job.record.endRecord = 8;
+    Work().firstRecord = Work().endRecord = 8;
+    Work().fileCount = 2;
+    Work().filesWrittenCount = 1;
+    Work().filesWritten = "\tjob_3-7.pdf\r";
+    ShowPDFJobReport();
+    ASSERT_EQ(merge.logged.size(), 1u);
+    EXPECT_NE(merge.logged[0].find("1 files written for records 3 to 7:\r\n\tjob_3-7.pdf\r\n"), std::string::npos)
+        << merge.logged[0];
+}
+
 TEST_F(SetupDialog, ReportDialogCopiesAndSavesAndAFailedSaveIsAnError) {
     Work().recordProblems = "\tRecord 1\r";
     const fs::path report = folder / "r.txt";
@@ -526,4 +542,32 @@ TEST_F(SetupDialog, KindFiveWithAControlBoxStoresAThousandPagesAndNoDocumentPart
     EXPECT_EQ(DriverPrefs().pagesPerJob, 1000);
     EXPECT_EQ(GetPrefsByte(DriverPrefs(), pdffield::kVTDocumentParts), 0);
     EXPECT_EQ(GetPrefsInt(DriverPrefs(), pdffield::kDelivery), 1);
+}
+
+// 1293 as the merge plug-in answers it: the sort flag in 16 bits and, with
+// it set, the run's range in a3 and a4. A flag set only in its high byte
+// still counts, so a byte-wide reading (which also lets the answer spill
+// into the numbers beside it) is caught.
+TEST_F(SetupDialog, TheReportAndTheRecordsRowReadTheSortFlagInSixteenBits) {
+    GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
+        const int32_t result = merge.Answer(code, block);
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        if (block->selector == 1293 && args) {
+            *static_cast<int32_t*>(args->param[2]) = 4;
+            *static_cast<int32_t*>(args->param[3]) = 6;
+            *static_cast<int16_t*>(args->param[5]) = 0x100;
+        }
+        return result;
+    };
+    Driver().job.record.firstRecord = 3;
+    Driver().job.record.endRecord = 8;
+    Work().filesWrittenCount = 1;
+    Work().filesWritten = "\tjob.pdf\r";
+    ShowPDFJobReport();
+    ASSERT_EQ(merge.logged.size(), 1u);
+    EXPECT_NE(merge.logged[0].find("1 files written for records 4 to 6:"), std::string::npos) << merge.logged[0];
+    MadeDialog d;
+    ASSERT_TRUE(d.panel);
+    const std::string records = GetWidgetText(d.panel, Id(0x185)).GetUTF8String();
+    EXPECT_EQ(records.rfind("Records 4 to 6", 0), 0u) << records;
 }

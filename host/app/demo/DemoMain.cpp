@@ -34,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedJob.h"
 #include "BusClient.h"
 #include "HostSession.h"
 #include "IDFile.h"
@@ -51,9 +53,11 @@
 #include "InterfacePtr.h"
 #include "JobDescription.h"
 #include "JobPreparation.h"
+#include "JobWatch.h"
 #include "PMString.h"
 #include "PersistUtils.h"
 #include "ProgressEcho.h"
+#include "ProgressPrinter.h"
 #include "UIDriver.h"
 #include "bus/ModuleCodes.h"
 
@@ -180,37 +184,6 @@ void PrintLastLines(const fs::path& file, std::size_t count) {
     for (std::size_t i = from; i < lines.size(); ++i) std::fprintf(stderr, "  %s\n", lines[i].c_str());
 }
 
-// One line per progress window and step of 10 % or more. A window that
-// opens again for the next batch starts over only once a second has passed
-// since its last line, so a long job stays visibly alive without a line for
-// every record.
-class ProgressPrinter {
-public:
-    void operator()(const host::ui::ProgressLine& line) {
-        if (line.title.empty() && line.text.empty()) return;  // a window still being set up
-        Shown& shown = shown_[line.title + "\n" + line.text];
-        const auto now = WallClock::now();
-        if (shown.percent.has_value()) {
-            const bool reopened = line.percent < *shown.percent;
-            if (reopened && now - shown.at < std::chrono::seconds(1)) return;
-            if (!reopened && line.percent - *shown.percent < 10 && !(line.percent == 100 && *shown.percent != 100))
-                return;
-        }
-        shown.percent = line.percent;
-        shown.at = now;
-        std::printf("  [%3d %%] %s%s%s\n", line.percent, line.title.c_str(), line.text.empty() ? "" : ": ",
-                    line.text.c_str());
-        std::fflush(stdout);
-    }
-
-private:
-    struct Shown {
-        std::optional<int32_t> percent;
-        WallClock::time_point at;
-    };
-    std::map<std::string, Shown> shown_;
-};
-
 int32_t StatusFilePercent(const fs::path& status) {
     std::string text;
     if (!ReadText(status, &text)) return -1;
@@ -326,8 +299,10 @@ int main(int argc, char** argv) {
         cancelWritten = WriteText(cancelFile,
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
     };
+    std::function<void()> drainEvents = [] {};
     host::ui::SetProgressEcho([&](const host::ui::ProgressLine& line) {
         watchForCancel();
+        drainEvents();
         if (o.progress) printer(line);
     });
     session->RunStartup();
@@ -347,7 +322,24 @@ int main(int argc, char** argv) {
     WriteText(o.run / "source-before.json", before);
     std::string sourceBytesBefore;
     ReadText(source, &sourceBytesBefore);
-    const std::size_t alertsBefore = ui ? ui->Events().size() : 0;
+    // The headless recorder keeps everything shown; over a long job that is
+    // a few events a record, so the job's events are read and let go as it
+    // runs, the shown alerts counted.
+    std::size_t alerts = 0;
+    const bool dumpEvents = std::getenv("CORVANE_DEMO_EVENTS") != nullptr;
+    drainEvents = [&] {
+        if (!ui) return;
+        for (const host::ui::UIEvent& e : ui->Events()) {
+            if (dumpEvents)
+                std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(),
+                             e.answer, e.unexpected ? " unexpected" : "", e.detail.c_str());
+            if (e.kind != host::ui::UIEvent::Kind::Alert || !e.shown) continue;
+            ++alerts;
+            std::fprintf(stderr, "corvane-demo: alert shown: %s\n", e.text.c_str());
+        }
+        ui->ClearEvents();
+    };
+    if (ui) ui->ClearEvents();  // what preparing the job showed
 
     const auto failed = [&](const char* what, const BusAnswer& answer) {
         std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
@@ -357,13 +349,16 @@ int main(int argc, char** argv) {
     };
     int32_t first = job.firstRecord, last = job.lastRecord;
     BusAnswer a;
+    // The example's price link needs the merge plug-in's price functions.
+    a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
+    if (!a.delivered) return failed("the price functions (585)", a);
     // The data file of the job, opened for the current definition (its index
     // is built here), as the user has it set up before choosing an output.
     const std::string dataPath = paths.dataFile.string();
     int32_t dataRecords = 0;
     a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
     if (!a.Ok()) return failed("the data file (1209)", a);
-    std::printf("Data file open: %d records\n", dataRecords);
+    std::printf("Data file open: %d lines\n", dataRecords);
     auto start = WallClock::now();
     if (!o.menuScript.empty()) {
         // The interactive job: the PDF output from the menu, dialogs by script.
@@ -383,67 +378,22 @@ int main(int argc, char** argv) {
         }
         std::printf("PDF output chosen from the menu\n");
     } else {
-        // The job, over the bus.
-        const std::string logPath = paths.jobLog.string();
-        a = SendBus(IID_IVNCVCORVANEMODULE, 1204, {{1, const_cast<char*>(logPath.c_str())}});
-        if (!a.Ok()) return failed("the job log (1204)", a);
-        // The example's price link needs the merge plug-in's price functions.
-        a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
-        if (!a.delivered) return failed("the price functions (585)", a);
-        IDFile statusFile(paths.statusFile.string()), responseFile(paths.responseFile.string());
-        int32_t step = job.statusPercentStep, interval = job.responseInterval, links = 0, copies = 0;
-        a = SendBus(IID_IVNCVCORVANEMODULE, 508,
-                    {{1, &document}, {2, &statusFile}, {3, &step}, {4, &responseFile}, {5, &interval}, {6, &links},
-                     {7, &copies}});
-        if (!a.Ok()) return failed("the merge session (508)", a);
-        std::printf("Merge session open: %d variable links\n", links);
-        // The range after the session: opening it starts from all records.
-        a = SendBus(IID_IVNCVCORVANEMODULE, 506, {{1, &first}, {2, &last}});
-        if (!a.Ok()) return failed("the record range (506)", a);
-        unsigned char baseName[256] = {0};
-        baseName[0] = static_cast<unsigned char>(job.outputName.size());
-        std::memcpy(baseName + 1, job.outputName.data(), job.outputName.size());
-        const std::string folder = paths.outputFolder.string();
-        // Optimisation mode 1: no pre-rendering of static content.
-        int32_t optimize = 1;
-        a = SendBus(IID_IPDFDRIVERMODULE, 1245,
-                    {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}});
-        if (!a.delivered || a.result != 0) return failed("the PDF driver's output settings (1245)", a);
         start = WallClock::now();
-        a = SendBus(IID_IVNCVCORVANEMODULE, 1246, {});
-        if (!a.Ok()) return failed("the start of the PDF job (1246)", a);
-        std::printf("PDF job started: records %d to %d\n", first, last);
-        std::fflush(stdout);
+        if (!SendAutomatedJob(job, paths, document, first, last, &error)) {
+            std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+            PrintLastLines(paths.jobLog, 20);
+            return 1;
+        }
     }
 
     // The idle loop, until the driver reports that it stopped.
-    bool started = false, stopped = false, timedOut = false;
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    uint64_t settleUntil = 0;
-    const auto poll = [&]() -> bool {
-        if (std::chrono::duration<double>(WallClock::now() - start).count() > o.timeoutSeconds) {
-            timedOut = true;
-            return true;
-        }
+    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&] {
         watchForCancel();
-        if (stopped) return session->Clock().MonotonicMilliseconds() >= settleUntil;
-        uint8_t running = 0;
-        int32_t pages = 0, percent = 0, withProblems = 0, withoutProblems = 0, omitted = 0;
-        const BusAnswer p = SendBus(IID_IPDFDRIVERMODULE, 307,
-                                    {{1, &running}, {2, &pages}, {3, &percent}, {4, &withProblems},
-                                     {5, &withoutProblems}, {6, &omitted}});
-        if (!p.delivered) return true;
-        if (running) started = true;
-        if (started && !running) {
-            stopped = true;
-            // The merge plug-in finishes its own output state on its next idle calls.
-            settleUntil = session->Clock().MonotonicMilliseconds() + 2000;
-        }
-        return false;
-    };
-    session->Idle().RunUntil(std::nullopt, poll);
-    const double seconds = std::chrono::duration<double>(WallClock::now() - start).count();
+        drainEvents();
+    });
+    const double seconds = watch.seconds;
 
     // What the job left.
     const UIDRef after = OpenDocumentOf(source);
@@ -451,25 +401,14 @@ int main(int argc, char** argv) {
     WriteText(o.run / "source-after.json", afterText);
     std::string sourceBytesAfter;
     ReadText(source, &sourceBytesAfter);
-    std::size_t alerts = 0;
-    if (ui) {
-        for (std::size_t i = alertsBefore; i < ui->Events().size(); ++i) {
-            const host::ui::UIEvent& e = ui->Events()[i];
-            if (e.kind != host::ui::UIEvent::Kind::Alert || !e.shown) continue;
-            ++alerts;
-            std::fprintf(stderr, "corvane-demo: alert shown: %s\n", e.text.c_str());
-        }
-    }
-    if (ui && std::getenv("CORVANE_DEMO_EVENTS"))
-        for (const host::ui::UIEvent& e : ui->Events())
-            std::fprintf(stderr, "event: %s \"%s\" answer %d%s %s\n", e.subject.c_str(), e.text.c_str(), e.answer,
-                         e.unexpected ? " unexpected" : "", e.detail.c_str());
+    drainEvents();
     const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
     // With 0/0 the job covers every record of the data (the data file's
     // count less its field-name line).
     const int32_t records = first > 0 ? last - first + 1 : std::max(dataRecords - 1, 0);
     std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
                 seconds > 0 ? records / seconds : 0.0, PeakResidentKB(), alerts, alerts == 1 ? "" : "s");
+    if (!o.menuScript.empty() && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
@@ -478,8 +417,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     session->RunShutdown();
 
-    if (timedOut || !started) {
-        std::fprintf(stderr, "corvane-demo: %s\n", timedOut ? "the job did not end in time" : "the driver never ran the job");
+    if (watch.timedOut || !watch.started) {
+        std::fprintf(stderr, "corvane-demo: %s\n", watch.timedOut ? "the job did not end in time" : "the driver never ran the job");
         PrintLastLines(paths.jobLog, 20);
         return 1;
     }

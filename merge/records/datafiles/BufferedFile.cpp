@@ -1,5 +1,8 @@
 #include "records/datafiles/BufferedFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "files/FileCalls.h"
@@ -27,7 +30,7 @@ int16_t OpenBufferedFile(MemPoolPage** pool, const char* path, int16_t permissio
         return kEngineWorkFileMemory;
     }
     if (extra) std::memset(extra, 0, extraSize);
-    *opened = BufferedFile{descriptor, 0, buffer, capacity, 0, 0, 0, extra};
+    *opened = BufferedFile{descriptor, 0, buffer, capacity, 0, 0, 0, extra, 0};
     *file = opened;
     return 0;
 }
@@ -80,11 +83,32 @@ int16_t SeekBufferedFile(BufferedFile* file, int32_t position, int16_t failure, 
     return 0;
 }
 
+namespace {
+
+// Writes all `count` bytes at the descriptor's position, going on after a
+// write the system cuts short or interrupts.
+bool WriteWhole(int16_t descriptor, const uint8_t* bytes, int32_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, static_cast<size_t>(count));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<int32_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 int16_t FlushBufferedFile(BufferedFile* file, int16_t failure, int16_t status) {
     if (status != 0) return status;
     if (file->held == 0) return 0;
-    int32_t count = file->held;
-    if (WriteFile(file->descriptor, file->buffer, &count, nullptr, 0) != 0 || count != file->held) return failure;
+    if (file->wholeWrites) {
+        if (!WriteWhole(file->descriptor, file->buffer, file->held)) return failure;
+    } else {
+        int32_t count = file->held;
+        if (WriteFile(file->descriptor, file->buffer, &count, nullptr, 0) != 0 || count != file->held) return failure;
+    }
     file->filePosition += file->held;
     file->held = 0;
     return 0;

@@ -23,6 +23,10 @@ struct BufferedFile {
     int32_t index;         // next byte to read
     uint8_t end;           // a read returned fewer bytes than asked
     void* extra;           // zeroed state of the caller's, `extraSize` bytes
+    // Writes the buffer out in one request to the system rather than in the
+    // file layer's requests of under 64 KB: for the large buffers of a
+    // build that writes a whole index from memory.
+    uint8_t wholeWrites;
 };
 
 // Opens the file (permission as OpenFile), positions it (mode as SetFilePos,

@@ -64,6 +64,81 @@ int32_t CopyPlainRun(uint8_t* destination, const uint8_t* field, int32_t length,
     return length;
 }
 
+// Copies up to 16 bytes with a few fixed-size moves, which overlap where
+// the count is not a power of two.
+inline void CopyShort(uint8_t* destination, const uint8_t* from, int32_t count) {
+    if (count >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + count - 8, 8);
+        std::memcpy(destination, &a, 8);
+        std::memcpy(destination + count - 8, &b, 8);
+    } else if (count >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + count - 4, 4);
+        std::memcpy(destination, &a, 4);
+        std::memcpy(destination + count - 4, &b, 4);
+    } else if (count > 0) {
+        destination[0] = from[0];
+        destination[count / 2] = from[count / 2];
+        destination[count - 1] = from[count - 1];
+    }
+}
+
+#if defined(__SSE2__)
+// The qualifier bytes among the `length` (1 to 16) bytes at `field`, as
+// bits from the lowest. The 16 bytes are read at once, past the field's end
+// where it is shorter, but never past the end of the field's page, so the
+// read touches no memory that could be missing; false where the 16 bytes
+// would cross into the next page. (The read past the field is deliberate:
+// address checking is off for it.)
+__attribute__((no_sanitize("address"))) inline bool QualifierBits(const uint8_t* field, int32_t length, uint8_t q,
+                                                                    uint32_t* bits) {
+    if ((reinterpret_cast<uintptr_t>(field) & 4095) > 4096 - 16) return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(q)))));
+    *bits = mask & ((1u << length) - 1);
+    return true;
+}
+#endif
+
+// The usual fields, settled at once: no qualifier in them, or one at each
+// end and none between. A short one (most are) is looked at 16 bytes at
+// once without a call, a longer one by the library's search. False for any
+// other field, which the caller walks.
+inline bool CopyUsualQualifiedField(uint8_t* destination, const uint8_t* field, int32_t length, uint8_t q,
+                                    int32_t* out) {
+#if defined(__SSE2__)
+    uint32_t bits = 0;
+    if (length <= 16 && QualifierBits(field, length, q, &bits)) {
+        if (bits == 0) {
+            CopyShort(destination, field, length);
+            *out = length;
+            return true;
+        }
+        if (length >= 2 && bits == (1u | 1u << (length - 1))) {
+            CopyShort(destination, field + 1, length - 2);
+            *out = length - 2;
+            return true;
+        }
+        return false;
+    }
+#endif
+    if (field[0] != q && !std::memchr(field, q, static_cast<size_t>(length))) {
+        std::memcpy(destination, field, length);
+        *out = length;
+        return true;
+    }
+    if (length >= 2 && field[0] == q && field[length - 1] == q &&
+        !std::memchr(field + 1, q, static_cast<size_t>(length - 2))) {
+        *out = length - 2;
+        std::memcpy(destination, field + 1, *out);
+        return true;
+    }
+    return false;
+}
+
 void SetPStr(uint8_t* destination, const char* text) {
     const size_t length = std::strlen(text);
     destination[0] = static_cast<uint8_t>(length);
@@ -100,6 +175,9 @@ void TakePendingAsData(DataFileParser* parser, int32_t count) {
     }
 }
 
+// Records of up to this many fields are written with fixed-size moves.
+constexpr int32_t kFewFields = 16;
+
 // Writes the complete record into the batch, or marks the batch full.
 int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     const int32_t fieldCount = parser->fieldsEnded + 1;
@@ -117,17 +195,35 @@ int16_t CompleteRecord(DataFileParser* parser, RecordBatch* batch) {
     StoreInt32(entry + 8, parser->dataOffset);
     StoreInt32(entry + 12, parser->dataLength);
     StoreInt32(entry + 16, parser->recordNumber);
-    std::memcpy(entry + kEntryKeyLengthAt, parser->key, 1 + keyLength);
+    // Most records have few fields: with room to spare in the batch the key
+    // and the lengths go as whole fixed-size blocks (the bytes past the
+    // entry are free space the next entry writes over), without a call.
+    const bool fewFields = fieldCount <= kFewFields &&
+                           batch->capacity - batch->used >= kEntryKeyAt + kMaxKeyLength + 8 + 4 * kFewFields;
+    if (fewFields) {
+        std::memcpy(entry + kEntryKeyLengthAt, parser->key, sizeof parser->key);
+    } else {
+        std::memcpy(entry + kEntryKeyLengthAt, parser->key, 1 + keyLength);
+    }
     uint8_t* tail = entry + kEntryKeyAt + keyLength;
     StoreInt32(tail, fieldCount);
     StoreInt32(tail + 4, parser->delimiterLength);
-    std::memcpy(tail + 8, parser->fieldLengths, 4 * static_cast<size_t>(fieldCount));
+    if (fewFields) {
+        std::memcpy(tail + 8, parser->fieldLengths, 4 * kFewFields);
+    } else {
+        std::memcpy(tail + 8, parser->fieldLengths, 4 * static_cast<size_t>(fieldCount));
+    }
     batch->entries[batch->count++] = entry;
     batch->used += length;
 
     parser->dataOffset += parser->dataLength;
     parser->recordNumber += 1;
-    std::memset(parser->fieldLengths, 0, 4 * static_cast<size_t>(fieldCount));
+    // The lengths past the record's fields are zero already.
+    if (fewFields) {
+        std::memset(parser->fieldLengths, 0, 4 * kFewFields);
+    } else {
+        std::memset(parser->fieldLengths, 0, 4 * static_cast<size_t>(fieldCount));
+    }
     parser->key[0] = 0;
     parser->flags = 0;
     parser->dataLength = 0;
@@ -688,6 +784,8 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
     if (!useQualifier && !translate) {
         std::memcpy(destination, field, length);
         out = length;
+    } else if (useQualifier && !translate && CopyUsualQualifiedField(destination, field, length, q, &out)) {
+        // settled
     } else if (useQualifier != translate) {
         // One kind of byte to drop or translate: the runs between them are
         // copied sixteen bytes at a time (most fields are one run, or one

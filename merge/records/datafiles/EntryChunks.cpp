@@ -206,7 +206,7 @@ bool StartPart(MemPoolPage** pool, PartParse* part, SharedBudget& shared, const 
 void SliceOf(PartParse* part, const MappedFile& mapped, int64_t start, int64_t end) {
     part->slice = BufferedFile{-1,        static_cast<int32_t>(start), const_cast<uint8_t*>(mapped.bytes) + start,
                                static_cast<int32_t>(end - start), static_cast<int32_t>(end - start), 0,
-                               static_cast<uint8_t>(end == mapped.size), nullptr};
+                               static_cast<uint8_t>(end == mapped.size), nullptr, 0};
     part->reader = &part->slice;
     part->start = static_cast<int32_t>(start);
     part->released = 0;

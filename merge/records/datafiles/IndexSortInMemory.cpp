@@ -431,6 +431,7 @@ int16_t OpenBlockWriter(MemPoolPage** pool, const char* path, int32_t offset, in
     if (status != 0) return kEngineIndexHeaderWrite;
     if (SetFilePos((*writer)->descriptor, 1, offset, nullptr, 0) != 0) return kEngineIndexHeaderWrite;
     (*writer)->filePosition = offset;
+    (*writer)->wholeWrites = 1;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The record parser and field extraction: what each record of a delimited
 // file becomes, at any buffer size.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -432,6 +434,46 @@ TEST(FieldTextTest, LongPlainRunsMatchTheByteWalk) {
     }
 }
 
+// Short fields are settled by reading 16 bytes at once: a field that ends
+// right before a page the process may not read, at every distance from it
+// and of every short length, still reads back as the byte walk gives it,
+// and nothing is written past the field.
+TEST(FieldTextTest, ShortFieldsAtThePageEnd) {
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* pages = static_cast<uint8_t*>(
+        mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, static_cast<size_t>(page), PROT_NONE), 0);
+    const auto* qualifier = reinterpret_cast<const uint8_t*>("\x01\"");
+    std::mt19937 random(13);
+    const char alphabet[] = {'"', 'a', 'b', ',', ' ', 'z'};
+    for (int32_t length = 1; length <= 20; ++length) {
+        for (int32_t gap = 0; gap <= 20; ++gap) {
+            for (int round = 0; round < 20; ++round) {
+                uint8_t* field = pages + page - gap - length;
+                for (int32_t i = 0; i < length; ++i) field[i] = alphabet[random() % sizeof alphabet];
+                if (round % 2 == 0) {  // the usual shape: a qualifier at each end only
+                    for (int32_t i = 0; i < length; ++i)
+                        if (field[i] == '"') field[i] = 'q';
+                    if (round % 4 == 0 && length >= 2) field[0] = field[length - 1] = '"';
+                }
+                std::string expected;
+                ForEachFieldTextByte(field, length, 1, qualifier, [&](uint8_t b) {
+                    expected += static_cast<char>(b);
+                    return true;
+                });
+                std::string text(static_cast<size_t>(length) + 16, '#');
+                const int32_t size = ExtractFieldText(reinterpret_cast<uint8_t*>(text.data()), field, 1, qualifier, 0,
+                                                      nullptr, length);
+                const std::string shown(reinterpret_cast<const char*>(field), static_cast<size_t>(length));
+                ASSERT_EQ(text.substr(0, static_cast<size_t>(size)), expected) << "field " << shown << ", gap " << gap;
+                ASSERT_EQ(text.substr(static_cast<size_t>(length)), std::string(16, '#')) << "field " << shown;
+            }
+        }
+    }
+    munmap(pages, static_cast<size_t>(2 * page));
+}
+
 // Every field in one walk: the same places as one field at a time, and
 // no place for a field the record does not hold whole.
 TEST(FieldTextTest, AllFieldsInOneWalkAsOneAtATime) {
@@ -475,6 +517,33 @@ TEST(FieldTextTest, AllFieldsInOneWalkAsOneAtATime) {
                 << "row " << row + 1;
         }
     }
+}
+
+// A writer that sends its buffer to the system in one request: a buffer
+// far past the file layer's 64 KB requests lands whole and in order, and a
+// write the system refuses gives the caller's code, not success.
+TEST_F(ParserTest, WholeBufferWritesLandWholeOrReportTheirCode) {
+    const std::string path = Data("whole.bin", "");
+    std::string bytes(250000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+    MemPoolPage* pool = nullptr;
+    BufferedFile* writer = nullptr;
+    ASSERT_EQ(OpenBufferedFile(&pool, path.c_str(), 2, 0, 300000, 0, &writer, 0), 0);
+    writer->wholeWrites = 1;
+    ASSERT_EQ(WriteBufferedBytes(writer, bytes.data(), static_cast<int32_t>(bytes.size()), 27, 0), 0);
+    EXPECT_EQ(FlushBufferedFile(writer, 27, 0), 0);
+    EXPECT_EQ(BufferedWritePosition(writer), static_cast<int32_t>(bytes.size()));
+    CloseBufferedFile(&pool, writer);
+    EXPECT_EQ(Slurp(path), bytes);
+
+    BufferedFile* readOnly = nullptr;
+    ASSERT_EQ(OpenBufferedFile(&pool, path.c_str(), 1, 0, 1000, 0, &readOnly, 0), 0);
+    readOnly->wholeWrites = 1;
+    ASSERT_EQ(WriteBufferedBytes(readOnly, "0123456789", 10, 27, 0), 0);
+    EXPECT_EQ(FlushBufferedFile(readOnly, 27, 0), 27);
+    CloseBufferedFile(&pool, readOnly);
+    DisposePool(&pool);
+    EXPECT_EQ(Slurp(path), bytes);
 }
 
 TEST_F(ParserTest, MultiCharacterQualifierIsNotRemovedFromText) {
