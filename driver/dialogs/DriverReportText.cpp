@@ -115,8 +115,7 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     // The range the job was given: the working range moves on with the batches.
     const DriverJobRecord& record = job.record;
     int32_t first = record.firstRecord, last = record.endRecord - 1, sortedFirst = first, sortedLast = last, error = 0;
-    // The merge plug-in answers the sort flag in 16 bits: a byte would let
-    // the answer run over into the record numbers beside it.
+    // The merge plug-in answers the sort flag in 16 bits.
     int16_t sorted = 0;
     GetDocumentPageInfo(&first, &last, &sortedFirst, &sortedLast, &error, &sorted);
     in.firstRecord = sorted ? sortedFirst : first;

@@ -203,6 +203,10 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
     // The file holds its page sets now, merged or written as they stood
     // when merging stopped.
     Work().pageSetsDone = done + pageSets;
+    // Every record the export merged is in the file: the range position
+    // follows the current record, so that the file is named for its last
+    // record and the next file starts after it.
+    Work().position = Work().firstRecord;
     // A cancel from the progress, the response file or the status URL
     // stopped the merging; the job handles it after the export.
     if (cancel) *cancel = (result == 1 || (m.cancel & 1)) ? 1 : 0;

@@ -82,7 +82,8 @@ struct JobStatusFigures {
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
 };
 JobStatusFigures GetJobStatusFigures();
-// 1293: a6 is the merge plug-in's 16-bit duplication-on word.
+// 1293: the first and last record made user-visible; `flag` receives the
+// merge plug-in's 16-bit duplication-on word.
 int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
                             int16_t* flag);
 // The job's copies list; null when the merge plug-in has none.

@@ -40,6 +40,10 @@ int16_t MergeNextRange(bool cancelled, int16_t status);
 // Answers the engine's error word, 0 when a pass asked to stop.
 int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare, bool progress, char* errorText,
                          int16_t status);
+// The records the next range merge takes: its page sets (times the copies
+// in duplication mode 1), at least one, at most the records of the pass
+// still to do.
+int32_t RangeRecordStep();
 
 // The working-copy steps of a non-driver run.
 int16_t OpenRunDocument(int16_t status);

@@ -65,16 +65,20 @@ int16_t RunPulls(const UIDRef& document, int16_t passOrder) {
 
 void Advance() {
     VNCVMergeState& s = MergeState;
-    const int32_t mode = s.duplicationMode;
-    // Every mode moves on by its page sets: a step of 0 would never end the run.
-    int32_t step = mode == 1 ? s.pageSetCount * (s.copies > 0 ? s.copies : 1) : s.pageSetCount;
-    if (step < 1) step = 1;
-    step = std::min(step, std::max(0, s.passRecordCount - s.passRecordsDone));
+    const int32_t step = RangeRecordStep();
     s.passRecordsDone += step;
-    if (!OutputRun().noAdvance) s.currentRecord += mode == 1 ? step : s.pageSetCount;
+    if (!OutputRun().noAdvance) s.currentRecord += s.duplicationMode == 1 ? step : s.pageSetCount;
 }
 
 }  // namespace
+
+int32_t RangeRecordStep() {
+    const VNCVMergeState& s = MergeState;
+    // Every mode moves on by its page sets: a step of 0 would never end the run.
+    int32_t step = s.duplicationMode == 1 ? s.pageSetCount * (s.copies > 0 ? s.copies : 1) : s.pageSetCount;
+    if (step < 1) step = 1;
+    return std::min(step, std::max(0, s.passRecordCount - s.passRecordsDone));
+}
 
 OutputRunState& OutputRun() {
     static OutputRunState state;

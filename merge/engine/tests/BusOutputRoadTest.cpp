@@ -6,6 +6,7 @@
 // are served, 307 polls until the driver stops, and the output state ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,12 +189,13 @@ protected:
         (*this).host->Idle().RunDue();
     }
 
-    // 1245 to the PDF driver: one file for the job, no pre-rendering (the
+    // 1245 to the PDF driver: one file for the job (or `perFile` records to
+    // a file), no pre-rendering (the
     // pre-rendering plug-in is not loaded), the output into `folder`.
-    void SetPDFOptions(const fs::path& folder) {
+    void SetPDFOptions(const fs::path& folder, int32_t perFile = 0) {
         InterfacePtr<IModuleInterface> pdf(GetExecutionContextSession(), PMIID{0x178C06});
         ASSERT_TRUE(pdf);
-        int32_t perFile = 0, optimizeMode = 1;
+        int32_t optimizeMode = 1;
         const std::string out = folder.string() + "/";
         ModuleReplyRecord reply{};
         ModuleArgsRecord args{};
@@ -309,7 +311,10 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
     ASSERT_EQ(pdfs.size(), 1u) << Slurp(log);
     const std::string pdf = pdfs[0].string();
-    EXPECT_EQ(pdfs[0].filename().string().rfind("road_", 0), 0u) << pdfs[0];
+    // Named for the job's first and last record; the report counts the one
+    // file and names the same records.
+    EXPECT_EQ(pdfs[0].filename().string(), "road_1-3.pdf");
+    EXPECT_NE(Slurp(log).find("1 files written for records 1 to 3:"), std::string::npos) << Slurp(log);
     EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null").c_str()), 0);
     EXPECT_EQ(Output("qpdf --show-npages '" + pdf + "'"), "3\n");
     // Each record on its own page, the header record merged into none.
@@ -333,6 +338,34 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     const std::string state = Slurp(statusFile.GetPath());
     EXPECT_EQ(state.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessionstate error=\"0\" status=\"2\" percentcomplete=\"100\"", 0), 0u)
         << state;
+}
+
+// One record to a file: each file is named for its own record, and the
+// report counts the files and names the job's records.
+TEST_F(BusOutputRoad, EachFileOfTheJobIsNamedForItsOwnRecords) {
+    RegisterDriver();
+    const fs::path out = fs::path(own) / "out";
+    fs::create_directories(out);
+    SetPDFOptions(out, 1);
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_EQ(Send(1204, log.c_str()), 0);
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(RunUntilStopped());
+    std::vector<std::string> names;
+    for (const fs::path& pdf : FilesEndingIn(out, ".pdf")) {
+        names.push_back(pdf.filename().string());
+        EXPECT_EQ(std::system(("qpdf --check '" + pdf.string() + "' > /dev/null").c_str()), 0) << pdf;
+        EXPECT_EQ(Output("qpdf --show-npages '" + pdf.string() + "'"), "1\n") << pdf;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"road_1-1.pdf", "road_2-2.pdf", "road_3-3.pdf"})) << Slurp(log);
+    EXPECT_NE(Slurp(log).find("3 files written for records 1 to 3:\r\n\troad_1-1.pdf\r\n\troad_2-2.pdf\r\n"
+                              "\troad_3-3.pdf\r\n"),
+              std::string::npos)
+        << Slurp(log);
 }
 
 // A record whose picture is missing: its problem reaches the job log, the
@@ -360,8 +393,11 @@ TEST_F(BusOutputRoad, AMissingPictureIsLoggedAndTheJobStillFinishes) {
     // with missing pictures is on by default); the others are written.
     EXPECT_EQ(Output("qpdf --show-npages '" + pdfs[0].string() + "'"), "2\n");
     const std::string logged = Slurp(log);
-    EXPECT_NE(logged.find("Record 2, in job road, contained 0 overset text boxes, "), std::string::npos) << logged;
-    EXPECT_NE(logged.find(" missing variable pictures"), std::string::npos) << logged;
+    // One missing picture, counted once: the batch's count before its merge
+    // pulls nothing.
+    EXPECT_NE(logged.find("Record 2, in job road, contained 0 overset text boxes, 1 missing variable pictures, "),
+              std::string::npos)
+        << logged;
     EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
 }
 

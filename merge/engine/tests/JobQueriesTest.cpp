@@ -902,6 +902,43 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     EXPECT_EQ(PullPasses::recordSeen, 4);  // where the first range left it
 }
 
+// The driver counts a batch (flag 0 clear) before it merges it: the count
+// answers what the merge then takes, and pulls nothing, so a record's
+// problems are logged once.
+TEST_F(RangeRequests, CountingABatchPullsNothingAndAnswersWhatTheMergeTakes) {
+    struct Case {
+        int row;
+        int32_t pageSets, copies, mode, first, end, expected;
+    } cases[] = {
+        {1, 2, 1, 0, 3, 10, 2},  // two page sets
+        {2, 2, 3, 1, 3, 20, 6},  // mode 1: each page set takes its copies
+        {3, 4, 1, 0, 8, 10, 2},  // never more than the range holds
+        {4, 0, 1, 0, 3, 10, 1},  // a batch takes one record at the least
+    };
+    for (const Case& c : cases) {
+        MergeState.recordCount = 50;
+        MergeState.pageSetCount = c.pageSets;
+        call.args.num[0] = c.first;
+        call.args.num[1] = c.end;
+        call.args.num[2] = c.copies;
+        call.args.num[3] = c.mode;
+        PullPasses::calls = 0;
+        call.args.flag[0] = 0;
+        done = -5;
+        ASSERT_EQ(SetMergeParameters(call.View()), 0) << "row " << c.row;
+        EXPECT_EQ(PullPasses::calls, 0) << "row " << c.row;
+        EXPECT_EQ(done, c.expected) << "row " << c.row;
+        EXPECT_EQ(MergeState.currentRecord, c.first - 1) << "row " << c.row;  // not advanced
+
+        call.args.flag[0] = 1;
+        const int32_t counted = done;
+        done = -5;
+        ASSERT_EQ(SetMergeParameters(call.View()), 0) << "row " << c.row;
+        EXPECT_EQ(PullPasses::calls, 2) << "row " << c.row;
+        EXPECT_EQ(done, counted) << "row " << c.row;
+    }
+}
+
 TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
     FillTables({{1, 0}}, 1);
     MergeState.pageSets.entries[0].outsideRange = 1;

@@ -43,9 +43,16 @@ int16_t SetMergeParameters(const MergeBusCall& call) {
     for (int i = 0; i < 3; ++i) RangeKeywordStarts().values[i] = *call.ArgAs<const int32_t>(9 + i);
 
     const bool prepare = call.Flag(0, 1) != 0;
-    char ruleError[256] = {};
-    const int16_t result =
-        MergeRecordRange(*document, AppPrefs().mergePassOrder, prepare, call.Flag(3, 1) != 0, ruleError, 0);
+    int16_t result = EngineStatus;
+    if (prepare) {
+        char ruleError[256] = {};
+        result = MergeRecordRange(*document, AppPrefs().mergePassOrder, prepare, call.Flag(3, 1) != 0, ruleError, 0);
+    } else {
+        // Counting only: the batch the merge will take, with nothing pulled.
+        // A pull here would land outside the batch's undo sequence and log
+        // each record's problems, and draw their markers, a second time.
+        s.passRecordsDone = RangeRecordStep();
+    }
     EngineStatus = result;
     if (result == 0) MarkPageSetProblems();
     OutputRunState& run = OutputRun();
