@@ -296,7 +296,8 @@ TEST_F(ParserTest, SameRecordsAtAnyBufferSize) {
 
 // Settling a record in place in the reader's buffer gives what the
 // byte-at-a-time rules give, on random bytes full of delimiters, qualifiers
-// and lone line ends, with each kind of simple delimiter.
+// and lone line ends, with each kind of simple delimiter, at buffer sizes
+// around the scan's stretch.
 TEST_F(ParserTest, InPlaceSettlingMatchesTheByteRules) {
     struct Setting {
         int16_t fileType;   // 0 tab, 1 comma, 3 semicolon
@@ -313,10 +314,15 @@ TEST_F(ParserTest, InPlaceSettlingMatchesTheByteRules) {
         definition->textQualifierOn = setting.qualifier[0] ? 1 : 0;
         Set(definition->textQualifier, setting.qualifier);
         for (int round = 0; round < 20; ++round) {
+            // Odd rounds put plain runs of up to 150 bytes between the
+            // special bytes, so that runs cross the scan's 64-byte stretches.
             std::string text;
-            for (int i = 0; i < 3000; ++i) text += alphabet[random() % sizeof alphabet];
+            for (int i = 0; i < 3000; ++i) {
+                text += alphabet[random() % sizeof alphabet];
+                if (round % 2) text.append(random() % 151, 'a');
+            }
             const std::string path = Data("random.txt", text);
-            for (int32_t reader : {5, 32768}) {
+            for (int32_t reader : {5, 63, 64, 65, 32768}) {
                 int16_t status = -1, expectedStatus = -1;
                 const auto expected = Parse(path, &expectedStatus, reader, 16384, true);
                 const auto records = Parse(path, &status, reader, 16384, false);
