@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "Database.h"
 #include "IAnchoredPosition.h"
 #include "IDocument.h"
 #include "ISpread.h"
@@ -313,12 +314,41 @@ PMReal OverlapArea(const PMRect& a, const PMRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+namespace {
+
+// The pages of a spread with their bounds, as last asked for: items are
+// asked for their page many times between two changes of the document,
+// and the pages do not move without a change.
+struct SpreadPages {
+    uint64_t serial = 0;
+    uint64_t changes = 0;
+    UID spread;
+    std::vector<std::pair<UID, PMRect>> pages;
+};
+
+const std::vector<std::pair<UID, PMRect>>& PageBoundsOf(const IDataBase* db, UID spread) {
+    static SpreadPages last;
+    const Database* host = Database::From(db);
+    if (host && last.serial == host->Serial() && last.changes == host->Changes() && last.spread == spread &&
+        last.serial != 0) {
+        return last.pages;
+    }
+    last.pages.clear();
+    for (UID page : PagesOf(db, spread)) last.pages.emplace_back(page, SpreadBounds(db, page));
+    last.serial = host ? host->Serial() : 0;
+    last.changes = host ? host->Changes() : 0;
+    last.spread = spread;
+    return last.pages;
+}
+
+}  // namespace
+
 UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     UID best;
     PMReal bestArea = 0;
-    const std::vector<UID> pages = PagesOf(db, spread);
-    for (UID page : pages) {
-        const PMReal area = OverlapArea(bounds, SpreadBounds(db, page));
+    const std::vector<std::pair<UID, PMRect>>& pages = PageBoundsOf(db, spread);
+    for (const auto& [page, pageBounds] : pages) {
+        const PMReal area = OverlapArea(bounds, pageBounds);
         if (area > bestArea + kPMRealTolerance) {
             best = page;
             bestArea = area;
@@ -326,8 +356,8 @@ UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     }
     if (best.IsValid()) return best;
     // A line has no area: it lies on the page that holds its centre.
-    for (UID page : pages) {
-        if (Contains(SpreadBounds(db, page), bounds.GetCenter())) return page;
+    for (const auto& [page, pageBounds] : pages) {
+        if (Contains(pageBounds, bounds.GetCenter())) return page;
     }
     return kInvalidUID;
 }

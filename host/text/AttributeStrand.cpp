@@ -86,6 +86,14 @@ TextRun AttributeStrandImpl::RunAt(int32_t index) const {
     return runs_[i];
 }
 
+const TextRun* AttributeStrandImpl::RunRefAt(int32_t index) const {
+    if (runs_.empty()) return nullptr;
+    int32_t start = 0;
+    std::size_t i = Locate(std::max(index, 0), &start);
+    if (i == runs_.size()) i = runs_.size() - 1;
+    return &runs_[i];
+}
+
 void AttributeStrandImpl::MarkChanged() { PreDirty(this); }
 
 void AttributeStrandImpl::Reset(int32_t length, UID style) {

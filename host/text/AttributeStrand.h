@@ -39,6 +39,9 @@ public:
     // The run that holds `index` (the last run past the end); a run of
     // length 0 when the strand is empty.
     TextRun RunAt(int32_t index) const;
+    // The same without the copy: null when the strand is empty; valid until
+    // the strand changes.
+    const TextRun* RunRefAt(int32_t index) const;
 
     // Changes; each marks the strand changed first.
     void Reset(int32_t length, UID style);

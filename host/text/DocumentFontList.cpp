@@ -10,6 +10,7 @@
 #include "IDocumentFontManager.h"
 #include "IFontManager.h"
 #include "ISession.h"
+#include "ITextAttributeUtils.h"
 #include "IStoryList.h"
 #include "ITextModel.h"
 #include "ITextUtils.h"
@@ -17,6 +18,7 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "TextDocument.h"
+#include "StoryEdit.h"
 #include "TextFonts.h"
 
 namespace host {
@@ -56,12 +58,21 @@ public:
         InterfacePtr<IStoryList> stories(static_cast<IStoryList*>(db ? db->Instantiate(db->GetRootUID(), IID_ISTORYLIST) : nullptr));
         InterfacePtr<IFontManager> fonts(GetExecutionContextSession(), IID_IFONTMANAGER);
         if (!stories) return;
+        InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+        const FontQueries queries;
         for (int32_t s = 0; s < stories->GetStoryCount(); ++s) {
             const UIDRef story(db, stories->GetNthStoryUID(s));
             InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
             if (!model) continue;
             const int32_t end = model->TotalLength() - 1;  // the final mark draws nothing
-            for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(story, at, fonts.get()), fonts.get());
+            // The story read once for all its runs; without the session's
+            // attribute utilities FontAt answers no font, as it did.
+            StoryEdit edit(story, false);
+            if (!edit.IsValid() || !utils) {
+                for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(story, at, fonts.get()), fonts.get());
+                continue;
+            }
+            for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(edit, at, fonts.get(), queries), fonts.get());
         }
         for (std::size_t n = 0; n < used_.size(); ++n) {
             if (used_[n].missing != 0) missing_.push_back(n);

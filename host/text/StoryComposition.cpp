@@ -3,10 +3,12 @@
 #include "StoryComposition.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 
+#include "AttributesInEffect.h"
 #include "CPMUnknown.h"
 #include "Composer.h"
 #include "Database.h"
@@ -14,6 +16,7 @@
 #include "FontManager.h"
 #include "IBoolData.h"
 #include "IIntData.h"
+#include "IStringData.h"
 #include "IRealNumberData.h"
 #include "ISession.h"
 #include "ITextAttributeUtils.h"
@@ -32,54 +35,92 @@
 namespace host {
 namespace {
 
-template <class I>
-InterfacePtr<I> InEffect(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index, ClassID cls) {
-    return InterfacePtr<I>(static_cast<I*>(utils->QueryAttributeInEffect(story, index, cls, I::kDefaultIID)));
+// The attributes a story's composer input reads, looked up together at
+// each run start; their kinds are found once.
+enum StyleAttribute : std::size_t {
+    kFamily, kFace, kSize, kLeading, kTracking, kShift, kFill, kTint, kStroke,
+    kUnderline, kStrike, kSuper, kSub, kCaps, kAlignment, kStyleAttributes
+};
+
+using StyleQueries = std::array<AttributeQuery, kStyleAttributes>;
+
+StyleQueries MakeStyleQueries() {
+    const ClassID classes[kStyleAttributes] = {
+        kTextAttrFontFamilyBoss,    kTextAttrFontStyleBoss,   kTextAttrPointSizeBoss,   kTextAttrLeadingBoss,
+        kTextAttrTrackingBoss,      kTextAttrBaselineShiftBoss, kTextAttrFillColorBoss, kTextAttrFillTintBoss,
+        kTextAttrStrokeColorBoss,   kTextAttrUnderlineBoss,   kTextAttrStrikethroughBoss, kTextAttrSuperscriptBoss,
+        kTextAttrSubscriptBoss,     kTextAttrCapitalizationBoss, kTextAttrAlignmentBoss};
+    StyleQueries queries;
+    for (std::size_t i = 0; i < kStyleAttributes; ++i) queries[i] = QueryFor(classes[i]);
+    return queries;
 }
 
-CharacterStyle CharacterStyleAt(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index) {
+// The attribute objects of the values one story's runs hold, each value
+// made into an object once however many runs share it (runs of one style
+// share its values; a story has few distinct ones).
+class AttributeObjects {
+public:
+    explicit AttributeObjects(IDataBase* db) : db_(db) {}
+
+    template <class I>
+    InterfacePtr<I> Get(const AttrValue* value) {
+        if (!value) return InterfacePtr<I>();
+        for (const auto& [held, object] : made_) {
+            if (held == value || *held == *value) return InterfacePtr<I>(object.get(), I::kDefaultIID);
+        }
+        made_.emplace_back(value, InterfacePtr<IPMUnknown>(MakeAttribute(*value, db_, IID_IUNKNOWN)));
+        return InterfacePtr<I>(made_.back().second.get(), I::kDefaultIID);
+    }
+
+private:
+    IDataBase* db_;
+    std::vector<std::pair<const AttrValue*, InterfacePtr<IPMUnknown>>> made_;
+};
+
+using StyleValues = std::array<const AttrValue*, kStyleAttributes>;
+
+CharacterStyle CharacterStyleOf(const StyleValues& values, AttributeObjects& objects,
+                                const FontFamilyListImpl* families) {
     CharacterStyle style;
     // No default family stands in here: the composer's own default face sets
     // text whose family is unset or unknown.
-    const FontInEffect font = FontAt(story, index, nullptr, utils);
-    if (!font.family.IsEmpty()) style.fontFamily = font.family;
-    style.fontStyle = font.style;
-    if (auto size = InEffect<IRealNumberData>(utils, story, index, kTextAttrPointSizeBoss)) {
+    if (auto family = objects.Get<IUIDData>(values[kFamily]); family && families) {
+        const PMString name = families->GetFamilyName(family->GetUID());
+        if (!name.IsEmpty()) style.fontFamily = name;
+    }
+    if (auto face = objects.Get<IStringData>(values[kFace])) style.fontStyle = face->GetString();
+    if (auto size = objects.Get<IRealNumberData>(values[kSize])) {
         if (size->Get() > 0) style.pointSize = size->Get();
     }
-    if (auto leading = InEffect<IRealNumberData>(utils, story, index, kTextAttrLeadingBoss)) {
+    if (auto leading = objects.Get<IRealNumberData>(values[kLeading])) {
         style.leading = leading->Get() < 0 ? kAutoLeading : leading->Get();
     }
-    if (auto tracking = InEffect<IRealNumberData>(utils, story, index, kTextAttrTrackingBoss)) style.tracking = tracking->Get();
-    if (auto shift = InEffect<IRealNumberData>(utils, story, index, kTextAttrBaselineShiftBoss)) {
-        style.baselineShift = shift->Get();
-    }
-    if (auto fill = InEffect<IUIDData>(utils, story, index, kTextAttrFillColorBoss)) style.fill = fill->GetUID().Get();
-    if (auto tint = InEffect<IRealNumberData>(utils, story, index, kTextAttrFillTintBoss)) {
+    if (auto tracking = objects.Get<IRealNumberData>(values[kTracking])) style.tracking = tracking->Get();
+    if (auto shift = objects.Get<IRealNumberData>(values[kShift])) style.baselineShift = shift->Get();
+    if (auto fill = objects.Get<IUIDData>(values[kFill])) style.fill = fill->GetUID().Get();
+    if (auto tint = objects.Get<IRealNumberData>(values[kTint])) {
         style.fillTint = std::clamp<PMReal>(tint->Get(), 0, 100);
     }
-    if (auto stroke = InEffect<IUIDData>(utils, story, index, kTextAttrStrokeColorBoss)) {
-        style.stroke = stroke->GetUID().Get();
-    }
-    auto flag = [&](ClassID cls) {
-        auto value = InEffect<IBoolData>(utils, story, index, cls);
+    if (auto stroke = objects.Get<IUIDData>(values[kStroke])) style.stroke = stroke->GetUID().Get();
+    auto flag = [&](StyleAttribute which) {
+        auto value = objects.Get<IBoolData>(values[which]);
         return value && value->Get();
     };
-    style.underline = flag(kTextAttrUnderlineBoss);
-    style.strikethrough = flag(kTextAttrStrikethroughBoss);
+    style.underline = flag(kUnderline);
+    style.strikethrough = flag(kStrike);
     // Both positions at once: superscript, as the system's own sets it.
-    if (flag(kTextAttrSuperscriptBoss)) style.position = BaselinePosition::kSuperscript;
-    else if (flag(kTextAttrSubscriptBoss)) style.position = BaselinePosition::kSubscript;
-    if (auto caps = InEffect<IIntData>(utils, story, index, kTextAttrCapitalizationBoss)) {
+    if (flag(kSuper)) style.position = BaselinePosition::kSuperscript;
+    else if (flag(kSub)) style.position = BaselinePosition::kSubscript;
+    if (auto caps = objects.Get<IIntData>(values[kCaps])) {
         if (caps->Get() == 1) style.capitalization = Capitalization::kSmallCaps;
         else if (caps->Get() == 2) style.capitalization = Capitalization::kAllCaps;
     }
     return style;
 }
 
-ParagraphStyle ParagraphStyleAt(const ITextAttributeUtils* utils, const UIDRef& story, int32_t index) {
+ParagraphStyle ParagraphStyleOf(const StyleValues& values, AttributeObjects& objects) {
     ParagraphStyle style;
-    if (auto alignment = InEffect<IIntData>(utils, story, index, kTextAttrAlignmentBoss)) {
+    if (auto alignment = objects.Get<IIntData>(values[kAlignment])) {
         style.alignment = ComposerAlignment(alignment->Get());
     }
     return style;
@@ -214,6 +255,7 @@ struct Kept {
     std::shared_ptr<const Composition> composition;
     uint64_t fonts = 0;     // the catalog version it was set with
     uint64_t checked = 0;   // the database's change count when it was last found current
+    uint64_t built = ~uint64_t(0);  // the change count its input was last built at from the story
     int32_t damage = -1;    // damage asked for from outside (IComposition::ResetDamage)
 };
 
@@ -238,7 +280,12 @@ public:
             return nullptr;
         }
         Kept& entry = documents_[host->Serial()].stories[story.Get()];
-        if (entry.composition && !recompose && Current(*host, entry, *catalog)) return entry.composition;
+        // Comparing the input again is pointless when it was built from the
+        // story at this very change count (an overset or empty-frame test
+        // followed by a recompose asks twice for the same thing).
+        if (entry.composition && (!recompose || entry.built == host->Changes()) && Current(*host, entry, *catalog)) {
+            return entry.composition;
+        }
 
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
@@ -249,6 +296,7 @@ public:
         entry.sources = Sources(db, story, items);
         entry.items = std::move(items);
         entry.checked = host->Changes();
+        entry.built = entry.checked;
         if (damage < 0) return entry.composition;
 
         // The composer's shaping is kept by the faces it resolved: fonts
@@ -432,6 +480,10 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     // Character formatting changes where either strand starts a run.
     const std::vector<int32_t> charStarts = FontChangeStarts(ref, total);
     const std::vector<int32_t> paraStarts = RunStarts(edit.Paragraphs());
+    AttributeObjects objects(db);
+    const FontFamilyListImpl* families = FindFontFamilies(db);
+    const StyleQueries queries = MakeStyleQueries();
+    StyleValues values{};
 
     auto runsOf = [total](const std::vector<int32_t>& starts, auto styleAt, auto& runs) {
         std::vector<int32_t> at(starts);
@@ -444,8 +496,20 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
             else runs.push_back({end - at[i], std::move(style)});
         }
     };
-    runsOf(charStarts, [&](int32_t i) { return CharacterStyleAt(utils, ref, i); }, out.characterRuns);
-    runsOf(paraStarts, [&](int32_t i) { return ParagraphStyleAt(utils, ref, i); }, out.paragraphRuns);
+    runsOf(
+        charStarts,
+        [&](int32_t i) {
+            ValuesInEffect(edit, i, queries.data(), kAlignment, values.data());
+            return CharacterStyleOf(values, objects, families);
+        },
+        out.characterRuns);
+    runsOf(
+        paraStarts,
+        [&](int32_t i) {
+            ValuesInEffect(edit, i, queries.data() + kAlignment, 1, values.data() + kAlignment);
+            return ParagraphStyleOf(values, objects);
+        },
+        out.paragraphRuns);
 
     // Inline objects stand as boxes of their frames' size.
     for (int32_t i = 0; i < out.mainLength; ++i) {

@@ -14,8 +14,9 @@
 // never composed twice.
 //
 // `recompose` (and the overset tests' flag 1) asks to compare the input
-// itself even when the change log says nothing changed; answers are the
-// same either way. ("Without recomposing" therefore answers the current
+// itself even when the change log says nothing changed (unless it was
+// built from the story at the database's current change count); answers
+// are the same either way. ("Without recomposing" therefore answers the current
 // text too: nothing in the system relies on an answer that is out of date.)
 //
 // A composition answered is shared: it stays valid, and unchanged, for as

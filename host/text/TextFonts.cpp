@@ -2,6 +2,8 @@
 // ITextFontUtils that sets it.
 #include "TextFonts.h"
 
+#include "AttrValues.h"
+
 #include <algorithm>
 
 #include "AttributeBossList.h"
@@ -127,6 +129,41 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
         attributes->QueryAttributeInEffect(story, index, kTextAttrFontStyleBoss, IID_ISTRINGDATA)));
     if (style) font.style = style->GetString();
     return font;
+}
+
+namespace {
+
+// What FontAt makes of the family and style values in effect.
+FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, IDataBase* db,
+                    const IFontManager* fonts) {
+    FontInEffect font;
+    InterfacePtr<IUIDData> family(
+        familyValue ? static_cast<IUIDData*>(MakeAttribute(*familyValue, db, IID_IUIDDATA)) : nullptr);
+    const FontFamilyListImpl* families = FindFontFamilies(db);
+    if (family && families) {
+        PMString name = families->GetFamilyName(family->GetUID());
+        if (!name.IsEmpty()) {
+            font.family = name;
+            font.familyUID = family->GetUID();
+        }
+    }
+    if (font.family.IsEmpty() && fonts) {
+        font.family = fonts->GetDefaultFontFamily();
+        if (families) font.familyUID = families->FindFamily(font.family);
+    }
+    InterfacePtr<IStringData> style(
+        styleValue ? static_cast<IStringData*>(MakeAttribute(*styleValue, db, IID_ISTRINGDATA)) : nullptr);
+    if (style) font.style = style->GetString();
+    return font;
+}
+
+}  // namespace
+
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries) {
+    const AttributeQuery both[2] = {queries.family, queries.style};
+    const AttrValue* values[2] = {nullptr, nullptr};
+    ValuesInEffect(edit, index, both, 2, values);
+    return FontOf(values[0], values[1], edit.DataBase(), fonts);
 }
 
 std::vector<int32_t> FontChangeStarts(const UIDRef& story, int32_t end) {

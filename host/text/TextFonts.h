@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "AttributesInEffect.h"
+#include "HostConstants.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -24,6 +26,14 @@ struct FontInEffect {
 // utilities when the caller holds them already.
 FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts,
                     const ITextAttributeUtils* attributes = nullptr);
+
+// The same for many indexes of one story read once through `edit`, the
+// classes' kinds found once in `queries` (FontQueries()).
+struct FontQueries {
+    AttributeQuery family = QueryFor(kTextAttrFontFamilyBoss);
+    AttributeQuery style = QueryFor(kTextAttrFontStyleBoss);
+};
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries);
 
 // Where the character and paragraph runs of `story` start, in order, up to
 // (not including) `end`; the font, like any character or paragraph

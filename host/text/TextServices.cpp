@@ -2,7 +2,9 @@
 // session's ITextAttributeUtils and ITextUtils. Each fills the command's
 // text data; the commands check everything again when they run.
 #include "AttributeStrand.h"
+#include "AttributesInEffect.h"
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -96,20 +98,28 @@ constexpr int32_t kMaxStyleDepth = 1000;
 
 // Looks `cls` up in the run's overrides, then along the chain of its
 // style's bases; answers the value found, or nothing.
-std::optional<AttrValue> FindAlong(IDataBase* db, const IAttributeStrand* strand, int32_t index, ClassID cls) {
-    const auto* impl = dynamic_cast<const AttributeStrandImpl*>(strand);
-    if (!impl) return std::nullopt;
-    const TextRun run = impl->RunAt(index);
-    if (const AttrValue* value = run.overrides.Find(cls)) return *value;
+const AttrValue* FindAlongRun(IDataBase* db, const TextRun* run, ClassID cls) {
+    if (!run) return nullptr;
+    if (const AttrValue* value = run->overrides.Find(cls)) return value;
     // Commands never make a cycle of bases; a damaged file might.
     int32_t depth = 0;
-    for (UID style = run.style; style.IsValid() && depth < kMaxStyleDepth; ++depth) {
+    for (UID style = run->style; style.IsValid() && depth < kMaxStyleDepth; ++depth) {
         const StyleInfoImpl* info = FindStyle(db, style);
         if (!info) break;
-        if (const AttrValue* value = info->Attributes().Find(cls)) return *value;
+        if (const AttrValue* value = info->Attributes().Find(cls)) return value;
         style = info->GetBasedOn();
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+const AttrValue* FindAlong(IDataBase* db, const IAttributeStrand* strand, int32_t index, ClassID cls) {
+    const auto* impl = dynamic_cast<const AttributeStrandImpl*>(strand);
+    return impl ? FindAlongRun(db, impl->RunRefAt(index), cls) : nullptr;
+}
+
+// Text with no paragraph style at all still has the root's defaults.
+const AttrValue* FindInRoot(const StyleInfoImpl* root, ClassID cls) {
+    return root ? root->Attributes().Find(cls) : nullptr;
 }
 
 IPMUnknown* TextAttributeUtils::QueryAttributeInEffect(const UIDRef& story, int32_t index, ClassID cls,
@@ -124,15 +134,10 @@ IPMUnknown* TextAttributeUtils::QueryAttributeInEffect(const UIDRef& story, int3
         static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
     bool paragraph = false;
     IsTextAttributeClass(cls, &paragraph);
-    std::optional<AttrValue> value;
+    const AttrValue* value = nullptr;
     if (!paragraph) value = FindAlong(db, chars, index, cls);
     if (!value) value = FindAlong(db, paragraphs, index, cls);
-    if (!value) {
-        // Text with no paragraph style at all still has the root's defaults.
-        const StyleInfoImpl* root = FindStyle(db, RootStyle(db, true));
-        const AttrValue* found = root ? root->Attributes().Find(cls) : nullptr;
-        if (found) value = *found;
-    }
+    if (!value) value = FindInRoot(FindStyle(db, RootStyle(db, true)), cls);
     return value ? MakeAttribute(*value, db, iid) : nullptr;
 }
 
@@ -373,4 +378,72 @@ REGISTER_IMPLEMENTATION(TextUtils, kTextUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(ParagraphStrandAlias, kParaStrandAliasImpl.Get());
 
 }  // namespace
+AttributeQuery QueryFor(ClassID cls) {
+    AttributeQuery query{cls, false};
+    IsTextAttributeClass(cls, &query.paragraph);
+    return query;
+}
+
+namespace {
+
+// The attribute sets a run's lookups go through, in order: its overrides,
+// then its style and that style's bases. False when the chain is longer
+// than `kChain` (the caller then walks it class by class).
+constexpr std::size_t kChain = 16;
+bool ChainOf(IDataBase* db, const TextRun* run, std::array<const AttrSet*, kChain>& chain, std::size_t* length) {
+    *length = 0;
+    if (!run) return true;
+    chain[(*length)++] = &run->overrides;
+    int32_t depth = 0;
+    for (UID style = run->style; style.IsValid() && depth < kMaxStyleDepth; ++depth) {
+        const StyleInfoImpl* info = FindStyle(db, style);
+        if (!info) break;
+        if (*length == kChain) return false;
+        chain[(*length)++] = &info->Attributes();
+        style = info->GetBasedOn();
+    }
+    return true;
+}
+
+const AttrValue* FindInChain(const std::array<const AttrSet*, kChain>& chain, std::size_t length, ClassID cls) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (const AttrValue* value = chain[i]->Find(cls)) return value;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ValuesInEffect(const StoryEdit& edit, int32_t index, const AttributeQuery* queries, std::size_t count,
+                    const AttrValue** out) {
+    std::fill(out, out + count, nullptr);
+    if (!edit.IsValid() || index < 0 || index >= edit.Total()) return;
+    IDataBase* db = edit.DataBase();
+    const TextRun* chars = edit.Chars().RunRefAt(index);
+    const TextRun* paragraphs = edit.Paragraphs().RunRefAt(index);
+    // Each style of the two chains is looked up once for all the classes.
+    std::array<const AttrSet*, kChain> charChain{}, paraChain{};
+    std::size_t charLength = 0, paraLength = 0;
+    const bool charsHeld = ChainOf(db, chars, charChain, &charLength);
+    const bool parasHeld = ChainOf(db, paragraphs, paraChain, &paraLength);
+    const StyleInfoImpl* root = nullptr;
+    bool rootFound = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ClassID cls = queries[i].cls;
+        const AttrValue* value = nullptr;
+        if (!queries[i].paragraph) {
+            value = charsHeld ? FindInChain(charChain, charLength, cls) : FindAlongRun(db, chars, cls);
+        }
+        if (!value) value = parasHeld ? FindInChain(paraChain, paraLength, cls) : FindAlongRun(db, paragraphs, cls);
+        if (!value) {
+            if (!rootFound) {
+                root = FindStyle(db, RootStyle(db, true));
+                rootFound = true;
+            }
+            value = FindInRoot(root, cls);
+        }
+        out[i] = value;
+    }
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 #include "TextTestSupport.h"
 
 #include <filesystem>
+#include <set>
 
 #include "DocSession.h"
 #include "ICommandProcessor.h"
@@ -14,6 +15,7 @@
 #include "ITextImportPrefs.h"
 #include "IUIDData.h"
 #include "SessionWorkspace.h"
+#include "StoryComposition.h"
 
 using namespace texttest;
 using hosttest::DocumentFixture;
@@ -93,6 +95,58 @@ TEST_F(TextStyleTest, AttributesInEffectComeFromOverridesThenStylesThenTheirBase
     ASSERT_EQ(ApplyStyle(6, 2, body), 0);
     EXPECT_EQ(SizeAt(story, 6), 9);
     EXPECT_EQ(SizeAt(story, 7), 10);
+}
+
+// The composer's input looks its attributes up together, run by run; at
+// every index it must hold what the attribute utilities answer one by one,
+// through overrides, character and paragraph styles, their bases and the
+// root.
+TEST_F(TextStyleTest, TheComposerInputHoldsTheAttributesInEffectAtEachIndex) {
+    const UID body = NewStyle("Body", true, List({Real(kTextAttrPointSizeBoss, 10), Int(kTextAttrAlignmentBoss, 2)}));
+    const UID small = NewStyle("Small body", true, List({Real(kTextAttrLeadingBoss, 9)}), body);
+    const UID strong = NewStyle("Strong", false, List({Bool(kTextAttrUnderlineBoss, true)}));
+    ASSERT_TRUE(body.IsValid() && small.IsValid() && strong.IsValid());
+    ASSERT_EQ(ApplyStyle(8, 1, small), 0);
+    ASSERT_EQ(ApplyStyle(11, 4, strong), 0);
+    ASSERT_EQ(Apply(story, 12, 2, List({Real(kTextAttrPointSizeBoss, 30), Bool(kTextAttrSuperscriptBoss, true)})), 0);
+    ASSERT_EQ(Apply(story, 0, 1, List({Int(kTextAttrAlignmentBoss, 1)})), 0);
+
+    auto query = [&](int32_t index, ClassID cls, PMIID iid) {
+        return InterfacePtr<IPMUnknown>(Session<ITextAttributeUtils>()->QueryAttributeInEffect(story, index, cls, iid));
+    };
+    auto real = [&](int32_t index, ClassID cls, PMReal none) {
+        InterfacePtr<IRealNumberData> value(query(index, cls, IID_IREALNUMBERDATA), IID_IREALNUMBERDATA);
+        return value ? value->Get() : none;
+    };
+    auto flag = [&](int32_t index, ClassID cls) {
+        InterfacePtr<IBoolData> value(query(index, cls, IID_IBOOLDATA), IID_IBOOLDATA);
+        return value && value->Get();
+    };
+    const host::StyledText input = host::StoryStyledText(doc.DB(), story.GetUID());
+    ASSERT_FALSE(input.text.empty());
+    auto styleAt = [](const auto& runs, int32_t index) -> const auto* {
+        for (const auto& run : runs) {
+            if (index < run.length) return &run.style;
+            index -= run.length;
+        }
+        return static_cast<decltype(&runs.front().style)>(nullptr);
+    };
+    std::set<PMReal> sizes;
+    for (int32_t index = 0; index < int32_t(input.text.size()); ++index) {
+        SCOPED_TRACE(testing::Message() << "index " << index);
+        const host::CharacterStyle* chars = styleAt(input.characterRuns, index);
+        const host::ParagraphStyle* paragraph = styleAt(input.paragraphRuns, index);
+        ASSERT_TRUE(chars && paragraph);
+        EXPECT_EQ(chars->pointSize, real(index, kTextAttrPointSizeBoss, 12));
+        const PMReal leading = real(index, kTextAttrLeadingBoss, host::kAutoLeading);
+        EXPECT_EQ(chars->leading, leading < 0 ? host::kAutoLeading : leading);
+        EXPECT_EQ(chars->underline, flag(index, kTextAttrUnderlineBoss));
+        EXPECT_EQ(chars->position == host::BaselinePosition::kSuperscript, flag(index, kTextAttrSuperscriptBoss));
+        InterfacePtr<IIntData> alignment(query(index, kTextAttrAlignmentBoss, IID_IINTDATA), IID_IINTDATA);
+        EXPECT_EQ(paragraph->alignment, host::ComposerAlignment(alignment ? alignment->Get() : 0));
+        sizes.insert(chars->pointSize);
+    }
+    EXPECT_EQ(sizes.size(), 3u);  // the root's, the paragraph style's and the override
 }
 
 TEST_F(TextStyleTest, RefusedStylesLeaveTheTablesAsTheyWere) {
