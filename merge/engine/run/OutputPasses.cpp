@@ -10,6 +10,7 @@
 #include "engine/run/MergePasses.h"
 #include "engine/run/StoryPullSeam.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/text/PullRecordSource.h"
 #include "reports/assets/AssetUseList.h"
 #include "strings/PStrCopy.h"
 
@@ -26,6 +27,31 @@ PullRecordSource OutputSource() {
     source.valuesUtf8 = MergeState.outputValuesUtf8;
     return source;
 }
+
+// The source the frame pull and the text pull of one pass share. When the
+// run hands none, each pull would open it for itself (find the definition,
+// check the index, settle the definition, load the tables), twice for
+// every record; it is opened here once, as the first pull would open it,
+// and handed to both. Left as the run gave it when the pass reads no
+// record data or the open fails, so the pulls then open (and fail) as
+// they would alone.
+struct SharedSource {
+    PullRecordSource source = OutputSource();
+    PStr255 label{};
+
+    SharedSource() {
+        if (source.source || !MergeState.mergeDataFlag) return;
+        RecordDefinition* definition = nullptr;
+        DataSource* opened = nullptr;
+        int16_t status = -1, encoding = 0;
+        if (!OpenPullRecordSource(true, &definition, &opened, &status, &encoding, label)) return;
+        source.definition = definition;
+        source.source = opened;
+        source.sourceStatus = status;
+        source.label = label;
+        source.valuesUtf8 = encoding;
+    }
+};
 
 int32_t Walk(IDocument* document, VNCVFrameCallback* frames, VNCVStoryCallback* stories, int32_t mode,
              int32_t* itemCount, int32_t* textCount, int16_t* stopWord, int16_t extra) {
@@ -91,7 +117,8 @@ void OutputFramesAndTextPass(IDocument* document, int16_t* result, PStr255 messa
     const int16_t progress = ShowsProgress(counting) ? 1 : 0;
     int32_t items = 0, stories = 0;
     if (progress && Walk(document, nullptr, nullptr, 2, &items, &stories, stopWord, 0) != 0) return;
-    const PullRecordSource source = OutputSource();
+    const SharedSource shared;
+    const PullRecordSource& source = shared.source;
     int16_t changeWord = 0;
     Callbacks pulls;
     pulls.frames = FramePull().build(0, items, PMString(kFramesTitleKey), 0, &changeWord,

@@ -1,6 +1,9 @@
 #include "engine/text/PullRecordSource.h"
 
+#include <cstring>
+
 #include "links/TransTable.h"
+#include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
@@ -12,6 +15,25 @@ namespace {
 
 constexpr int16_t kImportTableUnreadable = 262;
 constexpr int16_t kExportTableUnreadable = 264;
+
+// The source's definition as it stands after the source was opened. When
+// the stored definition already names the open index file there is nothing
+// to write back, and it is only found again, as the write-back would leave
+// it; this skips the definition's edit copy (two images of the whole
+// definition) that a pull would otherwise make for every record. A module
+// source, or an index the definition does not name yet, takes the full
+// write-back.
+int16_t SettleSourceDefinition(DataSource* source, RecordDefinition** definition) {
+    const uint8_t* name = (*definition)->name;
+    RecordDefinition* stored = nullptr;
+    if (name[0] != 0 && source->file && FindRecordDefinition(name, &stored, 0) == 0 && stored &&
+        std::strncmp(source->indexPath, stored->databasePath, sizeof stored->databasePath) == 0) {
+        *definition = stored;
+        RefreshCurrentRecordDefinition();
+        return 0;
+    }
+    return OpenDataSourceForDefinition(name, source, definition, 0);
+}
 
 }  // namespace
 
@@ -26,7 +48,7 @@ bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSo
         EngineStatus = GetRecord(*definition, 1, 0, 0, source, sourceStatus, &utf8, label, EngineStatus, nullptr);
         *encoding = utf8 == 1 ? 1 : 0;
         if (EngineStatus != 0 || !*source) return false;
-        EngineStatus = OpenDataSourceForDefinition((*definition)->name, *source, definition, EngineStatus);
+        EngineStatus = SettleSourceDefinition(*source, definition);
         if (EngineStatus != 0 || !*definition) return false;
     }
     const RecordDefinition* d = *definition;
