@@ -100,6 +100,27 @@ public:
 
 REGISTER_IMPLEMENTATION(TextFontUtils, kTextFontUtilsImpl.Get());
 
+// The font a family and a style value in effect stand for: the family's
+// name (the session's default family when there is none or it has no name)
+// and the style's text.
+FontInEffect FontFrom(IUIDData* family, IStringData* style, IDataBase* db, const IFontManager* fonts) {
+    FontInEffect font;
+    const FontFamilyListImpl* families = FindFontFamilies(db);
+    if (family && families) {
+        PMString name = families->GetFamilyName(family->GetUID());
+        if (!name.IsEmpty()) {
+            font.family = name;
+            font.familyUID = family->GetUID();
+        }
+    }
+    if (font.family.IsEmpty() && fonts) {
+        font.family = fonts->GetDefaultFontFamily();
+        if (families) font.familyUID = families->FindFamily(font.family);
+    }
+    if (style) font.style = style->GetString();
+    return font;
+}
+
 }  // namespace
 
 FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* fonts,
@@ -113,22 +134,9 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
     if (!attributes) return font;
     InterfacePtr<IUIDData> family(static_cast<IUIDData*>(
         attributes->QueryAttributeInEffect(story, index, kTextAttrFontFamilyBoss, IID_IUIDDATA)));
-    const FontFamilyListImpl* families = FindFontFamilies(story.GetDataBase());
-    if (family && families) {
-        PMString name = families->GetFamilyName(family->GetUID());
-        if (!name.IsEmpty()) {
-            font.family = name;
-            font.familyUID = family->GetUID();
-        }
-    }
-    if (font.family.IsEmpty() && fonts) {
-        font.family = fonts->GetDefaultFontFamily();
-        if (families) font.familyUID = families->FindFamily(font.family);
-    }
     InterfacePtr<IStringData> style(static_cast<IStringData*>(
         attributes->QueryAttributeInEffect(story, index, kTextAttrFontStyleBoss, IID_ISTRINGDATA)));
-    if (style) font.style = style->GetString();
-    return font;
+    return FontFrom(family.get(), style.get(), story.GetDataBase(), fonts);
 }
 
 namespace {
@@ -136,25 +144,11 @@ namespace {
 // What FontAt makes of the family and style values in effect.
 FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, IDataBase* db,
                     const IFontManager* fonts) {
-    FontInEffect font;
     InterfacePtr<IUIDData> family(
         familyValue ? static_cast<IUIDData*>(MakeAttribute(*familyValue, db, IID_IUIDDATA)) : nullptr);
-    const FontFamilyListImpl* families = FindFontFamilies(db);
-    if (family && families) {
-        PMString name = families->GetFamilyName(family->GetUID());
-        if (!name.IsEmpty()) {
-            font.family = name;
-            font.familyUID = family->GetUID();
-        }
-    }
-    if (font.family.IsEmpty() && fonts) {
-        font.family = fonts->GetDefaultFontFamily();
-        if (families) font.familyUID = families->FindFamily(font.family);
-    }
     InterfacePtr<IStringData> style(
         styleValue ? static_cast<IStringData*>(MakeAttribute(*styleValue, db, IID_ISTRINGDATA)) : nullptr);
-    if (style) font.style = style->GetString();
-    return font;
+    return FontFrom(family.get(), style.get(), db, fonts);
 }
 
 }  // namespace
