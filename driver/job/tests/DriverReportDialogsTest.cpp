@@ -18,6 +18,7 @@
 #include "IPanelSwitcher.h"
 #include "IStringListControlData.h"
 #include "JobTestSupport.h"
+#include "LoadedBuildJob.h"
 #include "MainDialog.h"
 #include "PDFReportDialog.h"
 #include "PDFSettingsFields.h"
@@ -450,60 +451,19 @@ struct BuildRun {
 
 BuildRun RunBuildJob(const char* plugIn, uint32_t prefix, bool automated, const std::string& script) {
     BuildRun run;
-    bustest::BusTestHost host({plugIn, "FakeCorvane", "FakePruvo"});
-    NewDocumentSettings settings;
-    settings.pageCount = 2;
-    hosttest::DocumentFixture doc(0, settings);
-    InterfacePtr<IModuleInterface> module(GetExecutionContextSession(), PMIID{prefix + 6});
-    InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), PMIID{prefix + 1});
-    auto merge = bustest::BusTestHost::Control(PMIID{0x1B9B08});
-    if (!module || !idle || !merge) {
-        ADD_FAILURE() << plugIn << " not loaded";
-        return run;
-    }
-    idle->RunTask(0, nullptr);  // registration
-    const fs::path temp = fs::path(std::getenv("HOME")) / "TempFilesOfTheMerge";
-    fs::create_directories(temp);
-    standin::ScriptedAnswer folder;
-    folder.result = 0;
-    folder.texts.push_back(standin::ScriptedText{standin::Target::kBehindArg, 1, std::nullopt, 0, false, temp.string()});
-    EXPECT_TRUE(merge->SetAnswer(537, folder));
-    merge->ClearCalls();
-    host::ui::Driver()->ClearEvents();
-    if (!script.empty()) hosttest::LoadUIScript(script);
-
-    DriverJobRecord record{};
-    record.targetDatabase = doc.DB();
-    record.targetUID = doc.Doc().GetUID().Get();
-    record.firstRecord = 1;
-    record.endRecord = 3;
-    record.duplicationCount = 1;
-    record.recordLimit = 1000;
-    record.pageSetCount = 2;
-    record.automated = automated ? 1 : 0;
-    ModuleCallBlock start{-1, 306, &record, nullptr};
-    module->ModuleProcess(&start);
-    EXPECT_EQ(start.result, 0) << plugIn;
-    std::size_t seen = 0;
-    for (int i = 0; i < 40; ++i) {
-        const auto calls = merge->Calls();
-        int32_t awaited = 0;
-        for (; seen < calls.size(); ++seen) {
-            run.selectors.push_back(calls[seen].selector);
-            if (jobtest::IsAsync(calls[seen].selector)) awaited = calls[seen].selector;
-        }
-        if (awaited) {
-            uint8_t completion[16] = {};
-            std::memcpy(completion + 4, &awaited, 4);
-            ModuleCallBlock done{-1, 402, completion, nullptr};
-            module->ModuleProcess(&done);
-        }
-        idle->RunTask(0, nullptr);
-    }
-    run.unexpected = hosttest::UnexpectedUIEvents();
-    run.remaining = host::ui::Driver()->RemainingSteps();
-    run.clipboard = Clipboard();
-    for (const auto& e : hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog)) run.dialogs.push_back(e.subject);
+    jobtest::LoadedBuildJob job;
+    job.automated = automated;
+    job.prepare = [&](IModuleInterface*, standin::IStandInControl*) {
+        host::ui::Driver()->ClearEvents();
+        if (!script.empty()) hosttest::LoadUIScript(script);
+    };
+    job.finished = [&](standin::IStandInControl*) {
+        run.unexpected = hosttest::UnexpectedUIEvents();
+        run.remaining = host::ui::Driver()->RemainingSteps();
+        run.clipboard = Clipboard();
+        for (const auto& e : hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog)) run.dialogs.push_back(e.subject);
+    };
+    run.selectors = jobtest::SelectorsOf(jobtest::RunLoadedBuildJob(plugIn, prefix, job));
     return run;
 }
 

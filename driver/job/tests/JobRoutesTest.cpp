@@ -15,6 +15,7 @@
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "LoadedBuildJob.h"
 #include "bus/IModuleInterface.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCode.h"
@@ -22,70 +23,18 @@
 
 namespace {
 
-bool IsAsync(int32_t s) { return s == 570 || (s >= 530 && s <= 534) || s == 572; }
-
 // Runs a job in `plugIn` and answers every asynchronous request it sends
 // with a completion; the merge plug-in's selectors in the order received.
 using Prepare = std::function<void(IModuleInterface*, standin::IStandInControl*)>;
 
 std::vector<int32_t> RunJob(const char* plugIn, uint32_t prefix, const Prepare& prepare = {},
                             std::vector<standin::RecordedCall>* recorded = nullptr) {
-    bustest::BusTestHost host({plugIn, "FakeCorvane", "FakePruvo"});
-    NewDocumentSettings settings;
-    settings.pageCount = 2;
-    hosttest::DocumentFixture doc(0, settings);
-    InterfacePtr<IModuleInterface> module(GetExecutionContextSession(), PMIID{prefix + 6});
-    InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), PMIID{prefix + 1});
-    auto merge = bustest::BusTestHost::Control(PMIID{0x1B9B08});
-    if (!module || !idle || !merge) {
-        ADD_FAILURE() << plugIn << " not loaded";
-        return {};
-    }
-    idle->RunTask(0, nullptr);  // registration
-    merge->ClearCalls();
-    // The merge plug-in's "TempFiles" folder, where an automated job's
-    // output goes when its client names no folder.
-    const std::filesystem::path temp = std::filesystem::path(std::getenv("HOME")) / "TempFilesOfTheMerge";
-    std::filesystem::create_directories(temp);
-    standin::ScriptedAnswer folder;
-    folder.result = 0;
-    folder.texts.push_back(standin::ScriptedText{standin::Target::kBehindArg, 1, std::nullopt, 0, false, temp.string()});
-    EXPECT_TRUE(merge->SetAnswer(537, folder));
-
-    if (prepare) prepare(module.get(), merge.get());
-    merge->ClearCalls();
-    DriverJobRecord record{};
-    record.targetDatabase = doc.DB();
-    record.targetUID = doc.Doc().GetUID().Get();
-    record.firstRecord = 1;
-    record.endRecord = recorded ? 11 : 3;
-    record.duplicationCount = 1;
-    record.recordLimit = 1000;
-    record.pageSetCount = 2;
-    record.automated = 1;
-    ModuleCallBlock start{-1, 306, &record, nullptr};
-    module->ModuleProcess(&start);
-    EXPECT_EQ(start.result, 0) << plugIn;
-
-    std::vector<int32_t> selectors;
-    std::size_t seen = 0;
-    for (int i = 0; i < 40; ++i) {
-        const auto calls = merge->Calls();
-        int32_t awaited = 0;
-        for (; seen < calls.size(); ++seen) {
-            selectors.push_back(calls[seen].selector);
-            if (IsAsync(calls[seen].selector)) awaited = calls[seen].selector;
-        }
-        if (awaited) {
-            uint8_t completion[16] = {};
-            std::memcpy(completion + 4, &awaited, 4);
-            ModuleCallBlock done{-1, 402, completion, nullptr};
-            module->ModuleProcess(&done);
-        }
-        idle->RunTask(0, nullptr);
-    }
-    if (recorded) *recorded = merge->Calls();
-    return selectors;
+    jobtest::LoadedBuildJob job;
+    job.endRecord = recorded ? 11 : 3;
+    job.prepare = prepare;
+    const auto calls = jobtest::RunLoadedBuildJob(plugIn, prefix, job);
+    if (recorded) *recorded = calls;
+    return jobtest::SelectorsOf(calls);
 }
 
 // What the build asks right after the working document is opened again for
