@@ -4,7 +4,7 @@
 #include <string>
 
 #include "alerts/Alerts.h"
-#include "engine/bus/ScriptModuleCall.h"
+#include "engine/bus/out/ScriptModuleCall.h"
 #include "memory/Pointers.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"

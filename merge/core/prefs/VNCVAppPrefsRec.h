@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/DriverRegistry.h"
+#include "engine/bus/out/DriverRegistry.h"
 
 inline constexpr int32_t kAppPrefsSize = 30616;
 inline constexpr int32_t kAppPrefsVersion = 211;

@@ -75,8 +75,8 @@ int16_t SetDuplicationMode(int32_t value) { return MergeState.duplicationMode = 
 int16_t SetRunFlagB(int16_t value) { return MergeState.runFlagB = value, 1; }
 int16_t SetJobResult(int32_t value) { return MergeState.jobResult = value, 1; }
 void CountLookupFailure() { ++MergeState.badReferenceCount; }
-void CountLookupStatus2() { ++MergeState.noMatchCount; }
-void CountLookupStatus3() { ++MergeState.noDataCount; }
+void CountNoMatchLookup() { ++MergeState.noMatchCount; }
+void CountNoDataLookup() { ++MergeState.noDataCount; }
 
 void UpdatePassFigures() {
     VNCVMergeState& s = MergeState;

@@ -6,8 +6,8 @@
 #include "PMString.h"
 
 #include "core/PrefsSeam.h"
-#include "engine/RecordOrder.h"
-#include "engine/rules/PageRules.h"
+#include "engine/state/RecordOrder.h"
+#include "engine/walk/PageRules.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/DataSources.h"

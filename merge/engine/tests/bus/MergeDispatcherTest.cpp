@@ -24,13 +24,13 @@
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleRoutes.h"
 #include "bus/ModuleRouter.h"
-#include "engine/BusJobFlags.h"
-#include "engine/DriverCalls.h"
-#include "engine/MergeCompletion.h"
-#include "engine/bus/MergeDispatcher.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/DriverCalls.h"
+#include "engine/bus/out/MergeCompletion.h"
+#include "engine/bus/in/MergeDispatcher.h"
 #include "core/menus/ProductModeSwitch.h"
-#include "engine/bus/ScriptModuleCall.h"
-#include "engine/bus/SelectorTable.h"
+#include "engine/bus/out/ScriptModuleCall.h"
+#include "engine/bus/in/SelectorTable.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
@@ -384,7 +384,7 @@ TEST(DispatcherCompletion, TheRefusedRequesterGetsNoCompletionAndTheWaitingOneDo
     ModuleCallBlock block{-1018, 533, &reply, nullptr};
     DispatchMergeCommand(&block);
     EXPECT_EQ(StatusWord(reply), -6022);
-    SendDriverCmd402(0, 0);
+    SendDeferredCompletion(0, 0);
     const auto pdf = bustest::BusTestHost::Control(IID_IPDFDRIVERMODULE)->Calls();
     ASSERT_EQ(pdf.size(), 1u);
     EXPECT_EQ(pdf[0].selector, 402);

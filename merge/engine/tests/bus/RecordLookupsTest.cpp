@@ -17,7 +17,7 @@
 #include "InterfacePtr.h"
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/rules/RecordLookups.h"
+#include "engine/state/RecordLookups.h"
 #include "engine/state/JobSourceFile.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/DriverRegistry.h"
-#include "engine/jobs/BusJobState.h"
-#include "engine/output/DriverJobSettings.h"
-#include "engine/output/OutputSourceEngine.h"
-#include "engine/outputrun/FileOutputJob.h"
-#include "engine/outputrun/OutputRun.h"
-#include "engine/outputrun/OutputRunHooks.h"
-#include "engine/outputrun/OutputRunState.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/state/BusJobState.h"
+#include "engine/run/output/DriverJobSettings.h"
+#include "engine/run/prepare/OutputSourceEngine.h"
+#include "engine/run/output/FileOutputJob.h"
+#include "engine/run/output/OutputRun.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/PlacedPictureCache.h"
 

@@ -1,0 +1,59 @@
+#include "engine/run/output/DriverJobLaunch.h"
+
+#include "bus/ModuleArgsRecord.h"
+#include "bus/RecordFields.h"
+#include "core/prefs/AppPrefs.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/bus/out/DriverRouter.h"
+#include "engine/bus/out/DriverJobRecord.h"
+#include "engine/run/output/DriverJobSettings.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/state/VNCVMergeState.h"
+
+namespace {
+
+void FillFromRun(VNCVDriverJobRec& job) {
+    const VNCVMergeState& state = MergeState;
+    job.targetDocument = state.targetDocument;
+    job.firstRecord = state.currentRecord + 1;
+    job.endRecord = job.firstRecord + state.recordCount;
+    job.copies = state.copies;
+    job.duplicationMode = state.duplicationMode;
+    job.recordIndexBase = state.recordIndexBase;
+    job.pageRangeFirstIndex = state.pageRangeFirstIndex;
+    job.pageRangeLast = state.pageRangeLast;
+    job.pageSetCount = state.pageSetCount;
+}
+
+void FillSettings(VNCVDriverJobRec& job) {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    job.jobOptionA = prefs.driverJobOptionA;
+    job.jobOptionB = prefs.driverJobOptionB;
+    job.jobOptionC = prefs.driverJobOptionC;
+    job.automationJob = BusJobFlags.automation;
+    job.alertsInAutomation = BusJobFlags.showAlerts;
+    const DriverJobSettings& settings = CurrentDriverJobSettings();
+    job.statusFile = settings.statusFile;
+    job.statusPercentStep = settings.statusPercentStep;
+    job.responseFile = settings.responseFile;
+    job.responseInterval = settings.responseInterval;
+    job.statusUrl = settings.statusUrl;
+    job.statusUrlInterval = settings.statusUrlInterval;
+}
+
+}  // namespace
+
+int16_t LaunchDriverJob(int32_t driverType) {
+    const ModuleCode code = FindRegisteredDriverCode(driverType);
+    if (code == 0) return -1;
+    VNCVDriverJobRec job{};
+    FillFromRun(job);
+    FillSettings(job);
+    job.driverCode = code;
+    ModuleArgsRecord args{};
+    int32_t keys = 0;
+    CheckSequenceTable(&keys);
+    PutRecordField(&args, sizeof args, kDriverJobLinkKeyCountOffset, keys);
+    return RouteDriverMessage(&job, &args, 306);
+}
