@@ -14,6 +14,7 @@
 #include "ExportMergeSteps.h"
 #include "RecordRangeExport.h"
 #include "JobBatches.h"
+#include "PageSetSteps.h"
 #include "JobEngine.h"
 #include "JobRequests.h"
 #include "JobSend.h"

@@ -20,6 +20,9 @@ struct PageWalk {
     std::string nameText;             // of the batch's first kept page, cleaned
 };
 PageWalk& GetPageWalk();
+// State 33 of the PPML build: the results of the batch's page sets (their
+// records' problems into the report), then the page-set step (state 34).
+void CollectPageSetResults();
 
 // Batch start: counts and reports the omitted pages, renews the name text
 // and resets the walk.

@@ -14,7 +14,6 @@
 #include "ExportMergeSteps.h"
 #include "JobReportTexts.h"
 #include "JobRequests.h"
-#include "JobSteps.h"
 #include "JobWork.h"
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
@@ -197,4 +196,37 @@ bool GetPageSetListEntry(int32_t n, unsigned char* name, std::string* path) {
     if (name) std::memcpy(name, entry.name, 1u + entry.name[0]);
     if (path) *path = std::string(entry.path, strnlen(entry.path, sizeof entry.path));
     return true;
+}
+
+void CollectPageSetResults() {
+    DriverGlobals& d = Driver();
+    JobWork& w = Work();
+    int32_t count = 0, size = 0, third = 0;
+    GetPageSetInfo(w.batchPosition, w.pageSetsPerFile - w.pageSetsInFile, &count, &size, &third);
+    w.batchPageSets = count;
+    w.batchSize = size;
+    if (DriverPrefs().outputKind == 4) w.pageSetsPerFile = count;
+    for (int32_t i = 0; i < count; ++i) {
+        RecordResult result;
+        GetRecordResult(w.batchPosition + i, result);
+        int32_t first = result.firstRecord, last = result.lastRecord, pages = 0, other = 0, error = 0;
+        int16_t flag = 0;
+        GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
+        const bool problems =
+            result.skipped && (result.oversetBoxes > 0 || result.missingPictures > 0 || result.damagedPictures > 0);
+        if (problems) {
+            ++d.job.recordsWithProblems;
+            ReportJobEvent(3);
+            AppendReportTextLines(w.recordProblems, FormatRecordReport(result, JobNameText()));
+        } else {
+            ++d.job.recordsWithoutProblems;
+            d.job.pageTotal += result.pageCount;
+        }
+    }
+    ReportOmittedPages();
+    w.stepCount = 0;
+    d.savedNextState = 35;
+    d.jobState = 34;
+    const int32_t per = Job().duplicationMode == 1 ? Job().duplicationCount : 1;
+    w.position = std::min(w.position + count * per, w.firstRecord);
 }
