@@ -528,7 +528,7 @@ TEST_F(SetupDialog, DeletingTheCurrentPresetAsksAndMakesSlotTwoCurrent) {
 // control-box requests (588, 589) itself.
 class SetupDialogOverTheMerge : public SetupDialog {
 protected:
-    SetupDialogOverTheMerge() : SetupDialog(LinkedPDFDriverAndMerge()) {}
+    SetupDialogOverTheMerge() : SetupDialog(jobtest::LinkedPDFDriverAndMerge()) {}
 };
 
 TEST_F(SetupDialogOverTheMerge, KindFiveNeedsAFileNameBoxAndWithOneStoresAThousandPagesAndNoDocumentParts) {
@@ -542,22 +542,19 @@ TEST_F(SetupDialogOverTheMerge, KindFiveNeedsAFileNameBoxAndWithOneStoresAThousa
     // Without a file-name box the dialog says so and stays open.
     kindFive();
     const UIDRef box = doc->AddItem();
-    alerts.clear();
-    Run(SetupStep(R"({ "press": "kOKButtonWidgetID" })", false));
+    Run(SetupStep(R"({ "press": "kOKButtonWidgetID" }, { "expectFocus": ")" + Hex(pdfw::kPagesField) + R"(" })",
+                  false) +
+        R"(, { "alert": { "contains": "file-name control box" }, "press": 1 })");
     EXPECT_EQ(Unexpected(), "");
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].find("file-name control box"), std::string::npos) << alerts[0];
     EXPECT_EQ(merge.Count(588), 1);
     EXPECT_NE(Driver().jobState, 5);
 
     // With one on the first page the job is set up.
-    ASSERT_EQ(doc->SetItemBlock(box, ControlBoxBlock(0)), 0);
+    ASSERT_EQ(doc->SetItemBlock(box, jobtest::ControlBoxBlock(0)), 0);
     Driver().jobState = 2;
     kindFive();
-    alerts.clear();
     Run(SetupStep(""));
-    EXPECT_EQ(Unexpected(), "");
-    EXPECT_TRUE(alerts.empty()) << alerts[0];
+    EXPECT_EQ(Unexpected(), "");  // no alert this time
     EXPECT_EQ(merge.Count(589), 1);
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_EQ(DriverPrefs().outputKind, 5);
