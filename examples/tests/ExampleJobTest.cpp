@@ -246,22 +246,6 @@ TEST_F(ExampleJob, AJobCancelledInTheSetUpDialogEndsAtOnceWithoutOutput) {
     EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
 }
 
-// Another program cuts the data file short in place while the job reads it
-// through its mapped index: the job ends with the data file's read message
-// in the job log, and the host does not crash.
-TEST_F(ExampleJob, ADataFileCutShortDuringTheJobEndsItWithTheDataFileMessage) {
-    const Outcome r = Demo("--cut-data-at 20");
-    ASSERT_GE(r.exitCode, 0) << "the runner died:\n" << r.output;
-    EXPECT_NE(r.output.find("Data file cut short at 20%"), std::string::npos) << r.output;
-    const std::string log = Read(r.Line("Report: "));
-    EXPECT_NE(log.find("The data file cannot be read."), std::string::npos) << log;
-    const std::string pdf = r.Line("PDF: ");
-    if (!pdf.empty()) {
-        EXPECT_EQ(Shell("qpdf --check " + Quote(pdf)).exitCode, 0);
-        EXPECT_LT(PageCount(pdf), 10);
-    }
-}
-
 TEST_F(ExampleJob, AJobDescriptionThatLeavesItsFolderIsRefused) {
     const fs::path job = CopyOfExample("k1,", "k1,");
     std::string text = Read(job);

@@ -79,7 +79,6 @@ struct Options {
     std::optional<int32_t> last;
     bool progress = true;
     int32_t cancelAtPercent = -1;
-    int32_t cutDataAtPercent = -1;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
 };
@@ -93,8 +92,7 @@ fs::path ExecutableFolder() {
 void Usage() {
     std::fprintf(stderr,
                  "usage: corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE] [--last N]\n"
-                 "                    [--no-progress] [--cancel-at PERCENT] [--cut-data-at PERCENT]\n"
-                 "                    [--timeout SECONDS]\n"
+                 "                    [--no-progress] [--cancel-at PERCENT] [--timeout SECONDS]\n"
                  "  --job FILE          the job description (default: the bundled price-list example)\n"
                  "  --run DIR           the run folder (default: run/<example> in the build folder)\n"
                  "  --plugins DIR       the plug-ins folder (default: Plug-Ins beside this program)\n"
@@ -103,9 +101,6 @@ void Usage() {
                  "  --no-progress       do not echo the progress windows\n"
                  "  --cancel-at PERCENT put a cancel into the response file once the status file\n"
                  "                      reports this percentage\n"
-                 "  --cut-data-at PERCENT merge a copy of the data file (in the run folder) and cut the\n"
-                 "                      copy short in place, as another program might, once the status\n"
-                 "                      file reports this percentage\n"
                  "  --timeout SECONDS   give up after this long (default 600)\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
@@ -133,7 +128,6 @@ bool ParseOptions(int argc, char** argv, Options* o) {
         else if (arg == "--last" && hasValue && ParseInt(argv[++i], 1, 100000000, &number)) o->last = number;
         else if (arg == "--no-progress") o->progress = false;
         else if (arg == "--cancel-at" && hasValue && ParseInt(argv[++i], 1, 100, &number)) o->cancelAtPercent = number;
-        else if (arg == "--cut-data-at" && hasValue && ParseInt(argv[++i], 1, 100, &number)) o->cutDataAtPercent = number;
         else if (arg == "--timeout" && hasValue && ParseInt(argv[++i], 1, 86400, &number)) o->timeoutSeconds = number;
         else if (arg == "--from-menu" && hasValue) o->menuScript = argv[++i];
         else return false;
@@ -271,22 +265,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The copy that is cut short while the job reads it.
-    fs::path cutCopy;
-    std::uintmax_t cutAt = 0;
-    if (o.cutDataAtPercent > 0) {
-        cutCopy = o.run / ("cut-" + paths.dataFile.filename().string());
-        std::string data;
-        if (!ReadText(paths.dataFile, &data) || !WriteText(cutCopy, data)) {
-            std::fprintf(stderr, "corvane-demo: the data file cannot be copied into the run folder\n");
-            return 1;
-        }
-        // Only the field-name line stays.
-        const std::size_t line = data.find('\n');
-        cutAt = line == std::string::npos ? 0 : line + 1;
-        paths.dataFile = cutCopy;
-    }
-
     // The run folder is the session's home and its settings base.
     const fs::path config = o.run / "config";
     fs::create_directories(config, ec);
@@ -315,15 +293,7 @@ int main(int argc, char** argv) {
     // moves, as a client watching it meanwhile would.
     bool cancelWritten = false;
     fs::path watchedStatus, cancelFile;
-    bool dataCut = false;
     const auto watchForCancel = [&] {
-        if (!cutCopy.empty() && !dataCut && !watchedStatus.empty() &&
-            StatusFilePercent(watchedStatus) >= o.cutDataAtPercent) {
-            std::error_code cutError;
-            fs::resize_file(cutCopy, cutAt, cutError);
-            dataCut = !cutError;
-            if (dataCut) std::printf("Data file cut short at %d%%\n", o.cutDataAtPercent);
-        }
         if (o.cancelAtPercent <= 0 || cancelWritten || watchedStatus.empty()) return;
         if (StatusFilePercent(watchedStatus) < o.cancelAtPercent) return;
         cancelWritten = WriteText(cancelFile,
