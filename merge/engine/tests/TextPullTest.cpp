@@ -408,6 +408,7 @@ TEST_F(TextPull, CollectingAssetsListsTheArticleFileAndChangesNoText) {
         r.nodata = 2;
         r.deleteline = 1;
     });
+    ClearAssetList();  // a run starts with an empty asset list
     uint8_t outOfMemory = 0;
     ASSERT_EQ(BeginAssetUseList(&outOfMemory, 0), 0);
     Open(u"[XXXX]\rYYYY\rEnd");
