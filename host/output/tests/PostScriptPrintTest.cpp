@@ -1,0 +1,544 @@
+// Printing to PostScript: the DSC structure, fonts as resources, the
+// insertion providers at their sections, draw events with the PostScript
+// output port, the print set-up hooks with pages rendered after their hook,
+// the page-list hook, the print dialog, placed EPS and PDF pages. Every
+// file written is run through Ghostscript.
+#include <algorithm>
+#include <functional>
+
+#include "CmdUtils.h"
+#include "DrawEventDispatcher.h"
+#include "IStoryList.h"
+#include "ITextModelCmds.h"
+#include "OutputTestSupport.h"
+#include "PDFExportIDs.h"
+#include "PrintCommand.h"
+#include "PsPort.h"
+#include "PsWriter.h"
+#include "UIDriver.h"
+#include "WideString.h"
+
+using namespace outputtest;
+using hosttest::TestHost;
+using host::print::PrintCommand;
+
+namespace {
+
+const char* kTwoFonts = R"({"format": "corvane-layout", "version": 1,
+  "swatches": [{"name": "First", "cmyk": [10, 20, 30, 40]}],
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Original greeting words", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "bounds": [36, 200, 200, 300], "fill": "First"},
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400], "stroke": "First", "strokeWeight": 2,
+     "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]}]},
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Second page", "font": "DejaVu Sans"}]}]}}]},
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Third leaf", "font": "DejaVu Sans"}]}]}}]}]})";
+
+// Ghostscript's run of `path` with `device` (its output file "-": standard
+// output into `out`); true when it ran without error.
+::testing::AssertionResult Ghostscript(const std::string& path, const std::string& device, std::string* out = nullptr,
+                                       const std::vector<std::string>& more = {}) {
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
+    argv.insert(argv.end(), more.begin(), more.end());
+    if (device == "txtwrite") argv.push_back("-sOutputFile=-");
+    argv.push_back(path);
+    std::string text;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return ::testing::AssertionFailure() << "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // bbox reports on standard error.
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::alarm(60);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (out) *out = text;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && text.find("Error:") == std::string::npos &&
+                    text.find("Unrecoverable") == std::string::npos;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "gs " << device << " " << path << " failed:\n" << text.substr(0, 2000);
+}
+
+std::string Joined(const std::string& text) {
+    std::string joined;
+    for (const std::string& w : Words(text)) joined += (joined.empty() ? "" : " ") + w;
+    return joined;
+}
+
+// Records every call and writes "%%Insert <kind> <flag>" without a line end.
+class TestInserter : public IPrintInsertPSProcProvider {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    PMString GetProviderName() const override { return PMString("TestInserter", PMString::kNoTranslate); }
+    void InsertPSProc(int16_t* handled, int32_t kind, int32_t flag, PostScriptStream* stream) override {
+        calls.emplace_back(kind, flag);
+        stream->Write("%%Insert " + std::to_string(kind) + " " + std::to_string(flag));
+        *handled = 1;
+    }
+    std::vector<std::pair<int32_t, int32_t>> calls;
+};
+
+class TestSetup : public IPrintSetupProvider {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void PreparePrintData(int16_t* s, PrintData* d) override { Note("prepare", s, d); }
+    void ApplyPrintData(int16_t* s, PrintData* d) override { Note("apply", s, d); }
+    void CollectPrintJob(int16_t* s, PrintData* d, IPrintJob* job) override {
+        Note("collect", s, d);
+        if (collect) *s = collect(job);
+    }
+    void StartPrint(int16_t* s, PrintData* d) override { Note("start", s, d); }
+    void NotePrintPage(int16_t* s, PrintData* d, int32_t page) override {
+        Note("page " + std::to_string(page), s, d);
+        if (onPage) onPage(page);
+    }
+    void EndPageRollBack(int16_t* s, PrintData* d) override {
+        Note("rollback", s, d);
+        if (onRollBack) onRollBack();
+    }
+    void EndPageKeep(int16_t* s, PrintData* d) override { Note("keep", s, d); }
+    void EndPrint(int16_t* s, PrintData* d) override { Note("end", s, d); }
+
+    void Note(const std::string& hook, int16_t* status, PrintData* data) {
+        EXPECT_EQ(*status, 0);
+        EXPECT_TRUE(data);
+        hooks.push_back(hook);
+    }
+    std::vector<std::string> hooks;
+    std::function<int16_t(IPrintJob*)> collect;
+    std::function<void(int32_t)> onPage;
+    std::function<void()> onRollBack;
+};
+
+class TestHandler : public IDrwEvtHandler {
+public:
+    int32_t HandleDrawEvent(int32_t event, const DrawEventData& data) override {
+        seen.push_back({event, data.item.GetUID(), data.flags, data.page.GetUID()});
+        if (data.postScriptPort)
+            data.postScriptPort->Write("%%Event " + std::to_string(event) + " " +
+                                       std::to_string(data.item.GetUID().Get()) + "\n");
+        return answer ? answer(event, data) : 0;
+    }
+    struct Seen {
+        int32_t event;
+        UID item;
+        int32_t flags;
+        UID page;
+    };
+    std::vector<Seen> seen;
+    std::function<int32_t(int32_t, const DrawEventData&)> answer;
+};
+
+class PostScriptPrint : public ::testing::Test {
+protected:
+    TestHost host{NoPlugIns()};
+    UIDRef doc = OpenDescription(kTwoFonts);
+    IDataBase* DB() { return doc.GetDataBase(); }
+
+    PrintData ToFile(const std::string& name) {
+        PrintData data;
+        data.printToFile = true;
+        data.destination = PrintData::kPostScriptFile;
+        data.outputFile = TempPath(name);
+        return data;
+    }
+    std::vector<UID> PageItems(int page) {
+        const UID p = host::layout::DocumentPages(DB()).at(std::size_t(page));
+        return host::layout::SpreadItems(DB(), host::layout::SpreadOf(DB(), p));
+    }
+    UIDRef Story() {
+        InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc));
+        return UIDRef(DB(), stories->GetNthStoryUID(0));
+    }
+    // The text of each page of `path` as Ghostscript extracts it.
+    std::vector<std::string> PageTexts(const std::string& path, int pages) {
+        std::vector<std::string> out;
+        for (int p = 1; p <= pages; ++p) {
+            std::string text;
+            EXPECT_TRUE(Ghostscript(path, "txtwrite", &text,
+                                    {"-dFirstPage=" + std::to_string(p), "-dLastPage=" + std::to_string(p)}));
+            out.push_back(Joined(text));
+        }
+        return out;
+    }
+};
+
+TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsAtTheirSections) {
+    ASSERT_TRUE(DB());
+    PrintCommand cmd(doc, ToFile("two.ps"));
+    PrintData& data = const_cast<PrintData&>(cmd.GetPrintData());
+    data.pageList = {0, 1};
+    TestInserter inserter;
+    cmd.AddInsertProvider(&inserter);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    const std::string path = cmd.GetPrintData().outputFile;
+    const std::string ps = ReadFile(path);
+    ASSERT_TRUE(Ghostscript(path, "nullpage"));
+    EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    EXPECT_NE(ps.find("\n%%Pages: 2\n"), std::string::npos);
+    EXPECT_EQ(Count(ps, "\n%%Page: "), 2);
+    EXPECT_NE(ps.find("\n%%EOF\n"), std::string::npos);
+    // Each font once, as a resource: the Type 1 face and the TrueType one.
+    EXPECT_EQ(Count(ps, "%%BeginResource: font NimbusSans-Regular\n"), 1);
+    EXPECT_EQ(Count(ps, "%%BeginResource: font DejaVuSans\n"), 1);
+    EXPECT_NE(ps.find("/FontType 42 def"), std::string::npos);
+    EXPECT_NE(ps.find("setcmykcolor"), std::string::npos);
+    EXPECT_NE(ps.find("/DCTDecode filter"), std::string::npos);
+    EXPECT_EQ(PageTexts(path, 2), (std::vector<std::string>{"Original greeting words", "Second page"}));
+
+    // The sections in stream order; the page sections once per page.
+    std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+    for (int page = 0; page < 2; ++page)
+        for (int kind = 4; kind <= 7; ++kind) expected.insert(expected.end(), {{kind, 0}, {kind, 1}});
+    expected.insert(expected.end(), {{3, 0}, {3, 1}});
+    EXPECT_EQ(inserter.calls, expected);
+    // Each text on its own line, in the file in the same order, each in its
+    // DSC section.
+    std::size_t at = 0;
+    for (const auto& [kind, flag] : expected) {
+        const std::string line = "\n%%Insert " + std::to_string(kind) + " " + std::to_string(flag) + "\n";
+        const std::size_t found = ps.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line;
+        at = found + 1;
+    }
+    EXPECT_LT(ps.find("%%EndComments"), ps.find("%%Insert 0 0"));
+    EXPECT_LT(ps.find("%%BeginProlog"), ps.find("%%Insert 1 0"));
+    EXPECT_LT(ps.find("%%Insert 1 1"), ps.find("%%EndProlog"));
+    EXPECT_LT(ps.find("%%BeginSetup"), ps.find("%%Insert 2 0"));
+    EXPECT_LT(ps.find("%%Insert 2 1"), ps.find("%%EndSetup"));
+    EXPECT_LT(ps.find("%%BeginPageSetup"), ps.find("%%Insert 4 0"));
+    EXPECT_LT(ps.find("%%Insert 4 1"), ps.find("%%EndPageSetup"));
+    EXPECT_LT(ps.find("%%PageTrailer"), ps.find("%%Insert 7 0"));
+    EXPECT_LT(ps.find("%%Trailer"), ps.find("%%Insert 3 0"));
+}
+
+TEST_F(PostScriptPrint, ACffFontWithoutItsType1FileIsRefusedWithAMessageNamingIt) {
+    // A copy of a CFF face under a PostScript name no Type 1 file has.
+    std::string data = ReadFile("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+    ASSERT_FALSE(data.empty());
+    auto replace = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at; (at = data.find(from)) != std::string::npos;) data.replace(at, from.size(), to);
+    };
+    replace("NimbusSans-Regular", "CorvaneCffTestFace");
+    std::string wide16From, wide16To;
+    for (char c : std::string("NimbusSans-Regular")) wide16From += std::string(1, '\0') + c;
+    for (char c : std::string("CorvaneCffTestFace")) wide16To += std::string(1, '\0') + c;
+    replace(wide16From, wide16To);
+    const std::string font = TempPath("cff-only.otf");
+    WriteFile(font, data);
+
+    const std::string path = TempPath("cff.ps");
+    std::string error;
+    auto writer = host::ps::PsWriter::OpenFile(path, {}, nullptr, &error);
+    ASSERT_TRUE(writer) << error;
+    {
+        host::ps::PsPort port(*writer);
+        writer->BeginPage(200, 200);
+        FontFace face;
+        face.file = font;
+        PortGlyph glyph{36, 10, 50, 0, 1};
+        port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), &glyph, 1, u"A");
+        port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), &glyph, 1, u"A");
+        writer->EndPage();
+    }
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_EQ(writer->Warnings().size(), 1u);
+    EXPECT_NE(writer->Warnings()[0].find("\"CorvaneCffTestFace\""), std::string::npos) << writer->Warnings()[0];
+    EXPECT_EQ(Count(ReadFile(path), "%%BeginResource: font"), 0);
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+}
+
+TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAroundTheItem) {
+    ASSERT_TRUE(DB());
+    const std::vector<UID> items = PageItems(0);
+    ASSERT_EQ(items.size(), 3u);
+    const UID textFrame = items[0], pictureFrame = items[2];
+    struct Case {
+        const char* name;
+        int32_t skipEvent;  // answered 1 for `skip`
+        UID skip;
+        const char* words;
+        bool image;
+    } cases[] = {
+        {"all drawn", 0, kInvalidUID, "Original greeting words", true},
+        {"the text frame left out", kDrawShapeEvent, textFrame, "", true},
+        {"the picture's data left out", kBeginShapeEvent, kInvalidUID, "Original greeting words", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHandler handler;
+        handler.answer = [&](int32_t event, const DrawEventData& data) {
+            if (event != c.skipEvent) return 0;
+            if (c.skip != kInvalidUID) return data.item.GetUID() == c.skip ? 1 : 0;
+            // The picture itself: the frame's child.
+            return host::layout::Parent(DB(), data.item.GetUID()) == pictureFrame ? 1 : 0;
+        };
+        for (int32_t event : {kDrawEvent, kDrawShapeEvent, kBeginShapeEvent, kEndShapeEvent})
+            SessionDrawEventDispatcher().Register(&handler, event);
+        PrintData data = ToFile("events.ps");
+        data.pageList = {0};
+        PrintCommand cmd(doc, data);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        SessionDrawEventDispatcher().UnregisterAll(&handler);
+        const std::string ps = ReadFile(data.outputFile);
+        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+        EXPECT_EQ(PageTexts(data.outputFile, 1)[0], c.words);
+        EXPECT_EQ(ps.find("/DCTDecode filter") != std::string::npos, c.image);
+        // The picture frame's stroke is drawn whatever its picture does.
+        EXPECT_NE(ps.find("0.1 0.2 0.3 0.4 setcmykcolor\nstroke"), std::string::npos);
+
+        const UID page = host::layout::DocumentPages(DB())[0];
+        ASSERT_FALSE(handler.seen.empty());
+        for (const auto& s : handler.seen) {
+            EXPECT_EQ(s.flags & kDrawForOutputFlag, kDrawForOutputFlag);
+            EXPECT_EQ(s.page, page);
+        }
+        // Per item: 10524 and 10518 always; a drawn one 10519, its content,
+        // 10520.
+        for (UID item : items) {
+            const std::string id = " " + std::to_string(item.Get()) + "\n";
+            const std::size_t draw = ps.find("%%Event 10524" + id), shape = ps.find("%%Event 10518" + id);
+            const std::size_t begin = ps.find("%%Event 10519" + id), end = ps.find("%%Event 10520" + id);
+            ASSERT_NE(draw, std::string::npos);
+            ASSERT_NE(shape, std::string::npos);
+            EXPECT_LT(draw, shape);
+            if (item == c.skip) {
+                EXPECT_EQ(begin, std::string::npos);
+                continue;
+            }
+            ASSERT_NE(begin, std::string::npos);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_LT(shape, begin);
+            EXPECT_LT(begin, end);
+            // The item's own PostScript stands between 10519 and 10520.
+            const std::string inside = ps.substr(begin, end - begin);
+            EXPECT_TRUE(inside.find("fill") != std::string::npos || inside.find("xyshow") != std::string::npos ||
+                        inside.find("stroke") != std::string::npos)
+                << inside.substr(0, 300);
+        }
+    }
+}
+
+TEST_F(PostScriptPrint, SetupHooksComeInOrderAndEachPageIsRenderedFromTheDocumentAfterItsHook) {
+    ASSERT_TRUE(DB());
+    const UIDRef story = Story();
+    ICommandSequence* seq = nullptr;
+    TestSetup setup;
+    setup.onPage = [&](int32_t page) {
+        seq = CmdUtils::BeginAbortableCmdSeq();
+        InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(story));
+        const std::u16string text = u"Record" + std::u16string(1, char16_t(u'A' + page - 1));
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(0, 8, WideString(std::u16string_view(text))));
+        EXPECT_EQ(CmdUtils::ProcessCommand(replace), 0);
+    };
+    setup.onRollBack = [&]() {
+        if (seq) CmdUtils::AbortCommandSequence(seq);
+        seq = nullptr;
+    };
+    PrintData data = ToFile("pages.ps");
+    data.pageList = {0, 0, 0};
+    PrintCommand cmd(doc, data);
+    cmd.AddSetupProvider(&setup);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+    EXPECT_EQ(PageTexts(data.outputFile, 3), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
+                                                                       "RecordC greeting words"}));
+    EXPECT_EQ(setup.hooks, (std::vector<std::string>{"prepare", "apply", "collect", "start", "page 1", "rollback",
+                                                     "page 2", "rollback", "page 3", "rollback", "keep", "end"}));
+    // Rolled back: the document is as before.
+    EXPECT_EQ(PageTexts(data.outputFile, 1)[0], "RecordA greeting words");
+}
+
+TEST_F(PostScriptPrint, APageListHookWithStatusOneReplacesThePrintDatasPages) {
+    ASSERT_TRUE(DB());
+    struct Case {
+        int16_t status;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {1, {"Original greeting words", "Third leaf"}},
+        {0, {"Original greeting words", "Second page", "Third leaf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        TestSetup setup;
+        setup.collect = [&](IPrintJob* job) {
+            EXPECT_EQ(job->GetDocument(), doc);
+            job->ResetPageSet();
+            EXPECT_TRUE(job->SelectPage(0));
+            EXPECT_TRUE(job->SelectPage(2));
+            EXPECT_FALSE(job->SelectPage(3));
+            return c.status;
+        };
+        PrintData data = ToFile("list.ps");
+        PrintCommand cmd(doc, data);
+        cmd.AddSetupProvider(&setup);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+        EXPECT_EQ(cmd.PagesPrinted(), int32_t(c.texts.size()));
+        EXPECT_EQ(PageTexts(data.outputFile, int(c.texts.size())), c.texts);
+    }
+}
+
+// Claims the output file while it is on.
+class TestStrategy : public IPrintDataHelperStrategy {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    bool IsDriverControlledSetting(int32_t id) const override { return on && id == kOutputFileItem; }
+    bool on = false;
+};
+
+TEST_F(PostScriptPrint, ThePrintDialogShowsOnlyWithDialogFlagsAndItsCancelWritesNothing) {
+    ASSERT_TRUE(DB());
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    ASSERT_TRUE(driver);
+    driver->SetReportStream(nullptr);
+    const std::string scripted = TempPath("from-dialog.ps");
+    struct Case {
+        const char* name;
+        int32_t flags;
+        const char* actions;  // null: no script
+        bool claimed;
+        int32_t result;
+        bool written, scriptedWritten;
+    } cases[] = {
+        {"no dialogs", kPrintNoDialogs, nullptr, false, 0, true, false},
+        {"the dialog's file", kPrintWithDialogs, R"([{"set": "0x7F4421", "text": "@FILE@"}, {"press": "kOKButtonWidgetID"}])",
+         false, 0, false, true},
+        {"a claimed file stays", kPrintWithDialogs,
+         R"([{"set": "0x7F4421", "text": "@FILE@"}, {"press": "kOKButtonWidgetID"}])", true, 0, true, false},
+        {"cancelled", kPrintWithDialogs, R"([{"press": "kCancelButtonWidgetID"}])", false, kPrintUserCancelled, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(scripted);
+        PrintData data = ToFile("dialog.ps");
+        std::filesystem::remove(data.outputFile);
+        driver->ClearEvents();
+        driver->ClearScript();
+        if (c.actions) {
+            std::string actions = c.actions;
+            if (const std::size_t at = actions.find("@FILE@"); at != std::string::npos) actions.replace(at, 6, scripted);
+            std::string error;
+            ASSERT_TRUE(driver->LoadScript(
+                std::string(R"([{"dialog": 4400, "plugin": "0x7F0000", "do": )") + actions + "}]", &error))
+                << error;
+        }
+        TestStrategy strategy;
+        strategy.on = c.claimed;
+        PrintCommand cmd(doc, data);
+        cmd.AddStrategy(&strategy);
+        cmd.SetUIFlags(c.flags);
+        EXPECT_EQ(cmd.Run(), c.result) << cmd.ErrorText();
+        ClearGlobalErrorCode();
+        EXPECT_EQ(std::filesystem::exists(data.outputFile), c.written);
+        EXPECT_EQ(std::filesystem::exists(scripted), c.scriptedWritten);
+        if (c.written) {
+            EXPECT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+        }
+        if (c.scriptedWritten) {
+            EXPECT_TRUE(Ghostscript(scripted, "nullpage"));
+        }
+    }
+    driver->ClearScript();
+}
+
+TEST(PrintData, CopiesBothWaysWithEverySetting) {
+    PrintData a;
+    a.printToFile = true;
+    a.outputFile = "/tmp/x.ps";
+    a.destination = PrintData::kFile;
+    a.printerName = "Press";
+    a.printAtDocumentSize = false;
+    a.paperTop = 1, a.paperBottom = 2, a.paperLeft = 3, a.paperRight = 4;
+    a.orientation = 1;
+    a.firstOption = true;
+    a.secondOption = 3;
+    a.SetPageNumbers({1, 3});
+    a.SetSetting(61, 7);
+    PrintData b;
+    b = a;
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(b.pageList, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(b.GetSetting(61), 7);
+    PrintData c(b);
+    c.SetSetting(61, 8);
+    EXPECT_NE(c, b);
+    a = c;
+    EXPECT_EQ(a.GetSetting(61), 8);
+}
+
+const char* kPlaced = R"({"format": "corvane-layout", "version": 1,
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "graphic", "bounds": [36, 36, 336, 236],
+     "items": [{"type": "pdf", "bounds": [36, 36, 336, 236], "file": "@FIXTURES@/three-pages.pdf"}]},
+    {"type": "frame", "content": "graphic", "bounds": [36, 300, 236, 500],
+     "items": [{"type": "eps", "bounds": [36, 300, 236, 500], "file": "@FIXTURES@/placed.eps"}]}]}]})";
+
+TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscriptThePdfIsAGreyBox) {
+    TestHost host{NoPlugIns()};
+    const UIDRef doc = OpenDescription(kPlaced);
+    ASSERT_TRUE(doc.GetDataBase());
+    for (const bool withGhostscript : {true, false}) {
+        SCOPED_TRACE(withGhostscript);
+        PrintData data;
+        data.printToFile = true;
+        data.outputFile = TempPath(withGhostscript ? "placed.ps" : "placed-nogs.ps");
+        PrintCommand cmd(doc, data);
+        if (!withGhostscript) cmd.SetGhostscript("/nonexistent/gs");
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        const std::string ps = ReadFile(data.outputFile);
+        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+        // The EPS as it stands, between its markers.
+        const std::string eps = ReadFile(Fixture("placed.eps"));
+        const std::size_t begin = ps.find("%%BeginDocument: placed.eps\n");
+        ASSERT_NE(begin, std::string::npos);
+        EXPECT_EQ(ps.compare(begin + 28, eps.size(), eps), 0);
+        EXPECT_EQ(Count(ps, "%%BeginDocument:"), withGhostscript ? 2 : 1);
+        std::size_t warnings = 0;
+        for (const std::string& w : cmd.Warnings()) warnings += w.find("three-pages.pdf") != std::string::npos;
+        EXPECT_EQ(warnings, withGhostscript ? 0u : 1u);
+        if (!withGhostscript) {
+            EXPECT_NE(ps.find("0.5 setgray\nfill"), std::string::npos);
+        }
+        // Everything inside the page.
+        std::string box;
+        ASSERT_TRUE(Ghostscript(data.outputFile, "bbox", &box));
+        double l = 0, b = 0, r = 0, t = 0;
+        const std::size_t at = box.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << box;
+        ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t), 4);
+        EXPECT_GE(l, 35);
+        EXPECT_LE(r, 337);
+        EXPECT_GE(b, 792 - 501);
+        EXPECT_LE(t, 792 - 35);
+    }
+}
+
+}  // namespace
