@@ -40,50 +40,6 @@ const char* kTwoFonts = R"({"format": "corvane-layout", "version": 1,
     {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
      "text": {"paragraphs": [{"runs": [{"text": "Third leaf", "font": "DejaVu Sans"}]}]}}]}]})";
 
-// Ghostscript's run of `path` with `device` (its output file "-": standard
-// output into `out`); true when it ran without error.
-::testing::AssertionResult Ghostscript(const std::string& path, const std::string& device, std::string* out = nullptr,
-                                       const std::vector<std::string>& more = {}) {
-    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
-    argv.insert(argv.end(), more.begin(), more.end());
-    if (device == "txtwrite") argv.push_back("-sOutputFile=-");
-    argv.push_back(path);
-    std::string text;
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return ::testing::AssertionFailure() << "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // bbox reports on standard error.
-        ::dup2(pipeFds[1], 1);
-        ::dup2(pipeFds[1], 2);
-        ::close(pipeFds[0]);
-        ::alarm(60);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (out) *out = text;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && text.find("Error:") == std::string::npos &&
-                    text.find("Unrecoverable") == std::string::npos;
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "gs " << device << " " << path << " failed:\n" << text.substr(0, 2000);
-}
-
-std::string Joined(const std::string& text) {
-    std::string joined;
-    for (const std::string& w : Words(text)) joined += (joined.empty() ? "" : " ") + w;
-    return joined;
-}
-
 // Records every call and writes "%%Insert <kind> <flag>" without a line end.
 class TestInserter : public IPrintInsertPSProcProvider {
 public:
@@ -205,6 +161,8 @@ TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsA
     EXPECT_EQ(Count(ps, "%%BeginResource: font NimbusSans-Regular\n"), 1);
     EXPECT_EQ(Count(ps, "%%BeginResource: font DejaVuSans\n"), 1);
     EXPECT_NE(ps.find("/FontType 42 def"), std::string::npos);
+    EXPECT_TRUE(FontResourceLoads(ps, "NimbusSans-Regular"));
+    EXPECT_TRUE(FontResourceLoads(ps, "DejaVuSans"));
     EXPECT_NE(ps.find("setcmykcolor"), std::string::npos);
     EXPECT_NE(ps.find("/DCTDecode filter"), std::string::npos);
     EXPECT_EQ(PageTexts(path, 2), (std::vector<std::string>{"Original greeting words", "Second page"}));
