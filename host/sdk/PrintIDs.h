@@ -68,3 +68,9 @@ inline constexpr WidgetID kPrintOutputFileWidget{0x7F4421};
 inline constexpr WidgetID kPrintPrinterWidget{0x7F4422};
 inline constexpr WidgetID kPrintDocumentSizeWidget{0x7F4423};
 inline constexpr WidgetID kPrintOrientationWidget{0x7F4424};
+
+// The implementations of the two command classes.
+inline constexpr ImplementationID kPrintCmdImpl{0x7F4413};
+inline constexpr ImplementationID kPrintCmdDataImpl{0x7F4414};
+inline constexpr ImplementationID kEPSExportCmdImpl{0x7F4415};
+inline constexpr ImplementationID kEPSExportCmdDataImpl{0x7F4416};

@@ -8,6 +8,10 @@
 
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
+#include "ErrorStrings.h"
+#include "IEPSExportCmdData.h"
+#include "IObjectModel.h"
+#include "IPrintCmdData.h"
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
@@ -497,6 +501,73 @@ TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscr
         EXPECT_GE(b, 792 - 501);
         EXPECT_LE(t, 792 - 35);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostScriptPrint, ThePrintAndEpsCommandClassesRunAndAWriteFailureGivesItsOwnCode) {
+    ASSERT_TRUE(DB());
+    struct Case {
+        const char* name;
+        std::string file;
+        int32_t result;
+    } cases[] = {
+        {"written", TempPath("command.ps"), 0},
+        {"an output folder that is not there", TempPath("missing/folder/command.ps"), kPostScriptWriteError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
+        ASSERT_TRUE(cmd);
+        InterfacePtr<IPrintCmdData> data(cmd, IID_IPRINTCMDDATA);
+        ASSERT_TRUE(data);
+        PrintData print;
+        print.printToFile = true;
+        print.outputFile = c.file;
+        print.pageList = {1, 0};
+        data->SetDocument(doc);
+        data->SetPrintData(print);
+        data->SetUIFlags(kPrintNoDialogs);
+        CmdUtils::ProcessCommand(cmd);
+        EXPECT_EQ(data->GetResult(), c.result) << data->GetErrorText();
+        EXPECT_EQ(GetGlobalErrorCode(), c.result);
+        ClearGlobalErrorCode();
+        if (c.result == 0) {
+            ASSERT_TRUE(Ghostscript(c.file, "nullpage"));
+            EXPECT_EQ(PageTexts(c.file, 2), (std::vector<std::string>{"Second page", "Original greeting words"}));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(c.file));
+            EXPECT_FALSE(data->GetErrorText().empty());
+            EXPECT_EQ(GetErrorString(c.result).GetUTF8String(), "The PostScript file could not be written.");
+        }
+    }
+    InterfacePtr<ICommand> eps(CmdUtils::CreateCommand(kEPSExportCmdBoss));
+    InterfacePtr<IEPSExportCmdData> epsData(eps, IID_IEPSEXPORTCMDDATA);
+    ASSERT_TRUE(epsData);
+    const std::string path = TempPath("command.eps");
+    epsData->SetDocument(doc);
+    epsData->SetOutputFile(IDFile(path));
+    epsData->SetPageItemSelection(false);
+    CmdUtils::ProcessCommand(eps);
+    EXPECT_EQ(GetGlobalErrorCode(), 0) << epsData->GetErrorText();
+    ASSERT_TRUE(Ghostscript(path, "nullpage"));
+    EXPECT_EQ(ReadFile(path).rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
+}
+
+TEST(ObjectModel, NamesThePageItemClassesAndNoneElse) {
+    TestHost host{NoPlugIns()};
+    InterfacePtr<IObjectModel> model(GetExecutionContextSession(), IID_IOBJECTMODEL);
+    ASSERT_TRUE(model);
+    const std::pair<uint32_t, const char*> names[] = {
+        {551, "kFrameItemBoss"}, {610, "kInlineBoss"},       {611, "kMultiColumnItemBoss"},
+        {1295, "kPageBoss"},     {5890, "kImageItem"},       {9473, "kPlacedPDFItemBoss"},
+        {25089, "kSplineItemBoss"}, {26113, "kEPSItem"},     {45848, "kTOPFrameItemBoss"}};
+    for (const auto& [id, name] : names) EXPECT_EQ(model->GetClassName(ClassID{id}).GetUTF8String(), name);
+    EXPECT_EQ(model->GetClassName(kSplineItemBoss).GetUTF8String(), "kSplineItemBoss");
+    EXPECT_TRUE(model->GetClassName(kSessionBoss).IsEmpty());
+    EXPECT_TRUE(model->GetClassName(ClassID{12345}).IsEmpty());
 }
 
 }  // namespace
