@@ -571,3 +571,34 @@ TEST(ObjectModel, NamesThePageItemClassesAndNoneElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PostScriptFonts, TheBarCodeFontGoesInAsType42AndDraws) {
+    TestHost host{NoPlugIns()};
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [200, 200]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [20, 20, 180, 100],
+         "text": {"paragraphs": [{"runs": [{"text": "AAPA", "font": "KVTBarCode2D-Regular", "pointSize": 40, "leading": 40}]}]}}]}]})");
+    ASSERT_TRUE(doc.GetDataBase());
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = TempPath("barcode.ps");
+    PrintCommand cmd(doc, data);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    EXPECT_TRUE(cmd.Warnings().empty()) << cmd.Warnings()[0];
+    const std::string ps = ReadFile(data.outputFile);
+    EXPECT_EQ(Count(ps, "%%BeginResource: font KVTBarCode2D-Regular\n"), 1);
+    EXPECT_TRUE(FontResourceLoads(ps, "KVTBarCode2D-Regular"));
+    // Three dark columns of four modules and a light one: marks drawn.
+    std::string box;
+    ASSERT_TRUE(Ghostscript(data.outputFile, "bbox", &box));
+    double l = 0, b = 0, r = 0, t = 0;
+    const std::size_t at = box.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t), 4);
+    EXPECT_NEAR(r - l, 40.0, 1.0);  // four columns of a quarter em
+    EXPECT_NEAR(t - b, 40.0, 1.0);
+}
+
+}  // namespace
