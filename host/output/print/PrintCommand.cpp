@@ -11,6 +11,7 @@
 #include "PrintIDs.h"
 #include "PsPort.h"
 #include "PsWriter.h"
+#include "RangeProgressBar.h"
 
 namespace host::print {
 namespace {
@@ -190,7 +191,14 @@ int32_t PrintCommand::Run() {
     port.SetGhostscript(ghostscript_);
     DispatchingDrawHook hook(SessionDrawEventDispatcher(), UIDRef(), true);
     hook.SetPostScriptPort(writer->Stream());
+    RangeProgressBar progress(PMString(eps_ ? "Exporting EPS" : "Printing"), 0, int32_t(pages.size()), true);
     for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (progress.WasCancelled()) {
+            // The writer, destroyed unclosed, leaves no file.
+            each([&](IPrintSetupProvider* p, int16_t* s) { p->EndPrint(s, &data_); });
+            error_ = "the print was cancelled";
+            return kPrintUserCancelled;
+        }
         each([&](IPrintSetupProvider* p, int16_t* s) { p->NotePrintPage(s, &data_, int32_t(i + 1)); });
         // The page is looked up only now: the hook may have changed the
         // document's pages.
@@ -207,6 +215,7 @@ int32_t PrintCommand::Run() {
         writer->EndPage();
         ++printed_;
         each([&](IPrintSetupProvider* p, int16_t* s) { p->EndPageRollBack(s, &data_); });
+        progress.SetPosition(int32_t(i + 1));
     }
     each([&](IPrintSetupProvider* p, int16_t* s) { p->EndPageKeep(s, &data_); });
     const bool closed = writer->Close(&why);

@@ -14,7 +14,9 @@
 //   output flag and the PostScript output port;
 // - the insertion providers (kPrintInsertPSProcService, then those added)
 //   are called at every section of the stream (PsWriter.h);
-// - without dialogs the session's progress display is suspended;
+// - its progress bar ("Printing", one step a page) can be cancelled: the
+//   print stops before the next page with kPrintUserCancelled and leaves no
+//   file; without dialogs the session's progress display is suspended;
 // - the file is closed before Run returns. A file that cannot be written
 //   gives kPostScriptWriteError, other failures kFailure, both set as the
 //   global error code with the reason in ErrorText; nothing is left then.

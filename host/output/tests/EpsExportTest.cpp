@@ -100,10 +100,8 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     EXPECT_EQ(Count(eps, "%%BeginResource: font"), 1);
     EXPECT_TRUE(FontResourceLoads(eps, "DejaVuSans"));
     EXPECT_EQ(eps.find("%%BeginDocument"), std::string::npos);
-    std::string box;
-    ASSERT_TRUE(Ghostscript(path, "bbox", &box, {"-dEPSCrop"}));
     double drawn[4];
-    ASSERT_TRUE(ReadBox(box, "%%HiResBoundingBox:", drawn)) << box;
+    ASSERT_TRUE(DrawnBox(path, drawn, {"-dEPSCrop"}));
     EXPECT_NEAR(drawn[0], hires[0], 1);
     EXPECT_NEAR(drawn[3], hires[3], 1);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,20 @@ inline std::string Joined(const std::string& text) {
     std::string joined;
     for (const std::string& w : Words(text)) joined += (joined.empty() ? "" : " ") + w;
     return joined;
+}
+
+// The extent Ghostscript's bbox device finds of what `path` draws (left,
+// bottom, right, top in points).
+inline ::testing::AssertionResult DrawnBox(const std::string& path, double box[4],
+                                           const std::vector<std::string>& more = {}) {
+    std::string out;
+    auto ran = Ghostscript(path, "bbox", &out, more);
+    if (!ran) return ran;
+    const std::size_t at = out.find("%%HiResBoundingBox:");
+    if (at == std::string::npos ||
+        std::sscanf(out.c_str() + at + 19, " %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) != 4)
+        return ::testing::AssertionFailure() << "no extent for " << path << ":\n" << out;
+    return ::testing::AssertionSuccess();
 }
 
 // The font resource `name` of a PostScript file, cut out between its

@@ -19,6 +19,7 @@
 #include "PrintCommand.h"
 #include "PsPort.h"
 #include "PsWriter.h"
+#include "RangeProgressBar.h"
 #include "UIDriver.h"
 #include "WideString.h"
 
@@ -490,16 +491,12 @@ TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscr
             EXPECT_NE(ps.find("0.5 setgray\nfill"), std::string::npos);
         }
         // Everything inside the page.
-        std::string box;
-        ASSERT_TRUE(Ghostscript(data.outputFile, "bbox", &box));
-        double l = 0, b = 0, r = 0, t = 0;
-        const std::size_t at = box.find("%%HiResBoundingBox:");
-        ASSERT_NE(at, std::string::npos) << box;
-        ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t), 4);
-        EXPECT_GE(l, 35);
-        EXPECT_LE(r, 337);
-        EXPECT_GE(b, 792 - 501);
-        EXPECT_LE(t, 792 - 35);
+        double box[4];
+        ASSERT_TRUE(DrawnBox(data.outputFile, box));
+        EXPECT_GE(box[0], 35);
+        EXPECT_LE(box[2], 337);
+        EXPECT_GE(box[1], 792 - 501);
+        EXPECT_LE(box[3], 792 - 35);
     }
 }
 
@@ -591,14 +588,92 @@ TEST(PostScriptFonts, TheBarCodeFontGoesInAsType42AndDraws) {
     EXPECT_EQ(Count(ps, "%%BeginResource: font KVTBarCode2D-Regular\n"), 1);
     EXPECT_TRUE(FontResourceLoads(ps, "KVTBarCode2D-Regular"));
     // Three dark columns of four modules and a light one: marks drawn.
-    std::string box;
-    ASSERT_TRUE(Ghostscript(data.outputFile, "bbox", &box));
-    double l = 0, b = 0, r = 0, t = 0;
-    const std::size_t at = box.find("%%HiResBoundingBox:");
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(std::sscanf(box.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &l, &b, &r, &t), 4);
-    EXPECT_NEAR(r - l, 40.0, 1.0);  // four columns of a quarter em
-    EXPECT_NEAR(t - b, 40.0, 1.0);
+    double box[4];
+    ASSERT_TRUE(DrawnBox(data.outputFile, box));
+    EXPECT_NEAR(box[2] - box[0], 40.0, 1.0);  // four columns of a quarter em
+    EXPECT_NEAR(box[3] - box[1], 40.0, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Skips the first printed page by a filter at its setup that reads up to
+// the marker at the next page's setup (or the trailer).
+class SkipFirstPage : public TestInserter {
+public:
+    void InsertPSProc(int16_t* handled, int32_t kind, int32_t flag, PostScriptStream* stream) override {
+        *handled = 1;
+        if (flag != 0 || (kind != kPSPageSetup && kind != kPSDocumentTrailer)) return;
+        stream->Write("%%KVT_END_SKIP_PAGE\n");
+        if (kind == kPSPageSetup && ++pages == 1)
+            stream->Write("currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile\n");
+    }
+    int pages = 0;
+};
+
+TEST_F(PostScriptPrint, APageSkippedFromItsSetupToTheNextLeavesAValidFile) {
+    ASSERT_TRUE(DB());
+    PrintData data = ToFile("skip.ps");
+    data.pageList = {0, 1, 2};
+    PrintCommand cmd(doc, data);
+    SkipFirstPage skip;
+    cmd.AddInsertProvider(&skip);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    std::string text;
+    ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+    EXPECT_EQ(Joined(text), "Second page Third leaf");
+    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptPlaced, APlacedEpsFilesNeededFontsAreNamedInThePagesAndTheDocumentsComments) {
+    TestHost host{NoPlugIns()};
+    const std::string eps = TempPath("needs-times.eps");
+    WriteFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 20\n%%DocumentNeededResources: font Times-Roman\n"
+                   "%%EndComments\n/Times-Roman findfont 10 scalefont setfont 2 5 moveto (Needs Times) show\n%%EOF\n");
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [300, 200]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [10, 10, 110, 30],
+         "items": [{"type": "eps", "bounds": [10, 10, 110, 30], "file": ")" + eps + R"("}]}]}]})");
+    ASSERT_TRUE(doc.GetDataBase());
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = TempPath("needs.ps");
+    PrintCommand cmd(doc, data);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    const std::string ps = ReadFile(data.outputFile);
+    EXPECT_NE(ps.find("\n%%PageNeededResources: font Times-Roman\n"), std::string::npos);
+    EXPECT_NE(ps.find("\n%%DocumentNeededResources: font Times-Roman\n"), std::string::npos);
+    EXPECT_LT(ps.find("%%DocumentNeededResources"), ps.find("%%EndComments"));
+    std::string text;
+    ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+    EXPECT_EQ(Joined(text), "Needs Times");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostScriptPrint, CancelOnTheProgressStopsBeforeTheNextPageAndLeavesNoFile) {
+    ASSERT_TRUE(DB());
+    TestSetup setup;
+    setup.onPage = [](int32_t page) {
+        if (page == 2)
+            if (RangeProgressBar* bar = RangeProgressBar::Current()) bar->PressCancel();
+    };
+    PrintData data = ToFile("cancelled.ps");
+    data.pageList = {0, 1, 2};
+    PrintCommand cmd(doc, data);
+    cmd.AddSetupProvider(&setup);
+    EXPECT_EQ(cmd.Run(), kPrintUserCancelled);
+    EXPECT_EQ(cmd.PagesPrinted(), 2);
+    EXPECT_FALSE(std::filesystem::exists(data.outputFile));
+    EXPECT_EQ(setup.hooks.back(), "end");
+    ClearGlobalErrorCode();
 }
 
 }  // namespace
