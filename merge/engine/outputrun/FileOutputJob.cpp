@@ -3,21 +3,33 @@
 #include <string>
 #include <utility>
 
-#include "core/prefs/AppPrefs.h"
 #include "docops/marks/DocumentDataBlocks.h"
-#include "engine/BusJobFlags.h"
-#include "engine/jobs/BusOutputPreparation.h"
 #include "engine/jobs/BusPaths.h"
+#include "engine/jobs/JobStartHandlers.h"
 #include "engine/outputrun/OutputRun.h"
 #include "engine/state/VNCVMergeState.h"
 #include "reports/preflight/PreflightInfo.h"
 
 namespace {
 
-constexpr int16_t kWrongJobState = -6022;
 constexpr int16_t kBadPath = 1;
 
 PMString FromUtf8(const char* text) { return text && *text ? PMString(text, PMString::kNoTranslate) : PMString(); }
+
+// The given paths in their canonical form; false when one names no file
+// that may be written.
+bool CanonicalPaths(const MergeBusCall& call, std::string* report, std::string* assetLog) {
+    for (const auto& [k, kept] : {std::pair{1, report}, std::pair{2, assetLog}}) {
+        const char* given = call.ArgAs<const char>(k);
+        if (given && *given && !CanonicalBusOutputFile(given, kept)) return false;
+    }
+    return true;
+}
+
+int16_t CheckPaths(const MergeBusCall& call) {
+    std::string report, assetLog;
+    return CanonicalPaths(call, &report, &assetLog) ? 0 : kBadPath;
+}
 
 int16_t PreflightInfoText(PMString* text) {
     WritePreflightInfo(text, 0, nullptr);
@@ -37,25 +49,11 @@ FileOutputJobSettings& FileJobSettings() {
 }
 
 int16_t StartFileOutputJob(const MergeBusCall& call) {
-    VNCVMergeState& s = MergeState;
-    if (s.jobRunState != 1) {
-        s.jobRunState = 0;
-        return kWrongJobState;
-    }
     // Both files are written at the run's end: each given path must name a
     // file that may be written, and is kept in its canonical form.
     std::string report, assetLog;
-    for (const auto& [k, kept] : {std::pair{1, &report}, std::pair{2, &assetLog}}) {
-        const char* given = call.ArgAs<const char>(k);
-        if (given && *given && !CanonicalBusOutputFile(given, kept)) {
-            s.jobRunState = 0;
-            return kBadPath;
-        }
-    }
-    if (const int16_t prepared = PrepareBusOutput()) {
-        s.jobRunState = 0;
-        return prepared;
-    }
+    if (const int16_t status = StartBusJob(kOutputPreflight, CheckPaths, call)) return status;
+    CanonicalPaths(call, &report, &assetLog);
     FileOutputJobSettings& settings = FileJobSettings();
     settings = FileOutputJobSettings{};
     settings.reportPath = FromUtf8(report.c_str());
@@ -63,11 +61,7 @@ int16_t StartFileOutputJob(const MergeBusCall& call) {
     settings.httpMode = call.ValueOf<int32_t>(3, settings.httpMode);
     settings.verify = call.ValueOf<uint8_t>(4, 0);
     settings.storeRecord = call.ValueOf<uint8_t>(5, 0);
-    AppPrefs().outputTypeCode = kOutputPreflight;
-    WriteAppPrefs();
-    BusJobFlags.automation = 1;
-    s.outputState = 1;
-    return 0;
+    return MakeBusJobPending();
 }
 
 int16_t FinishFileOutputJob() {

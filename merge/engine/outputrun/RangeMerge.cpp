@@ -10,6 +10,7 @@
 #include "engine/outputrun/OutputRun.h"
 #include "engine/outputrun/OutputRunHooks.h"
 #include "engine/outputrun/OutputRunState.h"
+#include "engine/outputrun/UnitLinks.h"
 #include "engine/requests/BatchBuild.h"
 #include "engine/requests/DriverRequests.h"
 #include "engine/requests/WorkingCopy.h"
@@ -106,7 +107,10 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
     s.firstPage = s.lastPage = 0;
     {
         InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
-        if (doc) CollectMissingFonts(doc.get());
+        if (doc) {
+            CountUnitLinks(doc.get());
+            CollectMissingFonts(doc.get());
+        }
     }
     Advance();
     return EngineStatus;
@@ -226,8 +230,8 @@ void CountPrintedPages() {
         if (s.pageSets.InRange(unit.pageSetIndex) && s.pageSets.entries[unit.pageSetIndex].kind != 0) continue;
         const auto index = static_cast<std::size_t>(unit.pageSetIndex);
         const int32_t pages = unit.pageSetIndex >= 0 && index < s.pageCounts.size() ? s.pageCounts[index] : 1;
-        s.printedPagesA += pages;
-        s.printedPagesB += pages;
+        s.printedSidePages += pages;
+        s.printedSheetPages += pages;
     }
 }
 
