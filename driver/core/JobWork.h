@@ -15,6 +15,9 @@ struct JobWork {
     uint8_t exportRunning = 0;
     uint8_t printRunning = 0;
     uint8_t preflightRead = 0;
+    // The first failed step's status (0: none failed); a failed job ends
+    // through the finishing route and is reported as failed.
+    int16_t failure = 0;
 
     // Record range.
     int32_t firstRecord = 0;

@@ -10,7 +10,6 @@
 
 #include "DriverAlerts.h"
 #include "DriverState.h"
-#include "IDFile.h"
 #include "JobRequests.h"
 #include "PMString.h"
 #include "StatusReplies.h"
@@ -26,9 +25,7 @@ bool Due(int32_t& marker, int32_t percent, int32_t step) {
 
 const DriverJobRecord& Record() { return Driver().job.record; }
 
-std::string FilePath(const void* file) {
-    return file ? static_cast<const IDFile*>(file)->GetPath() : std::string();
-}
+const DriverJobChannels& Channels() { return Driver().job.channels; }
 
 DriverAlertJob AlertJob() {
     return DriverAlertJob{Record().automated != 0, Record().showAlerts != 0};
@@ -98,13 +95,13 @@ std::string JobStatusJson(int32_t percent, int32_t missingFonts, int32_t overset
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void WriteSessionStateFile() {
-    const std::string path = FilePath(Record().statusFile);
+void WriteSessionStateFile(int16_t failure) {
+    const std::string& path = Channels().statusFile;
     const int32_t percent = Driver().job.percentComplete;
     int32_t& marker = GetStatusMarkers().statusFile;
-    if (path.empty() || !Due(marker, percent, Record().statusPercentStep)) return;
+    if (path.empty() || (failure == 0 && !Due(marker, percent, Record().statusPercentStep))) return;
     const JobStatusFigures figures = GetJobStatusFigures();
-    const std::string text = SessionStateXml(figures.result, percent, figures.missingFonts, figures.oversetBoxes,
+    const std::string text = SessionStateXml(failure != 0 ? failure : figures.result, percent, figures.missingFonts, figures.oversetBoxes,
                                              figures.missingPictures, GetStatusCounters());
     // Set before the write: a failed write waits for the next step.
     marker = percent;
@@ -115,7 +112,7 @@ void WriteSessionStateFile() {
 }
 
 void ReadSessionCommandFile(uint8_t* cancel) {
-    const std::string path = FilePath(Record().responseFile);
+    const std::string& path = Channels().responseFile;
     const int32_t percent = Driver().job.percentComplete;
     int32_t& marker = GetStatusMarkers().responseFile;
     if (path.empty() || !Due(marker, percent, Record().responsePercentStep)) return;
@@ -147,17 +144,18 @@ void ReadSessionCommandFile(uint8_t* cancel) {
 }
 
 void KVTUpdateStatusUrl(uint8_t* cancel) {
-    const auto* url = static_cast<const PMString*>(Record().statusUrl);
+    const std::string& address = Channels().statusUrl;
     const int32_t percent = Driver().job.percentComplete;
     int32_t& marker = GetStatusMarkers().statusUrl;
-    if (!url || url->IsEmpty() || !Due(marker, percent, Record().statusUrlPercentStep)) return;
+    if (address.empty() || !Due(marker, percent, Record().statusUrlPercentStep)) return;
+    const PMString url = PMString::FromUTF8(address);
     const JobStatusFigures figures = GetJobStatusFigures();
     const std::string json = JobStatusJson(percent, figures.missingFonts, figures.oversetBoxes,
                                            figures.missingPictures, GetStatusCounters());
     marker = percent;
     PMString reply;
     // A failed call is no reply: nothing to read, nothing to show.
-    if (PostStatusJson(json, reply, *url) == kRequestFailed) {
+    if (PostStatusJson(json, reply, url) == kRequestFailed) {
         LogErrorMessage("KVTUpdateStatusUrl: no reply from the job-status receiver");
         return;
     }

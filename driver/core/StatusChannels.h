@@ -36,7 +36,9 @@ std::string SessionStateXml(int16_t error, int32_t percent, int32_t missingFonts
 std::string JobStatusJson(int32_t percent, int32_t missingFonts, int32_t oversetBoxes, int32_t missingPictures,
                           const StatusCounters& counters);
 
-void WriteSessionStateFile();
+// A job's `failure` (non-zero) is written at once, whatever the step, as
+// the file's error.
+void WriteSessionStateFile(int16_t failure = 0);
 void ReadSessionCommandFile(uint8_t* cancel);
 void KVTUpdateStatusUrl(uint8_t* cancel);
 // The three in their order, as a job calls them after a piece of work.

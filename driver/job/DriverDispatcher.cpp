@@ -14,6 +14,8 @@
 #include "DriverPrefs.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
+#include "IDFile.h"
+#include "PMString.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
@@ -51,6 +53,17 @@ void SendBeginOutputJob() {
     GetDriverSender()(kCodeCorvane, &call);
 }
 
+// The channels are the driver's for the job's whole length, whatever the
+// merge plug-in does with its own copies meanwhile.
+void TakeJobChannels(DriverJob& job) {
+    DriverJobRecord& record = job.record;
+    job.channels = DriverJobChannels{};
+    if (record.statusFile) job.channels.statusFile = static_cast<const IDFile*>(record.statusFile)->GetPath();
+    if (record.responseFile) job.channels.responseFile = static_cast<const IDFile*>(record.responseFile)->GetPath();
+    if (record.statusUrl) job.channels.statusUrl = static_cast<const PMString*>(record.statusUrl)->GetUTF8String();
+    record.statusFile = record.responseFile = record.statusUrl = nullptr;
+}
+
 void StartDriverJob(ModuleCallBlock* block) {
     DriverGlobals& d = Driver();
     // A running job is never abandoned: the merge side takes any non-zero
@@ -60,6 +73,8 @@ void StartDriverJob(ModuleCallBlock* block) {
         return;
     }
     std::memcpy(&d.job.record, block->record, sizeof(DriverJobRecord));
+    TakeJobChannels(d.job);
+    d.jobResult = 0;
     d.job.percentComplete = d.job.recordsWithProblems = d.job.recordsWithoutProblems = 0;
     d.job.omittedPages = d.job.pageTotal = 0;
     std::memset(d.job.beginResults, 0, sizeof d.job.beginResults);
@@ -79,7 +94,7 @@ void Poll(ModuleCallBlock* block) {
     if (ReadArg(block, 8, &runNow)) d.runNow = runNow;
     if (d.runNow) RunDriverIdleTask();
     WriteArg<uint8_t>(block, 1, d.jobState != 0 ? 1 : 0);
-    WriteArg<int32_t>(block, 2, 0);
+    WriteArg<int32_t>(block, 2, d.jobResult);
     WriteArg<int32_t>(block, 3, d.job.percentComplete);
     WriteArg<int32_t>(block, 4, d.job.recordsWithProblems);
     WriteArg<int32_t>(block, 5, d.job.recordsWithoutProblems);

@@ -97,7 +97,9 @@ int32_t GetUnitRecordIndex(int32_t unit) {
     const VNCVSpreadCopy& copy = state.spreadCopies.entries[unit];
     if (!state.pageSets.InRange(copy.pageSetIndex)) return -1;
     const int32_t perSet = state.duplicationMode == 1 ? state.copies : 1;
-    return perSet * copy.pageSetIndex + copy.spreadInSet + state.recordIndexBase + state.currentRecord;
+    // Every page of a page set shows that set's records: the template page a
+    // unit copies moves it to no other record (it would reach past the run).
+    return perSet * copy.pageSetIndex + state.recordIndexBase + state.currentRecord;
 }
 
 int32_t GetCopyRecordNumber(int32_t copy) {

@@ -7,7 +7,7 @@ int16_t AnswerStatusZero(const MergeBusCall&) { return 0; }
 
 int16_t FinishOutputJob(const MergeBusCall&) {
     // The side-number keyword adds counter A; the sheet counter B runs on.
-    MergeState.printedPagesA = 0;
+    MergeState.printedSidePages = 0;
     return 0;
 }
 

@@ -1,14 +1,28 @@
 #include "engine/bus/out/DriverCalls.h"
 
+#include <string>
+
 #include "bus/BusRecord.h"
 #include "engine/bus/out/BusCallSupport.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/bus/out/DriverRouter.h"
 #include "engine/bus/out/MergeCompletion.h"
+#include "records/settings/JobLog.h"
 
 int16_t SendDeferredCompletion(uint8_t stopFlag, int16_t status) {
     const ModuleCode requester = PendingRequester();
-    if (requester == 0) return 0;
+    if (requester == 0) {
+        // The request was completed already: the driver has moved on, but a
+        // failure that came after is still the job's, and is kept in its log.
+        const int32_t completed = MergeCompletion().completedSelector;
+        if (status != 0 && completed != 0) {
+            const std::string text = "Request " + std::to_string(completed) +
+                                     " of the output job failed after it had been completed (error " +
+                                     std::to_string(status) + ").";
+            OpenErrorLogFile(text.data(), static_cast<int32_t>(text.size()));
+        }
+        return 0;
+    }
     MergeCompletionBlock& completion = MergeCompletion();
     completion.status = status;
     completion.stopFlag = stopFlag;

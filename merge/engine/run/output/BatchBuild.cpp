@@ -88,7 +88,7 @@ int16_t ProvideTemplatePage(const UIDRef& document, bool reapplyMasters) {
         cmd->SetItemList(spreads);
         if (CmdUtils::ProcessCommand(cmd) != 0) return 1;
         const UIDList& made = cmd->GetItemList();
-        if (reapplyMasters && AppPrefs().mergeOptionC != 0 && !made.IsEmpty() &&
+        if (reapplyMasters && AppPrefs().reapplyMasterPages != 0 && !made.IsEmpty() &&
             ReapplyMasters(document, source, made.At(made.Length() - 1)) != 0)
             return 1;
     }

@@ -18,7 +18,7 @@
 struct BatchBuildOptions {
     bool adaptiveEnd = false;       // stop early when page sets grow slow
     bool cancelButton = false;
-    bool reapplyMasters = false;    // with mergeOptionC: masters re-applied to new pages
+    bool reapplyMasters = false;    // with reapplyMasterPages: masters re-applied to new pages
     bool singleSetRules = false;    // page rules applied for a single page set too
     bool deleteItemGroups = true;
 };

@@ -17,7 +17,10 @@ void FillFromRun(VNCVDriverJobRec& job) {
     const VNCVMergeState& state = MergeState;
     job.targetDocument = state.targetDocument;
     job.firstRecord = state.currentRecord + 1;
-    job.endRecord = job.firstRecord + state.recordCount;
+    // The run's own records: a range that ends before the data does ends
+    // the driver's job there too.
+    const bool ranged = state.rangeFirst >= 1 && state.rangeLast >= state.rangeFirst;
+    job.endRecord = job.firstRecord + (ranged ? state.rangeLast - state.rangeFirst + 1 : state.recordCount);
     job.copies = state.copies;
     job.duplicationMode = state.duplicationMode;
     job.recordIndexBase = state.recordIndexBase;

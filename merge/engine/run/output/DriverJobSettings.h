@@ -1,10 +1,11 @@
-// The status settings an automation client gave with the request that
-// started an output (status file, response file, status URL and their
-// intervals), which every driver job of that output carries.
+// The status settings an automation client gave when it opened its merge
+// session (status file, response file, status URL and their intervals),
+// which the driver job of the session's output carries.
 //
-// The merge plug-in keeps them as its own heap copies from that request
-// until its output run finishes; the driver only borrows the pointers for
-// its job. Without settings the job carries null pointers and zeros.
+// The session keeps its own heap copies until a job start takes them over;
+// from then on they belong to the output job (OutputJob.h), which frees
+// them at its end. The driver copies what it reads when it accepts the job.
+// Without settings the job carries null pointers and zeros.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,13 @@ struct DriverJobSettings {
     int32_t statusUrlInterval = 0;
 };
 
-// The settings in force; all null and zero when none were given.
+// The settings in force: the running job's, else the session's; all null
+// and zero when none were given.
 const DriverJobSettings& CurrentDriverJobSettings();
-// Replaces them with copies of the given ones (each may be null).
+// Replaces the session's with copies of the given ones (each may be null).
 void SetDriverJobSettings(const IDFile* statusFile, int32_t statusPercentStep, const IDFile* responseFile,
                           int32_t responseInterval, const PMString* statusUrl, int32_t statusUrlInterval);
-// Frees the copies; the settings are none afterwards.
+// Hands the session's copies over (the session has none afterwards).
+DriverJobSettings TakeSessionDriverJobSettings();
+// Frees the session's copies; the session has none afterwards.
 void ReleaseDriverJobSettings();

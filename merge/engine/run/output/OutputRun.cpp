@@ -22,6 +22,7 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/output/WorkingCopy.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/TagScanList.h"
 #include "records/sources/RecordEngine.h"
@@ -162,8 +163,13 @@ void PollDriver() {
     VNCVMergeState& s = MergeState;
     uint8_t running = 0;
     int32_t result = 0;
-    CallRegisteredDriver(AppPrefs().outputDriverType, &running, &result, &s.percentDone, &s.jobCounterA,
-                         &s.jobCounterB, &s.jobCounterC, &s.cancelRequested, &s.runStepFlag);
+    CallRegisteredDriver(AppPrefs().outputDriverType, &running, &result, &s.percentDone, &s.pageSetsOmitted,
+                         &s.pageSetsPrinted, &s.pagesOmittedByRule, &s.cancelRequested, &s.runStepFlag);
+    // The driver's result word: a job it failed is this job's failure too.
+    if (result != 0) {
+        s.jobResult = result;
+        OutputRun().driverFailed = true;
+    }
     if (running == 0) OutputRun().outputRunStopped = 1;
 }
 
@@ -207,7 +213,8 @@ int16_t StartOutputRun(int16_t status) {
     const int16_t started = StartByType(OutputType());
     run.rangeCounter = 0;
     s.outputState = started != 0 ? 3 : 2;
-    if (s.jobRunState == 1) s.jobRunState = 2;
+    const OutputJob* job = CurrentOutputJob();
+    if (job && job->fromBus && s.jobRunState == 1) s.jobRunState = 2;
     return started;
 }
 
@@ -273,17 +280,21 @@ int16_t FinishOutputRun(int16_t status) {
         s.targetDocument = UIDRef();
         s.passRecordCount = s.passRecordsDone = 0;
         if (type == kOutputDriver || type == kOutputDriverOneSet) RemoveDriverWorkingCopy();
-        WorkingCopy().workingCopyWritten = false;
     }
     if (type == kOutputRecordCheck) ClearVarLinkReport();
-    ReleaseDriverJobSettings();
     // The cache's indexes are stored in the merged items; a driver has read
     // them by now, and the next job starts with no placements to reuse.
     EndPlacedPictureReuse();
 
     const int32_t pendingType = run.pendingOutputType;
+    const OutputJobEnd how = status != 0 || run.driverFailed                 ? OutputJobEnd::kFailed
+                             : run.outputCancelled != 0 || s.cancelRequested ? OutputJobEnd::kCancelled
+                                                                             : OutputJobEnd::kFinished;
     run = OutputRunState{};
     s.outputState = 0;
+    // The working copy's snapshot and everything else the job owns go with it.
+    ResetWorkingCopy();
+    EndOutputJob(how);
     if (s.jobRunState == 2) s.jobRunState = 0;
     BusJobFlags.automation = 0;
     ShowStatusMessage(0);

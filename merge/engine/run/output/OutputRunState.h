@@ -20,6 +20,7 @@ struct OutputRunState {
     bool copyFitAnswered = false;  // 'Zvq7' answered 1190 with 0
     bool running = false;
     bool openedHere = false;       // the run document was opened by the run
+    bool driverFailed = false;     // the driver's poll answered a failed job
     int32_t pagesBuilt = 0;
     int32_t pagesOmitted = 0;
     int32_t pendingOutputType = 0;  // a change of outputTypeCode waiting for the finish

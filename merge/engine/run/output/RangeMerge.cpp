@@ -14,6 +14,8 @@
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/walk/PageRules.h"
+#include "engine/run/output/UnitLinks.h"
+#include "engine/bus/in/requests/DriverRequests.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
 #include "engine/state/MergeRecordTables.h"
@@ -106,7 +108,10 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
     s.firstPage = s.lastPage = 0;
     {
         InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
-        if (doc) CollectMissingFonts(doc.get());
+        if (doc) {
+            CountUnitLinks(doc.get());
+            CollectMissingFonts(doc.get());
+        }
     }
     Advance();
     return EngineStatus;
@@ -226,8 +231,8 @@ void CountPrintedPages() {
         if (s.pageSets.InRange(unit.pageSetIndex) && s.pageSets.entries[unit.pageSetIndex].kind != 0) continue;
         const auto index = static_cast<std::size_t>(unit.pageSetIndex);
         const int32_t pages = unit.pageSetIndex >= 0 && index < s.pageCounts.size() ? s.pageCounts[index] : 1;
-        s.printedPagesA += pages;
-        s.printedPagesB += pages;
+        s.printedSidePages += pages;
+        s.printedSheetPages += pages;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "IDocumentUtils.h"
 #include "ISession.h"
 #include "engine/bus/out/AwaitedSignal.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
@@ -20,7 +21,9 @@ InterfacePtr<IDocumentUtils> DocumentUtils() {
 }
 
 
-WorkingCopyState gWorkingCopy;
+// Outside a job (a request that came without one) the bookkeeping is kept
+// here; it never outlives the next job's start.
+WorkingCopyState gOutsideJob;
 
 void FreeLists(MergeTable<VNCVPageSet>& table) {
     for (int32_t i = 0; table.entries && i < table.count; ++i) {
@@ -60,21 +63,24 @@ bool CopyPageSets(const MergeTable<VNCVPageSet>& from, MergeTable<VNCVPageSet>& 
 
 }  // namespace
 
-WorkingCopyState& WorkingCopy() { return gWorkingCopy; }
+WorkingCopyState& WorkingCopy() {
+    if (OutputJob* job = CurrentOutputJob()) return job->workingCopy;
+    return gOutsideJob;
+}
 
 void ResetWorkingCopy() {
     FreeLists(MergeState.savedPageSets);
     MergeState.savedPageSets.count = 0;
     MergeState.savedSpreadCopies.count = 0;
-    gWorkingCopy = WorkingCopyState{};
+    WorkingCopy() = WorkingCopyState{};
 }
 
 int16_t SnapshotMergeTables() {
     VNCVMergeState& s = MergeState;
     if (!CopyPageSets(s.pageSets, s.savedPageSets)) return 306;
     if (!CopyTable(s.spreadCopies, s.savedSpreadCopies)) return 305;
-    gWorkingCopy.savedPagesPerRecord = s.spreadsPerRecord;
-    gWorkingCopy.tablesSaved = true;
+    WorkingCopy().savedPagesPerRecord = s.spreadsPerRecord;
+    WorkingCopy().tablesSaved = true;
     return 0;
 }
 
@@ -82,7 +88,7 @@ int16_t RestoreMergeTables() {
     VNCVMergeState& s = MergeState;
     if (!CopyPageSets(s.savedPageSets, s.pageSets)) return 306;
     if (!CopyTable(s.savedSpreadCopies, s.spreadCopies)) return 305;
-    s.spreadsPerRecord = gWorkingCopy.savedPagesPerRecord;
+    s.spreadsPerRecord = WorkingCopy().savedPagesPerRecord;
     return 0;
 }
 
@@ -92,7 +98,7 @@ void ResetMergeTablesFor(int32_t pagesPerRecord) {
     s.pageSets.count = 0;
     s.spreadCopies.count = 0;
     s.spreadsPerRecord = pagesPerRecord;
-    gWorkingCopy.nextTemplatePage = 0;
+    WorkingCopy().nextTemplatePage = 0;
 }
 
 IDFile TempFilesFolder() {

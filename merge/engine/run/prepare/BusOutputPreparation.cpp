@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "core/prefs/AppPrefs.h"
 #include "docops/marks/DocumentDataBlocks.h"
@@ -12,6 +11,8 @@
 #include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "engine/run/prepare/RecordDuplication.h"
+#include "engine/run/prepare/SettleRange.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/keywords/KeywordLinks.h"
 
@@ -27,36 +28,17 @@ constexpr int16_t kLayoutUnreadable = -6082;
 
 bool DuplicatesRecords(int32_t type) { return type == 1 || type == 0x10001 || type == 0x20001 || type == 0x20006; }
 
-// Settles the bus range against the data's `total` records; -6020 when its
-// first record lies beyond them.
-int16_t SettleRange(int32_t total) {
+// Settles the bus range against the data's `total` records (SettleRange);
+// -6020 when its first record lies beyond them.
+int16_t SettleBusRange(int32_t total) {
     BusJobState& job = BusJob();
-    int16_t result = 0;
-    if (job.busFirstRecord == 0 && job.busLastRecord == 0) {
-        job.busFirstRecord = 1;
-        job.busLastRecord = MergeState.recordCount;
-    }
-    const int32_t ordered = RecordOrderCount();
-    if (ordered > 0) {
-        // Entries of an order made against another data file may point past this one.
-        const int32_t mapped = MapSortedRecordIndex(job.busFirstRecord, 1);
-        if (job.busFirstRecord > ordered || mapped > total) result = kFirstBeyondData;
-        std::vector<int32_t> table;
-        table.reserve(static_cast<std::size_t>(ordered));
-        for (int32_t n = 1; n <= ordered; ++n) {
-            const int32_t entry = MapSortedRecordIndex(n, 1);
-            table.push_back(entry == -2 ? -2 : entry - 1);
-        }
-        while (!table.empty() && table.back() >= total) table.pop_back();
-        MergeState.recordCount = job.busLastRecord = static_cast<int32_t>(table.size());
-        SetRecordOrder(std::move(table));
-    } else {
-        if (job.busFirstRecord > MergeState.recordCount) result = kFirstBeyondData;
-        job.busLastRecord = std::min(job.busLastRecord, MergeState.recordCount);
-    }
-    MergeState.rangeFirst = job.busFirstRecord;
-    MergeState.rangeLast = job.busLastRecord;
-    return result;
+    SettledRange settled;
+    if (!SettleRange(job.busFirstRecord, job.busLastRecord, total, &settled)) return kFirstBeyondData;
+    job.busFirstRecord = MergeState.rangeFirst = settled.first;
+    job.busLastRecord = MergeState.rangeLast = settled.last;
+    MergeState.recordCount = settled.count;
+    if (OutputJob* running = CurrentOutputJob()) running->preparedRange = PreparedRunRange{settled.first, settled.last};
+    return 0;
 }
 
 int16_t PrepareDuplication(RecordDefinition* definition) {
@@ -97,7 +79,7 @@ int16_t PrepareBusOutput() {
     if (engine.openSource(definition, &total) != 0) return kNoSource;
     MergeState.recordCount = total;
 
-    int16_t result = SettleRange(total);
+    int16_t result = SettleBusRange(total);
     if (result != 0) return result;
     if (engine.loadTranslationTables(definition) != 0) return kTranslationTable;
     if ((result = PrepareDuplication(definition)) != 0) return result;

@@ -20,6 +20,9 @@
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/prepare/RecordDuplication.h"
 #include "engine/run/prepare/RulePages.h"
+#include "engine/OutsideModuleCalls.h"
+#include "engine/run/prepare/SettleRange.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/keywords/KeywordLinks.h"
 #include "reports/assets/AssetUseList.h"
@@ -27,7 +30,8 @@
 namespace {
 
 OutputPreparationFlags gFlags;
-PreparedRunRange gPreparedRange;
+// The range of a preparation checked outside a job.
+PreparedRunRange gOutsideJobRange;
 
 constexpr int16_t kErrorFirstRecordBeyondData = 191;
 constexpr int16_t kErrorTranslationTable = 262;
@@ -63,21 +67,16 @@ bool AsksForDuplicationField(int32_t type) {
 
 bool Confirmed(bool (*dialog)()) { return !dialog || dialog(); }
 
+PreparedRunRange& PreparedRange() {
+    if (OutputJob* job = CurrentOutputJob()) return job->preparedRange;
+    return gOutsideJobRange;
+}
+
 void BeginPreparation() {
     gFlags.entry = 1;
     gFlags.exportText = 0;
     gFlags.batchA = gFlags.batchB = 0;
     gFlags.reloadRequested = 1;
-}
-
-void ResetRun(IDocument* front) {
-    ClearMergeJobProblems(true);
-    MergeState.printedPagesA = 0;
-    MergeState.printedPagesB = 0;
-    ClearKeywordValueCache();
-    EndAssetUseList(0);
-    MergeState.targetDocument = ::GetUIDRef(front);
-    MergeState.rulePageCount = CountRulePages(front);
 }
 
 void ShowWarnings(const VNCVMergeParameters& p) {
@@ -129,30 +128,14 @@ int16_t CheckPassOrderLinks(const VNCVMergeParameters& p) {
 
 // Settles the run range against the record count; 191 when the first
 // record lies beyond it.
-int16_t SettleRange(int32_t count) {
-    int32_t first = MergeState.rangeFirst;
-    int32_t last = MergeState.rangeLast;
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = count;
-    }
-    if (first > count) return kErrorFirstRecordBeyondData;
-    if (RecordOrderCount() > 0) {
-        // Entries that point beyond the data are dropped; the table's size is the count.
-        std::vector<int32_t> kept;
-        for (int32_t n = 1; n <= RecordOrderCount(); ++n) {
-            const int32_t mapped = MapSortedRecordIndex(n, 1);
-            if (mapped == -2) kept.push_back(-2);
-            else if (mapped >= 1 && mapped <= count) kept.push_back(mapped - 1);
-        }
-        count = static_cast<int32_t>(kept.size());
-        SetRecordOrder(std::move(kept));
-    }
-    if (last > count) last = count;
-    MergeState.rangeFirst = first;
-    MergeState.rangeLast = last;
-    MergeState.recordCount = count;
-    gPreparedRange = PreparedRunRange{first, last};
+int16_t SettleRunRange(int32_t count) {
+    SettledRange settled;
+    if (!SettleRange(MergeState.rangeFirst, MergeState.rangeLast, count, &settled))
+        return kErrorFirstRecordBeyondData;
+    MergeState.rangeFirst = settled.first;
+    MergeState.rangeLast = settled.last;
+    MergeState.recordCount = settled.count;
+    PreparedRange() = PreparedRunRange{settled.first, settled.last};
     return 0;
 }
 
@@ -183,7 +166,7 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
     int32_t count = 0;
     if (const int16_t opened = engine.openSource(c.definition, &count)) return opened;
     if (prefs.reindexAttachedData && engine.offerReindex(c.definition) && !Confirmed(hooks.reindexDataFile)) return 0;
-    if (const int16_t range = SettleRange(count)) return range;
+    if (const int16_t range = SettleRunRange(count)) return range;
 
     if (c.type != kOutputProofLinks && engine.loadTranslationTables(c.definition) != 0) return kErrorTranslationTable;
     if (c.type == kOutputBuildDocument && MergeState.rulePageCount > 0 &&
@@ -226,7 +209,7 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
 
 OutputPreparationFlags& PreparationFlags() { return gFlags; }
 
-const PreparedRunRange& GetPreparedRunRange() { return gPreparedRange; }
+const PreparedRunRange& GetPreparedRunRange() { return PreparedRange(); }
 
 int16_t SelectOutputFormat(int32_t outputType, int32_t driverType) {
     InterfacePtr<IDocument> front(GetFrontDocument());
@@ -234,6 +217,7 @@ int16_t SelectOutputFormat(int32_t outputType, int32_t driverType) {
         CAlert::InformationAlert(Translated("0x1B9E00kVNCVNoOpenDocumentMessageKey"));
         return 0;
     }
+    if (OutputJobLives()) return 0;
     VNCVAppPrefsRec& prefs = AppPrefs();
     prefs.outputTypeCode = outputType;
     if (outputType == kOutputDriverJob) prefs.outputFormatChoice = prefs.outputDriverType = driverType;
@@ -251,7 +235,16 @@ int16_t RunPreflightCheck(int16_t status, bool fromAction) {
         CAlert::InformationAlert(Translated("0x1B9E00kVNCVNoOpenDocumentMessageKey"));
         return 0;
     }
-    ResetRun(front.get());
+    // One job at a time: a start while one lives changes nothing.
+    OutputJob* job = BeginOutputJob(AppPrefs().outputTypeCode, false);
+    if (!job) return 0;
+    // Every refusal below ends the new job again; only a run made pending keeps it.
+    struct EndUnlessPending {
+        ~EndUnlessPending() {
+            if (MergeState.outputState != 1) EndOutputJob(OutputJobEnd::kFailed);
+        }
+    } endUnlessPending;
+    ResetJobRun(front.get());
     if (GatherMergeParameters(front.get()) != 0) return 0;
     const VNCVMergeParameters& p = MergeParameters();
     if (front->IsNeverSaved() && (p.frameLinks > 0 || p.savedDocumentLinks > 0)) {

@@ -3,6 +3,8 @@
 // rerun a prepared output call RunPreflightCheck directly. Both run inside
 // the action's call.
 //
+// The preparation is the menu's job start: it creates the output job
+// (nothing at all happens while one lives), which every refusal ends again.
 // When every check passes the output state becomes 1 (start pending) and the
 // idle task starts the run. Every refusal is reported and leaves the output
 // state as it was: a check that has a message key shows it (or asks, and
@@ -14,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "engine/run/OutputJob.h"
 
 // Output types.
 inline constexpr int32_t kOutputDriverJob = 1;
@@ -31,11 +35,8 @@ struct OutputPreparationFlags {
 };
 OutputPreparationFlags& PreparationFlags();
 
-// The run range the last preparation settled (record numbers from 1).
-struct PreparedRunRange {
-    int32_t first = 0;
-    int32_t last = 0;
-};
+// The run range the running job's preparation settled (record numbers
+// from 1).
 const PreparedRunRange& GetPreparedRunRange();
 
 int16_t SelectOutputFormat(int32_t outputType, int32_t driverType);

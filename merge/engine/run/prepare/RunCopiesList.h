@@ -18,7 +18,7 @@ static_assert(sizeof(VNCVCopiesList) == 16);
 static_assert(offsetof(VNCVCopiesList, count) == 4);
 static_assert(offsetof(VNCVCopiesList, entries) == 8);
 
-// The list; it lives as long as the plug-in.
+// The running job's list (OutputJob.h); it goes with the job.
 VNCVCopiesList& RunCopiesList();
 void ClearRunCopiesList();
 // False when memory runs out (the list is then unchanged).

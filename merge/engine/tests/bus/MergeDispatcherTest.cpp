@@ -156,7 +156,7 @@ TEST_F(Dispatcher, HandledSelectorsWriteTheirStatusSignExtended) {
 }
 
 TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
-    MergeState.printedPagesA = 7;
+    MergeState.printedSidePages = 7;
     MergeModuleMode = 1;
     ModuleArgsRecord args{};
     for (int32_t selector : {621, 1208, 1263, 530}) {
@@ -164,7 +164,7 @@ TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
         DispatchMergeCommand(&block);
         EXPECT_EQ(block.result, -1) << selector;
     }
-    EXPECT_EQ(MergeState.printedPagesA, 7);  // 621 did not run
+    EXPECT_EQ(MergeState.printedSidePages, 7);  // 621 did not run
     EXPECT_EQ(MergeModuleMode, 1);           // 1263 did not switch
     EXPECT_EQ(PendingRequester(), 0u);       // 530 was not taken
 
@@ -176,7 +176,7 @@ TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].text, "There is not enough memory for a field value.");
-    MergeState.printedPagesA = 0;
+    MergeState.printedSidePages = 0;
 }
 
 TEST_F(Dispatcher, OldStyleAndRegistrationSelectorsDoNothingWithoutAReply) {
@@ -322,15 +322,15 @@ TEST_F(Dispatcher, NoWorkSelectorsAnswerStatusZeroAndNothingElse) {
 }
 
 TEST_F(Dispatcher, FinishingAnOutputJobResetsTheStartingSideNumberOnly) {
-    MergeState.printedPagesA = 12;
-    MergeState.printedPagesB = 6;
+    MergeState.printedSidePages = 12;
+    MergeState.printedSheetPages = 6;
     Records r;
     ModuleCallBlock block = Block(621, &r.reply, nullptr);
     DispatchMergeCommand(&block);
     EXPECT_EQ(StatusWord(r.reply), 0);
-    EXPECT_EQ(MergeState.printedPagesA, 0);
-    EXPECT_EQ(MergeState.printedPagesB, 6);
-    MergeState.printedPagesB = 0;
+    EXPECT_EQ(MergeState.printedSidePages, 0);
+    EXPECT_EQ(MergeState.printedSheetPages, 6);
+    MergeState.printedSheetPages = 0;
 }
 
 TEST_F(Dispatcher, OneAsynchronousRequestIsOutstandingAndAnotherRequesterIsRefused) {

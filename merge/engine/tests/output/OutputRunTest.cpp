@@ -18,6 +18,7 @@
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/PlacedPictureCache.h"
 
@@ -51,7 +52,10 @@ protected:
         ReleaseDriverJobSettings();
         std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
     }
+    // A job made pending as a start makes it: the job created, its state set.
     static void Pending(int32_t type, int32_t first, int32_t last, int32_t copies, int32_t mode) {
+        EndOutputJob(OutputJobEnd::kCancelled);  // the one an earlier row left
+        BeginOutputJob(type, MergeState.jobRunState == 1);
         AppPrefs().outputTypeCode = type;
         VNCVMergeState& s = MergeState;
         s.outputState = 1;
@@ -383,6 +387,7 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
         SCOPED_TRACE(c.line);
         FileJobSettings() = FileOutputJobSettings{};
         ModuleArgsRecord args = Args({const_cast<char*>(c.path.c_str())});
+        EndOutputJob(OutputJobEnd::kCancelled);  // the one the last start made
         MergeState.jobRunState = 1;
         MergeState.outputState = 0;
         EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);
@@ -393,6 +398,7 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
         FileJobSettings() = FileOutputJobSettings{};
         char none[] = "";
         args = Args({none, const_cast<char*>(c.path.c_str())});
+        EndOutputJob(OutputJobEnd::kCancelled);
         MergeState.jobRunState = 1;
         MergeState.outputState = 0;
         EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);

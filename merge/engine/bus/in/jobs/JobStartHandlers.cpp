@@ -5,6 +5,8 @@
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/run/prepare/BusOutputPreparation.h"
 #include "engine/bus/in/jobs/MergeSessionHandlers.h"
+#include "engine/run/prepare/OutputPreparation.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {
@@ -19,43 +21,49 @@ int32_t DriverTypeOf(int32_t selector) {
     }
 }
 
-// The common start: 0 when the records are prepared.
-int16_t Prepare() {
+}  // namespace
+
+int16_t StartBusJob(int32_t outputType, int16_t (*check)(const MergeBusCall&), const MergeBusCall& call) {
+    // A job that lives (pending or running) is the client's: a second start
+    // is refused and touches neither it nor its session.
+    if (OutputJobLives()) return kBusWrongState;
     if (MergeState.jobRunState != 1) {
         MergeState.jobRunState = 0;
         return kBusWrongState;
     }
-    if (const int16_t result = PrepareBusOutput()) {
-        MergeState.jobRunState = 0;
-        return result;
+    if (!BeginOutputJob(outputType, true)) return kBusWrongState;
+    // The preparation asks the type (duplication applies to some only).
+    AppPrefs().outputTypeCode = outputType;
+    int16_t status = check ? check(call) : 0;
+    if (status == 0) status = PrepareBusOutput();
+    if (status != 0) {
+        // The failed start ends the job it made, and with it the session.
+        EndOutputJob(OutputJobEnd::kFailed);
+        return status;
     }
     return 0;
 }
 
-int16_t MakePending() {
+int16_t MakeBusJobPending() {
     WriteAppPrefs();
     BusJobFlags.automation = 1;
     MergeState.outputState = 1;
     return 0;
 }
 
-}  // namespace
-
 int16_t HandleStartDriverJob(const MergeBusCall& call) {
     const int32_t type = DriverTypeOf(call.selector);
-    if (const int16_t status = Prepare()) return status;
+    if (const int16_t status = StartBusJob(kOutputDriverJob, nullptr, call)) return status;
     if (type == 0 || !FindDriverSlotByCode(type)) {
-        MergeState.jobRunState = 0;
+        EndOutputJob(OutputJobEnd::kFailed);
         return kBusNoDriver;
     }
-    VNCVAppPrefsRec& prefs = AppPrefs();
-    prefs.outputDriverType = type;
-    prefs.outputTypeCode = 1;
-    return MakePending();
+    AppPrefs().outputDriverType = type;
+    return MakeBusJobPending();
 }
 
 int16_t HandleStartDocumentJob(const MergeBusCall& call) {
-    if (const int16_t status = Prepare()) return status;
-    AppPrefs().outputTypeCode = call.selector == 1212 ? 0x10001 : 0x10002;
-    return MakePending();
+    const int32_t type = call.selector == 1212 ? kOutputBuildDocument : 0x10002;
+    if (const int16_t status = StartBusJob(type, nullptr, call)) return status;
+    return MakeBusJobPending();
 }

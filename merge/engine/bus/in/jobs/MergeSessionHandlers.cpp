@@ -16,11 +16,10 @@
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/run/prepare/RulePages.h"
 #include "engine/run/prepare/RunCopiesList.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
-#include "links/keywords/KeywordLinks.h"
 #include "records/sources/RecordRange.h"
 #include "reports/assets/AssetList.h"
-#include "reports/assets/AssetUseList.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ constexpr int16_t kNamedBoxes = -6019;
 constexpr int16_t kBadPassOrder = -6038;
 constexpr int16_t kBadCopyFit = -6039;
 
-bool JobRunning() { return MergeState.jobRunState == 2; }
+// A job start pending counts: what the client set is the job's now.
+bool JobRunning() { return OutputJobLives() || MergeState.jobRunState == 2; }
 
 void SetFieldValueOption(uint8_t option) {
     VNCVAppPrefsRec& prefs = AppPrefs();
@@ -38,19 +38,16 @@ void SetFieldValueOption(uint8_t option) {
 
 void SetIndexBaseFromOption() { MergeState.recordIndexBase = AppPrefs().fieldValueOption ? 1 : 0; }
 
-// What a new session clears of the previous job.
-void ResetRun() {
-    ClearMergeJobProblems(true);
-    SetRecordOrder({});
+// What a new session clears of the previous job: what every job start
+// clears, and the session's own settings.
+void ResetSession() {
+    ResetJobRun(nullptr);
     BusJobState& job = BusJob();
     job.duplicationFieldNumber = 1;
     job.duplicationFieldName.Clear();
     job.duplicationByField = 0;
     ClearRunCopiesList();
-    MergeState.printedPagesA = MergeState.printedPagesB = 0;
-    ClearKeywordValueCache();
     ClearAssetList();
-    EndAssetUseList(0);
 }
 
 // The document the client named, or the front document for an invalid one.
@@ -92,9 +89,9 @@ int16_t HandleOpenMergeSession(const MergeBusCall& call) {
     int32_t* copiesOut = call.ArgAs<int32_t>(7);
     if (linkTotalOut) *linkTotalOut = 0;
     if (copiesOut) *copiesOut = 0;
-    if (MergeState.jobRunState > 1) return kBusWrongState;
+    if (JobRunning() || MergeState.jobRunState > 1) return kBusWrongState;
 
-    ResetRun();
+    ResetSession();
     InterfacePtr<IDocument> document = SessionDocument(call.ArgAs<const UIDRef>(1));
     if (!document) return kBusNoDocument;
     MergeState.targetDocument = ::GetUIDRef(document.get());
@@ -196,7 +193,7 @@ int16_t HandleSetMergeJobOptions(const MergeBusCall& call) {
 
     if (const int16_t status = SetDuplicationMode(call.ArgAs<const int32_t>(5))) return status;
     MergeState.duplicationMode = prefs.duplicationModeSetting;
-    uint8_t* const options[] = {&prefs.mergeOptionC, &prefs.outputOptionE, &prefs.walkerOptionC, &prefs.placeOptionA,
+    uint8_t* const options[] = {&prefs.reapplyMasterPages, &prefs.outputOptionE, &prefs.walkerOptionC, &prefs.placeOptionA,
                                 &prefs.placeOptionB};
     for (int k = 0; k < 5; ++k)
         if (const uint8_t* value = call.ArgAs<const uint8_t>(8 + k)) *options[k] = *value;

@@ -1,8 +1,8 @@
 // The calls an automation client makes to set up a merge job over the
 // module bus before it starts it: open the session on a document (508), set
 // the record range by numbers (506) or by a range text (610), and set the
-// job's options (1205). While a job runs (job run state 2) each answers
-// -6022 and changes nothing.
+// job's options (1205). While an output job lives (its start pending or its
+// run going, OutputJob.h) each answers -6022 and changes nothing.
 //
 // 508: a1 document (UIDRef; the front document when the reference is
 //      invalid), a2 status file and a4 response file (IDFile), a3 status

@@ -97,6 +97,12 @@ int16_t HandleCheckMergeDocument(const MergeBusCall& call) {
     // Without a document the driver would wait for ever: it learns at once.
     if (!document) return FailRequest(kSaveSourceFailed);
     const UIDRef ref = *call.ArgAs<UIDRef>(1);
+    // The working copy and the reopen at the job's end need the document's
+    // file: without one the request fails before anything is completed.
+    WorkingCopyState& copy = WorkingCopy();
+    copy.sourceFile = document->GetDocumentFile();
+    copy.sourceShown = document->IsShownInWindow();
+    if (copy.sourceFile.IsEmpty()) return Fail(kSaveSourceFailed);
     const bool mustSave = BusJobFlags.automation != 0 || document->IsModified();
     if (mustSave) {
         InterfacePtr<IDocFileHandler> handler = DocumentFileHandler(ref);
@@ -107,14 +113,6 @@ int16_t HandleCheckMergeDocument(const MergeBusCall& call) {
         // Nothing to save: no signal will come.
         CompleteRequest(0, 0);
     }
-    WorkingCopyState& copy = WorkingCopy();
-    copy.sourceFile = document->GetDocumentFile();
-    if (copy.sourceFile.IsEmpty()) {
-        EngineStatus = kSaveSourceFailed;
-        CompleteRequest(0, -1);
-        return 0;
-    }
-    copy.sourceShown = document->IsShownInWindow();
     return 0;
 }
 

@@ -25,11 +25,19 @@ int16_t SetMergeParameters(const MergeBusCall& call) {
 
     VNCVMergeState& s = MergeState;
     const int32_t first = call.Num(0);
-    SetJobRecordNumber(first);  // an index outside the records is left alone
+    const int32_t copies = call.Num(2);
+    const int32_t mode = call.Num(3);
+    // A range that starts outside the data, or copies and a mode the run
+    // cannot take, are refused with nothing changed: merging on would
+    // repeat the record merged last.
+    const bool knownMode = mode == 1 || (mode >= 3 && mode <= 5);
+    if (copies < 1 || !knownMode || SetJobRecordNumber(first) == 0) return -1;
     s.passRecordsDone = 0;
-    s.passRecordCount = std::min(call.Num(1) - first, s.recordCount);
-    s.copies = call.Num(2);
-    s.duplicationMode = call.Num(3);
+    // Never past the run's last record (nor the data's).
+    const int32_t runEnd = s.rangeLast > 0 ? std::min(s.rangeLast, s.recordCount) : s.recordCount;
+    s.passRecordCount = std::max(0, std::min(call.Num(1) - first, runEnd - (first - 1)));
+    s.copies = copies;
+    s.duplicationMode = mode;
 
     PlacedPictureJobOptions& options = PlacedPictureOptions();
     options.reusePlacedPictures = call.Flag(1);

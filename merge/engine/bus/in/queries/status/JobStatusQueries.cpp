@@ -32,9 +32,9 @@ int16_t JobStatus(const MergeBusCall& call, bool priceJob) {
     Put<int32_t>(call, 5, CountOf(s.missingFonts.size()));
     Put<int32_t>(call, 6, CountOf(priceJob ? s.resourceListB.size() : s.oversetBoxes.size()));
     Put<int32_t>(call, 7, CountOf(s.missingPictures.size()));
-    Put<int32_t>(call, 8, s.jobCounterA);
-    Put<int32_t>(call, 9, s.jobCounterB);
-    Put<int32_t>(call, 10, s.jobCounterC);
+    Put<int32_t>(call, 8, s.pageSetsOmitted);
+    Put<int32_t>(call, 9, s.pageSetsPrinted);
+    Put<int32_t>(call, 10, s.pagesOmittedByRule);
     PutEvents(call, 11);
     Put<int32_t>(call, 12, s.noMatchCount);
     Put<int32_t>(call, 13, s.noDataCount);
