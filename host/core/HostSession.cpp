@@ -9,6 +9,7 @@
 #include "GlobalErrorCode.h"
 #include "HexText.h"
 #include "HostConstants.h"
+#include "HostLog.h"
 #include "IStartupShutdownService.h"
 #include "ResourceDeclarations.h"
 #include "StringTables.h"
@@ -33,6 +34,7 @@ IPlugIn* HostPlugIn() {
 
 std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     if (gCurrent) return nullptr;
+    ClearHostLog();
     std::unique_ptr<HostSession> host(new HostSession);
     static uint64_t sessions = 0;
     host->serial_ = ++sessions;
@@ -129,6 +131,7 @@ void HostSession::Register(const std::string& fileName, IPlugIn* plugIn) {
     }
     std::string error;
     if (!model_.RegisterPlugIn(loaded.name, loaded.implementations, declarations, &error)) {
+        WriteHostLogLine("plug-in " + fileName + " not loaded: " + error);
         failures_.push_back({fileName, error});
         return;
     }
