@@ -9,6 +9,7 @@
 #include "FourCharCode.h"
 #include "HostLog.h"
 #include "ICommandProcessor.h"
+#include "ResourceDeclarations.h"
 #include "IScriptFacade.h"
 #include "SDKLayoutHelper.h"
 #include "SessionHelpers.h"
@@ -171,6 +172,43 @@ TEST(ScriptProviders, WithoutTheirPlugInsTheIdsAreUnknown) {
     std::string value;
     EXPECT_EQ(Facade()->GetProperty(ScriptTarget::PageItem(doc.Item(0)), kBarcodeSlug, &value),
               kScriptResultUnknownProperty);
+}
+
+}  // namespace
+
+namespace {
+
+bool Read(const std::string& json, host::PlugInDeclarations* out, std::string* error) {
+    const HostResourceFile file{"classes.json", json.data(), json.size()};
+    return host::ReadResourceDeclarations(file, PluginID{0x7E1C00}, *out, error);
+}
+
+TEST(ScriptProviderResources, DeclarationsReadWithTheirDefaultsAndMalformedOnesAreRefusedByName) {
+    host::PlugInDeclarations out;
+    std::string error;
+    ASSERT_TRUE(Read(R"({ "scriptProviders": [ { "class": "kSplineItemBoss", "impl": "+0x24", "name": "P",
+        "properties": [ { "id": "BPsd" }, { "id": "TYsd", "name": "two" } ] } ] })", &out, &error)) << error;
+    ASSERT_EQ(out.scriptProviders.size(), 1u);
+    const host::ScriptProviderDeclaration& p = out.scriptProviders[0];
+    EXPECT_EQ(p.target, kSplineItemBoss);
+    EXPECT_EQ(p.entry.impl, ImplementationID{0x7E1C24});
+    EXPECT_EQ(p.entry.iid, PMIID{0x7E1C24}) << "the provider's interface defaults to its implementation's number";
+    EXPECT_EQ(p.properties.size(), 2u);
+    EXPECT_EQ(p.properties[1].id, MakeFourCharCode("TYsd"));
+
+    const char* const bad[] = {
+        R"({ "scriptProviders": {} })",
+        R"({ "scriptProviders": [ { "class": "kPageItemBoss", "impl": "+0x24" } ] })",
+        R"({ "scriptProviders": [ { "class": "kPageItemBoss", "impl": "+0x24", "properties": [] } ] })",
+        R"({ "scriptProviders": [ { "class": "kPageItemBoss", "impl": "+0x24", "properties": [ { "id": "BPs" } ] } ] })",
+        R"({ "scriptProviders": [ { "class": "kNoSuchBoss", "impl": "+0x24", "properties": [ { "id": "BPsd" } ] } ] })",
+    };
+    for (const char* json : bad) {
+        host::PlugInDeclarations none;
+        error.clear();
+        EXPECT_FALSE(Read(json, &none, &error)) << json;
+        EXPECT_NE(error.find("classes.json"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

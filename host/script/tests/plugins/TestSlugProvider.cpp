@@ -15,42 +15,13 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
+#include "StreamHelpers.h"
 #include "TestSlugData.h"
 
 namespace {
 
 constexpr PMIID kSlugDataIID{SLUG_PREFIX + 0x03};
 constexpr ClassID kSetSlugDataCmdBoss{SLUG_PREFIX + 0x04};
-
-class SlugData : public CPMUnknown<ITestSlugData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    std::vector<uint8_t> GetBlock() const override { return block_; }
-    PMString GetProduct() const override { return product_; }
-    void Set(const PMString& product, const std::vector<uint8_t>& block) override {
-        PreDirty(this);
-        product_ = product;
-        block_ = block;
-    }
-
-    void ReadWrite(IPMStream* s, ImplementationID) {
-        s->XferString(product_);
-        int32_t length = static_cast<int32_t>(block_.size());
-        s->XferInt32(length);
-        if (s->IsReading()) {
-            if (length < 0 || static_cast<std::size_t>(length) > s->GetAvailable()) {
-                block_.clear();
-                return;
-            }
-            block_.assign(static_cast<std::size_t>(length), 0);
-        }
-        s->XferBytes(block_.data(), block_.size());
-    }
-
-private:
-    PMString product_;
-    std::vector<uint8_t> block_;
-};
 
 // The command's own data on its boss: not stored.
 class SlugCmdData : public CPMUnknown<ITestSlugData> {
@@ -63,9 +34,25 @@ public:
         block_ = block;
     }
 
-private:
+protected:
     PMString product_;
     std::vector<uint8_t> block_;
+};
+
+// The page item's: stored with the document, undone with it.
+class SlugData : public SlugCmdData {
+public:
+    using SlugCmdData::SlugCmdData;
+    void Set(const PMString& product, const std::vector<uint8_t>& block) override {
+        PreDirty(this);
+        SlugCmdData::Set(product, block);
+    }
+
+    void ReadWrite(IPMStream* s, ImplementationID) {
+        s->XferString(product_);
+        bool present = true;
+        host::XferOptionalBlock(s, present, block_);
+    }
 };
 
 class SetSlugDataCmd : public Command {
