@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "Boss.h"
-#include "FourCharCode.h"
 #include "HexText.h"
 
 namespace host {
@@ -49,7 +48,6 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
             return false;
         }
     }
-    if (!CheckScriptClaims(declarations.scriptProviders, error)) return false;
 
     for (const ImplementationNode& node : nodes) {
         nodes_.emplace(node.id, node);
@@ -60,32 +58,6 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
         classOrder_.push_back(cls.id);
     }
     for (const AddInDeclaration& addIn : declarations.addIns) pendingAddIns_.emplace_back(owner, addIn);
-    for (const ScriptProviderDeclaration& provider : declarations.scriptProviders) {
-        pendingAddIns_.emplace_back(owner, AddInDeclaration{provider.target, {provider.entry}});
-        scriptProviders_.push_back({owner, provider});
-    }
-    return true;
-}
-
-// A script property ID belongs to one provider per class: a second claim
-// would silently take the first one's requests.
-bool ObjectModel::CheckScriptClaims(const std::vector<ScriptProviderDeclaration>& providers, std::string* error) const {
-    std::vector<ScriptProviderRecord> seen = scriptProviders_;
-    for (const ScriptProviderDeclaration& provider : providers) {
-        for (const ScriptPropertyDeclaration& property : provider.properties) {
-            for (const ScriptProviderRecord& earlier : seen) {
-                if (earlier.declaration.target != provider.target) continue;
-                for (const ScriptPropertyDeclaration& claimed : earlier.declaration.properties) {
-                    if (claimed.id != property.id) continue;
-                    *error = "script property '" + FourCharText(property.id) + "' on class " +
-                             Hex(provider.target.Get()) + " is claimed already" +
-                             (earlier.owner.empty() ? std::string(" by this plug-in") : " by " + earlier.owner);
-                    return false;
-                }
-            }
-        }
-        seen.push_back({std::string(), provider});
-    }
     return true;
 }
 

@@ -38,28 +38,9 @@ struct AddInDeclaration {
     std::vector<InterfaceEntry> interfaces;
 };
 
-// A script provider a plug-in adds to a class (IScriptProvider.h).
-struct ScriptPropertyDeclaration {
-    uint32_t id = 0;    // four-character ID
-    std::string name;   // the property's name in the scripting model
-};
-
-struct ScriptProviderDeclaration {
-    ClassID target;
-    InterfaceEntry entry;     // the provider's interface on the class
-    std::string objectClass;  // the script object class that carries its properties
-    std::vector<ScriptPropertyDeclaration> properties;
-};
-
 struct PlugInDeclarations {
     std::vector<ClassDeclaration> classes;
     std::vector<AddInDeclaration> addIns;
-    std::vector<ScriptProviderDeclaration> scriptProviders;
-};
-
-struct ScriptProviderRecord {
-    std::string owner;
-    ScriptProviderDeclaration declaration;
 };
 
 struct ResolvedEntry {
@@ -95,8 +76,6 @@ public:
     const ImplementationNode* FindImplementation(ImplementationID id) const;
     // Classes answering `iid`, in the order they were declared.
     std::vector<ClassID> ClassesWithInterface(PMIID iid) const;
-    // Every script provider, in registration order.
-    const std::vector<ScriptProviderRecord>& ScriptProviders() const { return scriptProviders_; }
     // Every class, in the order the classes were declared (load order).
     const std::vector<ClassID>& Classes() const { return classOrder_; }
     // Objects created and not yet destroyed.
@@ -107,7 +86,6 @@ public:
     void ObjectDestroyed() { --liveObjects_; }
 
 private:
-    bool CheckScriptClaims(const std::vector<ScriptProviderDeclaration>& providers, std::string* error) const;
     bool Resolve(ClassRecord& record, std::vector<ClassID>& chain, std::vector<std::string>& problems);
 
     std::unordered_map<ImplementationID, ImplementationNode> nodes_;
@@ -115,7 +93,6 @@ private:
     std::unordered_map<ClassID, ClassRecord> classes_;
     std::vector<ClassID> classOrder_;
     std::vector<std::pair<std::string, AddInDeclaration>> pendingAddIns_;
-    std::vector<ScriptProviderRecord> scriptProviders_;
     bool finished_ = false;
     int64_t liveObjects_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "FourCharCode.h"
 #include "HostConstantNames.h"
 #include "ResourceNumber.h"
 
@@ -64,49 +63,6 @@ public:
         return true;
     }
 
-    // { "class": .., "impl": .., "iid" (optional: the impl's number), "name",
-    //   "object": the script object class, "properties": [ { "id": "BPsd", "name": .. } ] }
-    bool ScriptProviders(const Value& list, std::vector<ScriptProviderDeclaration>& out) {
-        if (!list.IsArray()) return Fail("\"scriptProviders\" must be an array");
-        for (const Value& p : list.GetArray()) {
-            if (!p.IsObject()) return Fail("a script provider must be an object");
-            auto target = p.FindMember("class");
-            auto impl = p.FindMember("impl");
-            auto properties = p.FindMember("properties");
-            if (target == p.MemberEnd() || impl == p.MemberEnd() || properties == p.MemberEnd())
-                return Fail("a script provider needs \"class\", \"impl\" and \"properties\"");
-            ScriptProviderDeclaration provider;
-            uint32_t n = 0;
-            if (!Number(target->value, ConstantKind::Class, "class", &n)) return false;
-            provider.target = ClassID{n};
-            if (!Number(impl->value, ConstantKind::Implementation, "impl", &n)) return false;
-            provider.entry.impl = ImplementationID{n};
-            provider.entry.iid = PMIID{n};
-            if (auto iid = p.FindMember("iid"); iid != p.MemberEnd()) {
-                if (!Number(iid->value, ConstantKind::Interface, "iid", &n)) return false;
-                provider.entry.iid = PMIID{n};
-            }
-            if (auto name = p.FindMember("name"); name != p.MemberEnd() && name->value.IsString())
-                provider.entry.implName = name->value.GetString();
-            if (auto object = p.FindMember("object"); object != p.MemberEnd() && object->value.IsString())
-                provider.objectClass = object->value.GetString();
-            if (!properties->value.IsArray() || properties->value.Empty())
-                return Fail("a script provider's \"properties\" must be a list of at least one");
-            for (const Value& e : properties->value.GetArray()) {
-                auto id = e.IsObject() ? e.FindMember("id") : e.MemberEnd();
-                ScriptPropertyDeclaration property;
-                if (!e.IsObject() || id == e.MemberEnd() || !id->value.IsString() ||
-                    !FourCharFromText(id->value.GetString(), &property.id))
-                    return Fail("a script property needs an \"id\" of four characters");
-                if (auto name = e.FindMember("name"); name != e.MemberEnd() && name->value.IsString())
-                    property.name = name->value.GetString();
-                provider.properties.push_back(std::move(property));
-            }
-            out.push_back(std::move(provider));
-        }
-        return true;
-    }
-
     bool Read(PlugInDeclarations& out) {
         rapidjson::Document doc;
         doc.Parse(file_.data, file_.size);
@@ -149,9 +105,6 @@ public:
                 if (!Interfaces(a, addIn.interfaces)) return false;
                 out.addIns.push_back(std::move(addIn));
             }
-        }
-        if (auto providers = doc.FindMember("scriptProviders"); providers != doc.MemberEnd()) {
-            if (!ScriptProviders(providers->value, out.scriptProviders)) return false;
         }
         return true;
     }

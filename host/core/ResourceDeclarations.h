@@ -12,7 +12,6 @@
 // of a plug-in), or the name of a host constant. Other top-level keys belong
 // to other resource kinds and are left alone here. "services" (optional)
 // lists the service IDs a class provides; subclasses inherit them.
-// "scriptProviders" adds script providers to classes (IScriptProvider.h).
 #pragma once
 
 #include <string>

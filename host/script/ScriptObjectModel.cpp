@@ -8,6 +8,7 @@
 #include "IPageItem.h"
 #include "IScriptProvider.h"
 #include "InterfacePtr.h"
+#include "ScriptProviders.h"
 
 namespace host::script {
 namespace {
@@ -65,7 +66,7 @@ int32_t HandleScriptRequest(ScriptRequest* request) {
     if (request->access == ScriptRequest::kMethod) return kScriptResultUnknownProperty;
     const ClassID cls = GetClass(object);
     const ObjectModel& model = session->Model();
-    for (const ScriptProviderRecord& record : model.ScriptProviders()) {
+    for (const ScriptProviderRecord& record : ScriptProviders()) {
         const ScriptProviderDeclaration& provider = record.declaration;
         if (!Claims(provider, request->id) || !InClassChain(model, cls, provider.target)) continue;
         InterfacePtr<IScriptProvider> handler(object, provider.entry.iid);

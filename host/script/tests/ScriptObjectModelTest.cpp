@@ -7,9 +7,10 @@
 
 #include "DocumentFixture.h"
 #include "FourCharCode.h"
+#include "FourCharText.h"
 #include "HostLog.h"
 #include "ICommandProcessor.h"
-#include "ResourceDeclarations.h"
+#include "ScriptProviders.h"
 #include "IScriptFacade.h"
 #include "SDKLayoutHelper.h"
 #include "SessionHelpers.h"
@@ -55,7 +56,7 @@ TEST_F(TwoProviders, EachProviderAnswersItsOwnPropertyOnTheSameItem) {
     ASSERT_TRUE(host->Failures().empty()) << host->Failures().front().reason;
     ASSERT_EQ(doc.ItemCount(), 2);
     // What the resources declare, in load order.
-    const auto& providers = host->Model().ScriptProviders();
+    const auto& providers = host::script::ScriptProviders();
     ASSERT_EQ(providers.size(), 2u);
     EXPECT_EQ(providers[0].owner, "TestBarcodeSlug");
     EXPECT_EQ(providers[0].declaration.target, kPageItemBoss);
@@ -178,18 +179,18 @@ TEST(ScriptProviders, WithoutTheirPlugInsTheIdsAreUnknown) {
 
 namespace {
 
-bool Read(const std::string& json, host::PlugInDeclarations* out, std::string* error) {
+bool Read(const std::string& json, std::vector<host::script::ScriptProviderDeclaration>* out, std::string* error) {
     const HostResourceFile file{"classes.json", json.data(), json.size()};
-    return host::ReadResourceDeclarations(file, PluginID{0x7E1C00}, *out, error);
+    return host::script::ReadScriptProviders(file, PluginID{0x7E1C00}, out, error);
 }
 
 TEST(ScriptProviderResources, DeclarationsReadWithTheirDefaultsAndMalformedOnesAreRefusedByName) {
-    host::PlugInDeclarations out;
+    std::vector<host::script::ScriptProviderDeclaration> out;
     std::string error;
     ASSERT_TRUE(Read(R"({ "scriptProviders": [ { "class": "kSplineItemBoss", "impl": "+0x24", "name": "P",
         "properties": [ { "id": "BPsd" }, { "id": "TYsd", "name": "two" } ] } ] })", &out, &error)) << error;
-    ASSERT_EQ(out.scriptProviders.size(), 1u);
-    const host::ScriptProviderDeclaration& p = out.scriptProviders[0];
+    ASSERT_EQ(out.size(), 1u);
+    const host::script::ScriptProviderDeclaration& p = out[0];
     EXPECT_EQ(p.target, kSplineItemBoss);
     EXPECT_EQ(p.entry.impl, ImplementationID{0x7E1C24});
     EXPECT_EQ(p.entry.iid, PMIID{0x7E1C24}) << "the provider's interface defaults to its implementation's number";
@@ -204,7 +205,7 @@ TEST(ScriptProviderResources, DeclarationsReadWithTheirDefaultsAndMalformedOnesA
         R"({ "scriptProviders": [ { "class": "kNoSuchBoss", "impl": "+0x24", "properties": [ { "id": "BPsd" } ] } ] })",
     };
     for (const char* json : bad) {
-        host::PlugInDeclarations none;
+        std::vector<host::script::ScriptProviderDeclaration> none;
         error.clear();
         EXPECT_FALSE(Read(json, &none, &error)) << json;
         EXPECT_NE(error.find("classes.json"), std::string::npos) << error;

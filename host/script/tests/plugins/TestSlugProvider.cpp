@@ -8,7 +8,7 @@
 #include "CScriptProvider.h"
 #include "CmdUtils.h"
 #include "Command.h"
-#include "FourCharCode.h"
+#include "FourCharText.h"
 #include "GlobalErrorCode.h"
 #include "HexText.h"
 #include "ICommand.h"
