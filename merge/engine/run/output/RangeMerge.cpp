@@ -15,7 +15,6 @@
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/walk/PageRules.h"
 #include "engine/run/output/UnitLinks.h"
-#include "engine/bus/in/requests/DriverRequests.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
 #include "engine/state/MergeRecordTables.h"

@@ -20,7 +20,6 @@
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/prepare/RecordDuplication.h"
 #include "engine/run/prepare/RulePages.h"
-#include "engine/OutsideModuleCalls.h"
 #include "engine/run/prepare/SettleRange.h"
 #include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"

@@ -102,7 +102,7 @@ int16_t HandleCheckMergeDocument(const MergeBusCall& call) {
     WorkingCopyState& copy = WorkingCopy();
     copy.sourceFile = document->GetDocumentFile();
     copy.sourceShown = document->IsShownInWindow();
-    if (copy.sourceFile.IsEmpty()) return Fail(kSaveSourceFailed);
+    if (copy.sourceFile.IsEmpty()) return FailRequest(kSaveSourceFailed);
     const bool mustSave = BusJobFlags.automation != 0 || document->IsModified();
     if (mustSave) {
         InterfacePtr<IDocFileHandler> handler = DocumentFileHandler(ref);

@@ -1,4 +1,4 @@
-#include "engine/bus/in/queries/status/DriverOutputInfo.h"
+#include "engine/state/DriverOutputInfo.h"
 
 #include <array>
 #include <cstring>
