@@ -2,24 +2,23 @@
 # configured (corvane_lean_build() at the end of the top CMakeLists), so that
 # a new test executable gets them without a line of its own.
 #
-# Measured with GCC 12 (README, developer notes): a precompiled header pays
-# only where the headers cost more to parse than the header file costs to
-# load (about a second of system time per 50 MB, and the SDK with the
-# standard library makes 50-100 MB with -g). That holds for the test
-# sources, which all parse GoogleTest; the plug-ins' and the host's sources
-# are small and compile faster without one. So one precompiled header, of
-# GoogleTest, the standard library and the SDK's core value and interface
-# types (headers that hardly ever change: an edit of one rebuilds every test),
-# built once and reused by every test executable.
-#
-# Unity builds compile a test executable's sources in batches. They pay in a
+# Unity builds compile a test executable's sources in batches: about half of
+# a test executable's compile goes (README, developer notes). They pay in a
 # clean build (scripts/test turns them on) but make the edit of one test file
 # recompile its batch, so a working build keeps them off unless asked. A file
 # that cannot share a batch (an anonymous-namespace helper of the same name as
-# another file's, a macro it defines) is fixed, or listed in
+# another file's, a `using` that hides a name) is fixed, or listed in
 # CORVANE_UNITY_ALONE.
+#
+# The precompiled header (GoogleTest, the standard library and the SDK's core
+# types, built once and reused by every test executable) is off by default:
+# with GCC 12 it saves under a tenth of a test source, and inside it the
+# standard library loses its system-header status, so -Warray-bounds false
+# positives of std::string show in the tests. For the host's and the
+# plug-ins' small sources loading a 50-100 MB header costs more than the
+# parsing it saves, so they never get one.
 
-option(CORVANE_PCH "Precompiled GoogleTest and SDK headers for the test executables" ON)
+option(CORVANE_PCH "Precompiled GoogleTest and SDK headers for the test executables" OFF)
 option(CORVANE_UNITY "Unity builds of the test executables" OFF)
 set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity unit")
 
