@@ -26,6 +26,9 @@ set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one un
 # clashes with another source of its executable (found by compiling every
 # executable as one unit).
 set(CORVANE_UNITY_ALONE
+  driver/core/tests/DriverOutputFilesTest.cpp
+  driver/job/tests/SetupAndReportDialogsTest.cpp
+  driver/job/tests/StatusChannelsTest.cpp
   host/core/tests/RunLoopTest.cpp
   host/core/tests/ServiceRegistryTest.cpp
   host/doc/tests/DocumentOpsTest.cpp
