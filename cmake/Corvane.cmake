@@ -3,6 +3,7 @@
 set(CORVANE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
 set(CORVANE_EMPTY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/PlugInModule.cpp)
 set(CORVANE_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/PlugIn.map)
+include(${CMAKE_CURRENT_LIST_DIR}/LeanBuild.cmake)
 
 # Compiles every JSON file below DIR into TARGET, reachable through the
 # function named SYMBOL (see host/sdk/ResourceFile.h). A plug-in stays one file.
@@ -72,7 +73,8 @@ function(corvane_test NAME)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE hosttest ${T_LIBS})
-  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # CORVANE_TEST: compiled in unity batches with GoogleTest precompiled (LeanBuild.cmake).
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests CORVANE_TEST ON)
   if(T_DEPENDS)
     add_dependencies(${NAME} ${T_DEPENDS})
   endif()
