@@ -26,6 +26,8 @@ set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one un
 # clashes with another source of its executable (found by compiling every
 # executable as one unit).
 set(CORVANE_UNITY_ALONE
+  host/output/tests/PostScriptPrintTest.cpp
+  outside/tests/StandInTest.cpp
   driver/core/tests/DriverOutputFilesTest.cpp
   driver/job/tests/SetupAndReportDialogsTest.cpp
   driver/job/tests/StatusChannelsTest.cpp
