@@ -147,7 +147,7 @@ void ReadSessionCommandFile(uint8_t* cancel) {
 }
 
 void KVTUpdateStatusUrl(uint8_t* cancel) {
-    const auto* url = static_cast<const PMString*>(Record().statusUrl);
+    const auto* url = Record().statusUrl;
     const int32_t percent = Driver().job.percentComplete;
     int32_t& marker = GetStatusMarkers().statusUrl;
     if (!url || url->IsEmpty() || !Due(marker, percent, Record().statusUrlPercentStep)) return;

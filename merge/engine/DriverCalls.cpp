@@ -1,6 +1,7 @@
 #include "engine/DriverCalls.h"
 
 #include "bus/BusRecord.h"
+#include "bus/wire/DriverPollArgs.h"
 #include "engine/BusCallSupport.h"
 #include "engine/DriverRegistry.h"
 #include "engine/DriverRouter.h"
@@ -23,6 +24,7 @@ int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, i
     if (code == 0) return -1;
     BusRecord<kDriverJobRecordSize> job;
     job.Put<kDriverJobCodeOffset>(code);
-    ModuleArgsRecord args = mergebus::Args(busy, zero, percent, counter1, counter2, counter3, cancel, runNow);
+    ModuleArgsRecord args{};
+    DriverPollArgs{busy, zero, percent, counter1, counter2, counter3, cancel, runNow}.Put(args);
     return RouteDriverMessage(job.data(), &args, 307);
 }

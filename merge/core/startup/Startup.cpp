@@ -11,6 +11,7 @@
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
+#include "engine/PendingSteps.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -105,6 +106,7 @@ void StartCorvane() {
     GetMakerConfigFolder();
     TestMakerFolderWritable();
     PrepareEngine();
+    InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();
     AppPrefs().linkPanelExpanded = 1;

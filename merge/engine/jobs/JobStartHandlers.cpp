@@ -19,12 +19,14 @@ int32_t DriverTypeOf(int32_t selector) {
     }
 }
 
-// The common start: 0 when the records are prepared.
-int16_t Prepare() {
+// The common start: 0 when the records are prepared. The preparation
+// duplicates records by the output type, so the job's type is set first.
+int16_t Prepare(int32_t outputType) {
     if (MergeState.jobRunState != 1) {
         MergeState.jobRunState = 0;
         return kBusWrongState;
     }
+    AppPrefs().outputTypeCode = outputType;
     if (const int16_t result = PrepareBusOutput()) {
         MergeState.jobRunState = 0;
         return result;
@@ -43,19 +45,16 @@ int16_t MakePending() {
 
 int16_t HandleStartDriverJob(const MergeBusCall& call) {
     const int32_t type = DriverTypeOf(call.selector);
-    if (const int16_t status = Prepare()) return status;
+    if (const int16_t status = Prepare(1)) return status;
     if (type == 0 || !FindDriverSlotByCode(type)) {
         MergeState.jobRunState = 0;
         return kBusNoDriver;
     }
-    VNCVAppPrefsRec& prefs = AppPrefs();
-    prefs.outputDriverType = type;
-    prefs.outputTypeCode = 1;
+    AppPrefs().outputDriverType = type;
     return MakePending();
 }
 
 int16_t HandleStartDocumentJob(const MergeBusCall& call) {
-    if (const int16_t status = Prepare()) return status;
-    AppPrefs().outputTypeCode = call.selector == 1212 ? 0x10001 : 0x10002;
+    if (const int16_t status = Prepare(call.selector == 1212 ? 0x10001 : 0x10002)) return status;
     return MakePending();
 }

@@ -6,40 +6,40 @@
 #include "engine/BusJobFlags.h"
 #include "engine/DriverRegistry.h"
 #include "engine/DriverRouter.h"
-#include "engine/output/DriverJobRecord.h"
+#include "bus/wire/DriverJobRecord.h"
 #include "engine/output/DriverJobSettings.h"
 #include "engine/output/LinkKeySet.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {
 
-void FillFromRun(VNCVDriverJobRec& job) {
+void FillFromRun(DriverJobRecord& job) {
     const VNCVMergeState& state = MergeState;
     job.targetDocument = state.targetDocument;
     job.firstRecord = state.currentRecord + 1;
     job.endRecord = job.firstRecord + state.recordCount;
-    job.copies = state.copies;
+    job.duplicationCount = state.copies;
     job.duplicationMode = state.duplicationMode;
     job.recordIndexBase = state.recordIndexBase;
     job.pageRangeFirstIndex = state.pageRangeFirstIndex;
-    job.pageRangeLast = state.pageRangeLast;
+    job.recordLimit = state.pageRangeLast;
     job.pageSetCount = state.pageSetCount;
 }
 
-void FillSettings(VNCVDriverJobRec& job) {
+void FillSettings(DriverJobRecord& job) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    job.jobOptionA = prefs.driverJobOptionA;
-    job.jobOptionB = prefs.driverJobOptionB;
-    job.jobOptionC = prefs.driverJobOptionC;
-    job.automationJob = BusJobFlags.automation;
-    job.alertsInAutomation = BusJobFlags.showAlerts;
+    job.mergeWholeJobFirst = prefs.driverJobOptionA;
+    job.showProgress = prefs.driverJobOptionB;
+    job.showStepProgress = prefs.driverJobOptionC;
+    job.automated = BusJobFlags.automation;
+    job.showAlerts = BusJobFlags.showAlerts;
     const DriverJobSettings& settings = CurrentDriverJobSettings();
     job.statusFile = settings.statusFile;
     job.statusPercentStep = settings.statusPercentStep;
     job.responseFile = settings.responseFile;
-    job.responseInterval = settings.responseInterval;
+    job.responsePercentStep = settings.responseInterval;
     job.statusUrl = settings.statusUrl;
-    job.statusUrlInterval = settings.statusUrlInterval;
+    job.statusUrlPercentStep = settings.statusUrlInterval;
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void FillSettings(VNCVDriverJobRec& job) {
 int16_t LaunchDriverJob(int32_t driverType) {
     const ModuleCode code = FindRegisteredDriverCode(driverType);
     if (code == 0) return -1;
-    VNCVDriverJobRec job{};
+    DriverJobRecord job{};
     FillFromRun(job);
     FillSettings(job);
     job.driverCode = code;

@@ -52,6 +52,9 @@ int16_t StartFileOutputJob(const MergeBusCall& call) {
             return kBadPath;
         }
     }
+    // The preparation duplicates records by the output type: it is the
+    // job's before the preparation reads it.
+    AppPrefs().outputTypeCode = kOutputPreflight;
     if (const int16_t prepared = PrepareBusOutput()) {
         s.jobRunState = 0;
         return prepared;
@@ -63,7 +66,6 @@ int16_t StartFileOutputJob(const MergeBusCall& call) {
     settings.httpMode = call.ValueOf<int32_t>(3, settings.httpMode);
     settings.verify = call.ValueOf<uint8_t>(4, 0);
     settings.storeRecord = call.ValueOf<uint8_t>(5, 0);
-    AppPrefs().outputTypeCode = kOutputPreflight;
     WriteAppPrefs();
     BusJobFlags.automation = 1;
     s.outputState = 1;
