@@ -409,7 +409,7 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
 // Every step whose owner is not built stands in the one list and, once the
 // plug-in has started, is reached through its stand-in: one line in the job
 // log for each step, and the run goes on as if it had found nothing to do.
-TEST(PendingSteps, EveryListedSlotIsInstalledAndSaysSoInTheJobLog) {
+TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     RunHooks() = OutputRunHooks{};
     RequestHooks() = DriverRequestHooks{};
     PreparationHooks() = OutputPreparationHooks{};
