@@ -191,6 +191,7 @@ protected:
         for (std::size_t i = 0; i < cities.size(); ++i)
             data += "k" + std::to_string(i + 1) + "," + cities[i] + ",Z" + std::to_string(i + 1) + ",a.png\r\n";
         UseData(data);
+        doc.reset();  // the document before keeps the road's file until it closes
         doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{layout.c_str()});
         for (int k = 0; k < frames; ++k) Tag(3, 4, "City", k, std::to_string(k + 1).c_str());
         InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
