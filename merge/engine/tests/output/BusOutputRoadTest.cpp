@@ -196,7 +196,10 @@ protected:
         for (int k = 0; k < frames; ++k) Tag(3, 4, "City", k, std::to_string(k + 1).c_str());
         InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
         InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
-        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((fs::path(own) / "road.indd").string()), 0) == 0);
+        // A file of its own: the job before may still hold its reopened source.
+        static int saved = 0;
+        const fs::path file = fs::path(own) / ("labels-" + std::to_string(++saved) + ".indd");
+        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile(file.string()), 0) == 0);
     }
 
     // Runs the PDF job over the bus into one file and answers the text of
