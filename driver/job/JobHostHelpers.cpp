@@ -89,7 +89,8 @@ int32_t CountTaggedNameBoxItems() {
     UIDList nameBoxes(document->GetDocumentDataBase());
     if (GetNameBoxItems(JobDocumentRef(), &nameBoxes) != 0 || nameBoxes.Length() == 0) return 0;
     UIDList tagged(document->GetDocumentDataBase());
-    if (GetTaggedItems(&nameBoxes, 0, 1, document->GetPageCount(), &tagged) != 0) return 0;
+    // Page indexes count from 0.
+    if (GetTaggedItems(&nameBoxes, 0, 0, document->GetPageCount() - 1, &tagged) != 0) return 0;
     return tagged.Length();
 }
 

@@ -59,3 +59,27 @@ TEST_F(JobTest, AnEmptyTextGoesOnTheClipboardAsEmptyUnicodeText) {
     EXPECT_TRUE(bytes.empty());
     EXPECT_GT(clipboard->GetChangeCount(), changes);
 }
+
+namespace {
+
+// The control-box requests answered by the real merge plug-in.
+class JobOverTheMerge : public JobTest {
+protected:
+    JobOverTheMerge() : JobTest(jobtest::LinkedPDFDriverAndMerge()) {}
+};
+
+TEST_F(JobOverTheMerge, FileNameBoxesAreCountedOnEveryPageFromTheFirst) {
+    merge.realRows = {588, 589};
+    Driver().job.record = Record();
+    EXPECT_EQ(CountTaggedNameBoxItems(), 0);
+    const UIDRef box = doc->AddItem();  // on the first page
+    ASSERT_EQ(doc->SetItemBlock(box, jobtest::ControlBoxBlock(0)), 0);
+    EXPECT_EQ(CountTaggedNameBoxItems(), 1);
+    // A copies box is no file-name box.
+    const UIDRef copies = doc->AddItem();
+    ASSERT_EQ(doc->SetItemBlock(copies, jobtest::ControlBoxBlock(1)), 0);
+    EXPECT_EQ(CountTaggedNameBoxItems(), 1);
+    EXPECT_EQ(merge.Count(589), 2);
+}
+
+}  // namespace

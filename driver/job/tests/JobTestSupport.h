@@ -39,6 +39,8 @@
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "bus/ModuleRoutes.h"
+#include "bus/ModuleRouter.h"
 #include "memory/Pointers.h"
 
 namespace jobtest {
@@ -101,6 +103,9 @@ struct ScriptedReceivers {
     // 620: answers 0 for the running indices below this.
     int32_t exportRanges = 0;
     std::vector<int32_t> rangeIndices;
+    // Selectors the merge plug-in loaded in the host answers itself (its
+    // handler exists): they are recorded and passed on over the bus.
+    std::set<int32_t> realRows;
 
     std::vector<int32_t> Selectors(ModuleCode code = kCodeCorvane) const {
         std::vector<int32_t> out;
@@ -121,6 +126,7 @@ struct ScriptedReceivers {
         if (args) call.args.assign(reinterpret_cast<uint8_t*>(args), reinterpret_cast<uint8_t*>(args) + sizeof *args);
         calls.push_back(call);
         const int32_t sel = block->selector;
+        if (code == kCodeCorvane && realRows.count(sel)) return RouteModuleCall(kDriverModuleRoutes, code, 0, block);
         block->result = results.count(sel) ? results[sel] : 0;
         if (code == kCodeCorvane && block->record && sel != 305) {
             const int16_t status = statuses.count(sel) ? statuses[sel] : 0;
@@ -237,11 +243,30 @@ struct ScriptedReceivers {
     }
 };
 
+// The linked PDF driver with the real merge plug-in loaded beside it, for
+// the rows the scripted receivers pass on (realRows).
+inline host::HostOptions LinkedPDFDriverAndMerge() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
+    options.linkedPlugIns.emplace_back("CorvanePDF", GetPlugIn());
+    return options;
+}
+
+// A page item's store block holding one control-box record of `role`, as
+// the merge plug-in writes it (big-endian lengths, the role in native order).
+inline std::vector<uint8_t> ControlBoxBlock(int32_t role) {
+    std::vector<uint8_t> block = {0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0, 4, 'z', 'v', 'q', 'G', 0, 0, 0, 0};
+    std::memcpy(block.data() + 16, &role, 4);
+    return block;
+}
+
 // A host with the linked PDF driver, its job engine on a scripted merge
 // plug-in, alerts recorded, and a two-page job document.
 class JobTest : public ::testing::Test {
 protected:
-    hosttest::TestHost host_{drivertest::LinkedPDFDriver()};
+    JobTest() : JobTest(drivertest::LinkedPDFDriver()) {}
+    explicit JobTest(host::HostOptions options) : host_(std::move(options)) {}
+
+    hosttest::TestHost host_;
     ScriptedReceivers merge;
     std::vector<std::string> alerts;     // shown
     std::vector<std::string> driverLog;  // every driver alert's text

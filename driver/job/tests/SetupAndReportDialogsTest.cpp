@@ -53,6 +53,8 @@ std::string Check(uint32_t w, const std::string& what) {
 
 class SetupDialog : public JobTest {
 protected:
+    SetupDialog() = default;
+    explicit SetupDialog(host::HostOptions options) : JobTest(std::move(options)) {}
     void SetUp() override {
         JobTest::SetUp();
         Driver().job.record = Record();
@@ -522,21 +524,38 @@ TEST_F(SetupDialog, DeletingTheCurrentPresetAsksAndMakesSlotTwoCurrent) {
     }
 }
 
-TEST_F(SetupDialog, KindFiveWithAControlBoxStoresAThousandPagesAndNoDocumentParts) {
-    // The merge plug-in finds one name box, tagged on the document's pages.
-    GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
-        const int32_t answer = merge.Answer(code, block);
-        auto* args = static_cast<ModuleArgsRecord*>(block->args);
-        if ((block->selector == 588 || block->selector == 589) && args && args->param[1])
-            static_cast<UIDList*>(args->param[1])->Append(doc->Doc().GetUID());
-        return answer;
+// The set-up dialog over the real merge plug-in, which answers the
+// control-box requests (588, 589) itself.
+class SetupDialogOverTheMerge : public SetupDialog {
+protected:
+    SetupDialogOverTheMerge() : SetupDialog(jobtest::LinkedPDFDriverAndMerge()) {}
+};
+
+TEST_F(SetupDialogOverTheMerge, KindFiveNeedsAFileNameBoxAndWithOneStoresAThousandPagesAndNoDocumentParts) {
+    merge.realRows = {588, 589};
+    const auto kindFive = [] {
+        DriverPrefs().outputKind = 5;
+        DriverPrefs().pagesPerJob = 4;
+        SetPrefsByte(DriverPrefs(), pdffield::kVTDocumentParts, 1);
+        SetPrefsInt(DriverPrefs(), pdffield::kDelivery, 3);
     };
-    DriverPrefs().outputKind = 5;
-    DriverPrefs().pagesPerJob = 4;
-    SetPrefsByte(DriverPrefs(), pdffield::kVTDocumentParts, 1);
-    SetPrefsInt(DriverPrefs(), pdffield::kDelivery, 3);
-    Run(SetupStep(""));
+    // Without a file-name box the dialog says so and stays open.
+    kindFive();
+    const UIDRef box = doc->AddItem();
+    Run(SetupStep(R"({ "press": "kOKButtonWidgetID" }, { "expectFocus": ")" + Hex(pdfw::kPagesField) + R"(" })",
+                  false) +
+        R"(, { "alert": { "contains": "file-name control box" }, "press": 1 })");
     EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(merge.Count(588), 1);
+    EXPECT_NE(Driver().jobState, 5);
+
+    // With one on the first page the job is set up.
+    ASSERT_EQ(doc->SetItemBlock(box, jobtest::ControlBoxBlock(0)), 0);
+    Driver().jobState = 2;
+    kindFive();
+    Run(SetupStep(""));
+    EXPECT_EQ(Unexpected(), "");  // no alert this time
+    EXPECT_EQ(merge.Count(589), 1);
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_EQ(DriverPrefs().outputKind, 5);
     EXPECT_EQ(DriverPrefs().pagesPerJob, 1000);

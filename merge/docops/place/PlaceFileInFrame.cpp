@@ -3,15 +3,11 @@
 #include "IDataBase.h"
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/AddOnCalls.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/texttags/TextHelpers.h"
 #include "strings/PMStringConversions.h"
-
-int16_t& PlacedGroupKeyChangeOption() {
-    static int16_t option = 1;
-    return option;
-}
 
 int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMString path, int32_t left, int32_t top,
                          const uint8_t* key, int32_t* addedCount, int16_t pictureBoxAction, uint8_t addFrameToGroup,
@@ -34,7 +30,8 @@ int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMStrin
     }
     if (result != 0) return result;
     const UIDRef group(db, target.GetUID());
-    if (PlacedGroupKeyChangeOption() != 0) {
+    // The job option a client sets with the merge job options (on by default).
+    if (AppPrefs().placeOptionA != 0) {
         InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(group));
         if (!hierarchy) return 0;
         if (ChangeKeysInPageItemHook) ChangeKeysInPageItemHook(group, key, 1);

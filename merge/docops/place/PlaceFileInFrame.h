@@ -23,8 +23,3 @@ int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMStrin
                          const uint8_t* key, int32_t* addedCount, int16_t pictureBoxAction, uint8_t addFrameToGroup,
                          int16_t arrangement, UID* placedGroup);
 
-// Whether the links inside a placed item group take the link's key (the
-// merge job option; on by default). Seam: held here until the merge
-// engine's job options, set over the bus ([merge module interface]), own
-// it.
-int16_t& PlacedGroupKeyChangeOption();

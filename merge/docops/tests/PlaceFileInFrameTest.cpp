@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BusTestSupport.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "DocumentFixture.h"
 #include "bus/ModuleCodes.h"
 #include "docops/place/PlaceFileInFrame.h"
@@ -33,12 +34,12 @@ protected:
     PlaceItemGroup() {
         keyChanges.clear();
         ChangeKeysInPageItemHook = RecordKeyChange;
-        PlacedGroupKeyChangeOption() = 1;
+        AppPrefs().placeOptionA = 1;
         MergeState.extraItemList = nullptr;
     }
     ~PlaceItemGroup() override {
         ChangeKeysInPageItemHook = nullptr;
-        PlacedGroupKeyChangeOption() = 1;
+        AppPrefs().placeOptionA = 1;
         MergeState.extraItemList = nullptr;
     }
     // The stand-in answers `result` and writes `group` back as the placed item.
@@ -131,13 +132,13 @@ TEST_F(PlaceItemGroup, ThePlacedGroupGetsTheKeyAndGoesOntoTheCloneList) {
     EXPECT_EQ(added, 1);
 
     // With the job option off no key change is asked for.
-    PlacedGroupKeyChangeOption() = 0;
+    AppPrefs().placeOptionA = 0;
     ASSERT_EQ(Place(0, PMString(), &added, nullptr), 0);
     EXPECT_EQ(keyChanges.size(), 1u);
     EXPECT_EQ(clones.Length(), 2);
 
     // A placed "group" without hierarchy ends at once: nothing is listed.
-    PlacedGroupKeyChangeOption() = 1;
+    AppPrefs().placeOptionA = 1;
     Answer(56, 0, UID(999999));
     UID placed;
     ASSERT_EQ(Place(0, PMString(), &added, &placed), 0);

@@ -1,6 +1,7 @@
 #include "engine/bus/MergeDispatcher.h"
 
 #include <cstring>
+#include <string>
 
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleReplyRecord.h"
@@ -9,6 +10,7 @@
 #include "engine/bus/ModeBinding.h"
 #include "engine/bus/SelectorTable.h"
 #include "engine/output/DriverRegistration.h"
+#include "records/settings/JobLog.h"
 
 namespace {
 
@@ -17,6 +19,16 @@ namespace {
 void WriteStatus(ModuleReplyRecord* reply, int16_t status) {
     const int32_t word = status;
     std::memcpy(reply, &word, sizeof word);
+}
+
+// A request whose work is not built answers -1; the client's job log says
+// why, so the refusal is not a bare number.
+int16_t RefusePending(int32_t selector) {
+    if (const char* reason = PendingSelectorReason(selector)) {
+        const std::string line = "Request " + std::to_string(selector) + " was not carried out: " + reason + ".";
+        OpenErrorLogFile(line.data(), static_cast<int32_t>(line.size()));
+    }
+    return -1;
 }
 
 void RunHandled(const SelectorRow& row, ModuleCallBlock* block) {
@@ -29,7 +41,7 @@ void RunHandled(const SelectorRow& row, ModuleCallBlock* block) {
     if (status == 0 && row.frame == SelectorFrame::kDeferred &&
         !AcceptDeferredRequest(call.reply->senderCode, row.selector))
         status = kBusRequestBusy;
-    if (status == 0) status = row.handler ? row.handler(call) : -1;
+    if (status == 0) status = row.handler ? row.handler(call) : RefusePending(row.selector);
     WriteStatus(call.reply, status);
     block->result = 0;
 }
@@ -49,6 +61,8 @@ void Run(const SelectorRow& row, ModuleCallBlock* block) {
             if (block->record && row.handler)
                 row.handler(MergeBusCall{row.selector, static_cast<ModuleReplyRecord*>(block->record),
                                          static_cast<ModuleArgsRecord*>(block->args)});
+            else if (block->record)
+                RefusePending(row.selector);  // the reply stays as the sender wrote it
             return;
         case SelectorFrame::kHandled:
         case SelectorFrame::kDeferred:

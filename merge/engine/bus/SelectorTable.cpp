@@ -4,7 +4,9 @@
 #include <iterator>
 #include <array>
 
+#include "engine/bus/DefinitionServiceRequests.h"
 #include "engine/bus/InlineHandlers.h"
+#include "engine/bus/ItemServiceRequests.h"
 #include "engine/bus/LinkValueHandlers.h"
 #include "engine/jobs/DataFileRequest.h"
 #include "engine/jobs/JobStartHandlers.h"
@@ -77,7 +79,7 @@ constexpr SelectorRow kRows[] = {
     {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
     {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
     {562, F::kHandled, M::kVendora, nullptr},  // StartPriceJob
-    {566, F::kHandled, M::kVendora, nullptr},  // GetRuleContext
+    {566, F::kHandled, M::kVendora, HandleGetRuleContext},  // GetRuleContext
     {567, F::kHandled, M::kVendora, GetPriceJobStatus},  // GetPriceJobStatus
     {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
     {569, F::kOldStyle, M::kNone, SetBarcodeModulePresent},  // SetBarcodeModulePresent
@@ -96,8 +98,8 @@ constexpr SelectorRow kRows[] = {
     {585, F::kOldStyle, M::kNone, SetModulePresentB},  // SetModulePresentB
     {586, F::kHandled, M::kNone, EndRecordBatch},  // EndRecordBatch
     {587, F::kHandled, M::kNone, HasItemLinkData},  // HasItemLinkData
-    {588, F::kHandled, M::kNone, nullptr},  // GetNameBoxItems
-    {589, F::kHandled, M::kNone, nullptr},  // GetTaggedItems
+    {588, F::kHandled, M::kNone, HandleGetNameBoxItems},  // GetNameBoxItems
+    {589, F::kHandled, M::kNone, HandleGetTaggedItems},  // GetTaggedItems
     {590, F::kHandled, M::kVendora, nullptr},  // GetVariableLinkDefinition
     {591, F::kHandled, M::kVendora, nullptr},  // GetItemVarLink
     {592, F::kHandled, M::kVendora, nullptr},  // GetSelectionLinkInfo
@@ -113,21 +115,21 @@ constexpr SelectorRow kRows[] = {
     {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
     {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
     {613, F::kHandled, M::kCorvane, nullptr},  // SetRecordDuplication
-    {614, F::kHandled, M::kNone, nullptr},  // SetDocumentFileOverride
-    {615, F::kHandled, M::kNone, nullptr},  // ClearDocumentFileOverride
+    {614, F::kHandled, M::kNone, HandleSetDocumentFileOverride},  // SetDocumentFileOverride
+    {615, F::kHandled, M::kNone, HandleClearDocumentFileOverride},  // ClearDocumentFileOverride
     {616, F::kHandled, M::kNone, HandleClonePreflightInfo},  // ClonePreflightInfo
     {617, F::kHandled, M::kNone, HandleApplyPreflightClones},  // ApplyPreflightClones
     {618, F::kHandled, M::kNone, HandleCheckPreflightInfo},  // CheckPreflightInfo
     {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD
-    {620, F::kHandled, M::kNone, nullptr},  // GroupSpreadItems
+    {620, F::kHandled, M::kNone, nullptr},  // GetExportRange
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
     {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
     {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
     {624, F::kHandled, M::kVendora, nullptr},  // QueryItemRule
-    {625, F::kHandled, M::kVendora, nullptr},  // GetItemRuleInfo
+    {625, F::kHandled, M::kVendora, HandleGetItemRuleInfo},  // GetItemRuleInfo
     {626, F::kHandled, M::kCorvane, nullptr},  // QueryItemRule
-    {627, F::kHandled, M::kCorvane, nullptr},  // GetItemRuleInfo
-    {1203, F::kHandled, M::kCorvane, nullptr},  // GetRuleContext
+    {627, F::kHandled, M::kCorvane, HandleGetItemRuleInfo},  // GetItemRuleInfo
+    {1203, F::kHandled, M::kCorvane, HandleGetRuleContext},  // GetRuleContext
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
     {1205, F::kHandled, M::kCorvane, HandleSetMergeJobOptions},  // SetMergeJobOptions
     {1206, F::kHandled, M::kCorvane, GetMergeJobStatus},  // GetMergeJobStatus
@@ -140,9 +142,9 @@ constexpr SelectorRow kRows[] = {
     {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
     {1214, F::kHandled, M::kNone, HandleLogErrorMessage},  // LogErrorMessage
     {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
-    {1217, F::kHandled, M::kNone, nullptr},  // FindNamedObject
-    {1218, F::kHandled, M::kNone, nullptr},  // SetItemAttachedText
-    {1219, F::kHandled, M::kNone, nullptr},  // GetItemAttachedText
+    {1217, F::kHandled, M::kNone, HandleFindNamedObject},  // FindNamedObject
+    {1218, F::kHandled, M::kNone, HandleSetItemAttachedText},  // SetItemAttachedText
+    {1219, F::kHandled, M::kNone, HandleGetItemAttachedText},  // GetItemAttachedText
     {1220, F::kHandled, M::kCorvane, UpdateLinkedFilesAndCheck},  // UpdateLinkedFilesAndCheck
     {1221, F::kHandled, M::kCorvane, nullptr},  // ClearSearchFolders
     {1222, F::kHandled, M::kCorvane, nullptr},  // AddSearchFolder
@@ -152,7 +154,7 @@ constexpr SelectorRow kRows[] = {
     {1231, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupC
     {1232, F::kHandled, M::kCorvane, nullptr},  // CleanUpAndReset
     {1233, F::kHandled, M::kVendora, nullptr},  // ConvertTagsAndLinks
-    {1234, F::kHandled, M::kNone, nullptr},  // CollectLinkFieldValues
+    {1234, F::kHandled, M::kNone, HandleCollectLinkFieldValues},  // CollectLinkFieldValues
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
@@ -172,7 +174,7 @@ constexpr SelectorRow kRows[] = {
     {1256, F::kHandled, M::kNone, GetModuleMode},  // GetModuleMode
     {1257, F::kHandled, M::kCorvane, nullptr},  // ConvertTagsAndLinks
     {1258, F::kHandled, M::kCorvane, HandleSearchDataSource},  // SearchDataSource
-    {1260, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionForCommand
+    {1260, F::kHandled, M::kNone, HandleLoadRecordDefinitionForCommand},  // LoadRecordDefinitionForCommand
     {1261, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupD
     {1262, F::kHandled, M::kNone, SwitchToVendoraMode},  // SwitchToVendoraMode
     {1263, F::kHandled, M::kNone, SwitchToCorvaneMode},  // SwitchToCorvaneMode
@@ -186,7 +188,7 @@ constexpr SelectorRow kRows[] = {
     {1271, F::kHandled, M::kCorvane, nullptr},  // InsertTextVariableLinkShort
     {1272, F::kHandled, M::kVendora, nullptr},  // SetTaggedTextReturnOption
     {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
-    {1274, F::kHandled, M::kNone, nullptr},  // CancelMerge
+    {1274, F::kHandled, M::kNone, HandleCancelMerge},  // CancelMerge
     {1275, F::kHandled, M::kNone, ExpandDataPlaceholders},  // ExpandDataPlaceholders
     {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
     {1278, F::kHandled, M::kNone, GetItemLinkKind},  // GetItemLinkKind
@@ -201,13 +203,77 @@ constexpr SelectorRow kRows[] = {
     {1296, F::kHandled, M::kNone, GetWorkingDocument},  // GetWorkingDocument
     {1297, F::kHandled, M::kNone, TakeRefreshRequest},  // TakeRefreshRequest
     {1306, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
-    {1404, F::kHandled, M::kNone, nullptr},  // CopyRecordDefinitionsToFolder
-    {1405, F::kHandled, M::kNone, nullptr},  // LoadRecordDefinitionFromPath
+    {1404, F::kHandled, M::kNone, HandleCopyRecordDefinitionsToFolder},  // CopyRecordDefinitionsToFolder
+    {1405, F::kHandled, M::kNone, HandleLoadRecordDefinitionFromPath},  // LoadRecordDefinitionFromPath
     {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
     {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
     {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, ReloadRecordDefinitionAndRulesRecord},  // ReloadRecordDefinitionAndRules
+};
+
+
+// Rows whose work is not built yet, each with the reason a caller finds in
+// the job log when it reaches one. A row has a handler or stands here,
+// never both.
+constexpr PendingSelector kPending[] = {
+    {525, "the record-definition queries over the bus are not built yet"},
+    {550, "the price jobs over the bus are not built yet"},
+    {553, "the link services over the bus are not built yet"},
+    {557, "the link services over the bus are not built yet"},
+    {560, "the price jobs over the bus are not built yet"},
+    {561, "the price jobs over the bus are not built yet"},
+    {562, "the price jobs over the bus are not built yet"},
+    {568, "the link services over the bus are not built yet"},
+    {582, "applying data tags to items is not built yet"},
+    {583, "removing data tags from items is not built yet"},
+    {590, "the record-definition queries over the bus are not built yet"},
+    {591, "the link services over the bus are not built yet"},
+    {592, "the link services over the bus are not built yet"},
+    {593, "the record-definition queries over the bus are not built yet"},
+    {594, "the record-definition queries over the bus are not built yet"},
+    {595, "the record-definition queries over the bus are not built yet"},
+    {596, "the record-definition queries over the bus are not built yet"},
+    {597, "the link services over the bus are not built yet"},
+    {598, "the link services over the bus are not built yet"},
+    {599, "the record-definition queries over the bus are not built yet"},
+    {611, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {612, "the tags report is not built yet"},
+    {613, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {620, "the export range of a page set is not built yet"},
+    {622, "the record-definition queries over the bus are not built yet"},
+    {623, "the plug-in's panels cannot be shown by request yet"},
+    {624, "the link services over the bus are not built yet"},
+    {626, "the link services over the bus are not built yet"},
+    {1216, "the link services over the bus are not built yet"},
+    {1221, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1222, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1229, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1230, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1231, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1232, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1233, "the link services over the bus are not built yet"},
+    {1237, "the record-definition queries over the bus are not built yet"},
+    {1241, "the record-definition queries over the bus are not built yet"},
+    {1244, "the link services over the bus are not built yet"},
+    {1255, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1257, "the link services over the bus are not built yet"},
+    {1261, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1265, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1266, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1267, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1268, "the record-definition queries over the bus are not built yet"},
+    {1269, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1270, "the link services over the bus are not built yet"},
+    {1271, "the link services over the bus are not built yet"},
+    {1272, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1273, "the price jobs over the bus are not built yet"},
+    {1288, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1289, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1290, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {1291, "the preference groups, search folders and job settings over the bus are not built yet"},
+    {2021, "the record-definition queries over the bus are not built yet"},
+    {2024, "the record-definition queries over the bus are not built yet"},
 };
 
 constexpr bool Ascending() {
@@ -217,9 +283,25 @@ constexpr bool Ascending() {
 }
 static_assert(Ascending(), "rows are looked up by binary search");
 
+constexpr bool PendingAscending() {
+    for (std::size_t i = 1; i < std::size(kPending); ++i)
+        if (kPending[i - 1].selector >= kPending[i].selector) return false;
+    return true;
+}
+static_assert(PendingAscending(), "pending rows are looked up by binary search");
+
 }  // namespace
 
 std::span<const SelectorRow> MergeSelectorTable() { return kRows; }
+
+std::span<const PendingSelector> PendingMergeSelectors() { return kPending; }
+
+const char* PendingSelectorReason(int32_t selector) {
+    const auto* end = std::end(kPending);
+    const auto* row = std::lower_bound(std::begin(kPending), end, selector,
+                                       [](const PendingSelector& r, int32_t s) { return r.selector < s; });
+    return row != end && row->selector == selector ? row->reason : nullptr;
+}
 
 const SelectorRow* FindSelectorRow(int32_t selector) {
     const auto* end = std::end(kRows);

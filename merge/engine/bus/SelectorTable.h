@@ -1,10 +1,11 @@
 // The table of every selector the merge plug-in's dispatcher answers: how
 // the dispatcher frames it, the product mode it binds, and its handler.
 //
-// A row without a handler belongs to work that is not built yet: a handled
-// or deferred selector then answers through the whole frame (mode switch,
-// bookkeeping) with status -1, "a request not carried out"; an old-style
-// one leaves the reply untouched. A selector that has no row answers
+// A row without a handler belongs to work that is not built yet and stands
+// in the pending list with its reason: a handled or deferred selector then
+// answers through the whole frame (mode switch, bookkeeping) with status
+// -1, "a request not carried out", and the reason goes to the job log; an
+// old-style one leaves the reply untouched. A selector that has no row answers
 // result 0 and is not touched at all (400 is the presence probe).
 #pragma once
 
@@ -32,5 +33,14 @@ struct SelectorRow {
 
 // Rows in ascending selector order.
 std::span<const SelectorRow> MergeSelectorTable();
+
+// A row without a handler and why: the work it waits for.
+struct PendingSelector {
+    int32_t selector;
+    const char* reason;
+};
+std::span<const PendingSelector> PendingMergeSelectors();
+// The reason of a pending row, null for any other selector.
+const char* PendingSelectorReason(int32_t selector);
 // The row of `selector`, null when the table has none.
 const SelectorRow* FindSelectorRow(int32_t selector);

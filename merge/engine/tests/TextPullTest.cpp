@@ -16,6 +16,8 @@
 #include "engine/state/MergeTablesLifetime.h"
 #include "engine/firston/FirstOnLinkTracker.h"
 #include "records/settings/JobLog.h"
+#include "reports/assets/AssetList.h"
+#include "reports/assets/AssetUseList.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/DataSourceModules.h"
 
@@ -392,6 +394,36 @@ TEST_F(TextPull, AnArticleLinkInsertsTheFilesContentThroughItsImportFilter) {
     EXPECT_EQ(EngineStatus, 0);
     // An article keeps the file's closing return.
     EXPECT_EQ(Utf8(), "[From the file\r]");
+}
+
+// During asset collection (a preflight) the real asset-use list is in
+// force: the text stays byte for byte, no line goes, and the article file
+// the link names is found the way a picture is and listed.
+TEST_F(TextPull, CollectingAssetsListsTheArticleFileAndChangesNoText) {
+    const std::filesystem::path article = own / "article.txt";
+    datatest::WriteText(article, "From the file");
+    UseData("k1," + article.string() + ",\r\n");
+    AddLink("Article", "city", [](ExtractionRecord& r) { r.isafile = 1; });
+    AddLink("Gone", "zip", [](ExtractionRecord& r) {
+        r.nodata = 2;
+        r.deleteline = 1;
+    });
+    ClearAssetList();  // a run starts with an empty asset list
+    uint8_t outOfMemory = 0;
+    ASSERT_EQ(BeginAssetUseList(&outOfMemory, 0), 0);
+    Open(u"[XXXX]\rYYYY\rEnd");
+    ASSERT_EQ(Tag(1, 4, "Article"), 0);
+    ASSERT_EQ(Tag(7, 4, "Gone"), 0);
+    Pull();
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(Utf8(), "[XXXX]\rYYYY\rEnd");
+    AssetUseRow row;
+    ASSERT_EQ(GetAssetUseRow(0, 0, &row), 1);
+    EXPECT_EQ(row.linkName.GetUTF8String(), "Article");
+    EXPECT_EQ(row.dataText.GetUTF8String(), article.string());
+    EXPECT_EQ(row.path.GetUTF8String(), std::filesystem::canonical(article).string());
+    EndAssetUseList(0);
+    ClearAssetList();
 }
 
 TEST_F(TextPull, DeleteLineRemovesABlankLineOrTheWholeLine) {

@@ -159,6 +159,15 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
     replacing = 1;
     const int32_t replaceLength = linkLength - linkEndsThread;
     const bool replaceAllowed = pullOn && !keepText;
+    if (assetListActive && hasValue && extraction && extraction->isafile && recordMode != 3) {
+        // Collecting assets: the article is only located, without a prompt,
+        // so that the asset list names its file; the text stays.
+        int16_t noPrompt = 0, abort = 0;
+        PMString unread;
+        LoadLinkedTextFile(ValueText(value, valueLength, dataEncoding == 1), ::GetDataBase(story),
+                           dataEncoding == 1 ? 1 : 0, 1, recordDefinition, sourceLabel, &noPrompt, nullptr, nullptr,
+                           &abort, &unread, &assetIndex);
+    }
     if (replaceAllowed && removeLink && !assetListActive) {
         RemoveLinkText(story, replaceLength);
     } else if (replaceAllowed && hasValue && !assetListActive) {

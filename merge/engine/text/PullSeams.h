@@ -1,10 +1,10 @@
 // Stand-ins the text pull calls until their owners land. Each group names
 // its owner; the owner's issue replaces the default and removes the group.
 //
-// - Reports and asset collection (merge/reports): whether the merge report
-//   holds entries, the text report entry of one link, the asset-use list
-//   and the data placeholders of a value. The defaults keep no report, no
-//   asset list and expand nothing.
+// - Reports (merge/reports): whether the merge report holds entries, the
+//   text report entry of one link and the data placeholders of a value. The
+//   defaults keep no report and expand nothing. The asset-use list's two
+//   members are the list's own functions (AssetUseList.h).
 // - Action frames and variable tables (merge/links): the action frames of
 //   an item queued for the second pass and the variable tables of a story.
 //   The defaults find no action frame and change no table.

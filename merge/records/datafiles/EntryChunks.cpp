@@ -254,7 +254,7 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     shared.budget = budget;
     // The data file mapped whole reads as one buffer that holds all of it;
     // with simple delimiters a large one is parsed in parts at once.
-    MappedFile mapped{nullptr, 0};
+    MappedFile mapped{nullptr, 0, 0};
     int32_t fileSize = 0;
     if (status == 0 && GetFileEOF(opened->descriptor, &fileSize, nullptr, 0) == 0)
         MapFileForReading(opened->descriptor, fileSize, &mapped, true);

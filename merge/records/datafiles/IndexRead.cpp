@@ -68,8 +68,11 @@ int16_t LoadDataCache(MemPoolPage** pool, FileDataSource* source, int16_t status
     int32_t size = 0;
     if (GetFileEOF(descriptor, &size, nullptr, 0) != 0) status = kEngineDataCacheRead;
     uint8_t* buffer = nullptr;
-    if (status == 0 && MapFileForReading(descriptor, size, &source->dataMapping))
+    if (status == 0 && MapFileForReading(descriptor, size, &source->dataMapping)) {
         buffer = const_cast<uint8_t*>(source->dataMapping.bytes);
+        // Another program may cut the file short while it is mapped.
+        WatchMappedFile(&source->dataMapping, descriptor);
+    }
     if (status == 0 && !buffer) {
         buffer = static_cast<uint8_t*>(NewPoolPtr(size > 0 ? size : 1, pool));
         if (!buffer) status = kEngineDataCacheMemory;
@@ -513,6 +516,8 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     if (descriptor) *descriptor = nullptr;
     if (record) *record = nullptr;
     if (!source || !descriptor) return 0;
+    // A data file cut short under its mapping is damaged data, not a fault.
+    if (!MappedFileIsWhole(source->dataMapping)) return kEngineDataCacheRead;
     const uint8_t caseSensitive = source->header.definition[offsetof(RecordDefinition, useKeyfieldCase)];
     const int64_t number = recordNumber ? *recordNumber : -1;
     const uint8_t* found = nullptr;

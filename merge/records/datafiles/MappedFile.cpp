@@ -1,16 +1,18 @@
 #include "records/datafiles/MappedFile.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool MapFileForReading(int16_t descriptor, int64_t size, MappedFile* mapped, bool sequential) {
     if (!mapped) return false;
-    *mapped = MappedFile{nullptr, 0};
+    *mapped = MappedFile{nullptr, 0, 0};
     if (descriptor < 0 || size <= 0) return false;
     void* at = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (at == MAP_FAILED) return false;
     if (sequential) ::madvise(at, static_cast<size_t>(size), MADV_SEQUENTIAL);
-    *mapped = MappedFile{static_cast<const uint8_t*>(at), size};
+    *mapped = MappedFile{static_cast<const uint8_t*>(at), size, 0};
     return true;
 }
 
@@ -25,8 +27,24 @@ void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to) {
         ::madvise(const_cast<uint8_t*>(mapped.bytes) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
+bool WatchMappedFile(MappedFile* mapped, int16_t descriptor) {
+    if (!mapped || !mapped->bytes || descriptor < 0) return false;
+    if (mapped->watch) return true;
+    const int kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return false;
+    mapped->watch = kept + 1;
+    return true;
+}
+
+bool MappedFileIsWhole(const MappedFile& mapped) {
+    if (!mapped.bytes || !mapped.watch) return true;
+    struct stat now {};
+    return ::fstat(mapped.watch - 1, &now) == 0 && static_cast<int64_t>(now.st_size) >= mapped.size;
+}
+
 void UnmapFile(MappedFile* mapped) {
-    if (!mapped || !mapped->bytes) return;
-    ::munmap(const_cast<uint8_t*>(mapped->bytes), static_cast<size_t>(mapped->size));
-    *mapped = MappedFile{nullptr, 0};
+    if (!mapped) return;
+    if (mapped->watch) ::close(mapped->watch - 1);
+    if (mapped->bytes) ::munmap(const_cast<uint8_t*>(mapped->bytes), static_cast<size_t>(mapped->size));
+    *mapped = MappedFile{nullptr, 0, 0};
 }

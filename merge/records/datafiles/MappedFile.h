@@ -5,9 +5,10 @@
 // The mapping is private and read-only; it stays valid when the file is
 // renamed over or deleted (an index rebuild replaces the file, it never
 // writes into it). A file cut short in place by another program while it is
-// mapped makes the bytes past its new end unreadable, so the engine checks a
-// source's data file before each use and rebuilds its index when the file
-// changed. Mapping and unmapping on the main thread only; the caller owns the mapping and unmaps it.
+// mapped makes the bytes past its new end unreadable (touching them faults),
+// so the engine checks a source's data file before each use and rebuilds its
+// index when the file changed, and a watched mapping is checked for its
+// size before each read. Mapping and unmapping on the main thread only; the caller owns the mapping and unmaps it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 struct MappedFile {
     const uint8_t* bytes;  // null when not mapped
     int64_t size;
+    int32_t watch;  // a descriptor of the mapped file + 1, held to check its size; 0: not watched
 };
 
 // Maps the first `size` bytes of the open descriptor (`size` > 0); with
@@ -29,5 +31,13 @@ void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
 // Gives back the pages that lie wholly within [from, to); safe beside other
 // threads reading other parts of the mapping.
 void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to);
-// Unmaps and clears; an unmapped one does nothing.
+// Keeps a descriptor of the mapped file so that MappedFileIsWhole can ask
+// its size later (the caller may close its own). False when none can be
+// had; the mapping is then not watched.
+bool WatchMappedFile(MappedFile* mapped, int16_t descriptor);
+// False when a watched mapping's file is now shorter than the mapping (or
+// cannot be asked), so that reading the mapping could fault; true for an
+// unwatched or unmapped one.
+bool MappedFileIsWhole(const MappedFile& mapped);
+// Unmaps and clears (and lets a watch go); an unmapped one does nothing.
 void UnmapFile(MappedFile* mapped);

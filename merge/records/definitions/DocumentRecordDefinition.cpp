@@ -24,6 +24,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/VNCVDialogIDs.h"
 #include "engine/RulesModuleCalls.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
@@ -32,7 +33,6 @@
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
 
-uint8_t MergeRunInProgress = 0;
 uint8_t DefinitionOverrideOn = 0;
 uint8_t OverrideUsesDocumentName = 0;
 uint8_t OverrideDefinitionName[32] = {};
@@ -140,7 +140,8 @@ bool GetDocumentRecordDefinitionName(uint8_t* name) {
 }
 
 void ReloadDocumentRecordDefinition(const UIDRef& document) {
-    if (MergeRunInProgress || document.IsNil()) return;
+    // A merge run keeps the definition it started with.
+    if (MergeRunFlag() || document.IsNil()) return;
     uint8_t documentName[32];
     if (ReadSettings(document))
         CopyName(documentName, DocumentSettingsCopy.definitionName);

@@ -17,7 +17,6 @@
 
 // The merge engine's and the data preview's state this part reads, held
 // here until their owners keep them.
-extern uint8_t MergeRunInProgress;       // a merge or output run is going on
 extern uint8_t DefinitionOverrideOn;     // the merge engine's definition override
 extern uint8_t OverrideUsesDocumentName;  // the override takes the front document's name
 extern uint8_t OverrideDefinitionName[32];

@@ -7,6 +7,7 @@
 #include "DocumentFixture.h"
 #include "LinkDataSupport.h"
 #include "core/DocumentSettingsSeam.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/definitions/DocumentRecordDefinition.h"
@@ -90,12 +91,17 @@ TEST_F(DocumentDefinition, SingleDefinitionModeInstallsEachCarriedDefinitionUnde
     EXPECT_EQ(Str(Current()->keyField), "a");
     EXPECT_EQ(+Current()->moduleSourceUnconfirmed, 1) << "a carried module source must wait for confirmation";
     EXPECT_EQ(StoredName(first), defaultName);
+    // While a merge runs, the definition it started with stays.
+    MergeState.mergeRunning = 1;
+    ReloadDocumentRecordDefinition(second.Doc());
+    MergeState.mergeRunning = 0;
+    EXPECT_EQ(Str(Current()->keyField), "a");
+    EXPECT_EQ(panelRefreshes, 1);
     ReloadDocumentRecordDefinition(second.Doc());
     EXPECT_EQ(Str(Current()->keyField), "b");
     EXPECT_EQ(DefaultEntries(), 1);
     EXPECT_EQ(Names().size(), 1u);
     EXPECT_EQ(panelRefreshes, 2);
-
 }
 
 TEST_F(DocumentDefinition, AMissingDefinitionIsReportedOrStopsTheAction) {

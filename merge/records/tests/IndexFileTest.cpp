@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -130,6 +131,34 @@ TEST_F(IndexTest, AnEmptyDataFileIsReadWithoutAMapping) {
     ASSERT_NE(source->file->data.buffer, nullptr);
     EXPECT_EQ(CountIndexedRecords(source->file), 1);
     EXPECT_EQ(RecordByNumber(source, 0), "");
+}
+
+// Another program cuts the data file short in place while it is mapped:
+// a read answers the data cache's read error instead of touching the bytes
+// past the new end (which would fault), and nothing is handed out.
+TEST_F(IndexTest, ADataFileCutShortUnderItsMappingIsDamagedDataNotAFault) {
+    Fields({"key", "value"}, "key");
+    std::string rows;
+    for (int i = 0; i < 3000; ++i) rows += "k" + std::to_string(i) + "," + std::string(40, 'v') + "\r\n";
+    const std::string path = Data("cut.csv", rows);
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(path, &source), 0);
+    ASSERT_NE(source->file->dataMapping.bytes, nullptr);
+    EXPECT_EQ(RecordByNumber(source, 2999).substr(0, 5), "k2999");
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    for (int32_t n : {2999, 2000, 1}) {
+        int32_t number = n;
+        P found("");
+        const uint8_t* descriptor = nullptr;
+        const uint8_t* record = nullptr;
+        EXPECT_EQ(FindRecordDescriptor(source->file, &number, found, nullptr, &descriptor, &record, 0),
+                  kEngineDataCacheRead)
+            << n;
+        EXPECT_EQ(record, nullptr) << n;
+    }
+    // Grown back to its length, the mapping reads again.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(rows.size())), 0);
+    EXPECT_EQ(RecordByNumber(source, 1).substr(0, 3), "k1,");
 }
 
 TEST_F(IndexTest, KeyCaseDecidesTheGroups) {

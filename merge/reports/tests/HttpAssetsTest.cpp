@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ReportsTestSupport.h"
+#include "docops/import/LinkedTextFile.h"
 #include "records/definitions/RecordDefinition.h"
 #include "reports/assets/AssetResolution.h"
 #include "reports/assets/HttpAssets.h"
@@ -60,6 +61,27 @@ protected:
     Scratch s;
     hosttest::DocumentFixture doc;
 };
+
+// A text link's article named by a URL takes the same road as a picture:
+// downloaded once into the assets folder, then read from there.
+TEST_F(HttpAssets, ALinkedTextFileNamedByAUrlIsFetchedThroughTheAssetRoute) {
+    const std::string url = "https://example.test/texts/intro.txt";
+    int16_t ask = 0, abort = 0;
+    PMString text;
+    EXPECT_EQ(LoadLinkedTextFile(PMString(url.c_str(), PMString::kNoTranslate), doc.DB(), 1, 0, nullptr, nullptr,
+                                 &ask, nullptr, nullptr, &abort, &text),
+              0);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].rfind("0 " + url + " -> " + (Assets() / HttpAssetFileName(url)).string(), 0), 0u)
+        << Requests()[0];
+    EXPECT_NE(text.GetUTF8String().find("asset " + url), std::string::npos) << text.GetUTF8String();
+    // Without HTTP links the URL is no file.
+    AppPrefs().httpLinksEnabled = 0;
+    EXPECT_EQ(LoadLinkedTextFile(PMString("https://example.test/other.txt", PMString::kNoTranslate), doc.DB(), 1, 1,
+                                 nullptr, nullptr, &ask, nullptr, nullptr, &abort, &text),
+              1);
+    EXPECT_EQ(Requests().size(), 1u);
+}
 
 TEST_F(HttpAssets, ADownloadLandsInTheAssetsFolderAndIsRequestedOnce) {
     const std::string url = "https://example.test/img/a 1.jpg";
