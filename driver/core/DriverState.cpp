@@ -12,6 +12,7 @@ void ResetDriverGlobals() {
     d.jobState = 0;
     d.savedNextState = 0;
     d.job = DriverJob{};
+    d.jobResult = 0;
     d.pageRangePosition = 0;
     d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
     d.clientOutputFolder.clear();

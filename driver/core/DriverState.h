@@ -10,8 +10,18 @@
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCode.h"
 
+// The client's status channels of a job: the driver's own copies, taken
+// from the job record when it accepts the job (the record's pointers are
+// the merge plug-in's and are not kept).
+struct DriverJobChannels {
+    std::string statusFile;
+    std::string responseFile;
+    std::string statusUrl;  // UTF-8; empty: none
+};
+
 struct DriverJob {
     DriverJobRecord record{};
+    DriverJobChannels channels;
     int32_t percentComplete = 0;
     int32_t recordsWithProblems = 0;
     int32_t recordsWithoutProblems = 0;
@@ -32,6 +42,9 @@ struct DriverGlobals {
     int16_t savedNextState = 0;
     uint8_t runNow = 0;        // the merge plug-in's poll asks the task to run at once
     DriverJob job;
+    // The last job's result as the poll (307) answers it: 0, or the status
+    // of the step that failed it; cleared when a job is accepted.
+    int32_t jobResult = 0;
     int32_t pageRangePosition = 0;
     bool firstBatch = true;
     bool rawPrinting = true;

@@ -7,7 +7,6 @@
 #include "DriverState.h"
 #include "DriverTexts.h"
 #include "ExportState.h"
-#include "JobBatches.h"
 #include "JobHostHelpers.h"
 #include "JobRequests.h"
 #include "JobWork.h"

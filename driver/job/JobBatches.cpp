@@ -11,7 +11,6 @@
 #include "JobReportTexts.h"
 #include "JobRequests.h"
 #include "JobSend.h"
-#include "JobSteps.h"
 #include "OutputFinishing.h"
 #include "JobWork.h"
 #include "PageSetSteps.h"
@@ -27,11 +26,6 @@ ICommandSequence*& BatchSequence() {
 }
 
 const DriverJobRecord& Job() { return Driver().job.record; }
-
-std::string JobNameText() {
-    const JobWork& w = Work();
-    return std::string(reinterpret_cast<const char*>(w.jobName + 1), w.jobName[0]);
-}
 
 std::string MessageText(int32_t n) {
     PStr255 text;
@@ -111,38 +105,6 @@ void BeginRecordBatch() {
     d.jobState = (w.pageSetList && w.pageSetListPerBatch) ? 32 : 33;
 }
 
-void CollectPageSetResults() {
-    DriverGlobals& d = Driver();
-    JobWork& w = Work();
-    int32_t count = 0, size = 0, third = 0;
-    GetPageSetInfo(w.batchPosition, w.pageSetsPerFile - w.pageSetsInFile, &count, &size, &third);
-    w.batchPageSets = count;
-    w.batchSize = size;
-    if (DriverPrefs().outputKind == 4) w.pageSetsPerFile = count;
-    for (int32_t i = 0; i < count; ++i) {
-        RecordResult result;
-        GetRecordResult(w.batchPosition + i, result);
-        int32_t first = result.firstRecord, last = result.lastRecord, pages = 0, other = 0, error = 0;
-        int16_t flag = 0;
-        GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
-        const bool problems =
-            result.skipped && (result.oversetBoxes > 0 || result.missingPictures > 0 || result.damagedPictures > 0);
-        if (problems) {
-            ++d.job.recordsWithProblems;
-            ReportJobEvent(3);
-            AppendReportTextLines(w.recordProblems, FormatRecordReport(result, JobNameText()));
-        } else {
-            ++d.job.recordsWithoutProblems;
-            d.job.pageTotal += result.pageCount;
-        }
-    }
-    ReportOmittedPages();
-    w.stepCount = 0;
-    d.savedNextState = 35;
-    d.jobState = 34;
-    const int32_t per = Job().duplicationMode == 1 ? Job().duplicationCount : 1;
-    w.position = std::min(w.position + count * per, w.firstRecord);
-}
 
 void KeepBatchBooks() {
     DriverGlobals& d = Driver();

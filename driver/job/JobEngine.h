@@ -3,8 +3,9 @@
 //
 // A pass runs states until one waits for the merge plug-in, for a dialog or
 // reaches idle. A request state stores the state its successful completion
-// moves to and waits; the completion (selector 402) moves the job on, or to
-// 43 (cancel) on a failure. A request the receiver does not take at once
+// moves to and waits; the completion (selector 402) moves the job on, or,
+// on a failure, marks the job failed and takes the finishing route (43)
+// without ever coming back to a step of it (FailWaitingStep, JobSend.h). A request the receiver does not take at once
 // (a non-zero immediate answer) is a failed completion: no completion would
 // ever come. A raised cancel flag sends the job to 43 before the next state.
 #pragma once

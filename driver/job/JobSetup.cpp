@@ -270,7 +270,10 @@ void EndOutputJob() {
     // done by now (all of them for a job that ran to its end), under the
     // channel's usual step.
     UpdatePercentComplete();
-    WriteSessionStateFile();
+    // A failed job says so to its client: the status file's error and the
+    // poll's result word, which the merge plug-in takes as the job's result.
+    d.jobResult = Work().failure;
+    WriteSessionStateFile(Work().failure);
     CloseProgressDialogs();
     ForgetProgressCancelByte();
     ResetJobWork();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
@@ -15,6 +16,7 @@
 #include "ExportMergeSteps.h"
 #include "RecordRangeExport.h"
 #include "JobBatches.h"
+#include "PageSetSteps.h"
 #include "JobEngine.h"
 #include "JobRequests.h"
 #include "JobSend.h"
@@ -160,6 +162,20 @@ bool IsWaiting(int16_t state) {
     }
 }
 
+// What a waiting state asked of the merge plug-in, for the job log.
+const char* WaitedStep(int16_t state) {
+    switch (state) {
+        case 4: return "the document could not be saved";
+        case 10: return "the fonts of the font layer could not be extracted";
+        case 15: return "the working copy could not be saved";
+        case 17:
+        case 38: return "the working document could not be closed";
+        case 30: return "the working document could not be opened";
+        case 40: return "the document could not be opened again";
+        default: return "a step of the merge plug-in failed";
+    }
+}
+
 bool RunState(int16_t state) {
     DriverGlobals& d = D();
     JobWork& w = Work();
@@ -250,6 +266,23 @@ void TakeFinishingRoute() {
     }
 }
 
+void FailWaitingStep(int16_t status) {
+    DriverGlobals& d = D();
+    JobWork& w = Work();
+    const int16_t state = d.jobState;
+    if (w.failure == 0) {
+        w.failure = status != 0 ? status : -1;
+        LogErrorMessage(std::string("The output job failed: ") + WaitedStep(state) + " (error " +
+                        std::to_string(status) + ").");
+    }
+    // A close that failed is not tried again: the route goes on without it.
+    if (state == 17 || state == 38) w.workingDocumentOpen = 0;
+    // The closing and the reopening are the finishing route's own steps:
+    // after them the route goes on, never back to its start.
+    const bool finishingStep = state == 38 || state == 40;
+    d.jobState = w.cancelHandled || finishingStep ? d.savedNextState : 43;
+}
+
 void ShowJobReport() {
     if (!Job().automated || Job().showAlerts) {
         GetJobSteps().reportDialog();
@@ -295,7 +328,8 @@ int32_t OnMergeRequestCompleted(const void* completion) {
         // Only a job that waits moves on: a completion that comes after its
         // job ended (or was cancelled) must not start the work again.
         if (!IsWaiting(d.jobState)) return;
-        d.jobState = head.status == 0 ? d.savedNextState : 43;
+        if (head.status == 0) d.jobState = d.savedNextState;
+        else FailWaitingStep(static_cast<int16_t>(head.status));
     };
     switch (head.completedSelector) {
         case 530:

@@ -121,6 +121,34 @@ TEST_F(JobPaths, InputsStayInTheExampleAndOutputsInTheRunFolder) {
     EXPECT_EQ(Resolve(), "");
 }
 
+// Every path is checked before any folder is made: a refused description
+// leaves the run folder and what its links lead to as they were, whichever
+// output is refused.
+TEST_F(JobPaths, ARefusedDescriptionMakesNoFolderAnywhere) {
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", run / "up");
+    fs::create_directory_symlink(root / "missing", run / "nowhere");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;
+    } cases[] = {
+        {"\"status.xml\"", "\"up/made-outside/status.xml\"", "statusFile.path: leads out of"},
+        {"\"job.log\"", "\"up/made-outside/job.log\"", "jobLog: leads out of"},
+        {"\"folder\": \"output\"", "\"folder\": \"up/made-outside\"", "output.folder: leads out of"},
+        // A link to nothing: a folder made through it would land outside.
+        {"\"response.xml\"", "\"nowhere/made-outside/response.xml\"", "responseFile.path: leads through a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_TRUE(ParseJobDescription(With(c.from, c.to), &job, nullptr));
+        EXPECT_EQ(Resolve().rfind(c.error, 0), 0u) << Resolve();
+        EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / "missing")));
+        EXPECT_FALSE(fs::exists(run / "output")) << "no folder made for the outputs checked before";
+    }
+}
+
 TEST(JobDescription, PlainRelativePaths) {
     EXPECT_TRUE(IsPlainRelativePath("a"));
     EXPECT_TRUE(IsPlainRelativePath("a/b.c"));

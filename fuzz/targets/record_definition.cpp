@@ -1,6 +1,7 @@
 // Record-definition text: read into a set; every definition read is written
 // again, and what is written must read back to the same text (a round trip
-// that fails aborts, so the fuzzer reports it).
+// that fails aborts, so the fuzzer reports it). The same holds once its
+// links are changed in memory to values that only an editor gives.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,25 @@ std::string Written(const RecordDefinition* definition, int16_t* status) {
 
 uint8_t gSetName[] = "\x04" "fuzz";
 
+// Every definition the writer writes reads back as it was held: written
+// again, it gives the same text.
+void RoundTrip(const RecordDefinition* definition) {
+    int16_t status = 0;
+    const std::string first = Written(definition, &status);
+    if (status != 0) return;
+    RecordDefinitionSet* again = AllocateRecordDefinitionSet(gSetName);
+    RecordDefinitionTokenState more{};
+    MemHandle back = HandleOf(first.data(), first.size());
+    if (ReadRecordDefinitionStream(0, back, again, &more, 0) != 0 || !again->head) std::abort();
+    DisposeHandle(back);
+    const std::string second = Written(again->head->definition, &status);
+    if (status != 0 || WithoutPasswords(second) != WithoutPasswords(first)) {
+        std::fprintf(stderr, "written once:\n%s\nwritten again (%d):\n%s\n", first.c_str(), status, second.c_str());
+        std::abort();
+    }
+    ReleaseRecordDefinitionSet(again);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -68,21 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const RecordDefinitionNode* node = set->head;
     for (int n = 0; node && n < 4; ++n, node = node->next) {
-        int16_t status = 0;
-        const std::string first = Written(node->definition, &status);
-        if (status != 0) continue;
-        RecordDefinitionSet* again = AllocateRecordDefinitionSet(gSetName);
-        RecordDefinitionTokenState more{};
-        MemHandle back = HandleOf(first.data(), first.size());
-        if (ReadRecordDefinitionStream(0, back, again, &more, 0) != 0 || !again->head) std::abort();
-        DisposeHandle(back);
-        const std::string second = Written(again->head->definition, &status);
-        if (status != 0 || WithoutPasswords(second) != WithoutPasswords(first)) {
-            std::fprintf(stderr, "written once:\n%s\nwritten again (%d):\n%s\n", first.c_str(), status,
-                         second.c_str());
-            std::abort();
+        RoundTrip(node->definition);
+        // Held values no text order gives: every kind of link with the
+        // flags that matter to some kinds only.
+        RecordDefinition* d = node->definition;
+        for (int i = 0; i < kMaxExtractionRecords && d->extractionRecords[i]; ++i) {
+            ExtractionRecord* e = d->extractionRecords[i];
+            e->type = static_cast<int16_t>((i + n) % 5);
+            e->resetStyles = (i >> 1 & 1) ^ 1;
+            e->importFilter = static_cast<int16_t>(i % 2 ? kImportFilterXpressTags : e->importFilter);
         }
-        ReleaseRecordDefinitionSet(again);
+        RoundTrip(d);
         if (node->next == set->head) break;
     }
     ReleaseRecordDefinitionSet(set);

@@ -6,6 +6,7 @@
 #include "HostConstants.h"
 #include "HostSession.h"
 #include "IErrorStringService.h"
+#include "PrintIDs.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ std::string HostErrorText(ErrorCode code) {
         return "The operation failed.";
     case kCancel:
         return "The operation was cancelled.";
+    case kPostScriptWriteError:
+        return "The PostScript file could not be written.";
     default:
         return "The operation failed (error " + std::to_string(code) + ", " + host::Hex(static_cast<uint32_t>(code)) +
                ").";

@@ -3,6 +3,7 @@
 #include "HostConstants.h"
 #include "ITextImportPrefs.h"
 #include "LayoutConstantNames.h"
+#include "ScriptConstants.h"
 #include "UIConstantNames.h"
 
 namespace host {
@@ -65,6 +66,10 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kSecretProtectionImpl", kSecretProtectionImpl.Get()},
     {ConstantKind::Implementation, "kShellOpenImpl", kShellOpenImpl.Get()},
     {ConstantKind::Implementation, "kRandomGeneratorImpl", kRandomGeneratorImpl.Get()},
+    {ConstantKind::Interface, "IID_ISCRIPTARGS", IID_ISCRIPTARGS.Get()},
+    {ConstantKind::Interface, "IID_ISCRIPTFACADE", IID_ISCRIPTFACADE.Get()},
+    {ConstantKind::Implementation, "kScriptArgsImpl", kScriptArgsImpl.Get()},
+    {ConstantKind::Implementation, "kScriptFacadeImpl", kScriptFacadeImpl.Get()},
     {ConstantKind::Implementation, "kClipboardControllerImpl", kClipboardControllerImpl.Get()},
     {ConstantKind::Class, "kDocBoss", kDocBoss.Get()},
     {ConstantKind::Class, "kLayoutWindowBoss", kLayoutWindowBoss.Get()},

@@ -9,8 +9,10 @@
 #include "GlobalErrorCode.h"
 #include "HexText.h"
 #include "HostConstants.h"
+#include "HostLog.h"
 #include "IStartupShutdownService.h"
 #include "ResourceDeclarations.h"
+#include "ScriptProviders.h"
 #include "StringTables.h"
 
 namespace host {
@@ -33,6 +35,8 @@ IPlugIn* HostPlugIn() {
 
 std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     if (gCurrent) return nullptr;
+    ClearHostLog();
+    script::ResetScriptProviders();
     std::unique_ptr<HostSession> host(new HostSession);
     static uint64_t sessions = 0;
     host->serial_ = ++sessions;
@@ -120,18 +124,29 @@ void HostSession::Register(const std::string& fileName, IPlugIn* plugIn) {
     loaded.resources = plugIn->GetResources(&loaded.resourceCount);
 
     PlugInDeclarations declarations;
+    std::vector<script::ScriptProviderDeclaration> scriptProviders;
     for (std::size_t i = 0; i < loaded.resourceCount; ++i) {
         std::string error;
-        if (!ReadResourceDeclarations(loaded.resources[i], loaded.prefix, declarations, &error)) {
+        if (!ReadResourceDeclarations(loaded.resources[i], loaded.prefix, declarations, &error) ||
+            !script::ReadScriptProviders(loaded.resources[i], loaded.prefix, &scriptProviders, &error)) {
             failures_.push_back({fileName, error});
             return;
         }
     }
     std::string error;
-    if (!model_.RegisterPlugIn(loaded.name, loaded.implementations, declarations, &error)) {
+    bool registered = script::CheckScriptClaims(scriptProviders, &error);
+    if (registered) {
+        // A provider is an add-in on the class it serves.
+        for (const auto& provider : scriptProviders)
+            declarations.addIns.push_back(AddInDeclaration{provider.target, {provider.entry}});
+        registered = model_.RegisterPlugIn(loaded.name, loaded.implementations, declarations, &error);
+    }
+    if (!registered) {
+        WriteHostLogLine("plug-in " + fileName + " not loaded: " + error);
         failures_.push_back({fileName, error});
         return;
     }
+    script::AddScriptProviders(loaded.name, scriptProviders);
     loaded.classes = std::move(declarations.classes);
     plugIns_.push_back(std::move(loaded));
 }

@@ -56,6 +56,8 @@ public:
     bool DrawItemData(IDataBase* db, UID item) override;
     void AfterItem(IDataBase* db, UID item) override;
     void SetPage(const UIDRef& page) { data_.page = page; }
+    // The stream a handler writes into while printing (null otherwise).
+    void SetPostScriptPort(PostScriptStream* port) { data_.postScriptPort = port; }
 
 private:
     int32_t Send(int32_t event, IDataBase* db, UID item);

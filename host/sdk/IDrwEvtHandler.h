@@ -10,13 +10,16 @@
 
 #include <cstdint>
 
+#include "PostScriptStream.h"
 #include "UIDRef.h"
 
 struct DrawEventData {
     int32_t flags = 0;      // kDrawForOutputFlag while drawing for print or export
     UIDRef item;            // the item being drawn, with its database
     UIDRef page;            // the page being drawn
-    void* postScriptPort = nullptr;  // during PostScript or EPS output only; null in PDF export
+    // During PostScript or EPS output the stream at the item (lines written
+    // into it stand there); null in PDF export.
+    PostScriptStream* postScriptPort = nullptr;
 };
 
 class IDrwEvtHandler {

@@ -4,7 +4,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/MessageKeys.h"
 #include "dialogs/ProgressWindow.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 
 namespace {
 

@@ -74,6 +74,7 @@ RecordedCall Record(const ModuleCallBlock& block, const SelectorSpec* spec, cons
             if (behind && width) call.behindArg[k - 1] = Bytes(behind, width);
         }
     }
+    if (ThisStandIn().annotate) ThisStandIn().annotate(*spec, request, &call);
     return call;
 }
 

@@ -62,6 +62,9 @@ struct StandInDefinition {
     bool (*handle)(const SelectorSpec& spec, const ModuleRequest& request) = nullptr;
     // Drops the module's own state (connections, ...); start and end of a session.
     void (*reset)() = nullptr;
+    // Adds what the module reads beside the call to its recording (before
+    // it answers).
+    void (*annotate)(const SelectorSpec& spec, const ModuleRequest& request, RecordedCall* call) = nullptr;
 };
 
 // Defined by each stand-in.

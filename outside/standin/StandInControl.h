@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IPMUnknown.h"
@@ -41,6 +42,9 @@ struct RecordedCall {
     std::map<uint32_t, std::vector<uint8_t>> behindRecord;
     // Bytes behind a1..a26 (index k - 1), as wide as the selector reads them.
     std::array<std::vector<uint8_t>, kModuleArgCount> behindArg;
+    // What the module read beside the call (the script module: the script
+    // arguments it found in the host's store), in order.
+    std::vector<std::pair<std::string, std::string>> namedValues;
 
     // A field of the first record; a zero value when it lies beyond it.
     template <class T>

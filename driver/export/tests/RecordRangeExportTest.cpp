@@ -600,11 +600,11 @@ TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAt
         PMString url("http://status.example/job", PMString::kNoTranslate);
         if (c.response) {
             std::ofstream(response.GetPath()) << c.response;
-            Driver().job.record.responseFile = &response;
+            Driver().job.channels.responseFile = response.GetPath();
         }
         if (c.reply) {
             merge.statusReply = c.reply;
-            Driver().job.record.statusUrl = &url;
+            Driver().job.channels.statusUrl = url.GetUTF8String();
         }
         const std::string path = Path("channel-" + std::to_string(c.row) + ".pdf");
         uint8_t cancel = 0;
@@ -615,8 +615,8 @@ TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAt
         EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record1 Static", "Record1 Static"}));
         EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1}));
         EXPECT_EQ(GetExportState().stopped, 1);
-        Driver().job.record.responseFile = nullptr;
-        Driver().job.record.statusUrl = nullptr;
+        Driver().job.channels.responseFile.clear();
+        Driver().job.channels.statusUrl.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 // The output job from an accepted 306 to idle: the states it runs, where it
 // waits, how it ends on failures and cancels, and its set-up.
 #include <fstream>
+#include <iterator>
 
 #include "JobRequests.h"
 #include "JobTestSupport.h"
@@ -12,6 +13,11 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<int16_t> Expected(std::initializer_list<int16_t> s) { return s; }
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace
 
@@ -79,6 +85,56 @@ TEST_F(JobTest, ARequestNobodyTakesCancelsTheJobInsteadOfWaitingForEver) {
         ASSERT_NE(at, states.end()) << "row " << c.row;
         EXPECT_EQ(*(at - 1), c.lastBefore43) << "row " << c.row;
         EXPECT_EQ(states.back(), 44) << "row " << c.row;
+    }
+}
+
+// The watchdog over the completion road: each waiting state's step fails
+// (once, or every time for the finishing steps), and the job must end as a
+// failed job within a bounded number of idle calls, with one job-log line,
+// the failure in its status file and in the poll's result word.
+TEST_F(JobTest, EveryWaitingStateThatFailsEndsTheJobAsFailed) {
+    struct Case {
+        int row;
+        int16_t state;     // the waiting state whose completion fails
+        bool always;       // every completion of that state fails, not only the first
+    } cases[] = {
+        {1, 4, false},  {2, 15, false}, {3, 17, false}, {4, 30, false}, {5, 10, false},
+        {6, 38, false}, {7, 40, false}, {8, 38, true},  {9, 40, true},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        const fs::path status = folder / "status.xml";
+        DriverJobRecord record = Record();
+        IDFile statusFile(status.string());
+        record.statusFile = &statusFile;
+        record.statusPercentStep = 100;  // only the end writes it, unless it failed
+        ASSERT_EQ(Start(record), 0);
+        bool failed = false;
+        int passes = 0;
+        for (; passes < 120 && Driver().jobState != 0; ++passes) {
+            Idle();
+            if (!merge.pending) continue;
+            const bool fail = Driver().jobState == c.state && (c.always || !failed);
+            failed |= fail;
+            Complete(fail ? -1 : 0);
+        }
+        EXPECT_TRUE(failed) << "row " << c.row;
+        EXPECT_EQ(Driver().jobState, 0) << "row " << c.row << " still in " << Driver().jobState;
+        EXPECT_LT(passes, 60) << "row " << c.row;
+        const auto lines = std::count_if(merge.logged.begin(), merge.logged.end(), [](const std::string& line) {
+            return line.find("The output job failed") != std::string::npos;
+        });
+        EXPECT_EQ(lines, 1) << "row " << c.row;
+        EXPECT_NE(Slurp(status).find("<sessionstate error=\"-1\""), std::string::npos)
+            << "row " << c.row << ": " << Slurp(status);
+        int32_t result = 0;
+        ModuleArgsRecord poll{};
+        poll.param[1] = &result;
+        Send(307, nullptr, &poll);
+        EXPECT_EQ(result, -1) << "row " << c.row;
+        // No finishing step was tried twice.
+        EXPECT_LE(merge.Count(534), 1) << "row " << c.row;
     }
 }
 

@@ -36,7 +36,7 @@ protected:
 }  // namespace
 
 TEST_F(StatusChannels, TheSessionStateFileIsByteExact) {
-    Driver().job.record.statusFile = &statusFile;
+    Driver().job.channels.statusFile = statusFile.GetPath();
     merge.missingFonts = 2;
     merge.oversetBoxes = 3;
     merge.missingPictures = 4;
@@ -66,7 +66,7 @@ TEST_F(StatusChannels, TheStatusJsonHasEveryValueAsAStringInItsOrder) {
               R"({"errorCode":"0","errorDescription":"","statusCode":"2","percentComplete":"45","missingFonts":"0",)"
               R"("oversetBoxes":"0","missingPictures":"0","pagesetsOmitted":"0","pagesetsPrinted":"0",)"
               R"("pagesOmittedByRule":"0"})");
-    Driver().job.record.statusUrl = &url;
+    Driver().job.channels.statusUrl = url.GetUTF8String();
     merge.missingFonts = 3;
     merge.statusReply = "{}";
     At(12);
@@ -76,7 +76,7 @@ TEST_F(StatusChannels, TheStatusJsonHasEveryValueAsAStringInItsOrder) {
 }
 
 TEST_F(StatusChannels, EachChannelWorksOnlyWhenItsStepIsReached) {
-    Driver().job.record.statusFile = &statusFile;
+    Driver().job.channels.statusFile = statusFile.GetPath();
     Driver().job.record.statusPercentStep = 10;
     std::vector<int32_t> written;
     for (int32_t percent : {0, 15, 28, 33, 40}) {
@@ -109,7 +109,7 @@ TEST_F(StatusChannels, EachChannelWorksOnlyWhenItsStepIsReached) {
 }
 
 TEST_F(StatusChannels, TheResponseFileCancelsOnlyWithExactlyCancel) {
-    Driver().job.record.responseFile = &responseFile;
+    Driver().job.channels.responseFile = responseFile.GetPath();
     struct Case {
         int row;
         const char* text;
@@ -144,7 +144,7 @@ TEST_F(StatusChannels, TheResponseFileCancelsOnlyWithExactlyCancel) {
 }
 
 TEST_F(StatusChannels, ALargeOrLateResponseFileIsReadWhenItCanBe) {
-    Driver().job.record.responseFile = &responseFile;
+    Driver().job.channels.responseFile = responseFile.GetPath();
     Driver().job.record.responsePercentStep = 10;
     uint8_t cancel = 0;
     // Too large: not read, and tried again later.
@@ -171,7 +171,7 @@ TEST_F(StatusChannels, ALargeOrLateResponseFileIsReadWhenItCanBe) {
 }
 
 TEST_F(StatusChannels, TheStatusReplyCancelsOnlyWhenCanceling) {
-    Driver().job.record.statusUrl = &url;
+    Driver().job.channels.statusUrl = url.GetUTF8String();
     struct Case {
         int row;
         std::optional<std::string> reply;

@@ -98,18 +98,35 @@ bool Input(const fs::path& root, const std::string& text, bool folder, fs::path*
     return true;
 }
 
+// An output is checked whole before any folder is made for it or for
+// another: its canonical place lies inside the run folder, no link that
+// leads nowhere stands on its way (a folder made through one would land
+// where it points), it is no link itself, and what exists there is of its
+// kind.
 bool Output(const fs::path& root, const std::string& text, bool folder, fs::path* out, std::string* error,
             const std::string& key) {
-    std::error_code ec;
-    const fs::path parent = fs::path(text).parent_path();
-    fs::create_directories(fs::path(root) / (folder ? fs::path(text) : parent), ec);
-    if (ec) return Fail(error, key, "its folder cannot be made");
     if (!Inside(root, text, out, error, key)) return false;
+    std::error_code ec;
+    const fs::path base = fs::canonical(root, ec);
+    fs::path at = base;
+    for (const fs::path& part : out->lexically_relative(base)) {
+        at /= part;
+        const auto status = fs::symlink_status(at, ec);
+        if (fs::is_symlink(status)) return Fail(error, key, "leads through a symbolic link to nothing");
+        if (!fs::exists(status)) break;
+    }
     const auto status = fs::symlink_status(fs::path(root) / text, ec);
-    if (!ec && fs::is_symlink(status)) return Fail(error, key, "is a symbolic link");
-    if (!ec && fs::exists(status) && (folder ? !fs::is_directory(status) : !fs::is_regular_file(status)))
+    if (fs::is_symlink(status)) return Fail(error, key, "is a symbolic link");
+    if (fs::exists(status) && (folder ? !fs::is_directory(status) : !fs::is_regular_file(status)))
         return Fail(error, key, out->string() + (folder ? " is no folder" : " is no regular file"));
     return true;
+}
+
+// Makes the folders of a checked output, all below the run folder.
+bool MakeFolders(const fs::path& checked, bool folder, std::string* error, const std::string& key) {
+    std::error_code ec;
+    fs::create_directories(folder ? checked : checked.parent_path(), ec);
+    return !ec || Fail(error, key, "its folder cannot be made");
 }
 
 }  // namespace
@@ -191,11 +208,19 @@ bool ResolveJobPaths(const JobDescription& job, const fs::path& example, const f
         !Input(example, job.dataFile, false, &r.dataFile, error, "dataFile"))
         return false;
     if (!job.pictures.empty() && !Input(example, job.pictures, true, &r.pictures, error, "pictures")) return false;
-    if (!Output(run, job.outputFolder, true, &r.outputFolder, error, "output.folder") ||
-        !Output(run, job.statusFile, false, &r.statusFile, error, "statusFile.path") ||
-        !Output(run, job.responseFile, false, &r.responseFile, error, "responseFile.path") ||
-        !Output(run, job.jobLog, false, &r.jobLog, error, "jobLog"))
-        return false;
+    const struct {
+        const std::string& text;
+        bool folder;
+        fs::path* out;
+        const char* key;
+    } outputs[] = {{job.outputFolder, true, &r.outputFolder, "output.folder"},
+                   {job.statusFile, false, &r.statusFile, "statusFile.path"},
+                   {job.responseFile, false, &r.responseFile, "responseFile.path"},
+                   {job.jobLog, false, &r.jobLog, "jobLog"}};
+    for (const auto& o : outputs)
+        if (!Output(run, o.text, o.folder, o.out, error, o.key)) return false;
+    for (const auto& o : outputs)
+        if (!MakeFolders(*o.out, o.folder, error, o.key)) return false;
     *out = r;
     return true;
 }

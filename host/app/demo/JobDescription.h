@@ -22,7 +22,8 @@
 // example's for inputs, the run folder for what the job writes) and refused
 // when it leaves that root once symbolic links are followed. Inputs must be
 // existing regular files (the pictures an existing folder); outputs must not
-// be symbolic links, and their folders are made inside the run folder.
+// be symbolic links, and their folders are made inside the run folder once
+// every path has been checked (a refused description makes no folder).
 // Unknown keys, wrong types and values out of range refuse the description
 // with a message that names the key.
 #pragma once
@@ -47,9 +48,9 @@ struct ResolvedJob {
 // Reads the text of a description; false with `error` when it is none.
 bool ParseJobDescription(const std::string& json, JobDescription* job, std::string* error);
 
-// Resolves the description's paths (see above); makes the output folder and
-// the folders of the run-folder files. False with `error` for the first
-// path that is refused.
+// Resolves the description's paths (see above); when all are accepted,
+// makes the output folder and the folders of the run-folder files. False
+// with `error` for the first path that is refused.
 bool ResolveJobPaths(const JobDescription& job, const std::filesystem::path& exampleFolder,
                      const std::filesystem::path& runFolder, ResolvedJob* resolved, std::string* error);
 

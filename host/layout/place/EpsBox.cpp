@@ -1,4 +1,5 @@
 // The bounding box of an EPS file from its DSC comments.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,7 +32,8 @@ bool FourNumbers(std::string_view text, PMRect* box) {
     for (double& x : v) {
         char* end = nullptr;
         x = std::strtod(p, &end);
-        if (end == p) return false;
+        // "inf", "nan" and numbers past the double's range are no sides.
+        if (end == p || !std::isfinite(x)) return false;
         p = end;
     }
     if (!(v[2] >= v[0] && v[3] >= v[1])) return false;

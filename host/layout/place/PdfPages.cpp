@@ -1,29 +1,13 @@
 // Page count and page boxes of a placed PDF, through qpdf.
 
-// qpdf's pointers: std::shared_ptr throughout.
-#define POINTERHOLDER_TRANSITION 4
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
+#include "PdfReadDocument.h"
 #include "PlaceReaders.h"
 
 namespace host::place {
 namespace {
-
-bool Box(QPDFObjectHandle h, PMRect* out) {
-    if (!h.isRectangle()) return false;
-    const QPDFObjectHandle::Rectangle r = h.getArrayAsRectangle();
-    const double x0 = std::min(r.llx, r.urx), x1 = std::max(r.llx, r.urx);
-    const double y0 = std::min(r.lly, r.ury), y1 = std::max(r.lly, r.ury);
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return false;
-    *out = PMRect(x0, y0, x1, y1);
-    return true;
-}
 
 // A whole PDF file ends with its end-of-file marker; qpdf would rebuild a
 // cut file from what is left and place a page that lost its content.
@@ -33,49 +17,17 @@ bool EndsWhole(const uint8_t* data, std::size_t size) {
            std::string_view::npos;
 }
 
-// A font's name without a subset tag ("ABCDEF+Name").
-std::string FontName(QPDFObjectHandle font) {
-    QPDFObjectHandle base = font.getKey("/BaseFont");
-    std::string name = base.isName() ? base.getName().substr(1) : std::string();
-    if (name.size() > 7 && name[6] == '+') name = name.substr(7);
-    return name;
-}
-
-bool Embedded(QPDFObjectHandle font) {
-    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-    if (descendants.isArray() && descendants.getArrayNItems() > 0) font = descendants.getArrayItem(0);
-    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
-    if (!descriptor.isDictionary()) return font.getKey("/Subtype").isName() && font.getKey("/Subtype").getName() == "/Type3";
-    return descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3");
-}
-
-void PageFonts(QPDFPageObjectHelper& page, std::vector<std::string>* out) {
-    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-    if (!resources.isDictionary()) return;
-    QPDFObjectHandle fonts = resources.getKey("/Font");
-    if (!fonts.isDictionary()) return;
-    for (const std::string& key : fonts.getKeys()) {
-        QPDFObjectHandle font = fonts.getKey(key);
-        if (!font.isDictionary() || Embedded(font)) continue;
-        const std::string name = FontName(font);
-        if (!name.empty() && std::find(out->begin(), out->end(), name) == out->end()) out->push_back(name);
-    }
-}
-
 }  // namespace
 
-PdfPageBoxes BoxesOfPage(QPDFPageObjectHelper& p) {
+PdfPageBoxes BoxesOfPage(const pdfread::PdfPageInfo& page) {
     PdfPageBoxes b;
-    static const char* const kKeys[5] = {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"};
     for (int i = 0; i < 5; ++i) {
-        // Media and crop boxes are inherited from the page tree; the others are the page's own.
-        QPDFObjectHandle h = i < 2 ? p.getAttribute(kKeys[i], false) : p.getObjectHandle().getKey(kKeys[i]);
-        b.has[i] = Box(h, &b.box[i]);
+        b.has[i] = page.has[i];
+        if (b.has[i]) b.box[i] = PMRect(page.box[i].left, page.box[i].bottom, page.box[i].right, page.box[i].top);
     }
     if (!b.has[0]) b.box[0] = PMRect(0, 0, 612, 792), b.has[0] = true;  // the default letter page
-    QPDFObjectHandle rotate = p.getAttribute("/Rotate", false);
-    if (rotate.isInteger()) b.rotate = static_cast<int32_t>(((rotate.getIntValue() % 360) + 360) % 360);
-    PageFonts(p, &b.fonts);
+    b.rotate = page.rotate;
+    b.fonts = page.fonts;
     return b;
 }
 
@@ -89,23 +41,25 @@ bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t*
         if (error) *error = "the PDF file is truncated";
         return false;
     }
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("placed file", reinterpret_cast<const char*>(data), size);
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        if (pages.empty() || pages.size() > std::size_t(kMaxPages)) {
-            if (error) *error = pages.empty() ? "the PDF file has no pages" : "the PDF file has too many pages";
-            return false;
-        }
-        *count = static_cast<int32_t>(pages.size());
-        *page = std::clamp<int32_t>(*page, 0, *count - 1);
-        *boxes = BoxesOfPage(pages[std::size_t(*page)]);
-        return true;
-    } catch (const std::exception& e) {
-        if (error) *error = std::string("the PDF file cannot be read: ") + e.what();
+    std::string why;
+    const std::unique_ptr<pdfread::PdfReadDocument> pdf =
+        pdfread::PdfReadDocument::OpenMemory(data, size, "placed file", &why);
+    const std::size_t pages = pdf ? pdf->PageCount() : 0;
+    if (pdf && (pages == 0 || pages > std::size_t(kMaxPages))) {
+        if (error) *error = pages == 0 ? "the PDF file has no pages" : "the PDF file has too many pages";
         return false;
     }
+    pdfread::PdfPageInfo info;
+    if (pdf) {
+        *count = static_cast<int32_t>(pages);
+        *page = std::clamp<int32_t>(*page, 0, *count - 1);
+    }
+    if (!pdf || !pdf->Page(std::size_t(*page), &info, &why)) {
+        if (error) *error = "the PDF file cannot be read: " + why;
+        return false;
+    }
+    *boxes = BoxesOfPage(info);
+    return true;
 }
 
 PMRect ChoosePdfPageBox(const PdfPageBoxes& b, int32_t code) {

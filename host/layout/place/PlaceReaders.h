@@ -14,7 +14,9 @@
 #include "IPlacedContent.h"
 #include "PMRect.h"
 
-class QPDFPageObjectHelper;
+namespace pdfread {
+struct PdfPageInfo;
+}
 
 namespace host::place {
 
@@ -59,8 +61,8 @@ struct PdfPageBoxes {
 // when qpdf cannot read the file, it has no pages, or it is truncated.
 HOST_API bool ReadPdfPages(const uint8_t* data, std::size_t size, int32_t* page, int32_t* count, PdfPageBoxes* boxes,
                            std::string* error);
-// The boxes of one page qpdf has read.
-HOST_API PdfPageBoxes BoxesOfPage(QPDFPageObjectHelper& page);
+// The boxes of one page as read (the letter page when it gives no media box).
+HOST_API PdfPageBoxes BoxesOfPage(const pdfread::PdfPageInfo& page);
 // The box crop code `code` takes (see IPDFPlacePrefs), falling back to the
 // crop box, then the media box, and reaching no further than the media box;
 // in the page's user space.

@@ -15,6 +15,7 @@
 #include "IPlacedFonts.h"
 #include "IUIDData.h"
 #include "PlaceGunImpl.h"
+#include "PlaceReaders.h"
 #include "IPlacedContent.h"
 #include "ITextModel.h"
 #include "PlaceTestSupport.h"
@@ -111,6 +112,30 @@ TEST_F(PlaceTest, TheKindComesFromTheContentAndPicturesTakeTheirSizeAtTheirResol
         ExpectRect(PathBox(DB(), placed), 0, 0, c.width, c.height);
         InterfacePtr<IFileData> file = Query<IFileData>(DB(), placed, IID_IPLACEDFILE);
         EXPECT_EQ(file->GetFile().GetPath(), File(c.renamed));
+    }
+}
+
+// A comment whose numbers are not all finite gives no box; the next kind
+// is tried.
+TEST(EpsBox, CommentsWithNumbersThatAreNotFiniteAreNoBox) {
+    struct Case {
+        const char* comments;
+        bool found;
+        double l, t, r, b;
+    } cases[] = {
+        {"%%BoundingBox: 0 0 inf 1e999\n", false, 0, 0, 0, 0},
+        {"%%BoundingBox: -inf 0 10 10\n", false, 0, 0, 0, 0},
+        {"%%BoundingBox: 0 0 nan 10\n", false, 0, 0, 0, 0},
+        {"%%HiResBoundingBox: 0 0 1e999 5\n%%BoundingBox: 1 2 30 40\n", true, 1, 2, 30, 40},
+        {"%%HiResBoundingBox: 0 0 INF 5\n%%BoundingBox: 0 0 infinity 40\n%%CropBox: 3 4 5 6\n", true, 3, 4, 5, 6},
+        {"%%BoundingBox: 0 0 1e300 1e300\n", true, 0, 0, 1e300, 1e300},  // large but finite
+    };
+    for (const Case& c : cases) {
+        const std::string eps = std::string("%!PS-Adobe-3.0 EPSF-3.0\n") + c.comments + "%%EndComments\n";
+        PMRect box;
+        EXPECT_EQ(host::place::ReadEpsBox(reinterpret_cast<const uint8_t*>(eps.data()), eps.size(), &box), c.found)
+            << c.comments;
+        if (c.found) ExpectRect(box, c.l, c.t, c.r, c.b);
     }
 }
 

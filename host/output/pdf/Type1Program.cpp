@@ -50,6 +50,10 @@ int HexValue(char c) {
     return -1;
 }
 
+bool IsBlank(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
+constexpr int kTrailerZeros = 512;
+
 bool FromText(const std::string& data, Type1Parts* parts, std::string* error) {
     std::size_t eexec = data.find("eexec");
     if (eexec == std::string::npos) {
@@ -57,21 +61,36 @@ bool FromText(const std::string& data, Type1Parts* parts, std::string* error) {
         return false;
     }
     std::size_t start = eexec + 5;
-    while (start < data.size() && (data[start] == '\r' || data[start] == '\n' || data[start] == ' ' || data[start] == '\t'))
-        ++start;
+    while (start < data.size() && IsBlank(data[start])) ++start;
     const std::size_t mark = data.rfind("cleartomark");
     if (mark == std::string::npos || mark <= start) {
         *error = "is a damaged Type 1 font file";
         return false;
     }
-    // The trailer: the zeros (and line ends) before "cleartomark".
+    // The trailer: the 512 zero digits before "cleartomark" (line ends and
+    // blanks between them), counted back and no further, since the
+    // encrypted part may end in zeros and blanks of its own; it ends where
+    // they begin.
     std::size_t end = mark;
-    while (end > start && (data[end - 1] == '0' || data[end - 1] == '\r' || data[end - 1] == '\n' ||
-                           data[end - 1] == ' ' || data[end - 1] == '\t'))
-        --end;
+    int zeros = 0;
+    for (std::size_t at = mark; at > start && zeros < kTrailerZeros; --at) {
+        const char c = data[at - 1];
+        if (c == '0') {
+            ++zeros;
+            end = at - 1;
+        } else if (!IsBlank(c)) {
+            break;
+        }
+    }
+    bool hex = end - start >= 4;
+    for (std::size_t i = start; i < start + 4 && i < end; ++i) hex = hex && HexValue(data[i]) >= 0;
+    if (hex && zeros < kTrailerZeros && end < mark) {
+        // A short trailer may have taken a digit of the last byte.
+        std::size_t digits = 0;
+        for (std::size_t i = start; i < end; ++i) digits += HexValue(data[i]) >= 0;
+        if (digits % 2) ++end;
+    }
     std::string encrypted = data.substr(start, end - start);
-    bool hex = encrypted.size() >= 4;
-    for (std::size_t i = 0; i < 4 && i < encrypted.size(); ++i) hex = hex && HexValue(encrypted[i]) >= 0;
     if (hex) {
         std::string binary;
         int high = -1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,85 @@ inline UIDRef OpenDescription(std::string json) {
     EXPECT_EQ(error, 0) << descriptions->GetLastErrorMessage().GetUTF8String();
     ClearGlobalErrorCode();
     return doc;
+}
+
+// Runs of Ghostscript over the PostScript and EPS files the tests write.
+// Ghostscript's run of `path` with `device` (its output file "-": standard
+// output into `out`); true when it ran without error.
+inline ::testing::AssertionResult Ghostscript(const std::string& path, const std::string& device, std::string* out = nullptr,
+                                       const std::vector<std::string>& more = {}) {
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
+    argv.insert(argv.end(), more.begin(), more.end());
+    if (device == "txtwrite") argv.push_back("-sOutputFile=-");
+    argv.push_back(path);
+    std::string text;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return ::testing::AssertionFailure() << "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // bbox reports on standard error.
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[0]);
+        ::alarm(60);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (out) *out = text;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && text.find("Error:") == std::string::npos &&
+                    text.find("Unrecoverable") == std::string::npos;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "gs " << device << " " << path << " failed:\n" << text.substr(0, 2000);
+}
+
+inline std::string Joined(const std::string& text) {
+    std::string joined;
+    for (const std::string& w : Words(text)) joined += (joined.empty() ? "" : " ") + w;
+    return joined;
+}
+
+// The extent Ghostscript's bbox device finds of what `path` draws (left,
+// bottom, right, top in points).
+inline ::testing::AssertionResult DrawnBox(const std::string& path, double box[4],
+                                           const std::vector<std::string>& more = {}) {
+    std::string out;
+    auto ran = Ghostscript(path, "bbox", &out, more);
+    if (!ran) return ran;
+    const std::size_t at = out.find("%%HiResBoundingBox:");
+    if (at == std::string::npos ||
+        std::sscanf(out.c_str() + at + 19, " %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) != 4)
+        return ::testing::AssertionFailure() << "no extent for " << path << ":\n" << out;
+    return ::testing::AssertionSuccess();
+}
+
+// The font resource `name` of a PostScript file, cut out between its
+// markers, defines that font when Ghostscript runs it alone.
+inline ::testing::AssertionResult FontResourceLoads(const std::string& ps, const std::string& name) {
+    const std::string begin = "%%BeginResource: font " + name + "\n";
+    const std::size_t from = ps.find(begin);
+    const std::size_t to = from == std::string::npos ? from : ps.find("%%EndResource", from);
+    if (to == std::string::npos) return ::testing::AssertionFailure() << "no resource for " << name;
+    const std::string path = TempPath(name + ".pfa");
+    WriteFile(path, ps.substr(from, to - from));
+    const std::string check = TempPath(name + "-check.ps");
+    WriteFile(check, "FontDirectory /" + name + " known {(FONT-DEFINED) print} if\n");
+    std::string out;
+    // The resource first, then the check, in one interpreter.
+    auto ran = Ghostscript(check, "nullpage", &out, {path});
+    if (!ran) return ran;
+    if (out.find("FONT-DEFINED") == std::string::npos)
+        return ::testing::AssertionFailure() << name << " is not defined by its resource: " << out;
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace outputtest

@@ -7,6 +7,7 @@
 #include "OutputTestSupport.h"
 #include "PdfPort.h"
 #include "PdfWriter.h"
+#include "Type1FontForms.h"
 #include "Type1Program.h"
 
 using namespace outputtest;
@@ -88,8 +89,13 @@ TEST(Type1Fonts, DamagedProgramsAreRefused) {
         std::size_t l1, l2, l3;
     } cases[] = {
         {1, segment(1, "%!FontType1 eexec\r") + segment(2, "\x01\x02\x03") + segment(1, "000 cleartomark") + end, true, 18, 3, 15},
-        {2, "%!PS-AdobeFont-1.0 /F eexec\r\nA1B2C3D4\r\n0000\r\ncleartomark\n", true, 29, 4, 20},  // hex: decoded
-        {3, "%!PS-AdobeFont-1.0 /F eexec\n\x9a\x01\xff\x10\n0000cleartomark", true, 28, 4, 16},
+        {2, "%!PS-AdobeFont-1.0 /F eexec\r\nA1B2C3D4\r\n0000\r\ncleartomark\n", true, 29, 4, 18},  // hex: decoded
+        // Binary: what stands before the trailer's zeros is encrypted.
+        {3, "%!PS-AdobeFont-1.0 /F eexec\n\x9a\x01\xff\x10\n0000cleartomark", true, 28, 5, 15},
+        // The last byte's low digit is 0, the trailer full: its zeros are counted and no more.
+        {9, "%!PS-AdobeFont-1.0 /F eexec\n 9c9c9ca0 \n" + type1forms::Trailer(), true, 29, 4, 532},
+        // A short trailer after an odd count of digits gives one back.
+        {10, "%!PS-AdobeFont-1.0 /F eexec\n9c9c9ca0\n000cleartomark", true, 28, 4, 15},
         {4, segment(1, "%!x eexec") + std::string("\x80\x02\xff\xff\x00\x00", 6) + "ab" + end, false, 0, 0, 0},
         {5, segment(1, "%!x eexec") + end, false, 0, 0, 0},  // no encrypted part
         {6, "%!PS-AdobeFont-1.0 without the encrypted part", false, 0, 0, 0},
@@ -108,6 +114,32 @@ TEST(Type1Fonts, DamagedProgramsAreRefused) {
         EXPECT_EQ(parts.length2, c.l2) << "row " << c.row;
         EXPECT_EQ(parts.length3, c.l3) << "row " << c.row;
         EXPECT_EQ(parts.program.size(), c.l1 + c.l2 + c.l3) << "row " << c.row;
+    }
+}
+
+// The trailer's 512 zeros are counted back and no further, so an encrypted
+// part that ends in zeros, blanks or line ends keeps them, in every form.
+TEST(Type1Fonts, EveryFormSplitsIntoItsPartsWhateverTheLastEncryptedByte) {
+    const std::string clear = type1forms::Clear(), trailer = type1forms::Trailer();
+    for (int last = 0; last < 256; ++last) {
+        for (const std::string& body : {std::string("\x9c\xd1\xe7\xf0"), std::string("\x9c\xd1\xe7\xf0\x30\x20\x0a")}) {
+            const std::string encrypted = body + char(last);
+            const struct {
+                const char* name;
+                std::string file;
+            } forms[] = {{"hex PFA", type1forms::HexPfa(encrypted)},
+                         {"binary PFA", type1forms::BinaryPfa(encrypted)},
+                         {"PFB", type1forms::Pfb(encrypted)}};
+            for (const auto& form : forms) {
+                Type1Parts parts;
+                std::string error;
+                ASSERT_TRUE(SplitType1Program(form.file, &parts, &error)) << form.name << " " << last << ": " << error;
+                EXPECT_EQ(parts.length1, clear.size()) << form.name << " " << last;
+                EXPECT_EQ(parts.length2, encrypted.size()) << form.name << " " << last;
+                EXPECT_EQ(parts.length3, trailer.size()) << form.name << " " << last;
+                EXPECT_EQ(parts.program, clear + encrypted + trailer) << form.name << " " << last;
+            }
+        }
     }
 }
 

@@ -7,7 +7,9 @@ lines of these characters (set solid: leading equal to the point size).
 Module k, counted from the top row (k = 0), is light when bit (8 >> k) of
 (character - 'A') is set: 'A' is four dark modules, 'P' four light ones.
 
-The output is reproducible: a fixed date, fixed table order.
+The outlines are TrueType (squares and bars are exact in quadratic
+outlines), so the font goes into PostScript as Type 42 like any other
+TrueType font. The output is reproducible: a fixed date, fixed table order.
 
     build-barcode2d-font.py OUTPUT.otf [--family NAME]
 
@@ -17,7 +19,7 @@ no system has, to load as a document's own font).
 import argparse
 
 from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.misc.timeTools import timestampFromString
 from fontTools.ttLib import newTable
 
@@ -50,9 +52,10 @@ def dark_modules(value):
 
 
 def column_glyph(value):
-    """A charstring drawing the dark modules of `value`; touching dark
-    modules are drawn as one rectangle so that no seam shows between them."""
-    pen = T2CharStringPen(MODULE, None)
+    """A glyph drawing the dark modules of `value`; touching dark modules are
+    drawn as one rectangle so that no seam shows between them. Contours run
+    clockwise, as TrueType fills them."""
+    pen = TTGlyphPen(None)
     rows = dark_modules(value)
     k = 0
     while k < len(rows):
@@ -64,37 +67,36 @@ def column_glyph(value):
         top = ASCENT - first * MODULE
         bottom = ASCENT - (last + 1) * MODULE
         pen.moveTo((0, bottom))
-        pen.lineTo((MODULE, bottom))
-        pen.lineTo((MODULE, top))
         pen.lineTo((0, top))
+        pen.lineTo((MODULE, top))
+        pen.lineTo((MODULE, bottom))
         pen.closePath()
         k += 1
-    return pen.getCharString()
+    return pen.glyph()
 
 
 def empty_glyph():
-    return T2CharStringPen(MODULE, None).getCharString()
+    return TTGlyphPen(None).glyph()
 
 
 def build(path, family=FAMILY):
     letters = [chr(ord("A") + v) for v in range(16)]
     glyph_order = [".notdef", "space"] + letters
-    char_strings = {".notdef": empty_glyph(), "space": empty_glyph()}
+    glyphs = {".notdef": empty_glyph(), "space": empty_glyph()}
     for v, letter in enumerate(letters):
-        char_strings[letter] = column_glyph(v)
+        glyphs[letter] = column_glyph(v)
 
-    fb = FontBuilder(UNITS_PER_EM, isTTF=False)
+    fb = FontBuilder(UNITS_PER_EM, isTTF=True)
     fb.updateHead(created=BUILD_DATE, modified=BUILD_DATE, fontRevision=1.0)
     fb.setupGlyphOrder(glyph_order)
     cmap = {0x20: "space"}
     cmap.update({ord(letter): letter for letter in letters})
     fb.setupCharacterMap(cmap)
-    fb.setupCFF(family, {"FullName": family, "FamilyName": family, "Weight": STYLE,
-                         "Notice": NOTICE, "version": VERSION}, char_strings, {})
+    fb.setupGlyf(glyphs)
     metrics = {}
     for name in glyph_order:
-        bounds = char_strings[name].calcBounds(None)
-        metrics[name] = (MODULE, bounds[0] if bounds else 0)
+        glyph = glyphs[name]
+        metrics[name] = (MODULE, glyph.xMin if glyph.numberOfContours else 0)
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT, lineGap=0)
     fb.setupNameTable({

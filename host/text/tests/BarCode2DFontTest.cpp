@@ -68,7 +68,7 @@ TEST_F(BarCode2DFont, IsOurOwnOpenTypeFontOfTheExpectedFamily) {
     EXPECT_STREQ(face_->family_name, "KVTBarCode2D-Regular");
     EXPECT_STREQ(face_->style_name, "Regular");
     EXPECT_TRUE(FT_IS_SFNT(face_));
-    EXPECT_EQ(std::string(FT_Get_Font_Format(face_)), "CFF");
+    EXPECT_EQ(std::string(FT_Get_Font_Format(face_)), "TrueType");
     const std::string notice = Name(TT_NAME_ID_COPYRIGHT);
     EXPECT_EQ(notice, "Copyright the Corvane developers. The Corvane 2-D bar-code font.");
     EXPECT_EQ(Name(TT_NAME_ID_MANUFACTURER), "The Corvane developers");

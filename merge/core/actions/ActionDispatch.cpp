@@ -7,10 +7,10 @@
 #include "core/actions/OptionsMenuSeam.h"
 #include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
-#include "engine/AddOnCalls.h"
-#include "engine/RulesModuleCalls.h"
-#include "engine/convert/TextTagConversion.h"
-#include "engine/output/OutputPreparation.h"
+#include "engine/bus/out/AddOnCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
+#include "engine/text/TextTagConversion.h"
+#include "engine/run/prepare/OutputPreparation.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
@@ -98,19 +98,19 @@ DataSourceAccount AccountOf(bool http) {
 }
 
 void SqlModule() {
-    const int16_t result = CallSqlDataModule812(AccountOf(false));
+    const int16_t result = SetUpSqlDataModule(AccountOf(false));
     if (result == kModuleAbsent || result == kModuleNotReady)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorODBCModuleNotPresent");
 }
 
 void HttpModule() {
-    const int16_t result = CallHttpDataModule862(AccountOf(true));
+    const int16_t result = SetUpHttpDataModule(AccountOf(true));
     if (result == kModuleAbsent || result == kModuleNotReady)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorHTTPModuleNotPresent");
 }
 
 void RulesModule() {
-    if (CallRulesModule2000(GetCurrentRecordDefinitionName(), nullptr) == kModuleAbsent)
+    if (CheckRuleWithModule(GetCurrentRecordDefinitionName(), nullptr) == kModuleAbsent)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorRulesModuleNotPresent");
 }
 

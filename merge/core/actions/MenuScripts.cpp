@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "ScriptFiles.h"
 #include "alerts/Alerts.h"
-#include "engine/bus/ScriptModuleCall.h"
+#include "engine/bus/out/ScriptModuleCall.h"
 #include "memory/Pointers.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
@@ -25,12 +26,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return true;
 }
 
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    if (name.find_first_of("/\\") != std::string::npos) return false;
-    return name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
-}
-
 IDFile OptionsFolder(const char* child) {
     IDFile plugin;
     GetMakerPluginFolder(&plugin);
@@ -43,7 +38,7 @@ IDFile OptionsFolder(const char* child) {
 
 int16_t FindScriptFile(const PMString& name, IDFile* file) {
     const std::string text = name.GetUTF8String();
-    if (!IsPlainName(text)) return kScriptNotFound;
+    if (!IsPlainScriptName(text)) return kScriptNotFound;
     std::string candidates[2];
     int count = 0;
     if (EndsWith(text, ".jsx") || EndsWith(text, ".jsxbin")) {

@@ -26,7 +26,7 @@
 #include "core/docwatch/DocWatchState.h"
 #include "core/docwatch/FrontDocumentDefinition.h"
 #include "core/prefs/AppPrefs.h"
-#include "engine/requests/AwaitedSignal.h"
+#include "engine/bus/out/AwaitedSignal.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"

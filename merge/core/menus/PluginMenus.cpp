@@ -6,7 +6,7 @@
 #include "core/menus/PluginMenuTables.h"
 #include "core/menus/PopupDriverItems.h"
 #include "core/menus/UtilitiesMenu.h"
-#include "engine/DriverRegistry.h"
+#include "engine/bus/out/DriverRegistry.h"
 
 int16_t commonMenusAdded = 0;
 

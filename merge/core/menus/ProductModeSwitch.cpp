@@ -7,7 +7,7 @@
 #include "core/menus/PanelModeLayouts.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 
 int16_t panelTitlesDone = 0;
 
@@ -49,6 +49,6 @@ int16_t SwitchProductMode(int16_t newMode, int16_t onlyIfChanged) {
         UpdateModeTitles(newMode);
     else
         panelTitlesDone = 0;
-    CallRulesModule2031Wrap();
+    NotifyRulesReloaded();
     return 0;
 }

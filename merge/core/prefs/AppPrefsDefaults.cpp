@@ -151,7 +151,7 @@ void SetOptionDefaults(VNCVAppPrefsRec& p) {
     p.textPullOption = 1;
     p.saveDefinitionWithDocument = 1;
     p.pictureOptionA = 1;
-    p.mergeOptionC = 1;
+    p.reapplyMasterPages = 1;
     p.busOptionA = 1;
     p.duplicationModeSetting = 1;
     p.outputNameOptionA = 1;

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/DriverRegistry.h"
+#include "engine/bus/out/DriverRegistry.h"
 
 inline constexpr int32_t kAppPrefsSize = 30616;
 inline constexpr int32_t kAppPrefsVersion = 211;
@@ -137,7 +137,7 @@ struct VNCVAppPrefsRec {
     uint8_t linkPanelOptionC;
     uint8_t reserved8628;
     uint8_t pictureOptionA;
-    uint8_t mergeOptionC;
+    uint8_t reapplyMasterPages;
     uint8_t busOptionA;
     int32_t duplicationModeSetting;
     uint8_t outputExtensions[120];
@@ -457,7 +457,7 @@ static_assert(offsetof(VNCVAppPrefsRec, linkPanelShowAll) == 8626);
 static_assert(offsetof(VNCVAppPrefsRec, linkPanelOptionC) == 8627);
 static_assert(offsetof(VNCVAppPrefsRec, reserved8628) == 8628);
 static_assert(offsetof(VNCVAppPrefsRec, pictureOptionA) == 8629);
-static_assert(offsetof(VNCVAppPrefsRec, mergeOptionC) == 8630);
+static_assert(offsetof(VNCVAppPrefsRec, reapplyMasterPages) == 8630);
 static_assert(offsetof(VNCVAppPrefsRec, busOptionA) == 8631);
 static_assert(offsetof(VNCVAppPrefsRec, duplicationModeSetting) == 8632);
 static_assert(offsetof(VNCVAppPrefsRec, outputExtensions) == 8636);

@@ -7,8 +7,8 @@
 #include "core/menus/PanelControlsIdle.h"
 #include "core/startup/Startup.h"
 #include "dialogs/PlugInDialogs.h"
-#include "engine/DriverManagerCalls.h"
-#include "engine/bus/DispatchEpilogue.h"
+#include "engine/bus/out/DriverManagerCalls.h"
+#include "engine/bus/in/DispatchEpilogue.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
@@ -37,7 +37,7 @@ void RedrawWhenAsked() {
 void ProbeCopyFitOnce() {
     if (copyFitProbeDone) return;
     uint8_t name[256] = {0};
-    AppPrefs().copyFitAvailable = CallDriverManager906(name, 1) == 0 ? 1 : 0;
+    AppPrefs().copyFitAvailable = GetCopyFitEntryName(name, 1) == 0 ? 1 : 0;
     copyFitProbeDone = 1;
     WriteAppPrefs();
 }

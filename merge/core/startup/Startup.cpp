@@ -11,7 +11,8 @@
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
-#include "engine/PendingSteps.h"
+#include "engine/run/OutputJob.h"
+#include "engine/run/PendingSteps.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -121,6 +122,8 @@ void StartCorvane() {
 // starts from status 0. The record definitions are saved when dirty before
 // they go: the last idle call may not have saved them yet.
 void StopCorvane() {
+    // A job still living at shutdown is cancelled: what it owns is freed.
+    EndOutputJob(OutputJobEnd::kCancelled);
     SaveAndClearRecordDefinitionSet(0);
     ShutdownDataSources(0);
     FreeMergeTables(0);

@@ -10,7 +10,7 @@
 #include "IShowAlertsSetting.h"
 #include "LinkedCorvane.h"
 #include "alerts/Alerts.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "records/settings/JobLog.h"
 #include "strings/PStrCopy.h"
 

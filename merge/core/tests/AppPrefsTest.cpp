@@ -11,7 +11,7 @@
 #include "core/ActiveModeWord.h"
 #include "core/PrefsSeam.h"
 #include "core/prefs/AppPrefs.h"
-#include "engine/DriverRegistry.h"
+#include "engine/bus/out/DriverRegistry.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "core/menus/ProductModeSwitch.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/Startup.h"
-#include "engine/DriverRegistry.h"
+#include "engine/bus/out/DriverRegistry.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "dialogs/ProgressWindow.h"
-#include "engine/queries/status/JobEvents.h"
+#include "engine/bus/in/queries/status/JobEvents.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"

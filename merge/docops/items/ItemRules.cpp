@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "K2Vector.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ bool HasKind(const K2Vector<int32_t>& kinds, std::initializer_list<int32_t> want
 int16_t ItemQuery(const UIDRef& item, std::initializer_list<int32_t> wanted) {
     uint8_t ruleInfo[kRuleInfoBlockSize] = {};
     K2Vector<int32_t> kinds;
-    if (CallRulesModule2001(&item, ruleInfo, &kinds) != 0) return 0;
+    if (AskItemRule(&item, ruleInfo, &kinds) != 0) return 0;
     return HasKind(kinds, wanted) ? 1 : 0;
 }
 
 int16_t PageQuery(IDocument* document, int32_t pageIndex, std::initializer_list<int32_t> wanted) {
     uint8_t ruleInfo[kRuleInfoBlockSize] = {};
     K2Vector<int32_t> kinds;
-    if (CallRulesModule2002(document, pageIndex + 1, ruleInfo, &kinds) != 0) return 0;
+    if (AskPageRule(document, pageIndex + 1, ruleInfo, &kinds) != 0) return 0;
     return HasKind(kinds, wanted) ? 1 : 0;
 }
 

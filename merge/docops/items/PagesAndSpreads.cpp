@@ -14,7 +14,7 @@
 #include "PersistUtils.h"
 #include "UIDList.h"
 #include "docops/items/LinkCheckSeam.h"
-#include "engine/DriverManagerCalls.h"
+#include "engine/bus/out/DriverManagerCalls.h"
 #include "strings/PMStringConversions.h"
 
 int16_t FindPageInMasterSpreads(IDocument* document, UID page, int32_t* masterIndex, int32_t* pageIndex) {

@@ -20,7 +20,7 @@
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/marks/MarkCommands.h"
 #include "docops/walk/DocumentWalker.h"
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagText.h"
 #include "memory/Pointers.h"
@@ -125,7 +125,7 @@ void SetControlBox(const UIDRef& item, int32_t role) {
         PStr255 pascal{};
         pascal[0] = static_cast<unsigned char>(bytes.size() < 255 ? bytes.size() : 255);
         std::memcpy(pascal + 1, bytes.data(), pascal[0]);
-        CallZVQS1259(&item, pascal, nullptr, 0, 0, 0, 0);
+        WriteScriptItemEntry(&item, pascal, nullptr, 0, 0, 0, 0);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/marks/MarkCommands.h"
 #include "docops/marks/PdfImportOptions.h"
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
 
@@ -104,14 +104,14 @@ void ToggleVariableItem(const UIDRef& item) {
 
 int16_t IsPassThruImage(const UIDRef& item) {
     int16_t answers[8] = {};
-    CallZvqG1352(&item, answers);
+    QueryFrameTagging(&item, answers);
     return answers[0];
 }
 
 int16_t GetItemPdfPageInfo(const UIDRef& item) {
     void* block = nullptr;
     int32_t length = 0;
-    const int16_t status = CallZvqG1353(&item, 0, &block, &length);
+    const int16_t status = ReadFrameTagBlock(&item, 0, &block, &length);
     if (length > 0 && block) DisposePtr(block);
     return status;
 }

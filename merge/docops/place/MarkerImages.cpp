@@ -25,7 +25,7 @@
 #include "docops/place/PictureReuseSeam.h"
 #include "docops/place/PlaceLayout.h"
 #include "docops/text/TextRanges.h"
-#include "engine/AddOnCalls.h"
+#include "engine/bus/out/AddOnCalls.h"
 #include "engine/state/PlacedPictureCache.h"
 
 namespace {
@@ -138,7 +138,7 @@ void DrawProofMarker(const UIDRef& frame, const PMString& text, int32_t, uint8_t
             if (SetUpMarkerFrame(temp, text, magenta, shrink)) {
                 const std::vector<uint8_t> tiff = Snapshot(spread, temp);
                 UIDRef target = frame;
-                CallTessary59(&target);
+                RemovePlacedItemGroup(&target);
                 if (!tiff.empty()) PasteMarker(frame, tiff);
             }
             Process(kDeleteCmdBoss, temp);

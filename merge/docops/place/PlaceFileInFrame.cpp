@@ -3,8 +3,8 @@
 #include "IDataBase.h"
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
+#include "engine/bus/out/AddOnCalls.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/AddOnCalls.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/texttags/TextHelpers.h"
 #include "strings/PMStringConversions.h"
@@ -22,10 +22,10 @@ int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMStrin
     if (mode == 2) {
         PStr255 name = {};
         CopyPMStringToPStr(path, name, kPStrMaxLength);
-        result = CallTessary57(&root, &target, &x, &y, name, pictureBoxAction, addFrameToGroup, arrangement, nullptr,
+        result = PlaceItemGroupMaster(&root, &target, &x, &y, name, pictureBoxAction, addFrameToGroup, arrangement, nullptr,
                                nullptr);
     } else {
-        result = CallTessary56(&root, &target, &x, &y, &file, pictureBoxAction, addFrameToGroup, arrangement, nullptr,
+        result = PlaceItemGroupFile(&root, &target, &x, &y, &file, pictureBoxAction, addFrameToGroup, arrangement, nullptr,
                                nullptr);
     }
     if (result != 0) return result;

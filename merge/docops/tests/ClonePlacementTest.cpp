@@ -32,7 +32,7 @@
 #include "docops/clones/PreflightTables.h"
 #include "docops/clones/PlacementComparison.h"
 #include "docops/items/ItemStacking.h"
-#include "engine/bus/MergeBusCall.h"
+#include "bus/MergeBusCall.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"
 #include "records/definitions/CurrentRecordDefinition.h"

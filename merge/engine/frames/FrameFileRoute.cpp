@@ -21,7 +21,7 @@
 #include "docops/items/ItemLists.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "docops/marks/ItemMarks.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/frames/FrameAssetUses.h"
 #include "engine/frames/FramePlacementSeam.h"

@@ -4,7 +4,7 @@
 #include "docops/place/PlaceFileInFrame.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "docops/walk/DocumentWalker.h"
-#include "engine/text/MissingLinkAction.h"
+#include "engine/walk/MissingLinkAction.h"
 #include "records/definitions/RecordDefinition.h"
 
 namespace {

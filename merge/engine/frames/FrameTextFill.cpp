@@ -24,12 +24,12 @@
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemLists.h"
 #include "docops/text/TextRanges.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 #include "engine/frames/FramePlacementSeam.h"
 #include "records/sources/RecordEngine.h"
 #include "engine/frames/Utf8CodePoints.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
-#include "engine/text/PriceAttributes.h"
+#include "engine/walk/PriceAttributes.h"
 #include "records/settings/MergeModuleMode.h"
 
 namespace {

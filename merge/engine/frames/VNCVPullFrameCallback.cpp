@@ -13,14 +13,14 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/ProgressWindow.h"
 #include "docops/items/PagesAndSpreads.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/FramePlacementSeam.h"
-#include "engine/rules/PageRules.h"
-#include "engine/rules/RecordLookups.h"
+#include "engine/walk/PageRules.h"
+#include "engine/state/RecordLookups.h"
 #include "engine/state/ProblemLists.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
-#include "engine/text/PullRecordSource.h"
+#include "engine/state/OpenPullRecordSource.h"
 #include "links/AttachedData.h"
 #include "links/TransTable.h"
 #include "links/keywords/KeywordLinks.h"
@@ -427,10 +427,10 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
 int16_t VNCVPullFrameCallback::EvaluateDataStatus() {
     hasValue = value != nullptr;
     deleteFrame = 0;
-    if (valueStatus == kStatusNoMatch) CountLookupStatus2();
+    if (valueStatus == kStatusNoMatch) CountNoMatchLookup();
     if (valueStatus == kStatusNoData && extractionRecord) {
         switch (extractionRecord->nodata) {
-            case 0: CountLookupStatus3(); break;
+            case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;
             case 2: deleteFrame = 1; break;
             default: break;

@@ -16,7 +16,7 @@
 // stops the walk. Main thread only.
 #pragma once
 
-#include "engine/text/PriceAttributes.h"
+#include "engine/walk/PriceAttributes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "IDocument.h"
 #include "IDocumentFontList.h"
 #include "InterfacePtr.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/run/MergeRun.h"
 #include "engine/state/ProblemLists.h"
 #include "engine/state/VNCVMergeState.h"

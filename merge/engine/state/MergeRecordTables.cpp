@@ -163,8 +163,8 @@ int16_t GetRecordEntrySpan(int32_t copy, int32_t* position, int32_t* spreadInSet
     return 1;
 }
 
-int32_t GetRecordPageOffsetA(int32_t copy) { return PageOffset(copy, MergeState.printedPagesA); }
-int32_t GetRecordPageOffsetB(int32_t copy) { return PageOffset(copy, MergeState.printedPagesB); }
+int32_t GetRecordPageOffsetA(int32_t copy) { return PageOffset(copy, MergeState.printedSidePages); }
+int32_t GetRecordPageOffsetB(int32_t copy) { return PageOffset(copy, MergeState.printedSheetPages); }
 
 void RunningOutputPages(std::vector<int32_t>* out) {
     out->clear();
@@ -216,27 +216,29 @@ int32_t DeleteMarkedPages(IDocument* document) {
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (!pageList || !copies.Present() || pageList->GetPageCount() != copies.count) return 1;
     UIDList pages(::GetDataBase(document));
-    for (int32_t i = copies.count - 1; i >= 0; --i) {
-        if ((copies.entries[i].deleteFlag & 1) == 0) continue;
-        pages.Append(pageList->GetNthPageUID(i));
-        std::memmove(&copies.entries[i], &copies.entries[i + 1],
-                     static_cast<std::size_t>(copies.count - i - 1) * sizeof(VNCVSpreadCopy));
-        --copies.count;
-    }
+    for (int32_t i = copies.count - 1; i >= 0; --i)
+        if ((copies.entries[i].deleteFlag & 1) != 0) pages.Append(pageList->GetNthPageUID(i));
     if (pages.IsEmpty()) return 0;
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeletePageCmdBoss));
     if (!cmd) return 1;
     InterfacePtr<IBoolData> flag(cmd, IID_IBOOLDATA);
     if (flag) flag->Set(true);
     cmd->SetItemList(pages);
-    return CmdUtils::ProcessCommand(cmd);
+    // The table follows the pages only once they are gone: a failed command
+    // leaves both as they were.
+    if (const int32_t result = CmdUtils::ProcessCommand(cmd)) return result;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < copies.count; ++i)
+        if ((copies.entries[i].deleteFlag & 1) == 0) copies.entries[kept++] = copies.entries[i];
+    copies.count = kept;
+    return 0;
 }
 
 int32_t ContinuePageNumbering(IDocument* document, int32_t copy) {
     const MergeTable<VNCVSpreadCopy>& copies = MergeState.spreadCopies;
     if (!copies.InRange(copy) || copy + 1 >= copies.count) return 1;
     const bool sameSet = copies.entries[copy + 1].pageSetIndex == copies.entries[copy].pageSetIndex;
-    if (!sameSet && AppPrefs().mergeOptionC != 0) return 1;
+    if (!sameSet && AppPrefs().reapplyMasterPages != 0) return 1;
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
     if (!pageList || !sections || copy + 1 >= pageList->GetPageCount()) return 1;

@@ -59,6 +59,6 @@ int32_t DeleteMarkedPages(IDocument* document);
 // Starts a section at page copy + 1 continuing the number page `copy`
 // shows, with the same prefix, marker and style (its other settings copied
 // from the section that holds `copy`). Only when `copy` is not the last
-// entry and the next entry is of the same page set or mergeOptionC is off.
+// entry and the next entry is of the same page set or reapplyMasterPages is off.
 // The command's result, or 1 when nothing was done.
 int32_t ContinuePageNumbering(IDocument* document, int32_t copy);

@@ -7,7 +7,7 @@
 #include "HostConstants.h"
 #include "IDataBase.h"
 #include "docops/items/FramesAndStories.h"
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
 #include "strings/PMStringConversions.h"
@@ -46,7 +46,7 @@ PMString ScriptItemName(const UIDRef& item) {
     uint8_t flag = 0;
     int32_t first = 0, second = 0, third = 0;
     UIDRef ref = item;
-    const int16_t status = CallZVQS1236(&ref, name, &data, &flag, &first, &second, &third);
+    const int16_t status = ReadScriptItemEntry(&ref, name, &data, &flag, &first, &second, &third);
     if (data) DisposePtr(data);
     if (status != 0) return PMString();
     return FromPStrUTF8(name);

@@ -53,8 +53,8 @@ int16_t SetDuplicationMode(int32_t value);
 int16_t SetRunFlagB(int16_t value);
 int16_t SetJobResult(int32_t value);
 void CountLookupFailure();
-void CountLookupStatus2();
-void CountLookupStatus3();
+void CountNoMatchLookup();
+void CountNoDataLookup();
 
 // passRecordsDone := 0; mode 1: passRecordCount := copies x pageSetCount;
 // modes 3 to 5: 1; other modes leave it.

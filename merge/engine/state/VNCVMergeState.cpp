@@ -23,7 +23,7 @@ void ClearMergeJobProblems(bool clearEvents) {
     s.cancelRequested = 0;
     s.jobResult = 0;
     s.noMatchCount = s.noDataCount = s.badReferenceCount = 0;
-    s.jobCounterA = s.jobCounterB = s.jobCounterC = 0;
+    s.pageSetsOmitted = s.pageSetsPrinted = s.pagesOmittedByRule = 0;
     s.missingFonts.clear();
     s.oversetBoxes.clear();
     s.missingPictures.clear();
@@ -56,7 +56,7 @@ void PublishMergeStateView() {
     for (int32_t i = 0; i < copies.count; ++i) {
         const VNCVSpreadCopy& copy = copies.entries[i];
         view.pages.push_back({copy.pageSetIndex, copy.spreadInSet, static_cast<uint8_t>(copy.omitFlags != 0)});
-        view.jobPageCounts.push_back(running[static_cast<std::size_t>(i)] + s.printedPagesA);
-        view.runPageCounts.push_back(running[static_cast<std::size_t>(i)] + s.printedPagesB);
+        view.jobPageCounts.push_back(running[static_cast<std::size_t>(i)] + s.printedSidePages);
+        view.runPageCounts.push_back(running[static_cast<std::size_t>(i)] + s.printedSheetPages);
     }
 }

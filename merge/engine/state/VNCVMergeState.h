@@ -125,13 +125,17 @@ struct VNCVMergeState {
     // Output run and job.
     int32_t outputState, jobRunState, priceJobState, percentDone, jobResult;
     int32_t noMatchCount, noDataCount, badReferenceCount;
-    int32_t jobCounterA, jobCounterB, jobCounterC;
+    // The driver's figures from its poll (307).
+    int32_t pageSetsOmitted, pageSetsPrinted, pagesOmittedByRule;
     uint8_t cancelRequested, runStepFlag;
     int32_t checkedItemCount, linkedItemCount;
     int32_t jobEventCodes[10];
-    int16_t runFlagA, runFlagB;
+    // A page set had data and lookups outside the range; the alert about it is due.
+    int16_t pageSetProblemFlag, problemAlertFlag;
     int32_t savedExportSettings[5];
-    int32_t printedPagesA, printedPagesB;  // printed-page counters of the page offsets
+    // Printed-page counters of the page offsets: the side numbers restart
+    // with each output file (621), the sheet numbers run on.
+    int32_t printedSidePages, printedSheetPages;
     std::vector<int32_t> pageCounts;       // pages per page set, by page-set index
 
     // Record source of an output run.

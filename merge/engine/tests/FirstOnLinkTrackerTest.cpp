@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 
 namespace {
 

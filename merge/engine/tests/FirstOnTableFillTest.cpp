@@ -19,7 +19,7 @@
 #include "ITextModel.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"

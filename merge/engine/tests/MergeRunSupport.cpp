@@ -2,7 +2,7 @@
 
 #include "CPMUnknown.h"
 #include "PlugInRegistration.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/run/ActionFramesSeam.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "engine/walk/VNCVStoryCallback.h"

@@ -25,7 +25,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "core/tests/LinkedCorvane.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "engine/run/FramePullSeam.h"
 #include "engine/run/MergeDialogSeam.h"
 #include "engine/run/ReportHooksSeam.h"

@@ -200,8 +200,8 @@ TEST_F(MergeStateTest, PageOffsetsCountKeptPagesOfOrdinaryPageSetsPlusTheCounter
     MergeState.pageCounts = {2, 3};  // the third page set reuses the last value used
     MergeState.spreadCopies.entries[1].omitFlags = 1;
     MergeState.pageSets.entries[1].kind = 1;  // omitted page set: no sides
-    MergeState.printedPagesA = 10;
-    MergeState.printedPagesB = 100;
+    MergeState.printedSidePages = 10;
+    MergeState.printedSheetPages = 100;
     // entries: 0 (set 0, 2), 1 (omitted), 2-3 (set 1, kind 1), 4-5 (set 2, last value 2)
     const int32_t expectedA[] = {12, 12, 12, 12, 14, 16};
     for (int32_t copy = 0; copy < 6; ++copy) {
@@ -221,7 +221,7 @@ TEST_F(MergeStateTest, PageOffsetsCountKeptPagesOfOrdinaryPageSetsPlusTheCounter
 
 TEST_F(MergeStateTest, EveryTableCallWithoutTablesGivesItsOutOfRangeAnswer) {
     ASSERT_FALSE(MergeState.spreadCopies.Present());
-    MergeState.printedPagesA = 3;
+    MergeState.printedSidePages = 3;
     MergeState.outputState = 2;
     int32_t position = 0, spread = 0, count = 77;
     EXPECT_EQ(GetRecordEntrySpan(5, &position, &spread), 1);
@@ -300,6 +300,14 @@ TEST_F(MergedPages, MarkedPagesGoInOneUndoableStepOnlyWhenTheCountsAgree) {
     EXPECT_EQ(MergeState.spreadCopies.entries[1].pageSetIndex, 2);  // later entries moved up
     EXPECT_EQ(MergeState.spreadCopies.entries[2].pageSetIndex, 3);
     EXPECT_EQ(Steps(), before + 1);
+
+    // A delete the host refuses (every page) leaves the pages and the table
+    // as they were.
+    for (int32_t i = 0; i < 3; ++i) MergeState.spreadCopies.entries[i].deleteFlag = 1;
+    EXPECT_NE(DeleteMarkedPages(document), 0);
+    EXPECT_EQ(pages->GetPageCount(), 3);
+    ASSERT_EQ(MergeState.spreadCopies.count, 3);
+    EXPECT_EQ(MergeState.spreadCopies.entries[2].pageSetIndex, 3);
 }
 
 TEST_F(MergedPages, NumberingContinuesAfterAnOmittedPage) {
@@ -318,11 +326,11 @@ TEST_F(MergedPages, NumberingContinuesAfterAnOmittedPage) {
     modify->SetItemList(UIDList(doc.Doc()));
     ASSERT_EQ(CmdUtils::ProcessCommand(modify), 0);
 
-    // Different page sets with mergeOptionC on: nothing happens.
-    AppPrefs().mergeOptionC = 1;
+    // Different page sets with reapplyMasterPages on: nothing happens.
+    AppPrefs().reapplyMasterPages = 1;
     EXPECT_EQ(ContinuePageNumbering(document, 1), 1);
     EXPECT_EQ(ContinuePageNumbering(document, 4), 1);  // the last entry
-    AppPrefs().mergeOptionC = 0;
+    AppPrefs().reapplyMasterPages = 0;
     EXPECT_EQ(ContinuePageNumbering(document, 1), 0);
     ASSERT_EQ(sections->GetSectionCount(), 2);
     SectionSettings made;

@@ -21,9 +21,9 @@
 #include "UIRecord.h"
 #include "bus/ModuleCodes.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/BusJobFlags.h"
-#include "engine/RulesModuleCalls.h"
-#include "engine/rules/PageRules.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/RulesModuleCalls.h"
+#include "engine/walk/PageRules.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/JobLog.h"
 #include "records/sources/LinkValues.h"
@@ -309,7 +309,7 @@ TEST_F(PageRules, FindRuleByNameFindsALaterRuleAndStopsAfterTheLast) {
         uint8_t info[588] = {};
         const auto text = PStr(name);
         std::memcpy(info + 5, text.data(), text.size());
-        ASSERT_EQ(CallRulesModule2004(nullptr, 0, info), 0);
+        ASSERT_EQ(StorePageRule(nullptr, 0, info), 0);
     }
     EXPECT_EQ(FindRuleByName(PStr("total").data()), 1);
     std::vector<int32_t> asked;

@@ -31,7 +31,7 @@
 #include "docops/walk/DocumentWalker.h"
 #include "engine/frames/FrameAssetUses.h"
 #include "engine/frames/FramePlacementSeam.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
 #include "engine/state/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"

@@ -14,7 +14,7 @@
 #include "docops/text/TextRanges.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
-#include "engine/firston/FirstOnLinkTracker.h"
+#include "engine/walk/FirstOnLinkTracker.h"
 #include "records/settings/JobLog.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"

@@ -161,7 +161,7 @@ TEST_F(WalkServices, SarnetTagRecordsAreCopiedWhole) {
 #include "IHierarchy.h"
 #include "StandInControl.h"
 #include "bus/ModuleCodes.h"
-#include "engine/RuleInfoBlock.h"
+#include "engine/bus/out/RuleInfoBlock.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/text/TextRanges.h"
-#include "engine/RulesModuleCalls.h"
-#include "engine/firston/FirstOnLinkTracker.h"
-#include "engine/rules/PageRules.h"
-#include "engine/rules/RecordLookups.h"
+#include "engine/bus/out/RulesModuleCalls.h"
+#include "engine/walk/FirstOnLinkTracker.h"
+#include "engine/walk/PageRules.h"
+#include "engine/state/RecordLookups.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
-#include "engine/text/PullRecordSource.h"
+#include "engine/state/OpenPullRecordSource.h"
 #include "engine/text/PullSeams.h"
 #include "engine/text/TextLinkRuns.h"
 #include "links/TransTable.h"
@@ -491,10 +491,10 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
 int16_t VNCVPullStoryCallback::ClassifyLinkValue() {
     hasValue = value != nullptr ? 1 : 0;
     removeLink = 0;
-    if (valueStatus == kStatusNoMatch) CountLookupStatus2();
+    if (valueStatus == kStatusNoMatch) CountNoMatchLookup();
     if (valueStatus == kStatusNoData && extraction) {
         switch (extraction->nodata) {
-            case 0: CountLookupStatus3(); break;
+            case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;
             case 2: removeLink = 1; break;
             default: break;

@@ -15,7 +15,7 @@
 #include "K2Vector.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/walk/DocumentWalker.h"
-#include "engine/RuleInfoBlock.h"
+#include "engine/bus/out/RuleInfoBlock.h"
 #include "engine/walk/VNCVNamedObjectCallback.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
@@ -196,7 +196,7 @@ int16_t GetItemRuleInfo(const UIDRef* item, PStr255 name, PStr255 value, PStr255
                         int32_t* unitNumber) {
     RuleInfoBlock info{};
     K2Vector<int32_t> kinds;
-    const int16_t status = CallRulesModule2001(item, &info, &kinds);
+    const int16_t status = AskItemRule(item, &info, &kinds);
     CopyRuleText(name, info.ruleName, sizeof info.ruleName);
     CopyRuleText(value, info.ruleValue, sizeof info.ruleValue);
     CopyRuleText(criteria, info.criteriaName, sizeof info.criteriaName);

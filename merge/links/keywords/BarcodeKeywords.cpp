@@ -8,7 +8,7 @@
 
 #include "alerts/Alerts.h"
 #include "alerts/CaretParams.h"
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "links/keywords/KeywordLinks.h"
 #include "links/keywords/KeywordTable.h"
 #include "links/postal/PostNet.h"
@@ -101,7 +101,7 @@ int16_t ComposeBarcodeKeywordData(const ExtractionRecord* extraction, uint8_t** 
         PStr255 barcodeName;
         std::memcpy(barcodeName, name, static_cast<std::size_t>(name[0]) + 1);
         uint8_t moduleAnswer = answerFlag ? *answerFlag : 0;
-        status = CallZVQk1100(barcodeName, value, length, checkDigit, sizeFactor,
+        status = MakeBarcodeValue(barcodeName, value, length, checkDigit, sizeFactor,
                               static_cast<uint8_t>(convertEncoding), &moduleAnswer, &detail);
         answered = moduleAnswer;
         if (moduleAnswer && *value && *length > 0 && barcodeFlag) *barcodeFlag = 1;

@@ -2,7 +2,7 @@
 // and the display keys of its popups.
 #include <cstring>
 
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "links/keywords/KeywordLinks.h"
 #include "links/keywords/KeywordTable.h"
 #include "strings/PMStringConversions.h"
@@ -67,7 +67,7 @@ int16_t FillBarcodeFormatPopup(const uint8_t* storedFormat, PMString* text) {
     else if (EqualsKeyText(storedFormat, kBarcodeUspsImbKey)) *text = PMString(kFormatItem1);
     else if (EqualsKeyText(storedFormat, kBarcodeMakerPostNetKey)) *text = PMString(kFormatItem2);
     else {
-        const int16_t status = CallZVQk1106(storedFormat, text);
+        const int16_t status = GetBarcodeFormatName(storedFormat, text);
         if (status != 0) return status;
         return text->IsEmpty() ? 1 : 0;
     }
@@ -87,7 +87,7 @@ int16_t GetBarcodeFormatFromPopup(const PMString& displayText, uint8_t* storedFo
         return 0;
     }
     PStr255 format = {};
-    const int16_t status = CallZVQk1105(displayText, format);
+    const int16_t status = GetBarcodeFormatKeyword(displayText, format);
     if (status != 0) return status;
     if (format[0] == 0) return 1;
     std::memcpy(storedFormat, format, static_cast<std::size_t>(format[0] > 31 ? 31 : format[0]) + 1);

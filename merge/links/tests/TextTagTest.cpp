@@ -264,8 +264,6 @@ TEST_F(TextTagApplyTest, AnInvalidTagCostsOneAlertAndStaysText) {
         {__LINE__, u"<!$;;;;;;;1:W>", Translated("0x1B9E00kVNCVErrorInvalidTagBmediaNotAllowed")},
         {__LINE__, u"<!$K;E;;;;;;;;1:W>", Translated("0x1B9E00kVNCVErrorInvalidTagMissingField")},
         {__LINE__, u"<!$K;E;;;;;;;0A;1:W>", Translated("0x1B9E00kVNCVErrorInvalidTagMissingField")},
-        // Valid to the parser, refused at the second look: a key that starts with a blank.
-        {__LINE__, u"<!$%20K;E:W>", Translated("0x1B9E00kVNCVErrorInvalidTagNoSearchKey")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -280,6 +278,30 @@ TEST_F(TextTagApplyTest, AnInvalidTagCostsOneAlertAndStaysText) {
     }
     // The texts are the plug-in's own, with the code in its place.
     EXPECT_EQ(Translated("0x1B9E00kVNCVErrorInvalidTagError", 14), "The text holds an invalid tag (error 14).");
+}
+
+// Only an empty name is missing: a name that begins with a blank, as the
+// writer writes it, is applied like any other, from the writer's opener and
+// from hand-typed markup alike.
+TEST_F(TextTagApplyTest, NamesThatBeginWithABlankAreApplied) {
+    dbLinkRec link{};
+    SetPStr(link.key, "k");
+    SetPStr(link.extractionRecord, " R");
+    EXPECT_EQ(TextTagOpener(link), u"<!$k; %20R; ; ; : >");
+    for (const char16_t* text : {u"<!$k; %20R; ; ; : >l<!!>", u"<!$%20K;%20R:l>"}) {
+        SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
+        host::ui::Driver()->ClearEvents();
+        story = NewStory(doc.DB());
+        ASSERT_EQ(Insert(story, 0, text), 0);
+        EXPECT_EQ(ParseAll(), 0);
+        EXPECT_EQ(Text(story), u"l");
+        EXPECT_TRUE(AlertTexts().empty());
+        dbLinkRec back{};
+        int32_t s = 0, l = 0;
+        ASSERT_EQ(GetNextTextVarLink(StoryModel().get(), 0, 0, &back, &s, &l), 0);
+        EXPECT_EQ(PStr(back.extractionRecord), " R");
+        EXPECT_EQ(l, 1);
+    }
 }
 
 TEST_F(TextTagApplyTest, AbortStopsTheWalkAndTheEarlierTagsStayText) {

@@ -25,13 +25,14 @@ bool AskAboutTag(const char* key, const PMString* code = nullptr) {
     return AskAbortOrContinuePM(text, false, 2);
 }
 
-bool Blank(const uint8_t* text) { return text[0] == 0 || text[1] == ' '; }
+// The parser's rule: a name that begins with a blank is a name.
+bool Missing(const uint8_t* text) { return !TextTagNameGiven(text); }
 
 // The alert text for a tag with a missing field.
 const char* MissingFieldKey(const ParsedTextTag& tag) {
     if (tag.link.kind != 0 && tag.link.kind != 2) return "0x1B9E00kVNCVErrorInvalidTagBmediaNotAllowed";
-    if (Blank(tag.link.key)) return "0x1B9E00kVNCVErrorInvalidTagNoSearchKey";
-    if (Blank(tag.link.extractionRecord)) return "0x1B9E00kVNCVErrorInvalidTagNoExtractionRecord";
+    if (Missing(tag.link.key)) return "0x1B9E00kVNCVErrorInvalidTagNoSearchKey";
+    if (Missing(tag.link.extractionRecord)) return "0x1B9E00kVNCVErrorInvalidTagNoExtractionRecord";
     if (tag.bmedia) return "0x1B9E00kVNCVErrorInvalidTagMissingField";
     if (tag.link.kind == 2) return "0x1B9E00kVNCVErrorInvalidTagNoBmediaData";
     return "0x1B9E00kVNCVErrorInvalidTagMissingField";
@@ -42,8 +43,8 @@ const char* MissingFieldKey(const ParsedTextTag& tag) {
 const char* InvalidKey(const ParsedTextTag& tag) {
     if (tag.link.kind == 1 && !tag.bmedia) return "0x1B9E00kVNCVErrorInvalidTagNoBmediaData";
     if (tag.link.kind == 0 || tag.link.kind == 2) {
-        if (Blank(tag.link.key)) return "0x1B9E00kVNCVErrorInvalidTagNoSearchKey";
-        if (Blank(tag.link.extractionRecord)) return "0x1B9E00kVNCVErrorInvalidTagNoExtractionRecord";
+        if (Missing(tag.link.key)) return "0x1B9E00kVNCVErrorInvalidTagNoSearchKey";
+        if (Missing(tag.link.extractionRecord)) return "0x1B9E00kVNCVErrorInvalidTagNoExtractionRecord";
     }
     if (tag.link.kind == 2 && !tag.bmedia) return "0x1B9E00kVNCVErrorInvalidTagNoBmediaData";
     return nullptr;

@@ -183,8 +183,8 @@ void ReadFields(ParsedTextTag& tag, const Fields& f) {
 
 void CheckRequired(ParsedTextTag& tag) {
     const dbLinkRec& link = tag.link;
-    const bool key = link.key[0] > 0;
-    const bool record = link.extractionRecord[0] > 0;
+    const bool key = TextTagNameGiven(link.key);
+    const bool record = TextTagNameGiven(link.extractionRecord);
     const bool bmedia = tag.bmedia != nullptr;
     bool ok = true;
     if (link.kind == 0) ok = key && record;

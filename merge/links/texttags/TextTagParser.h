@@ -78,6 +78,10 @@ private:
     int32_t capacity_ = 0;
 };
 
+// A name field is given when it is not empty (a leading blank is part of
+// the name: the writer escapes it so that it reads back).
+inline bool TextTagNameGiven(const uint8_t* name) { return name[0] > 0; }
+
 // Parses `count` bytes. `memoryError` (may be null) becomes 6 when a tag
 // record cannot be kept; the list built so far is answered.
 ParsedTextTags ParseTextTags(int32_t count, const uint8_t* bytes, int16_t* memoryError);

@@ -42,7 +42,9 @@ void AppendEscaped(std::u16string& out, const uint8_t* text) {
     }
 }
 
-std::u16string Opener(const dbLinkRec& link) {
+}  // namespace
+
+std::u16string TextTagOpener(const dbLinkRec& link) {
     std::u16string out = u"<!$";
     AppendEscaped(out, link.key);
     out += u"; ";
@@ -62,6 +64,8 @@ std::u16string Opener(const dbLinkRec& link) {
     out += u"; : >";
     return out;
 }
+
+namespace {
 
 // The markup's look: 1 pt in the magenta swatch (made when missing).
 AttributeBossList MarkupAttributes(IDataBase* db) {
@@ -109,7 +113,7 @@ int32_t InsertMarkup(const ITextModel* story, int32_t at, const std::u16string& 
 int16_t WriteLinkAsTextTag(const ITextModel* story, int32_t contentStart, int32_t contentLength,
                            const dbLinkRec* link, int32_t* openerLength, int32_t* markerLength) {
     if (!story || !link) return 1;
-    const std::u16string opener = Opener(*link);
+    const std::u16string opener = TextTagOpener(*link);
     if (InsertMarkup(story, contentStart, opener) != 0) return 1;
     const int32_t openerSize = static_cast<int32_t>(opener.size());
     if (InsertMarkup(story, contentStart + openerSize + contentLength, u"<!!>") != 0) return 1;

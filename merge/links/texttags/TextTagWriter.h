@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ITextModel.h"
 #include "links/VarLinkRec.h"
@@ -19,5 +20,8 @@ inline constexpr const char* kTextTagSwatchName = "C=0 M=100 Y=0 K=0";
 // "]", a leading blank and every byte outside 32..126 as "%hh". The
 // opener's length and 4 go to the outputs. 0, or 1 when the text could not
 // be inserted.
+// The opener alone, as WriteLinkAsTextTag writes it.
+std::u16string TextTagOpener(const dbLinkRec& link);
+
 int16_t WriteLinkAsTextTag(const ITextModel* story, int32_t contentStart, int32_t contentLength,
                            const dbLinkRec* link, int32_t* openerLength, int32_t* markerLength);

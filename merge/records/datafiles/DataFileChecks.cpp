@@ -10,7 +10,7 @@
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
 #include "encoding/EncodingDetector.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "files/FileQueries.h"

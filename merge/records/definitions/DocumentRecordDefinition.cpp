@@ -23,7 +23,7 @@
 #include "dialogs/GetNameDialog.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/VNCVDialogIDs.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -159,7 +159,7 @@ void ReloadDocumentRecordDefinition(const UIDRef& document) {
                 EngineStatus = kMissingDefinitionStatus;
                 CopyName(MissingDefinitionName, documentName);
             }
-            CallRulesModule2015(nullptr, nullptr, 0);
+            LoadRuleData(nullptr, nullptr, 0);
         }
     } else if (MemHandle carried = ReadCarried(document)) {
         uint8_t carriedName[32];

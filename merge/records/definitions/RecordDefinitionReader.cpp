@@ -603,7 +603,9 @@ void ExtractionStatement(ExtractionRecord* e, const uint8_t* kw, const Statement
     } else if (EqualsNoCase(kw, "xpressTags")) {
         if (e->type == 0 && s.IsTrue(0)) e->importFilter = kImportFilterXpressTags;
     } else if (EqualsNoCase(kw, "resetStyles")) {
-        if (e->type == 0) SetTrueFalse(&e->resetStyles, s);
+        // Kept whatever the type: the writer writes the type first, and the
+        // flag is used for every kind of link.
+        SetTrueFalse(&e->resetStyles, s);
     } else if (EqualsNoCase(kw, "isafile")) {
         SetTrueFalse(&e->isafile, s);
     } else if (EqualsNoCase(kw, "dataFunction")) {

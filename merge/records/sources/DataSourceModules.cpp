@@ -7,7 +7,7 @@
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleRouter.h"
 #include "bus/RecordFields.h"
-#include "engine/MergeResultCode.h"
+#include "engine/bus/in/MergeResultCode.h"
 #include "memory/Pointers.h"
 
 const DataSourceModule kSqlDataModule{kCodeSqlSource,
@@ -293,9 +293,9 @@ bool HttpQueryValue(uint64_t handleA, uint64_t handleB, const char* name, int32_
                                 fragment2, fragment2Length, parameters, count, value, valueLength, status);
 }
 
-int16_t CallSqlDataModule812(const DataSourceAccount& account) {
+int16_t SetUpSqlDataModule(const DataSourceAccount& account) {
     return CallDataModuleSetup(kSqlDataModule, account);
 }
-int16_t CallHttpDataModule862(const DataSourceAccount& account) {
+int16_t SetUpHttpDataModule(const DataSourceAccount& account) {
     return CallDataModuleSetup(kHttpDataModule, account);
 }

@@ -119,5 +119,5 @@ bool HttpQueryValue(uint64_t handleA, uint64_t handleB, const char* name, int32_
                     int32_t fragment1Length, const char* fragment2, int32_t fragment2Length,
                     const ModuleParamEntry* parameters, int32_t count, char** value, int32_t* valueLength,
                     int16_t* status);
-int16_t CallSqlDataModule812(const DataSourceAccount& account);
-int16_t CallHttpDataModule862(const DataSourceAccount& account);
+int16_t SetUpSqlDataModule(const DataSourceAccount& account);
+int16_t SetUpHttpDataModule(const DataSourceAccount& account);

@@ -6,9 +6,9 @@
 #include "PMString.h"
 
 #include "core/PrefsSeam.h"
-#include "engine/RecordOrder.h"
+#include "engine/state/RecordOrder.h"
 #include "engine/state/VNCVMergeState.h"
-#include "engine/rules/PageRules.h"
+#include "engine/walk/PageRules.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/DataSources.h"

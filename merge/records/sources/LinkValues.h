@@ -36,7 +36,7 @@ struct LinkPagePlace {
 // The keyword evaluation and the rules evaluation the resolution hands a
 // value to. The keyword step is EvaluateKeywordInText (LinkValueUtilities.h)
 // unless a test installs another; the rules step is the rules module's link
-// rule (EvaluateLinkValueRule, engine/rules/PageRules.h). The value is a pointer block (may be null) the hook may
+// rule (EvaluateLinkValueRule, engine/walk/PageRules.h). The value is a pointer block (may be null) the hook may
 // replace (freeing the old one); `result` is the link's result code.
 using KeywordEvaluator = int16_t (*)(const ExtractionRecord* extraction, const StyleRecord* style, uint8_t utf8,
                                      int16_t* result, uint8_t** value, int32_t* length, const void* frame,

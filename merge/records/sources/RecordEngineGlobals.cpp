@@ -4,8 +4,8 @@
 
 #include "alerts/Alerts.h"
 #include "core/DocumentSettingsSeam.h"
-#include "engine/BusJobFlags.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -101,6 +101,6 @@ int16_t LoadRecordDefinitionAndRules(const uint8_t* name) {
     RecordDefinition* definition = CurrentRecordDefinition;
     if (EngineStatus != 0 || !definition) return EngineStatus;
     uint8_t* ruleData = definition->ruleSetData2;
-    ShowRulesAnswer(CallRulesModule2015(definition->name, ruleData, GetPtrSize(ruleData)));
+    ShowRulesAnswer(LoadRuleData(definition->name, ruleData, GetPtrSize(ruleData)));
     return EngineStatus;
 }

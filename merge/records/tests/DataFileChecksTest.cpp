@@ -11,7 +11,7 @@
 #include "EngineTestSupport.h"
 #include "HostSession.h"
 #include "core/AlertSeam.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "IMemoryAllocator.h"
 #include "UIRecord.h"
 #include "bus/ModuleCodes.h"
-#include "engine/BusJobFlags.h"
-#include "engine/MergeResultCode.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/in/MergeResultCode.h"
 #include "memory/Pointers.h"
 #include "records/sources/DataSourceModules.h"
 #include "records/settings/JobLog.h"
@@ -385,7 +385,7 @@ TEST(DataSourceRecords, SetupCarriesTheAccountWithoutAVersionWord) {
     bustest::BusTestHost host({"OutsideSql"});
     PString name("Sales"), user("ann"), password("pw");
     const DataSourceAccount account{name.bytes, user.bytes, password.bytes};
-    EXPECT_EQ(CallSqlDataModule812(account), 0);
+    EXPECT_EQ(SetUpSqlDataModule(account), 0);
     auto sql = bustest::BusTestHost::Control(IID_ISQLSOURCEMODULE);
     const auto call = sql->Calls().at(0);
     EXPECT_EQ(call.selector, 812);
@@ -402,8 +402,8 @@ TEST(DataSourceRecords, SetupCarriesTheAccountWithoutAVersionWord) {
     ScriptedAnswer absent;
     absent.result = -5001;
     ASSERT_TRUE(sql->SetAnswer(812, absent));
-    EXPECT_EQ(CallSqlDataModule812(account), -5001);
-    EXPECT_EQ(CallHttpDataModule862(account), -1018) << "no HTTP module loaded";
+    EXPECT_EQ(SetUpSqlDataModule(account), -5001);
+    EXPECT_EQ(SetUpHttpDataModule(account), -1018) << "no HTTP module loaded";
 }
 
 TEST(DataAccessMode, FallsBackToTheDataFileWithoutTheModule) {

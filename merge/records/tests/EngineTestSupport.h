@@ -30,7 +30,7 @@
 #include "dialogs/VNCVDialogIDs.h"
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "files/HeapPaths.h"
 #include "memory/Pointers.h"
 #include "records/datafiles/DataFileChecks.h"

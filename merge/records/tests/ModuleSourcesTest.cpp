@@ -17,7 +17,7 @@
 #include "bus/ModuleCodes.h"
 #include "core/AlertSeam.h"
 #include "core/PrefsSeam.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "memory/Pointers.h"
 #include "records/sources/DataSources.h"
 #include "records/sources/FieldValues.h"

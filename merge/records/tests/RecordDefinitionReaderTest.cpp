@@ -212,7 +212,7 @@ TEST_F(Reader, OlderTextOfTheLegacyFixture) {
     ASSERT_TRUE(e);
     EXPECT_EQ(+e->type, 1);
     EXPECT_EQ(+e->importFilter, 0) << "xpressTags applies to type 0 only";
-    EXPECT_EQ(+e->resetStyles, 0);
+    EXPECT_EQ(+e->resetStyles, 1) << "kept whatever the type";
     EXPECT_EQ(+e->articleImportFilter, 4);
     EXPECT_EQ(Str(e->field), "Amount");
 }
@@ -230,6 +230,40 @@ TEST_F(Reader, WrittenTrueVtTranslationReadsBackOff) {
     EXPECT_EQ(+back->head->definition->vtTranslationOn, 0);
     EXPECT_EQ(Str(back->head->definition->vtTranslation), "|");
     ReleaseRecordDefinitionSet(back);
+}
+
+// The flag is used for every kind of link, and the writer writes the type
+// before it: it is kept whatever the type and the order, and reads back.
+TEST_F(Reader, ResetStylesIsKeptWhateverTheTypeAndTheOrder) {
+    const struct {
+        const char* statements;
+        int type, resetStyles;
+    } cases[] = {
+        {"TRUE resetStyles; 1 type;", 1, 1},
+        {"1 type; TRUE resetStyles;", 1, 1},
+        {"3 type; TRUE resetStyles; FALSE resetStyles;", 3, 0},
+        {"TRUE resetStyles; 0 type;", 0, 1},
+        {"2 type; maybe resetStyles;", 2, 0},  // another word changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statements);
+        RecordDefinitionSet* set = AllocateRecordDefinitionSet(P("set"));
+        ASSERT_EQ(Read(std::string("s signature; \"D\" recordDefinition; \"E\" extractionRecord; ") + c.statements, set),
+                  0);
+        const ExtractionRecord* e = set->head->definition->extractionRecords[0];
+        ASSERT_TRUE(e);
+        EXPECT_EQ(+e->type, c.type);
+        EXPECT_EQ(+e->resetStyles, c.resetStyles);
+        int16_t status = -1;
+        const std::string text = Write(set->head->definition, &status);
+        ASSERT_EQ(status, 0);
+        RecordDefinitionSet* back = AllocateRecordDefinitionSet(P("back"));
+        ASSERT_EQ(Read(text, back), 0);
+        EXPECT_EQ(+back->head->definition->extractionRecords[0]->resetStyles, c.resetStyles);
+        EXPECT_EQ(Write(back->head->definition, &status), text);
+        ReleaseRecordDefinitionSet(back);
+        ReleaseRecordDefinitionSet(set);
+    }
 }
 
 TEST_F(Reader, StatementsApplyOnlyToTheirTarget) {

@@ -167,7 +167,7 @@ protected:
         SetC(e->missingassetstring, "\\\\server\\share\\" + Text(i + 9, 1000));
         e->importFilter = static_cast<int16_t>(i % 6);
         e->articleImportFilter = static_cast<int16_t>(i % 7);
-        e->resetStyles = e->type == 0 ? (i >> 1) & 1 : 0;  // only kept for type 0
+        e->resetStyles = (i >> 1) & 1;
         e->isafile = (i >> 2) & 1;
         Fill(e->dataFunctionName, i + 10);
         e->dataFunction = static_cast<int16_t>(i);

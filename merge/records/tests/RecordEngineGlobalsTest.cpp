@@ -11,7 +11,7 @@
 #include "RecordTextSupport.h"
 #include "bus/ModuleCodes.h"
 #include "core/DocumentSettingsSeam.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"

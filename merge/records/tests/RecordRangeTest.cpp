@@ -8,7 +8,7 @@
 
 #include "DataFolderSupport.h"
 #include "EngineTestSupport.h"
-#include "engine/BusJobFlags.h"
+#include "engine/bus/out/BusJobFlags.h"
 #include "records/sources/RecordRange.h"
 
 namespace {

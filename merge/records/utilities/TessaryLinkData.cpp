@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
 
@@ -30,7 +30,7 @@ void AppendTessaryLinkEntries(const uint8_t* block, int32_t length, PStrList* li
 int16_t GetTessaryLinkData(const UIDRef& item, PStrList* list) {
     void* block = nullptr;
     int32_t length = 0;
-    const int16_t status = CallZvqG1353(&item, 0, &block, &length);
+    const int16_t status = ReadFrameTagBlock(&item, 0, &block, &length);
     if (block) {
         if (status == 0 && length > 0) AppendTessaryLinkEntries(static_cast<const uint8_t*>(block), length, list);
         DisposePtr(block);

@@ -6,7 +6,7 @@
 
 #include "FileUtils.h"
 #include "SafePath.h"
-#include "engine/AddOnCalls.h"
+#include "engine/bus/out/AddOnCalls.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetText.h"
 #include "reports/assets/MergeDocumentFolder.h"

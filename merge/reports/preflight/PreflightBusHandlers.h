@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/bus/MergeBusCall.h"
+#include "bus/MergeBusCall.h"
 
 // 616: a1 the document UIDRef, a2 the job's cancel byte (set to 1 when a
 // failed placement was answered with Abort); the status of

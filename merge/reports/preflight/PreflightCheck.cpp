@@ -6,7 +6,7 @@
 #include "docops/clones/PreflightAssetChecks.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/state/PreflightSurveyCounts.h"
-#include "engine/queries/status/JobEvents.h"
+#include "engine/bus/in/queries/status/JobEvents.h"
 #include "reports/preflight/PreflightInfo.h"
 #include "reports/preflight/PreflightRunSeam.h"
 

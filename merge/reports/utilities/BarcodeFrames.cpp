@@ -4,7 +4,7 @@
 #include <string>
 
 #include "IDFile.h"
-#include "engine/AddOnCalls.h"
+#include "engine/bus/out/AddOnCalls.h"
 #include "memory/Pointers.h"
 
 int16_t UpdateBarcodeFrame(const UIDRef& frame, uint8_t makeFile, uint8_t updateFrame, uint8_t** data,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/OutsideModuleCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -14,7 +14,7 @@ int16_t FetchExternalTextBlocks(const UIDRef& item, void* value, uint8_t** data,
     UIDRef frame = item;
     const uint8_t* blocks[3] = {nullptr, nullptr, nullptr};
     int32_t sizes[3] = {0, 0, 0};
-    const int16_t status = CallZVQp1320(&frame, nullptr, value, &blocks[0], &sizes[0], &blocks[1], &sizes[1],
+    const int16_t status = FetchAssetTextBlocks(&frame, nullptr, value, &blocks[0], &sizes[0], &blocks[1], &sizes[1],
                                         &blocks[2], &sizes[2]);
     if (status) return status;
     if (*data) DisposePtr(*data);

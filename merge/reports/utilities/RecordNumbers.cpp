@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/RecordOrder.h"
+#include "engine/state/RecordOrder.h"
 #include "records/sources/RecordRange.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "dialogs/DropDowns.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
@@ -354,8 +354,8 @@ void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
     if (state.fromMenu && mode != state.openMode) SwitchProductMode(mode, 0);
     FollowDocumentDefinitionChoice(state.openUseDocumentDefinition, *At(*state.work, kUseDocumentDefinitionOffset));
     state.closeMask = 1;
-    if (state.defaultsRestored) CallRulesModule2034();
-    if (*At(*state.work, kRulesModuleOptionOffset) != state.openRulesModuleOption) CallRulesModule2031();
+    if (state.defaultsRestored) NotifyRulesDefaultsRestored();
+    if (*At(*state.work, kRulesModuleOptionOffset) != state.openRulesModuleOption) NotifyRulesReloaded();
     if (*At(*state.work, kCompactLayoutOffset) != state.openCompactLayout && LinksPanelRefreshHook)
         LinksPanelRefreshHook();
     state.cancelled = 0;

@@ -22,8 +22,8 @@
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
 #include "docops/documents/BNXLayoutHelper.h"
-#include "engine/DriverManagerCalls.h"
-#include "engine/output/LinkKeySet.h"
+#include "engine/bus/out/DriverManagerCalls.h"
+#include "engine/run/prepare/LinkKeySet.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/sources/RecordRange.h"
 #include "records/utilities/MergeResultKinds.h"
@@ -262,7 +262,7 @@ void FillCopyFit(const IPanelControlData* panel) {
     const int32_t count = GetDropDownCount(panel, kMergeCopyFitPopup);
     for (int32_t k = 1; k <= count - 3; ++k) {
         PStr255 name{};
-        if (CallDriverManager906(name, static_cast<int16_t>(k)) == 0 && name[0] != 0) {
+        if (GetCopyFitEntryName(name, static_cast<int16_t>(k)) == 0 && name[0] != 0) {
             RemoveDropDownItem(panel, kMergeCopyFitPopup, k);
             AddDropDownItemPStr(panel, kMergeCopyFitPopup, name, k, false);
         }
@@ -279,7 +279,7 @@ void SelectCopyFit(const IPanelControlData* panel, bool tell) {
     if (Get<uint8_t>(kCopyFitEnabled)) {
         const int16_t choice = Get<int16_t>(kCopyFitChoice);
         SelectDropDownItem(panel, kMergeCopyFitPopup, choice);
-        if (tell && choice != kCopyFitUntold) CallDriverManager907(choice);
+        if (tell && choice != kCopyFitUntold) SelectCopyFitEntry(choice);
     } else {
         SelectDropDownItem(panel, kMergeCopyFitPopup, 0);
     }
@@ -600,7 +600,7 @@ void VNCVCorvaneDialogObserver::Update(MessageID change, ISubject* subject, Prot
         else if (id == kMergeRangeActions) RangeAction(panel);
         else if (id == kMergeCopyFitPopup) {
             const int32_t item = GetDropDownSelection(panel, kMergeCopyFitPopup);
-            if (item >= 1 && item <= 11) CallDriverManager907(static_cast<int16_t>(item));
+            if (item >= 1 && item <= 11) SelectCopyFitEntry(static_cast<int16_t>(item));
         }
     } else if (id == kMergeRangeText && change == kTextChangedMessage && !State().settingText) {
         if (GetDropDownSelection(panel, kMergeRangePopup) != kRangeItemRange)

@@ -1,5 +1,5 @@
 // The arguments of selector 307: the merge plug-in polls the driver of a
-// running job on each idle call (the record is a DriverJobRecord zero but
+// running job on each idle call (the record is a DriverJobRecord, all zero but
 // for `driverCode`). Every pointer may be null; the driver reads `cancel`
 // and `runNow` before it fills the others.
 #pragma once
@@ -10,7 +10,7 @@
 
 struct DriverPollArgs {
     uint8_t* busy = nullptr;      // a1: out, 1 while the driver's job runs
-    int32_t* zero = nullptr;      // a2: out, 0
+    int32_t* result = nullptr;    // a2: out, the job's result (0 while it runs well)
     int32_t* percent = nullptr;   // a3: out, the driver's progress figure
     int32_t* counter1 = nullptr;  // a4..a6: out, the driver's counters
     int32_t* counter2 = nullptr;
@@ -20,7 +20,7 @@ struct DriverPollArgs {
 
     void Put(ModuleArgsRecord& args) const {
         args.param[0] = busy;
-        args.param[1] = zero;
+        args.param[1] = result;
         args.param[2] = percent;
         args.param[3] = counter1;
         args.param[4] = counter2;
@@ -32,7 +32,7 @@ struct DriverPollArgs {
         DriverPollArgs a;
         if (!args) return a;
         a.busy = static_cast<uint8_t*>(args->param[0]);
-        a.zero = static_cast<int32_t*>(args->param[1]);
+        a.result = static_cast<int32_t*>(args->param[1]);
         a.percent = static_cast<int32_t*>(args->param[2]);
         a.counter1 = static_cast<int32_t*>(args->param[3]);
         a.counter2 = static_cast<int32_t*>(args->param[4]);

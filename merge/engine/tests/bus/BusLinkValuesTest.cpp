@@ -8,8 +8,8 @@
 #include <string>
 
 #include "TestHost.h"
-#include "engine/BusJobFlags.h"
-#include "engine/rules/BusLinkValues.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/in/BusLinkValues.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinition.h"

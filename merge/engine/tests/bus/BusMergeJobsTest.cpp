@@ -24,20 +24,21 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/tests/LinkedCorvane.h"
 #include "docops/marks/DocumentDataBlocks.h"
-#include "engine/BusJobFlags.h"
-#include "engine/DriverRegistry.h"
-#include "engine/RecordOrder.h"
-#include "engine/bus/MergeDispatcher.h"
-#include "engine/jobs/BusJobState.h"
-#include "engine/jobs/BusOutputPreparation.h"
-#include "engine/jobs/CutAndStack.h"
-#include "engine/jobs/DataFileRequest.h"
-#include "engine/jobs/DuplicationMode.h"
-#include "engine/output/DriverJobSettings.h"
-#include "engine/output/LinkKeySet.h"
-#include "engine/output/MergeParameters.h"
-#include "engine/output/OutputSourceEngine.h"
-#include "engine/output/RunCopiesList.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/state/RecordOrder.h"
+#include "engine/bus/in/MergeDispatcher.h"
+#include "engine/state/BusJobState.h"
+#include "engine/run/prepare/BusOutputPreparation.h"
+#include "engine/run/prepare/CutAndStack.h"
+#include "engine/bus/in/jobs/DataFileRequest.h"
+#include "engine/bus/in/jobs/DuplicationMode.h"
+#include "engine/run/output/DriverJobSettings.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/prepare/MergeParameters.h"
+#include "engine/run/prepare/OutputSourceEngine.h"
+#include "engine/run/prepare/RunCopiesList.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 #include "PersistUtils.h"
 
@@ -366,12 +367,55 @@ TEST_F(BusJobs, JobStartsNeedASessionAndARegisteredDriver) {
     EXPECT_EQ(MergeState.rangeLast, 10);
 }
 
+// While a job lives (here: its start pending) every start and every
+// session call that would change it answers -6022 and changes nothing.
+TEST_F(BusJobs, StartsAndSessionCallsWhileAJobLivesChangeNothing) {
+    RegisterDriver(11007, kCodePDFDriver);
+    UIDRef document = OpenDocument();
+    IDFile status("/tmp/status.xml");
+    int32_t step = 10;
+    ASSERT_EQ(Send(508, &document, &status, &step), 0);
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(OutputJobLives());
+    const IDFile* held = CurrentDriverJobSettings().statusFile;
+    ASSERT_NE(held, nullptr);
+    const int32_t first = 2, last = 3, copies = 4, bad = 5;
+    PMString range("2-3", PMString::kNoTranslate);
+    EXPECT_EQ(Send(1246), -6022);
+    EXPECT_EQ(Send(1210), -6022);
+    EXPECT_EQ(Send(1212), -6022);
+    EXPECT_EQ(Send(1211), -6022);
+    EXPECT_EQ(Send(1240), -6022);
+    EXPECT_EQ(Send(508, &document, &status, &step), -6022);
+    EXPECT_EQ(Send(506, &first, &last), -6022);
+    const uint8_t option = 1;
+    EXPECT_EQ(Send(610, &range, &option, &copies), -6022);
+    EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &bad), -6022);
+    EXPECT_EQ(MergeState.jobRunState, 1);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_EQ(AppPrefs().outputTypeCode, 1);
+    EXPECT_EQ(CurrentDriverJobSettings().statusFile, held);
+    EXPECT_EQ(BusJob().busFirstRecord, 1);
+    EXPECT_EQ(BusJob().busLastRecord, 10);
+    EXPECT_EQ(MergeState.copies, 0);
+
+    // The job's end releases its settings and closes the session; a new
+    // session and job may follow.
+    EndOutputJob(OutputJobEnd::kFinished);
+    EXPECT_FALSE(OutputJobLives());
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    EXPECT_EQ(CurrentDriverJobSettings().statusFile, nullptr);
+    MergeState.outputState = 0;
+    ASSERT_EQ(Send(508, &document, &status, &step), 0);
+    EXPECT_EQ(Send(1246), 0);
+}
+
 TEST_F(BusJobs, DocumentJobsSetTheirOutputType) {
     for (const auto& [selector, type] : {std::pair{1212, 0x10001}, std::pair{1211, 0x10002}}) {
         ASSERT_EQ(OpenSession(), 0);
         EXPECT_EQ(Send(selector), 0) << selector;
         EXPECT_EQ(AppPrefs().outputTypeCode, type) << selector;
-        MergeState.jobRunState = 0;
+        EndOutputJob(OutputJobEnd::kCancelled);
         MergeState.outputState = 0;
     }
 }
@@ -415,6 +459,10 @@ TEST_F(BusJobs, ThePreparedRangeIsClampedToTheData) {
         // Trailing entries beyond the data are dropped; the order's length is the count.
         {1, 4, {4, 0, 10, 11}, 1, 2, 2},
         {1, 3, {-2, 3, 1}, 1, 3, 3},
+        // Any entry beyond the data goes, not only trailing ones; a first
+        // record 0 is the first record.
+        {1, 4, {4, 10, 0, 11}, 1, 2, 2},
+        {0, 2, {}, 1, 2, 10},
     };
     for (const auto& c : cases) {
         ResetBusJob();

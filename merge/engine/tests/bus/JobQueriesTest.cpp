@@ -23,21 +23,21 @@
 #include "bus/ModuleCallBlock.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "QueryCallSupport.h"
-#include "engine/BusJobFlags.h"
-#include "engine/RecordOrder.h"
-#include "engine/bus/MergeDispatcher.h"
-#include "engine/output/LinkKeySet.h"
-#include "engine/output/RunCopiesList.h"
-#include "engine/queries/inline/DriverJobRequests.h"
-#include "engine/queries/status/DriverOutputInfo.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/state/RecordOrder.h"
+#include "engine/bus/in/MergeDispatcher.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/prepare/RunCopiesList.h"
+#include "engine/bus/in/queries/inline/DriverJobRequests.h"
+#include "engine/bus/in/queries/status/DriverOutputInfo.h"
 #include "bus/BusRect.h"
-#include "engine/queries/tables/ItemAssetInfo.h"
-#include "engine/queries/tables/ItemMarkQueries.h"
-#include "engine/queries/inline/BusWorkHooks.h"
-#include "engine/queries/inline/BusWorkRequests.h"
-#include "engine/queries/tables/ItemLinkQueries.h"
-#include "engine/queries/inline/RecordDefinitionReplies.h"
-#include "engine/jobs/BusJobState.h"
+#include "engine/bus/in/queries/tables/ItemAssetInfo.h"
+#include "engine/bus/in/queries/tables/ItemMarkQueries.h"
+#include "engine/bus/in/queries/inline/BusWorkHooks.h"
+#include "engine/bus/in/queries/inline/BusWorkRequests.h"
+#include "engine/bus/in/queries/tables/ItemLinkQueries.h"
+#include "engine/bus/in/queries/inline/RecordDefinitionReplies.h"
+#include "engine/state/BusJobState.h"
 #include "links/ItemVarLink.h"
 #include "docops/marks/ItemMarks.h"
 #include "docops/marks/PdfPageNumbers.h"
@@ -45,23 +45,23 @@
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/settings/MergeModuleMode.h"
-#include "engine/queries/status/JobEvents.h"
+#include "engine/bus/in/queries/status/JobEvents.h"
 #include "docops/marks/ControlBoxes.h"
 #include "UIDList.h"
-#include "engine/queries/inline/MergeParameters.h"
+#include "engine/bus/in/queries/inline/RangeMergeRequest.h"
 #include "engine/state/PlacedPictureCache.h"
-#include "engine/queries/status/JobProblemReader.h"
-#include "engine/queries/status/JobStatusQueries.h"
-#include "engine/queries/tables/JobTableQueries.h"
-#include "engine/outputrun/OutputRun.h"
-#include "engine/outputrun/OutputRunHooks.h"
-#include "engine/outputrun/OutputRunState.h"
-#include "engine/requests/WorkingCopy.h"
-#include "engine/queries/inline/ModulePresence.h"
-#include "engine/queries/tables/WorkingDocumentQueries.h"
+#include "engine/bus/in/queries/status/JobProblemReader.h"
+#include "engine/bus/in/queries/status/JobStatusQueries.h"
+#include "engine/bus/in/queries/tables/JobTableQueries.h"
+#include "engine/run/output/OutputRun.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
+#include "engine/run/output/WorkingCopy.h"
+#include "engine/bus/in/queries/inline/ModulePresence.h"
+#include "engine/bus/in/queries/tables/WorkingDocumentQueries.h"
 #include "core/docwatch/DocWatchState.h"
 #include "IDFile.h"
-#include "engine/queries/tables/RecordTableEntry.h"
+#include "engine/run/output/RecordTableEntry.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "engine/state/ProblemLists.h"
@@ -472,9 +472,9 @@ TEST_F(JobQueries, StatusCallsCopyTheFiguresAndTheWholeEventList) {
     s.percentDone = 40;
     s.jobRunState = 2;
     s.priceJobState = 5;
-    s.jobCounterA = 1;
-    s.jobCounterB = 2;
-    s.jobCounterC = 3;
+    s.pageSetsOmitted = 1;
+    s.pageSetsPrinted = 2;
+    s.pagesOmittedByRule = 3;
     s.noMatchCount = 4;
     s.noDataCount = 5;
     s.badReferenceCount = 6;
@@ -878,7 +878,7 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     call.args.flag[3] = 0;
     ASSERT_EQ(SetMergeParameters(call.View()), 0);
     EXPECT_EQ(PullPasses::recordSeen, 3);  // record 4 is merged first
-    EXPECT_EQ(MergeState.passRecordCount, 10);  // never more than the records
+    EXPECT_EQ(MergeState.passRecordCount, 7);  // records 4 to 10: never past the data
     EXPECT_EQ(MergeState.copies, 2);
     EXPECT_EQ(MergeState.duplicationMode, 1);
     const PlacedPictureJobOptions& o = PlacedPictureOptions();
@@ -894,12 +894,53 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     EXPECT_GT(done, 0);
 
     ASSERT_EQ(MergeState.currentRecord, 4);
-    call.args.num[0] = 11;  // outside the records: the current record stays
+    call.args.num[0] = 5;
     PullPasses::engineError = 17;
     EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the range merge failed
     EXPECT_EQ(EngineStatus, 17);
     EngineStatus = 0;
-    EXPECT_EQ(PullPasses::recordSeen, 4);  // where the first range left it
+}
+
+// A range the run cannot take is refused whole: nothing is stored, nothing
+// merged (a first record outside the data would merge the last one again).
+TEST_F(RangeRequests, ARangeOutsideTheDataOrWithBadCopiesOrModeIsRefused) {
+    struct Case {
+        int row;
+        int32_t first, copies, mode;
+    } cases[] = {
+        {1, 11, 1, 1}, {2, 0, 1, 1}, {3, 4, 0, 1}, {4, 4, -3, 3}, {5, 4, 1, 2}, {6, 4, 1, 0}, {7, 4, 1, 7},
+    };
+    for (const Case& c : cases) {
+        MergeState.recordCount = 10;
+        MergeState.currentRecord = 2;
+        MergeState.copies = 1;
+        MergeState.duplicationMode = 1;
+        MergeState.passRecordCount = 6;
+        call.args.num[0] = c.first;
+        call.args.num[1] = 8;
+        call.args.num[2] = c.copies;
+        call.args.num[3] = c.mode;
+        call.args.flag[0] = 1;
+        PullPasses::calls = 0;
+        EXPECT_EQ(SetMergeParameters(call.View()), -1) << "row " << c.row;
+        EXPECT_EQ(PullPasses::calls, 0) << "row " << c.row;
+        EXPECT_EQ(MergeState.currentRecord, 2) << "row " << c.row;
+        EXPECT_EQ(MergeState.copies, 1) << "row " << c.row;
+        EXPECT_EQ(MergeState.duplicationMode, 1) << "row " << c.row;
+        EXPECT_EQ(MergeState.passRecordCount, 6) << "row " << c.row;
+    }
+    // A range that reaches past the run's last record is cut there.
+    MergeState.rangeLast = 5;
+    call.args.num[0] = 4;
+    call.args.num[1] = 30;
+    call.args.num[2] = 1;
+    call.args.num[3] = 1;
+    call.args.flag[0] = 0;
+    MergeState.pageSetCount = 9;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_EQ(MergeState.passRecordCount, 2);
+    EXPECT_EQ(done, 2);
+    MergeState.rangeLast = 0;
 }
 
 // The driver counts a batch (flag 0 clear) before it merges it: the count
@@ -910,10 +951,10 @@ TEST_F(RangeRequests, CountingABatchPullsNothingAndAnswersWhatTheMergeTakes) {
         int row;
         int32_t pageSets, copies, mode, first, end, expected;
     } cases[] = {
-        {1, 2, 1, 0, 3, 10, 2},  // two page sets
+        {1, 2, 1, 3, 3, 10, 2},  // two page sets
         {2, 2, 3, 1, 3, 20, 6},  // mode 1: each page set takes its copies
-        {3, 4, 1, 0, 8, 10, 2},  // never more than the range holds
-        {4, 0, 1, 0, 3, 10, 1},  // a batch takes one record at the least
+        {3, 4, 1, 3, 8, 10, 2},  // never more than the range holds
+        {4, 0, 1, 3, 3, 10, 1},  // a batch takes one record at the least
     };
     for (const Case& c : cases) {
         MergeState.recordCount = 50;
@@ -944,6 +985,8 @@ TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
     MergeState.pageSets.entries[0].outsideRange = 1;
     OutputRun().problemFlag = false;
     OutputRun().companionFlag = true;
+    MergeState.recordCount = 1;
+    call.args.num[0] = call.args.num[2] = call.args.num[3] = 1;
     ASSERT_EQ(SetMergeParameters(call.View()), 0);
     EXPECT_TRUE(OutputRun().problemFlag);
     EXPECT_FALSE(OutputRun().companionFlag);  // reported once
@@ -1484,7 +1527,7 @@ NewDocumentSettings ThreePages() {
 TEST_F(JobQueries, AnOmitMarkAppliedToTheDocumentKeepsItsPageNumbering) {
     hosttest::DocumentFixture pages{0, ThreePages()};
     FillTables({{1, 0}, {1, 0}, {1, 0}}, 1);
-    AppPrefs().mergeOptionC = 0;  // numbering goes on across page sets
+    AppPrefs().reapplyMasterPages = 0;  // numbering goes on across page sets
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(pages.Doc()));
     InterfacePtr<ISectionList> sections(document, IID_ISECTIONLIST);
     ASSERT_EQ(sections->GetSectionCount(), 1);

@@ -24,13 +24,13 @@
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleRoutes.h"
 #include "bus/ModuleRouter.h"
-#include "engine/BusJobFlags.h"
-#include "engine/DriverCalls.h"
-#include "engine/MergeCompletion.h"
-#include "engine/bus/MergeDispatcher.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/DriverCalls.h"
+#include "engine/bus/out/MergeCompletion.h"
+#include "engine/bus/in/MergeDispatcher.h"
 #include "core/menus/ProductModeSwitch.h"
-#include "engine/bus/ScriptModuleCall.h"
-#include "engine/bus/SelectorTable.h"
+#include "engine/bus/out/ScriptModuleCall.h"
+#include "engine/bus/in/SelectorTable.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
@@ -156,7 +156,7 @@ TEST_F(Dispatcher, HandledSelectorsWriteTheirStatusSignExtended) {
 }
 
 TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
-    MergeState.printedPagesA = 7;
+    MergeState.printedSidePages = 7;
     MergeModuleMode = 1;
     ModuleArgsRecord args{};
     for (int32_t selector : {621, 1208, 1263, 530}) {
@@ -164,7 +164,7 @@ TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
         DispatchMergeCommand(&block);
         EXPECT_EQ(block.result, -1) << selector;
     }
-    EXPECT_EQ(MergeState.printedPagesA, 7);  // 621 did not run
+    EXPECT_EQ(MergeState.printedSidePages, 7);  // 621 did not run
     EXPECT_EQ(MergeModuleMode, 1);           // 1263 did not switch
     EXPECT_EQ(PendingRequester(), 0u);       // 530 was not taken
 
@@ -176,7 +176,7 @@ TEST_F(Dispatcher, WithoutAReplyAHandledSelectorStaysMinusOneAndDoesNoWork) {
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].text, "There is not enough memory for a field value.");
-    MergeState.printedPagesA = 0;
+    MergeState.printedSidePages = 0;
 }
 
 TEST_F(Dispatcher, OldStyleAndRegistrationSelectorsDoNothingWithoutAReply) {
@@ -322,15 +322,15 @@ TEST_F(Dispatcher, NoWorkSelectorsAnswerStatusZeroAndNothingElse) {
 }
 
 TEST_F(Dispatcher, FinishingAnOutputJobResetsTheStartingSideNumberOnly) {
-    MergeState.printedPagesA = 12;
-    MergeState.printedPagesB = 6;
+    MergeState.printedSidePages = 12;
+    MergeState.printedSheetPages = 6;
     Records r;
     ModuleCallBlock block = Block(621, &r.reply, nullptr);
     DispatchMergeCommand(&block);
     EXPECT_EQ(StatusWord(r.reply), 0);
-    EXPECT_EQ(MergeState.printedPagesA, 0);
-    EXPECT_EQ(MergeState.printedPagesB, 6);
-    MergeState.printedPagesB = 0;
+    EXPECT_EQ(MergeState.printedSidePages, 0);
+    EXPECT_EQ(MergeState.printedSheetPages, 6);
+    MergeState.printedSheetPages = 0;
 }
 
 TEST_F(Dispatcher, OneAsynchronousRequestIsOutstandingAndAnotherRequesterIsRefused) {
@@ -384,7 +384,7 @@ TEST(DispatcherCompletion, TheRefusedRequesterGetsNoCompletionAndTheWaitingOneDo
     ModuleCallBlock block{-1018, 533, &reply, nullptr};
     DispatchMergeCommand(&block);
     EXPECT_EQ(StatusWord(reply), -6022);
-    SendDriverCmd402(0, 0);
+    SendDeferredCompletion(0, 0);
     const auto pdf = bustest::BusTestHost::Control(IID_IPDFDRIVERMODULE)->Calls();
     ASSERT_EQ(pdf.size(), 1u);
     EXPECT_EQ(pdf[0].selector, 402);

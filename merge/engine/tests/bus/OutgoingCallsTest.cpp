@@ -12,10 +12,10 @@
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
-#include "engine/AddOnCalls.h"
-#include "engine/BusJobFlags.h"
-#include "engine/OutsideModuleCalls.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/AddOnCalls.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 
 using namespace wire;
 
@@ -88,55 +88,55 @@ TEST_F(AllReceivers, RulesModuleRequests) {
     void* data = buffer + 24;
     const Expect jobFlagArgs[] = {P(1, &kFlags.automation), P(2, &kFlags.showAlerts)};
     std::vector<Row> rows = {
-        {"401", IID_IRULESMODULE, [] { return CallRulesModule401(); }, {401, kNH, 0, false, {}}},
-        {"2000", IID_IRULESMODULE, [&] { return CallRulesModule2000(definitionName, ruleName); },
+        {"401", IID_IRULESMODULE, [] { return ProbeRulesModule(); }, {401, kNH, 0, false, {}}},
+        {"2000", IID_IRULESMODULE, [&] { return CheckRuleWithModule(definitionName, ruleName); },
          {2000, kNH, 208, false, {R(48, (const void*)definitionName), R(64, (const void*)ruleName)}}},
-        {"2001", IID_IRULESMODULE, [&] { return CallRulesModule2001(&item, ruleInfo, &kinds); },
+        {"2001", IID_IRULESMODULE, [&] { return AskItemRule(&item, ruleInfo, &kinds); },
          {2001, kNH, 208, true, {R(96, item), R(128, (void*)ruleInfo), P(1, &kinds)}}},
-        {"2002", IID_IRULESMODULE, [&] { return CallRulesModule2002(document, 7, ruleInfo, &kinds); },
+        {"2002", IID_IRULESMODULE, [&] { return AskPageRule(document, 7, ruleInfo, &kinds); },
          {2002, kNH, 208, true, {R(88, document), R(32, int32_t{7}), R(128, (void*)ruleInfo), P(1, &kinds)}}},
-        {"2003", IID_IRULESMODULE, [&] { return CallRulesModule2003(&item, ruleInfo); },
+        {"2003", IID_IRULESMODULE, [&] { return StoreItemRule(&item, ruleInfo); },
          {2003, kNH, 208, false, {R(96, item), R(128, (void*)ruleInfo)}}},
-        {"2004", IID_IRULESMODULE, [&] { return CallRulesModule2004(document, 3, ruleInfo); },
+        {"2004", IID_IRULESMODULE, [&] { return StorePageRule(document, 3, ruleInfo); },
          {2004, kNH, 208, false, {R(88, document), R(32, int32_t{3}), R(128, (void*)ruleInfo)}}},
         {"2005", IID_IRULESMODULE,
-         [&] { return CallRulesModule2005(ruleContext, value, length, 4, result, actions, int16_t{-3}); },
+         [&] { return EvaluateLinkRule(ruleContext, value, length, 4, result, actions, int16_t{-3}); },
          {2005, kNH, 208, true,
           {R(136, (void*)ruleContext), R(0, value), R(8, length), R(16, int32_t{4}), R(144, result),
            R(152, actions), RLocal(160, int16_t{-3}), jobFlagArgs[0], jobFlagArgs[1]}}},
-        {"2006", IID_IRULESMODULE, [&] { return CallRulesModule2006(ruleContext, result, actions, int16_t{9}); },
+        {"2006", IID_IRULESMODULE, [&] { return EvaluateItemRule(ruleContext, result, actions, int16_t{9}); },
          {2006, kNH, 208, true,
           {R(136, (void*)ruleContext), R(144, result), R(152, actions), RLocal(160, int16_t{9}), jobFlagArgs[0],
            jobFlagArgs[1]}}},
         {"2007", IID_IRULESMODULE,
-         [&] { return CallRulesModule2007(document, ruleContext, result, actions, int16_t{2}); },
+         [&] { return EvaluatePageRule(document, ruleContext, result, actions, int16_t{2}); },
          {2007, kNH, 208, true,
           {R(88, document), R(136, (void*)ruleContext), R(144, result), R(152, actions), R(176, int16_t{2}),
            jobFlagArgs[0], jobFlagArgs[1]}}},
         {"2014", IID_IRULESMODULE, [&] { return CallRulesModule2014(value, length); },
          {2014, kNH, 208, false, {R(0, value), R(8, length)}}},
-        {"2015", IID_IRULESMODULE, [&] { return CallRulesModule2015(definitionName, data, 77); },
+        {"2015", IID_IRULESMODULE, [&] { return LoadRuleData(definitionName, data, 77); },
          {2015, kNH, 208, false, {R(48, (const void*)definitionName), RLocal(0, data), RLocal(8, int32_t{77})}}},
         {"2017 with a type", IID_IRULESMODULE,
-         [&] { return CallRulesModule2017(definitionName, ruleName, &ruleType, 12); },
+         [&] { return GetRuleAt(definitionName, ruleName, &ruleType, 12); },
          {2017, kNH, 208, false,
           {R(48, (const void*)definitionName), R(64, (void*)ruleName), R(40, (void*)&ruleType), R(36, int32_t{12})}}},
         {"2017 without a type", IID_IRULESMODULE,
-         [&] { return CallRulesModule2017(definitionName, ruleName, nullptr, 0); },
+         [&] { return GetRuleAt(definitionName, ruleName, nullptr, 0); },
          {2017, kNH, 208, false, {R(48, (const void*)definitionName), R(64, (void*)ruleName)}}},
-        {"2028", IID_IRULESMODULE, [] { return CallRulesModule2028(); }, {2028, kNH, 0, false, {}}},
-        {"2029", IID_IRULESMODULE, [] { return CallRulesModule2029(); }, {2029, kNH, 0, false, {}}},
-        {"2030", IID_IRULESMODULE, [] { return int16_t(CallRulesModule2030()); }, {2030, kNH, 2440, false, {}}},
-        {"2031", IID_IRULESMODULE, [] { return CallRulesModule2031Wrap(); }, {2031, kNH, 208, false, {}}},
-        {"2032", IID_IRULESMODULE, [&] { return CallRulesModule2032(&item); }, {2032, kNH, 208, false, {R(96, item)}}},
-        {"2033", IID_IRULESMODULE, [&] { return CallRulesModule2033(document, 5); },
+        {"2028", IID_IRULESMODULE, [] { return ShowRulesPalette(); }, {2028, kNH, 0, false, {}}},
+        {"2029", IID_IRULESMODULE, [] { return HideRulesPalette(); }, {2029, kNH, 0, false, {}}},
+        {"2030", IID_IRULESMODULE, [] { return int16_t(RulesPaletteShown()); }, {2030, kNH, 2440, false, {}}},
+        {"2031", IID_IRULESMODULE, [] { return NotifyRulesReloaded(); }, {2031, kNH, 208, false, {}}},
+        {"2032", IID_IRULESMODULE, [&] { return DropItemRule(&item); }, {2032, kNH, 208, false, {R(96, item)}}},
+        {"2033", IID_IRULESMODULE, [&] { return DropPageRule(document, 5); },
          {2033, kNH, 208, false, {R(88, document), R(32, int32_t{5})}}},
-        {"2034", IID_IRULESMODULE, [] { return CallRulesModule2034(); }, {2034, kNH, 208, false, {}}},
-        {"2035", IID_IRULESMODULE, [&] { return CallRulesModule2035(definitionName, ruleName, &numberA, &numberB); },
+        {"2034", IID_IRULESMODULE, [] { return NotifyRulesDefaultsRestored(); }, {2034, kNH, 208, false, {}}},
+        {"2035", IID_IRULESMODULE, [&] { return GetRuleReferences(definitionName, ruleName, &numberA, &numberB); },
          {2035, kNH, 208, false,
           {R(48, (const void*)definitionName), R(64, (const void*)ruleName), R(184, (void*)&numberA),
            R(192, (void*)&numberB)}}},
-        {"2036", IID_IRULESMODULE, [&] { return CallRulesModule2036(document, &numberA); },
+        {"2036", IID_IRULESMODULE, [&] { return GetDocumentRuleReferences(document, &numberA); },
          {2036, kNH, 208, false, {R(88, document), R(200, (void*)&numberA)}}},
     };
     for (int32_t selector : {2022, 2023, 2037}) {
@@ -180,19 +180,19 @@ TEST_F(AllReceivers, AddOnRequests) {
         {"1338", IID_IQDXMMODULE, [&] { return ReadQuadrixFrameData(&item, &text); },
          {1338, kNA, kReply, true, {kSenderZVQ8, P(1, &item), P(2, &text)}}},
         {"56", IID_ITESSARYMODULE,
-         [&] { return CallTessary56(&item, &target, &left, &top, &file, 2, 1, 0, &numberA, &numberB); },
+         [&] { return PlaceItemGroupFile(&item, &target, &left, &top, &file, 2, 1, 0, &numberA, &numberB); },
          {56, kNH, 0, true,
           {P(1, &item), P(2, &target), P(3, &left), P(4, &top), P(5, &file), PLocal(6, int16_t{2}),
            PLocal(7, uint8_t{1}), PLocal(8, int16_t{0}), P(9, &numberA), P(10, &numberB)}}},
         {"57", IID_ITESSARYMODULE,
-         [&] { return CallTessary57(&item, &target, &left, &top, master, 1, 0, 1, &numberA, &numberB); },
+         [&] { return PlaceItemGroupMaster(&item, &target, &left, &top, master, 1, 0, 1, &numberA, &numberB); },
          {57, kNH, 0, true,
           {P(1, &item), P(2, &target), P(3, &left), P(4, &top), P(5, master), PLocal(6, int16_t{1}),
            PLocal(7, uint8_t{0}), PLocal(8, int16_t{1}), P(9, &numberA), P(10, &numberB)}}},
-        {"58", IID_ITESSARYMODULE, [&] { return CallTessary58(&item, &flags[0], &flags[1]); },
+        {"58", IID_ITESSARYMODULE, [&] { return QueryPlacedItemGroup(&item, &flags[0], &flags[1]); },
          {58, kNH, 0, true, {P(1, &item), P(2, &flags[0]), P(3, &flags[1])}}},
-        {"59", IID_ITESSARYMODULE, [&] { return CallTessary59(&item); }, {59, kNH, 0, true, {P(1, &item)}}},
-        {"60", IID_ITESSARYMODULE, [&] { return CallTessary60(&flags[0], &flags[1], &flags[2], &flags[3]); },
+        {"59", IID_ITESSARYMODULE, [&] { return RemovePlacedItemGroup(&item); }, {59, kNH, 0, true, {P(1, &item)}}},
+        {"60", IID_ITESSARYMODULE, [&] { return QueryItemGroupMenuState(&flags[0], &flags[1], &flags[2], &flags[3]); },
          {60, kNH, 0, true, {P(1, &flags[0]), P(2, &flags[1]), P(3, &flags[2]), P(4, &flags[3])}}},
         {"1371", IID_ITABULONMODULE,
          [&] { return QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]); },
@@ -207,7 +207,7 @@ TEST_F(AllReceivers, AddOnRequests) {
     for (const auto& [selector, call] : tessary) rows.push_back({"menu", IID_ITESSARYMODULE, call, {selector, kNH, 0, true, {}}});
     const std::pair<int32_t, Plain> tabulon[] = {{1372, RequestTabulonPageProof},
                                                  {1373, BuildTabulonIndex},
-                                                 {1374, CallTabulon1374},
+                                                 {1374, ToggleIndexingPalette},
                                                  {1375, CallTabulon1375},
                                                  {1376, ShowTabulonDialog}};
     for (const auto& [selector, call] : tabulon) rows.push_back({"menu", IID_ITABULONMODULE, call, {selector, kNH, 0, true, {}}});
@@ -236,43 +236,43 @@ TEST_F(AllReceivers, OtherOutsideModuleRequests) {
     void* detail = buffer + 8;
     void* block = nullptr;
     std::vector<Row> rows = {
-        {"1180", IID_IZVQYMODULE, [] { return CallZVQY1180(); }, {1180, kNH, 0, false, {}}},
+        {"1180", IID_IZVQYMODULE, [] { return AskReportDataExport(); }, {1180, kNH, 0, false, {}}},
         {"1190", IID_IZVQ7MODULE, [] { return CallZvq7_1190(); }, {1190, kNH, 0, false, {}}},
         {"1100", IID_IBARCODEFORMATSMODULE,
          [&] {
              numberA = 13;
-             return CallZVQk1100(name, value, &numberA, 1, 2.5, 0, &flags[0], detail);
+             return MakeBarcodeValue(name, value, &numberA, 1, 2.5, 0, &flags[0], detail);
          },
          {1100, kNA, 2440, false,
           {R(0, uint8_t{0}), R(1, uint8_t{1}), R(100, int32_t{13}), R(264, 2.5), R(584, value),
            R(592, (void*)&flags[0]), R(600, detail), {Expect::kRecordBytes, 904, text1}}}},
-        {"1102", IID_IBARCODEFORMATSMODULE, [] { return CallZVQk1102(); }, {1102, kNH, 0, false, {}}},
-        {"1103", IID_IBARCODEFORMATSMODULE, [] { return CallZVQk1103(); }, {1103, kNH, 0, false, {}}},
-        {"1104", IID_IBARCODEFORMATSMODULE, [&] { return CallZVQk1104(4, ruleName, &word, &ruleType, &word); },
+        {"1102", IID_IBARCODEFORMATSMODULE, [] { return OpenBarcodeUtility(); }, {1102, kNH, 0, false, {}}},
+        {"1103", IID_IBARCODEFORMATSMODULE, [] { return ProbeBarcodeFormats(); }, {1103, kNH, 0, false, {}}},
+        {"1104", IID_IBARCODEFORMATSMODULE, [&] { return GetBarcodeFormatAt(4, ruleName, &word, &ruleType, &word); },
          {1104, kNH, 2440, false,
           {R(20, int16_t{4}), R(584, (void*)ruleName), R(592, (void*)&word), R(600, (void*)&ruleType),
            R(608, (void*)&word)}}},
-        {"1106", IID_IBARCODEFORMATSMODULE, [&] { return CallZVQk1106(value, &text); },
+        {"1106", IID_IBARCODEFORMATSMODULE, [&] { return GetBarcodeFormatName(value, &text); },
          {1106, kNH, 2440, false, {R(584, value), R(592, (void*)&text)}}},
         {"1320", IID_IASSETFETCHMODULE,
          [&] {
-             return CallZVQp1320(&item, nullptr, value, &block, &numberA, &block, &numberB, &block, &numberC);
+             return FetchAssetTextBlocks(&item, nullptr, value, &block, &numberA, &block, &numberB, &block, &numberC);
          },
          {1320, kNH, 0, true,
           {P(1, &item), P(3, value), P(4, &block), P(5, &numberA), P(6, &block), P(7, &numberB), P(8, &block),
            P(9, &numberC)}}},
-        {"1350", IID_IFRAMETAGGINGMODULE, [&] { return CallZvqG1350(&item); },
+        {"1350", IID_IFRAMETAGGINGMODULE, [&] { return RunFrameTagging(&item); },
          {1350, kNH, kReply, true, {P(1, &item)}}},
-        {"1352", IID_IFRAMETAGGINGMODULE, [&] { return CallZvqG1352(&item, &word); },
+        {"1352", IID_IFRAMETAGGINGMODULE, [&] { return QueryFrameTagging(&item, &word); },
          {1352, kNH, kReply, true, {P(1, &item), P(2, &word)}}},
-        {"1353", IID_IFRAMETAGGINGMODULE, [&] { return CallZvqG1353(&item, 0, &block, &numberA); },
+        {"1353", IID_IFRAMETAGGINGMODULE, [&] { return ReadFrameTagBlock(&item, 0, &block, &numberA); },
          {1353, kNH, kReply, true, {P(1, &item), PLocal(2, int32_t{0}), P(3, &block), P(4, &numberA)}}},
         {"1236", IID_ISCRIPTMODULE,
-         [&] { return CallZVQS1236(&item, ruleName, &block, &flags[0], &numberA, &numberB, &numberC); },
+         [&] { return ReadScriptItemEntry(&item, ruleName, &block, &flags[0], &numberA, &numberB, &numberC); },
          {1236, kNH, kReply, true,
           {P(1, &item), P(2, ruleName), P(3, &block), P(4, &flags[0]), P(5, &numberA), P(6, &numberB),
            P(7, &numberC)}}},
-        {"1259", IID_ISCRIPTMODULE, [&] { return CallZVQS1259(&item, name, nullptr, 1, 10, 20, 30); },
+        {"1259", IID_ISCRIPTMODULE, [&] { return WriteScriptItemEntry(&item, name, nullptr, 1, 10, 20, 30); },
          {1259, kNH, kReply, true,
           {P(1, &item), P(2, name), PLocal(4, uint8_t{1}), PLocal(5, int32_t{10}), PLocal(6, int32_t{20}),
            PLocal(7, int32_t{30})}}},
@@ -282,7 +282,7 @@ TEST_F(AllReceivers, OtherOutsideModuleRequests) {
     // 1105 takes its text by value: a1 is the stub's own copy.
     auto formats = bustest::BusTestHost::Control(IID_IBARCODEFORMATSMODULE);
     formats->ClearCalls();
-    CallZVQk1105(PMString("EAN-13"), value);
+    GetBarcodeFormatKeyword(PMString("EAN-13"), value);
     const auto calls = formats->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selector, 1105);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bus/ModuleCallBlock.h"
-#include "engine/bus/MergeBusCall.h"
+#include "bus/MergeBusCall.h"
 
 namespace querytest {
 

@@ -17,7 +17,7 @@
 #include "InterfacePtr.h"
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/rules/RecordLookups.h"
+#include "engine/state/RecordLookups.h"
 #include "engine/state/JobSourceFile.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/MergeTablesLifetime.h"
@@ -170,6 +170,10 @@ TEST_F(RecordLookups, UnitRecordIndexAndCopyRecordNumberFollowTheDuplicationMode
         EXPECT_EQ(GetUnitRecordIndex(c.unit), c.unitIndex);
         EXPECT_EQ(GetCopyRecordNumber(c.copy), c.copyNumber);
     }
+    // The second page of a two-page template shows its page set's records.
+    MergeState.duplicationMode = 1;
+    MergeState.spreadCopies.entries[1].spreadInSet = 1;
+    EXPECT_EQ(GetUnitRecordIndex(1), 3 * MergeState.spreadCopies.entries[1].pageSetIndex + 10 + 2);
     ReleaseMergeTables();
     EXPECT_EQ(GetUnitRecordIndex(0), -1);
 }

@@ -9,10 +9,10 @@
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
 #include "bus/ModuleRoutes.h"
-#include "engine/AddOnCalls.h"
-#include "engine/DriverManagerCalls.h"
-#include "engine/OutsideModuleCalls.h"
-#include "engine/RulesModuleCalls.h"
+#include "engine/bus/out/AddOnCalls.h"
+#include "engine/bus/out/DriverManagerCalls.h"
+#include "engine/bus/out/OutsideModuleCalls.h"
+#include "engine/bus/out/RulesModuleCalls.h"
 
 using standin::AnswerStatus;
 using standin::ScriptedAnswer;
@@ -32,51 +32,51 @@ TEST(RulesCalls, WithoutTheModuleEveryCallAnswersTheNotHandledPreset) {
     UIDRef item{};
     uint8_t buffer[1608] = {};
     const int16_t results[] = {
-        CallRulesModule401(),
-        CallRulesModule2000(buffer, nullptr),
-        CallRulesModule2001(&item, buffer, nullptr),
-        CallRulesModule2002(nullptr, 1, buffer, nullptr),
-        CallRulesModule2003(&item, buffer),
-        CallRulesModule2004(nullptr, 1, buffer),
-        CallRulesModule2005(buffer, nullptr, nullptr, 0, nullptr, nullptr, 0),
-        CallRulesModule2006(buffer, nullptr, nullptr, 0),
-        CallRulesModule2007(nullptr, buffer, nullptr, nullptr, 0),
+        ProbeRulesModule(),
+        CheckRuleWithModule(buffer, nullptr),
+        AskItemRule(&item, buffer, nullptr),
+        AskPageRule(nullptr, 1, buffer, nullptr),
+        StoreItemRule(&item, buffer),
+        StorePageRule(nullptr, 1, buffer),
+        EvaluateLinkRule(buffer, nullptr, nullptr, 0, nullptr, nullptr, 0),
+        EvaluateItemRule(buffer, nullptr, nullptr, 0),
+        EvaluatePageRule(nullptr, buffer, nullptr, nullptr, 0),
         CallRulesModule2014(nullptr, nullptr),
-        CallRulesModule2015(buffer, nullptr, 0),
-        CallRulesModule2017(buffer, buffer, nullptr, 0),
+        LoadRuleData(buffer, nullptr, 0),
+        GetRuleAt(buffer, buffer, nullptr, 0),
         CallRulesModule2022(nullptr, 0, 0, nullptr, 0, nullptr),
         CallRulesModule2023(nullptr, 0, 0, nullptr, 0, nullptr),
         CallRulesModule2037(nullptr, 0, 0, nullptr, 0, nullptr),
-        CallRulesModule2028(),
-        CallRulesModule2029(),
-        CallRulesModule2031Wrap(),
-        CallRulesModule2032(&item),
-        CallRulesModule2033(nullptr, 0),
-        CallRulesModule2034(),
-        CallRulesModule2035(buffer, buffer, nullptr, nullptr),
-        CallRulesModule2036(nullptr, nullptr),
+        ShowRulesPalette(),
+        HideRulesPalette(),
+        NotifyRulesReloaded(),
+        DropItemRule(&item),
+        DropPageRule(nullptr, 0),
+        NotifyRulesDefaultsRestored(),
+        GetRuleReferences(buffer, buffer, nullptr, nullptr),
+        GetDocumentRuleReferences(nullptr, nullptr),
     };
     for (int16_t result : results) EXPECT_EQ(result, -1018);
-    EXPECT_EQ(CallRulesModule2030(), 0);
+    EXPECT_EQ(RulesPaletteShown(), 0);
 }
 
 TEST(RulesCalls, PaletteStateIsByteZeroOfAnAnsweredRecord) {
     bustest::BusTestHost host({"OutsideRules"});
     auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
-    EXPECT_EQ(CallRulesModule2030(), 0);  // present, palette hidden
+    EXPECT_EQ(RulesPaletteShown(), 0);  // present, palette hidden
     ScriptedAnswer shown = Result(0);
     shown.writes.push_back(Write(Target::kRecord, 0, 0, uint8_t{1}));
     ASSERT_TRUE(rules->SetAnswer(2030, shown));
-    EXPECT_EQ(CallRulesModule2030(), 1);
+    EXPECT_EQ(RulesPaletteShown(), 1);
     shown.result = -5;  // a failed call says nothing of the palette
     ASSERT_TRUE(rules->SetAnswer(2030, shown));
-    EXPECT_EQ(CallRulesModule2030(), 0);
+    EXPECT_EQ(RulesPaletteShown(), 0);
     // An item without rules, and a module error, come back as they are.
     UIDRef item{};
     uint8_t info[588] = {};
-    EXPECT_EQ(CallRulesModule2001(&item, info, nullptr), -1004);
+    EXPECT_EQ(AskItemRule(&item, info, nullptr), -1004);
     ASSERT_TRUE(rules->SetAnswer(2001, Result(-1014)));
-    EXPECT_EQ(CallRulesModule2001(&item, info, nullptr), -1014);
+    EXPECT_EQ(AskItemRule(&item, info, nullptr), -1014);
 }
 
 TEST(QuadrixCalls, ANonZeroResultIsMinus1708ElseTheReplyStatus) {
@@ -104,8 +104,8 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     {
         bustest::BusTestHost host({});
         EXPECT_EQ(CallDriverManager914(), -1);
-        EXPECT_EQ(CallDriverManager907(12), -1);
-        EXPECT_EQ(CallDriverManager906(name, 1), -1);
+        EXPECT_EQ(SelectCopyFitEntry(12), -1);
+        EXPECT_EQ(GetCopyFitEntryName(name, 1), -1);
         EXPECT_EQ(name[0], 0);  // cleared even when nobody answers
         EXPECT_FALSE(CallDriverManager909(&frame));
         EXPECT_FALSE(CallDriverManager912());
@@ -114,21 +114,21 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     auto manager = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
     EXPECT_EQ(CallDriverManager914(), 0);
     ASSERT_TRUE(manager->SetAnswer(907, AnswerStatus(0, 3)));
-    EXPECT_EQ(CallDriverManager907(12), 3);
+    EXPECT_EQ(SelectCopyFitEntry(12), 3);
     ASSERT_TRUE(manager->SetAnswer(907, AnswerStatus(-7, 3)));  // the call failed
-    EXPECT_EQ(CallDriverManager907(12), -1);
+    EXPECT_EQ(SelectCopyFitEntry(12), -1);
 
     // 906: the entry name is copied out only on status 0.
     ScriptedAnswer entry = AnswerStatus(0, 0);
     const uint8_t fit[6] = {5, 'T', 'i', 'g', 'h', 't'};
     entry.writes.push_back({Target::kRecord, 0, 32, std::vector<uint8_t>(fit, fit + 6)});
     ASSERT_TRUE(manager->SetAnswer(906, entry));
-    EXPECT_EQ(CallDriverManager906(name, 1), 0);
+    EXPECT_EQ(GetCopyFitEntryName(name, 1), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Tight");
     entry.writes[0] = Write(Target::kRecord, 0, 0, int16_t{-1});
     entry.writes.push_back({Target::kRecord, 0, 32, std::vector<uint8_t>(fit, fit + 6)});
     ASSERT_TRUE(manager->SetAnswer(906, entry));
-    EXPECT_EQ(CallDriverManager906(name, 2), -1);
+    EXPECT_EQ(GetCopyFitEntryName(name, 2), -1);
     EXPECT_EQ(name[0], 0);
 
     // 909 and 912: yes when answered with a status that is not negative.
@@ -163,8 +163,8 @@ TEST(DriverManagerCalls, NumbersAndFramesTravelInThe360ByteRecord) {
     UIDRef frame{reinterpret_cast<IDataBase*>(0xDB), UID(31)};
     uint8_t name[256] = {};
     CallDriverManager900(&frame);
-    CallDriverManager906(name, 4);
-    CallDriverManager907(-2);
+    GetCopyFitEntryName(name, 4);
+    SelectCopyFitEntry(-2);
     CallDriverManager909(&frame);
     CallDriverManager910();
     CallDriverManager911();
@@ -192,7 +192,7 @@ TEST(BarcodeFormatCalls, LengthComesBackThroughItsPointer) {
     const uint8_t name[256] = {3, 'U', 'P', 'C'};
     int32_t length = 11;
     uint8_t answered = 0;
-    EXPECT_EQ(CallZVQk1100(name, nullptr, &length, 0, 2.0, 0, &answered, nullptr), 0);
+    EXPECT_EQ(MakeBarcodeValue(name, nullptr, &length, 0, 2.0, 0, &answered, nullptr), 0);
     EXPECT_EQ(length, 42);
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(formats->Calls().at(0).RecordField<int32_t>(100), 11);

@@ -15,8 +15,8 @@
 #include "TestHost.h"
 #include "bus/ModuleCallBlock.h"
 #include "core/tests/LinkedCorvane.h"
-#include "engine/bus/MergeDispatcher.h"
-#include "engine/bus/SelectorTable.h"
+#include "engine/bus/in/MergeDispatcher.h"
+#include "engine/bus/in/SelectorTable.h"
 #include "records/settings/JobLog.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "bus/ModuleRoutes.h"
 #include "bus/ModuleRouter.h"
 #include "docops/marks/ControlBoxes.h"
-#include "engine/rules/PageRules.h"
+#include "engine/walk/PageRules.h"
 #include "engine/walk/WalkServices.h"
 #include "links/AttachedData.h"
 #include "records/definitions/CurrentRecordDefinition.h"

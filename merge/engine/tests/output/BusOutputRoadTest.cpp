@@ -35,17 +35,19 @@
 #include "bus/ModuleReplyRecord.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/tests/LinkedCorvane.h"
-#include "engine/BusJobFlags.h"
-#include "engine/DriverRegistry.h"
-#include "engine/bus/MergeDispatcher.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/bus/in/MergeDispatcher.h"
 #include "engine/state/PlacedPictureCache.h"
-#include "engine/jobs/BusJobState.h"
-#include "engine/jobs/BusOutputPreparation.h"
-#include "engine/jobs/CutAndStack.h"
-#include "engine/RecordOrder.h"
+#include "engine/state/BusJobState.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/prepare/MergeParameters.h"
+#include "engine/run/output/DriverJobSettings.h"
+#include "engine/run/output/WorkingCopy.h"
+#include "engine/run/prepare/BusOutputPreparation.h"
+#include "engine/run/prepare/CutAndStack.h"
+#include "engine/state/RecordOrder.h"
 #include "docops/marks/DocumentDataBlocks.h"
-#include "engine/output/LinkKeySet.h"
-#include "engine/output/MergeParameters.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagAttrFactory.h"
@@ -286,6 +288,18 @@ protected:
         return status;
     }
 
+    // The road up to a PDF job started into `out` with the job log `log`.
+    void StartPDFJob(const fs::path& out, const std::string& log) {
+        RegisterDriver();
+        fs::create_directories(out);
+        SetPDFOptions(out);
+        ASSERT_EQ(Send(1204, log.c_str()), 0);
+        ASSERT_EQ(OpenSession(), 0);
+        int32_t records = 0;
+        ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+        ASSERT_EQ(Send(1246), 0);
+    }
+
     // Idle calls until the output run has ended (at most `passes`).
     bool RunUntilStopped(int passes = 400) {
         for (int pass = 0; pass < passes; ++pass) {
@@ -408,6 +422,76 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
     const std::string state = Slurp(statusFile.GetPath());
     EXPECT_EQ(state.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessionstate error=\"0\" status=\"2\" percentcomplete=\"100\"", 0), 0u)
         << state;
+}
+
+// While a job lives, pending or running, every start and every session call
+// that would change it is refused with the busy status and changes nothing;
+// the job then finishes with its PDF and its status file whole.
+TEST_F(BusOutputRoad, StartsAndSessionCallsWhileAJobLivesAreRefusedAndItFinishesWhole) {
+    const fs::path out = fs::path(own) / "out";
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_NO_FATAL_FAILURE(StartPDFJob(out, log));
+    // Twice before the first idle call: still one job.
+    EXPECT_EQ(Send(1246), -6022);
+    EXPECT_EQ(MergeState.jobRunState, 1);
+    EXPECT_EQ(MergeState.outputState, 1);
+    for (int pass = 0; pass < 60 && !(MergeState.jobRunState == 2 && WorkingCopy().workingCopyWritten); ++pass)
+        Idle();
+    ASSERT_EQ(MergeState.jobRunState, 2);
+    const IDFile* held = CurrentDriverJobSettings().statusFile;
+    ASSERT_NE(held, nullptr);
+    int32_t first = 2, last = 2;
+    for (int32_t selector : {1246, 1212, 1211, 1240}) EXPECT_EQ(Send(selector), -6022) << selector;
+    EXPECT_EQ(Send(506, &first, &last), -6022);
+    EXPECT_EQ(OpenSession(), -6022);
+    EXPECT_EQ(MergeState.jobRunState, 2);
+    EXPECT_EQ(CurrentDriverJobSettings().statusFile, held);
+    EXPECT_EQ(BusJob().busFirstRecord, 1);
+    EXPECT_EQ(BusJob().busLastRecord, 3);
+    EXPECT_EQ(AppPrefs().outputTypeCode, 1);
+
+    ASSERT_TRUE(RunUntilStopped());
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u) << Slurp(log);
+    EXPECT_EQ(std::system(("qpdf --check '" + pdfs[0].string() + "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(Output("qpdf --show-npages '" + pdfs[0].string() + "'"), "3\n");
+    const std::string logged = Slurp(log);
+    EXPECT_EQ(logged.find("1 files written for records 1 to 3:"), logged.rfind("1 files written for records 1 to 3:"));
+    EXPECT_NE(logged.find("1 files written for records 1 to 3:"), std::string::npos) << logged;
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_EQ(state.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessionstate error=\"0\" status=\"2\" "
+                          "percentcomplete=\"100\"",
+                          0),
+              0u)
+        << state;
+}
+
+// The user's document goes away while the job runs: reopening it at the
+// end fails, and the job ends as failed within a bounded number of idle
+// calls, with one line in the job log, the failure in the status file and
+// as the job's result, instead of coming back to the reopen for ever.
+TEST_F(BusOutputRoad, AReopenThatFailsEndsTheJobAsFailed) {
+    const fs::path out = fs::path(own) / "out";
+    const std::string log = (fs::path(own) / "job.log").string();
+    ASSERT_NO_FATAL_FAILURE(StartPDFJob(out, log));
+    for (int pass = 0; pass < 60 && !WorkingCopy().workingCopyWritten; ++pass) Idle();
+    ASSERT_TRUE(WorkingCopy().workingCopyWritten);
+    fs::rename(fs::path(own) / "road.indd", fs::path(own) / "moved.indd");
+    ASSERT_TRUE(RunUntilStopped(200));
+    EXPECT_EQ(MergeState.jobRunState, 0);
+    EXPECT_EQ(BusJobFlags.automation, 0);
+    const std::string logged = Slurp(log);
+    std::size_t lines = 0;
+    for (std::size_t at = logged.find("The output job failed"); at != std::string::npos;
+         at = logged.find("The output job failed", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << logged;
+    EXPECT_LT(logged.size(), 20000u);
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_EQ(state.find("<sessionstate error=\"0\""), std::string::npos) << state;
+    EXPECT_NE(state.find("<sessionstate error=\""), std::string::npos) << state;
+    EXPECT_NE(MergeState.jobResult, 0);
 }
 
 // One record to a file: each file is named for its own record, and the

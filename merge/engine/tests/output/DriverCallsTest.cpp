@@ -7,11 +7,11 @@
 #include "BusTestSupport.h"
 #include "bus/BusRecord.h"
 #include "bus/ModuleCodes.h"
-#include "engine/DriverCalls.h"
-#include "engine/DriverRegistry.h"
-#include "engine/DriverRouter.h"
-#include "engine/MergeCompletion.h"
-#include "engine/RecordOrder.h"
+#include "engine/bus/out/DriverCalls.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/bus/out/DriverRouter.h"
+#include "engine/bus/out/MergeCompletion.h"
+#include "engine/state/RecordOrder.h"
 
 namespace {
 
@@ -79,11 +79,11 @@ TEST_F(Drivers, RouterAnswersTheBlocksResult) {
 }
 
 TEST_F(Drivers, CompletionIsSentOnlyForAnOutstandingRequestAndThenForgotten) {
-    EXPECT_EQ(SendDriverCmd402(1, -5), 0);
+    EXPECT_EQ(SendDeferredCompletion(1, -5), 0);
     EXPECT_TRUE(pdf->Calls().empty());
 
     BeginDeferredRequest(kCodePDFDriver, 570);
-    EXPECT_EQ(SendDriverCmd402(1, -5), 0);
+    EXPECT_EQ(SendDeferredCompletion(1, -5), 0);
     auto calls = pdf->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selector, 402);
@@ -95,7 +95,7 @@ TEST_F(Drivers, CompletionIsSentOnlyForAnOutstandingRequestAndThenForgotten) {
     EXPECT_EQ(calls[0].RecordField<uint8_t>(8), 1);
     EXPECT_EQ(PendingRequester(), 0u);
 
-    EXPECT_EQ(SendDriverCmd402(0, 0), 0);
+    EXPECT_EQ(SendDeferredCompletion(0, 0), 0);
     EXPECT_EQ(pdf->Calls().size(), 1u);
     EXPECT_TRUE(ops->Calls().empty());
 }

@@ -9,10 +9,10 @@
 
 #include "K2Vector.h"
 #include "PMString.h"
-#include "engine/DriverCalls.h"
-#include "engine/requests/BatchBuild.h"
-#include "engine/requests/DriverRequests.h"
-#include "engine/output/LinkKeySet.h"
+#include "engine/bus/out/DriverCalls.h"
+#include "engine/run/output/BatchBuild.h"
+#include "engine/bus/in/requests/DriverRequests.h"
+#include "engine/run/prepare/LinkKeySet.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_F(DriverJob, AWholeJobCompletesEachAsynchronousRequestOnce) {
     }
     EXPECT_EQ(PendingRequester(), 0u);
     // Nothing outstanding: nothing is sent.
-    SendDriverCmd402(0, 0);
+    SendDeferredCompletion(0, 0);
     EXPECT_EQ(Completions().size(), completions.size());
     EXPECT_TRUE(Alerts().empty());
 }

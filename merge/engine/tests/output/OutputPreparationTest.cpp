@@ -29,16 +29,17 @@
 #include "links/datatags/DataTagText.h"
 #include "links/VarLinkRec.h"
 #include "memory/Pointers.h"
-#include "engine/RecordOrder.h"
-#include "engine/output/ControlFrameCopies.h"
-#include "engine/output/LinkKeySet.h"
-#include "engine/output/MergeParameters.h"
-#include "engine/output/OutputPreparation.h"
-#include "engine/output/OutputSourceEngine.h"
-#include "engine/output/PreparationHooks.h"
-#include "engine/output/RecordDuplication.h"
-#include "engine/output/RulePages.h"
-#include "engine/output/RunCopiesList.h"
+#include "engine/state/RecordOrder.h"
+#include "engine/run/prepare/ControlFrameCopies.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/prepare/MergeParameters.h"
+#include "engine/run/prepare/OutputPreparation.h"
+#include "engine/run/prepare/OutputSourceEngine.h"
+#include "engine/run/prepare/PreparationHooks.h"
+#include "engine/run/prepare/RecordDuplication.h"
+#include "engine/run/prepare/RulePages.h"
+#include "engine/run/prepare/RunCopiesList.h"
+#include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {
@@ -103,6 +104,7 @@ public:
         Restore();
     }
     static void Arrange() {
+        EndOutputJob(OutputJobEnd::kCancelled);  // one an earlier test made pending
         host::ui::Driver()->SetReportStream(nullptr);
         fake = Fake{};
         fake.parameters.textLinks = 2;
@@ -208,7 +210,9 @@ TEST_F(Preparation, EveryRefusalHasItsMessageAndLeavesTheOutputStateAlone) {
         host::ui::Driver()->ClearEvents();
         OpenDocument();
         c.arrange();
-        MergeState.outputState = 0;
+        EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
+        EndOutputJob(OutputJobEnd::kCancelled);
+    MergeState.outputState = 0;
         EXPECT_EQ(SelectOutputFormat(c.type, 11007), c.status);
         EXPECT_EQ(MergeState.outputState, 0);
         const auto alerts = AlertTexts();
@@ -229,12 +233,15 @@ TEST_F(Preparation, APassingRunBecomesPendingWithItsRange) {
         {1, 0, 0, 1, 3},   // 0 and 0 likewise
         {1, 2, 99, 2, 3},  // the last record is cut to the count, quietly
         {1, 3, 3, 3, 3},
+        {1, 0, 2, 1, 2},  // a first record 0 is the first record
     };
     for (const Case& c : cases) {
         AppPrefs().outputRangeOn = c.rangeOn;
         AppPrefs().outputRangeFirst = c.first;
         AppPrefs().outputRangeLast = c.last;
-        MergeState.outputState = 0;
+        EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
+        EndOutputJob(OutputJobEnd::kCancelled);
+    MergeState.outputState = 0;
         MergeState.recordMode = 1;
         MergeState.mergeDataFlag = 0;
         EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0) << c.first;
@@ -311,6 +318,7 @@ TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     EXPECT_EQ(std::vector<int32_t>(list.entries, list.entries + list.count), (std::vector<int32_t>{2, 5, 1}));
 
     fake.copiesByRecord.erase(1);  // record 2 holds no number
+    EndOutputJob(OutputJobEnd::kCancelled);
     MergeState.outputState = 0;
     EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 0);
@@ -333,6 +341,7 @@ TEST_F(Preparation, FromAnActionTheQuestionsStopTheRunOnNo) {
 
     // A rerun of a prepared output asks nothing.
     host::ui::Driver()->ClearEvents();
+    EndOutputJob(OutputJobEnd::kCancelled);
     MergeState.outputState = 0;
     PreparationFlags().prepared = 1;
     EXPECT_EQ(RunPreflightCheck(0, true), 0);
@@ -406,7 +415,9 @@ TEST(PreparationWithModules, PresentModulesGiveNoWarning) {
         standin::ScriptedAnswer unavailable;
         unavailable.result = -5001;
         ASSERT_TRUE(bustest::BusTestHost::Control(IID_IBARCODEFORMATSMODULE)->SetAnswer(1103, unavailable));
-        MergeState.outputState = 0;
+        EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
+        EndOutputJob(OutputJobEnd::kCancelled);
+    MergeState.outputState = 0;
         EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
@@ -479,7 +490,9 @@ TEST(PreparationWithRules, BuildingADocumentWithRulePagesIsAsked) {
         EXPECT_EQ(MergeState.outputState, 1);
         // A driver output asks nothing about rule pages.
         host::ui::Driver()->ClearEvents();
-        MergeState.outputState = 0;
+        EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
+        EndOutputJob(OutputJobEnd::kCancelled);
+    MergeState.outputState = 0;
         EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());

@@ -10,18 +10,19 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/DriverRegistry.h"
-#include "engine/PendingSteps.h"
-#include "engine/output/PreparationHooks.h"
-#include "engine/requests/RequestHooks.h"
+#include "engine/bus/out/DriverRegistry.h"
+#include "engine/state/BusJobState.h"
+#include "engine/run/output/DriverJobSettings.h"
+#include "engine/run/prepare/OutputSourceEngine.h"
+#include "engine/run/output/FileOutputJob.h"
+#include "engine/run/output/OutputRun.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
+#include "engine/run/OutputJob.h"
+#include "engine/run/PendingSteps.h"
+#include "engine/run/prepare/PreparationHooks.h"
+#include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
-#include "engine/jobs/BusJobState.h"
-#include "engine/output/DriverJobSettings.h"
-#include "engine/output/OutputSourceEngine.h"
-#include "engine/outputrun/FileOutputJob.h"
-#include "engine/outputrun/OutputRun.h"
-#include "engine/outputrun/OutputRunHooks.h"
-#include "engine/outputrun/OutputRunState.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/PlacedPictureCache.h"
 
@@ -55,7 +56,10 @@ protected:
         ReleaseDriverJobSettings();
         std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
     }
+    // A job made pending as a start makes it: the job created, its state set.
     static void Pending(int32_t type, int32_t first, int32_t last, int32_t copies, int32_t mode) {
+        EndOutputJob(OutputJobEnd::kCancelled);  // the one an earlier row left
+        BeginOutputJob(type, MergeState.jobRunState == 1);
         AppPrefs().outputTypeCode = type;
         VNCVMergeState& s = MergeState;
         s.outputState = 1;
@@ -387,6 +391,7 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
         SCOPED_TRACE(c.line);
         FileJobSettings() = FileOutputJobSettings{};
         ModuleArgsRecord args = Args({const_cast<char*>(c.path.c_str())});
+        EndOutputJob(OutputJobEnd::kCancelled);  // the one the last start made
         MergeState.jobRunState = 1;
         MergeState.outputState = 0;
         EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);
@@ -397,6 +402,7 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
         FileJobSettings() = FileOutputJobSettings{};
         char none[] = "";
         args = Args({none, const_cast<char*>(c.path.c_str())});
+        EndOutputJob(OutputJobEnd::kCancelled);
         MergeState.jobRunState = 1;
         MergeState.outputState = 0;
         EXPECT_EQ(static_cast<int16_t>(Send(1240, &args)), c.answer);

@@ -6,7 +6,7 @@
 
 #include "DataDialogsTestSupport.h"
 #include "PMString.h"
-#include "engine/queries/inline/DialogRequests.h"
+#include "engine/bus/in/queries/inline/DialogRequests.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "ui/links/DataPlaceholderCheck.h"
 #include "ui/links/EditDataStringDialog.h"

@@ -12,7 +12,7 @@
 #include "core/actions/ActionDispatch.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/PlugInDialogs.h"
-#include "engine/queries/inline/DialogRequests.h"
+#include "engine/bus/in/queries/inline/DialogRequests.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "ui/data/DataDialogIDs.h"
 #include "ui/data/DbDefsDialog.h"

@@ -13,7 +13,7 @@
 #include "bus/ModuleCodes.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PlugInDialogs.h"
-#include "engine/output/LinkKeySet.h"
+#include "engine/run/prepare/LinkKeySet.h"
 #include "records/sources/RecordRange.h"
 #include "ui/merge/MergeDialog.h"
 #include "ui/merge/MergeDialogIDs.h"

@@ -1,0 +1,70 @@
+// PsPort: the graphics port that draws into a PostScript writer's open
+// page, in the page's space (y down, PsWriter.h). Paths and colours as the
+// PDF port has them (gray, RGB, CMYK, spot colours as Separation spaces with
+// their CMYK alternate); glyph runs shown through the writer's slice fonts
+// at the composed positions; JPEG passed through (DCTDecode), other
+// pictures decoded and Flate-compressed, both as ASCII85; placed EPS copied
+// as it stands between %%BeginDocument and %%EndDocument inside a
+// save/restore; placed PDF pages converted to EPS by Ghostscript (a
+// separate process with a time limit, once per file and page for the port's
+// life) and placed the same way.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "GraphicsPort.h"
+#include "HostExport.h"
+#include "PsWriter.h"
+
+namespace host::ps {
+
+class HOST_API PsPort : public GraphicsPort {
+public:
+    explicit PsPort(PsWriter& writer) : writer_(writer) {}
+    ~PsPort() override;
+
+    void Save() override;
+    void Restore() override;
+    void Concat(const PMMatrix& m) override;
+    void MoveTo(const PMPoint& p) override;
+    void LineTo(const PMPoint& p) override;
+    void CurveTo(const PMPoint& c1, const PMPoint& c2, const PMPoint& p) override;
+    void ClosePath() override;
+    void PaintPath(const PortColor* fill, const PortColor* stroke, const PortStroke* style) override;
+    void ClipPath() override;
+    void DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
+                    std::size_t count, std::u16string_view text) override;
+    bool DrawImage(const std::string& file, const PMRect& dest, std::string* error) override;
+    bool DrawPlacedFile(const std::string& file, bool eps, int32_t page, int32_t cropCode, const PMRect& dest,
+                        std::string* error) override;
+
+    // The Ghostscript program (found through PATH when it has no slash) and
+    // the longest a conversion may take.
+    void SetGhostscript(const std::string& program, int seconds = 60) {
+        ghostscript_ = program;
+        seconds_ = seconds;
+    }
+
+private:
+    std::string& Ops();
+    void Point(const PMPoint& p);
+    void Color(const PortColor& c);
+    // Copies an EPS file, its box `box` (PostScript points, y up) onto `dest`.
+    bool PlaceEps(const std::string& data, const std::string& name, const PMRect& box, const PMRect& dest);
+
+    struct Converted {
+        std::string eps;    // the converted file, empty when it failed
+        std::string error;
+        bool told = false;
+    };
+
+    PsWriter& writer_;
+    std::string scratch_;
+    std::string ghostscript_ = "gs";
+    int seconds_ = 60;
+    std::string tempFolder_;
+    std::map<std::string, Converted> converted_;  // by canonical path and page
+};
+
+}  // namespace host::ps

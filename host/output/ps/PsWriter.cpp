@@ -1,0 +1,224 @@
+#include "PsWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "PrintIDs.h"
+#include "PsEncode.h"
+
+namespace host::ps {
+
+namespace {
+
+void EndLine(std::string* text) {
+    if (!text->empty() && text->back() != '\n' && text->back() != '\r') text->push_back('\n');
+}
+
+std::string ResourceList(const char* comment, const std::set<std::string>& fonts) {
+    if (fonts.empty()) return {};
+    std::string out;
+    bool first = true;
+    for (const std::string& f : fonts) {
+        out += first ? std::string(comment) + " " : std::string("%%+ ");
+        out += f + "\n";
+        first = false;
+    }
+    return out;
+}
+
+// A DSC text: printable ASCII only, parentheses kept apart.
+std::string DscText(const std::string& text) {
+    std::string out;
+    for (char c : text) out.push_back(uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F ? c : '?');
+    return out;
+}
+
+}  // namespace
+
+void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
+    if (!bytes || length <= 0 || !writer_.target_) return;
+    writer_.target_->append(bytes, std::size_t(length));
+    writer_.inserted_ = true;
+}
+
+PsWriter::PsWriter(const std::string& path, const PsWriterOptions& options, PsInserter inserter)
+    : path_(path), temp_(path + ".part"), spoolPath_(path + ".pages"), options_(options), inserter_(std::move(inserter)) {}
+
+std::unique_ptr<PsWriter> PsWriter::OpenFile(const std::string& path, const PsWriterOptions& options,
+                                             PsInserter inserter, std::string* error) {
+    std::unique_ptr<PsWriter> writer(new PsWriter(path, options, std::move(inserter)));
+    writer->spool_.open(writer->spoolPath_, std::ios::binary | std::ios::trunc);
+    if (!writer->spool_) {
+        if (error) *error = "\"" + path + "\" cannot be written";
+        return nullptr;
+    }
+    writer->Insert(kPSDocumentHeader, 0, &writer->header_);
+    writer->Insert(kPSDocumentHeader, 1, &writer->header_);
+    writer->Insert(kPSDocumentProlog, 0, &writer->prolog_);
+    writer->Insert(kPSDocumentProlog, 1, &writer->prolog_);
+    writer->Insert(kPSDocumentSetup, 0, &writer->setup_);
+    writer->Insert(kPSDocumentSetup, 1, &writer->setupEnd_);
+    return writer;
+}
+
+PsWriter::~PsWriter() {
+    if (!closed_) Discard();
+}
+
+void PsWriter::Discard() {
+    spool_.close();
+    std::error_code ec;
+    std::filesystem::remove(spoolPath_, ec);
+    std::filesystem::remove(temp_, ec);
+}
+
+void PsWriter::Insert(int32_t kind, int32_t flag, std::string* into) {
+    target_ = into;
+    inserted_ = false;
+    if (inserter_) inserter_(kind, flag, &stream_);
+    if (inserted_) EndLine(into);
+    inserted_ = false;
+    target_ = pageOpen_ ? &page_ : nullptr;
+}
+
+void PsWriter::Warn(const std::string& message) {
+    if (message.empty() || !warned_.insert(message).second) return;
+    warnings_.push_back(message);
+}
+
+bool PsWriter::BeginPage(PMReal width, PMReal height, const PMReal margins[4]) {
+    if (pageOpen_ || closed_) return false;
+    const PMReal top = margins ? margins[0] : 0, bottom = margins ? margins[1] : 0;
+    const PMReal left = margins ? margins[2] : 0, right = margins ? margins[3] : 0;
+    ++pages_;
+    pageOpen_ = true;
+    pageSetup_.clear();
+    page_.clear();
+    pageNeeded_.clear();
+    pageSupplied_.clear();
+    const PMReal fullWidth = left + width + right, fullHeight = bottom + height + top;
+    maxWidth_ = std::max(maxWidth_, fullWidth);
+    maxHeight_ = std::max(maxHeight_, fullHeight);
+    if (options_.eps) box_ = PMRect(0, 0, fullWidth, fullHeight);
+
+    Insert(kPSPageSetup, 0, &pageSetup_);
+    if (!options_.eps) {
+        pageSetup_ += "<< /PageSize [";
+        AppendNumber(&pageSetup_, fullWidth);
+        pageSetup_ += " ";
+        AppendNumber(&pageSetup_, fullHeight);
+        pageSetup_ += "] >> setpagedevice\n";
+    }
+    pageSetup_ += "/CVpage save def\n";
+    AppendNumber(&pageSetup_, left);
+    pageSetup_ += " ";
+    AppendNumber(&pageSetup_, bottom + height);
+    pageSetup_ += " translate 1 -1 scale\n";
+    Insert(kPSPageSetup, 1, &pageSetup_);
+    target_ = &page_;
+    Insert(kPSPageContent, 0, &page_);
+    return true;
+}
+
+std::string* PsWriter::Out() {
+    if (!pageOpen_) return nullptr;
+    if (inserted_) EndLine(&page_);
+    inserted_ = false;
+    return &page_;
+}
+
+void PsWriter::NoteResources(const std::vector<std::string>& needed, const std::vector<std::string>& supplied) {
+    for (const std::string& r : needed) pageNeeded_.insert(DscText(r)), docNeeded_.insert(DscText(r));
+    for (const std::string& r : supplied) pageSupplied_.insert(DscText(r)), docSupplied_.insert(DscText(r));
+}
+
+bool PsWriter::EndPage() {
+    if (!pageOpen_) return false;
+    Out();
+    Insert(kPSPageContent, 1, &page_);
+    Insert(kPSPageContentEnd, 0, &page_);
+    page_ += "CVpage restore showpage\n";
+    Insert(kPSPageContentEnd, 1, &page_);
+    page_ += "%%PageTrailer\n";
+    Insert(kPSPageTrailer, 0, &page_);
+    Insert(kPSPageTrailer, 1, &page_);
+    const std::string number = std::to_string(pages_);
+    std::string head = "%%Page: " + number + " " + number + "\n";
+    head += ResourceList("%%PageNeededResources:", pageNeeded_);
+    head += ResourceList("%%PageSuppliedResources:", pageSupplied_);
+    head += "%%BeginPageSetup\n" + pageSetup_ + "%%EndPageSetup\n";
+    spool_ << head << page_;
+    pageOpen_ = false;
+    target_ = nullptr;
+    page_.clear();
+    pageSetup_.clear();
+    return bool(spool_);
+}
+
+bool PsWriter::Close(std::string* error) {
+    if (closed_) return false;
+    if (pageOpen_) EndPage();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Discard();
+        closed_ = true;
+        return false;
+    };
+    std::string trailer;
+    Insert(kPSDocumentTrailer, 0, &trailer);
+    Insert(kPSDocumentTrailer, 1, &trailer);
+    spool_.close();
+    if (!spool_) return fail("\"" + path_ + "\" cannot be written");
+
+    std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
+    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    std::set<std::string> supplied = docSupplied_;
+    for (const std::string& f : fonts_.ResourceNames()) supplied.insert("font " + f);
+    std::string head = options_.eps ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-3.0\n";
+    head += "%%Creator: Corvane layout host\n";
+    if (!options_.title.empty()) head += "%%Title: " + DscText(options_.title) + "\n";
+    char date[64];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    head += std::string("%%CreationDate: ") + date + "\n";
+    head += "%%LanguageLevel: 3\n%%DocumentData: Clean7Bit\n";
+    const PMRect box = options_.eps ? box_ : PMRect(0, 0, maxWidth_, maxHeight_);
+    head += "%%BoundingBox: " + std::to_string(int64_t(std::floor(double(box.Left())))) + " " +
+            std::to_string(int64_t(std::floor(double(box.Top())))) + " " +
+            std::to_string(int64_t(std::ceil(double(box.Right())))) + " " +
+            std::to_string(int64_t(std::ceil(double(box.Bottom())))) + "\n";
+    head += "%%HiResBoundingBox: " + FormatNumber(box.Left()) + " " + FormatNumber(box.Top()) + " " +
+            FormatNumber(box.Right()) + " " + FormatNumber(box.Bottom()) + "\n";
+    head += "%%Pages: " + std::to_string(pages_) + "\n";
+    head += ResourceList("%%DocumentNeededResources:", docNeeded_);
+    head += ResourceList("%%DocumentSuppliedResources:", supplied);
+    head += "%%EndComments\n" + header_;
+    head += "%%BeginProlog\n" + prolog_ + "%%EndProlog\n";
+    out << head << "%%BeginSetup\n" << setup_;
+    std::string why;
+    if (!fonts_.Write(out, &why)) return fail(why);
+    out << setupEnd_ << "%%EndSetup\n";
+    {
+        std::ifstream pages(spoolPath_, std::ios::binary);
+        if (pages_ > 0 && !(out << pages.rdbuf())) return fail("\"" + path_ + "\" cannot be written");
+    }
+    out << "%%Trailer\n" << trailer << "%%EOF\n";
+    out.close();
+    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    std::error_code ec;
+    std::filesystem::remove(spoolPath_, ec);
+    std::filesystem::rename(temp_, path_, ec);
+    closed_ = true;
+    if (ec) {
+        std::filesystem::remove(temp_, ec);
+        if (error) *error = "\"" + path_ + "\" cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host::ps

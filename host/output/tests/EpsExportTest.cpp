@@ -1,0 +1,229 @@
+// EPS export through the print pipeline: one page, the draw list through
+// the draw events, the bounding boxes with the bleed, fonts as resources,
+// omit-EPS, placing the file again; its preferences, the workspace integer
+// preference, the show-alerts switch and the progress display around a
+// print; the flattener preset list.
+#include <cstdio>
+#include <cstring>
+
+#include "DrawEventDispatcher.h"
+#include "EPSExport.h"
+#include "FlattenerPresetList.h"
+#include "IProgressService.h"
+#include "IShowAlertsSetting.h"
+#include "OutputTestSupport.h"
+#include "PDFExportIDs.h"
+#include "PlaceReaders.h"
+#include "PrintCommand.h"
+
+using namespace outputtest;
+using hosttest::TestHost;
+
+namespace {
+
+const char* kEdgePage = R"({"format": "corvane-layout", "version": 1,
+  "swatches": [{"name": "First", "cmyk": [10, 20, 30, 40]}],
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [300, 200]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [-9, -9, 150, 60], "fill": "First",
+     "text": {"paragraphs": [{"runs": [{"text": "Kept words", "font": "DejaVu Sans"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [160, 100, 290, 190],
+     "text": {"paragraphs": [{"runs": [{"text": "Dropped words", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "content": "graphic", "bounds": [160, 10, 260, 90],
+     "items": [{"type": "eps", "bounds": [160, 10, 260, 90], "file": "@FIXTURES@/placed.eps"}]}]},
+   {"pages": [{"size": [300, 200]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [10, 10, 200, 60],
+     "text": {"paragraphs": [{"runs": [{"text": "Second page", "font": "DejaVu Sans"}]}]}}]}]})";
+
+// Keeps every item of `db` out that is not in `list` (nor inside one).
+class DrawList : public IDrwEvtHandler {
+public:
+    int32_t HandleDrawEvent(int32_t event, const DrawEventData& data) override {
+        if (event != kDrawShapeEvent || !(data.flags & kDrawForOutputFlag) || list.empty()) return 0;
+        for (UID u = data.item.GetUID(); u != kInvalidUID; u = host::layout::Parent(data.item.GetDataBase(), u))
+            if (std::find(list.begin(), list.end(), u) != list.end()) return 0;
+        return host::layout::IsPageItem(data.item.GetDataBase(), data.item.GetUID()) ? 1 : 0;
+    }
+    std::vector<UID> list;
+};
+
+bool ReadBox(const std::string& text, const char* comment, double v[4]) {
+    const std::size_t at = text.find(comment);
+    return at != std::string::npos &&
+           std::sscanf(text.c_str() + at + std::strlen(comment), " %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) == 4;
+}
+
+class EpsExport : public ::testing::Test {
+protected:
+    TestHost host{NoPlugIns()};
+    UIDRef doc = OpenDescription(kEdgePage);
+    IDataBase* DB() { return doc.GetDataBase(); }
+    std::vector<UID> PageItems(int page) {
+        const UID p = host::layout::DocumentPages(DB()).at(std::size_t(page));
+        return host::layout::SpreadItems(DB(), host::layout::SpreadOf(DB(), p));
+    }
+    EPSExportPrefValues Bleeding(const char* range) {
+        EPSExportPrefValues v = GetEPSExportPrefs();
+        v.bleedTop = v.bleedBottom = v.bleedInside = v.bleedOutside = 9;
+        v.bleedMode = kEPSBleeds;
+        v.pageRange = PMString(range, PMString::kNoTranslate);
+        v.flattenerPreset = FindFlattenerPresetUID(PMString("[High Resolution]", PMString::kNoTranslate));
+        return v;
+    }
+};
+
+TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgain) {
+    ASSERT_TRUE(DB());
+    ASSERT_EQ(ProcessEPSExportPrefsCmd(Bleeding("+1")), 0);
+    DrawList handler;
+    handler.list = {PageItems(0)[0]};
+    SessionDrawEventDispatcher().Register(&handler, kDrawShapeEvent);
+    const std::string path = TempPath("edge.eps");
+    std::string error;
+    const int32_t code = RunEPSExportCmd(doc, path, &error);
+    SessionDrawEventDispatcher().UnregisterAll(&handler);
+    ASSERT_EQ(code, 0) << error;
+    const std::string eps = ReadFile(path);
+    ASSERT_TRUE(Ghostscript(path, "nullpage"));
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
+    EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 318 218\n"), std::string::npos);
+    double hires[4];
+    ASSERT_TRUE(ReadBox(eps, "%%HiResBoundingBox:", hires));
+    EXPECT_EQ(std::vector<double>(hires, hires + 4), (std::vector<double>{0, 0, 318, 218}));
+    EXPECT_EQ(eps.find("setpagedevice"), std::string::npos);
+
+    // Only the listed item: its text, its font; the item reaches the bleed's
+    // left and top edges.
+    std::string text;
+    ASSERT_TRUE(Ghostscript(path, "txtwrite", &text));
+    EXPECT_EQ(Joined(text), "Kept words");
+    EXPECT_EQ(Count(eps, "%%BeginResource: font"), 1);
+    EXPECT_TRUE(FontResourceLoads(eps, "DejaVuSans"));
+    EXPECT_EQ(eps.find("%%BeginDocument"), std::string::npos);
+    double drawn[4];
+    ASSERT_TRUE(DrawnBox(path, drawn, {"-dEPSCrop"}));
+    EXPECT_NEAR(drawn[0], hires[0], 1);
+    EXPECT_NEAR(drawn[3], hires[3], 1);
+
+    // Placed again, the file has the same box.
+    PMRect placed;
+    ASSERT_TRUE(host::place::ReadEpsBox(reinterpret_cast<const uint8_t*>(eps.data()), eps.size(), &placed));
+    EXPECT_EQ(placed, PMRect(0, 0, 318, 218));
+}
+
+TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {
+    ASSERT_TRUE(DB());
+    struct Case {
+        const char* range;
+        int32_t omitEPS;
+        int32_t bleedMode;
+        const char* words;
+        bool placedData;
+        const char* boxComment;
+    } cases[] = {
+        {"+1", kEPSKeepEPS, kEPSNoBleed, "Kept words Words from the EPS Dropped words", true, "%%BoundingBox: 0 0 300 200"},
+        {"+1", kEPSOmitEPS, kEPSNoBleed, "Kept words Dropped words", false, "%%BoundingBox: 0 0 300 200"},
+        {"+2", kEPSKeepEPS, kEPSBleeds, "Second page", false, "%%BoundingBox: 0 0 318 218"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.range) + " " + std::to_string(c.omitEPS));
+        EPSExportPrefValues v = Bleeding(c.range);
+        v.omitEPS = c.omitEPS;
+        v.bleedMode = c.bleedMode;
+        ASSERT_EQ(ProcessEPSExportPrefsCmd(v), 0);
+        const std::string path = TempPath("range.eps");
+        ASSERT_EQ(RunEPSExportCmd(doc, path), 0);
+        const std::string eps = ReadFile(path);
+        ASSERT_TRUE(Ghostscript(path, "nullpage"));
+        std::string text;
+        ASSERT_TRUE(Ghostscript(path, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), c.words);
+        EXPECT_EQ(eps.find("%%BeginDocument: placed.eps") != std::string::npos, c.placedData);
+        EXPECT_NE(eps.find(std::string("\n") + c.boxComment + "\n"), std::string::npos);
+        EXPECT_EQ(Count(eps, "%%Page: "), 1);
+    }
+    // A page that does not exist: status 1, no file.
+    ASSERT_EQ(ProcessEPSExportPrefsCmd(Bleeding("+9")), 0);
+    std::string error;
+    const std::string missing = TempPath("missing.eps");
+    EXPECT_EQ(RunEPSExportCmd(doc, missing, &error), 1);
+    ClearGlobalErrorCode();
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(EpsExport, PreferencesSwitchesAndProgressAreAsBeforeAfterAnExport) {
+    ASSERT_TRUE(DB());
+    // Sixteen values kept as given, whatever they mean.
+    EPSExportPrefValues odd;
+    odd.first = 7, odd.second = 8, odd.pageMode = 27, odd.bleedTop = 1, odd.bleedBottom = 2, odd.bleedInside = 3;
+    odd.bleedOutside = 4, odd.bleedMode = kEPSBleeds, odd.ninth = 99, odd.omitEPS = kEPSOmitEPS;
+    odd.omitTIFF = kEPSOmitTIFF, odd.imageCode = 25, odd.fontCode = 20, odd.flattenCode = 14, odd.flattenerPreset = 2;
+    odd.pageRange = PMString("+1", PMString::kNoTranslate);
+    ASSERT_EQ(ProcessEPSExportPrefsCmd(odd), 0);
+    EXPECT_EQ(GetEPSExportPrefs(), odd);
+    ASSERT_EQ(ProcessSetWorkspaceIntPrefCmd(5), 0);
+
+    // Saved, changed for an export, restored.
+    const EPSExportPrefValues saved = GetEPSExportPrefs();
+    const int32_t savedInt = GetWorkspaceIntPref();
+    InterfacePtr<IShowAlertsSetting> alerts(GetExecutionContextSession(), IID_ISHOWALERTSSETTING);
+    InterfacePtr<IProgressService> progress(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+    ASSERT_TRUE(alerts && progress);
+    ASSERT_TRUE(alerts->GetShowAlerts());
+    ASSERT_FALSE(progress->IsSuspended());
+    ASSERT_EQ(ProcessEPSExportPrefsCmd(Bleeding("+2")), 0);
+    ASSERT_EQ(ProcessSetWorkspaceIntPrefCmd(999999), 0);
+    EXPECT_EQ(GetWorkspaceIntPref(), 999999);
+    // While the export runs: no alerts, no progress display.
+    struct During : IPrintSetupProvider {
+        IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+        void AddRef() const override {}
+        void Release() const override {}
+        void StartPrint(int16_t*, PrintData*) override {
+            InterfacePtr<IShowAlertsSetting> a(GetExecutionContextSession(), IID_ISHOWALERTSSETTING);
+            InterfacePtr<IProgressService> p(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+            alertsShown = a->GetShowAlerts();
+            suspended = p->IsSuspended();
+        }
+        bool alertsShown = true, suspended = false;
+    } during;
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = TempPath("during.ps");
+    host::print::PrintCommand print(doc, data);
+    print.AddSetupProvider(&during);
+    ASSERT_EQ(print.Run(), 0);
+    EXPECT_TRUE(during.suspended);
+    EXPECT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+    const std::string path = TempPath("prefs.eps");
+    ASSERT_EQ(RunEPSExportCmd(doc, path), 0);
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+    EXPECT_TRUE(alerts->GetShowAlerts());
+    EXPECT_FALSE(progress->IsSuspended());
+    ASSERT_EQ(ProcessEPSExportPrefsCmd(saved), 0);
+    ASSERT_EQ(ProcessSetWorkspaceIntPrefCmd(savedInt), 0);
+    EXPECT_EQ(GetEPSExportPrefs(), odd);
+    EXPECT_EQ(GetWorkspaceIntPref(), 5);
+    // A negative bleed is refused and changes nothing.
+    EPSExportPrefValues bad = odd;
+    bad.bleedTop = -1;
+    EXPECT_EQ(ProcessEPSExportPrefsCmd(bad), kFailure);
+    ClearGlobalErrorCode();
+    EXPECT_EQ(GetEPSExportPrefs(), odd);
+}
+
+TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero) {
+    TestHost host{NoPlugIns()};
+    ASSERT_EQ(CountFlattenerPresets(), 3);
+    const char* names[] = {"[Low Resolution]", "[Medium Resolution]", "[High Resolution]"};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetFlattenerPresetName(i).GetUTF8String(), names[i]);
+        EXPECT_EQ(FindFlattenerPresetUID(PMString(names[i], PMString::kNoTranslate)), i + 1);
+    }
+    EXPECT_EQ(GetFlattenerPresetName(DefaultFlattenerPresetIndex()).GetUTF8String(), "[Medium Resolution]");
+    EXPECT_EQ(FindFlattenerPresetUID(PMString("[Unknown]", PMString::kNoTranslate)), 0);
+    EXPECT_TRUE(GetFlattenerPresetName(3).IsEmpty());
+}
+
+}  // namespace

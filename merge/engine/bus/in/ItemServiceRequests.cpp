@@ -1,0 +1,91 @@
+#include "engine/bus/in/ItemServiceRequests.h"
+
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "UIDList.h"
+#include "UIDRef.h"
+#include "docops/marks/ControlBoxes.h"
+#include "engine/walk/PageRules.h"
+#include "engine/walk/WalkServices.h"
+#include "records/definitions/DefinitionWithDocument.h"
+
+namespace {
+
+constexpr int16_t kMissingArgument = 1;
+
+InterfacePtr<IDocument> DocumentOf(const UIDRef* ref) {
+    if (!ref || ref->IsNil() || !ref->GetUID().IsValid()) return {};
+    return InterfacePtr<IDocument>(InstantiateAs<IDocument>(*ref));
+}
+
+}  // namespace
+
+int16_t HandleGetRuleContext(const MergeBusCall& call) {
+    RuleContextOutputs out;
+    out.recordNumber = call.ArgAs<int32_t>(1);
+    out.pageInRecord = call.ArgAs<int32_t>(2);
+    out.spreadInRecord = call.ArgAs<int32_t>(3);
+    out.ruleName = call.ArgAs<uint8_t>(4);
+    out.pageNumber = call.ArgAs<int32_t>(5);
+    out.spreadNumber = call.ArgAs<int32_t>(6);
+    out.outputTypeCode = call.ArgAs<int32_t>(7);
+    out.item = call.ArgAs<UIDRef>(8);
+    out.spanNumber = call.ArgAs<int32_t>(9);
+    out.textA = call.ArgAs<uint8_t>(10);
+    out.valueText = call.ArgAs<uint8_t>(11);
+    out.keyCriteriaName = call.ArgAs<uint8_t>(12);
+    out.textD = call.ArgAs<uint8_t>(13);
+    return GetRuleContext(out);
+}
+
+int16_t HandleGetItemRuleInfo(const MergeBusCall& call) {
+    const UIDRef* item = call.ArgAs<const UIDRef>(1);
+    uint8_t* name = call.ArgAs<uint8_t>(2);
+    uint8_t* value = call.ArgAs<uint8_t>(3);
+    uint8_t* criteria = call.ArgAs<uint8_t>(4);
+    int32_t* spread = call.ArgAs<int32_t>(5);
+    int32_t* unit = call.ArgAs<int32_t>(6);
+    if (!item) {
+        for (uint8_t* text : {name, value, criteria})
+            if (text) text[0] = 0;
+        if (spread) *spread = -1;
+        if (unit) *unit = 0;
+        return kMissingArgument;
+    }
+    return GetItemRuleInfo(item, name, value, criteria, spread, unit);
+}
+
+int16_t HandleFindNamedObject(const MergeBusCall& call) {
+    const UIDRef* given = call.ArgAs<const UIDRef>(1);
+    const UIDRef document = given && !given->GetUID().IsValid() ? FrontDocumentRef() : given ? *given : UIDRef::gNull;
+    UIDRef* found = call.ArgAs<UIDRef>(4);
+    if (!given || !DocumentOf(&document)) {
+        if (found) *found = UIDRef::gNull;
+        return kMissingArgument;
+    }
+    return static_cast<int16_t>(
+        FindNamedObject(&document, call.ArgAs<const unsigned char>(2), call.ArgAs<const int32_t>(3), found));
+}
+
+int16_t HandleSetItemAttachedText(const MergeBusCall& call) {
+    return SetItemAttachedText(call.ArgAs<const UIDRef>(1), call.ArgAs<const unsigned char>(2));
+}
+
+int16_t HandleGetItemAttachedText(const MergeBusCall& call) {
+    uint8_t* text = call.ArgAs<uint8_t>(2);
+    const UIDRef* item = call.ArgAs<const UIDRef>(1);
+    if (!item && text) text[0] = 0;
+    return GetItemAttachedText(item, text);
+}
+
+int16_t HandleGetNameBoxItems(const MergeBusCall& call) {
+    UIDList* items = call.ArgAs<UIDList>(2);
+    if (!items) return -1;
+    InterfacePtr<IDocument> document = DocumentOf(call.ArgAs<const UIDRef>(1));
+    return static_cast<int16_t>(CollectNamedBoxesInDocument(document.get(), items));
+}
+
+int16_t HandleGetTaggedItems(const MergeBusCall& call) {
+    return static_cast<int16_t>(FilterControlBoxesByKindAndPage(call.ArgAs<const UIDList>(1), call.Num(0), call.Num(1),
+                                                                call.Num(2), call.ArgAs<UIDList>(2)));
+}

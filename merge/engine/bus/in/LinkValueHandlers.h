@@ -1,0 +1,23 @@
+// The bus faces of the record value lookups: each unpacks its arguments and
+// runs the lookup.
+//
+// 1208, 1238: a1 int32 record number (from 1), a2 extraction-record name,
+// a3 byte resolve-as-file, a4 out value block, a5 out int32 length, a6 out
+// path block, a7 free text, a8 document UIDRef.
+// 1242: a1 key, a2 extraction-record name, a3 free text, a4 second key, a5
+// byte resolve-as-file, a6 out value, a7 out length, a8 out path, a9
+// document.
+// 1254, 1258: a1 filter field name, a2 PMString filter value, a3 result
+// field name, a4 case byte, a5 skip-first byte, a6 unique byte, a7 the out
+// list of (text, record number) pairs.
+// Texts are length-prefixed; a missing pointer is a missing input (or an
+// output not wanted), a missing number 0, a missing byte 0.
+#pragma once
+
+#include <cstdint>
+
+#include "bus/MergeBusCall.h"
+
+int16_t HandleGetLinkValueForRecord(const MergeBusCall& call);
+int16_t HandleGetLinkValueForRecordEx(const MergeBusCall& call);
+int16_t HandleSearchDataSource(const MergeBusCall& call);

@@ -1,0 +1,62 @@
+#include "engine/bus/in/queries/inline/LinkedFilesCheck.h"
+
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/walk/DocumentWalker.h"
+#include "engine/bus/in/requests/DriverRequests.h"
+#include "engine/state/ProblemLists.h"
+#include "engine/state/VNCVMergeState.h"
+#include "engine/walk/VNCVUpdtLnkdFilesFrameCallback.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/sources/RecordEngine.h"
+
+namespace {
+
+constexpr const char* kUpdatingTitleKey = "0x1B9B00kVNCVUpdatingLinkedFilesMessageStringKey";
+
+void Put(const MergeBusCall& call, int k, int32_t value) {
+    if (auto* out = call.ArgAs<int32_t>(k)) *out = value;
+}
+
+}  // namespace
+
+int16_t UpdateLinkedFiles(const UIDRef& document, const uint8_t* text, int16_t /*flag*/) {
+    if (!text || text[0] == 0) return 0;
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (!doc) return 1;
+    int32_t items = 0, texts = 0;
+    int16_t stop = 0;
+    WalkDocument(doc.get(), nullptr, nullptr, 0, 0, 2, 0, 0, &items, &texts, &stop, 0);
+    VNCVUpdtLnkdFilesFrameCallback relink(1, items, PMString(kUpdatingTitleKey));
+    if (relink.GetStatus() != 0) return static_cast<int16_t>(relink.GetStatus());
+    stop = 0;
+    return static_cast<int16_t>(WalkDocument(doc.get(), &relink, nullptr, 0, 0, 2, 0, 0, &items, &texts, &stop, 0));
+}
+
+int16_t UpdateLinkedFilesAndCheck(const MergeBusCall& call) {
+    const UIDRef* given = call.ArgAs<const UIDRef>(1);
+    const UIDRef document = given && given->GetUID().IsValid() ? *given : FrontDocumentRef();
+    const int16_t updated = UpdateLinkedFiles(document, call.ArgAs<const uint8_t>(2), 0);
+    if (updated != 0) return updated;
+
+    EngineStatus = CheckDocumentResources(document, AppPrefs().showProgress != 0, false);
+    VNCVMergeState& s = MergeState;
+    Put(call, 3, static_cast<int32_t>(s.resourceListB.size()));
+    ClearResourceListB();
+    int32_t bySecondValue[4] = {0, 0, 0, 0};
+    for (const VNCVTextProblem& entry : s.resourceListA)
+        if (entry.valueB >= 1 && entry.valueB <= 3) ++bySecondValue[entry.valueB];
+    Put(call, 4, bySecondValue[2]);
+    Put(call, 5, bySecondValue[1]);
+    Put(call, 6, bySecondValue[3]);
+    ClearResourceListA();
+    Put(call, 9, static_cast<int32_t>(s.resourceListC.size()));
+    ClearResourceListC();
+    Put(call, 7, 0);
+    Put(call, 8, 0);
+    Put(call, 10, s.checkedItemCount);
+    ResetItemCheckCounts();
+    return 0;
+}

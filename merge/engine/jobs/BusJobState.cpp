@@ -1,9 +1,0 @@
-#include "engine/jobs/BusJobState.h"
-
-namespace {
-BusJobState gState;
-}
-
-BusJobState& BusJob() { return gState; }
-
-void ResetBusJob() { gState = BusJobState{}; }

@@ -1,7 +1,0 @@
-#include "engine/output/PreparationHooks.h"
-
-namespace {
-OutputPreparationHooks gHooks;
-}  // namespace
-
-OutputPreparationHooks& PreparationHooks() { return gHooks; }

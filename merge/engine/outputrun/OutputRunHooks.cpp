@@ -1,6 +1,0 @@
-#include "engine/outputrun/OutputRunHooks.h"
-
-OutputRunHooks& RunHooks() {
-    static OutputRunHooks hooks;
-    return hooks;
-}

@@ -1,6 +1,0 @@
-#include "engine/requests/RequestHooks.h"
-
-DriverRequestHooks& RequestHooks() {
-    static DriverRequestHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,6 @@
+#include "engine/run/output/RequestHooks.h"
+
+DriverRequestHooks& RequestHooks() {
+    static DriverRequestHooks hooks;
+    return hooks;
+}

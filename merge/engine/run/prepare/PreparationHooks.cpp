@@ -1,0 +1,7 @@
+#include "engine/run/prepare/PreparationHooks.h"
+
+namespace {
+OutputPreparationHooks gHooks;
+}  // namespace
+
+OutputPreparationHooks& PreparationHooks() { return gHooks; }

@@ -1,0 +1,9 @@
+#include "engine/state/BusJobState.h"
+
+namespace {
+BusJobState gState;
+}
+
+BusJobState& BusJob() { return gState; }
+
+void ResetBusJob() { gState = BusJobState{}; }
