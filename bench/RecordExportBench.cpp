@@ -127,8 +127,7 @@ Result ExportJob(int32_t records, bool reuse, const fs::path& file) {
     ReleaseExportJobObjects();
     Driver().job.record = DriverJobRecord{};
     DriverJobRecord& r = Driver().job.record;
-    r.targetDatabase = gDoc.GetDataBase();
-    r.targetUID = gDoc.GetUID().Get();
+    r.targetDocument = gDoc;
     r.firstRecord = 1;
     r.endRecord = 1 + records;
     r.duplicationCount = 1;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "DriverJobRecord.h"
+#include "bus/wire/DriverJobRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCode.h"
 

@@ -26,9 +26,9 @@ int32_t Fixed(double points) { return static_cast<int32_t>(std::floor(points * 6
 
 IDocument* QueryJobDocument() {
     const DriverJobRecord& record = Driver().job.record;
-    auto* db = static_cast<IDataBase*>(record.targetDatabase);
+    IDataBase* db = record.targetDocument.GetDataBase();
     if (!db) return nullptr;
-    IDocument* document = InstantiateAs<IDocument>(UIDRef(db, UID(record.targetUID)));
+    IDocument* document = InstantiateAs<IDocument>(record.targetDocument);
     if (!document) document = InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID()));
     return document;
 }

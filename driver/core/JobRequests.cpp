@@ -9,6 +9,9 @@
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "bus/wire/DocumentPageInfoArgs.h"
+#include "bus/wire/ExtractFontLayerFontsArgs.h"
+#include "bus/wire/MergeParametersArgs.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -44,7 +47,7 @@ struct Request {
 
 }  // namespace
 
-void* JobDocumentRef() { return &Driver().job.record.targetDatabase; }
+void* JobDocumentRef() { return &Driver().job.record.targetDocument; }
 
 int16_t BeginOutputJob(uint8_t interactive, uint8_t* showStepProgress, uint8_t* findings, void** buffers) {
     Request r(570);
@@ -59,10 +62,17 @@ int16_t CloseMergeDocument() { return Request(532).Doc().Send(); }
 int16_t OpenMergeDocument() { return Request(531).Doc().Send(); }
 int16_t ReopenSourceDocument() { return Request(534).Doc().Send(); }
 
-int16_t ExtractFontLayerFonts(const char* fontsFolder, void* fontList, uint8_t showStepProgress) {
-    static const char kEmpty[1] = "";
-    uint8_t progress = showStepProgress;
-    return Request(572).Doc().A(2, fontsFolder ? fontsFolder : kEmpty).A(3, fontList).A(4, kEmpty).A(5, &progress).Send();
+int16_t ExtractFontLayerFonts(const char* fontsFolder, K2Vector<PMString>* fontFiles, uint8_t showStepProgress) {
+    // The text is empty: with an empty list the merge plug-in starts a new
+    // font list. The values live only for the call: 572 reads them before
+    // it returns and answers later with 402.
+    const PMString text;
+    const uint8_t progress = showStepProgress;
+    Request r(572);
+    ExtractFontLayerFontsArgs{static_cast<UIDRef*>(JobDocumentRef()), fontsFolder ? fontsFolder : "", fontFiles, &text,
+                              &progress}
+        .Put(r.args);
+    return r.Send();
 }
 
 int16_t MergeRecordBatch(int32_t pageSets, uint8_t showStepProgress, uint8_t firstBatch, uint8_t preflight) {
@@ -79,13 +89,21 @@ int16_t MergeRecordBatch(int32_t pageSets, uint8_t showStepProgress, uint8_t fir
 
 int16_t SetMergeParameters(int32_t first, int32_t end, int32_t duplicationCount, int32_t duplicationMode,
                            uint8_t mode, uint8_t showStepProgress, int32_t* batchRecords) {
-    // The nine caller values the merge plug-in may read or fill.
-    static int32_t callerValues[9];
-    std::memset(callerValues, 0, sizeof callerValues);
+    // The nine option values the merge plug-in reads during the call: page
+    // extends, media size and keyword starts, all 0 from this driver.
+    int32_t options[9] = {};
+    MergeParametersArgs a;
+    a.firstRecord = first;
+    a.endRecord = end;
+    a.duplicationCount = duplicationCount;
+    a.duplicationMode = duplicationMode;
+    a.merge = mode;
+    a.showStepProgress = showStepProgress;
+    a.document = static_cast<UIDRef*>(JobDocumentRef());
+    a.recordsDone = batchRecords;
+    for (int k = 0; k < 9; ++k) a.options[k] = &options[k];
     Request r(504);
-    r.Num(0, first).Num(1, end).Num(2, duplicationCount).Num(3, duplicationMode).Doc().Flag(0, mode);
-    r.A(2, batchRecords).Flag(3, showStepProgress);
-    for (int k = 0; k < 9; ++k) r.A(3 + k, &callerValues[k]);
+    a.Put(r.args);
     return r.Send();
 }
 
@@ -194,9 +212,11 @@ JobStatusFigures GetJobStatusFigures() {
     return figures;
 }
 
-int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
-                            int16_t* flag) {
-    return Request(1293).A(1, first).A(2, last).A(3, pages).A(4, other).A(5, error).A(6, flag).Send();
+int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* runFirst, int32_t* runLast,
+                            int32_t* duplicationMode, int16_t* duplicationOn) {
+    Request r(1293);
+    DocumentPageInfoArgs{first, last, runFirst, runLast, duplicationMode, duplicationOn}.Put(r.args);
+    return r.Send();
 }
 
 bool GetMergeDocumentRef(PageSetCopies& copies) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "K2Vector.h"
 #include "PMString.h"
 #include "strings/PStr255.h"
 
@@ -33,7 +34,7 @@ int16_t CloseMergeDocument();
 int16_t OpenMergeDocument();
 int16_t ReopenSourceDocument();
 // The page-set list (fonts) of the job: state 9 and 32.
-int16_t ExtractFontLayerFonts(const char* fontsFolder, void* fontList, uint8_t showStepProgress);
+int16_t ExtractFontLayerFonts(const char* fontsFolder, K2Vector<PMString>* fontFiles, uint8_t showStepProgress);
 
 // Requests answered in the call.
 int16_t MergeRecordBatch(int32_t pageSets, uint8_t showStepProgress, uint8_t firstBatch, uint8_t preflight);
@@ -82,10 +83,10 @@ struct JobStatusFigures {
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
 };
 JobStatusFigures GetJobStatusFigures();
-// 1293: the first and last record made user-visible; `flag` receives the
-// merge plug-in's 16-bit duplication-on word.
-int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* pages, int32_t* other, int32_t* error,
-                            int16_t* flag);
+// 1293: the first and last record made user-visible, with the prepared run
+// range and the merge plug-in's duplication mode and duplication-on word.
+int16_t GetDocumentPageInfo(int32_t* first, int32_t* last, int32_t* runFirst, int32_t* runLast,
+                            int32_t* duplicationMode, int16_t* duplicationOn);
 // The job's copies list; null when the merge plug-in has none.
 struct PageSetCopies {
     int32_t count = 0;

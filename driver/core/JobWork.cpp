@@ -12,7 +12,6 @@ void ResetJobWork() {
     JobWork& w = Work();
     for (void*& buffer : w.beginBuffers)
         if (buffer) DisposePtr(buffer);
-    if (w.fontList) DisposePtr(w.fontList);
     w = JobWork{};
 }
 

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "K2Vector.h"
+#include "PMString.h"
+
 struct JobWork {
     uint8_t cancelHandled = 0;
     uint8_t workingDocumentOpen = 0;
@@ -77,10 +80,11 @@ struct JobWork {
     std::string printerName;  // where finished files are delivered; empty: none
     int32_t boundsWidth = 0, boundsHeight = 0;  // 16.16
 
-    // What 570 handed back, and the font list 572 fills (freed at job end).
+    // What 570 handed back (freed at job end), and the font files 572
+    // wrote into `tempFilesPath`.
     void* beginBuffers[3] = {nullptr, nullptr, nullptr};
     uint8_t findings[5] = {0};
-    void* fontList = nullptr;
+    K2Vector<PMString> fontFiles;
 
     bool batchSequenceOpen = false;
 };

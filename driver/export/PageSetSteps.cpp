@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
@@ -187,14 +188,11 @@ bool CheckCopiesControlBox(int32_t pageSet, int32_t page, int32_t* copies, uint8
 }
 
 bool GetPageSetListEntry(int32_t n, unsigned char* name, std::string* path) {
-    const void* list = Work().fontList;
-    if (!list || n < 0) return false;
-    const int32_t size = GetPtrSize(const_cast<void*>(list));
-    if (size < 0 || (int64_t(n) + 1) * int64_t(sizeof(PageSetListEntry)) > size) return false;
-    PageSetListEntry entry;
-    std::memcpy(&entry, static_cast<const uint8_t*>(list) + int64_t(n) * sizeof entry, sizeof entry);
-    if (name) std::memcpy(name, entry.name, 1u + entry.name[0]);
-    if (path) *path = std::string(entry.path, strnlen(entry.path, sizeof entry.path));
+    const JobWork& w = Work();
+    if (n < 0 || n >= static_cast<int32_t>(w.fontFiles.size())) return false;
+    const std::string file = w.fontFiles[n].GetPlatformString();
+    if (name) CopyCStrToPStr(name, file.c_str());
+    if (path) *path = (std::filesystem::path(w.tempFilesPath) / file).string();
     return true;
 }
 

@@ -36,15 +36,6 @@ void ReleaseOmittedPageLists();
 // only logs a warning.
 bool CheckCopiesControlBox(int32_t pageSet, int32_t page, int32_t* copies, uint8_t* cancel);
 
-// An entry of the job's font list (filled by 572): the font's name and the
-// folder and file name of its file. False past the end.
+// An entry of the job's font list (filled by 572): the font's file name and
+// its path inside the job's "TempFiles" folder. False past the end.
 bool GetPageSetListEntry(int32_t n, unsigned char* name, std::string* path);
-
-// One entry of the font list as the merge plug-in lays it out.
-#pragma pack(push, 1)
-struct PageSetListEntry {
-    unsigned char name[256];  // PStr255
-    char path[1024];          // NUL-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(PageSetListEntry) == 1280);

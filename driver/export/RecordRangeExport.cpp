@@ -39,10 +39,7 @@ namespace {
 
 const DriverJobRecord& Job() { return Driver().job.record; }
 
-UIDRef JobDocument() {
-    const DriverJobRecord& r = Job();
-    return UIDRef(static_cast<IDataBase*>(r.targetDatabase), UID(r.targetUID));
-}
+UIDRef JobDocument() { return Job().targetDocument; }
 
 bool PrefsPDFVT() { return DriverPrefs().pdf.current[4156] != 0; }
 

@@ -13,9 +13,9 @@ namespace {
 // The job document's file path; empty when there is no document or file.
 std::string JobDocumentFile() {
     const DriverJobRecord& record = Driver().job.record;
-    auto* db = static_cast<IDataBase*>(record.targetDatabase);
+    IDataBase* db = record.targetDocument.GetDataBase();
     if (!db) return {};
-    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(UIDRef(db, UID(record.targetUID))));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(record.targetDocument));
     if (!document) document.reset(InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())));
     if (!document) return {};
     return document->GetDocumentFile().GetPath();

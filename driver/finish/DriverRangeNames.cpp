@@ -16,6 +16,7 @@
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "bus/wire/DocumentPageInfoArgs.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -42,12 +43,7 @@ void AdjustRecords(int32_t& first, int32_t& last) {
     ModuleArgsRecord args{};
     int32_t runFirst = 0, runLast = 0, duplication = 0;
     int16_t duplicationOn = 0;
-    args.param[0] = &first;
-    args.param[1] = &last;
-    args.param[2] = &runFirst;
-    args.param[3] = &runLast;
-    args.param[4] = &duplication;
-    args.param[5] = &duplicationOn;
+    DocumentPageInfoArgs{&first, &last, &runFirst, &runLast, &duplication, &duplicationOn}.Put(args);
     Send(1293, args);
 }
 

@@ -19,6 +19,8 @@
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "bus/wire/DriverPollArgs.h"
+#include "bus/wire/DriverRegistrationRecord.h"
 #include "strings/PStrCopy.h"
 #include "PdfTextStamping.h"
 
@@ -61,7 +63,9 @@ void TakeJobChannels(DriverJob& job) {
     if (record.statusFile) job.channels.statusFile = static_cast<const IDFile*>(record.statusFile)->GetPath();
     if (record.responseFile) job.channels.responseFile = static_cast<const IDFile*>(record.responseFile)->GetPath();
     if (record.statusUrl) job.channels.statusUrl = static_cast<const PMString*>(record.statusUrl)->GetUTF8String();
-    record.statusFile = record.responseFile = record.statusUrl = nullptr;
+    record.statusFile = nullptr;
+    record.responseFile = nullptr;
+    record.statusUrl = nullptr;
 }
 
 void StartDriverJob(ModuleCallBlock* block) {
@@ -89,16 +93,16 @@ void StartDriverJob(ModuleCallBlock* block) {
 
 void Poll(ModuleCallBlock* block) {
     DriverGlobals& d = Driver();
-    uint8_t cancel = 0, runNow = 0;
-    if (ReadArg(block, 7, &cancel)) d.job.cancel |= cancel;
-    if (ReadArg(block, 8, &runNow)) d.runNow = runNow;
+    const DriverPollArgs poll = DriverPollArgs::From(static_cast<const ModuleArgsRecord*>(block->args));
+    if (poll.cancel) d.job.cancel |= *poll.cancel;
+    if (poll.runNow) d.runNow = *poll.runNow;
     if (d.runNow) RunDriverIdleTask();
-    WriteArg<uint8_t>(block, 1, d.jobState != 0 ? 1 : 0);
-    WriteArg<int32_t>(block, 2, d.jobResult);
-    WriteArg<int32_t>(block, 3, d.job.percentComplete);
-    WriteArg<int32_t>(block, 4, d.job.recordsWithProblems);
-    WriteArg<int32_t>(block, 5, d.job.recordsWithoutProblems);
-    WriteArg<int32_t>(block, 6, d.job.omittedPages);
+    if (poll.busy) *poll.busy = d.jobState != 0 ? 1 : 0;
+    if (poll.result) *poll.result = d.jobResult;
+    if (poll.percent) *poll.percent = d.job.percentComplete;
+    if (poll.counter1) *poll.counter1 = d.job.recordsWithProblems;
+    if (poll.counter2) *poll.counter2 = d.job.recordsWithoutProblems;
+    if (poll.counter3) *poll.counter3 = d.job.omittedPages;
 }
 
 // Copies a length-prefixed argument into a 256-byte field.
@@ -344,19 +348,20 @@ int16_t RegisterDriverWithMerge(const char* name, int32_t driverType, int32_t ex
         ShowOK(tooOld);
         return -1050;
     }
-    uint8_t record[kDriverRegistrationSize] = {};
-    std::memcpy(record + kRegistrationTypeOffset, &driverType, 4);
-    std::memcpy(record + kRegistrationExtraOffset, &extra, 4);
-    CopyCStrToPStr(record + kRegistrationNameOffset, driver.c_str());
-    std::memcpy(record + kRegistrationCodeOffset, &Driver().ownCode, 4);
-    ModuleCallBlock registration{kModulePresetNoAnswer, 305, record, nullptr};
+    DriverRegistrationRecord record{};
+    record.driverType = driverType;
+    record.driverOptions = extra;
+    const std::size_t length = std::min(driver.size(), sizeof record.driverName - 1);
+    record.driverName[0] = static_cast<uint8_t>(length);
+    std::memcpy(record.driverName + 1, driver.data(), length);
+    record.driverCode = Driver().ownCode;
+    ModuleCallBlock registration{kModulePresetNoAnswer, 305, &record, nullptr};
     GetDriverSender()(kCodeCorvane, &registration);
     if (registration.result != 0) {
         ShowOK(absent);
         return -1708;
     }
-    int16_t status = 0;
-    std::memcpy(&status, record, 2);
+    const int16_t status = record.status;
     if (status == 0) return 0;
     if (status == -1050) {
         ShowOK(tooOld);

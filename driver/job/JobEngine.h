@@ -14,16 +14,6 @@
 #include <functional>
 
 
-// The head of the merge plug-in's completion block (selector 402).
-#pragma pack(push, 1)
-struct MergeCompletionHead {
-    int32_t status;
-    int32_t completedSelector;
-    uint8_t stopFlag;
-};
-#pragma pack(pop)
-static_assert(sizeof(MergeCompletionHead) == 9);
-
 // Hooks the engine into the driver's idle task and 402 answer.
 void InstallDriverJobEngine();
 

@@ -126,7 +126,7 @@ void SetPDFJobOptions() {
     // user); their bleeds and marks go to the pre-rendering.
     const unsigned char* clientPreset = Driver().clientText2;
     const PDFJobExportSettings settings = SetPDFExportSettingsFromPrefs(
-        UIDRef(static_cast<IDataBase*>(Job().targetDatabase), UID(Job().targetUID)), !Job().automated,
+        Job().targetDocument, !Job().automated,
         PMString(std::string(reinterpret_cast<const char*>(clientPreset + 1), clientPreset[0]).c_str()));
     if (settings.cancelled) {
         cancel = 1;

@@ -1,6 +1,7 @@
 // The output job's states (see JobEngine.h). Every state returns true when
 // the pass goes on with the next state, false when the pass ends.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -24,6 +25,7 @@
 #include "JobWork.h"
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
+#include "bus/wire/MergeCompletionBlock.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -193,7 +195,7 @@ bool RunState(int16_t state) {
         case 32:
             if (state == 9) ShowJobProgressMessage(17);
             SendAndWait(10, state == 9 ? 11 : 33, [&w] {
-                return ExtractFontLayerFonts(w.tempFilesPath.c_str(), &w.fontList, w.showStepProgress);
+                return ExtractFontLayerFonts(w.tempFilesPath.c_str(), &w.fontFiles, w.showStepProgress);
             });
             return false;
         case 11:
@@ -311,8 +313,9 @@ void RunOutputStateMachine() {
 
 int32_t OnMergeRequestCompleted(const void* completion) {
     if (!completion) return -1;
-    MergeCompletionHead head;
-    std::memcpy(&head, completion, sizeof head);
+    // Only the head is read: a sender may pass no more than that.
+    MergeCompletionBlock head;
+    std::memcpy(&head, completion, offsetof(MergeCompletionBlock, zero));
     DriverGlobals& d = D();
     JobWork& w = Work();
     auto advance = [&] {

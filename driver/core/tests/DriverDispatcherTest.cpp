@@ -12,6 +12,7 @@
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
 #include "DriverDispatcher.h"
+#include "bus/wire/DriverRegistrationRecord.h"
 #include "DriverDrawHandler.h"
 #include "DriverPrefs.h"
 #include "DriverStartup.h"
@@ -65,7 +66,7 @@ struct MergeFake {
                 break;
             case 305: {
                 auto* rec = static_cast<uint8_t*>(block->record);
-                registration.assign(rec, rec + kDriverRegistrationSize);
+                registration.assign(rec, rec + sizeof(DriverRegistrationRecord));
                 std::memcpy(rec, &registrationStatus, 2);
                 block->result = registrationResult;
                 break;
@@ -236,7 +237,7 @@ TEST_F(DriverBus, RegistrationVersionsAndStatusesTable) {
 
 TEST_F(DriverBus, RegistrationRecordAndOnlyOnce) {
     EXPECT_EQ(RunDriverIdleTask(), 500u);
-    ASSERT_EQ(merge.registration.size(), kDriverRegistrationSize);
+    ASSERT_EQ(merge.registration.size(), sizeof(DriverRegistrationRecord));
     int32_t type = 0, extra = -1;
     uint32_t code = 0;
     std::memcpy(&type, &merge.registration[12], 4);

@@ -40,8 +40,7 @@ protected:
         ResetDriverAlertSinks();
     }
     static void Target(const UIDRef& doc) {
-        Driver().job.record.targetDatabase = doc.GetDataBase();
-        Driver().job.record.targetUID = doc.GetUID().Get();
+        Driver().job.record.targetDocument = doc;
     }
 };
 

@@ -50,7 +50,7 @@ TEST_F(JobTest, AnAutomatedPDFJobRunsEveryStateAndWaitsForEachCompletion) {
 TEST_F(JobTest, EveryRequestAfterTheWorkingDocumentOpensPassesTheJobsDocument) {
     ASSERT_EQ(Start(Record()), 0);
     RunJob();
-    const void* doc = &Driver().job.record.targetDatabase;
+    const void* doc = &Driver().job.record.targetDocument;
     int checked = 0;
     for (const auto& call : merge.calls) {
         if (call.selector < 530 || call.selector > 534 || call.args.empty()) continue;

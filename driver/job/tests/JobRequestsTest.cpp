@@ -56,7 +56,7 @@ TEST_F(JobTest, BeginOutputJobLaysOutItsArguments) {
     EXPECT_EQ(call.preset, -1);
     const ModuleArgsRecord args = ArgsOf(call);
     EXPECT_EQ(args.flag[0], 1);
-    EXPECT_EQ(args.param[0], &Driver().job.record.targetDatabase);
+    EXPECT_EQ(args.param[0], &Driver().job.record.targetDocument);
     EXPECT_EQ(args.param[4], &progress);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(args.param[5 + k], &findings[k]) << k;
 }
@@ -107,7 +107,7 @@ TEST_F(JobTest, TheExportItemInformationSendsTheModeAndTakesBothRulePageAnswers)
     EXPECT_EQ(hasRule, 1);
     EXPECT_EQ(merge.itemInfoModes, (std::vector<int32_t>{3}));
     const ModuleArgsRecord args = ArgsOf(merge.calls.back());
-    EXPECT_EQ(args.param[0], &Driver().job.record.targetDatabase);
+    EXPECT_EQ(args.param[0], &Driver().job.record.targetDocument);
     merge.exportRanges = 1;
     int32_t index = 0;
     EXPECT_EQ(GetExportRange(&index), 0);

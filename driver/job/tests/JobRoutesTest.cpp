@@ -11,7 +11,7 @@
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
-#include "DriverJobRecord.h"
+#include "bus/wire/DriverJobRecord.h"
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "InterfacePtr.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/wire/MergeCompletionBlock.h"
 #include "DocumentFixture.h"
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
@@ -323,8 +324,7 @@ protected:
 
     DriverJobRecord Record(int32_t first = 1, int32_t end = 11, int32_t pageSets = 10) const {
         DriverJobRecord r{};
-        r.targetDatabase = doc ? doc->DB() : nullptr;
-        r.targetUID = doc ? doc->Doc().GetUID().Get() : 0;
+        r.targetDocument = doc ? UIDRef(doc->DB(), doc->Doc().GetUID()) : UIDRef();
         r.firstRecord = first;
         r.endRecord = end;
         r.duplicationCount = 1;
@@ -345,11 +345,12 @@ protected:
     }
     // The completion of the outstanding request.
     int32_t Complete(int16_t status = 0, uint8_t stop = 0) {
-        MergeCompletionHead head{status, merge.pending, stop};
+        MergeCompletionBlock block{};
+        block.status = status;
+        block.completedSelector = merge.pending;
+        block.stopFlag = stop;
         merge.pending = 0;
-        uint8_t block[16] = {};
-        std::memcpy(block, &head, sizeof head);
-        return Send(402, block);
+        return Send(402, &block);
     }
     static void Idle() { RunDriverIdleTask(); }
     // Runs the job until it is idle (or `limit` idle calls passed). Each

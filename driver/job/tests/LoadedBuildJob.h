@@ -14,7 +14,7 @@
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
-#include "DriverJobRecord.h"
+#include "bus/wire/DriverJobRecord.h"
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -62,8 +62,7 @@ inline std::vector<standin::RecordedCall> RunLoadedBuildJob(const char* plugIn, 
     if (job.prepare) job.prepare(module.get(), merge.get());
     merge->ClearCalls();
     DriverJobRecord record{};
-    record.targetDatabase = doc.DB();
-    record.targetUID = doc.Doc().GetUID().Get();
+    record.targetDocument = UIDRef(doc.DB(), doc.Doc().GetUID());
     record.firstRecord = 1;
     record.endRecord = job.endRecord;
     record.duplicationCount = 1;

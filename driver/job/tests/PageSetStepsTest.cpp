@@ -145,14 +145,13 @@ TEST_F(PageSets, TheWalkWritesEachPageSetAsOftenAsItsCopies) {
 }
 
 TEST_F(PageSets, TheFontListEntriesAreReadWithinTheList) {
-    auto* list = static_cast<PageSetListEntry*>(NewPtrClear(2 * sizeof(PageSetListEntry)));
-    drivertest::SetP(list[1].name, "Helvetica");
-    std::strcpy(list[1].path, "/fonts/Helvetica.pfb");
-    Work().fontList = list;
+    Work().tempFilesPath = "/fonts";
+    Work().fontFiles.push_back(PMString("Courier.pfb", PMString::kNoTranslate));
+    Work().fontFiles.push_back(PMString("Helvetica.pfb", PMString::kNoTranslate));
     unsigned char name[256] = {0};
     std::string path;
     EXPECT_TRUE(GetPageSetListEntry(1, name, &path));
-    EXPECT_EQ(drivertest::Str(name), "Helvetica");
+    EXPECT_EQ(drivertest::Str(name), "Helvetica.pfb");
     EXPECT_EQ(path, "/fonts/Helvetica.pfb");
     EXPECT_FALSE(GetPageSetListEntry(2, name, &path));
     EXPECT_FALSE(GetPageSetListEntry(-1, name, &path));

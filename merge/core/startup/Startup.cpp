@@ -12,6 +12,7 @@
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/PendingSteps.h"
 #include "engine/state/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -106,6 +107,7 @@ void StartCorvane() {
     GetMakerConfigFolder();
     TestMakerFolderWritable();
     PrepareEngine();
+    InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();
     AppPrefs().linkPanelExpanded = 1;

@@ -8,7 +8,7 @@
 #include "engine/bus/out/MergeCompletion.h"
 #include "engine/state/RecordOrder.h"
 #include "engine/run/prepare/RulePages.h"
-#include "engine/state/DriverOutputInfo.h"
+#include "engine/state/DriverOutputInfoList.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/keywords/KeywordLinks.h"
 #include "records/sources/RecordEngine.h"

@@ -5,9 +5,34 @@
 
 namespace {
 std::vector<int32_t> gOrder;
+// The order before the run's preparation changed it, while the run's order
+// is in force.
+bool gRunOrder = false;
+std::vector<int32_t> gOrderBeforeRun;
+}  // namespace
+
+void SetRecordOrder(std::vector<int32_t> table) {
+    gOrder = std::move(table);
+    gRunOrder = false;
+    gOrderBeforeRun.clear();
 }
 
-void SetRecordOrder(std::vector<int32_t> table) { gOrder = std::move(table); }
+void SetRunRecordOrder(std::vector<int32_t> table) {
+    if (!gRunOrder) {
+        gOrderBeforeRun = std::move(gOrder);
+        gRunOrder = true;
+    }
+    gOrder = std::move(table);
+}
+
+void RestoreRecordOrderBeforeRun() {
+    if (!gRunOrder) return;
+    gOrder = std::move(gOrderBeforeRun);
+    gOrderBeforeRun.clear();
+    gRunOrder = false;
+}
+
+const std::vector<int32_t>& RecordOrderTable() { return gOrder; }
 
 int32_t RecordOrderCount() { return static_cast<int32_t>(gOrder.size()); }
 

@@ -9,6 +9,16 @@
 
 // Replaces the order (an empty table: no order in force).
 void SetRecordOrder(std::vector<int32_t> table);
+// Replaces the order for the output run being prepared (record duplication,
+// cut-and-stack), keeping the order it replaced. The next preparation starts
+// again from that one (RestoreRecordOrderBeforeRun), so preparing a run twice
+// never duplicates or pads an order that a preparation already changed.
+void SetRunRecordOrder(std::vector<int32_t> table);
+// Puts back the order that stood before the last preparation changed it,
+// unless the order was replaced since (SetRecordOrder).
+void RestoreRecordOrderBeforeRun();
+// The entries of the current order (empty: none in force).
+const std::vector<int32_t>& RecordOrderTable();
 // The number of entries of the current order.
 int32_t RecordOrderCount();
 // When an order is in force and 0 <= number - first < its size: the entry

@@ -72,6 +72,14 @@ int32_t VNCVStoryCallback::ProcessStory(ITextModel* story, int32_t* start, int32
         static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
     if (!strand) return 1;
 
+    // The stop word is the caller's for this call only: a nested story (an
+    // inline item's) walked from inside puts the outer one back, and none is
+    // kept once the call returns.
+    struct StopWordScope {
+        int16_t*& slot;
+        int16_t* saved;
+        ~StopWordScope() { slot = saved; }
+    } const scope{stopWord, stopWord};
     stopWord = stop;
     rangeStart = *start;
     rangeEnd = *start + *length;

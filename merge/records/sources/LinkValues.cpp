@@ -7,6 +7,7 @@
 
 #include "core/PrefsSeam.h"
 #include "engine/state/RecordOrder.h"
+#include "engine/state/VNCVMergeState.h"
 #include "engine/walk/PageRules.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -67,7 +68,11 @@ int16_t GetFieldValueForLink(RecordDefinition* definition, DataSource* source, c
     const int16_t kind = linkKind == kLinkKindPicture ? kLinkKindPicture : kLinkKindText;
 
     LinkFieldRequest request;
-    request.recordNumber = *recordNumber >= 0 ? MapSortedRecordIndex(*recordNumber, 0) : *recordNumber;
+    // The record order lists the run's records from the first data record
+    // on (a header record before it is never in it), as the preparation and
+    // the keyword values read it.
+    request.recordNumber =
+        *recordNumber >= 0 ? MapSortedRecordIndex(*recordNumber, MergeState.recordIndexBase) : *recordNumber;
     request.key = link->key;
     request.linkKind = kind;
     request.definitionName = definition->name;

@@ -14,7 +14,7 @@
 #include "engine/bus/in/queries/inline/DialogRequests.h"
 #include "engine/bus/in/queries/inline/DriverJobRequests.h"
 #include "engine/bus/in/queries/inline/LinkedFilesCheck.h"
-#include "engine/state/DriverOutputInfo.h"
+#include "engine/bus/in/queries/status/DriverOutputInfo.h"
 #include "engine/bus/in/queries/tables/ItemAssetInfo.h"
 #include "engine/bus/in/queries/tables/ItemLinkQueries.h"
 #include "engine/bus/in/queries/tables/ItemMarkQueries.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bus/BusRecord.h"
+#include "bus/wire/DriverPollArgs.h"
 #include "engine/bus/out/BusCallSupport.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/bus/out/DriverRouter.h"
@@ -37,6 +38,7 @@ int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, i
     if (code == 0) return -1;
     BusRecord<kDriverJobRecordSize> job;
     job.Put<kDriverJobCodeOffset>(code);
-    ModuleArgsRecord args = mergebus::Args(busy, zero, percent, counter1, counter2, counter3, cancel, runNow);
+    ModuleArgsRecord args{};
+    DriverPollArgs{busy, zero, percent, counter1, counter2, counter3, cancel, runNow}.Put(args);
     return RouteDriverMessage(job.data(), &args, 307);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bus/RecordFields.h"
+#include "bus/wire/DriverRegistrationRecord.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "core/menus/PopupDriverItems.h"
@@ -19,18 +19,18 @@ struct Announcement {
     ModuleCode code = 0;
 };
 
-Announcement Read(const void* record) {
+Announcement Read(const void* bytes) {
+    DriverRegistrationRecord record;
+    std::memcpy(&record, bytes, sizeof record);
     Announcement a;
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationTypeOffset, &a.type);
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationOptionsOffset, &a.options);
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationWordAOffset, &a.wordA);
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationWordBOffset, &a.wordB);
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationWordCOffset, &a.wordC);
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationCodeOffset, &a.code);
-    uint8_t length = 0;
-    GetRecordField(record, kDriverRegistrationSize, kRegistrationNameOffset, &length);
-    a.name[0] = std::min<uint8_t>(length, 63);
-    std::memcpy(a.name + 1, static_cast<const uint8_t*>(record) + kRegistrationNameOffset + 1, a.name[0]);
+    a.type = record.driverType;
+    a.options = record.driverOptions;
+    a.wordA = record.regWordA;
+    a.wordB = record.regWordB;
+    a.wordC = record.regWordC;
+    a.code = record.driverCode;
+    a.name[0] = std::min<uint8_t>(record.driverName[0], 63);
+    std::memcpy(a.name + 1, record.driverName + 1, a.name[0]);
     return a;
 }
 

@@ -18,17 +18,6 @@
 
 #include "bus/ModuleCode.h"
 
-// The 224-byte record a driver passes as the reply pointer; zero but for
-// the fields below. Its status stays 0: registration always succeeds.
-inline constexpr std::size_t kDriverRegistrationSize = 224;
-inline constexpr std::size_t kRegistrationTypeOffset = 12;
-inline constexpr std::size_t kRegistrationOptionsOffset = 16;
-inline constexpr std::size_t kRegistrationWordAOffset = 22;
-inline constexpr std::size_t kRegistrationWordBOffset = 24;
-inline constexpr std::size_t kRegistrationWordCOffset = 26;
-inline constexpr std::size_t kRegistrationNameOffset = 28;  // length-prefixed
-inline constexpr std::size_t kRegistrationCodeOffset = 160;
-
 // Driver types the registry knows.
 inline constexpr int32_t kDriverTypePlaceholder = 1000;
 inline constexpr int32_t kDriverTypeVipp = 1003;

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr std::size_t kDriverJobRecordSize = 224;     // 306 and 307
-inline constexpr std::size_t kDriverJobCodeOffset = 160;     // the driver's code in it
+#include "bus/wire/DriverJobRecord.h"
+
+inline constexpr std::size_t kDriverJobRecordSize = sizeof(DriverJobRecord);  // 306 and 307
+inline constexpr std::size_t kDriverJobCodeOffset = offsetof(DriverJobRecord, driverCode);
 inline constexpr std::size_t kDriverManagerRecordSize = 360;  // 900..914
 
 // Fills the router's one call block with result -1, the selector and the two

@@ -7,19 +7,7 @@
 #include <cstdint>
 
 #include "bus/ModuleCode.h"
-
-#pragma pack(push, 1)
-struct MergeCompletionBlock {
-    int32_t status;             // 0 success
-    int32_t completedSelector;  // the request being completed
-    uint8_t stopFlag;           // 1 asks the driver to end its job
-    uint8_t zero[16095];
-};
-#pragma pack(pop)
-
-static_assert(sizeof(MergeCompletionBlock) == 16104);
-static_assert(offsetof(MergeCompletionBlock, completedSelector) == 4);
-static_assert(offsetof(MergeCompletionBlock, stopFlag) == 8);
+#include "bus/wire/MergeCompletionBlock.h"
 
 MergeCompletionBlock& MergeCompletion();
 // The code of the driver waiting for its completion; 0 when none.

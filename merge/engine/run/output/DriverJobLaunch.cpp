@@ -3,17 +3,17 @@
 #include "bus/ModuleArgsRecord.h"
 #include "bus/RecordFields.h"
 #include "core/prefs/AppPrefs.h"
+#include "bus/wire/DriverJobRecord.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/bus/out/DriverRouter.h"
-#include "engine/bus/out/DriverJobRecord.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {
 
-void FillFromRun(VNCVDriverJobRec& job) {
+void FillFromRun(DriverJobRecord& job) {
     const VNCVMergeState& state = MergeState;
     job.targetDocument = state.targetDocument;
     job.firstRecord = state.currentRecord + 1;
@@ -21,28 +21,28 @@ void FillFromRun(VNCVDriverJobRec& job) {
     // the driver's job there too.
     const bool ranged = state.rangeFirst >= 1 && state.rangeLast >= state.rangeFirst;
     job.endRecord = job.firstRecord + (ranged ? state.rangeLast - state.rangeFirst + 1 : state.recordCount);
-    job.copies = state.copies;
+    job.duplicationCount = state.copies;
     job.duplicationMode = state.duplicationMode;
     job.recordIndexBase = state.recordIndexBase;
     job.pageRangeFirstIndex = state.pageRangeFirstIndex;
-    job.pageRangeLast = state.pageRangeLast;
+    job.recordLimit = state.pageRangeLast;
     job.pageSetCount = state.pageSetCount;
 }
 
-void FillSettings(VNCVDriverJobRec& job) {
+void FillSettings(DriverJobRecord& job) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    job.jobOptionA = prefs.driverJobOptionA;
-    job.jobOptionB = prefs.driverJobOptionB;
-    job.jobOptionC = prefs.driverJobOptionC;
-    job.automationJob = BusJobFlags.automation;
-    job.alertsInAutomation = BusJobFlags.showAlerts;
+    job.mergeWholeJobFirst = prefs.driverJobOptionA;
+    job.showProgress = prefs.driverJobOptionB;
+    job.showStepProgress = prefs.driverJobOptionC;
+    job.automated = BusJobFlags.automation;
+    job.showAlerts = BusJobFlags.showAlerts;
     const DriverJobSettings& settings = CurrentDriverJobSettings();
     job.statusFile = settings.statusFile;
     job.statusPercentStep = settings.statusPercentStep;
     job.responseFile = settings.responseFile;
-    job.responseInterval = settings.responseInterval;
+    job.responsePercentStep = settings.responseInterval;
     job.statusUrl = settings.statusUrl;
-    job.statusUrlInterval = settings.statusUrlInterval;
+    job.statusUrlPercentStep = settings.statusUrlInterval;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void FillSettings(VNCVDriverJobRec& job) {
 int16_t LaunchDriverJob(int32_t driverType) {
     const ModuleCode code = FindRegisteredDriverCode(driverType);
     if (code == 0) return -1;
-    VNCVDriverJobRec job{};
+    DriverJobRecord job{};
     FillFromRun(job);
     FillSettings(job);
     job.driverCode = code;

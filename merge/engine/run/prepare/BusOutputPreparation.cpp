@@ -8,7 +8,6 @@
 #include "engine/state/RecordOrder.h"
 #include "engine/state/BusJobState.h"
 #include "engine/run/prepare/CutAndStack.h"
-#include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "engine/run/prepare/RecordDuplication.h"
 #include "engine/run/prepare/SettleRange.h"
@@ -42,35 +41,29 @@ int16_t SettleBusRange(int32_t total) {
 }
 
 int16_t PrepareDuplication(RecordDefinition* definition) {
-    const VNCVAppPrefsRec& prefs = AppPrefs();
     BusJobState& job = BusJob();
-    const int32_t type = prefs.outputTypeCode;
-    if (prefs.recordDuplicationOptionA && DuplicatesRecords(type)) {
-        if (job.duplicationCopies <= 1 && type == 1) job.duplicationByField = 1;
-        else if (ExpandRecordDuplication(definition, MergeState.duplicationMode, job.duplicationFieldName) != 0)
-            return kDuplicationFailed;
+    DuplicationSetup setup;
+    setup.outputType = AppPrefs().outputTypeCode;
+    setup.expandsRecords = DuplicatesRecords(setup.outputType);
+    setup.checkOnlyDriverJobs = true;
+    setup.copies = job.duplicationCopies;
+    setup.field = job.duplicationFieldName;
+    if (job.useCopiesControlFrame) setup.copiesFrame = job.copiesControlFrame;
+    switch (PrepareRecordDuplication(definition, setup, &job.duplicationByField)) {
+        case DuplicationOutcome::kReady: return 0;
+        case DuplicationOutcome::kExpansionFailed: return kDuplicationFailed;
+        case DuplicationOutcome::kCopiesFailed: return kCopiesFailed;
     }
-    const bool controlFrame = job.useCopiesControlFrame && job.copiesControlFrame.GetDataBase() &&
-                              job.copiesControlFrame.GetUID() != kInvalidUID;
-    if (type == 1 && (job.duplicationByField || controlFrame)) {
-        PMString field = job.duplicationFieldName;
-        int32_t copies = std::max(job.duplicationCopies, 1);
-        bool byField = job.duplicationByField != 0;
-        if (!byField) {
-            int16_t mode = kCopiesFromNumber;
-            if (ReadControlFrameCopies(job.copiesControlFrame, &copies, &field, &mode) != 0) return kCopiesFailed;
-            byField = mode == kCopiesFromField;
-        }
-        if (CheckDuplicationData(definition, MergeState.duplicationMode, copies, field, byField) != 0)
-            return kCopiesFailed;
-    }
-    return 0;
+    return kCopiesFailed;
 }
 
 }  // namespace
 
 int16_t PrepareBusOutput() {
     const OutputSourceEngine& engine = GetOutputSourceEngine();
+    // A start that comes again before the run began prepares the same run:
+    // from the record order as it stood before the last preparation.
+    RestoreRecordOrderBeforeRun();
     RecordDefinition* definition = nullptr;
     if (engine.loadDefinition(&definition) != 0 || !definition) return kNoDefinition;
     MergeState.outputDefinition = definition;
@@ -89,7 +82,7 @@ int16_t PrepareBusOutput() {
         if (ReadItemNotes(&MergeState.targetDocument, notes) != 0) return kLayoutUnreadable;
         CutAndStackSettings layout{};
         std::memcpy(&layout, notes, sizeof layout);
-        CutAndStackOrder(&layout);
+        if ((result = CutAndStackOrder(&layout)) != 0) return result;
     }
     InitKeywordValues(MergeState.targetDocument);
     return 0;

@@ -41,20 +41,18 @@ std::vector<int64_t> BlankPositions(int64_t blanks, int64_t A, int64_t D, int64_
     return positions;
 }
 
-std::vector<int32_t> CurrentOrder() {
-    std::vector<int32_t> table;
-    const int32_t count = RecordOrderCount();
-    table.reserve(static_cast<std::size_t>(count));
-    for (int32_t n = 1; n <= count; ++n) {
-        const int32_t mapped = MapSortedRecordIndex(n, 1);
-        table.push_back(mapped == kBlank ? kBlank : mapped - 1);
-    }
-    return table;
-}
+constexpr int16_t kLayoutUnusable = -6082;
 
 }  // namespace
 
+bool IsUsableSheetLayout(const CutAndStackSettings& settings) {
+    const int64_t A = std::max<int32_t>(settings.across, 1);
+    const int64_t D = std::max<int32_t>(settings.down, 1);
+    return A * D <= kMaxLabelsPerSheet;
+}
+
 std::vector<int32_t> CutAndStackTable(std::vector<int32_t> table, const CutAndStackSettings& settings) {
+    if (!IsUsableSheetLayout(settings)) return table;
     const int64_t N = static_cast<int64_t>(table.size());
     const int64_t A = std::max<int32_t>(settings.across, 1);
     const int64_t D = std::max<int32_t>(settings.down, 1);
@@ -96,13 +94,14 @@ std::vector<int32_t> CutAndStackTable(std::vector<int32_t> table, const CutAndSt
     return out;
 }
 
-void CutAndStackOrder(const CutAndStackSettings* settings) {
+int16_t CutAndStackOrder(const CutAndStackSettings* settings) {
     CutAndStackSettings layout{};
     if (settings) layout = *settings;
     else std::memcpy(&layout, AppPrefs().labelSort, sizeof layout);
+    if (!IsUsableSheetLayout(layout)) return kLayoutUnusable;
 
     BusJobState& job = BusJob();
-    std::vector<int32_t> table = CurrentOrder();
+    std::vector<int32_t> table = RecordOrderTable();
     if (table.empty()) {
         for (int32_t number = job.busFirstRecord; number >= 1 && number <= job.busLastRecord; ++number)
             table.push_back(number - 1);
@@ -110,6 +109,7 @@ void CutAndStackOrder(const CutAndStackSettings* settings) {
     }
     table = CutAndStackTable(std::move(table), layout);
     const int32_t length = static_cast<int32_t>(table.size());
-    SetRecordOrder(std::move(table));
+    SetRunRecordOrder(std::move(table));
     job.busLastRecord = MergeState.recordCount = length;
+    return 0;
 }

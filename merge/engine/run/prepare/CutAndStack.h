@@ -7,6 +7,10 @@
 // padded with blank positions (-2) so that every sheet is full; the order,
 // the bus range's last record and the record count all become the padded
 // length. Main thread only.
+//
+// A layout read from a document or the preferences is outside input: one
+// of more than kMaxLabelsPerSheet labels a sheet is refused, and nothing
+// changes.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +32,17 @@ static_assert(sizeof(CutAndStackSettings) == 16);
 static_assert(offsetof(CutAndStackSettings, order) == 8);
 static_assert(offsetof(CutAndStackSettings, fillLastPileFirst) == 12);
 
-// Null takes the preferences' layout.
-void CutAndStackOrder(const CutAndStackSettings* settings);
+inline constexpr int64_t kMaxLabelsPerSheet = 10000;
+
+// True when the layout's sheet (across x down, each at least 1) holds no
+// more than kMaxLabelsPerSheet labels.
+bool IsUsableSheetLayout(const CutAndStackSettings& settings);
+
+// Null takes the preferences' layout. 0, or -6082 for a layout that is not
+// usable.
+int16_t CutAndStackOrder(const CutAndStackSettings* settings);
 
 // The reordering itself over a table of record indices (-2 blank); the
-// result has a whole number of sheets. Exposed for the tests.
+// result has a whole number of sheets. An unusable layout leaves the table
+// as it is. Exposed for the tests.
 std::vector<int32_t> CutAndStackTable(std::vector<int32_t> table, const CutAndStackSettings& settings);

@@ -162,6 +162,9 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
     if (cancel) return 0;
     const bool hasCopiesFrame = usable && copiesBox.GetDataBase() && copiesBox.GetUID() != kInvalidUID;
 
+    // A run prepared again starts from the record order before the last
+    // preparation duplicated it.
+    RestoreRecordOrderBeforeRun();
     int32_t count = 0;
     if (const int16_t opened = engine.openSource(c.definition, &count)) return opened;
     if (prefs.reindexAttachedData && engine.offerReindex(c.definition) && !Confirmed(hooks.reindexDataFile)) return 0;
@@ -183,20 +186,18 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
             return 0;
         }
         if (AsksForDuplicationField(c.type) && hooks.duplicationField && !hooks.duplicationField(&field)) return 0;
-        if (c.type == kOutputDriverJob && MergeState.copies <= 1) gFlags.fieldDuplication = 1;
-        else if (ExpandRecordDuplication(c.definition, MergeState.duplicationMode, field) != 0) return 0;
     }
-
-    if (c.type == kOutputDriverJob || hasCopiesFrame || gFlags.fieldDuplication) {
-        bool byField = gFlags.fieldDuplication != 0;
-        int32_t copies = MergeState.copies > 0 ? MergeState.copies : 1;
-        if (!byField && hasCopiesFrame) {
-            int16_t mode = kCopiesFromNumber;
-            if (ReadControlFrameCopies(copiesBox, &copies, &field, &mode) != 0) return 0;
-            byField = mode == kCopiesFromField;
-        }
-        if (CheckDuplicationData(c.definition, MergeState.duplicationMode, copies, field, byField) != 0) return 0;
-    }
+    DuplicationSetup setup;
+    setup.outputType = c.type;
+    setup.expandsRecords = true;
+    setup.checkEveryDriverJob = true;
+    setup.copies = MergeState.copies;
+    setup.field = field;
+    if (hasCopiesFrame) setup.copiesFrame = copiesBox;
+    int16_t byField = 0;
+    const DuplicationOutcome duplication = PrepareRecordDuplication(c.definition, setup, &byField);
+    gFlags.fieldDuplication = byField ? 1 : 0;
+    if (duplication != DuplicationOutcome::kReady) return 0;
 
     if (prefs.recordDuplicationOn && !Confirmed(hooks.sheetLayout)) return 0;
     InitKeywordValues(MergeState.targetDocument);

@@ -1,11 +1,14 @@
 #include "engine/run/prepare/RecordDuplication.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "alerts/Alerts.h"
+#include "core/prefs/AppPrefs.h"
 #include "engine/state/RecordOrder.h"
+#include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "engine/run/prepare/RunCopiesList.h"
@@ -55,9 +58,10 @@ int16_t ExpandRecordDuplication(RecordDefinition* definition, int32_t mode, cons
         listed.insert(listed.end(), static_cast<std::size_t>(times), record);
     }
     const int32_t count = static_cast<int32_t>(listed.size());
-    SetRecordOrder(std::move(listed));
+    SetRunRecordOrder(std::move(listed));
     MergeState.rangeFirst = 1;
     MergeState.rangeLast = count;
+    MergeState.recordCount = count;
     return 0;
 }
 
@@ -87,4 +91,31 @@ int16_t CheckDuplicationData(RecordDefinition* definition, int32_t mode, int32_t
         if (!AppendRunCopies(copies)) return 1;
     }
     return 0;
+}
+
+DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const DuplicationSetup& setup,
+                                            int16_t* byField) {
+    constexpr int32_t kDriverOutput = 1;
+    const bool driverOutput = setup.outputType == kDriverOutput;
+    if (AppPrefs().recordDuplicationOptionA && setup.expandsRecords) {
+        if (driverOutput && setup.copies <= 1) *byField = 1;
+        else if (ExpandRecordDuplication(definition, MergeState.duplicationMode, setup.field) != 0)
+            return DuplicationOutcome::kExpansionFailed;
+    }
+    const bool frame = setup.copiesFrame.GetDataBase() && setup.copiesFrame.GetUID() != kInvalidUID;
+    const bool check = (*byField || frame) ? (driverOutput || !setup.checkOnlyDriverJobs)
+                                           : (driverOutput && setup.checkEveryDriverJob);
+    if (!check) return DuplicationOutcome::kReady;
+    PMString field = setup.field;
+    int32_t copies = std::max(setup.copies, 1);
+    bool fromField = *byField != 0;
+    if (!fromField && frame) {
+        int16_t mode = kCopiesFromNumber;
+        if (ReadControlFrameCopies(setup.copiesFrame, &copies, &field, &mode) != 0)
+            return DuplicationOutcome::kCopiesFailed;
+        fromField = mode == kCopiesFromField;
+    }
+    if (CheckDuplicationData(definition, MergeState.duplicationMode, copies, field, fromField) != 0)
+        return DuplicationOutcome::kCopiesFailed;
+    return DuplicationOutcome::kReady;
 }

@@ -9,14 +9,39 @@
 #include <cstdint>
 
 #include "PMString.h"
+#include "UIDRef.h"
 
 struct RecordDefinition;
+
+// What the two output preparations (the menu's and the bus client's) know
+// of the run's duplication; both settle it through PrepareRecordDuplication.
+struct DuplicationSetup {
+    int32_t outputType = 0;
+    bool expandsRecords = false;  // the type's records may be expanded by field or count
+    bool checkEveryDriverJob = false;  // a driver output reads its copies without a field or frame too
+    bool checkOnlyDriverJobs = false;  // copies are read for driver outputs only
+    int32_t copies = 1;           // copies a record; at most 1 makes a driver output duplicate by field
+    PMString field;               // the duplication field
+    UIDRef copiesFrame;           // the copies control frame, or nil
+};
+
+enum class DuplicationOutcome { kReady, kExpansionFailed, kCopiesFailed };
+
+// With the preference recordDuplicationOptionA: a driver output of at most
+// one copy duplicates by field (`*byField` := 1), any other type that
+// expands gets ExpandRecordDuplication. Then, where the setup asks, the
+// copies of each page set are read (by field, the control frame's field or
+// its number) into the run's copies list with CheckDuplicationData.
+// `*byField` comes in as the caller's flag and goes out as the one used.
+DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const DuplicationSetup& setup,
+                                            int16_t* byField);
 
 // Mode 1 keeps the records. Otherwise the run's record order (built over
 // the run range when there is none, the range then becoming 1..count) is
 // replaced: mode 0 lists each record as often as its field `fieldName` says
 // (a value that is no number or below 1 is refused with the field and the
-// record number), mode 2 or more lists every record that many times.
+// record number), mode 2 or more lists every record that many times. The
+// run's record count becomes the length of the new order.
 int16_t ExpandRecordDuplication(RecordDefinition* definition, int32_t mode, const PMString& fieldName);
 
 // For each page set of the run (the link-key count records each), the

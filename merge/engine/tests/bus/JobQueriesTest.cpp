@@ -29,7 +29,7 @@
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/bus/in/queries/inline/DriverJobRequests.h"
-#include "engine/state/DriverOutputInfo.h"
+#include "engine/bus/in/queries/status/DriverOutputInfo.h"
 #include "bus/BusRect.h"
 #include "engine/bus/in/queries/tables/ItemAssetInfo.h"
 #include "engine/bus/in/queries/tables/ItemMarkQueries.h"

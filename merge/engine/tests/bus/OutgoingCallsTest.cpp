@@ -2,6 +2,8 @@
 // byte by the recording receivers, and what each call returns.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <functional>
 #include <string>
 
@@ -56,6 +58,8 @@ protected:
     uint8_t ruleContext[1608] = {};
     uint8_t ruleName[256] = {};
     uint8_t buffer[64] = {};
+    // The rule actions block the rules module fills (67,784 bytes).
+    std::vector<uint8_t> ruleActions = std::vector<uint8_t>(67784);
     int32_t kinds = 0;
     int16_t ruleType = 0;
     int32_t numberA = 0;
@@ -79,7 +83,7 @@ TEST_F(AllReceivers, RulesModuleRequests) {
     BusJobFlags = BusJobFlagBytes{1, 0};
     void* value = buffer;
     void* length = &numberA;
-    void* actions = buffer + 8;
+    void* actions = ruleActions.data();
     void* result = buffer + 16;
     void* data = buffer + 24;
     const Expect jobFlagArgs[] = {P(1, &kFlags.automation), P(2, &kFlags.showAlerts)};

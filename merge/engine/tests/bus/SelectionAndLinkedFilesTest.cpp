@@ -257,7 +257,7 @@ TEST_F(LinkedFiles, OnlyMissingFilesOfUnlinkedItemsAreRelinkedToTheFilesTheSearc
 // The resource check's walk and link count, standing in for their owners:
 // two files not found, list A by second value 1, 2, 2, 3, 3, 3, two fonts.
 int16_t FakeCheck(const UIDRef&, bool, bool) {
-    const unsigned char name[] = "n";
+    const unsigned char name[] = "\x01n";  // length-prefixed
     for (int32_t second : {1, 2, 2, 3, 3, 3, 7}) AddResourceEntryA(name, name, 0, second);
     MergeState.resourceListB.resize(2);
     AddResourceEntryC(name, name, 0, 0);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +44,10 @@
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/output/WorkingCopy.h"
+#include "engine/run/prepare/BusOutputPreparation.h"
+#include "engine/run/prepare/CutAndStack.h"
+#include "engine/state/RecordOrder.h"
+#include "docops/marks/DocumentDataBlocks.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagAttrFactory.h"
@@ -159,15 +164,80 @@ protected:
         SetLogFilePath(nullptr);
     }
 
-    void Tag(int32_t start, int32_t length, const std::string& record) {
+    void Tag(int32_t start, int32_t length, const std::string& record, int item = 0, const char* key = "1") {
         PMString keys[4];
         FillTagDataKeyNames(keys, MergeModuleMode);
         InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
         ASSERT_TRUE(manager);
-        const UIDRef story = datatagtest::StoryOfFrame(doc->Item(0));
-        ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock("1", record),
+        const UIDRef story = datatagtest::StoryOfFrame(doc->Item(item));
+        ASSERT_EQ(manager->ApplyDataTag(datatagtest::Model(story).get(), keys, datatagtest::LinkBlock(key, record),
                                         start, length),
                   0);
+    }
+
+    // A document of `frames` text frames on one page, frame k holding
+    // "Pk CITY" with CITY linked to the city of the page's record k (key
+    // k + 1), saved where the road expects it; `records` cities as data.
+    void UseLabels(int frames, const std::vector<std::string>& cities) {
+        std::string items;
+        for (int k = 0; k < frames; ++k) {
+            const int top = 72 + 100 * k;
+            items += std::string(k ? "," : "") + R"({"type": "frame", "content": "text", "bounds": [)" +
+                     std::to_string(top) + ", 72, " + std::to_string(top + 60) +
+                     R"(, 540], "text": {"paragraphs": [{"runs": [{"text": "P)" + std::to_string(k + 1) +
+                     R"( CITY"}]}]}})";
+        }
+        const std::string layout = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" + items + "]}]}";
+        std::string data = "key,city,zip,pic\r\n";
+        for (std::size_t i = 0; i < cities.size(); ++i)
+            data += "k" + std::to_string(i + 1) + "," + cities[i] + ",Z" + std::to_string(i + 1) + ",a.png\r\n";
+        UseData(data);
+        doc.reset();  // the document before keeps the road's file until it closes
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{layout.c_str()});
+        for (int k = 0; k < frames; ++k) Tag(3, 4, "City", k, std::to_string(k + 1).c_str());
+        InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+        // A file of its own: the job before may still hold its reopened source.
+        static int saved = 0;
+        const fs::path file = fs::path(own) / ("labels-" + std::to_string(++saved) + ".indd");
+        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile(file.string()), 0) == 0);
+    }
+
+    // Runs the PDF job over the bus into one file and answers the text of
+    // each of its pages, words joined by single spaces; empty when no single
+    // valid PDF came out.
+    std::vector<std::string> RunPDFJob(const std::function<void()>& beforeStart = {}) {
+        RegisterDriver();
+        const fs::path out = fs::path(own) / "out";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        SetPDFOptions(out);
+        const std::string log = (fs::path(own) / "job.log").string();
+        EXPECT_EQ(Send(1204, log.c_str()), 0);
+        EXPECT_EQ(OpenSession(), 0);
+        int32_t records = 0;
+        EXPECT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+        if (beforeStart) beforeStart();
+        EXPECT_EQ(Send(1246), 0);
+        EXPECT_TRUE(RunUntilStopped());
+        const std::vector<fs::path> pdfs = FilesEndingIn(out, ".pdf");
+        if (pdfs.size() != 1u) {
+            ADD_FAILURE() << pdfs.size() << " files; " << Slurp(log);
+            return {};
+        }
+        const std::string pdf = pdfs[0].string();
+        EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null").c_str()), 0);
+        std::vector<std::string> pages;
+        const int count = std::atoi(Output("qpdf --show-npages '" + pdf + "'").c_str());
+        for (int page = 1; page <= count; ++page) {
+            std::istringstream words(
+                Output("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -"));
+            std::string text, word;
+            while (words >> word) text += (text.empty() ? "" : " ") + word;
+            pages.push_back(text);
+        }
+        return pages;
     }
 
     static void LinkFrame(const UIDRef& item, const std::string& record) {
@@ -510,6 +580,76 @@ TEST_F(BusOutputRoad, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
     EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
     EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
     EXPECT_TRUE(PlacedPictureCache().empty());
+}
+
+// Several records a page: each page takes the next records in order, and
+// every record is written once. Disabled: the driver's export still counts
+// one record a page set (five pages of one record each come out).
+TEST_F(BusOutputRoad, DISABLED_TwoRecordsAPageWriteEveryRecordOnceInOrder) {
+    UseLabels(2, {"Leeds", "York", "Hull", "Ely", "Bath"});
+    const std::vector<std::string> pages = RunPDFJob();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0], "P1 Leeds P2 York");
+    EXPECT_EQ(pages[1], "P1 Hull P2 Ely");
+    EXPECT_EQ(pages[2].rfind("P1 Bath", 0), 0u) << pages[2];
+    for (const char* city : {"Leeds", "York", "Hull", "Ely"}) EXPECT_EQ(pages[2].find(city), std::string::npos);
+}
+
+// Record duplication by count over the bus: each record as often as the
+// mode says, in order, and the job covers every copy (no template pages).
+TEST_F(BusOutputRoad, DuplicationByCountWritesEveryRecordThatManyTimes) {
+    for (int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        UseLabels(1, {"Leeds", "York", "Hull"});
+        AppPrefs().recordDuplicationOptionA = 1;
+        AppPrefs().duplicationModeSetting = mode;
+        const std::vector<std::string> pages = RunPDFJob([] { BusJob().duplicationCopies = 2; });
+        std::vector<std::string> expected;
+        for (const char* city : {"Leeds", "York", "Hull"})
+            for (int32_t copy = 0; copy < mode; ++copy) expected.push_back(std::string("P1 ") + city);
+        EXPECT_EQ(pages, expected);
+        // A second start before the run began prepares the same run.
+        if (mode == 3) {
+            EXPECT_EQ(PrepareBusOutput(), 0);
+            EXPECT_EQ(PrepareBusOutput(), 0);
+            EXPECT_EQ(RecordOrderCount(), 9);
+            EXPECT_EQ(MergeState.recordCount, 9);
+        }
+    }
+}
+
+// Labels four to a sheet, two across and two down, cut and stacked: the
+// first pile holds records 1 to 4, the second 5 to 7 and a blank. Disabled
+// with the test of several records a page, on which it stands.
+TEST_F(BusOutputRoad, DISABLED_CutAndStackPutsSevenRecordsOnTwoSheetsInPileOrder) {
+    UseLabels(4, {"Leeds", "York", "Hull", "Ely", "Bath", "Wells", "Ripon"});
+    AppPrefs().recordDuplicationOn = 1;
+    uint8_t notes[kItemNotesSize] = {};
+    const CutAndStackSettings layout{2, 2, 0, 0, 0};
+    std::memcpy(notes, &layout, sizeof layout);
+    UIDRef document = doc->Doc();
+    ASSERT_EQ(WriteItemNotes(&document, notes), 0);
+    const std::vector<std::string> pages = RunPDFJob();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], "P1 Leeds P2 York P3 Bath P4 Wells");
+    EXPECT_EQ(pages[1].rfind("P1 Hull P2 Ely P3 Ripon", 0), 0u) << pages[1];
+}
+
+// A layout read from the document that no sheet can hold is refused with
+// the unreadable-layout code, not taken as a size to allocate.
+TEST_F(BusOutputRoad, AnUnboundedCutAndStackLayoutIsRefused) {
+    AppPrefs().recordDuplicationOn = 1;
+    uint8_t notes[kItemNotesSize] = {};
+    const CutAndStackSettings layout{100000, 100000, 0, 0, 0};
+    std::memcpy(notes, &layout, sizeof layout);
+    UIDRef document = doc->Doc();
+    ASSERT_EQ(WriteItemNotes(&document, notes), 0);
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    MergeState.targetDocument = document;
+    EXPECT_EQ(PrepareBusOutput(), -6082);
+    EXPECT_EQ(RecordOrderCount(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/PendingSteps.h"
+#include "engine/run/prepare/PreparationHooks.h"
+#include "engine/run/output/RequestHooks.h"
+#include "records/settings/JobLog.h"
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/PlacedPictureCache.h"
 
@@ -406,6 +410,55 @@ TEST_F(AutomatedPreflight, ReportPathsAreCheckedAndKeptCanonical) {
     }
     EXPECT_FALSE(fs::exists(folder / "elsewhere.txt"));
     EXPECT_EQ(fs::file_size(folder / "old.json"), 4u);  // checked, not touched
+}
+
+// Every step whose owner is not built stands in the one list and, once the
+// plug-in has started, is reached through its stand-in: one line in the job
+// log for each step, and the run goes on as if it had found nothing to do.
+TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
+    RunHooks() = OutputRunHooks{};
+    RequestHooks() = DriverRequestHooks{};
+    PreparationHooks() = OutputPreparationHooks{};
+    InstallPendingSteps();
+    const OutputRunHooks& run = RunHooks();
+    const DriverRequestHooks& requests = RequestHooks();
+    const OutputPreparationHooks& preparation = PreparationHooks();
+    for (const bool installed :
+         {run.startScript != nullptr, run.proofLinksPass != nullptr, run.itemTextAndFramesPass != nullptr,
+          run.oversetWalk != nullptr, run.oversetReport != nullptr, run.lineTest != nullptr, run.openPreview != nullptr,
+          run.checkDialog != nullptr, run.preflightReport != nullptr, requests.checkResources != nullptr,
+          requests.countGraphicLinks != nullptr, requests.optimizeLinksPass != nullptr,
+          requests.preparePageRules != nullptr, requests.deleteItemGroups != nullptr,
+          requests.unthreadTextFrames != nullptr, requests.rethreadFrames != nullptr, requests.fontBox != nullptr,
+          requests.readEPSFonts != nullptr, requests.preprocessingScript != nullptr, preparation.preflight != nullptr,
+          preparation.reindexDataFile != nullptr, preparation.duplicationField != nullptr,
+          preparation.sheetLayout != nullptr, preparation.preprocessingScript != nullptr})
+        EXPECT_TRUE(installed);
+    std::size_t listed = 0;
+    PendingSteps(&listed);
+    EXPECT_EQ(listed, 24u);
+    // The seams with a built-in owner are left to it.
+    EXPECT_EQ(run.textPass, nullptr);
+    EXPECT_EQ(requests.ticks, nullptr);
+
+    const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    EXPECT_EQ(run.lineTest(true), 0);
+    EXPECT_EQ(run.lineTest(false), 0);
+    UID page = kInvalidUID;
+    IDFile eps;
+    EXPECT_FALSE(requests.fontBox(UIDRef(), &page, &eps)) << "no font box";
+    EXPECT_TRUE(preparation.sheetLayout()) << "a dialog counts as confirmed";
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "The shortest and longest line test is not available in this build\r\n"
+              "The font box of the font layer is not available in this build\r\n"
+              "The sheet layout dialog is not available in this build\r\n");
+    SetLogFilePath(nullptr);
+    RunHooks() = OutputRunHooks{};
+    RequestHooks() = DriverRequestHooks{};
+    PreparationHooks() = OutputPreparationHooks{};
 }
 
 }  // namespace

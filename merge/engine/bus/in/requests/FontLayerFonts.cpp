@@ -11,6 +11,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "UIDList.h"
+#include "bus/wire/ExtractFontLayerFontsArgs.h"
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/output/RequestHooks.h"
 #include "engine/run/output/WorkingCopy.h"
@@ -55,12 +56,13 @@ int32_t RemoveFontBox(const UIDRef& document, UID page) {
 }
 
 int16_t Extract(const MergeBusCall& call) {
-    const UIDRef* document = call.ArgAs<UIDRef>(1);
-    const char* folderPath = call.ArgAs<const char>(2);
-    auto* list = call.ArgAs<K2Vector<PMString>>(3);
+    const ExtractFontLayerFontsArgs args = ExtractFontLayerFontsArgs::From(call.args);
+    const UIDRef* document = args.document;
+    const char* folderPath = args.folder;
+    K2Vector<PMString>* list = args.fontFiles;
     // Without them there is nothing to extract into.
     if (!document || document->IsNil() || !folderPath || !list) return 0;
-    const PMString* text = call.ArgAs<PMString>(4);
+    const PMString* text = args.text;
     if (list->empty() && (!text || text->IsEmpty())) MergeState.fontBoxFonts.clear();
 
     const DriverRequestHooks& hooks = RequestHooks();

@@ -1,5 +1,7 @@
 #include "engine/bus/in/queries/inline/DriverJobRequests.h"
 
+#include "bus/wire/DocumentPageInfoArgs.h"
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -99,9 +101,10 @@ int16_t SetShowAlerts(const MergeBusCall& call) {
 }
 
 int16_t GetDocumentPageInfo(const MergeBusCall& call) {
-    auto* first = call.ArgAs<int32_t>(1);
-    auto* last = call.ArgAs<int32_t>(2);
-    const bool keep = call.ValueOf<int16_t>(7, 0) != 0;
+    const DocumentPageInfoArgs args = DocumentPageInfoArgs::From(call.args);
+    int32_t* first = args.first;
+    int32_t* last = args.last;
+    const bool keep = args.keepRange && *args.keepRange != 0;
     int16_t status = 0;
     if (first) {
         int32_t number = *first;
@@ -118,11 +121,11 @@ int16_t GetDocumentPageInfo(const MergeBusCall& call) {
             status = 1;
     }
     const PreparedRunRange& range = GetPreparedRunRange();
-    if (auto* out = call.ArgAs<int32_t>(3)) *out = range.first;
-    if (auto* out = call.ArgAs<int32_t>(4)) *out = range.last;
+    if (args.runFirst) *args.runFirst = range.first;
+    if (args.runLast) *args.runLast = range.last;
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    if (auto* out = call.ArgAs<int32_t>(5)) *out = prefs.duplicationModeSetting;
-    if (auto* out = call.ArgAs<int16_t>(6)) *out = prefs.recordDuplicationOn;
+    if (args.duplicationMode) *args.duplicationMode = prefs.duplicationModeSetting;
+    if (args.duplicationOn) *args.duplicationOn = prefs.recordDuplicationOn;
     return status;
 }
 

@@ -1,12 +1,11 @@
-// The output information drivers deposit per range of a job (six texts an
-// entry) for an automation client to read back. The list grows by half its
-// room (8 entries first) and is emptied when a merge session opens. Main
-// thread only.
+// The bus requests over the output information drivers deposit per range
+// of a job (the list: DriverOutputInfoList.h). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "bus/MergeBusCall.h"
+#include "engine/state/DriverOutputInfoList.h"
 
 inline constexpr int16_t kOutputInfoIndexOutOfRange = -6070;
 
@@ -20,7 +19,3 @@ int16_t SetDriverOutputInfo(const MergeBusCall& call);
 // 4 and 5 as new UTF-8 C strings in pointer memory (the caller frees them).
 // -6070 when the index is not below the count.
 int16_t GetDriverOutputInfo(const MergeBusCall& call);
-
-void ClearDriverOutputInfo();
-int32_t DriverOutputInfoCount();
-int32_t DriverOutputInfoCapacity();

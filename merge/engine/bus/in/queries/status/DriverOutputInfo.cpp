@@ -1,29 +1,13 @@
-#include "engine/state/DriverOutputInfo.h"
+#include "engine/bus/in/queries/status/DriverOutputInfo.h"
 
-#include <array>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
-#include <utility>
 
 #include "PMString.h"
+#include "engine/state/DriverOutputInfoList.h"
 #include "memory/Pointers.h"
 
 namespace {
-
-using OutputInfoEntry = std::array<PMString, 6>;
-
-struct OutputInfoList {
-    std::unique_ptr<OutputInfoEntry[]> entries;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
-
-OutputInfoList& List() {
-    static OutputInfoList list;
-    return list;
-}
 
 PMString FromPascal(const unsigned char* text) {
     PMString s;
@@ -61,27 +45,14 @@ bool PutUtf8Copy(char** out, const PMString& text) {
     return true;
 }
 
-bool Grow(OutputInfoList& list) {
-    int32_t capacity = list.capacity < 4 ? 8 : list.capacity;
-    while (capacity <= list.count) capacity = capacity * 3 / 2;
-    std::unique_ptr<OutputInfoEntry[]> grown(new (std::nothrow) OutputInfoEntry[static_cast<std::size_t>(capacity)]);
-    if (!grown) return false;
-    for (int32_t i = 0; i < list.count; ++i) grown[i] = std::move(list.entries[i]);
-    list.entries = std::move(grown);
-    list.capacity = capacity;
-    return true;
-}
-
 }  // namespace
 
 int16_t SetDriverOutputInfo(const MergeBusCall& call) {
-    OutputInfoList& list = List();
-    if (list.count >= list.capacity && !Grow(list)) return -6007;
-    list.entries[list.count++] = OutputInfoEntry{
+    const bool stored = AppendDriverOutputInfo(DriverOutputInfoEntry{
         FromPascal(call.ArgAs<const unsigned char>(1)), FromPascal(call.ArgAs<const unsigned char>(2)),
         FromPascal(call.ArgAs<const unsigned char>(3)), FromUtf8(call.ArgAs<const char>(4)),
-        FromUtf8(call.ArgAs<const char>(5)),            FromPascal(call.ArgAs<const unsigned char>(6))};
-    return 0;
+        FromUtf8(call.ArgAs<const char>(5)),            FromPascal(call.ArgAs<const unsigned char>(6))});
+    return stored ? 0 : -6007;
 }
 
 int16_t GetDriverOutputInfo(const MergeBusCall& call) {
@@ -98,9 +69,9 @@ int16_t GetDriverOutputInfo(const MergeBusCall& call) {
         if (p) p[0] = 0;
     for (char** p : {text4, text5})
         if (p) *p = nullptr;
-    const OutputInfoList& list = List();
-    if (*index < 0 || *index >= list.count) return kOutputInfoIndexOutOfRange;
-    const OutputInfoEntry& entry = list.entries[*index];
+    const DriverOutputInfoEntry* found = DriverOutputInfoAt(*index);
+    if (!found) return kOutputInfoIndexOutOfRange;
+    const DriverOutputInfoEntry& entry = *found;
     PutField(text1, entry[0]);
     PutPascal(text2, entry[1]);
     PutPascal(text3, entry[2]);
@@ -109,12 +80,3 @@ int16_t GetDriverOutputInfo(const MergeBusCall& call) {
     return 0;
 }
 
-void ClearDriverOutputInfo() {
-    OutputInfoList& list = List();
-    list.entries.reset();
-    list.count = 0;
-    list.capacity = 0;
-}
-
-int32_t DriverOutputInfoCount() { return List().count; }
-int32_t DriverOutputInfoCapacity() { return List().capacity; }
