@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "TempFilesFolder.h"  // start-up empties it
+
 class DrawEventDispatcher;
 class DriverDrawHandler;
 
@@ -19,10 +21,3 @@ void DriverShutdown();
 // dispatcher (not when start-up had none).
 DriverDrawHandler* HeldDrawHandler();
 bool DrawHandlerRegistered();
-
-// The "TempFiles" folder the merge plug-in names (selector 537) is emptied
-// only when it is, canonically, settings base / "Brenmoor" / "Corvane" /
-// "TempFiles"; anything else is left alone. 0 emptied, -1 otherwise.
-int16_t CleanTempFilesFolder();
-// The canonical folder CleanTempFilesFolder accepts.
-std::string ExpectedTempFilesFolder();

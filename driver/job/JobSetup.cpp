@@ -18,7 +18,6 @@
 #include "DriverFiles.h"
 #include "DriverPrefs.h"
 #include "DriverRangeNames.h"
-#include "DriverStartup.h"
 #include "DriverState.h"
 #include "DriverTexts.h"
 #include "JobEngine.h"
@@ -28,6 +27,7 @@
 #include "JobWork.h"
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
+#include "TempFilesFolder.h"
 #include "strings/PStrCopy.h"
 
 namespace {
