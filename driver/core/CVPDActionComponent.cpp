@@ -2,6 +2,7 @@
 // the host has it, and whatever action it is given shows the about alert.
 #include "CActionComponent.h"
 #include "CAlert.h"
+#include "DriverBuild.h"
 #include "DriverTexts.h"
 #include "PlugInRegistration.h"
 
@@ -18,4 +19,4 @@ public:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(CVPDActionComponent, CVPD_PREFIX + 0x123);
+REGISTER_IMPLEMENTATION(CVPDActionComponent, kDriverBuild.prefix + 0x123);

@@ -34,7 +34,7 @@ public:
 
 class CVPDDocWatchObserver : public CObserver {
 public:
-    explicit CVPDDocWatchObserver(IPMUnknown* boss) : CObserver(boss, PMIID{CVPD_PREFIX + 0x04}) {}
+    explicit CVPDDocWatchObserver(IPMUnknown* boss) : CObserver(boss, PMIID{kDriverBuild.prefix + 0x04}) {}
     void AutoAttach() override {
         InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
         InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
@@ -50,6 +50,6 @@ public:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(CVPDDocWatchServiceProvider, CVPD_PREFIX + 0x120);
-REGISTER_IMPLEMENTATION(CVPDDocWatchResponder, CVPD_PREFIX + 0x121);
-REGISTER_IMPLEMENTATION(CVPDDocWatchObserver, CVPD_PREFIX + 0x122);
+REGISTER_IMPLEMENTATION(CVPDDocWatchServiceProvider, kDriverBuild.prefix + 0x120);
+REGISTER_IMPLEMENTATION(CVPDDocWatchResponder, kDriverBuild.prefix + 0x121);
+REGISTER_IMPLEMENTATION(CVPDDocWatchObserver, kDriverBuild.prefix + 0x122);

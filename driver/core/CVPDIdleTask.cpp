@@ -1,6 +1,7 @@
 // The driver's idle task: registration on the first call, then one step of
 // the output job per call.
 #include "CIdleTask.h"
+#include "DriverBuild.h"
 #include "DriverDispatcher.h"
 #include "DriverTexts.h"
 #include "PlugInRegistration.h"
@@ -17,4 +18,4 @@ private:
     std::string name_ = DriverKey("IdleTask");
 };
 
-REGISTER_IMPLEMENTATION(CVPDIdleTask, CVPD_PREFIX + 0x0A);
+REGISTER_IMPLEMENTATION(CVPDIdleTask, kDriverBuild.prefix + 0x0A);

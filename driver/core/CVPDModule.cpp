@@ -1,5 +1,6 @@
 // The driver's module interface on the session: the bus's way in.
 #include "CPMUnknown.h"
+#include "DriverBuild.h"
 #include "DriverDispatcher.h"
 #include "PlugInRegistration.h"
 #include "bus/IModuleInterface.h"
@@ -13,4 +14,4 @@ public:
     }
 };
 
-REGISTER_IMPLEMENTATION(CVPDModule, CVPD_PREFIX + 0x0B);
+REGISTER_IMPLEMENTATION(CVPDModule, kDriverBuild.prefix + 0x0B);

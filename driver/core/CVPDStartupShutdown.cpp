@@ -1,6 +1,5 @@
-// The output driver's start-up and shutdown service. One source builds the
-// three drivers; CVPD_PREFIX and CVPD_PLUGIN_NAME come from the build's
-// format definition.
+// The output driver's start-up and shutdown service. One object serves the
+// three drivers; the plug-in's name and ID come from its format definition.
 #include "CPMUnknown.h"
 #include "DrawEventDispatcher.h"
 #include "DriverBuild.h"
@@ -32,6 +31,6 @@ public:
     }
 };
 
-REGISTER_IMPLEMENTATION(CVPDStartupShutdown, CVPD_PREFIX + 0xFE);
+REGISTER_IMPLEMENTATION(CVPDStartupShutdown, kDriverBuild.prefix + 0xFE);
 
-DEFINE_PLUGIN(CVPD_PLUGIN_NAME, CVPD_PREFIX)
+DEFINE_PLUGIN(kDriverBuild.productWord, kDriverBuild.prefix)

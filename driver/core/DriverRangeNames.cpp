@@ -21,14 +21,6 @@
 
 namespace {
 
-#if defined(CVPD_FORMAT_PDF)
-constexpr const char* kOutputKind = "PDF";
-#elif defined(CVPD_FORMAT_PPML)
-constexpr const char* kOutputKind = "PPML";
-#else
-constexpr const char* kOutputKind = "PostScript";
-#endif
-
 int32_t Send(int32_t selector, ModuleArgsRecord& args) {
     ModuleReplyRecord reply{};
     reply.senderCode = kDriverBuild.moduleCode;
@@ -58,7 +50,7 @@ bool AskOutputFileName(const std::string& partA, const std::string& partB, const
     if (baseName) CopyPStr(name, baseName);
     // Every text of the request is length-prefixed, the kind too.
     PStr255 kind;
-    CopyCStrToPStr(kind, kOutputKind);
+    CopyCStrToPStr(kind, kDriverBuild.outputKindText);
     ModuleArgsRecord args{};
     args.param[0] = kind;
     args.param[1] = a;
@@ -78,7 +70,7 @@ std::string CutName(const std::string& name) {
     return name.substr(0, keep) + extension;
 }
 
-[[maybe_unused]] bool EndsWithNoCase(const std::string& text, std::string_view end) {
+bool EndsWithNoCase(const std::string& text, std::string_view end) {
     if (text.size() < end.size()) return false;
     for (size_t i = 0; i < end.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
@@ -92,9 +84,8 @@ std::string MakeRangeOutputPath(const RangeNameParts& parts) {
     std::string name;
     if (!parts.nameText.empty()) {
         name = parts.nameText;
-#if defined(CVPD_FORMAT_PPML)
-        if (!EndsWithNoCase(name, ".ppml")) name += ".ppml";
-#endif
+        const std::string_view extension = kDriverBuild.fileExtension;
+        if (!extension.empty() && !EndsWithNoCase(name, extension)) name += extension;
     } else {
         int32_t first = parts.firstRecord, last = parts.lastRecord;
         AdjustRecords(first, last);

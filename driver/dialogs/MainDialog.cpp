@@ -67,8 +67,8 @@ void CVPDMainDialogController::ApplyDialogFields(WidgetID) {
 
 void CVPDMainDialogController::UserCancelled() { Driver().jobState = 0; }
 
-REGISTER_IMPLEMENTATION(CVPDMainDialogController, CVPD_PREFIX + 0x0C);
-REGISTER_IMPLEMENTATION(CVPDMainDialogObserver, CVPD_PREFIX + 0x0D);
-REGISTER_IMPLEMENTATION(CVPDMainDialogCreator, CVPD_PREFIX + 0x0E);
-REGISTER_IMPLEMENTATION(CVPDMainDialogFatPSPanelCreator, CVPD_PREFIX + 0x0F);
-REGISTER_IMPLEMENTATION(CVPDMainDialogPPMLPanelCreator, CVPD_PREFIX + 0x10);
+REGISTER_IMPLEMENTATION(CVPDMainDialogController, kDriverBuild.prefix + 0x0C);
+REGISTER_IMPLEMENTATION(CVPDMainDialogObserver, kDriverBuild.prefix + 0x0D);
+REGISTER_IMPLEMENTATION(CVPDMainDialogCreator, kDriverBuild.prefix + 0x0E);
+REGISTER_IMPLEMENTATION(CVPDMainDialogFatPSPanelCreator, kDriverBuild.prefix + 0x0F);
+REGISTER_IMPLEMENTATION(CVPDMainDialogPPMLPanelCreator, kDriverBuild.prefix + 0x10);

@@ -72,5 +72,5 @@ void CVPDGetNameDialogController::ApplyDialogFields(WidgetID) {
 
 void CVPDGetNameDialogController::UserCancelled() { GetDriverNameRequest().result = -1; }
 
-REGISTER_IMPLEMENTATION(CVPDGetNameDialogController, CVPD_PREFIX + 0x24);
-REGISTER_IMPLEMENTATION(CVPDGetNameDialogObserver, CVPD_PREFIX + 0x25);
+REGISTER_IMPLEMENTATION(CVPDGetNameDialogController, kDriverBuild.prefix + 0x24);
+REGISTER_IMPLEMENTATION(CVPDGetNameDialogObserver, kDriverBuild.prefix + 0x25);

@@ -1,5 +1,6 @@
 #include "PDFReportDialog.h"
 
+#include "DriverBuild.h"
 #include "DriverPrefs.h"
 #include "PDFSettingsFields.h"
 #include "PlugInRegistration.h"
@@ -37,5 +38,5 @@ void RunPDFReportDialog() { RunReportDialog(PDFReportFormat()); }
 
 void ShowPDFJobReport() { LogJobReport(PDFReportFormat()); }
 
-REGISTER_IMPLEMENTATION(CVPDPDFReportDialogController, CVPD_PREFIX + 0x112);
-REGISTER_IMPLEMENTATION(CVPDPDFReportDialogObserver, CVPD_PREFIX + 0x113);
+REGISTER_IMPLEMENTATION(CVPDPDFReportDialogController, kDriverBuild.prefix + 0x112);
+REGISTER_IMPLEMENTATION(CVPDPDFReportDialogObserver, kDriverBuild.prefix + 0x113);

@@ -391,10 +391,10 @@ void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, Protocol
     RefreshPDFDialog(panel);
 }
 
-REGISTER_IMPLEMENTATION(CVPDPDFDialogCreator, CVPD_PREFIX + 0x10B);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogController, CVPD_PREFIX + 0x10C);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogObserver, CVPD_PREFIX + 0x10D);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogSetupPanelCreator, CVPD_PREFIX + 0x10E);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogOutputPanelCreator, CVPD_PREFIX + 0x10F);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogOptionsPanelCreator, CVPD_PREFIX + 0x110);
-REGISTER_IMPLEMENTATION(CVPDPDFDialogZipPanelCreator, CVPD_PREFIX + 0x111);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogCreator, kDriverBuild.prefix + 0x10B);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogController, kDriverBuild.prefix + 0x10C);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogObserver, kDriverBuild.prefix + 0x10D);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogSetupPanelCreator, kDriverBuild.prefix + 0x10E);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogOutputPanelCreator, kDriverBuild.prefix + 0x10F);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogOptionsPanelCreator, kDriverBuild.prefix + 0x110);
+REGISTER_IMPLEMENTATION(CVPDPDFDialogZipPanelCreator, kDriverBuild.prefix + 0x111);

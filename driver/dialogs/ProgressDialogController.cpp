@@ -43,5 +43,5 @@ private:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(CVPDProgressDialogController, CVPD_PREFIX + 0x13);
-REGISTER_IMPLEMENTATION(CVPDProgressDialogObserver, CVPD_PREFIX + 0x114);
+REGISTER_IMPLEMENTATION(CVPDProgressDialogController, kDriverBuild.prefix + 0x13);
+REGISTER_IMPLEMENTATION(CVPDProgressDialogObserver, kDriverBuild.prefix + 0x114);

@@ -38,12 +38,6 @@ uint8_t*& CancelByte() {
     return byte;
 }
 
-#if defined(CVPD_FORMAT_PPML)
-constexpr int32_t kSlotShift[2] = {-200, 0};
-#else
-constexpr int32_t kSlotShift[2] = {0, 200};
-#endif
-
 WidgetID Widget(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
 
 bool IsOpen(const ProgressSlot& s) { return s.Dialog() != nullptr; }
@@ -61,7 +55,7 @@ void Open(int32_t slot) {
     s.refreshes = 0;
     InterfacePtr<IDialog> dialog(OpenDriverDialogRef(kSlotView[slot], 1));
     if (!dialog) return;
-    const int32_t shift = kSlotShift[slot];
+    const int32_t shift = kDriverBuild.progressSlotShift[slot];
     if (shift != 0) {
         int32_t x = 0, y = 0;
         dialog->GetPosition(&x, &y);

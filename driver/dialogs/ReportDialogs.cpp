@@ -172,9 +172,9 @@ void CVPDReportDialogObserver::Update(MessageID change, ISubject* subject, Proto
     }
 }
 
-REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogController, CVPD_PREFIX + 0x11);
-REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogObserver, CVPD_PREFIX + 0x12);
-REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogController, CVPD_PREFIX + 0x26);
-REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogObserver, CVPD_PREFIX + 0x27);
-REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogController, CVPD_PREFIX + 0x29);
-REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogObserver, CVPD_PREFIX + 0x2A);
+REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogController, kDriverBuild.prefix + 0x11);
+REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogObserver, kDriverBuild.prefix + 0x12);
+REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogController, kDriverBuild.prefix + 0x26);
+REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogObserver, kDriverBuild.prefix + 0x27);
+REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogController, kDriverBuild.prefix + 0x29);
+REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogObserver, kDriverBuild.prefix + 0x2A);

@@ -1,5 +1,6 @@
 #include "OutputFinishing.h"
 
+#include "DriverBuild.h"
 #include "DriverFiles.h"
 #include "DriverRangeNames.h"
 #include "DriverState.h"
@@ -123,9 +124,7 @@ void FinishJobOutput() {
     parts.nameText = GetPageWalk().nameText;
     w.finalOutputPath = MakeRangeOutputPath(parts);
 
-#if defined(CVPD_FORMAT_PDF)
-    FinishPDFOutputFile(w.finalOutputPath);
-#endif
+    if (kDriverBuild.format == DriverFormat::PDF) FinishPDFOutputFile(w.finalOutputPath);
     w.fileRangeStart = w.position;
     FinishOutputJob();
     if (settings.outputKind != 5) {

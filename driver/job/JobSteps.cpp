@@ -1,14 +1,12 @@
 #include "JobSteps.h"
 
+#include "DriverBuild.h"
 #include "DriverPrefs.h"
 #include "DriverState.h"
 #include "JobWork.h"
-#if defined(CVPD_FORMAT_PDF)
 #include "PDFReportDialog.h"
 #include "PDFSetupDialog.h"
-#else
 #include "ReportDialogs.h"
-#endif
 #include "StatusChannels.h"
 
 #include <algorithm>
@@ -17,25 +15,25 @@ namespace {
 
 JobSteps StandIns() {
     JobSteps steps;
-#if defined(CVPD_FORMAT_PDF)
-    steps.setupDialog = RunPDFSetupDialog;
-    steps.reportDialog = RunPDFReportDialog;
-    steps.writeReport = ShowPDFJobReport;
-#else
-    // The PPML and OPS builds' own set-up dialogs are not built yet.
-    steps.setupDialog = [] {
-        SaveDriverPrefs(DriverPrefsPath());
-        Driver().jobState = 5;
-    };
-#if defined(CVPD_FORMAT_PPML)
-    steps.reportDialog = [] { RunReportDialog(PPMLReportFormat()); };
-    steps.writeReport = [] { LogJobReport(PPMLReportFormat()); };
-#else
-    steps.reportDialog = [] { RunReportDialog(OptPSReportFormat()); };
-    // An automated PostScript job ends without a report.
-    steps.writeReport = [] {};
-#endif
-#endif
+    if (kDriverBuild.format == DriverFormat::PDF) {
+        steps.setupDialog = RunPDFSetupDialog;
+        steps.reportDialog = RunPDFReportDialog;
+        steps.writeReport = ShowPDFJobReport;
+    } else {
+        // The PPML and OPS drivers' own set-up dialogs are not built yet.
+        steps.setupDialog = [] {
+            SaveDriverPrefs(DriverPrefsPath());
+            Driver().jobState = 5;
+        };
+        if (kDriverBuild.format == DriverFormat::PPML) {
+            steps.reportDialog = [] { RunReportDialog(PPMLReportFormat()); };
+            steps.writeReport = [] { LogJobReport(PPMLReportFormat()); };
+        } else {
+            steps.reportDialog = [] { RunReportDialog(OptPSReportFormat()); };
+            // An automated PostScript job ends without a report.
+            steps.writeReport = [] {};
+        }
+    }
     steps.ppmlPageSetStep = [] { Work().stepCount = Work().batchPageSets; };
     return steps;
 }

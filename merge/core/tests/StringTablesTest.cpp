@@ -102,14 +102,30 @@ struct NumberedScheme {
     std::function<std::vector<std::string>(const std::string& family, int number)> keys;
 };
 
-// The prefixes the driver builds put before their keys ("CVPD_PREFIX=0x178C00").
+// The prefixes the driver plug-ins put before their keys, in the order the
+// driver's build names its formats ("driver_format(CorvanePDF pdf)"), each
+// from its format definition (".prefix = 0x178C00").
 std::vector<std::string> DriverPrefixes() {
-    std::ifstream in(kRoot / "driver" / "CMakeLists.txt", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const fs::path driver = kRoot / "driver";
+    const std::string build = read(driver / "CMakeLists.txt");
+    const std::regex format(R"(\ndriver_format\(\w+ (\w+)\))");
+    const std::regex prefix(R"(\.prefix = (0x[0-9A-F]{6}))");
     std::vector<std::string> prefixes;
-    const std::regex prefix(R"(CVPD_PREFIX=(0x[0-9A-F]{6}))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), prefix); it != std::sregex_iterator(); ++it)
-        prefixes.push_back((*it)[1].str());
+    for (auto f = std::sregex_iterator(build.begin(), build.end(), format); f != std::sregex_iterator(); ++f) {
+        std::vector<fs::path> sources;
+        for (const auto& entry : fs::directory_iterator(driver / "formats" / (*f)[1].str()))
+            if (entry.path().extension() == ".cpp") sources.push_back(entry.path());
+        std::sort(sources.begin(), sources.end());
+        for (const fs::path& source : sources) {
+            const std::string text = read(source);
+            std::smatch m;
+            if (std::regex_search(text, m, prefix)) prefixes.push_back(m[1].str());
+        }
+    }
     return prefixes;
 }
 
