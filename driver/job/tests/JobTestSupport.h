@@ -106,7 +106,7 @@ struct ScriptedReceivers {
     // bus. The others are scripted: the asynchronous requests, whose
     // completions the tests send themselves, and the answers that only a
     // merge run's state would give.
-    std::set<int32_t> realRows = {537, 538, 548, 588, 589, 1214, 1223, 1293};
+    std::set<int32_t> realRows = {537, 538, 548, 576, 588, 589, 621, 1214, 1223, 1293};
 
     // The merge plug-in's "TempFiles" folder as its 537 answers it, made and
     // emptied.
@@ -143,7 +143,9 @@ struct ScriptedReceivers {
         if (args) call.args.assign(reinterpret_cast<uint8_t*>(args), reinterpret_cast<uint8_t*>(args) + sizeof *args);
         calls.push_back(call);
         const int32_t sel = block->selector;
-        if (code == kCodeCorvane && realRows.count(sel)) {
+        // 1294 too, unless the test gives a copies list: only a merge run
+        // makes one.
+        if (code == kCodeCorvane && (realRows.count(sel) || (sel == 1294 && copies.empty()))) {
             if (args) Observe(sel, args);
             return RouteModuleCall(kDriverModuleRoutes, code, 0, block);
         }
@@ -267,14 +269,15 @@ using drivertest::LinkedPDFDriverAndMerge;
 // writes it: an 8-byte header (payload length, version 1), then the
 // record's length, its key and its data, the numbers big-endian.
 inline std::vector<uint8_t> AttachedBlock(const char (&key)[5], const std::vector<uint8_t>& data) {
-    const uint32_t length = static_cast<uint32_t>(data.size());
-    const uint32_t payload = 8 + length;
-    std::vector<uint8_t> block = {uint8_t(payload >> 24), uint8_t(payload >> 16), uint8_t(payload >> 8),
-                                  uint8_t(payload),       0, 0, 0, 1,
-                                  uint8_t(length >> 24),  uint8_t(length >> 16), uint8_t(length >> 8),
-                                  uint8_t(length)};
-    block.insert(block.end(), key, key + 4);
-    block.insert(block.end(), data.begin(), data.end());
+    std::vector<uint8_t> block(16 + data.size());
+    const auto put = [&block](std::size_t at, std::size_t value) {
+        for (std::size_t i = 0; i < 4; ++i) block[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    put(0, 8 + data.size());
+    put(4, 1);
+    put(8, data.size());
+    std::memcpy(block.data() + 12, key, 4);
+    if (!data.empty()) std::memcpy(block.data() + 16, data.data(), data.size());
     return block;
 }
 
