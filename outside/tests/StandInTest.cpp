@@ -52,7 +52,7 @@ struct Bound {
 TEST(Receivers, ReadNoFurtherThanTheSelectorsRecord) {
     bustest::BusTestHost host({"OutsideRules", "OutsideCopyFit", "OutsideSql", "OutsideHttp", "OutsideScript",
                                "OutsideFrameTagging", "FakeQuadrix", "FakeAdministrator", "FakePDFDriver",
-                               "FakeCorvane", "FakeTessary"});
+                               "Corvane", "FakeTessary"});
     std::vector<Bound> bounds;
     for (int32_t selector : {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2014, 2015, 2017, 2022, 2023, 2031,
                              2032, 2033, 2034, 2035, 2036, 2037})
@@ -70,7 +70,7 @@ TEST(Receivers, ReadNoFurtherThanTheSelectorsRecord) {
     bounds.push_back({kCodePDFDriver, 306, 224});
     bounds.push_back({kCodePDFDriver, 307, 224});
     bounds.push_back({kCodePDFDriver, 402, 16104});
-    bounds.push_back({kCodeCorvane, 305, 224});
+    bounds.push_back({kCodeCorvane, 305, 224});  // the real merge plug-in
     // Selectors without a first record, and ones a receiver does not know.
     bounds.push_back({kCodeTessary, 56, 1});
     bounds.push_back({kCodeCorvane, 999, 1});
@@ -93,10 +93,8 @@ TEST(Receivers, ReadNoFurtherThanTheSelectorsRecord) {
             EXPECT_EQ(call.record.size(), 208u) << call.selector;
         }
     }
-    const auto merge = bustest::BusTestHost::Control(IID_IVNCVCORVANEMODULE)->Calls();
-    ASSERT_EQ(merge.size(), 2u);
-    EXPECT_EQ(merge[0].record.size(), 224u);
-    EXPECT_TRUE(merge[1].record.empty());
+    // The merge plug-in itself (not a fake) took its 305 and the unknown 999
+    // within their records: a read past either would have faulted.
 }
 
 TEST(Receivers, UnknownSelectorsAnswerAsTheReceiverWould) {

@@ -235,6 +235,28 @@ TEST_F(DriverBus, RegistrationVersionsAndStatusesTable) {
     }
 }
 
+// The same registration as the real merge plug-in answers it: its version
+// passes the driver's check and it takes the announcement, without an alert.
+TEST(DriverBusOverTheMerge, TheMergePlugInTakesTheRegistration) {
+    hosttest::TestHost host(drivertest::LinkedPDFDriverAndMerge());
+    drivertest::MergeOverTheBus merge;
+    std::vector<std::string> alerts;
+    GetDriverSender() = [&merge](ModuleCode code, ModuleCallBlock* block) { return merge.Answer(code, block); };
+    GetDriverAlertSinks().show = [&alerts](const PMString& t, const PMString&, const PMString&,
+                                           const PMString&) -> int16_t {
+        alerts.push_back(t.GetUTF8String());
+        return 1;
+    };
+    ResetDriverGlobals();
+    Driver().ownCode = kDriverBuild.moduleCode;
+    EXPECT_EQ(RegisterDriverWithMerge("PDF", 11007, 0), 0);
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    EXPECT_EQ(merge.selectors, (std::vector<int32_t>{401, 305}));
+    ResetDriverSender();
+    ResetDriverAlertSinks();
+    ResetDriverGlobals();
+}
+
 TEST_F(DriverBus, RegistrationRecordAndOnlyOnce) {
     EXPECT_EQ(RunDriverIdleTask(), 500u);
     ASSERT_EQ(merge.registration.size(), sizeof(DriverRegistrationRecord));

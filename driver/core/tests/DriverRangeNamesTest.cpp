@@ -1,5 +1,5 @@
-// Output names of record ranges, made through the merge plug-in's 538 and
-// adjusted by 1293, cleaned, contained and never replacing another file.
+// Output names of record ranges, made by the real merge plug-in's 538 and
+// adjusted by its 1293, cleaned, contained and never replacing another file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,38 +21,13 @@ using drivertest::Str;
 
 namespace {
 
-// A recording stand-in for the merge plug-in ('ZvqM'): 1293 adds 100 to both
-// records, 538 answers "<base>_<a2>-<a3>.<kind>" or a scripted name.
-struct NamingFake {
-    std::vector<int32_t> selectors;
-    std::string kind;
-    std::string answer;  // when set, 538 answers this name
-    int16_t status = 0;
-    int32_t Answer(ModuleCode code, ModuleCallBlock* block) {
-        if (code != kCodeCorvane) return -1;
-        selectors.push_back(block->selector);
-        auto* args = static_cast<ModuleArgsRecord*>(block->args);
-        auto* reply = static_cast<ModuleReplyRecord*>(block->record);
-        if (block->selector == 1293) {
-            *static_cast<int32_t*>(args->param[0]) += 100;
-            *static_cast<int32_t*>(args->param[1]) += 100;
-        } else if (block->selector == 538) {
-            kind = Str(static_cast<unsigned char*>(args->param[0]));  // length-prefixed, as the merge reads it
-            auto* name = static_cast<unsigned char*>(args->param[3]);
-            const std::string made = answer.empty() ? Str(name) + "_" + Str(static_cast<unsigned char*>(args->param[1])) +
-                                                          "-" + Str(static_cast<unsigned char*>(args->param[2])) + ".pdf"
-                                                    : answer;
-            SetP(name, made);
-            reply->status = status;
-        }
-        block->result = 0;
-        return 0;
-    }
-};
-
+// The names come from the merge plug-in loaded in the host: 538 with its
+// default naming (the parts after the base name, joined by "_"), 1293 with
+// the record order a peer set through 610.
 class DriverRangeNames : public ::testing::Test {
 protected:
-    NamingFake merge;
+    hosttest::TestHost host_{drivertest::LinkedPDFDriverAndMerge()};
+    drivertest::MergeOverTheBus merge;
     fs::path dir;
     void SetUp() override {
         GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) { return merge.Answer(code, block); };
@@ -62,8 +37,34 @@ protected:
         dir = fs::canonical(dir);
     }
     void TearDown() override {
+        // The merge plug-in outlives this host: no record order or range stays
+        // behind (a plain range drops the order, an empty text the range).
+        SetMergeRecordOrder("1");
+        SetMergeRecordOrder("");
         ResetDriverSender();
         fs::remove_all(dir);
+    }
+    // 610 with a record range text (a list keeps its order for 1293).
+    static void SetMergeRecordOrder(const std::string& text) {
+        PMString range;
+        range.SetUTF8String(text);
+        ModuleArgsRecord args{};
+        args.param[0] = &range;
+        EXPECT_EQ(drivertest::AskMerge(610, args), 0) << text;
+    }
+    // Changes the real 538 answer into one the merge plug-in never gives:
+    // it cleans its parts itself, and refuses only a kind its extension table
+    // lacks, a table no bus request sets yet (the preference groups are
+    // pending). The driver's own checks are shown with such answers.
+    void DoctorNameAnswer(std::string name, int16_t status = 0) {
+        GetDriverSender() = [this, name, status](ModuleCode code, ModuleCallBlock* block) {
+            const int32_t sent = merge.Answer(code, block);
+            if (code == kCodeCorvane && block->selector == 538) {
+                if (!name.empty()) SetP(static_cast<unsigned char*>(static_cast<ModuleArgsRecord*>(block->args)->param[3]), name);
+                static_cast<ModuleReplyRecord*>(block->record)->status = status;
+            }
+            return sent;
+        };
     }
 };
 
@@ -73,11 +74,14 @@ TEST_F(DriverRangeNames, NamesFromTheMergePlugInWithAdjustedRecords) {
     PStr255 base;
     SetP(base, "Mailing");
     RangeNameParts parts{dir.string(), base, 1, 25, ""};
-    EXPECT_EQ(MakeRangeOutputPath(parts), (dir / "Mailing_101-125.pdf").string());
+    // Without a record order the records stand as they are.
+    EXPECT_EQ(MakeRangeOutputPath(parts), (dir / "Mailing_1-25.pdf").string());
     EXPECT_EQ(merge.selectors, (std::vector<int32_t>{1293, 538}));
-    EXPECT_EQ(merge.kind, "PDF");
+    // Records 101 to 125 in the order: the run's first and last are those.
+    SetMergeRecordOrder("101-125,");
+    EXPECT_EQ(MakeRangeOutputPath(parts), (dir / "Mailing_101-125.pdf").string());
 
-    merge.status = -1;  // the merge plug-in refuses: no path
+    DoctorNameAnswer("", -1);  // the merge plug-in refuses: no path
     EXPECT_EQ(MakeRangeOutputPath(parts), "");
 }
 
@@ -105,10 +109,12 @@ TEST_F(DriverRangeNames, RecordDataBecomesOneContainedUniqueName) {
     EXPECT_EQ(fs::file_size(dir / "Taken.pdf"), 14u);
     EXPECT_TRUE(merge.selectors.empty()) << "a name text needs no name from the merge plug-in";
 
+    // Without a name text the merge plug-in names the file from its records.
+    RangeNameParts fromRecords{dir.string(), nullptr, 1, 1, ""};
+    EXPECT_EQ(MakeRangeOutputPath(fromRecords), (dir / "_1-1.pdf").string());
     // The merge plug-in's answer is checked the same way.
-    merge.answer = "../escape.pdf";
-    RangeNameParts parts{dir.string(), nullptr, 1, 1, ""};
-    EXPECT_EQ(MakeRangeOutputPath(parts), (dir / "__escape.pdf").string());
+    DoctorNameAnswer("../escape.pdf");
+    EXPECT_EQ(MakeRangeOutputPath(fromRecords), (dir / "__escape.pdf").string());
 }
 
 TEST_F(DriverRangeNames, RecordNameLengthLimit) {

@@ -376,7 +376,7 @@ TEST_F(RecordRangeExport, StaticItemsAreWrittenAsOneFormXObjectPerGroupAndReused
     SetPdfByte(4156, 1);
     SetPdfInt(4160, 0);  // pdfReuseMode
     // The record's text frame (the second item) carries variable data.
-    merge.variableItems.insert(doc->Item(1).GetUID().Get());
+    ASSERT_EQ(doc->SetItemBlock(doc->Item(1), jobtest::VariableLinkBlock()), 0);
     const std::string path = Path("forms.pdf");
     ExportRecordsToPDF(3, path, true, nullptr);
     ASSERT_TRUE(QpdfChecks(path));
@@ -402,7 +402,7 @@ TEST_F(RecordRangeExport, EachFurtherRecordAddsOnlyItsContentStreamAndPackedSmal
         SetPdfByte(4156, 1);  // pdfVT
         SetPdfByte(4157, 1);  // pdfVTDocumentParts
         SetPdfInt(4160, 0);   // pdfReuseMode
-        merge.variableItems.insert(doc->Item(1).GetUID().Get());
+        EXPECT_EQ(doc->SetItemBlock(doc->Item(1), jobtest::VariableLinkBlock()), 0);
         const std::string path = Path("per-record-" + std::to_string(records) + ".pdf");
         ExportRecordsToPDF(records, path, true, nullptr);
         Written w;
@@ -488,7 +488,7 @@ TEST_F(FormProvider, ThreeStaticItemsFormOneGroupClosedAtThePageEndAndReusedForT
 
 TEST_F(FormProvider, AVariableItemClosesTheOpenGroupAndIsDrawnOnItsOwn) {
     const UIDRef a = doc->Item(0), variable = doc->Item(1), c = doc->Item(2);
-    merge.variableItems.insert(variable.GetUID().Get());
+    ASSERT_EQ(doc->SetItemBlock(variable, jobtest::VariableLinkBlock()), 0);
     provider.BeginFormXObjectPage(0);
     EXPECT_EQ(Classify(a).first, kFormXObjectOpen);
     EXPECT_EQ(Classify(variable), std::make_pair(kFormXObjectCloseBefore, int32_t(1)));

@@ -1,6 +1,6 @@
-// What the finishing tests share: the job engine's test host with a merge
-// stand-in that also names output files (538), a recording printer backend,
-// and helpers that set the PDF settings the finishing reads.
+// What the finishing tests share: the job engine's test host (the merge
+// plug-in names the output files, 538), a recording printer backend, and
+// helpers that set the PDF settings the finishing reads.
 #pragma once
 
 #include "JobTestSupport.h"
@@ -101,27 +101,9 @@ inline size_t OpenFileCount() {
 class FinishTest : public jobtest::JobTest {
 protected:
     RecordingPrinters printers;
-    std::vector<std::string> names;  // 538's answers
 
     void SetUp() override {
         JobTest::SetUp();
-        // 538 names "<base>_<a2>-<a3>.pdf"; everything else goes to the merge stand-in.
-        GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
-            if (code == kCodeCorvane && block->selector == 538 && block->args) {
-                auto* args = static_cast<ModuleArgsRecord*>(block->args);
-                auto text = [](void* p) {
-                    auto* s = static_cast<unsigned char*>(p);
-                    return std::string(reinterpret_cast<char*>(s + 1), s[0]);
-                };
-                const std::string name = text(args->param[3]) + "_" + text(args->param[1]) + "-" +
-                                         text(args->param[2]) + ".pdf";
-                names.push_back(name);
-                CopyCStrToPStr(static_cast<unsigned char*>(args->param[3]), name.c_str());
-                block->result = 0;
-                return 0;
-            }
-            return merge.Answer(code, block);
-        };
         osprint::SetPrinterBackend(&printers);
         ResetExportedPages();
         JobWork& w = Work();

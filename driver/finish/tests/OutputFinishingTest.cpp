@@ -124,15 +124,14 @@ TEST_F(FinishTest, AnOldFileSurvivesAnExportThatProducedNothing) {
 TEST_F(FinishTest, ZipOutputPacksVerifiesAndDeletesThePdfWithoutFurtherDelivery) {
     printers.printers = {"P"};
     Set({.zip = 1, .delivery = 3, .printer = "P"});
-    merge.tempFiles = (folder / "tmp").string();
-    fs::create_directories(merge.tempFiles);
+    const std::string temp = merge.TempFiles();
     Exported(2);
     const auto pdfSize = fs::file_size(Work().tempOutputPath);
     FinishJobOutput();
     EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.zip"});
     // The archive holds the whole PDF: its size as the temporary file had it.
     EXPECT_TRUE(ziparchive::VerifyZipEntry(Out("job_1-10.zip"), "job_1-10.pdf", pdfSize));
-    EXPECT_TRUE(Files(merge.tempFiles).empty());  // the packed PDF is gone
+    EXPECT_TRUE(Files(temp).empty());  // the packed PDF is gone
     EXPECT_TRUE(printers.jobs.empty());
 }
 
@@ -149,8 +148,7 @@ TEST_F(FinishTest, AFailingZipOrMoveKeepsThePdfAndReportsTheError) {
         SCOPED_TRACE(c.row);
         printers.printers = {"P"};
         Set({.zip = c.zip, .move = c.move, .delivery = 3, .printer = "P"});
-        merge.tempFiles = (folder / ("tmp" + std::to_string(c.row))).string();
-        fs::create_directories(merge.tempFiles);
+        const std::string temp = merge.TempFiles();
         Exported(1);
         fs::remove_all(Work().jobFolder);  // nowhere to pack or move to
         driverLog.clear();
@@ -158,7 +156,7 @@ TEST_F(FinishTest, AFailingZipOrMoveKeepsThePdfAndReportsTheError) {
         printers.jobs.clear();
         Work().fileRangeStart = 1;
         FinishJobOutput();
-        EXPECT_EQ(Files(merge.tempFiles), std::vector<std::string>{"job_1-10.pdf"});
+        EXPECT_EQ(Files(temp), std::vector<std::string>{"job_1-10.pdf"});
         ASSERT_EQ(driverLog.size(), 1u);
         EXPECT_EQ(driverLog[0].rfind(c.expected, 0), 0u) << driverLog[0];
         EXPECT_EQ(Work().recordProblems, "\t" + driverLog[0] + "\r");
@@ -170,12 +168,11 @@ TEST_F(FinishTest, AFailingZipOrMoveKeepsThePdfAndReportsTheError) {
 TEST_F(FinishTest, AMovedFileIsDeliveredFromTheJobFolder) {
     Set({.move = 1, .delivery = 2, .folder = (folder / "deliver").string()});
     fs::create_directories(Settings().folder);
-    merge.tempFiles = (folder / "tmp").string();
-    fs::create_directories(merge.tempFiles);
+    const std::string temp = merge.TempFiles();
     Exported(1);
     FinishJobOutput();
     EXPECT_EQ(Files(Work().jobFolder), std::vector<std::string>{"job_1-10.pdf"});
-    EXPECT_TRUE(Files(merge.tempFiles).empty());
+    EXPECT_TRUE(Files(temp).empty());
     EXPECT_EQ(Files(Settings().folder), std::vector<std::string>{"job_1-10.pdf"});
     EXPECT_TRUE(QpdfCheckPasses(Settings().folder + "/job_1-10.pdf"));
 }

@@ -235,9 +235,12 @@ TEST_F(ReportDialogs, TheFirstSaveStartsInTheDocumentsFolderLaterOnesInTheLastCh
 TEST_F(ReportDialogs, AnAutomatedPPMLReportGoesWholeToTheJobLog) {
     Work().recordProblems = Errors(60);
     Driver().job.cancel = 1;
+    const drivertest::MergeJobLog log(hosttest::TestHome::Current() / "merge-job.log");
     LogJobReport(PPMLReportFormat());
     ASSERT_EQ(merge.logged.size(), 1u);
     const std::string& text = merge.logged[0];
+    // The merge plug-in wrote it into its job log as it came.
+    EXPECT_NE(log.Text().find(text), std::string::npos) << log.Text();
     EXPECT_NE(text.find("Record 60\r\n"), std::string::npos);
     EXPECT_EQ(text.find("More errors"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 25), "The output was cancelled.");

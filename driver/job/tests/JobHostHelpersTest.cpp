@@ -60,16 +60,8 @@ TEST_F(JobTest, AnEmptyTextGoesOnTheClipboardAsEmptyUnicodeText) {
     EXPECT_GT(clipboard->GetChangeCount(), changes);
 }
 
-namespace {
-
-// The control-box requests answered by the real merge plug-in.
-class JobOverTheMerge : public JobTest {
-protected:
-    JobOverTheMerge() : JobTest(jobtest::LinkedPDFDriverAndMerge()) {}
-};
-
-TEST_F(JobOverTheMerge, FileNameBoxesAreCountedOnEveryPageFromTheFirst) {
-    merge.realRows = {588, 589};
+// The control-box requests are answered by the real merge plug-in.
+TEST_F(JobTest, FileNameBoxesAreCountedOnEveryPageFromTheFirst) {
     Driver().job.record = Record();
     EXPECT_EQ(CountTaggedNameBoxItems(), 0);
     const UIDRef box = doc->AddItem();  // on the first page
@@ -81,5 +73,3 @@ TEST_F(JobOverTheMerge, FileNameBoxesAreCountedOnEveryPageFromTheFirst) {
     EXPECT_EQ(CountTaggedNameBoxItems(), 1);
     EXPECT_EQ(merge.Count(589), 2);
 }
-
-}  // namespace

@@ -1,6 +1,7 @@
-// What the job engine's tests share: a scripted, recording stand-in for the
-// merge plug-in and the other receivers the driver calls, and a host with
-// the linked PDF driver, a job document and an accepted job.
+// What the job engine's tests share: scripted, recording receivers for the
+// driver's calls (the merge plug-in's rows it can answer without a merge run
+// go on to the real plug-in), and a host with the linked PDF driver, the
+// merge plug-in, a job document and an accepted job.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -68,7 +69,6 @@ struct ScriptedReceivers {
     std::map<int32_t, int32_t> results;     // scripted block results by selector
     std::map<int32_t, int16_t> statuses;    // scripted reply statuses by selector
     int32_t pending = 0;                    // the request awaiting its completion
-    std::string tempFiles;                  // 537's answer
     // 1253, and its ten job event codes, copied whole into a4 as the merge
     // plug-in copies them.
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;
@@ -94,8 +94,6 @@ struct ScriptedReceivers {
     int32_t lastBatch = 0;
     // 539: the batch's page sets; -1 answers the last batch's records.
     int32_t batchPageSets = -1;
-    // 548: the items that carry variable data (by UID).
-    std::set<uint32_t> variableItems;
     // 617: the outs, the mode it was given, and what it does to the document.
     int16_t noRulePages = 0, hasRulePages = 0;
     std::vector<int32_t> itemInfoModes;
@@ -103,9 +101,28 @@ struct ScriptedReceivers {
     // 620: answers 0 for the running indices below this.
     int32_t exportRanges = 0;
     std::vector<int32_t> rangeIndices;
-    // Selectors the merge plug-in loaded in the host answers itself (its
-    // handler exists): they are recorded and passed on over the bus.
-    std::set<int32_t> realRows;
+    // Selectors the merge plug-in loaded in the host answers itself: they are
+    // recorded (the 1214 text and the 1223 code too) and passed on over the
+    // bus. The others are scripted: the asynchronous requests, whose
+    // completions the tests send themselves, and the answers that only a
+    // merge run's state would give.
+    std::set<int32_t> realRows = {537, 538, 548, 576, 588, 589, 621, 1214, 1223, 1293};
+
+    // The merge plug-in's "TempFiles" folder as its 537 answers it, made and
+    // emptied.
+    static std::string TempFiles() {
+        char* path = nullptr;
+        ModuleArgsRecord args{};
+        args.param[0] = &path;
+        EXPECT_EQ(drivertest::AskMerge(537, args), 0);
+        const std::string folder = path ? path : "";
+        DisposePtr(path);
+        EXPECT_FALSE(folder.empty()) << "the merge plug-in named no TempFiles folder";
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder);
+        return folder;
+    }
 
     std::vector<int32_t> Selectors(ModuleCode code = kCodeCorvane) const {
         std::vector<int32_t> out;
@@ -126,7 +143,12 @@ struct ScriptedReceivers {
         if (args) call.args.assign(reinterpret_cast<uint8_t*>(args), reinterpret_cast<uint8_t*>(args) + sizeof *args);
         calls.push_back(call);
         const int32_t sel = block->selector;
-        if (code == kCodeCorvane && realRows.count(sel)) return RouteModuleCall(kDriverModuleRoutes, code, 0, block);
+        // 1294 too, unless the test gives a copies list: only a merge run
+        // makes one.
+        if (code == kCodeCorvane && (realRows.count(sel) || (sel == 1294 && copies.empty()))) {
+            if (args) Observe(sel, args);
+            return RouteModuleCall(kDriverModuleRoutes, code, 0, block);
+        }
         block->result = results.count(sel) ? results[sel] : 0;
         if (code == kCodeCorvane && block->record && sel != 305) {
             const int16_t status = statuses.count(sel) ? statuses[sel] : 0;
@@ -150,6 +172,13 @@ struct ScriptedReceivers {
         return p;
     }
 
+    // What the driver told the merge plug-in, as a test reads it back.
+    void Observe(int32_t sel, ModuleArgsRecord* args) {
+        if (sel == 1214 && args->param[0] && args->param[1])
+            logged.emplace_back(static_cast<const char*>(args->param[0]), *static_cast<int32_t*>(args->param[1]));
+        if (sel == 1223 && args->param[0]) events.push_back(*static_cast<int32_t*>(args->param[0]));
+    }
+
     void Fill(ModuleCode code, int32_t sel, ModuleCallBlock* block, ModuleArgsRecord* args) {
         if (code == kCodeJobStatus && sel == 1282) {
             statusJson.emplace_back(static_cast<const char*>(args->param[0]));
@@ -170,13 +199,8 @@ struct ScriptedReceivers {
         }
         if (code != kCodeCorvane || !args) return;
         switch (sel) {
-            case 537:
-                if (!tempFiles.empty()) *static_cast<char**>(args->param[0]) = Text(tempFiles);
-                break;
             case 1214:
-                logged.emplace_back(static_cast<const char*>(args->param[0]), *static_cast<int32_t*>(args->param[1]));
-                break;
-            case 1223: events.push_back(*static_cast<int32_t*>(args->param[0])); break;
+            case 1223: Observe(sel, args); break;
             case 1253:
                 *static_cast<int32_t*>(args->param[0]) = missingFonts;
                 *static_cast<int32_t*>(args->param[1]) = oversetBoxes;
@@ -210,12 +234,6 @@ struct ScriptedReceivers {
             case 539:
                 if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = batchPageSets < 0 ? lastBatch : batchPageSets;
                 break;
-            case 548: {
-                const auto* item = static_cast<const UIDRef*>(args->param[0]);
-                if (item && args->param[1])
-                    *static_cast<uint8_t*>(args->param[1]) = variableItems.count(item->GetUID().Get()) ? 1 : 0;
-                break;
-            }
             case 617:
                 if (args->param[2]) itemInfoModes.push_back(*static_cast<int32_t*>(args->param[2]));
                 if (args->param[1]) *static_cast<int16_t*>(args->param[1]) = noRulePages;
@@ -245,25 +263,41 @@ struct ScriptedReceivers {
 
 // The linked PDF driver with the real merge plug-in loaded beside it, for
 // the rows the scripted receivers pass on (realRows).
-inline host::HostOptions LinkedPDFDriverAndMerge() {
-    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
-    options.linkedPlugIns.emplace_back("CorvanePDF", GetPlugIn());
-    return options;
-}
+using drivertest::LinkedPDFDriverAndMerge;
 
-// A page item's store block holding one control-box record of `role`, as
-// the merge plug-in writes it (big-endian lengths, the role in native order).
-inline std::vector<uint8_t> ControlBoxBlock(int32_t role) {
-    std::vector<uint8_t> block = {0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0, 4, 'z', 'v', 'q', 'G', 0, 0, 0, 0};
-    std::memcpy(block.data() + 16, &role, 4);
+// A page item's store block holding one record, as the merge plug-in
+// writes it: an 8-byte header (payload length, version 1), then the
+// record's length, its key and its data, the numbers big-endian.
+inline std::vector<uint8_t> AttachedBlock(const char (&key)[5], const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> block(16 + data.size());
+    const auto put = [&block](std::size_t at, std::size_t value) {
+        for (std::size_t i = 0; i < 4; ++i) block[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+    };
+    put(0, 8 + data.size());
+    put(4, 1);
+    put(8, data.size());
+    std::memcpy(block.data() + 12, key, 4);
+    if (!data.empty()) std::memcpy(block.data() + 16, data.data(), data.size());
     return block;
 }
 
-// A host with the linked PDF driver, its job engine on a scripted merge
-// plug-in, alerts recorded, and a two-page job document.
+// One control-box record of `role` (the role in native order).
+inline std::vector<uint8_t> ControlBoxBlock(int32_t role) {
+    std::vector<uint8_t> value(4);
+    std::memcpy(value.data(), &role, 4);
+    return AttachedBlock("zvqG", value);
+}
+
+// One variable-link record: the merge plug-in's 548 then finds the item
+// variable.
+inline std::vector<uint8_t> VariableLinkBlock() { return AttachedBlock("ZVQp", std::vector<uint8_t>(4, 0)); }
+
+// A host with the linked PDF driver and the merge plug-in, the job engine
+// on the scripted receivers (which pass the real rows on to the merge
+// plug-in), alerts recorded, and a two-page job document.
 class JobTest : public ::testing::Test {
 protected:
-    JobTest() : JobTest(drivertest::LinkedPDFDriver()) {}
+    JobTest() : JobTest(drivertest::LinkedPDFDriverAndMerge()) {}
     explicit JobTest(host::HostOptions options) : host_(std::move(options)) {}
 
     hosttest::TestHost host_;
@@ -301,7 +335,6 @@ protected:
         };
         folder = fs::path(std::getenv("HOME")) / ("job-" + std::to_string(++counter_));
         fs::create_directories(folder);
-        merge.tempFiles = folder.string();
         NewDocumentSettings settings;
         settings.pageCount = 2;
         doc = std::make_unique<hosttest::DocumentFixture>(0, settings);

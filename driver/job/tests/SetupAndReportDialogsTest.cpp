@@ -53,8 +53,6 @@ std::string Check(uint32_t w, const std::string& what) {
 
 class SetupDialog : public JobTest {
 protected:
-    SetupDialog() = default;
-    explicit SetupDialog(host::HostOptions options) : JobTest(std::move(options)) {}
     void SetUp() override {
         JobTest::SetUp();
         Driver().job.record = Record();
@@ -524,15 +522,8 @@ TEST_F(SetupDialog, DeletingTheCurrentPresetAsksAndMakesSlotTwoCurrent) {
     }
 }
 
-// The set-up dialog over the real merge plug-in, which answers the
-// control-box requests (588, 589) itself.
-class SetupDialogOverTheMerge : public SetupDialog {
-protected:
-    SetupDialogOverTheMerge() : SetupDialog(jobtest::LinkedPDFDriverAndMerge()) {}
-};
-
-TEST_F(SetupDialogOverTheMerge, KindFiveNeedsAFileNameBoxAndWithOneStoresAThousandPagesAndNoDocumentParts) {
-    merge.realRows = {588, 589};
+// The real merge plug-in answers the control-box requests (588, 589).
+TEST_F(SetupDialog, KindFiveNeedsAFileNameBoxAndWithOneStoresAThousandPagesAndNoDocumentParts) {
     const auto kindFive = [] {
         DriverPrefs().outputKind = 5;
         DriverPrefs().pagesPerJob = 4;
