@@ -151,7 +151,7 @@ int32_t CountLinkedItems(IDocument* document) {
             for (int32_t i = 0; i < items.Length(); ++i) {
                 const UIDRef item = items.GetRef(i);
                 uint8_t found = 0;
-                if (CallDriverManager909(&item) && DocumentHasLinks(item, &found) == 0 && found) ++count;
+                if (IsCopyFitFrame(&item) && DocumentHasLinks(item, &found) == 0 && found) ++count;
             }
         }
     }

@@ -93,9 +93,9 @@ void VNCVPullFrameCallback::RunRuleActions(ITextModel* story) {
         std::memcpy(&code, action, sizeof code);
         int16_t answer = 0;
         switch (code) {
-            case 10: answer = CallRulesModule2023(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
-            case 11: answer = CallRulesModule2022(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
-            case 33: answer = CallRulesModule2037(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 10: answer = RunRuleLineFeedAction(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 11: answer = RunRuleVerticalTabAction(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
+            case 33: answer = RunRuleExclamationAction(story, textStart, textEnd, action + 4, recordIndex, link.rule); break;
             default: continue;
         }
         if (answer != 0) SetStop();

@@ -30,9 +30,16 @@ void Release(DriverJobSettings& settings) {
 
 OutputJob::OutputJob(int32_t type, bool bus) : outputType(type), fromBus(bus) {
     statusSettings = TakeSessionDriverJobSettings();
+    recordOrder = std::exchange(PendingRecordOrder(), RecordOrder{});
+    UseJobRecordOrder(&recordOrder);
+    UseJobPlacedPictureOptions(&placedPictureOptions);
 }
 
-OutputJob::~OutputJob() { Release(statusSettings); }
+OutputJob::~OutputJob() {
+    UseJobRecordOrder(nullptr);
+    UseJobPlacedPictureOptions(nullptr);
+    Release(statusSettings);
+}
 
 OutputJob* CurrentOutputJob() { return gJob.get(); }
 

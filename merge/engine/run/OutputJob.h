@@ -2,13 +2,17 @@
 // creates it (a bus job start or the menu's output preparation) to the end
 // of its run, which releases it.
 //
-// It owns what lives only as long as the job: the run range its
-// preparation settled, the copies list the drivers read, the working copy
-// of the document, the status, response file and status-URL settings the
-// session handed over (the driver job reads them for the job's whole
-// length), and how it ended. While it lives every other start, and the
-// session calls that would change the job (508, 506, 610, 1205), is refused
-// with the busy status and changes nothing.
+// It owns what lives only as long as the job: the record order it runs by
+// (taken over from the session's pending order at its start), the run
+// range its preparation settled, the copies list the drivers read, the
+// working copy of the document, the status, response file and status-URL
+// settings the session handed over (the driver job reads them for the
+// job's whole length), what the driver sends with each range (504), and
+// how it ended. The parts that stages below this one read (the record
+// order, the placed-picture options) are types of theirs, handed down for
+// the job's life. While it lives every other start, and the session calls
+// that would change the job (508, 506, 610, 1205), is refused with the
+// busy status and changes nothing.
 //
 // The session's own settings (what 508 to 1205 store before a start) stay
 // with the session until the start takes them over. Main thread only.
@@ -21,6 +25,8 @@
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/run/output/WorkingCopy.h"
+#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/RecordOrder.h"
 
 class IDocument;
 
@@ -34,6 +40,11 @@ struct PreparedRunRange {
     int32_t last = 0;
 };
 
+// The three keyword start values the driver sends with each range (504).
+struct KeywordStartValues {
+    int32_t values[3] = {};
+};
+
 class OutputJob {
 public:
     OutputJob(int32_t outputType, bool fromBus);
@@ -43,11 +54,16 @@ public:
 
     const int32_t outputType;
     const bool fromBus;  // started by an automation client
+    RecordOrder recordOrder;  // in force while the job lives
     PreparedRunRange preparedRange;
     DriverJobSettings statusSettings;  // owned copies
     WorkingCopyState workingCopy;
     VNCVCopiesList copiesList{};  // published view of copies
     std::vector<int32_t> copies;
+    // What the driver sends with each record range (504); in force while
+    // the job lives.
+    PlacedPictureJobOptions placedPictureOptions;
+    KeywordStartValues keywordStarts;
 };
 
 // The job that lives, or null.

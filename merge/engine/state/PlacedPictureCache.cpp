@@ -68,10 +68,16 @@ UIDRef FirstChild(const UIDRef& frame) {
 
 }  // namespace
 
+namespace {
+PlacedPictureJobOptions* gJobOptions = nullptr;
+}  // namespace
+
 PlacedPictureJobOptions& PlacedPictureOptions() {
-    static PlacedPictureJobOptions options;
-    return options;
+    static PlacedPictureJobOptions outsideJob;
+    return gJobOptions ? *gJobOptions : outsideJob;
 }
+
+void UseJobPlacedPictureOptions(PlacedPictureJobOptions* jobOptions) { gJobOptions = jobOptions; }
 
 const PlacedPictureEntry* PlacedPictureList::At(int32_t index) const {
     if (index < 0 || index >= count_) return nullptr;

@@ -16,7 +16,9 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
-// Set by the driver before each record range, 0 at start and after a run.
+// Set by the driver before each record range (504), 0 at start and after
+// a run. They are the output job's (run/OutputJob.h): its start hands its
+// own in, so a job begins with zeros and its end drops what the driver set.
 struct PlacedPictureJobOptions {
     int16_t reusePlacedPictures = 0;
     int16_t matchPlacementGeometry = 0;
@@ -24,7 +26,10 @@ struct PlacedPictureJobOptions {
     int32_t pageExtendTop = 0, pageExtendLeft = 0, pageExtendBottom = 0, pageExtendRight = 0;
     int32_t mediaWidth = 0, mediaHeight = 0;
 };
+// The living job's options, else those of a range merged outside a job.
 PlacedPictureJobOptions& PlacedPictureOptions();
+// The output job's start hands its own options in, its end null.
+void UseJobPlacedPictureOptions(PlacedPictureJobOptions* jobOptions);
 
 // A frame's placement geometry (also what an entry keeps of it).
 struct PlacementGeometry {

@@ -61,8 +61,8 @@ int16_t GetMergeTargetDocument(UIDRef* value) { return Out(value, MergeState.tar
 int16_t GetWorkingDocumentRef(UIDRef* value) { return Out(value, MergeState.workingDocument); }
 int32_t GetOutputState() { return MergeState.outputState; }
 int32_t GetRulePageCount() { return MergeState.rulePageCount; }
-int16_t GetRunFlagA(int16_t* value) { return Out(value, MergeState.pageSetProblemFlag); }
-int16_t GetRunFlagB(int16_t* value) { return Out(value, MergeState.problemAlertFlag); }
+int16_t GetPageSetProblemFlag(int16_t* value) { return Out(value, MergeState.pageSetProblemFlag); }
+int16_t GetProblemAlertFlag(int16_t* value) { return Out(value, MergeState.problemAlertFlag); }
 int32_t GetActionFramePass() { return MergeState.actionFramePass; }
 
 int16_t SetPageRangeFirstIndex(int32_t value) { return MergeState.pageRangeFirstIndex = value, 1; }
@@ -72,7 +72,7 @@ int16_t SetPassRecordsDone(int32_t value) { return MergeState.passRecordsDone = 
 int16_t SetPassRecordCount(int32_t n) { return MergeState.passRecordCount = std::min(n, MergeState.recordCount), 1; }
 int16_t SetCopies(int32_t value) { return MergeState.copies = value, 1; }
 int16_t SetDuplicationMode(int32_t value) { return MergeState.duplicationMode = value, 1; }
-int16_t SetRunFlagB(int16_t value) { return MergeState.problemAlertFlag = value, 1; }
+int16_t SetProblemAlertFlag(int16_t value) { return MergeState.problemAlertFlag = value, 1; }
 int16_t SetJobResult(int32_t value) { return MergeState.jobResult = value, 1; }
 void CountLookupFailure() { ++MergeState.badReferenceCount; }
 void CountNoMatchLookup() { ++MergeState.noMatchCount; }

@@ -38,8 +38,9 @@ int16_t GetMergeTargetDocument(UIDRef* value);
 int16_t GetWorkingDocumentRef(UIDRef* value);
 int32_t GetOutputState();
 int32_t GetRulePageCount();
-int16_t GetRunFlagA(int16_t* value);
-int16_t GetRunFlagB(int16_t* value);
+// The page-set problem flag and the problem alert flag of the merge state.
+int16_t GetPageSetProblemFlag(int16_t* value);
+int16_t GetProblemAlertFlag(int16_t* value);
 int32_t GetActionFramePass();
 
 int16_t SetPageRangeFirstIndex(int32_t value);
@@ -50,7 +51,7 @@ int16_t SetPassRecordsDone(int32_t value);
 int16_t SetPassRecordCount(int32_t n);
 int16_t SetCopies(int32_t value);
 int16_t SetDuplicationMode(int32_t value);
-int16_t SetRunFlagB(int16_t value);
+int16_t SetProblemAlertFlag(int16_t value);
 int16_t SetJobResult(int32_t value);
 void CountLookupFailure();
 void CountNoMatchLookup();

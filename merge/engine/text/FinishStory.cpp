@@ -86,12 +86,12 @@ int32_t VNCVPullStoryCallback::FinishStory(ITextModel* story) {
             const VNCVAppPrefsRec& prefs = AppPrefs();
             if (prefs.copyFitAvailable && prefs.copyFitOn) {
                 if (prefs.copyFitSetting == kCopyFitByFrame) {
-                    if (CallDriverManager909(&linkFrame)) {
-                        CallDriverManager913(&linkFrame);
-                        CallDriverManager900(&linkFrame);
+                    if (IsCopyFitFrame(&linkFrame)) {
+                        PrepareFrameCopyFit(&linkFrame);
+                        CopyFitFrame(&linkFrame);
                     }
                 } else {
-                    CallDriverManager900(&linkFrame);
+                    CopyFitFrame(&linkFrame);
                 }
             }
             int16_t overset = 0;

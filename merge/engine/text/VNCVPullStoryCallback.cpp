@@ -529,13 +529,13 @@ int16_t VNCVPullStoryCallback::RunRuleActions(ITextModel* story) {
         int16_t answer = 0;
         switch (code) {
             case 10:
-                answer = CallRulesModule2023(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
+                answer = RunRuleLineFeedAction(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
                 break;
             case 11:
-                answer = CallRulesModule2022(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
+                answer = RunRuleVerticalTabAction(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
                 break;
             case 33:
-                answer = CallRulesModule2037(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
+                answer = RunRuleExclamationAction(story, linkStart, linkLength, action + 4, recordIndex, link.rule);
                 break;
             default: continue;
         }

@@ -48,9 +48,9 @@ int16_t UpdateQuadrixFrameBarcode(const UIDRef* frame, uint8_t writeEps, uint8_t
 
 int16_t ClearQuadrixTempFiles() { return SendQuadrix(1331); }
 
-int16_t CallQuadrix1332(const UIDRef* frame) { return SendQuadrix(1332, Args(frame)); }
+int16_t EditQuadrixFrameBarcode(const UIDRef* frame) { return SendQuadrix(1332, Args(frame)); }
 
-int16_t CallQuadrix1333(const UIDRef* frame) { return SendQuadrix(1333, Args(frame)); }
+int16_t RemoveQuadrixFrameBarcode(const UIDRef* frame) { return SendQuadrix(1333, Args(frame)); }
 
 int16_t CreateQuadrixBarcodeFromPStr(const UIDRef* frame, const void* data, int32_t length, uint8_t encode,
                                      uint8_t storeData, uint8_t reportErrors, int16_t* stopped) {
@@ -95,11 +95,11 @@ int16_t QueryItemGroupMenuState(uint8_t* canSaveFile, uint8_t* canImportFile, ui
     return SendTessary(60, Args(canSaveFile, canImportFile, canSaveMaster, canImportMaster));
 }
 
-int16_t CallTessary61() { return SendTessary(61); }
-int16_t CallTessary62() { return SendTessary(62); }
-int16_t CallTessary63() { return SendTessary(63); }
-int16_t CallTessary64() { return SendTessary(64); }
-int16_t CallTessary65() { return SendTessary(65); }
+int16_t SaveItemGroupFile() { return SendTessary(61); }
+int16_t ImportItemGroupFile() { return SendTessary(62); }
+int16_t SaveItemGroupMaster() { return SendTessary(63); }
+int16_t ImportItemGroupMaster() { return SendTessary(64); }
+int16_t ShowItemGroupPreferences() { return SendTessary(65); }
 
 int16_t QueryTabulonState(uint8_t* documentOpen, uint8_t* canBuild, uint8_t* taggerShown, uint8_t* canImport,
                           uint8_t* canSetPreferences) {
@@ -109,7 +109,7 @@ int16_t QueryTabulonState(uint8_t* documentOpen, uint8_t* canBuild, uint8_t* tag
 int16_t RequestTabulonPageProof() { return SendTabulon(1372); }
 int16_t BuildTabulonIndex() { return SendTabulon(1373); }
 int16_t ToggleIndexingPalette() { return SendTabulon(1374); }
-int16_t CallTabulon1375() { return SendTabulon(1375); }
+int16_t ImportTabulonTagMarkup() { return SendTabulon(1375); }
 int16_t ShowTabulonDialog() { return SendTabulon(1376); }
 
 int16_t RequestOpenSupportFolder() { return SendWithSenderReply(kCodeAdministrator, 1316); }

@@ -23,8 +23,10 @@ int16_t UpdateQuadrixFrameBarcode(const UIDRef* frame, uint8_t writeEps, uint8_t
                                   const void* data, uint32_t length, uint8_t* hasDefinition, IDFile* epsFile,
                                   int32_t* chunkVersion, uint8_t* sizeModeFive);
 int16_t ClearQuadrixTempFiles();
-int16_t CallQuadrix1332(const UIDRef* frame);
-int16_t CallQuadrix1333(const UIDRef* frame);
+// 1332, 1333: the bar-code dialog on the frame, the frame's bar code removed
+// (null or invalid: the current selection).
+int16_t EditQuadrixFrameBarcode(const UIDRef* frame);
+int16_t RemoveQuadrixFrameBarcode(const UIDRef* frame);
 int16_t CreateQuadrixBarcodeFromPStr(const UIDRef* frame, const void* data, int32_t length, uint8_t encode,
                                      uint8_t storeData, uint8_t reportErrors, int16_t* stopped);
 // The text goes as platform-encoded bytes with its length; the data is
@@ -46,11 +48,13 @@ int16_t QueryPlacedItemGroup(const UIDRef* item, uint8_t* hasGroup, uint8_t* rep
 int16_t RemovePlacedItemGroup(const UIDRef* item);
 int16_t QueryItemGroupMenuState(uint8_t* canSaveFile, uint8_t* canImportFile, uint8_t* canSaveMaster,
                       uint8_t* canImportMaster);
-int16_t CallTessary61();
-int16_t CallTessary62();
-int16_t CallTessary63();
-int16_t CallTessary64();
-int16_t CallTessary65();
+// 61 to 65, the menu commands: the selection saved as a group file or to a
+// master, a group imported from either, the preferences dialog.
+int16_t SaveItemGroupFile();
+int16_t ImportItemGroupFile();
+int16_t SaveItemGroupMaster();
+int16_t ImportItemGroupMaster();
+int16_t ShowItemGroupPreferences();
 
 // Catalogue indexing: preset -1018, no first record, an argument record.
 int16_t QueryTabulonState(uint8_t* documentOpen, uint8_t* canBuild, uint8_t* taggerShown, uint8_t* canImport,
@@ -58,7 +62,8 @@ int16_t QueryTabulonState(uint8_t* documentOpen, uint8_t* canBuild, uint8_t* tag
 int16_t RequestTabulonPageProof();
 int16_t BuildTabulonIndex();
 int16_t ToggleIndexingPalette();
-int16_t CallTabulon1375();
+// 1375: a tag-markup file imported into the text selection.
+int16_t ImportTabulonTagMarkup();
 int16_t ShowTabulonDialog();
 
 // Administrator and pre-rendering: preset -1018, a reply record naming the

@@ -35,7 +35,7 @@ bool AskManager(int32_t selector, DriverManagerRecord record) {
 
 }  // namespace
 
-int16_t CallDriverManager900(const UIDRef* frame) { return SendFrame(900, frame); }
+int16_t CopyFitFrame(const UIDRef* frame) { return SendFrame(900, frame); }
 
 int16_t GetCopyFitEntryName(PStr255 name, int16_t number) {
     if (name) name[0] = 0;
@@ -52,17 +52,17 @@ int16_t SelectCopyFitEntry(int16_t value) {
     return SendToManager(907, record);
 }
 
-bool CallDriverManager909(const UIDRef* frame) { return AskManager(909, FrameRecord(frame)); }
+bool IsCopyFitFrame(const UIDRef* frame) { return AskManager(909, FrameRecord(frame)); }
 
-int16_t CallDriverManager910() { return SendToManager(910); }
+int16_t ShowCopyFitPalette() { return SendToManager(910); }
 
-int16_t CallDriverManager911() { return SendToManager(911); }
+int16_t HideCopyFitPalette() { return SendToManager(911); }
 
-bool CallDriverManager912() { return AskManager(912, DriverManagerRecord{}); }
+bool CopyFitPaletteShown() { return AskManager(912, DriverManagerRecord{}); }
 
-int16_t CallDriverManager913(const UIDRef* frame) {
+int16_t PrepareFrameCopyFit(const UIDRef* frame) {
     if (!frame || !frame->ExistsInDB()) return -1;
     return SendFrame(913, frame);
 }
 
-int16_t CallDriverManager914() { return SendToManager(914); }
+int16_t ProbeCopyFitModule() { return SendToManager(914); }

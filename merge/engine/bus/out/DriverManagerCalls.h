@@ -28,15 +28,20 @@ static_assert(offsetof(DriverManagerRecord, number) == 4);
 static_assert(offsetof(DriverManagerRecord, text) == 32);
 static_assert(offsetof(DriverManagerRecord, item) == 344);
 
-int16_t CallDriverManager900(const UIDRef* frame);
+// 900: copy-fits the text frame.
+int16_t CopyFitFrame(const UIDRef* frame);
 // Empties `name` first; on status 0 copies the module's entry name into it.
 int16_t GetCopyFitEntryName(PStr255 name, int16_t number);
 int16_t SelectCopyFitEntry(int16_t value);
-// True when the module answered with a status that is not negative.
-bool CallDriverManager909(const UIDRef* frame);
-int16_t CallDriverManager910();
-int16_t CallDriverManager911();
-bool CallDriverManager912();
-// -1 without sending unless the reference names an object of a live database.
-int16_t CallDriverManager913(const UIDRef* frame);
-int16_t CallDriverManager914();
+// 909: whether the module copy-fits this frame; true when it answered with
+// a status that is not negative.
+bool IsCopyFitFrame(const UIDRef* frame);
+// 910, 911: the module's palette shown or hidden; 912: whether it is shown.
+int16_t ShowCopyFitPalette();
+int16_t HideCopyFitPalette();
+bool CopyFitPaletteShown();
+// 913: readies a frame the module copy-fits, before 900 fits it; -1
+// without sending unless the reference names an object of a live database.
+int16_t PrepareFrameCopyFit(const UIDRef* frame);
+// 914: 0 when the module is there to take the palette commands.
+int16_t ProbeCopyFitModule();

@@ -29,7 +29,7 @@ int16_t SendWithReply(ModuleCode code, int32_t selector, ModuleArgsRecord args) 
 
 int16_t AskReportDataExport() { return SendNoRecords(kCodeZVQY, 1180); }
 
-int16_t CallZvq7_1190() { return SendNoRecords(kCodeZvq7, 1190); }
+int16_t ProbeOutputStartModule() { return SendNoRecords(kCodeZvq7, 1190); }
 
 int16_t MakeBarcodeValue(const PStr255 barcodeName, void* value, int32_t* length, uint8_t checkDigit,
                      double sizeFactor, uint8_t convertEncoding, uint8_t* answerFlag, void* detailMessage) {

@@ -11,7 +11,9 @@
 
 // 0 makes the report set-up offer data export.
 int16_t AskReportDataExport();
-int16_t CallZvq7_1190();
+// 1190 to 'Zvq7', asked as an output run starts: the run notes whether it
+// answered 0.
+int16_t ProbeOutputStartModule();
 
 // Bar-code formats ("ZVQk"). 1100 builds or replaces a bar-code value; the
 // length goes in and comes back through `length`.

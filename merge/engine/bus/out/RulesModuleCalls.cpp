@@ -139,17 +139,17 @@ int16_t GetRuleAt(const void* definitionName, void* ruleName, void* ruleType, in
     return SendRules(2017, request);
 }
 
-int16_t CallRulesModule2022(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+int16_t RunRuleVerticalTabAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName) {
     return SendTextRule(2022, textModel, linkStart, linkLength, actionData, recordIndex, ruleName);
 }
 
-int16_t CallRulesModule2023(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+int16_t RunRuleLineFeedAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName) {
     return SendTextRule(2023, textModel, linkStart, linkLength, actionData, recordIndex, ruleName);
 }
 
-int16_t CallRulesModule2037(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+int16_t RunRuleExclamationAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName) {
     return SendTextRule(2037, textModel, linkStart, linkLength, actionData, recordIndex, ruleName);
 }

@@ -30,11 +30,14 @@ int16_t CallRulesModule2014(void* first, void* second);
 int16_t LoadRuleData(const void* definitionName, void* ruleData, int32_t ruleDataSize);
 // `ruleType` goes in only when given.
 int16_t GetRuleAt(const void* definitionName, void* ruleName, void* ruleType, int32_t index);
-int16_t CallRulesModule2022(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+// The rule actions a text link's rule asks for, by action code: 2022 for a
+// vertical tab (11), 2023 for a line feed (10), 2037 for "!" (33). A
+// non-zero answer asks the pull to stop the merge.
+int16_t RunRuleVerticalTabAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName);
-int16_t CallRulesModule2023(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+int16_t RunRuleLineFeedAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName);
-int16_t CallRulesModule2037(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
+int16_t RunRuleExclamationAction(void* textModel, int32_t linkStart, int32_t linkLength, void* actionData,
                             int32_t recordIndex, const void* ruleName);
 int16_t ShowRulesPalette();
 int16_t HideRulesPalette();

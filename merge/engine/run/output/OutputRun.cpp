@@ -208,7 +208,7 @@ int16_t StartOutputRun(int16_t status) {
     run.running = true;
     ShowStatusMessage(1);
     ClearQuadrixTempFiles();
-    run.copyFitAnswered = CallZvq7_1190() == 0;
+    run.outputStartModuleAnswered = ProbeOutputStartModule() == 0;
     SetRunRange();
     const int16_t started = StartByType(OutputType());
     run.rangeCounter = 0;

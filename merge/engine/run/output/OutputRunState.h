@@ -17,7 +17,7 @@ struct OutputRunState {
     bool singlePageSet = false;
     bool problemFlag = false;      // a page set had data and lookups outside the range
     bool companionFlag = false;
-    bool copyFitAnswered = false;  // 'Zvq7' answered 1190 with 0
+    bool outputStartModuleAnswered = false;  // 'Zvq7' answered 1190 with 0
     bool running = false;
     bool openedHere = false;       // the run document was opened by the run
     bool driverFailed = false;     // the driver's poll answered a failed job

@@ -410,6 +410,70 @@ TEST_F(BusJobs, StartsAndSessionCallsWhileAJobLivesChangeNothing) {
     EXPECT_EQ(Send(1246), 0);
 }
 
+// A range text sent before a job exists waits as the pending order; the
+// job's start takes it over, a range text while the job lives is refused
+// and changes neither order, and the job's end drops the order with it.
+TEST_F(BusJobs, TheRangeTextsOrderIsTheNextJobsAndEndsWithIt) {
+    RegisterDriver(11007, kCodePDFDriver);
+    UIDRef document = OpenDocument();
+    ASSERT_EQ(Send(508, &document), 0);
+    const PMString listed("2,4,7", PMString::kNoTranslate);
+    const uint8_t option = 0;
+    const int32_t normal = 0;
+    ASSERT_EQ(Send(610, &listed, &option, &normal), 0);
+    const std::vector<int32_t> order{1, 3, 6};
+    EXPECT_EQ(PendingRecordOrder().Table(), order);
+    EXPECT_EQ(RecordOrderCount(), 3);  // in force while no job lives
+
+    ASSERT_EQ(Send(1246), 0);
+    OutputJob* job = CurrentOutputJob();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->recordOrder.Table(), order);
+    EXPECT_EQ(&CurrentRecordOrder(), &job->recordOrder);
+    EXPECT_EQ(PendingRecordOrder().Count(), 0);
+    EXPECT_EQ(MergeState.recordCount, 3);
+
+    const PMString other("1,5", PMString::kNoTranslate);
+    EXPECT_EQ(Send(610, &other, &option, &normal), -6022);
+    EXPECT_EQ(job->recordOrder.Table(), order);
+    EXPECT_EQ(PendingRecordOrder().Count(), 0);
+
+    EndOutputJob(OutputJobEnd::kFinished);
+    EXPECT_EQ(RecordOrderCount(), 0);
+    EXPECT_EQ(MapSortedRecordIndex(4, 1), 4);
+}
+
+// The driver learns the run range the preparation settled (1293), not the
+// one duplication grows afterwards: three records three times each are a
+// run of nine, prepared from records 1 to 3.
+TEST_F(BusJobs, ThePreparedRangeIsTheSettledOneBeforeDuplicationGrowsIt) {
+    RegisterDriver(11007, kCodePDFDriver);
+    ASSERT_EQ(OpenSession(), 0);
+    const int32_t first = 1, last = 3;
+    const uint8_t option = 0;
+    ASSERT_EQ(Send(506, &first, &last, &option), 0);
+    AppPrefs().recordDuplicationOptionA = 1;
+    AppPrefs().duplicationModeSetting = 3;
+    MergeState.duplicationMode = 3;
+    BusJob().duplicationCopies = 3;
+    ASSERT_EQ(Send(1246), 0);
+    ASSERT_TRUE(OutputJobLives());
+    EXPECT_EQ(MergeState.recordCount, 9);
+    EXPECT_EQ(MergeState.rangeLast, 9);
+    EXPECT_EQ(CurrentOutputJob()->preparedRange.first, 1);
+    EXPECT_EQ(CurrentOutputJob()->preparedRange.last, 3);
+
+    int32_t askedFirst = 1, askedLast = 9, runFirst = 0, runLast = 0, mode = 0;
+    int16_t duplicationOn = 7;
+    EXPECT_EQ(Send(1293, &askedFirst, &askedLast, &runFirst, &runLast, &mode, &duplicationOn), 0);
+    EXPECT_EQ(runFirst, 1);
+    EXPECT_EQ(runLast, 3);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(askedFirst, 1);  // the order's first entry: record 1
+    EXPECT_EQ(askedLast, 3);   // its ninth: the last copy of record 3
+    EndOutputJob(OutputJobEnd::kCancelled);
+}
+
 TEST_F(BusJobs, DocumentJobsSetTheirOutputType) {
     for (const auto& [selector, type] : {std::pair{1212, 0x10001}, std::pair{1211, 0x10002}}) {
         ASSERT_EQ(OpenSession(), 0);

@@ -53,6 +53,7 @@
 #include "engine/bus/in/queries/status/JobProblemReader.h"
 #include "engine/bus/in/queries/status/JobStatusQueries.h"
 #include "engine/bus/in/queries/tables/JobTableQueries.h"
+#include "engine/run/OutputJob.h"
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
@@ -899,6 +900,35 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the range merge failed
     EXPECT_EQ(EngineStatus, 17);
     EngineStatus = 0;
+}
+
+// What the driver sends with a range belongs to the output job: a job
+// starts without any, 504 sets the job's, and the job's end drops them.
+TEST_F(RangeRequests, TheDriversRangeSettingsAreTheJobsAndEndWithIt) {
+    MergeState.recordCount = 10;
+    MergeState.currentRecord = 0;
+    call.args.num[0] = 1;
+    call.args.num[1] = 2;
+    call.args.num[2] = 1;
+    call.args.num[3] = 1;
+    call.args.flag[0] = 0;  // counting only
+    call.args.flag[1] = 1;
+    PlacedPictureOptions().mediaWidth = 5;  // a range merged outside a job
+    RangeKeywordStarts().values[0] = 4;
+    ASSERT_NE(BeginOutputJob(kOutputDriver, false), nullptr);
+    EXPECT_EQ(PlacedPictureOptions().mediaWidth, 0);
+    EXPECT_EQ(RangeKeywordStarts().values[0], 0);
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    const OutputJob& job = *CurrentOutputJob();
+    EXPECT_EQ(job.placedPictureOptions.reusePlacedPictures, 1);
+    EXPECT_EQ(job.placedPictureOptions.mediaWidth, 50);
+    EXPECT_EQ(std::vector<int32_t>(job.keywordStarts.values, job.keywordStarts.values + 3),
+              (std::vector<int32_t>{7, 8, 9}));
+    EndOutputJob(OutputJobEnd::kFinished);
+    EXPECT_EQ(PlacedPictureOptions().mediaWidth, 5);
+    EXPECT_EQ(PlacedPictureOptions().reusePlacedPictures, 0);
+    EXPECT_EQ(RangeKeywordStarts().values[0], 4);
+    RangeKeywordStarts() = KeywordStartValues{};
 }
 
 // A range the run cannot take is refused whole: nothing is stored, nothing

@@ -141,9 +141,9 @@ TEST_F(AllReceivers, RulesModuleRequests) {
     };
     for (int32_t selector : {2022, 2023, 2037}) {
         using Sender = int16_t (*)(void*, int32_t, int32_t, void*, int32_t, const void*);
-        const Sender sender = selector == 2022 ? CallRulesModule2022
-                              : selector == 2023 ? CallRulesModule2023
-                                                 : CallRulesModule2037;
+        const Sender sender = selector == 2022 ? RunRuleVerticalTabAction
+                              : selector == 2023 ? RunRuleLineFeedAction
+                                                 : RunRuleExclamationAction;
         rows.push_back({"text rule", IID_IRULESMODULE,
                         [=, this] { return sender(textModel, 40, 12, buffer, 6, ruleName); },
                         {selector, kNH, 208, true,
@@ -166,9 +166,9 @@ TEST_F(AllReceivers, AddOnRequests) {
           {kSenderZVQ8, P(1, &item), PLocal(2, uint8_t{1}), PLocal(3, uint8_t{0}), P(4, data), PLocal(5, uint32_t{9}),
            P(6, &flags[0]), P(7, epsFile), P(8, &numberA), P(9, &flags[1])}}},
         {"1331", IID_IQDXMMODULE, [] { return ClearQuadrixTempFiles(); }, {1331, kNA, kReply, true, {kSenderZVQ8}}},
-        {"1332", IID_IQDXMMODULE, [&] { return CallQuadrix1332(&item); },
+        {"1332", IID_IQDXMMODULE, [&] { return EditQuadrixFrameBarcode(&item); },
          {1332, kNA, kReply, true, {kSenderZVQ8, P(1, &item)}}},
-        {"1333", IID_IQDXMMODULE, [&] { return CallQuadrix1333(&item); },
+        {"1333", IID_IQDXMMODULE, [&] { return RemoveQuadrixFrameBarcode(&item); },
          {1333, kNA, kReply, true, {kSenderZVQ8, P(1, &item)}}},
         {"1334 from bytes", IID_IQDXMMODULE,
          [&] { return CreateQuadrixBarcodeFromPStr(&item, data, 21, 1, 0, 1, &word); },
@@ -203,12 +203,12 @@ TEST_F(AllReceivers, AddOnRequests) {
     };
     using Plain = int16_t (*)();
     const std::pair<int32_t, Plain> tessary[] = {
-        {61, CallTessary61}, {62, CallTessary62}, {63, CallTessary63}, {64, CallTessary64}, {65, CallTessary65}};
+        {61, SaveItemGroupFile}, {62, ImportItemGroupFile}, {63, SaveItemGroupMaster}, {64, ImportItemGroupMaster}, {65, ShowItemGroupPreferences}};
     for (const auto& [selector, call] : tessary) rows.push_back({"menu", IID_ITESSARYMODULE, call, {selector, kNH, 0, true, {}}});
     const std::pair<int32_t, Plain> tabulon[] = {{1372, RequestTabulonPageProof},
                                                  {1373, BuildTabulonIndex},
                                                  {1374, ToggleIndexingPalette},
-                                                 {1375, CallTabulon1375},
+                                                 {1375, ImportTabulonTagMarkup},
                                                  {1376, ShowTabulonDialog}};
     for (const auto& [selector, call] : tabulon) rows.push_back({"menu", IID_ITABULONMODULE, call, {selector, kNH, 0, true, {}}});
     Run(rows);
@@ -237,7 +237,7 @@ TEST_F(AllReceivers, OtherOutsideModuleRequests) {
     void* block = nullptr;
     std::vector<Row> rows = {
         {"1180", IID_IZVQYMODULE, [] { return AskReportDataExport(); }, {1180, kNH, 0, false, {}}},
-        {"1190", IID_IZVQ7MODULE, [] { return CallZvq7_1190(); }, {1190, kNH, 0, false, {}}},
+        {"1190", IID_IZVQ7MODULE, [] { return ProbeOutputStartModule(); }, {1190, kNH, 0, false, {}}},
         {"1100", IID_IBARCODEFORMATSMODULE,
          [&] {
              numberA = 13;

@@ -44,9 +44,9 @@ TEST(RulesCalls, WithoutTheModuleEveryCallAnswersTheNotHandledPreset) {
         CallRulesModule2014(nullptr, nullptr),
         LoadRuleData(buffer, nullptr, 0),
         GetRuleAt(buffer, buffer, nullptr, 0),
-        CallRulesModule2022(nullptr, 0, 0, nullptr, 0, nullptr),
-        CallRulesModule2023(nullptr, 0, 0, nullptr, 0, nullptr),
-        CallRulesModule2037(nullptr, 0, 0, nullptr, 0, nullptr),
+        RunRuleVerticalTabAction(nullptr, 0, 0, nullptr, 0, nullptr),
+        RunRuleLineFeedAction(nullptr, 0, 0, nullptr, 0, nullptr),
+        RunRuleExclamationAction(nullptr, 0, 0, nullptr, 0, nullptr),
         ShowRulesPalette(),
         HideRulesPalette(),
         NotifyRulesReloaded(),
@@ -83,14 +83,14 @@ TEST(QuadrixCalls, ANonZeroResultIsMinus1708ElseTheReplyStatus) {
     UIDRef frame{reinterpret_cast<IDataBase*>(1), UID(2)};
     {
         bustest::BusTestHost host({});
-        EXPECT_EQ(CallQuadrix1332(&frame), -1708);
+        EXPECT_EQ(EditQuadrixFrameBarcode(&frame), -1708);
         EXPECT_EQ(ClearQuadrixTempFiles(), -1708);
     }
     bustest::BusTestHost host({"FakeQuadrix"});
     auto quadrix = bustest::BusTestHost::Control(IID_IQDXMMODULE);
-    EXPECT_EQ(CallQuadrix1332(&frame), 0);
+    EXPECT_EQ(EditQuadrixFrameBarcode(&frame), 0);
     ASSERT_TRUE(quadrix->SetAnswer(1332, Result(1)));  // present, but the handler failed
-    EXPECT_EQ(CallQuadrix1332(&frame), -1708);
+    EXPECT_EQ(EditQuadrixFrameBarcode(&frame), -1708);
     ASSERT_TRUE(quadrix->SetAnswer(1338, AnswerStatus(0, -1)));
     PMString data;
     EXPECT_EQ(ReadQuadrixFrameData(&frame, &data), -1);
@@ -103,16 +103,16 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     uint8_t name[256] = {3, 'o', 'l', 'd'};
     {
         bustest::BusTestHost host({});
-        EXPECT_EQ(CallDriverManager914(), -1);
+        EXPECT_EQ(ProbeCopyFitModule(), -1);
         EXPECT_EQ(SelectCopyFitEntry(12), -1);
         EXPECT_EQ(GetCopyFitEntryName(name, 1), -1);
         EXPECT_EQ(name[0], 0);  // cleared even when nobody answers
-        EXPECT_FALSE(CallDriverManager909(&frame));
-        EXPECT_FALSE(CallDriverManager912());
+        EXPECT_FALSE(IsCopyFitFrame(&frame));
+        EXPECT_FALSE(CopyFitPaletteShown());
     }
     bustest::BusTestHost host({"OutsideCopyFit"});
     auto manager = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
-    EXPECT_EQ(CallDriverManager914(), 0);
+    EXPECT_EQ(ProbeCopyFitModule(), 0);
     ASSERT_TRUE(manager->SetAnswer(907, AnswerStatus(0, 3)));
     EXPECT_EQ(SelectCopyFitEntry(12), 3);
     ASSERT_TRUE(manager->SetAnswer(907, AnswerStatus(-7, 3)));  // the call failed
@@ -132,11 +132,11 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     EXPECT_EQ(name[0], 0);
 
     // 909 and 912: yes when answered with a status that is not negative.
-    EXPECT_FALSE(CallDriverManager909(&frame));
+    EXPECT_FALSE(IsCopyFitFrame(&frame));
     ASSERT_TRUE(manager->SetAnswer(909, AnswerStatus(0, 0)));
-    EXPECT_TRUE(CallDriverManager909(&frame));
+    EXPECT_TRUE(IsCopyFitFrame(&frame));
     ASSERT_TRUE(manager->SetAnswer(912, AnswerStatus(0, 1)));
-    EXPECT_TRUE(CallDriverManager912());
+    EXPECT_TRUE(CopyFitPaletteShown());
 
     // 913 is sent only for a reference to an object of a live document.
     manager->ClearCalls();
@@ -144,12 +144,12 @@ TEST(DriverManagerCalls, StatusOrMinusOne) {
     const UIDRef item = document.Item(0);
     const UIDRef notLive = frame;
     const UIDRef noObject{document.DB(), UID(999999)};
-    EXPECT_EQ(CallDriverManager913(&notLive), -1);
-    EXPECT_EQ(CallDriverManager913(&noObject), -1);
-    EXPECT_EQ(CallDriverManager913(&UIDRef::gNull), -1);
-    EXPECT_EQ(CallDriverManager913(nullptr), -1);
+    EXPECT_EQ(PrepareFrameCopyFit(&notLive), -1);
+    EXPECT_EQ(PrepareFrameCopyFit(&noObject), -1);
+    EXPECT_EQ(PrepareFrameCopyFit(&UIDRef::gNull), -1);
+    EXPECT_EQ(PrepareFrameCopyFit(nullptr), -1);
     EXPECT_TRUE(manager->Calls().empty());
-    EXPECT_EQ(CallDriverManager913(&item), 0);
+    EXPECT_EQ(PrepareFrameCopyFit(&item), 0);
     const auto calls = manager->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].preset, -1);
@@ -162,12 +162,12 @@ TEST(DriverManagerCalls, NumbersAndFramesTravelInThe360ByteRecord) {
     auto manager = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
     UIDRef frame{reinterpret_cast<IDataBase*>(0xDB), UID(31)};
     uint8_t name[256] = {};
-    CallDriverManager900(&frame);
+    CopyFitFrame(&frame);
     GetCopyFitEntryName(name, 4);
     SelectCopyFitEntry(-2);
-    CallDriverManager909(&frame);
-    CallDriverManager910();
-    CallDriverManager911();
+    IsCopyFitFrame(&frame);
+    ShowCopyFitPalette();
+    HideCopyFitPalette();
     const auto calls = manager->Calls();
     ASSERT_EQ(calls.size(), 6u);
     const int32_t selectors[] = {900, 906, 907, 909, 910, 911};

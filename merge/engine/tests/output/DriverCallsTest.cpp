@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "BusTestSupport.h"
 #include "bus/BusRecord.h"
@@ -12,6 +17,7 @@
 #include "engine/bus/out/DriverRouter.h"
 #include "engine/bus/out/MergeCompletion.h"
 #include "engine/state/RecordOrder.h"
+#include "records/settings/JobLog.h"
 
 namespace {
 
@@ -98,6 +104,53 @@ TEST_F(Drivers, CompletionIsSentOnlyForAnOutstandingRequestAndThenForgotten) {
     EXPECT_EQ(SendDeferredCompletion(0, 0), 0);
     EXPECT_EQ(pdf->Calls().size(), 1u);
     EXPECT_TRUE(ops->Calls().empty());
+}
+
+// A failure that comes after the request was completed with success is
+// not sent again (the driver has moved on) but is the job's: one line in
+// its log. A success after the success, or anything once the job ended
+// (no completed request), writes nothing.
+TEST_F(Drivers, AFailureAfterTheSuccessIsOneLineInTheJobLog) {
+    const std::string log = (std::filesystem::temp_directory_path() /
+                             ("corvane-late-failure-" + std::to_string(::getpid()) + ".log"))
+                                .string();
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    const auto logged = [&log] {
+        std::ifstream in(log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const struct {
+        int line;
+        int16_t laterStatus;
+        bool jobEnded;
+        std::size_t lines;
+    } cases[] = {
+        {__LINE__, 324, false, 1},
+        {__LINE__, -1, false, 1},
+        {__LINE__, 0, false, 0},
+        {__LINE__, 324, true, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetLogFilePath(log.c_str()), 0);  // a fresh log
+        BeginDeferredRequest(kCodePDFDriver, 533);
+        ASSERT_EQ(SendDeferredCompletion(0, 0), 0);
+        if (c.jobEnded) MergeCompletion().completedSelector = 0;
+        EXPECT_EQ(SendDeferredCompletion(0, c.laterStatus), 0) << c.line;
+        EXPECT_EQ(pdf->Calls().size(), 1u) << c.line;  // the success only
+        pdf->ClearCalls();
+        const std::vector<std::string> lines = logged();
+        ASSERT_EQ(lines.size(), c.lines) << c.line;
+        if (c.lines == 1) {
+            EXPECT_NE(lines[0].find("Request 533"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("failed after it had been completed"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(std::to_string(c.laterStatus)), std::string::npos) << lines[0];
+        }
+    }
+    DisposeLogFilePath();
+    MergeCompletion().completedSelector = 0;
+    std::filesystem::remove(log);
 }
 
 TEST_F(Drivers, PollGoesToTheFirstRegisteredDriverOfTheTypeThatHasACode) {

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "DocumentFixture.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/state/BusJobState.h"
 #include "engine/run/output/DriverJobSettings.h"
@@ -253,6 +255,37 @@ TEST_F(OutputRunTest, TheEndOfAnOutputRunEmptiesThePlacedPictureCache) {
     EXPECT_FALSE(PlacedPictureCache().empty());
     ClearPlacedPictureCache();
     MergeState.outputState = 0;
+}
+
+// The end of each range merge counts the placed files on each output unit
+// into its copy entry: page 1 holds one picture and an empty frame, page 2
+// two pictures, and a unit past the document's pages counts none.
+TEST_F(OutputRunTest, TheRangesEndCountsThePlacedFilesOfEachUnit) {
+    const std::string picture = (fs::path(ENGINE_FIXTURE_DIR) / "frame-picture.png").string();
+    const std::string image = R"({"type": "frame", "content": "graphic", "bounds": [100, 200, 200, 300],
+        "items": [{"type": "image", "bounds": [0, 0, 50, 50], "file": ")" + picture + R"("}]})";
+    const std::string layout = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" + image +
+                               R"(, {"type": "frame", "content": "graphic", "bounds": [400, 500, 450, 560]}]},
+                  {"pages": [{"size": [612, 792]}], "items": [)" + image + ", " + image + "]}]}";
+    hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{layout});
+    AllocateMergeTables();
+    for (int32_t unit = 0; unit < 3; ++unit) {
+        VNCVSpreadCopy copy{};
+        copy.spreadInSet = unit;
+        copy.linkCount = 9;  // what an earlier range left
+        ASSERT_TRUE(AppendSpreadCopy(copy));
+    }
+    MergeState.passRecordCount = 1;
+    MergeState.pageSetCount = 1;
+    EXPECT_EQ(MergeRecordRange(fixture.Doc(), 1, false, false, nullptr, 0), 0);
+    EXPECT_EQ(gTextPasses, 1);
+    std::vector<int32_t> counted;
+    for (int32_t unit = 0; unit < MergeState.spreadCopies.count; ++unit)
+        counted.push_back(MergeState.spreadCopies.entries[unit].linkCount);
+    EXPECT_EQ(counted, (std::vector<int32_t>{1, 2, 0}));
+    ReleaseMergeTables();
 }
 
 TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {

@@ -160,7 +160,8 @@ int16_t HandleSetMergeRecordRangeText(const MergeBusCall& call) {
         if (ParseRecordRangeText(*text, &first, &last, &list, nullptr) == 0) {
             job.busFirstRecord = first;
             job.busLastRecord = last;
-            SetRecordOrder(std::vector<int32_t>(list.begin(), list.end()));
+            // No job lives here: the order waits for the next job's start.
+            PendingRecordOrder().Set(std::vector<int32_t>(list.begin(), list.end()));
         }
     }
     if (const uint8_t* option = call.ArgAs<const uint8_t>(2)) SetFieldValueOption(*option);

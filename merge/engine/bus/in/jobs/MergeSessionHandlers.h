@@ -13,7 +13,8 @@
 // 506: a1 first and a2 last record (32-bit), a3 option byte; -6026 when
 //      either is missing or negative, or first > last.
 // 610: a1 range text (PMString), a2 option byte, a3 the copies and the
-//      duplication code (32-bit).
+//      duplication code (32-bit). The text's record list is the pending
+//      record order, which the next job's start takes over.
 // 1205: a1 first, a2 last record, a3 option byte, a4 copies per record, a5
 //      duplication code, a6 copy-fit value, a7 merge pass order (32-bit), a8
 //      to a12 option bytes; each optional. -6038 pass order above 2, -6039

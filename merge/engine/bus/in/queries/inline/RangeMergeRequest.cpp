@@ -14,8 +14,9 @@
 #include "records/sources/RecordEngine.h"
 
 KeywordStartValues& RangeKeywordStarts() {
-    static KeywordStartValues starts;
-    return starts;
+    static KeywordStartValues outsideJob;
+    if (OutputJob* job = CurrentOutputJob()) return job->keywordStarts;
+    return outsideJob;
 }
 
 int16_t SetMergeParameters(const MergeBusCall& call) {

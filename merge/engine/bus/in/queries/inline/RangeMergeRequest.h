@@ -5,11 +5,10 @@
 
 #include "UIDRef.h"
 #include "bus/MergeBusCall.h"
+#include "engine/run/OutputJob.h"
 
-// The three keyword start values the driver sends with each range.
-struct KeywordStartValues {
-    int32_t values[3] = {};
-};
+// The keyword start values of the last range: the living job's, else those
+// of a range merged outside a job.
 KeywordStartValues& RangeKeywordStarts();
 
 // 504: a1 the document, a2 receives the records done, a3..a8 the page
