@@ -256,7 +256,7 @@ TEST_F(WithSession, MessageKeysBecomeTheirTranslationInThePlatformEncoding) {
 
 TEST(PMStringConversions, PlatformTextAndLengthPrefixedStrings) {
     PMString text;
-    MakePMStringFromPStr(text, P("Caf\x8E").data(), false);
+    MakePMStringFromPStr(text, P("Caf\xE9").data(), false);
     EXPECT_EQ(text.GetUTF8String(), "Caf\xC3\xA9");
     EXPECT_FALSE(text.IsTranslatable());
     MakePMStringFromPStr(text, P("x").data(), true);
@@ -264,7 +264,7 @@ TEST(PMStringConversions, PlatformTextAndLengthPrefixedStrings) {
 
     toolkittest::PBuffer p{};
     CopyPMStringToPStr(PMString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), p.data(), 255);
-    EXPECT_EQ(Text(p.data()), "Caf\x8E \xDB") << "Mac Roman, euro included";
+    EXPECT_EQ(Text(p.data()), "Caf\xE9 \x80") << "Windows-1252, euro included";
     CopyPMStringToPStr(PMString::FromUTF8("abcdef"), p.data(), 4);
     EXPECT_EQ(Text(p.data()), "abcd");
     CopyPMStringToPStr(PMString::FromUTF8(std::string(300, 'z')), p.data(), 1000);
