@@ -267,7 +267,9 @@ struct TiffCloser {
 // What the baseline decoder refuses (more bits or fewer, palettes, fax and
 // JPEG compression, tiles, planes) through libtiff's RGBA reader: 8 bits a
 // sample, grey stays grey, everything else becomes RGB.
-bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::string* error) {
+// `readable`: libtiff can read this kind of picture (a failure after that
+// is damage).
+bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::string* error, bool* readable) {
     TiffMemory memory{&data};
     std::string reason;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -284,6 +286,7 @@ bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::st
     char refused[1024] = {0};
     if (!TIFFRGBAImageOK(tiff.get(), refused))
         return fail(std::string("is a TIFF file that cannot be placed (") + refused + ")");
+    *readable = true;
     uint32_t width = 0, height = 0;
     uint16_t photometric = PHOTOMETRIC_RGB, samples = 1, extraCount = 0;
     uint16_t* extra = nullptr;
@@ -293,11 +296,28 @@ bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::st
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     if (width == 0 || height == 0) return fail("is a TIFF file without a size");
+    // libtiff reads a short uncompressed strip without a complaint: every
+    // strip must hold its rows, inside the file.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE && !TIFFIsTiled(tiff.get())) {
+        uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+        const uint32_t perPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip) {
+            const uint32_t rows = std::min(rowsPerStrip, height - (strip % perPlane) * rowsPerStrip);
+            const uint64_t at = TIFFGetStrileOffset(tiff.get(), strip);
+            const uint64_t bytes = TIFFGetStrileByteCount(tiff.get(), strip);
+            if (bytes < TIFFVStripSize64(tiff.get(), rows) || at > data.size() || bytes > data.size() - at)
+                return fail("is a damaged TIFF file (a strip is cut short)");
+        }
+    }
     const uint64_t count = uint64_t(width) * height;
     if (count * 4 > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
     std::vector<uint32_t> raster(static_cast<std::size_t>(count));
     reason.clear();
-    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
         return fail("is a damaged TIFF file" + (reason.empty() ? std::string() : " (" + reason + ")"));
     const bool grey = (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
                       samples - extraCount == 1;
@@ -333,15 +353,18 @@ bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::st
 bool DecodeTiff(const std::string& data, DecodedImage* image, std::string* error) {
     std::string refused;
     if (DecodeBaselineTiff(data, image, &refused)) return true;
-    if (refused == "is no TIFF file") {
+    // A picture the baseline decoder reads but finds damaged stays refused:
+    // libtiff would guess at the missing bytes.
+    if (refused == "is no TIFF file" || refused == "is a damaged TIFF file") {
         if (error) *error = refused;
         return false;
     }
     std::string why;
-    if (DecodeTiffWithLibtiff(data, image, &why)) return true;
-    // The baseline decoder names what it refuses more plainly; a file both
-    // find damaged says what libtiff found.
-    if (error) *error = refused == "is a damaged TIFF file" ? why : refused;
+    bool readable = false;
+    if (DecodeTiffWithLibtiff(data, image, &why, &readable)) return true;
+    // The baseline decoder names what it refuses more plainly; a kind that
+    // libtiff reads says what libtiff found wrong with it.
+    if (error) *error = readable ? why : refused;
     return false;
 }
 

@@ -121,10 +121,10 @@ TEST(TiffImages, DamagedAndUnsupportedFilesAreRefused) {
         {1, MakeTiff(rgb, six), ""},
         {2, std::string("II*\0\xFF\xFF\xFF\x7F", 8), "damaged"},                                   // IFD past the end
         {3, "GIF89a..", "is no TIFF file"},
-        {4, MakeTiff(with(rgb, {258, 3, {16, 16, 16}}), six), "damaged"},        // 16-bit, strip too short
-        {5, MakeTiff(with(rgb, {259, 3, {7}}), six), "compression"},              // JPEG-in-TIFF
+        {4, MakeTiff(with(rgb, {258, 3, {16, 16, 16}}), "abc"), "damaged"},      // 16-bit, strip too short
+        {5, MakeTiff(with(rgb, {259, 3, {7}}), six), "damaged"},                  // JPEG-in-TIFF, no JPEG data
         {6, MakeTiff(with(rgb, {262, 3, {3}}), six), "colour model"},             // palette
-        {7, MakeTiff(with(rgb, {284, 3, {2}}), six), "separate planes"},
+        {7, MakeTiff(with(rgb, {284, 3, {2}}), six), "damaged"},                  // planes, one strip of three
         {8, MakeTiff(with(rgb, {256, 3, {0}}), six), "without a size"},
         {9, MakeTiff(with(rgb, {322, 3, {16}}), six), "tiled"},
         {10, MakeTiff(rgb, "abc"), "damaged"},                                    // strip too short
@@ -132,7 +132,7 @@ TEST(TiffImages, DamagedAndUnsupportedFilesAreRefused) {
         {12, MakeTiff(with(rgb, {259, 3, {5}}), std::string("\xFF\xFF\xFF", 3)), "damaged"},  // LZW code out of table
         {13, MakeTiff(with(rgb, {256, 4, {70000}}), six), "too large"},           // with the height below
         {14, MakeTiff(with(rgb, {277, 3, {4}}), six), "samples"},                 // an extra sample, not alpha
-        {15, MakeTiff(with(rgb, {317, 3, {3}}), six), "predictor"},
+        {15, MakeTiff(with(with(rgb, {259, 3, {5}}), {317, 3, {3}}), six), "Predictor"},  // LZW, float predictor
     };
     // Row 13: a picture of 70000 x 70000 pixels.
     cases[12].data = MakeTiff(with(with(rgb, {256, 4, {70000}}), {257, 4, {70000}}), six);
