@@ -228,14 +228,14 @@ TEST(Composition, CombiningAccentsBecomePrecomposedLetters) {
     const std::string composed(reinterpret_cast<char*>(out), n);
     EXPECT_EQ(composed, "\xC3\xA9x\xC5\xB8\xC3\xA7q\xCC\x81") << "q has no precomposed form";
 
-    // In place, then into the platform encoding (é is 0x8E there).
+    // In place, then into the platform encoding (é is 0xE9 there, ø 0xF8).
     auto p = P("Caf\x65\xCC\x81 Sm\xC3\xB8rrebr\xC3\xB8\x64");
     SetPMStringFromPStrComposed(p.data());
-    EXPECT_EQ(Text(p.data()), "Caf\x8E Sm\xBFrrebr\xBF\x64");
+    EXPECT_EQ(Text(p.data()), "Caf\xE9 Sm\xF8rrebr\xF8\x64");
 
-    auto platform = P("Caf\x8E");  // not UTF-8: left alone
+    auto platform = P("Caf\xE9");  // not UTF-8: left alone
     SetPMStringFromPStrComposed(platform.data());
-    EXPECT_EQ(Text(platform.data()), "Caf\x8E");
+    EXPECT_EQ(Text(platform.data()), "Caf\xE9");
 }
 
 using WithSession = toolkittest::WithSession;
