@@ -78,7 +78,7 @@ JobFigures RunJob(const fs::path& folder, int records) {
                 &code);
     const auto at = output.find("Job ended after ");
     if (code != 0 || at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "Job ended after %lf s (%lf records/s), peak resident %ld KB", &f.seconds,
+        std::sscanf(output.c_str() + at, "Job ended after %lf s (%lf records/s written), peak resident %ld KB", &f.seconds,
                     &f.recordsPerSecond, &f.peakKB) != 3) {
         std::fprintf(stderr, "the job of %d records failed (exit %d):\n%s\n", records, code, output.c_str());
         return f;

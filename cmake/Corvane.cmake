@@ -34,6 +34,8 @@ function(corvane_plugin)
   endif()
   if(NOT P_OUTPUT_DIR)
     set(P_OUTPUT_DIR ${CORVANE_PLUGIN_DIR})
+    # What a product run loads: the "demo" target builds these.
+    set_property(GLOBAL APPEND PROPERTY CORVANE_PRODUCT_PLUGINS ${P_TARGET})
   endif()
   set(code ${P_TARGET}_code)
   add_library(${code} STATIC ${P_SOURCES})

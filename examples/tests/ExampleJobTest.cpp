@@ -2,102 +2,18 @@
 // run folder of the test's own home, starts the real plug-ins and sends the
 // job over the bus; the PDF, the status file, the job log and the source
 // document are then checked with qpdf and poppler's tools.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ExampleTestSupport.h"
+
 namespace {
 
+using namespace exampletest;
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-    double seconds = 0;
-    std::string Line(const std::string& head) const {
-        std::istringstream in(output);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(head, 0) == 0) return line.substr(head.size());
-        return {};
-    }
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-Outcome Shell(const std::string& command) {
-    Outcome run;
-    const auto start = std::chrono::steady_clock::now();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
-}
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-class ExampleJob : public ::testing::Test {
-protected:
-    fs::path home = fs::path(std::getenv("HOME"));
-    fs::path run = home / "run";
-
-    Outcome Demo(const std::string& arguments = "") {
-        return Shell(Quote(DEMO_RUNNER) + " --run " + Quote(run.string()) + " --timeout 60 " + arguments);
-    }
-    // A copy of the bundled example with its data file's text changed.
-    fs::path CopyOfExample(const std::string& from, const std::string& to) {
-        const fs::path copy = home / "price-list";
-        fs::copy(fs::path(EXAMPLES_DIR) / "price-list", copy, fs::copy_options::recursive);
-        std::string data = Read(copy / "data.csv");
-        const auto at = data.find(from);
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) data.replace(at, from.size(), to);
-        std::ofstream(copy / "data.csv", std::ios::binary | std::ios::trunc) << data;
-        return copy / "job.json";
-    }
-    fs::path TempFiles() const { return run / "config" / "Brenmoor" / "Corvane" / "TempFiles"; }
-    std::vector<std::string> Leftovers() const {
-        std::vector<std::string> left;
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(TempFiles(), ec))
-            if (!entry.is_directory()) left.push_back(entry.path().string());
-        return left;
-    }
-};
-
-int PageCount(const std::string& pdf) {
-    const Outcome r = Shell("qpdf --show-npages " + Quote(pdf));
-    return r.exitCode == 0 ? std::atoi(r.output.c_str()) : -1;
-}
-
-std::string PageText(const std::string& pdf, int page) {
-    const std::string p = std::to_string(page);
-    return Shell("pdftotext -layout -f " + p + " -l " + p + " " + Quote(pdf) + " -").output;
-}
 
 struct ImageRow {
     int page, object, width, height;
@@ -192,10 +108,10 @@ TEST_F(ExampleJob, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
     EXPECT_EQ(state.find("percentcomplete=\"100\""), std::string::npos) << state;
 }
 
-TEST_F(ExampleJob, AMissingPictureIsLoggedAndTheJobStillFinishes) {
+TEST_F(ExampleJob, AMissingPictureIsLoggedAndTheJobFinishesWithItsRecordLeftOut) {
     const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,missing-shelf.png");
     const Outcome r = Demo("--job " + Quote(job.string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(r.exitCode, 2) << r.output;  // finished, with a record left out
     // The record with the problem is left out of the output (the default
     // for records with problems); the other nine are written.
     const std::string pdf = r.Line("PDF: ");

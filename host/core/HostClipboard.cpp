@@ -57,7 +57,7 @@ public:
             if (!unicode) return kClipboardUnavailable;
             std::u16string wide;
             text::DecodeUTF8(std::string_view(reinterpret_cast<const char*>(unicode->data()), unicode->size()), wide);
-            converted = text::EncodeMacRoman(wide);
+            converted = text::EncodeWindows1252(wide);
         }
         const std::string_view text =
             plain ? std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()) : converted;

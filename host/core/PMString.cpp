@@ -58,7 +58,7 @@ int32_t Sign(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 }  // namespace
 
 PMString::PMString(const char* platformText, TranslationMode mode) {
-    if (platformText) host::text::DecodeMacRoman(platformText, text_);
+    if (platformText) host::text::DecodeWindows1252(platformText, text_);
     TextChanged();
     if (mode == kNoTranslate) translatable_ = false;
     if (mode == kTranslateDuringCall) Translate();
@@ -167,7 +167,7 @@ bool PMString::SetUTF8String(std::string_view utf8) {
 
 void PMString::SetPlatformString(std::string_view platformBytes) {
     text_.clear();
-    host::text::DecodeMacRoman(platformBytes, text_);
+    host::text::DecodeWindows1252(platformBytes, text_);
     TextChanged();
 }
 
@@ -184,7 +184,7 @@ bool PMString::SetXString(const char* bytes, int32_t length, int32_t encoding) {
 
 std::string PMString::GetUTF8String() const { return host::text::EncodeUTF8(text_); }
 
-std::string PMString::GetPlatformString() const { return host::text::EncodeMacRoman(text_); }
+std::string PMString::GetPlatformString() const { return host::text::EncodeWindows1252(text_); }
 
 PMString& PMString::Append(const PMString& text) {
     text_ += text.text_;

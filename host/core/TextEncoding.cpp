@@ -28,16 +28,59 @@ constexpr char16_t kMacRomanHigh[128] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-// The reverse of kMacRomanHigh, sorted by character.
+// The reverse of a table of the characters of bytes 0x80 on, sorted by
+// character.
 using ReverseEntry = std::pair<char16_t, unsigned char>;
+template <std::size_t N>
+std::array<ReverseEntry, N> SortedReverse(const char16_t (&high)[N]) {
+    std::array<ReverseEntry, N> t{};
+    for (std::size_t i = 0; i < N; ++i) t[i] = {high[i], static_cast<unsigned char>(0x80 + i)};
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
 const std::array<ReverseEntry, 128>& MacRomanReverse() {
-    static const std::array<ReverseEntry, 128> table = [] {
-        std::array<ReverseEntry, 128> t{};
-        for (int i = 0; i < 128; ++i) t[i] = {kMacRomanHigh[i], static_cast<unsigned char>(0x80 + i)};
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
+    static const std::array<ReverseEntry, 128> table = SortedReverse(kMacRomanHigh);
     return table;
+}
+
+// Windows-1252 0x80..0x9F; 0xA0..0xFF are Latin-1.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+const std::array<ReverseEntry, 32>& Windows1252Reverse() {
+    static const std::array<ReverseEntry, 32> table = SortedReverse(kWindows1252High);
+    return table;
+}
+
+// The 8-bit form of `in` through a sorted reverse table for the bytes from
+// 0x80 on; `latin1` passes U+00A0..U+00FF through as themselves.
+template <std::size_t N>
+std::string EncodeEightBit(std::u16string_view in, const std::array<ReverseEntry, N>& reverse, bool latin1,
+                           bool* lossless) {
+    std::string out;
+    out.reserve(in.size());
+    bool clean = true;
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t units = 1;
+        const char32_t cp = CodePointAt(in, i, &units);
+        i += units;
+        if (cp < 0x80 || (latin1 && cp >= 0xA0 && cp <= 0xFF)) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        auto it = std::lower_bound(reverse.begin(), reverse.end(), ReverseEntry{static_cast<char16_t>(cp), 0});
+        if (cp <= 0xFFFF && it != reverse.end() && it->first == cp) {
+            out.push_back(static_cast<char>(it->second));
+        } else {
+            clean = false;
+            out.push_back('?');
+        }
+    }
+    if (lossless) *lossless = clean;
+    return out;
 }
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -175,28 +218,19 @@ void DecodeMacRoman(std::string_view in, std::u16string& out) {
 }
 
 std::string EncodeMacRoman(std::u16string_view in, bool* lossless) {
-    const auto& reverse = MacRomanReverse();
-    std::string out;
-    out.reserve(in.size());
-    bool clean = true;
-    for (std::size_t i = 0; i < in.size();) {
-        std::size_t units = 1;
-        const char32_t cp = CodePointAt(in, i, &units);
-        i += units;
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
-        auto it = std::lower_bound(reverse.begin(), reverse.end(), ReverseEntry{static_cast<char16_t>(cp), 0});
-        if (cp <= 0xFFFF && it != reverse.end() && it->first == cp) {
-            out.push_back(static_cast<char>(it->second));
-        } else {
-            clean = false;
-            out.push_back('?');
-        }
+    return EncodeEightBit(in, MacRomanReverse(), false, lossless);
+}
+
+void DecodeWindows1252(std::string_view in, std::u16string& out) {
+    out.reserve(out.size() + in.size());
+    for (char c : in) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b));
     }
-    if (lossless) *lossless = clean;
-    return out;
+}
+
+std::string EncodeWindows1252(std::u16string_view in, bool* lossless) {
+    return EncodeEightBit(in, Windows1252Reverse(), true, lossless);
 }
 
 }  // namespace host::text

@@ -1,6 +1,7 @@
-// The host's text codecs: UTF-8 and the platform 8-bit encoding (Mac Roman)
-// to and from UTF-16. Every conversion in the host goes through these, so
-// there is one Mac Roman table pair and one UTF-8 decoder.
+// The host's text codecs: UTF-8, the platform 8-bit encoding (Windows-1252)
+// and Mac Roman (for data that names it) to and from UTF-16. Every
+// conversion in the host goes through these, so there is one table pair per
+// 8-bit encoding and one UTF-8 decoder.
 //
 // Decoding never throws. An invalid UTF-8 sequence (a stray continuation
 // byte, a truncated or overlong sequence, an encoded surrogate, a value above
@@ -33,5 +34,12 @@ std::string EncodeUTF8(std::u16string_view in, bool* lossless = nullptr);
 void DecodeMacRoman(std::string_view in, std::u16string& out);
 // A character that Mac Roman lacks is written as '?' and clears `lossless`.
 std::string EncodeMacRoman(std::u16string_view in, bool* lossless = nullptr);
+
+// Windows-1252, the platform 8-bit encoding. The five bytes it leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their C1 value, so every
+// byte decodes and encodes back to itself.
+void DecodeWindows1252(std::string_view in, std::u16string& out);
+// A character Windows-1252 lacks is written as '?' and clears `lossless`.
+std::string EncodeWindows1252(std::u16string_view in, bool* lossless = nullptr);
 
 }  // namespace host::text

@@ -5,8 +5,8 @@
 //   more typed flavours; it never reads or writes the desktop's clipboard.
 //   Each Set call replaces the whole item; AddFlavor adds a flavour to it.
 // - The Unicode text is UTF-8; plain text is in the platform 8-bit encoding
-//   (Mac Roman). GetPlainText reads the plain-text flavour, else the Unicode
-//   text converted (a character Mac Roman lacks becomes "?").
+//   (Windows-1252). GetPlainText reads the plain-text flavour, else the
+//   Unicode text converted (a character Windows-1252 lacks becomes "?").
 // - GetPlainText answers 0, or kClipboardUnavailable (-100) when the
 //   clipboard holds no text. `length`, when not null, carries the
 //   destination's capacity in bytes in and the text's length out: the whole

@@ -6,7 +6,7 @@
 //   Out-of-range positions are clamped as each operation says; nothing here
 //   throws on bad input.
 // - Byte text comes in and goes out in one of two encodings: UTF-8, or the
-//   platform 8-bit encoding (Mac Roman). A `const char*` without a stated
+//   platform 8-bit encoding (Windows-1252). A `const char*` without a stated
 //   encoding is platform text. Invalid UTF-8 is refused with a false result;
 //   the string then holds the valid parts with U+FFFD in place of each bad
 //   sequence. A character the platform encoding lacks goes out as '?'.

@@ -30,16 +30,20 @@ constexpr char16_t kLineFeed = 10;
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kObjectReplacement = 0xFFFC;
 
-enum class ClusterKind : uint8_t { kGlyphs, kWhite, kTab, kForcedBreak, kParagraphEnd, kInline };
+// kHidden: a control character, which takes no room and draws nothing.
+enum class ClusterKind : uint8_t { kGlyphs, kWhite, kTab, kForcedBreak, kParagraphEnd, kInline, kHidden };
 
-bool IsSpecial(char16_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kObjectReplacement; }
+bool IsSpecial(char16_t c) {
+    return c == kTab || c == kLineFeed || c == kCarriageReturn || c == kObjectReplacement || IsHiddenControl(c);
+}
 
 ClusterKind KindOfSpecial(char16_t c) {
     switch (c) {
         case kTab: return ClusterKind::kTab;
         case kLineFeed: return ClusterKind::kForcedBreak;
         case kCarriageReturn: return ClusterKind::kParagraphEnd;
-        default: return ClusterKind::kInline;
+        case kObjectReplacement: return ClusterKind::kInline;
+        default: return ClusterKind::kHidden;
     }
 }
 

@@ -29,23 +29,6 @@ namespace {
 constexpr std::string_view kMacHeader = "<ASCII-MAC>";
 constexpr std::string_view kWinHeader = "<ASCII-WIN>";
 
-// Windows-1252 0x80..0x9F; the rest is Latin-1. Unassigned bytes keep
-// their C1 value.
-constexpr std::array<char16_t, 32> kWin1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::u16string DecodeWindows1252(std::string_view in) {
-    std::u16string out;
-    out.reserve(in.size());
-    for (const char byte : in) {
-        const auto b = static_cast<unsigned char>(byte);
-        out.push_back(b >= 0x80 && b <= 0x9F ? kWin1252High[b - 0x80] : static_cast<char16_t>(b));
-    }
-    return out;
-}
-
 // CR LF, CR and LF each become one CR.
 std::u16string UnifyLineEnds(std::u16string_view in) {
     std::u16string out;
@@ -368,7 +351,7 @@ private:
     void EmitByte(const State& state, unsigned char b) {
         std::u16string decoded;
         if (mac_) text::DecodeMacRoman(std::string_view(reinterpret_cast<const char*>(&b), 1), decoded);
-        else decoded = DecodeWindows1252(std::string_view(reinterpret_cast<const char*>(&b), 1));
+        else text::DecodeWindows1252(std::string_view(reinterpret_cast<const char*>(&b), 1), decoded);
         Emit(state, decoded[0]);
     }
 
@@ -637,7 +620,7 @@ bool ParseTaggedText(std::string_view bytes, TaggedText* out, std::string* error
     if (bytes.substr(0, kMacHeader.size()) == kMacHeader) {
         text::DecodeMacRoman(bytes, decoded);
     } else if (bytes.substr(0, kWinHeader.size()) == kWinHeader) {
-        decoded = DecodeWindows1252(bytes);
+        text::DecodeWindows1252(bytes, decoded);
     } else {
         if (error) *error = "the text has no Tagged Text header";
         return false;
@@ -664,7 +647,7 @@ std::u16string DecodePlainText(std::string_view bytes) {
     std::u16string decoded;
     if (!text::DecodeUTF8(bytes, decoded)) {
         decoded.clear();
-        text::DecodeMacRoman(bytes, decoded);
+        text::DecodeWindows1252(bytes, decoded);
     }
     return UnifyLineEnds(decoded);
 }

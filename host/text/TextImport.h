@@ -75,7 +75,8 @@ HOST_API bool ParseTaggedText(std::string_view bytes, TaggedText* out, std::stri
 HOST_API bool ParseRtf(std::string_view bytes, TaggedText* out, std::string* error);
 
 // Plain text: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is
-// dropped), else Mac Roman; CR, LF and CR LF end paragraphs.
+// dropped), else the platform 8-bit encoding (Windows-1252); CR, LF and CR
+// LF end paragraphs.
 HOST_API std::u16string DecodePlainText(std::string_view bytes);
 
 // How sure a filter is that it can read the bytes: 0 no, 1 perhaps, 2 yes.

@@ -16,7 +16,8 @@ namespace {
 // each span's size. Large, so that integer Pango units lose nothing.
 constexpr int kReferenceSize = 2048;
 
-// UTF-8 for Pango with the way back to UTF-16 indexes.
+// UTF-8 for Pango with the way back to UTF-16 indexes; control characters
+// go in as U+2060 (one index each, as before).
 struct Utf8Text {
     std::string bytes;
     std::vector<int32_t> unitOfByte;  // bytes.size() + 1 entries
@@ -33,6 +34,11 @@ struct Utf8Text {
                 units = 2;
             } else if (c >= 0xD800 && c <= 0xDFFF) {
                 c = 0xFFFD;  // an unpaired surrogate
+            } else if (IsHiddenControl(c)) {
+                // Pango refuses a NUL (and shapes other controls as boxes):
+                // a word joiner keeps the place, draws nothing and adds no
+                // break opportunity.
+                c = 0x2060;
             }
             byteOfUnit[i] = int32_t(bytes.size());
             if (units == 2) byteOfUnit[i + 1] = int32_t(bytes.size());

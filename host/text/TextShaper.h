@@ -20,6 +20,12 @@ namespace host {
 
 class FontCatalog;
 
+// A control character (C0 and C1, DEL) other than tab, LF and CR: it stands
+// in the text but is never shaped and draws nothing.
+constexpr bool IsHiddenControl(char32_t c) {
+    return (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || (c >= 0x7F && c <= 0x9F);
+}
+
 // A glyph as shaped, in points at its piece's size; y offsets grow down.
 struct ShapedGlyph {
     int32_t glyph = -1;  // glyph ID in the piece's face; -1 draws nothing

@@ -39,7 +39,13 @@ public:
         names.clear();
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return static_cast<int>(cupsLastError());
+        // A machine without a print server, or whose server has no
+        // printers, simply has none; only a server that refuses the
+        // question is an error.
+        const ipp_status_t status = cupsLastError();
+        const bool noPrinters = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL ||
+                                status == IPP_STATUS_ERROR_NOT_FOUND;
+        if (count == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && !noPrinters) return static_cast<int>(status);
         for (int pass = 0; pass < 2; ++pass)
             for (int i = 0; i < count; ++i)
                 if (!dests[i].instance && IsRemote(dests[i]) == (pass == 1)) names.emplace_back(dests[i].name);

@@ -2,7 +2,8 @@
 //
 // Contract:
 // - EnumeratePrinters fills `names` with the local printers, then the
-//   connection (remote) printers, and answers 0 or the backend's error code.
+//   connection (remote) printers, and answers 0 or the backend's error code;
+//   a machine without a print server has no printers (0, an empty list).
 // - DefaultPrinter answers false when there is no default printer.
 // - StartJob answers null at once for a printer that does not exist or a
 //   job that cannot be started; a job's data passes through unchanged when

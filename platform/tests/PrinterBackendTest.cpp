@@ -31,6 +31,7 @@ TEST(PrinterBackend, CupsAnswersAnUnknownPrinterAtOnceWithoutAJob) {
     // Without a CUPS daemon (as in CI) the printer lookup fails the same way.
     EXPECT_EQ(osprint::GetPrinterBackend().StartJob("corvane-no-such-printer", "doc", true), nullptr);
     std::vector<std::string> names;
-    osprint::GetPrinterBackend().EnumeratePrinters(names);
+    // No print server is no printers, not an error.
+    EXPECT_EQ(osprint::GetPrinterBackend().EnumeratePrinters(names), 0);
     for (const auto& name : names) EXPECT_NE(name, "corvane-no-such-printer");
 }

@@ -373,7 +373,7 @@ TEST_F(HeapPaths, ReplaceFreeAndAppend) {
 TEST(FolderChooser, WritesTheChosenFolderOrLeavesTheBufferAlone) {
     toolkittest::FakeHostServices host;
     char buffer[16] = "/start";
-    const auto title = toolkittest::P("Choose a d\x8E" "dicated folder");
+    const auto title = toolkittest::P("Choose a d\xE9" "dicated folder");
     EXPECT_FALSE(ChooseFolder(title.data(), buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "/start");
     EXPECT_EQ(host.chooserTitle, "Choose a d\xC3\xA9" "dicated folder");

@@ -30,11 +30,11 @@ TEST(HostServices, KeysClipboardAndBeepComeFromTheSession) {
     char text[255];
     int32_t length = sizeof text;
     EXPECT_EQ(GetClipboardText(nullptr, 0, &length, text), -100);
-    clipboard->SetUnicodeText("caf\xC3\xA9");  // "café": Mac Roman 0x8E
+    clipboard->SetUnicodeText("caf\xC3\xA9");  // "café": Windows-1252 0xE9
     length = sizeof text;
     ASSERT_EQ(GetClipboardText(nullptr, 0, &length, text), 0);
     ASSERT_EQ(length, 4);
-    EXPECT_EQ(std::string(text, 4), "caf\x8E");
+    EXPECT_EQ(std::string(text, 4), "caf\xE9");
 
     const int32_t before = beep->GetBeepCount();
     SysBeep(1);

@@ -228,14 +228,14 @@ TEST(Composition, CombiningAccentsBecomePrecomposedLetters) {
     const std::string composed(reinterpret_cast<char*>(out), n);
     EXPECT_EQ(composed, "\xC3\xA9x\xC5\xB8\xC3\xA7q\xCC\x81") << "q has no precomposed form";
 
-    // In place, then into the platform encoding (é is 0x8E there).
+    // In place, then into the platform encoding (é is 0xE9 there, ø 0xF8).
     auto p = P("Caf\x65\xCC\x81 Sm\xC3\xB8rrebr\xC3\xB8\x64");
     SetPMStringFromPStrComposed(p.data());
-    EXPECT_EQ(Text(p.data()), "Caf\x8E Sm\xBFrrebr\xBF\x64");
+    EXPECT_EQ(Text(p.data()), "Caf\xE9 Sm\xF8rrebr\xF8\x64");
 
-    auto platform = P("Caf\x8E");  // not UTF-8: left alone
+    auto platform = P("Caf\xE9");  // not UTF-8: left alone
     SetPMStringFromPStrComposed(platform.data());
-    EXPECT_EQ(Text(platform.data()), "Caf\x8E");
+    EXPECT_EQ(Text(platform.data()), "Caf\xE9");
 }
 
 using WithSession = toolkittest::WithSession;
@@ -256,7 +256,7 @@ TEST_F(WithSession, MessageKeysBecomeTheirTranslationInThePlatformEncoding) {
 
 TEST(PMStringConversions, PlatformTextAndLengthPrefixedStrings) {
     PMString text;
-    MakePMStringFromPStr(text, P("Caf\x8E").data(), false);
+    MakePMStringFromPStr(text, P("Caf\xE9").data(), false);
     EXPECT_EQ(text.GetUTF8String(), "Caf\xC3\xA9");
     EXPECT_FALSE(text.IsTranslatable());
     MakePMStringFromPStr(text, P("x").data(), true);
@@ -264,7 +264,7 @@ TEST(PMStringConversions, PlatformTextAndLengthPrefixedStrings) {
 
     toolkittest::PBuffer p{};
     CopyPMStringToPStr(PMString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), p.data(), 255);
-    EXPECT_EQ(Text(p.data()), "Caf\x8E \xDB") << "Mac Roman, euro included";
+    EXPECT_EQ(Text(p.data()), "Caf\xE9 \x80") << "Windows-1252, euro included";
     CopyPMStringToPStr(PMString::FromUTF8("abcdef"), p.data(), 4);
     EXPECT_EQ(Text(p.data()), "abcd");
     CopyPMStringToPStr(PMString::FromUTF8(std::string(300, 'z')), p.data(), 1000);

@@ -2,28 +2,31 @@
 // does, and says where its output went.
 //
 //   corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE]
-//                [--last N] [--no-progress] [--cancel-at PERCENT]
+//                [--first N] [--last N] [--no-progress] [--cancel-at PERCENT]
 //                [--timeout SECONDS] [--from-menu UI-SCRIPT]
 //
-// The run folder (default: "run/<example>" in the build folder) is the
-// session's home and settings base, so the user's own folders are never
-// touched; it is emptied first (only when it is a run folder of ours). The
-// job is prepared there (definition, document with its tags converted,
-// saved), the plug-ins are started, and the job goes over the module bus:
-// the job log (1204), the data file (1209), the merge session with the
-// status and response files (508), the record range (506), the PDF driver's
-// output folder and optimisation (1245, no pre-rendering),
-// the start of the PDF job (1246). The idle tasks then run (on a clock that
-// jumps to the next task, so the job runs as fast as it can) until the
-// driver reports that it stopped (307).
+// Every argument and the job description are checked before the run folder
+// (default: "run/<example>" in the build folder) is touched. The run folder
+// is the session's home and settings base, so the user's own folders are
+// never touched; what an earlier run left in it is removed, and named (only
+// a run folder of ours is emptied). The job is prepared there (definition,
+// document with its tags converted, saved), the plug-ins are started, and
+// the job goes over the module bus: the job log first (1204), the data file
+// (1209), the merge session with the status and response files (508), the
+// record range (506), the PDF driver's output folder and optimisation (1245,
+// no pre-rendering), the start of the PDF job (1246). The idle tasks then
+// run (on a clock that jumps to the next task, so the job runs as fast as it
+// can) until the driver reports that it stopped (307).
 //
 // With --from-menu the job is the interactive one instead: the PDF output is
 // chosen from the merge plug-in's menu and the driver's dialogs are answered
 // by the UI script; the record range, status and response files of the job
 // description then play no part.
 //
-// Exit status: 0 when the PDF was written; 3 when the job was cancelled; 1
-// for any other failure, with the job log's last lines; 2 for bad usage.
+// Exit status: 0 every record of the range written; 2 the job finished with
+// records left out; 3 the job was cancelled; 1 it failed (or could not
+// start: bad arguments, a refused job description), with the reason in
+// words and the job log's last lines.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +47,7 @@
 
 #include "AutomatedJob.h"
 #include "BusClient.h"
+#include "BusStatusText.h"
 #include "HostSession.h"
 #include "IDFile.h"
 #include "IDocument.h"
@@ -53,8 +57,10 @@
 #include "InterfacePtr.h"
 #include "JobDescription.h"
 #include "JobPreparation.h"
+#include "JobOutcome.h"
 #include "JobWatch.h"
 #include "PMString.h"
+#include "PdfPostDocument.h"
 #include "PersistUtils.h"
 #include "ProgressEcho.h"
 #include "ProgressPrinter.h"
@@ -74,10 +80,17 @@ constexpr const char* kRunMarker = ".corvane-run";
 // The merge plug-in's menu item of the PDF output.
 constexpr ActionID kPdfOutputAction{0x1B9D31};
 
+// The runner's exit codes (listed in --help and the README).
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitLeftOut = 2;
+constexpr int kExitCancelled = 3;
+
 struct Options {
     fs::path job, run, plugins, data;
-    std::optional<int32_t> last;
+    std::optional<int32_t> first, last;
     bool progress = true;
+    bool help = false;
     int32_t cancelAtPercent = -1;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
@@ -89,22 +102,32 @@ fs::path ExecutableFolder() {
     return ec ? fs::current_path() : self.parent_path();
 }
 
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE] [--last N]\n"
+void Usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE] [--first N] [--last N]\n"
                  "                    [--no-progress] [--cancel-at PERCENT] [--timeout SECONDS]\n"
+                 "                    [--from-menu SCRIPT]\n"
                  "  --job FILE          the job description (default: the bundled price-list example)\n"
-                 "  --run DIR           the run folder (default: run/<example> in the build folder)\n"
+                 "  --run DIR           the run folder (default: run/<example> in the build folder); what an\n"
+                 "                      earlier run left there is removed\n"
                  "  --plugins DIR       the plug-ins folder (default: Plug-Ins beside this program)\n"
                  "  --data FILE         merge this data file instead of the example's\n"
-                 "  --last N            the last record (the first stays the job's)\n"
-                 "  --no-progress       do not echo the progress windows\n"
+                 "  --first N           the first record (the last stays the job's)\n"
+                 "  --last N            the last record (the first stays the job's); one record is\n"
+                 "                      --first N --last N\n"
+                 "  --no-progress       print no progress lines\n"
                  "  --cancel-at PERCENT put a cancel into the response file once the status file\n"
                  "                      reports this percentage\n"
                  "  --timeout SECONDS   give up after this long (default 600)\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
-                 "                      stands for the run folder)\n");
+                 "                      stands for the run folder)\n"
+                 "  --help              this text\n"
+                 "exit status:\n"
+                 "  0  every record of the range was written\n"
+                 "  2  the job finished with records left out (the job log names them and why)\n"
+                 "  3  the job was cancelled\n"
+                 "  1  the job failed, or could not start (the reason is printed)\n");
 }
 
 bool ParseInt(const char* text, int32_t low, int32_t high, int32_t* out) {
@@ -116,21 +139,45 @@ bool ParseInt(const char* text, int32_t low, int32_t high, int32_t* out) {
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, Options* o) {
+// False with `error` naming the argument that is refused.
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
+    struct Number {
+        int32_t low, high;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        int32_t number = 0;
-        if (arg == "--job" && hasValue) o->job = argv[++i];
-        else if (arg == "--run" && hasValue) o->run = argv[++i];
-        else if (arg == "--plugins" && hasValue) o->plugins = argv[++i];
-        else if (arg == "--data" && hasValue) o->data = argv[++i];
-        else if (arg == "--last" && hasValue && ParseInt(argv[++i], 1, 100000000, &number)) o->last = number;
+        const auto value = [&](fs::path* out) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        const auto number = [&](const Number& n, int32_t* out) {
+            if (i + 1 < argc && ParseInt(argv[i + 1], n.low, n.high, out)) {
+                ++i;
+                return true;
+            }
+            *error = arg + " needs a whole number from " + std::to_string(n.low) + " to " + std::to_string(n.high);
+            return false;
+        };
+        int32_t n = 0;
+        if (arg == "--job") { if (!value(&o->job)) return false; }
+        else if (arg == "--run") { if (!value(&o->run)) return false; }
+        else if (arg == "--plugins") { if (!value(&o->plugins)) return false; }
+        else if (arg == "--data") { if (!value(&o->data)) return false; }
+        else if (arg == "--from-menu") { if (!value(&o->menuScript)) return false; }
+        else if (arg == "--first") { if (!number({1, 100000000}, &n)) return false; o->first = n; }
+        else if (arg == "--last") { if (!number({1, 100000000}, &n)) return false; o->last = n; }
+        else if (arg == "--cancel-at") { if (!number({1, 100}, &n)) return false; o->cancelAtPercent = n; }
+        else if (arg == "--timeout") { if (!number({1, 86400}, &n)) return false; o->timeoutSeconds = n; }
         else if (arg == "--no-progress") o->progress = false;
-        else if (arg == "--cancel-at" && hasValue && ParseInt(argv[++i], 1, 100, &number)) o->cancelAtPercent = number;
-        else if (arg == "--timeout" && hasValue && ParseInt(argv[++i], 1, 86400, &number)) o->timeoutSeconds = number;
-        else if (arg == "--from-menu" && hasValue) o->menuScript = argv[++i];
-        else return false;
+        else if (arg == "--help" || arg == "-h") o->help = true;
+        else {
+            *error = "unknown argument " + arg;
+            return false;
+        }
     }
     return true;
 }
@@ -150,15 +197,56 @@ bool WriteText(const fs::path& file, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-// Empties the run folder: only one that does not exist yet, is empty, or
-// carries our marker is touched.
+// Only a run folder that does not exist yet, is empty, or carries our
+// marker is ever emptied.
+bool CheckRunFolder(const fs::path& run, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(run, ec))) return true;
+    const bool ours = fs::is_directory(fs::symlink_status(run, ec)) &&
+                      (fs::exists(run / kRunMarker, ec) || fs::is_empty(run, ec));
+    if (!ours) {
+        *error = run.string() + " exists and is no run folder of corvane-demo; choose another with --run";
+        return false;
+    }
+    return true;
+}
+
+// What an earlier run left: each entry of the run folder by name, a folder
+// with the files in it (the session's settings folder only counted).
+std::vector<std::string> EarlierRunEntries(const fs::path& run) {
+    std::vector<std::string> entries;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == kRunMarker) continue;
+        if (!entry.is_directory(ec) || entry.is_symlink(ec)) {
+            entries.push_back(name);
+            continue;
+        }
+        std::vector<std::string> files;
+        for (const auto& inner : fs::recursive_directory_iterator(entry.path(), ec))
+            if (!inner.is_directory(ec)) files.push_back(fs::relative(inner.path(), run, ec).string());
+        if (name == "config" || files.size() > 8)
+            entries.push_back(name + "/ (" + std::to_string(files.size()) + " files)");
+        else if (files.empty())
+            entries.push_back(name + "/");
+        else
+            entries.insert(entries.end(), files.begin(), files.end());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Empties the run folder (checked by CheckRunFolder), naming what it
+// removes, and marks it as ours.
 bool FreshRunFolder(const fs::path& run, std::string* error) {
     std::error_code ec;
     if (fs::exists(run, ec)) {
-        const bool ours = fs::exists(run / kRunMarker, ec) || fs::is_empty(run, ec);
-        if (!ours || fs::is_symlink(run, ec)) {
-            *error = run.string() + " exists and is no run folder of corvane-demo; choose another with --run";
-            return false;
+        const std::vector<std::string> earlier = EarlierRunEntries(run);
+        if (!earlier.empty()) {
+            std::printf("Removing what an earlier run left in %s:", run.c_str());
+            for (const std::string& name : earlier) std::printf(" %s", name.c_str());
+            std::printf("\n");
         }
         fs::remove_all(run, ec);
     }
@@ -223,47 +311,84 @@ long PeakResidentKB() {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!ParseOptions(argc, argv, &o)) {
-        Usage();
-        return 2;
+    std::string error;
+    if (!ParseOptions(argc, argv, &o, &error)) {
+        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+        Usage(stderr);
+        return kExitFailed;
+    }
+    if (o.help) {
+        Usage(stdout);
+        return kExitWritten;
     }
     const fs::path bin = ExecutableFolder();
     if (o.job.empty()) o.job = fs::path(CORVANE_EXAMPLES_DIR) / "price-list" / "job.json";
     if (o.plugins.empty()) o.plugins = bin / "Plug-Ins";
     std::error_code ec;
     const fs::path example = fs::canonical(fs::absolute(o.job).parent_path(), ec);
-    if (ec) {
+    if (ec || !fs::is_regular_file(o.job, ec)) {
         std::fprintf(stderr, "corvane-demo: the job description %s cannot be found\n", o.job.c_str());
-        return 1;
+        return kExitFailed;
     }
     if (o.run.empty()) o.run = bin.parent_path() / "run" / example.filename();
     o.run = fs::absolute(o.run);
 
-    std::string text, error;
+    // Everything is checked before the run folder is touched.
+    std::string text;
     JobDescription job;
     if (!ReadText(o.job, &text) || !ParseJobDescription(text, &job, &error)) {
         std::fprintf(stderr, "corvane-demo: %s: %s\n", o.job.c_str(), error.empty() ? "cannot be read" : error.c_str());
-        return 1;
+        return kExitFailed;
     }
-    if (o.last) job.lastRecord = *o.last;
-    if (job.firstRecord == 0 && o.last) job.firstRecord = 1;
+    // --first or --last alone keeps the job's other end; a job of all
+    // records (0/0) then starts at 1 or runs to the end of the data (the
+    // merge plug-in clamps a last record beyond it).
+    if (o.first) {
+        job.firstRecord = *o.first;
+        if (job.lastRecord == 0) job.lastRecord = 100000000;
+    }
+    if (o.last) {
+        job.lastRecord = *o.last;
+        if (job.firstRecord == 0) job.firstRecord = 1;
+    }
     if (job.firstRecord > job.lastRecord) {
-        std::fprintf(stderr, "corvane-demo: --last lies before the job's first record\n");
-        return 2;
+        std::fprintf(stderr, "corvane-demo: the first record (%d) lies after the last (%d)\n", job.firstRecord,
+                     job.lastRecord);
+        return kExitFailed;
     }
     ResolvedJob paths;
-    if (!FreshRunFolder(o.run, &error) || !ResolveJobPaths(job, example, o.run, &paths, &error)) {
-        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
-        return 1;
+    if (!ResolveJobInputs(job, example, &paths, &error)) {
+        std::fprintf(stderr, "corvane-demo: %s: %s\n", o.job.c_str(), error.c_str());
+        return kExitFailed;
     }
-    o.run = fs::canonical(o.run);
+    fs::path dataFile = paths.dataFile;
     if (!o.data.empty()) {
-        paths.dataFile = fs::canonical(o.data, ec);
-        if (ec || !fs::is_regular_file(paths.dataFile)) {
+        dataFile = fs::canonical(o.data, ec);
+        if (ec || !fs::is_regular_file(dataFile)) {
             std::fprintf(stderr, "corvane-demo: the data file %s cannot be found\n", o.data.c_str());
-            return 1;
+            return kExitFailed;
         }
     }
+    if (!fs::is_directory(o.plugins, ec)) {
+        std::fprintf(stderr, "corvane-demo: the plug-ins folder %s cannot be found\n", o.plugins.c_str());
+        return kExitFailed;
+    }
+    std::string menuScript;
+    if (!o.menuScript.empty() && (!ReadText(o.menuScript, &menuScript) || menuScript.empty())) {
+        std::fprintf(stderr, "corvane-demo: the UI script %s cannot be read\n", o.menuScript.c_str());
+        return kExitFailed;
+    }
+    if (!CheckRunFolder(o.run, &error)) {
+        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+        return kExitFailed;
+    }
+
+    if (!FreshRunFolder(o.run, &error) || !ResolveJobPaths(job, example, o.run, &paths, &error)) {
+        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    o.run = fs::canonical(o.run);
+    paths.dataFile = dataFile;
 
     // The run folder is the session's home and its settings base.
     const fs::path config = o.run / "config";
@@ -272,7 +397,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if (!InstallRecordDefinition(paths.definition, paths.dataFile, paths.pictures, config / "Brenmoor", &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
-        return 1;
+        return kExitFailed;
     }
 
     host::HostOptions options;
@@ -283,14 +408,16 @@ int main(int argc, char** argv) {
     auto session = host::HostSession::Start(options);
     if (!session) {
         std::fprintf(stderr, "corvane-demo: the host could not start\n");
-        return 1;
+        return kExitFailed;
     }
     host::ui::IUIDriver* ui = host::ui::Driver();
     ProgressPrinter printer;
+    bool jobRunning = false;
     // The client's cancel: once the status file reports the percentage, a
     // cancel goes into the response file. The export runs inside one idle
-    // call, so the status file is also looked at whenever a progress window
-    // moves, as a client watching it meanwhile would.
+    // call, so the status file (and the driver's counts, for the progress
+    // lines) are also looked at whenever a progress window moves, as a
+    // client watching them meanwhile would.
     bool cancelWritten = false;
     fs::path watchedStatus, cancelFile;
     const auto watchForCancel = [&] {
@@ -300,10 +427,10 @@ int main(int argc, char** argv) {
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
     };
     std::function<void()> drainEvents = [] {};
-    host::ui::SetProgressEcho([&](const host::ui::ProgressLine& line) {
+    host::ui::SetProgressEcho([&](const host::ui::ProgressLine&) {
         watchForCancel();
         drainEvents();
-        if (o.progress) printer(line);
+        if (o.progress && jobRunning) printer.Update(PollDriverCounts().Reached());
     });
     session->RunStartup();
     for (const auto& failure : session->Failures())
@@ -316,7 +443,7 @@ int main(int argc, char** argv) {
     UIDRef document;
     if (!OpenAndConvertDocument(paths.document, source, &document, &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
-        return 1;
+        return kExitFailed;
     }
     const std::string before = DescribeDocument(document);
     WriteText(o.run / "source-before.json", before);
@@ -341,58 +468,72 @@ int main(int argc, char** argv) {
     };
     if (ui) ui->ClearEvents();  // what preparing the job showed
 
-    const auto failed = [&](const char* what, const BusAnswer& answer) {
-        std::fprintf(stderr, "corvane-demo: %s failed (%s, result %d, status %d)\n", what,
-                     answer.delivered ? "delivered" : "no receiver", answer.result, answer.status);
-        PrintLastLines(paths.jobLog, 20);
-        return 1;
+    const bool fromMenu = !o.menuScript.empty();
+    const auto failed = [&](const std::string& what) {
+        std::fprintf(stderr, "corvane-demo: %s\n", what.c_str());
+        if (!fromMenu) PrintLastLines(paths.jobLog, 20);
+        return kExitFailed;
     };
-    int32_t first = job.firstRecord, last = job.lastRecord;
     BusAnswer a;
+    // The job log comes first, so that whatever the next calls report
+    // (the data file's checks among them) reaches it.
+    if (!fromMenu && !SetJobLog(paths, &error)) return failed(error);
     // The example's price link needs the merge plug-in's price functions.
     a = SendBus(IID_IVNCVCORVANEMODULE, 585, {});
-    if (!a.delivered) return failed("the price functions (585)", a);
+    if (!a.delivered) return failed("the merge plug-in is not loaded");
     // The data file of the job, opened for the current definition (its index
     // is built here), as the user has it set up before choosing an output.
     const std::string dataPath = paths.dataFile.string();
-    int32_t dataRecords = 0;
-    a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataRecords}});
-    if (!a.Ok()) return failed("the data file (1209)", a);
-    std::printf("Data file open: %d lines\n", dataRecords);
+    int32_t dataLines = 0;
+    a = SendBus(IID_IVNCVCORVANEMODULE, 1209, {{1, const_cast<char*>(dataPath.c_str())}, {2, &dataLines}});
+    if (!a.Ok())
+        return failed("the data file " + dataPath + " cannot be used: " + BusAnswerText(a));
+    // The count includes the field-name line.
+    const int32_t dataRecords = std::max(dataLines - 1, 0);
+    std::printf("Data file open: %d record%s\n", dataRecords, dataRecords == 1 ? "" : "s");
+    if (dataRecords == 0) return failed("the data file holds no records");
+    int32_t first = job.firstRecord, last = job.lastRecord;
+    // The range the job really covers: all records for 0/0, the last one
+    // clamped to the data (as the merge plug-in does).
+    const int32_t realFirst = first > 0 ? first : 1;
+    const int32_t realLast = first > 0 ? std::min(last, dataRecords) : dataRecords;
     auto start = WallClock::now();
-    if (!o.menuScript.empty()) {
+    if (fromMenu) {
         // The interactive job: the PDF output from the menu, dialogs by script.
         // "@RUN@" in the script stands for the run folder (where a chooser
         // puts the PDF).
-        std::string script, scriptError = "the UI script " + o.menuScript.string() + " cannot be read";
-        if (ReadText(o.menuScript, &script))
-            for (std::size_t at; (at = script.find("@RUN@")) != std::string::npos;) script.replace(at, 5, o.run.string());
-        if (!ui || script.empty() || !ui->LoadScript(script, &scriptError)) {
-            std::fprintf(stderr, "corvane-demo: %s\n", scriptError.c_str());
-            return 2;
-        }
+        std::string scriptError;
+        for (std::size_t at; (at = menuScript.find("@RUN@")) != std::string::npos;)
+            menuScript.replace(at, 5, o.run.string());
+        if (!ui || !ui->LoadScript(menuScript, &scriptError))
+            return failed("the UI script " + o.menuScript.string() + ": " + scriptError);
         start = WallClock::now();
-        if (!ui->PerformAction(kPdfOutputAction)) {
-            std::fprintf(stderr, "corvane-demo: the PDF output could not be chosen from the menu\n");
-            return 1;
-        }
+        if (!ui->PerformAction(kPdfOutputAction)) return failed("the PDF output could not be chosen from the menu");
         std::printf("PDF output chosen from the menu\n");
     } else {
+        if (realFirst > dataRecords)
+            return failed("the first record lies beyond the data (record " + std::to_string(realFirst) +
+                          "; the data file holds " + std::to_string(dataRecords) + ")");
         start = WallClock::now();
-        if (!SendAutomatedJob(job, paths, document, first, last, &error)) {
-            std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
-            PrintLastLines(paths.jobLog, 20);
-            return 1;
-        }
+        AutomatedJobFailure failure;
+        if (!SendAutomatedJob(job, paths, document, first, last, &failure))
+            return failed(failure.what + " failed: " + BusAnswerText(failure.answer));
+        std::printf("PDF job started: records %d to %d\n", realFirst, realLast);
+        std::fflush(stdout);
     }
+    const int32_t total = fromMenu ? dataRecords : realLast - realFirst + 1;
+    printer.Start(total, start);
+    jobRunning = true;
 
     // The idle loop, until the driver reports that it stopped.
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&] {
+    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
         watchForCancel();
         drainEvents();
+        if (o.progress) printer.Update(counts.Reached());
     });
+    jobRunning = false;
     const double seconds = watch.seconds;
 
     // What the job left.
@@ -403,33 +544,42 @@ int main(int argc, char** argv) {
     ReadText(source, &sourceBytesAfter);
     drainEvents();
     const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
-    // With 0/0 the job covers every record of the data (the data file's
-    // count less its field-name line).
-    const int32_t records = first > 0 ? last - first + 1 : std::max(dataRecords - 1, 0);
-    std::printf("Job ended after %.2f s (%.0f records/s), peak resident %ld KB, %zu alert%s shown\n", seconds,
-                seconds > 0 ? records / seconds : 0.0, PeakResidentKB(), alerts, alerts == 1 ? "" : "s");
-    if (!o.menuScript.empty() && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
+    int32_t pages = 0;
+    for (const fs::path& pdf : pdfs) {
+        std::string pdfError;
+        if (auto opened = pdfpost::PdfPostDocument::Open(pdf.string(), pdfError)) pages += opened->PageCount();
+    }
+    std::string logText;
+    if (!fromMenu) ReadText(paths.jobLog, &logText);
+    const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, ReadLoggedReport(logText));
+    std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
+                seconds, seconds > 0 ? outcome.written / seconds : 0.0, PeakResidentKB(), alerts,
+                alerts == 1 ? "" : "s");
+    if (fromMenu && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
+    std::printf("%s\n", outcome.line.c_str());
+    // Only what this run wrote (the run folder was emptied first).
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
-    std::printf("Status file: %s\n", paths.statusFile.c_str());
-    std::printf("Report: %s\n", paths.jobLog.c_str());
+    if (fs::exists(paths.statusFile, ec)) std::printf("Status file: %s\n", paths.statusFile.c_str());
+    if (fs::exists(paths.jobLog, ec)) std::printf("Report: %s\n", paths.jobLog.c_str());
     std::fflush(stdout);
     session->RunShutdown();
 
     if (watch.timedOut || !watch.started) {
         std::fprintf(stderr, "corvane-demo: %s\n", watch.timedOut ? "the job did not end in time" : "the driver never ran the job");
-        PrintLastLines(paths.jobLog, 20);
-        return 1;
+        if (!fromMenu) PrintLastLines(paths.jobLog, 20);
+        return kExitFailed;
     }
     if (cancelWritten) {
         std::printf("The job was cancelled through the response file\n");
-        return 3;
+        return kExitCancelled;
     }
-    if (pdfs.empty()) {
-        std::fprintf(stderr, "corvane-demo: no PDF was written into %s\n", paths.outputFolder.c_str());
-        PrintLastLines(paths.jobLog, 20);
-        return 1;
+    if (watch.last.result != 0 || pdfs.empty()) {
+        std::fprintf(stderr, "corvane-demo: the job failed%s\n",
+                     pdfs.empty() ? (": no PDF was written into " + paths.outputFolder.string()).c_str() : "");
+        if (!fromMenu) PrintLastLines(paths.jobLog, 20);
+        return kExitFailed;
     }
-    return 0;
+    return outcome.leftOut > 0 ? kExitLeftOut : kExitWritten;
 }

@@ -200,14 +200,21 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
     return true;
 }
 
-bool ResolveJobPaths(const JobDescription& job, const fs::path& example, const fs::path& run, ResolvedJob* out,
-                     std::string* error) {
-    ResolvedJob r;
+bool ResolveJobInputs(const JobDescription& job, const fs::path& example, ResolvedJob* out, std::string* error) {
+    ResolvedJob r = *out;
     if (!Input(example, job.document, false, &r.document, error, "document") ||
         !Input(example, job.definition, false, &r.definition, error, "definition") ||
         !Input(example, job.dataFile, false, &r.dataFile, error, "dataFile"))
         return false;
     if (!job.pictures.empty() && !Input(example, job.pictures, true, &r.pictures, error, "pictures")) return false;
+    *out = r;
+    return true;
+}
+
+bool ResolveJobPaths(const JobDescription& job, const fs::path& example, const fs::path& run, ResolvedJob* out,
+                     std::string* error) {
+    ResolvedJob r;
+    if (!ResolveJobInputs(job, example, &r, error)) return false;
     const struct {
         const std::string& text;
         bool folder;

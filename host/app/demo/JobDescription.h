@@ -48,6 +48,12 @@ struct ResolvedJob {
 // Reads the text of a description; false with `error` when it is none.
 bool ParseJobDescription(const std::string& json, JobDescription* job, std::string* error);
 
+// Resolves the description's inputs only (document, definition, data file,
+// pictures), touching nothing: what a run checks before it empties its run
+// folder. False with `error` for the first input that is refused.
+bool ResolveJobInputs(const JobDescription& job, const std::filesystem::path& exampleFolder, ResolvedJob* resolved,
+                      std::string* error);
+
 // Resolves the description's paths (see above); when all are accepted,
 // makes the output folder and the folders of the run-folder files. False
 // with `error` for the first path that is refused.

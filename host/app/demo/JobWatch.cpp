@@ -3,8 +3,21 @@
 #include "BusClient.h"
 #include "bus/ModuleCodes.h"
 
+DriverCounts PollDriverCounts() {
+    DriverCounts c;
+    uint8_t running = 0, cancel = 0, runNow = 0;
+    const BusAnswer answer =
+        SendBus(IID_IPDFDRIVERMODULE, 307,
+                {{1, &running}, {2, &c.result}, {3, &c.percent}, {4, &c.withProblems}, {5, &c.withoutProblems},
+                 {6, &c.omittedPages}, {7, &cancel}, {8, &runNow}});
+    c.delivered = answer.delivered;
+    c.running = running != 0;
+    return c;
+}
+
 JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds,
-                               std::chrono::steady_clock::time_point start, const std::function<void()>& everyPass) {
+                               std::chrono::steady_clock::time_point start,
+                               const std::function<void(const DriverCounts&)>& everyPass) {
     using Clock = std::chrono::steady_clock;
     JobWatch watch;
     bool stopped = false;
@@ -18,17 +31,18 @@ JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds
             watch.timedOut = true;
             return true;
         }
-        if (everyPass) everyPass();
-        if (stopped) return session.Clock().MonotonicMilliseconds() >= settleUntil;
-        uint8_t running = 0;
-        int32_t pages = 0, percent = 0, withProblems = 0, withoutProblems = 0, omitted = 0;
-        const BusAnswer answer = SendBus(IID_IPDFDRIVERMODULE, 307,
-                                         {{1, &running}, {2, &pages}, {3, &percent}, {4, &withProblems},
-                                          {5, &withoutProblems}, {6, &omitted}});
-        if (!answer.delivered) return true;
-        if (running) watch.started = true;
+        if (stopped) {
+            if (everyPass) everyPass(watch.last);
+            return session.Clock().MonotonicMilliseconds() >= settleUntil;
+        }
+        const DriverCounts counts = PollDriverCounts();
+        if (!counts.delivered) return true;
+        if (counts.running || counts.Reached() > 0) watch.last = counts;
+        if (everyPass) everyPass(counts);
+        if (counts.running) watch.started = true;
         if (!watch.started && session.Clock().MonotonicMilliseconds() >= startBy) return true;
-        if (watch.started && !running) {
+        if (watch.started && !counts.running) {
+            watch.last = counts;
             stopped = true;
             settleUntil = session.Clock().MonotonicMilliseconds() + 2000;
         }

@@ -9,16 +9,24 @@
 #include <chrono>
 #include <functional>
 
+#include "DriverCounts.h"
 #include "HostSession.h"
 
 inline constexpr uint64_t kStartGraceMs = 10000;
+
+// Asks the driver for its counts without letting it run a step: safe from
+// inside the driver's own export (a progress window moving).
+DriverCounts PollDriverCounts();
 
 struct JobWatch {
     bool started = false;   // the driver reported a running job
     bool timedOut = false;
     double seconds = 0;     // wall time from `start` to the end
+    DriverCounts last;      // the driver's counts when it stopped
 };
 
-// `everyPass` runs before each idle pass (a client watching its files).
+// `everyPass` runs before each idle pass (a client watching its files) and
+// gets the driver's latest counts.
 JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds,
-                               std::chrono::steady_clock::time_point start, const std::function<void()>& everyPass);
+                               std::chrono::steady_clock::time_point start,
+                               const std::function<void(const DriverCounts&)>& everyPass);

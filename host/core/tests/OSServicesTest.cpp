@@ -87,8 +87,8 @@ TEST_F(OSServices, ClipboardTextReadWithCapacity) {
     EXPECT_EQ(length, 16) << "without a destination: the whole length";
     length = 255;
     EXPECT_EQ(clipboard->GetPlainText(&length, buffer), 0);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length)), "Record 42 \xD0 done")
-        << "plain text is Mac Roman, where the en dash is 0xD0";
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(length)), "Record 42 \x96 done")
+        << "plain text is Windows-1252, where the en dash is 0x96";
     length = 6;
     std::fill(std::begin(buffer), std::end(buffer), '#');
     EXPECT_EQ(clipboard->GetPlainText(&length, buffer), 0);

@@ -1,4 +1,4 @@
-// PMString: UTF-8 and Mac Roman conversions, characters beyond the BMP,
+// PMString: UTF-8 and Windows-1252 conversions, characters beyond the BMP,
 // editing by character, numbers and comparisons.
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(PMString, InvalidUtf8GivesAnErrorResultAndKeepsTheValidText) {
     }
 }
 
-TEST(PMString, MacRomanRoundTripsEveryByte) {
+TEST(PMString, PlatformTextRoundTripsEveryByte) {
     std::string all;
     for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
     PMString s;
@@ -85,34 +85,36 @@ TEST(PMString, MacRomanRoundTripsEveryByte) {
     EXPECT_EQ(viaUtf8.GetPlatformString(), all);
 }
 
-TEST(PMString, MacRomanTextConvertsToTheRightCharacters) {
+TEST(PMString, PlatformTextIsWindows1252) {
     struct Case {
         int byte;
         char32_t character;
     } cases[] = {
-        {0x41, U'A'},      {0x80, U'\u00C4'}, {0x8E, U'\u00E9'}, {0xA5, U'\u2022'}, {0xCA, U'\u00A0'},
-        {0xD2, U'\u201C'}, {0xD3, U'\u201D'}, {0xD4, U'\u2018'}, {0xD5, U'\u2019'}, {0xDB, U'\u20AC'},
-        {0xDE, U'\uFB01'}, {0xF0, U'\uF8FF'}, {0xF5, U'\u0131'}, {0xFF, U'\u02C7'},
+        {0x41, U'A'},      {0x80, U'\u20AC'}, {0x81, U'\u0081'}, {0x8A, U'\u0160'}, {0x93, U'\u201C'},
+        {0x94, U'\u201D'}, {0x96, U'\u2013'}, {0x9D, U'\u009D'}, {0x9F, U'\u0178'}, {0xA0, U'\u00A0'},
+        {0xE9, U'\u00E9'}, {0xFC, U'\u00FC'}, {0xFF, U'\u00FF'},
     };
     for (const Case& c : cases) {
         PMString s;
         s.SetPlatformString(Bytes({c.byte}));
         EXPECT_EQ(s.GetChar(0), c.character) << std::hex << c.byte;
     }
-    // "Café “Zürich”" as Mac Roman bytes.
-    const std::string macRoman = Bytes({'C', 'a', 'f', 0x8E, ' ', 0xD2, 'Z', 0x9F, 'r', 'i', 'c', 'h', 0xD3});
-    PMString text(macRoman.c_str());
-    EXPECT_EQ(text.GetUTF8String(), "Caf\u00e9 \u201cZ\u00fcrich\u201d");
-    EXPECT_EQ(PMString::FromUTF8("Caf\u00e9 \u201cZ\u00fcrich\u201d").GetPlatformString(), macRoman);
+    // "Café Müller “Stool”" as a spreadsheet on the desktop saves it.
+    const std::string windows = Bytes({'C', 'a', 'f', 0xE9, ' ', 'M', 0xFC, 'l', 'l', 'e', 'r', ' ', 0x93, 'S', 't',
+                                       'o', 'o', 'l', 0x94});
+    PMString text(windows.c_str());
+    EXPECT_EQ(text.GetUTF8String(), "Caf\u00e9 M\u00fcller \u201cStool\u201d");
+    EXPECT_EQ(PMString::FromUTF8("Caf\u00e9 M\u00fcller \u201cStool\u201d").GetPlatformString(), windows);
 }
 
-TEST(PMString, CharactersMacRomanLacksBecomeQuestionMarks) {
-    EXPECT_EQ(PMString::FromUTF8("\u0142\u00f3d\u017a \U0001F600").GetPlatformString(), Bytes({'?', 0x97, 'd', '?', ' ', '?'}));
+TEST(PMString, CharactersWindows1252LacksBecomeQuestionMarks) {
+    EXPECT_EQ(PMString::FromUTF8("\u0142\u00f3d\u017a \u0080\U0001F600").GetPlatformString(),
+              Bytes({'?', 0xF3, 'd', '?', ' ', '?', '?'}));
 }
 
 TEST(PMString, SetXStringReadsPlatformBytesWithEncodingZero) {
     PMString s("unchanged");
-    const char bytes[] = {'1', '2', static_cast<char>(0xCA), 'x'};
+    const char bytes[] = {'1', '2', static_cast<char>(0xA0), 'x'};
     EXPECT_TRUE(s.SetXString(bytes, 3, 0));
     EXPECT_EQ(s.GetUTF8String(), "12\u00a0");
     EXPECT_TRUE(s.SetXString("42"));

@@ -17,6 +17,21 @@ bool EndsWithEps(std::string_view name) {
     return tail[0] == '.' && (tail[1] | 0x20) == 'e' && (tail[2] | 0x20) == 'p' && (tail[3] | 0x20) == 's';
 }
 
+// A name a picture file goes by: such a file is never placed as text, so a
+// picture that no reader accepts is refused instead of showing its bytes.
+bool HasPictureExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot > 6) return false;
+    char ext[6] = {0};
+    for (std::size_t i = dot + 1, n = 0; i < name.size(); ++i, ++n) ext[n] = char(name[i] | 0x20);
+    static constexpr std::string_view kPictures[] = {"png", "jpg", "jpeg", "jpe", "tif", "tiff", "gif", "bmp",
+                                                     "psd", "eps", "epsf", "ai", "pdf", "svg", "webp", "pct",
+                                                     "pict", "heic", "jp2", "dcs"};
+    for (std::string_view known : kPictures)
+        if (known == ext) return true;
+    return false;
+}
+
 }  // namespace
 
 PlacedFileInfo::Kind DetectFileKind(const uint8_t* data, std::size_t size, std::string_view name) {
@@ -32,8 +47,8 @@ PlacedFileInfo::Kind DetectFileKind(const uint8_t* data, std::size_t size, std::
     while (at < size && (data[at] == '\r' || data[at] == '\n' || data[at] == ' ' || data[at] == '\t')) ++at;
     if (Starts(data + at, size - at, "%!PS-Adobe"sv) || Starts(data + at, size - at, "%%"sv)) return PlacedFileInfo::kEPS;
     if (Starts(data + at, size - at, "/plotwispParams"sv) && EndsWithEps(name)) return PlacedFileInfo::kEPS;
-    // Text: no NUL byte in what we looked at.
-    if (std::memchr(data, 0, size) != nullptr) return PlacedFileInfo::kUnknown;
+    // Text: no NUL byte in what we looked at, and not named as a picture.
+    if (std::memchr(data, 0, size) != nullptr || HasPictureExtension(name)) return PlacedFileInfo::kUnknown;
     return PlacedFileInfo::kText;
 }
 

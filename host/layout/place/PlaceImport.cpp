@@ -88,7 +88,7 @@ bool ReadPlacedBytes(const std::vector<uint8_t>& data, const std::string& name, 
         }
         case PlacedFileInfo::kText: break;
         case PlacedFileInfo::kHostDocument: return Fail(error, "a document is read from its file");
-        default: return Fail(error, "the file is of no kind that can be placed");
+        default: return Fail(error, "the file is damaged or of no kind that can be placed");
     }
     *info = out;
     return true;

@@ -4,6 +4,8 @@
 // host documents.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "DocumentFile.h"
 #include "IFileData.h"
 #include "IMultiColumnTextFrame.h"
@@ -171,7 +173,10 @@ TEST_F(PlaceTest, EpsFilesPlaceWithTheirDecidedBox) {
 TEST_F(PlaceTest, DamagedPicturesAndPdfFilesFailAndLeaveTheFrameAsItWas) {
     const UIDRef frame = Frame();
     ASSERT_TRUE(Place(frame, "picture.png").IsValid());
-    for (const char* file : {"truncated.png", "truncated.jpg", "truncated.tif", "truncated.pdf", "missing.png"}) {
+    // Text under a picture's name is a damaged picture, not text for the frame.
+    std::ofstream(File("words.png"), std::ios::binary) << "none.png\n";
+    for (const char* file :
+         {"truncated.png", "truncated.jpg", "truncated.tif", "truncated.pdf", "missing.png", "words.png"}) {
         SCOPED_TRACE(file);
         const auto before = Snapshot(DB());
         ClearGlobalErrorCode();

@@ -52,6 +52,10 @@ bool ReadJpegHeader(const uint8_t* data, std::size_t size, JpegHeader* header, s
     if (out.width <= 0 || out.height <= 0) return fail("is a JPEG file without a size");
     if (out.components != 1 && out.components != 3 && out.components != 4)
         return fail("is a JPEG file with a colour model PDF cannot show");
+    // PDF readers take 8-bit JPEG only, and the JPEG library installed here
+    // decodes no other depth, so a 12-bit picture cannot be converted.
+    if (out.bitsPerComponent == 12)
+        return fail("is a 12-bit JPEG file, which the installed JPEG library cannot decode; save it with 8 bits");
     if (out.bitsPerComponent != 8) return fail("is a JPEG file of other than 8 bits per component");
     *header = out;
     return true;

@@ -166,6 +166,9 @@ int32_t PdfFontSet::NewType1Slice(Font& base) {
 
 int32_t PdfFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text, std::string* hex) {
     Font& f = *fonts_.at(std::size_t(font - 1));
+    // Glyph 0 is the face's missing-glyph shape: it stands for no character,
+    // so a copy of the text never turns it into the one it could not show.
+    if (glyph == 0) text = {};
     if (!f.type1) {
         if (glyph < f.used.size()) {
             f.used[glyph] = 1;

@@ -1,9 +1,15 @@
 #include "TiffImage.h"
 
-#include <map>
-#include <vector>
-
+#include <tiffio.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace host::pdf {
 
@@ -133,7 +139,9 @@ uint32_t First(const std::map<uint32_t, Values>& tags, uint32_t tag, uint32_t fa
 
 }  // namespace
 
-bool DecodeTiff(const std::string& data, DecodedImage* image, std::string* error) {
+// The baseline pictures, decoded here without a copy through libtiff (and
+// CMYK kept as CMYK).
+static bool DecodeBaselineTiff(const std::string& data, DecodedImage* image, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -210,6 +218,154 @@ bool DecodeTiff(const std::string& data, DecodedImage* image, std::string* error
         for (char& c : out.pixels) c = char(255 - uint8_t(c));
     *image = std::move(out);
     return true;
+}
+
+namespace {
+
+// libtiff reads the picture from memory.
+struct TiffMemory {
+    const std::string* data;
+    uint64_t at = 0;
+};
+
+tmsize_t TiffRead(thandle_t handle, void* buffer, tmsize_t size) {
+    auto* m = static_cast<TiffMemory*>(handle);
+    if (size <= 0 || m->at >= m->data->size()) return 0;
+    const uint64_t n = std::min<uint64_t>(uint64_t(size), m->data->size() - m->at);
+    std::memcpy(buffer, m->data->data() + m->at, std::size_t(n));
+    m->at += n;
+    return tmsize_t(n);
+}
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* m = static_cast<TiffMemory*>(handle);
+    const uint64_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->data->size() : 0;
+    m->at = base + offset;
+    return m->at;
+}
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t handle) { return static_cast<TiffMemory*>(handle)->data->size(); }
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+// libtiff's first complaint is kept as the reason; nothing goes to stderr.
+int TiffComplaint(TIFF*, void* userData, const char*, const char* format, va_list args) {
+    auto* reason = static_cast<std::string*>(userData);
+    if (reason && reason->empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        *reason = text;
+    }
+    return 1;
+}
+int TiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// What the baseline decoder refuses (more bits or fewer, palettes, fax and
+// JPEG compression, tiles, planes) through libtiff's RGBA reader: 8 bits a
+// sample, grey stays grey, everything else becomes RGB.
+// `readable`: libtiff can read this kind of picture (a failure after that
+// is damage).
+bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::string* error, bool* readable) {
+    TiffMemory memory{&data};
+    std::string reason;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffComplaint, &reason);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarning, nullptr);
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "rm", &memory, TiffRead, TiffWrite, TiffSeek,
+                                                             TiffClose, TiffSize, TiffMap, TiffUnmap, options));
+    TIFFOpenOptionsFree(options);
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!tiff) return fail("is a damaged TIFF file" + (reason.empty() ? std::string() : " (" + reason + ")"));
+    char refused[1024] = {0};
+    if (!TIFFRGBAImageOK(tiff.get(), refused))
+        return fail(std::string("is a TIFF file that cannot be placed (") + refused + ")");
+    *readable = true;
+    uint32_t width = 0, height = 0;
+    uint16_t photometric = PHOTOMETRIC_RGB, samples = 1, extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    if (width == 0 || height == 0) return fail("is a TIFF file without a size");
+    // libtiff reads a short uncompressed strip without a complaint: every
+    // strip must hold its rows, inside the file.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE && !TIFFIsTiled(tiff.get())) {
+        uint32_t rowsPerStrip = height;
+        TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+        rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+        const uint32_t perPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip) {
+            const uint32_t rows = std::min(rowsPerStrip, height - (strip % perPlane) * rowsPerStrip);
+            const uint64_t at = TIFFGetStrileOffset(tiff.get(), strip);
+            const uint64_t bytes = TIFFGetStrileByteCount(tiff.get(), strip);
+            if (bytes < TIFFVStripSize64(tiff.get(), rows) || at > data.size() || bytes > data.size() - at)
+                return fail("is a damaged TIFF file (a strip is cut short)");
+        }
+    }
+    const uint64_t count = uint64_t(width) * height;
+    if (count * 4 > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
+    std::vector<uint32_t> raster(static_cast<std::size_t>(count));
+    reason.clear();
+    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))
+        return fail("is a damaged TIFF file" + (reason.empty() ? std::string() : " (" + reason + ")"));
+    const bool grey = (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) &&
+                      samples - extraCount == 1;
+    const bool alpha = extraCount > 0 && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
+    DecodedImage out;
+    out.width = int32_t(width);
+    out.height = int32_t(height);
+    out.components = grey ? 1 : 3;
+    out.pixels.resize(std::size_t(count) * std::size_t(out.components));
+    if (alpha) out.alpha.resize(std::size_t(count));
+    for (std::size_t i = 0; i < raster.size(); ++i) {
+        const uint32_t p = raster[i];
+        uint32_t rgb[3] = {TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)};
+        const uint32_t a = TIFFGetA(p);
+        // The RGBA reader premultiplies; the soft mask wants the colour whole.
+        if (alpha && a > 0 && a < 255)
+            for (uint32_t& c : rgb) c = std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+        if (grey) {
+            out.pixels[i] = char(rgb[0]);
+        } else {
+            out.pixels[i * 3] = char(rgb[0]);
+            out.pixels[i * 3 + 1] = char(rgb[1]);
+            out.pixels[i * 3 + 2] = char(rgb[2]);
+        }
+        if (alpha) out.alpha[i] = char(a);
+    }
+    *image = std::move(out);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeTiff(const std::string& data, DecodedImage* image, std::string* error) {
+    std::string refused;
+    if (DecodeBaselineTiff(data, image, &refused)) return true;
+    // A picture the baseline decoder reads but finds damaged stays refused:
+    // libtiff would guess at the missing bytes.
+    if (refused == "is no TIFF file" || refused == "is a damaged TIFF file") {
+        if (error) *error = refused;
+        return false;
+    }
+    std::string why;
+    bool readable = false;
+    if (DecodeTiffWithLibtiff(data, image, &why, &readable)) return true;
+    // The baseline decoder names what it refuses more plainly; a kind that
+    // libtiff reads says what libtiff found wrong with it.
+    if (error) *error = readable ? why : refused;
+    return false;
 }
 
 }  // namespace host::pdf

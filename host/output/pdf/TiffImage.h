@@ -1,9 +1,12 @@
-// TiffImage: baseline TIFF pictures decoded for placing: one image (the
-// first), in strips, 8 bits per sample, grey (either photometric), RGB or
-// CMYK, chunky, uncompressed, PackBits, LZW or Deflate, with or without the
-// horizontal predictor, an extra sample as alpha. Anything else is refused
-// with a message. Every offset and count is checked against the data, and
-// a picture larger than 2^31 bytes decoded is refused.
+// TiffImage: TIFF pictures decoded for placing, the first image of a file.
+// Baseline pictures (in strips, 8 bits per sample, grey of either
+// photometric, RGB or CMYK, chunky, uncompressed, PackBits, LZW or Deflate,
+// with or without the horizontal predictor, an extra sample as alpha) are
+// decoded here, every offset and count checked against the data; the rest
+// (16 and 1 bits per sample, fax Group 3 and 4, JPEG compression, palettes,
+// tiles, planes) goes through libtiff and comes out as 8-bit grey or RGB.
+// What neither reads is refused with a message that names it; a picture
+// larger than 2^31 bytes decoded is refused.
 #pragma once
 
 #include <cstdint>

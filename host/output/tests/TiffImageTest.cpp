@@ -1,7 +1,9 @@
-// Baseline TIFF pictures: the same picture uncompressed, LZW and PackBits
-// decodes to the same pixels; CMYK, Deflate, the predictor and alpha; a
-// table of damaged and unsupported files, each refused with its message;
-// a placed TIFF written Flate-compressed.
+// TIFF pictures: the same picture uncompressed, LZW and PackBits decodes
+// to the same pixels; CMYK, Deflate, the predictor and alpha; 16-bit, 1-bit
+// (fax Group 3 and 4), JPEG-compressed and palette pictures through
+// libtiff; a table of damaged and unsupported files, each refused with its
+// message; a placed TIFF written Flate-compressed.
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -119,10 +121,10 @@ TEST(TiffImages, DamagedAndUnsupportedFilesAreRefused) {
         {1, MakeTiff(rgb, six), ""},
         {2, std::string("II*\0\xFF\xFF\xFF\x7F", 8), "damaged"},                                   // IFD past the end
         {3, "GIF89a..", "is no TIFF file"},
-        {4, MakeTiff(with(rgb, {258, 3, {16, 16, 16}}), six + six), "other than 8 bits"},
-        {5, MakeTiff(with(rgb, {259, 3, {7}}), six), "compression"},              // JPEG-in-TIFF
+        {4, MakeTiff(with(rgb, {258, 3, {16, 16, 16}}), "abc"), "damaged"},      // 16-bit, strip too short
+        {5, MakeTiff(with(rgb, {259, 3, {7}}), six), "damaged"},                  // JPEG-in-TIFF, no JPEG data
         {6, MakeTiff(with(rgb, {262, 3, {3}}), six), "colour model"},             // palette
-        {7, MakeTiff(with(rgb, {284, 3, {2}}), six), "separate planes"},
+        {7, MakeTiff(with(rgb, {284, 3, {2}}), six), "damaged"},                  // planes, one strip of three
         {8, MakeTiff(with(rgb, {256, 3, {0}}), six), "without a size"},
         {9, MakeTiff(with(rgb, {322, 3, {16}}), six), "tiled"},
         {10, MakeTiff(rgb, "abc"), "damaged"},                                    // strip too short
@@ -130,7 +132,7 @@ TEST(TiffImages, DamagedAndUnsupportedFilesAreRefused) {
         {12, MakeTiff(with(rgb, {259, 3, {5}}), std::string("\xFF\xFF\xFF", 3)), "damaged"},  // LZW code out of table
         {13, MakeTiff(with(rgb, {256, 4, {70000}}), six), "too large"},           // with the height below
         {14, MakeTiff(with(rgb, {277, 3, {4}}), six), "samples"},                 // an extra sample, not alpha
-        {15, MakeTiff(with(rgb, {317, 3, {3}}), six), "predictor"},
+        {15, MakeTiff(with(with(rgb, {259, 3, {5}}), {317, 3, {3}}), six), "Predictor"},  // LZW, float predictor
     };
     // Row 13: a picture of 70000 x 70000 pixels.
     cases[12].data = MakeTiff(with(with(rgb, {256, 4, {70000}}), {257, 4, {70000}}), six);
@@ -141,6 +143,108 @@ TEST(TiffImages, DamagedAndUnsupportedFilesAreRefused) {
         EXPECT_EQ(ok, std::string(c.message).empty()) << "row " << c.row << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << "row " << c.row << ": " << error;
     }
+}
+
+// A TIFF written by libtiff: `rows` top down, packed as the tags say.
+std::string LibtiffPicture(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, uint16_t photometric,
+                           uint16_t compression, const std::vector<std::string>& rows,
+                           const std::vector<uint16_t>& colormap = {}) {
+    const std::string path = TempPath("libtiff-" + std::to_string(bits) + "-" + std::to_string(compression) + ".tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, compression == COMPRESSION_JPEG ? 16u : height);
+    if (compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+    if (!colormap.empty()) {
+        const std::size_t n = colormap.size() / 3;
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, colormap.data(), colormap.data() + n, colormap.data() + 2 * n);
+    }
+    for (uint32_t y = 0; y < height; ++y) TIFFWriteScanline(tiff, const_cast<char*>(rows[y].data()), y, 0);
+    TIFFClose(tiff);
+    return ReadFile(path);
+}
+
+// A picture PDF cannot take as it stands comes out as 8-bit grey or RGB.
+TEST(TiffImages, SixteenBitOneBitJpegAndPalettePicturesAreDecodedThroughLibtiff) {
+    const uint32_t w = 16, h = 16;
+    // Each picture: red (or black) on the left half, blue (or white) on the
+    // right; 16-bit samples in this machine's order, as libtiff writes them.
+    std::vector<std::string> rgb16(h), bilevel(h), gray8(h), palette(h);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint16_t px[3] = {uint16_t(x < 8 ? 0xFFFF : 0), 0, uint16_t(x < 8 ? 0 : 0xFFFF)};
+            rgb16[y].append(reinterpret_cast<const char*>(px), 6);
+            gray8[y].push_back(char(x < 8 ? 0 : 255));
+            palette[y].push_back(char(x < 8 ? 0 : 1));
+        }
+        bilevel[y] = std::string("\xFF\x00", 2);  // black left half (min-is-white: 1 is black)
+    }
+    const std::vector<uint16_t> map = [] {
+        std::vector<uint16_t> m(3 * 256, 0);
+        m[0] = 0xFFFF;            // entry 0 red
+        m[2 * 256 + 1] = 0xFFFF;  // entry 1 blue
+        return m;
+    }();
+    struct Case {
+        const char* what;
+        std::string data;
+        int32_t components;
+        std::string left, right;  // the pixel at (2, 8) and (13, 8)
+    } cases[] = {
+        {"16-bit RGB", LibtiffPicture(w, h, 16, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE, rgb16), 3,
+         std::string("\xFF\x00\x00", 3), std::string("\x00\x00\xFF", 3)},
+        {"1-bit Group 4", LibtiffPicture(w, h, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, bilevel), 1,
+         std::string("\x00", 1), std::string("\xFF", 1)},
+        {"1-bit Group 3", LibtiffPicture(w, h, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, bilevel), 1,
+         std::string("\x00", 1), std::string("\xFF", 1)},
+        {"JPEG-in-TIFF", LibtiffPicture(w, h, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, gray8), 1,
+         std::string("\x00", 1), std::string("\xFF", 1)},
+        {"palette", LibtiffPicture(w, h, 8, 1, PHOTOMETRIC_PALETTE, COMPRESSION_LZW, palette, map), 3,
+         std::string("\xFF\x00\x00", 3), std::string("\x00\x00\xFF", 3)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.data.empty()) << c.what;
+        DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeTiff(c.data, &image, &error)) << c.what << ": " << error;
+        EXPECT_EQ(image.width, int32_t(w)) << c.what;
+        EXPECT_EQ(image.height, int32_t(h)) << c.what;
+        ASSERT_EQ(image.components, c.components) << c.what;
+        ASSERT_EQ(image.pixels.size(), std::size_t(w * h) * std::size_t(c.components)) << c.what;
+        const auto pixel = [&](uint32_t x, uint32_t y) {
+            const std::string p = image.pixels.substr(std::size_t((y * w + x) * uint32_t(c.components)),
+                                                      std::size_t(c.components));
+            // JPEG is lossy: near black or white is black or white.
+            std::string rounded;
+            for (char b : p) rounded.push_back(uint8_t(b) < 40 ? '\x00' : uint8_t(b) > 215 ? '\xFF' : b);
+            return rounded;
+        };
+        EXPECT_EQ(pixel(2, 8), c.left) << c.what;
+        EXPECT_EQ(pixel(13, 8), c.right) << c.what;
+    }
+}
+
+// libtiff's complaints about a damaged file name it and never reach stderr.
+TEST(TiffImages, AFileLibtiffCannotReadIsRefusedInWords) {
+    std::vector<std::string> rows(8, std::string(8, '\x7F'));
+    std::string data = LibtiffPicture(8, 8, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, rows);
+    ASSERT_GT(data.size(), 200u);
+    // Cut the JPEG strip short.
+    data.resize(data.size() - 120);
+    DecodedImage image;
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    const bool ok = DecodeTiff(data, &image, &error);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(printed, "");
 }
 
 TEST(TiffImages, APlacedTiffIsWrittenFlateCompressed) {

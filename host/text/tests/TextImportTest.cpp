@@ -204,7 +204,7 @@ TEST_F(TextImportTest, PlainTextDecodesAndEndsParagraphs) {
     } cases[] = {
         {"a\r\nb\nc\rd", u"a\rb\rc\rd"},
         {"\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00E9"},
-        {"caf\x8E", u"caf\u00E9"},  // not UTF-8: Mac Roman
+        {"caf\xE9", u"caf\u00E9"},  // not UTF-8: Windows-1252
     };
     for (const Case& c : cases) EXPECT_EQ(host::DecodePlainText(c.bytes), c.text);
     host::TextImportResult result;

@@ -844,6 +844,17 @@ int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qua
             destination[out++] = verticalTab;  // a vertical tab
         }
     }
+    // A line end kept inside a quoted field is one line break in the text,
+    // whichever platform wrote it: CR LF becomes one CR (a lone CR or LF
+    // stays as it is).
+    if (out > 1 && std::memchr(destination, '\r', static_cast<size_t>(out))) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < out; ++i) {
+            destination[kept++] = destination[i];
+            if (destination[i] == '\r' && i + 1 < out && destination[i + 1] == '\n') ++i;
+        }
+        out = kept;
+    }
     if (ImportTransTable.name[0] != 0 && !ImportTransTable.identity) ApplyImportTransTable(destination, &out);
     return out;
 }

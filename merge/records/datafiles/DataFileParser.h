@@ -172,7 +172,8 @@ void ForEachFieldTextByte(const uint8_t* field, int32_t length, uint8_t qualifie
 
 // Copies one field's text without its qualifier (only a one-character
 // qualifier is removed; a doubled one stays once), turns vertical tabs into
-// CR ("\n") or LF ("\r") when asked, and applies the import translation
-// table. `destination` holds at least `length` bytes. Returns the length.
+// CR ("\n") or LF ("\r") when asked, makes each CR LF one CR, and applies
+// the import translation table. `destination` holds at least `length` bytes.
+// Returns the length.
 int32_t ExtractFieldText(uint8_t* destination, const uint8_t* field, uint8_t qualifierOn, const uint8_t* qualifier,
                          uint8_t vtTranslationOn, const uint8_t* vtTranslation, int32_t length);

@@ -103,7 +103,7 @@ TEST_F(BadFiles, DelimitedDataFiles) {
     const Row rows[] = {
         {0, "none (the good file)", "1,b,c\r\n2,e,f\r\n", {}, 0, 3, "b"},
         {1, "a qualifier left open runs to the end of the file", "1,\"open,x\r\n2,b,c\r\n", {unknownRecords}, 0, 1,
-         "open,x\r\n2,b,c\r\n"},
+         "open,x\r2,b,c\r"},  // each CR LF kept in the field is one line break
         {2, "the last record lacks its delimiter", "1,b,c\r\n2,e,f", {}, 0, 2, "b"},
         {3, "LF records against CR LF: one record", "1,b,c\n2,e,f\n", {Message(39, Message(41), Message(42))}, 0,
          1, "b"},

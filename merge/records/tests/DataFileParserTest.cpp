@@ -130,13 +130,39 @@ TEST_F(ParserTest, DelimitersInsideQualifiersAndLoneCR) {
     const auto records = Parse(path);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].fields, (std::vector<int32_t>{6, 1}));
-    EXPECT_EQ(FieldText(path, records[0], 1), "x\r\ny");
+    EXPECT_EQ(FieldText(path, records[0], 1), "x\ry") << "a CR LF inside a field is one line break";
     // A CR without its LF under CR LF is data.
     EXPECT_EQ(records[1].fields, (std::vector<int32_t>{4, 1}));
     EXPECT_EQ(FieldText(path, records[1], 1), "ab\rc");
     // Without a final delimiter the last record is complete and has content.
     EXPECT_EQ(records[1].flags & 1, 1);
     EXPECT_EQ(records[1].key, "2");
+}
+
+// A line end inside a quoted field is one line break in the value, whatever
+// the record delimiter: CR LF becomes one CR, a lone CR or LF stays.
+TEST_F(ParserTest, ALineEndInsideAFieldIsOneLineBreak) {
+    struct Case {
+        int16_t osType;
+        const char* data;
+        const char* value;
+    } cases[] = {
+        {1, "\"Wall shelf\r\nwith two brackets\",1\r\n", "Wall shelf\rwith two brackets"},
+        {1, "\"a\r\n\r\nb\",1\r\n", "a\r\rb"},
+        {1, "\"a\nb\",1\r\n", "a\nb"},
+        {2, "\"a\r\nb\",1\n", "a\rb"},
+        {2, "\"a\rb\",1\n", "a\rb"},
+        {0, "\"a\nb\r\n\",1\r", "a\nb\r"},
+        {3, "\"a\r\nb\",1\n2,3\n", "a\rb"},
+    };
+    Fields({"f", "g"}, "g");
+    for (const Case& c : cases) {
+        definition->osType = c.osType;
+        const std::string path = Data("breaks.csv", c.data);
+        const auto records = Parse(path);
+        ASSERT_FALSE(records.empty()) << c.data;
+        EXPECT_EQ(FieldText(path, records[0], 1), c.value) << "osType " << c.osType;
+    }
 }
 
 // Bytes that start one pattern and are cut short by another pattern, or by
@@ -291,7 +317,7 @@ TEST_F(ParserTest, SameRecordsAtAnyBufferSize) {
             }
         }
     }
-    EXPECT_EQ(FieldText(path, reference[5], 2), "q,\"5\r\n");
+    EXPECT_EQ(FieldText(path, reference[5], 2), "q,\"5\r");  // its CR LF one line break
 }
 
 // Settling a record in place in the reader's buffer gives what the

@@ -107,10 +107,10 @@ TEST_F(FileFieldValues, ResultCodesAndMissingDataTexts) {
 }
 
 TEST_F(FileFieldValues, MissingTextsInTheCallersEncoding) {
-    // "café" in the platform encoding (Mac Roman).
-    Set(EnginePrefs().missingData[0][kMissingNoMatch].text, "caf\x8E");
+    // "café" in the platform encoding (Windows-1252).
+    Set(EnginePrefs().missingData[0][kMissingNoMatch].text, "caf\xE9");
     P z9("Z9");
-    EXPECT_EQ(Get(Request(z9, &name), 0).text, "caf\x8E");
+    EXPECT_EQ(Get(Request(z9, &name), 0).text, "caf\xE9");
     EXPECT_EQ(Get(Request(z9, &name), 1).text, "caf\xC3\xA9");
 }
 
@@ -329,7 +329,7 @@ TEST_F(Parameters, ValueHelpers) {
     value = block("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
     length = 14;
     ConvertUtf8BufferToPlatform(value, &length);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(value), length), "caf\x8E \xDB ?");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(value), length), "caf\xE9 \x80 ?");
     DisposePtr(value);
 
     uint8_t* buffer = nullptr;

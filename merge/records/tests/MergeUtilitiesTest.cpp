@@ -428,7 +428,7 @@ TEST_F(MergeDataUtilities, PrefixAndSuffixFrameAValueButNotAMissingOne) {
     EXPECT_EQ(InText(&keyword, "", -3), "<5>");
 
     ExtractionRecord accented = WithAffixes("City");
-    Set(accented.prefix, "\x8E");  // "é" in the platform encoding
+    Set(accented.prefix, "\xE9");  // "é" in the platform encoding (Windows-1252)
     EXPECT_EQ(InText(&accented, "x", 0, nullptr, 1), "\xC3\xA9x>");
 }
 

@@ -78,8 +78,8 @@ TEST_F(AssetLists, KeysIgnoreCaseAndASecondAddUpdatesThePathOnly) {
 }
 
 TEST_F(AssetLists, DataTextsComeInTheirEncoding) {
-    // "Caf\x8E" is "Café" in the platform encoding, "Caf\xC3\xA9" in UTF-8.
-    AddAssetByName("Caf\x8E.jpg", "/p/Caf\xC3\xA9.jpg", 0, 0, nullptr, nullptr);
+    // "Caf\xE9" is "Café" in the platform encoding, "Caf\xC3\xA9" in UTF-8.
+    AddAssetByName("Caf\xE9.jpg", "/p/Caf\xC3\xA9.jpg", 0, 0, nullptr, nullptr);
     char buffer[kAssetPathBufferSize];
     EXPECT_EQ(FindAsset("CAF\xC3\x89.JPG", buffer, 1, nullptr, nullptr, nullptr), 1);
     EXPECT_STREQ(buffer, "/p/Caf\xC3\xA9.jpg");

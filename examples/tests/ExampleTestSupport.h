@@ -1,0 +1,110 @@
+// What the end-to-end tests share: running the demo runner in a run folder
+// of the test's own home, copies of the bundled example with their files
+// changed, and reading the PDF back with qpdf and pdftotext.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace exampletest {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+    double seconds = 0;
+    std::string Line(const std::string& head) const {
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(head, 0) == 0) return line.substr(head.size());
+        return {};
+    }
+};
+
+inline std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+inline Outcome Shell(const std::string& command) {
+    Outcome run;
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+inline std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class ExampleJob : public ::testing::Test {
+protected:
+    fs::path home = fs::path(std::getenv("HOME"));
+    fs::path run = home / "run";
+
+    Outcome Demo(const std::string& arguments = "") {
+        return Shell(Quote(DEMO_RUNNER) + " --run " + Quote(run.string()) + " --timeout 60 " + arguments);
+    }
+    // A copy of the bundled example with its data file's text changed.
+    fs::path CopyOfExample(const std::string& from, const std::string& to) {
+        return CopyOfExampleWith("data.csv", [&](std::string& data) {
+            const auto at = data.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) data.replace(at, from.size(), to);
+        });
+    }
+    // A copy of the bundled example in `folder` (made once), `change`
+    // applied to the bytes of one of its files.
+    fs::path CopyOfExampleWith(const std::string& file, const std::function<void(std::string&)>& change,
+                               const std::string& folder = "price-list") {
+        const fs::path copy = home / folder;
+        if (!fs::exists(copy)) fs::copy(fs::path(EXAMPLES_DIR) / "price-list", copy, fs::copy_options::recursive);
+        std::string text = Read(copy / file);
+        change(text);
+        std::ofstream(copy / file, std::ios::binary | std::ios::trunc) << text;
+        return copy / "job.json";
+    }
+    fs::path TempFiles() const { return run / "config" / "Brenmoor" / "Corvane" / "TempFiles"; }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(TempFiles(), ec))
+            if (!entry.is_directory()) left.push_back(entry.path().string());
+        return left;
+    }
+};
+
+inline int PageCount(const std::string& pdf) {
+    const Outcome r = Shell("qpdf --show-npages " + Quote(pdf));
+    return r.exitCode == 0 ? std::atoi(r.output.c_str()) : -1;
+}
+
+inline std::string PageText(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    return Shell("pdftotext -layout -f " + p + " -l " + p + " " + Quote(pdf) + " -").output;
+}
+
+
+}  // namespace exampletest

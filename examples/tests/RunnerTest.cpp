@@ -1,0 +1,169 @@
+// The runner as a user meets it: its arguments and the job description are
+// checked before the run folder is touched, what it removes from an earlier
+// run it names, --first beside --last, the exit codes, the progress lines
+// of the whole job and the closing line that accounts for every record.
+#include <string>
+
+#include "ExampleTestSupport.h"
+#include "JobOutcome.h"
+#include "ProgressPrinter.h"
+
+namespace {
+
+using namespace exampletest;
+namespace fs = std::filesystem;
+
+class Runner : public ExampleJob {
+protected:
+    // A run folder of ours that an earlier run left a file in.
+    void EarlierRun() {
+        fs::create_directories(run / "output");
+        std::ofstream(run / ".corvane-run") << "corvane-demo run folder\n";
+        std::ofstream(run / "output" / "earlier.pdf") << "%PDF-1.7\n";
+    }
+    bool EarlierRunKept() const { return fs::exists(run / "output" / "earlier.pdf"); }
+};
+
+TEST_F(Runner, ArgumentsAndTheJobAreCheckedBeforeTheRunFolderIsTouched) {
+    const fs::path refused = CopyOfExampleWith("job.json", [](std::string& j) {
+        j.replace(j.find("\"version\": 1"), 12, "\"version\": 2");
+    });
+    const struct {
+        std::string arguments, said;
+    } cases[] = {
+        {"--last 0", "--last needs a whole number from 1 to 100000000"},
+        {"--first 5 --last 3", "the first record (5) lies after the last (3)"},
+        {"--frobnicate", "unknown argument --frobnicate"},
+        {"--data " + Quote((home / "none.csv").string()), "the data file"},
+        {"--plugins " + Quote((home / "no-plug-ins").string()), "the plug-ins folder"},
+        {"--from-menu " + Quote((home / "no-script.json").string()), "the UI script"},
+        {"--job " + Quote(refused.string()), "version: must be 1"},
+        {"--job " + Quote((home / "none.json").string()), "cannot be found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EarlierRun();
+        const Outcome r = Demo(c.arguments);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        EXPECT_TRUE(EarlierRunKept()) << r.output;
+    }
+    // A good run names what it removes.
+    const Outcome r = Demo("--no-progress");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Removing what an earlier run left in " + run.string() + ": output/earlier.pdf"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(EarlierRunKept());
+}
+
+TEST_F(Runner, HelpListsTheOptionsAndTheExitCodes) {
+    const Outcome r = Demo("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* line : {"--first N", "--last N", "0  every record of the range was written",
+                             "2  the job finished with records left out", "3  the job was cancelled",
+                             "1  the job failed"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+TEST_F(Runner, FirstAndLastMergeTheirRangeWithTheProgressOfTheWholeJob) {
+    const Outcome r = Demo("--first 3 --last 5");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("PDF job started: records 3 to 5"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("3 records: 3 written to 3 pages"), std::string::npos) << r.output;
+    const std::string pdf = r.Line("PDF: ");
+    EXPECT_EQ(PageCount(pdf), 3);
+    EXPECT_NE(PageText(pdf, 1).find("Cedar Chest"), std::string::npos);
+    EXPECT_NE(r.output.find("record 3 of 3, 100 %"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[ "), std::string::npos) << "no progress windows restarting per batch:\n" << r.output;
+
+    // One record alone.
+    run = home / "one";
+    const Outcome one = Demo("--no-progress --first 7 --last 7");
+    ASSERT_EQ(one.exitCode, 0) << one.output;
+    EXPECT_NE(one.output.find("1 record: 1 written to 1 page"), std::string::npos) << one.output;
+}
+
+TEST_F(Runner, ARecordLeftOutEndsWithExitTwoAndIsCounted) {
+    const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,none.png");
+    const Outcome r = Demo("--no-progress --job " + Quote(job.string()));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("10 records: 9 written to 9 pages, 1 left out (record 2: 1 missing picture); 0 warnings"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(PageCount(r.Line("PDF: ")), 9);
+}
+
+TEST_F(Runner, AnOutputNameKeepsItsLettersInTheFileName) {
+    const fs::path job = CopyOfExampleWith("job.json", [](std::string& j) {
+        j.replace(j.find("\"name\": \"price-list\""), 20, "\"name\": \"price list \xC3\xBC\"");
+    });
+    const Outcome r = Demo("--no-progress --job " + Quote(job.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string pdf = r.Line("PDF: ");
+    EXPECT_NE(fs::path(pdf).filename().string().find("\xC3\xBC"), std::string::npos) << pdf;
+    EXPECT_TRUE(fs::exists(pdf)) << pdf;
+}
+
+// The closing line from the driver's counts, and the progress lines.
+TEST(RunnerLines, TheClosingLineAccountsForEveryRecordOfTheRange) {
+    struct Case {
+        DriverCounts counts;
+        int32_t total, pages;
+        bool cancelled;
+        const char* line;
+    } cases[] = {
+        {{true, false, 0, 100, 0, 10, 0}, 10, 10, false, "10 records: 10 written to 10 pages"},
+        {{true, false, 0, 100, 1, 9, 0}, 10, 9, false,
+         "10 records: 9 written to 9 pages, 1 left out (the job log names it and why)"},
+        {{true, false, 0, 30, 0, 3, 0}, 10, 3, true, "10 records: 3 written to 3 pages, 7 not reached (cancelled)"},
+        {{true, false, -43, 50, 2, 3, 2}, 10, 3, false,
+         "10 records: 3 written to 3 pages, 2 left out (the job log names them and why), 5 not reached (the job "
+         "failed)"},
+        {{true, false, 0, 100, 0, 1, 0}, 1, 1, false, "1 record: 1 written to 1 page"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountOutcome(c.counts, c.total, c.pages, c.cancelled).line, c.line);
+
+    // The records left out and the warnings, as the job's report in the
+    // job log names them.
+    const std::string log =
+        "Output time:\r\n\t1 second\r\n\r\nErrors:\r\n"
+        "\tRecord 2, in job price-list, contained 0 overset text boxes, 1 missing variable pictures, and 0 damaged "
+        "variable pictures. Document was skipped.\r"
+        "\tRecord 5 to 6, in job price-list, contained 2 overset text boxes, 0 missing variable pictures, and 1 "
+        "damaged variable pictures. Document was skipped.\r"
+        "\tRecord 7, in job price-list, contained 1 overset text boxes, 0 missing variable pictures, and 0 damaged "
+        "variable pictures. Document was processed anyway.\r\n\r\n"
+        "Warnings:\r\n\tThe font Nimbus Sans was used in place of Frutiger.\r\tNo data for the field \"size\".\r\n"
+        "\r\n1 files written for records 1 to 10:\r\n\tprice-list_1-10.pdf\r\n";
+    const LoggedReport report = ReadLoggedReport(log);
+    EXPECT_EQ(report.leftOut,
+              (std::vector<std::string>{"record 2: 1 missing picture",
+                                        "records 5 to 6: 2 overset text boxes, 1 damaged picture"}));
+    EXPECT_EQ(report.warnings, 2);
+    EXPECT_EQ(CountOutcome({true, false, 0, 100, 2, 8, 0}, 10, 8, false, report).line,
+              "10 records: 8 written to 8 pages, 2 left out (record 2: 1 missing picture; records 5 to 6: 2 overset "
+              "text boxes, 1 damaged picture); 2 warnings");
+    EXPECT_EQ(ReadLoggedReport("Warnings:\r\n\tNo warnings.\r\n").warnings, 0);
+    EXPECT_EQ(ReadLoggedReport("no report here\r\n").warnings, -1);
+}
+
+TEST(RunnerLines, ProgressIsALinePerTenthOfTheWholeJob) {
+    ProgressPrinter printer;
+    const auto t0 = ProgressPrinter::Clock::now();
+    printer.Start(20, t0);
+    std::vector<std::string> lines;
+    for (int32_t reached = 0; reached <= 20; ++reached) {
+        const std::string line = printer.Update(reached, t0 + std::chrono::seconds(reached));
+        if (!line.empty()) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "record 2 of 20, 10 %, about 18 s left");
+    EXPECT_EQ(lines[4], "record 10 of 20, 50 %, about 10 s left");
+    EXPECT_EQ(lines[9], "record 20 of 20, 100 %");
+    // A batch that starts again never takes the count back.
+    EXPECT_TRUE(printer.Update(3).empty());
+    EXPECT_EQ(ProgressPrinter::Line(1, 1000, 30), "record 1 of 1000, 0 %, about 500 min left");
+}
+
+}  // namespace
