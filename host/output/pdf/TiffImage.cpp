@@ -156,6 +156,8 @@ static bool DecodeBaselineTiff(const std::string& data, DecodedImage* image, std
     const uint32_t samples = First(tags, 277, 1), planar = First(tags, 284, 1), predictor = First(tags, 317, 1);
     const uint32_t rowsPerStrip = std::min(First(tags, 278, height), height);
     if (width == 0 || height == 0) return fail("is a TIFF file without a size");
+    const uint64_t count = uint64_t(width) * height;
+    if (count * 4 > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
     if (tags.count(322) || !tags.count(273)) return fail("is a tiled TIFF file, which cannot be placed");
     if (tags.count(258))
         for (uint32_t bits : tags.at(258))
@@ -296,6 +298,8 @@ bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::st
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     if (width == 0 || height == 0) return fail("is a TIFF file without a size");
+    const uint64_t count = uint64_t(width) * height;
+    if (count * 4 > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
     // libtiff reads a short uncompressed strip without a complaint: every
     // strip must hold its rows, inside the file.
     uint16_t compression = COMPRESSION_NONE;
@@ -313,8 +317,6 @@ bool DecodeTiffWithLibtiff(const std::string& data, DecodedImage* image, std::st
                 return fail("is a damaged TIFF file (a strip is cut short)");
         }
     }
-    const uint64_t count = uint64_t(width) * height;
-    if (count * 4 > (uint64_t(1) << 31)) return fail("is a TIFF file too large to place");
     std::vector<uint32_t> raster(static_cast<std::size_t>(count));
     reason.clear();
     if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1))

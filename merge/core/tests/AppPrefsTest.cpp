@@ -130,7 +130,8 @@ TEST_F(AppPrefs_, StartUpWritesTheDefaultsWithTheRunStateOfThisProcess) {
     EXPECT_EQ(At<int32_t>(file, 22628), 1000);
     EXPECT_EQ(At<int16_t>(file, 22628 + 10), 1);
     EXPECT_EQ(At<int16_t>(file, 22628 + 12), 0);
-    EXPECT_EQ(PStrAt(file, 22628 + 14), "PostScript\xA8 Driver Not Installed");
+    // The translated name in the platform encoding (Windows-1252: ® is 0xAE).
+    EXPECT_EQ(PStrAt(file, 22628 + 14), "PostScript\xAE Driver Not Installed");
     EXPECT_TRUE(AllBytesAre(file, 22628 + 84, 23468, 0));
 
     // Bytes no field names stay 0.

@@ -61,40 +61,21 @@ private:
     ICommandSequence* seq_;
 };
 
-// The bytes handed on are platform (Mac Roman) text, but a Tagged Text
-// whose header says "<ASCII-WIN>" is read as Windows text: its characters
-// outside ASCII are rewritten as Windows bytes, or as the markup's
-// character escapes where Windows has none, so that no accented letter of
-// the record text changes on its way into the story.
-void PlatformToWindowsTaggedText(std::string* bytes) {
-    if (bytes->compare(0, 11, "<ASCII-WIN>") != 0) return;
-    bool high = false;
-    for (const char c : *bytes) high = high || static_cast<unsigned char>(c) >= 0x80;
-    if (!high) return;
-    static const std::array<char16_t, 128> macRoman = [] {
-        std::array<char16_t, 128> table{};
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const char one[2] = {static_cast<char>(b), 0};
-            const std::u16string decoded = WideString(PMString(one, PMString::kNoTranslate)).UTF16();
-            table[b - 0x80] = decoded.empty() ? u'?' : decoded[0];
-        }
-        return table;
-    }();
+// Tagged Text goes to its filter as Windows text (the header the merge
+// adds says "<ASCII-WIN>"): a character Windows lacks becomes the markup's
+// character escape, so that no letter of the record text is lost on its way
+// into the story.
+std::string WindowsTaggedTextBytes(const PMString& text) {
     static constexpr char16_t kWindowsHigh[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const std::u16string units = WideString(text).UTF16();
     std::string out;
-    out.reserve(bytes->size() + bytes->size() / 8);
-    for (const char c : *bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-            continue;
-        }
-        const char16_t u = macRoman[b - 0x80];
+    out.reserve(units.size() + units.size() / 8);
+    for (const char16_t u : units) {
         int windows = -1;
-        if (u >= 0xA0 && u <= 0xFF) windows = u;
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) windows = u;
         for (int i = 0; i < 32 && windows < 0; ++i)
             if (kWindowsHigh[i] == u) windows = 0x80 + i;
         if (windows >= 0) {
@@ -105,7 +86,7 @@ void PlatformToWindowsTaggedText(std::string* bytes) {
             out += escape;
         }
     }
-    bytes->swap(out);
+    return out;
 }
 
 // Imports the stream with `provider` into a new story and moves it over
@@ -230,7 +211,6 @@ int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t len
     const int32_t index = *indexInOut;
 
     if (mode == kImportModeAny) {
-        PlatformToWindowsTaggedText(&bytes);
         std::unique_ptr<IImportStream> stream = NewMemoryImportStream(std::move(bytes));
         const int32_t chosen = ChooseProvider(stream.get());
         if (chosen < 0) return 1;
@@ -248,7 +228,6 @@ int16_t ImportBytesIntoRange(ITextModel* story, int32_t* indexInOut, int32_t len
         AddTaggedTextHeader(&bytes, story, index, 0);
         if (AppPrefs().taggedTextOption == 1 && TaggedTextPreviewHook && !MergeQuestionsSkipped())
             TaggedTextPreviewHook(&bytes);
-        PlatformToWindowsTaggedText(&bytes);
         filter = TaggedTextImportFilterIndex();
     } else if (mode == kImportModeRtf) {
         filter = RtfImportFilterIndex();
@@ -263,7 +242,16 @@ int16_t ImportTaggedTextIntoRange(ITextModel* story, int32_t* index, int32_t len
     // Plain text goes as UTF-8, which the text filter reads first, so that
     // no character is lost to the platform encoding.
     const bool plain = mode < kImportModeTagged || mode > kImportModeAny;
-    return ImportBytesIntoRange(story, index, length, plain ? text.GetUTF8String() : text.GetPlatformString(), imported,
+    if (plain)
+        return ImportBytesIntoRange(story, index, length, text.GetUTF8String(), imported, importedLength, mode,
+                                    modeUsed);
+    // Tagged Text as Windows text with escapes, unless it says it is Mac
+    // text; content of another kind goes in the platform encoding.
+    const std::string utf8 = text.GetUTF8String();
+    const bool mac = utf8.find("<ASCII-MAC>") != std::string::npos;
+    const bool windowsTagged = !mac && (mode == kImportModeTagged || utf8.compare(0, 11, "<ASCII-WIN>") == 0);
+    return ImportBytesIntoRange(story, index, length,
+                                windowsTagged ? WindowsTaggedTextBytes(text) : text.GetPlatformString(), imported,
                                 importedLength, mode, modeUsed);
 }
 
