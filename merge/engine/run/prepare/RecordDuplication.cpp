@@ -107,9 +107,10 @@ DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const 
                                            : (driverOutput && setup.checkEveryDriverJob);
     if (!check) return DuplicationOutcome::kReady;
     PMString field = setup.field;
-    // Every page set as often as each record is copied; the field says it
-    // only when no fixed number was chosen.
-    int32_t copies = std::max(setup.perRecord, 1);
+    // Handed on with the page sets, the copies per record print every page
+    // set that often (the field says how often when no number was chosen);
+    // records already listed that often print once.
+    int32_t copies = *byField && setup.perRecord >= 1 ? setup.perRecord : 1;
     bool fromField = *byField != 0 && setup.perRecord < 1;
     if (!*byField && frame) {
         int16_t mode = kCopiesFromNumber;
