@@ -41,6 +41,10 @@ int32_t Percent(int64_t part, int64_t whole) {
 
 int32_t Instances() { return Job().duplicationMode == 1 ? std::max(Job().duplicationCount, 1) : 1; }
 
+// The page sets `records` merged records fill: in mode 1 each takes the
+// duplication count of records, the last one what is left.
+int32_t PageSetsOf(int32_t records) { return (std::max(records, 0) + Instances() - 1) / Instances(); }
+
 // State 5: the batch's page sets, their results and omitted pages. The job
 // engine's own step keeps its books; the job's state words stay the export's.
 void CollectBatchResults() {
@@ -142,7 +146,7 @@ void MergeNextBatch() {
     if (status != 0 || m.cancel || batch <= 0) return stop();
     w.firstRecord += batch;
     w.recordsDone += batch;
-    m.taken += std::max(batch / Instances(), 1);
+    m.taken += std::max(PageSetsOf(batch), 1);
     w.batchRecords = batch;
     w.batchPosition = 0;
     m.batchUnits = 0;
@@ -191,7 +195,7 @@ void RunExportMergeSteps() {
                 m.batchUnits = 0;
                 w.pageSetsInFile += w.batchPageSets;
                 w.batchPosition += w.batchPageSets;
-                if (w.batchPageSets > 0 && w.batchPosition < w.batchRecords) {
+                if (w.batchPageSets > 0 && w.batchPosition < PageSetsOf(w.batchRecords)) {
                     m.state = 5;
                 } else {
                     m.state = 0;

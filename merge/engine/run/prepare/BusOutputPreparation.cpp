@@ -47,6 +47,7 @@ int16_t PrepareDuplication(RecordDefinition* definition) {
     setup.expandsRecords = DuplicatesRecords(setup.outputType);
     setup.checkOnlyDriverJobs = true;
     setup.copies = job.duplicationCopies;
+    setup.perRecord = job.duplicationFieldName.IsEmpty() ? job.duplicationFieldNumber : 0;
     setup.field = job.duplicationFieldName;
     if (job.useCopiesControlFrame) setup.copiesFrame = job.copiesControlFrame;
     switch (PrepareRecordDuplication(definition, setup, &job.duplicationByField)) {

@@ -1,5 +1,6 @@
 #include "engine/run/prepare/OutputPreparation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CAlert.h"
@@ -192,6 +193,11 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
     setup.expandsRecords = true;
     setup.checkEveryDriverJob = true;
     setup.copies = MergeState.copies;
+    // The duplication dialog's choice: none, a fixed number, or a link.
+    if (prefs.recordDuplicationOptionA)
+        setup.perRecord = !field.IsEmpty() ? 0
+                          : prefs.recordDuplicationValueA == 1 ? std::max(prefs.recordDuplicationValueB, 1)
+                                                               : 1;
     setup.field = field;
     if (hasCopiesFrame) setup.copiesFrame = copiesBox;
     int16_t byField = 0;

@@ -99,7 +99,7 @@ DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const 
     const bool driverOutput = setup.outputType == kDriverOutput;
     if (AppPrefs().recordDuplicationOptionA && setup.expandsRecords) {
         if (driverOutput && setup.copies <= 1) *byField = 1;
-        else if (ExpandRecordDuplication(definition, MergeState.duplicationMode, setup.field) != 0)
+        else if (ExpandRecordDuplication(definition, setup.perRecord, setup.field) != 0)
             return DuplicationOutcome::kExpansionFailed;
     }
     const bool frame = setup.copiesFrame.GetDataBase() && setup.copiesFrame.GetUID() != kInvalidUID;
@@ -107,9 +107,12 @@ DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const 
                                            : (driverOutput && setup.checkEveryDriverJob);
     if (!check) return DuplicationOutcome::kReady;
     PMString field = setup.field;
-    int32_t copies = std::max(setup.copies, 1);
-    bool fromField = *byField != 0;
-    if (!fromField && frame) {
+    // Handed on with the page sets, the copies per record print every page
+    // set that often (the field says how often when no number was chosen);
+    // records already listed that often print once.
+    int32_t copies = *byField && setup.perRecord >= 1 ? setup.perRecord : 1;
+    bool fromField = *byField != 0 && setup.perRecord < 1;
+    if (!*byField && frame) {
         int16_t mode = kCopiesFromNumber;
         if (ReadControlFrameCopies(setup.copiesFrame, &copies, &field, &mode) != 0)
             return DuplicationOutcome::kCopiesFailed;

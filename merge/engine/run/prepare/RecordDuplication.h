@@ -20,18 +20,23 @@ struct DuplicationSetup {
     bool expandsRecords = false;  // the type's records may be expanded by field or count
     bool checkEveryDriverJob = false;  // a driver output reads its copies without a field or frame too
     bool checkOnlyDriverJobs = false;  // copies are read for driver outputs only
-    int32_t copies = 1;           // copies a record; at most 1 makes a driver output duplicate by field
+    int32_t copies = 1;           // records a page set; at most 1 makes a driver output duplicate by field
+    // Copies of every record: 1 none, 2 or more that many, 0 as many as
+    // the record's `field` says.
+    int32_t perRecord = 1;
     PMString field;               // the duplication field
     UIDRef copiesFrame;           // the copies control frame, or nil
 };
 
 enum class DuplicationOutcome { kReady, kExpansionFailed, kCopiesFailed };
 
-// With the preference recordDuplicationOptionA: a driver output of at most
-// one copy duplicates by field (`*byField` := 1), any other type that
-// expands gets ExpandRecordDuplication. Then, where the setup asks, the
-// copies of each page set are read (by field, the control frame's field or
-// its number) into the run's copies list with CheckDuplicationData.
+// With the preference recordDuplicationOptionA: a driver output of one
+// record a page set hands the copies per record on with its page sets
+// (`*byField` := 1), any other type that expands lists every record
+// `perRecord` times (ExpandRecordDuplication). Then, where the setup asks,
+// the copies of each page set (the fixed copies per record, the field's,
+// the control frame's field or its number) go into the run's copies list
+// with CheckDuplicationData.
 // `*byField` comes in as the caller's flag and goes out as the one used.
 DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const DuplicationSetup& setup,
                                             int16_t* byField);

@@ -270,6 +270,12 @@ TEST_F(BusJobs, JobOptionsStopAtTheFirstBadValue) {
     EXPECT_EQ(AppPrefs().outputRangeFirst, 2);
     EXPECT_EQ(AppPrefs().outputSelection, 3);
     EXPECT_EQ(MergeState.recordIndexBase, 1);
+    EXPECT_NE(MergeState.copies, 3);  // mode 3 takes no records a page set
+    // In mode 1 (code 0) a page set takes the copies per record.
+    const int32_t modeOne = 0;
+    EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &modeOne), 0);
+    EXPECT_EQ(MergeState.duplicationMode, 1);
+    EXPECT_EQ(MergeState.copies, 3);
 
     // The range is checked as the numeric range call checks it.
     const int32_t seven = 7;
@@ -329,6 +335,8 @@ TEST_F(BusJobs, ASessionStoresTheStatusSettingsAndCountsTheLinks) {
     EXPECT_EQ(MergeState.jobRunState, 1);
     EXPECT_EQ(links, 2);
     EXPECT_EQ(copies, 3);
+    // In mode 1 a page set takes the session's copies: three records a page.
+    EXPECT_EQ(MergeState.copies, 3);
     EXPECT_EQ(MergeState.targetDocument, document);
     EXPECT_EQ(MergeState.recordMode, 2);
     EXPECT_EQ(BusJob().busFirstRecord, 0);
@@ -397,7 +405,7 @@ TEST_F(BusJobs, StartsAndSessionCallsWhileAJobLivesChangeNothing) {
     EXPECT_EQ(CurrentDriverJobSettings().statusFile, held);
     EXPECT_EQ(BusJob().busFirstRecord, 1);
     EXPECT_EQ(BusJob().busLastRecord, 10);
-    EXPECT_EQ(MergeState.copies, 0);
+    EXPECT_EQ(MergeState.copies, 1);  // the session's one record a page set, not the refused 4
 
     // The job's end releases its settings and closes the session; a new
     // session and job may follow.

@@ -582,57 +582,74 @@ TEST_F(BusOutputRoad, ACancelInTheResponseFileEndsTheJobThroughTheCancelRoute) {
     EXPECT_TRUE(PlacedPictureCache().empty());
 }
 
-// Several records a page: each page takes the next records in order, and
-// every record is written once. Disabled: the driver's export still counts
-// one record a page set (five pages of one record each come out).
-TEST_F(BusOutputRoad, DISABLED_TwoRecordsAPageWriteEveryRecordOnceInOrder) {
-    UseLabels(2, {"Leeds", "York", "Hull", "Ely", "Bath"});
-    const std::vector<std::string> pages = RunPDFJob();
-    ASSERT_EQ(pages.size(), 3u);
-    EXPECT_EQ(pages[0], "P1 Leeds P2 York");
-    EXPECT_EQ(pages[1], "P1 Hull P2 Ely");
-    EXPECT_EQ(pages[2].rfind("P1 Bath", 0), 0u) << pages[2];
-    for (const char* city : {"Leeds", "York", "Hull", "Ely"}) EXPECT_EQ(pages[2].find(city), std::string::npos);
-}
-
-// Record duplication by count over the bus: each record as often as the
-// mode says, in order, and the job covers every copy (no template pages).
-TEST_F(BusOutputRoad, DuplicationByCountWritesEveryRecordThatManyTimes) {
-    for (int32_t mode : {1, 3}) {
-        SCOPED_TRACE(mode);
-        UseLabels(1, {"Leeds", "York", "Hull"});
-        AppPrefs().recordDuplicationOptionA = 1;
-        AppPrefs().duplicationModeSetting = mode;
-        const std::vector<std::string> pages = RunPDFJob([] { BusJob().duplicationCopies = 2; });
-        std::vector<std::string> expected;
-        for (const char* city : {"Leeds", "York", "Hull"})
-            for (int32_t copy = 0; copy < mode; ++copy) expected.push_back(std::string("P1 ") + city);
-        EXPECT_EQ(pages, expected);
-        // A second start before the run began prepares the same run.
-        if (mode == 3) {
-            EXPECT_EQ(PrepareBusOutput(), 0);
-            EXPECT_EQ(PrepareBusOutput(), 0);
-            EXPECT_EQ(RecordOrderCount(), 9);
-            EXPECT_EQ(MergeState.recordCount, 9);
+// The layouts of records on pages over the bus, each read back page by
+// page: several records a page take the next records in order, each record
+// once; copies of every record (as the record duplication sets them: 1 none,
+// 2 or more that many) come out as repeated pages one record a page and as
+// repeated records on the sheet several a page; cut and stack puts labels
+// two across and two down in pile order, the first pile records 1 to 4, the
+// second 5 to 7 and a blank. A place past the data shows the end-of-data
+// text, a blank of the sheet the stack-pad text, never another record.
+TEST_F(BusOutputRoad, EachLayoutOfRecordsOnPagesWritesEveryRecordInItsPlace) {
+    const std::vector<std::string> five = {"Leeds", "York", "Hull", "Ely", "Bath"};
+    const std::vector<std::string> three = {"Leeds", "York", "Hull"};
+    const std::vector<std::string> seven = {"Leeds", "York", "Hull", "Ely", "Bath", "Wells", "Ripon"};
+    struct Case {
+        const char* what;
+        int frames;
+        std::vector<std::string> cities;
+        int32_t copiesPerRecord;  // 0: no record duplication
+        bool cutAndStack;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"two records a page", 2, five, 0, false, {"P1 Leeds P2 York", "P1 Hull P2 Ely", "P1 Bath P2 <End of Data>"}},
+        {"one a page, duplication 1", 1, three, 1, false, {"P1 Leeds", "P1 York", "P1 Hull"}},
+        {"one a page, duplication 2", 1, three, 2, false,
+         {"P1 Leeds", "P1 Leeds", "P1 York", "P1 York", "P1 Hull", "P1 Hull"}},
+        {"one a page, duplication 3", 1, three, 3, false,
+         {"P1 Leeds", "P1 Leeds", "P1 Leeds", "P1 York", "P1 York", "P1 York", "P1 Hull", "P1 Hull", "P1 Hull"}},
+        {"two a page, duplication 1", 2, three, 1, false, {"P1 Leeds P2 York", "P1 Hull P2 <End of Data>"}},
+        {"two a page, duplication 2", 2, three, 2, false, {"P1 Leeds P2 Leeds", "P1 York P2 York", "P1 Hull P2 Hull"}},
+        {"two a page, duplication 3", 2, three, 3, false,
+         {"P1 Leeds P2 Leeds", "P1 Leeds P2 York", "P1 York P2 York", "P1 Hull P2 Hull", "P1 Hull P2 <End of Data>"}},
+        {"cut and stack, two by two", 4, seven, 0, true,
+         {"P1 Leeds P2 York P3 Bath P4 Wells", "P1 Hull P2 Ely P3 Ripon P4 <Stack Pad>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseLabels(c.frames, c.cities);
+        AppPrefs().recordDuplicationOptionA = c.copiesPerRecord > 0 ? 1 : 0;
+        AppPrefs().recordDuplicationOn = c.cutAndStack ? 1 : 0;
+        if (c.cutAndStack) {
+            uint8_t notes[kItemNotesSize] = {};
+            const CutAndStackSettings layout{2, 2, 0, 0, 0};
+            std::memcpy(notes, &layout, sizeof layout);
+            UIDRef document = doc->Doc();
+            ASSERT_EQ(WriteItemNotes(&document, notes), 0);
         }
+        // The copies of every record as the client's record duplication
+        // call leaves them for the job.
+        const int32_t copies = c.copiesPerRecord;
+        const std::vector<std::string> pages =
+            RunPDFJob([copies] { BusJob().duplicationFieldNumber = copies > 0 ? copies : 1; });
+        EXPECT_EQ(pages, c.pages);
     }
 }
 
-// Labels four to a sheet, two across and two down, cut and stacked: the
-// first pile holds records 1 to 4, the second 5 to 7 and a blank. Disabled
-// with the test of several records a page, on which it stands.
-TEST_F(BusOutputRoad, DISABLED_CutAndStackPutsSevenRecordsOnTwoSheetsInPileOrder) {
-    UseLabels(4, {"Leeds", "York", "Hull", "Ely", "Bath", "Wells", "Ripon"});
-    AppPrefs().recordDuplicationOn = 1;
-    uint8_t notes[kItemNotesSize] = {};
-    const CutAndStackSettings layout{2, 2, 0, 0, 0};
-    std::memcpy(notes, &layout, sizeof layout);
-    UIDRef document = doc->Doc();
-    ASSERT_EQ(WriteItemNotes(&document, notes), 0);
-    const std::vector<std::string> pages = RunPDFJob();
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0], "P1 Leeds P2 York P3 Bath P4 Wells");
-    EXPECT_EQ(pages[1].rfind("P1 Hull P2 Ely P3 Ripon", 0), 0u) << pages[1];
+// A start that comes again before the run began prepares the same run: the
+// records are listed as often as they are copied once, not again.
+TEST_F(BusOutputRoad, ASecondPreparationDuplicatesTheRecordsNoFurther) {
+    UseLabels(2, {"Leeds", "York", "Hull"});
+    AppPrefs().recordDuplicationOptionA = 1;
+    ASSERT_EQ(OpenSession(), 0);
+    int32_t records = 0;
+    ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+    BusJob().duplicationFieldNumber = 3;
+    AppPrefs().outputTypeCode = 1;
+    EXPECT_EQ(PrepareBusOutput(), 0);
+    EXPECT_EQ(PrepareBusOutput(), 0);
+    EXPECT_EQ(RecordOrderCount(), 9);
+    EXPECT_EQ(MergeState.recordCount, 9);
 }
 
 // A layout read from the document that no sheet can hold is refused with

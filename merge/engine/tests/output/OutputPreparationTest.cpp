@@ -326,6 +326,43 @@ TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     EXPECT_NE(AlertTexts().back().find("does not have"), std::string::npos) << AlertTexts().back();
 }
 
+// The duplication dialog's choice for a driver output: one record a page
+// set hands the copies per record on with the page sets; several a page set
+// list every record that often, each page set then printed once; without
+// duplication every page set prints once, whatever its records a page set.
+TEST_F(Preparation, TheDuplicationChoiceCopiesEveryRecordAsOftenAsItSays) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> keys;  // the link keys: records a page set
+        int32_t mode, fixed;        // the dialog's choice: 0 none, 1 fixed copies
+        int32_t records;            // the run's records after duplication
+        std::vector<int32_t> copies;
+    } cases[] = {
+        {"one a page set, three copies", {1}, 1, 3, 3, {3, 3, 3}},
+        {"two a page set, two copies", {1, 2}, 1, 2, 6, {1, 1, 1}},
+        {"two a page set, no duplication", {1, 2}, 0, 2, 3, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        fake.count = 3;
+        fake.keys = c.keys;
+        AppPrefs().outputSelection = static_cast<int32_t>(c.keys.size());
+        AppPrefs().recordDuplicationOptionA = 1;
+        AppPrefs().recordDuplicationValueA = c.mode;
+        AppPrefs().recordDuplicationValueB = c.fixed;
+        OpenDocument();
+        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(MergeState.outputState, 1);
+        EXPECT_EQ(MergeState.recordCount, c.records);
+        const VNCVCopiesList& list = RunCopiesList();
+        EXPECT_EQ(std::vector<int32_t>(list.entries, list.entries + list.count), c.copies);
+        EndOutputJob(OutputJobEnd::kCancelled);
+        MergeState.outputState = 0;
+        doc_.reset();
+    }
+}
+
 TEST_F(Preparation, FromAnActionTheQuestionsStopTheRunOnNo) {
     OpenDocument();
     AppPrefs().rulesOn = 0;

@@ -1,5 +1,7 @@
 #include "engine/bus/in/jobs/MergeSessionHandlers.h"
 
+#include <algorithm>
+
 #include "IDFile.h"
 #include "IDocument.h"
 #include "InterfacePtr.h"
@@ -66,6 +68,13 @@ int32_t HighestLinkKey() {
     return highest;
 }
 
+// In mode 1 a page set takes `copies` records: the session's copies per
+// record, as the menu's output takes its selection. Other modes keep the
+// copies the range text gave.
+void TakeSessionCopies() {
+    if (MergeState.duplicationMode == 1) MergeState.copies = std::max(BusJob().duplicationCopies, 1);
+}
+
 // Copy fit from a bus value: -1 off, -2 unchanged, 0 to 10 on with that
 // setting (0 standing for 12).
 int16_t ApplyCopyFit(int32_t value) {
@@ -108,6 +117,7 @@ int16_t HandleOpenMergeSession(const MergeBusCall& call) {
     job.busFirstRecord = job.busLastRecord = 0;
     SetIndexBaseFromOption();
     MergeState.duplicationMode = AppPrefs().duplicationModeSetting;
+    TakeSessionCopies();
     MergeState.recordCount = 0;
     if (linkTotal == 0) return kNoLinks;
 
@@ -194,6 +204,7 @@ int16_t HandleSetMergeJobOptions(const MergeBusCall& call) {
 
     if (const int16_t status = SetDuplicationMode(call.ArgAs<const int32_t>(5))) return status;
     MergeState.duplicationMode = prefs.duplicationModeSetting;
+    TakeSessionCopies();
     uint8_t* const options[] = {&prefs.reapplyMasterPages, &prefs.outputOptionE, &prefs.walkerOptionC, &prefs.placeOptionA,
                                 &prefs.placeOptionB};
     for (int k = 0; k < 5; ++k)
