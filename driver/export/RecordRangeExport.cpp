@@ -79,6 +79,15 @@ UIDList PageUIDs(const UIDRef& document, const std::vector<int32_t>& pages) {
     return out;
 }
 
+// Page set k of the distinct listed pages: `perSet` pages from k x perSet
+// (fewer or none at the list's end).
+UIDList PageSetPages(const UIDList& pages, int32_t k, int32_t perSet) {
+    UIDList out(pages.GetDataBase());
+    const int64_t first = int64_t(k) * perSet;
+    for (int64_t i = first; i >= 0 && i < first + perSet && i < pages.Length(); ++i) out.Append(pages[int32_t(i)]);
+    return out;
+}
+
 // The page items that lie on the given pages (their spreads' items on them).
 UIDList ItemsOnPages(const UIDRef& document, const UIDList& pages) {
     IDataBase* db = document.GetDataBase();
@@ -126,15 +135,19 @@ bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const 
         const std::string itemsFile = file + ".items.pdf";
         int32_t count = 0;
         // Pages without items have nothing to prepare.
-        auto exportItems = [&] {
-            state.filterItems = ItemsOnPages(document, pageUIDs);
+        auto exportItems = [&](const UIDList& onPages) {
+            state.filterItems = ItemsOnPages(document, onPages);
             return state.filterItems.Length() == 0 || ExportUIDListToPDF(&count, document, state.filterItems, itemsFile) == 1;
         };
         if (mode == 3 && hasRulePages != 0) {
-            // Each prepared range in turn, for as long as the merge side has one.
-            for (int32_t index = 0; ok && index < 100000 && GetExportRange(&index) == 0; ++index) ok = exportItems();
+            // Each prepared range in turn, for as long as the merge side has
+            // one: range k is the k-th page set of the listed pages, so no
+            // page's items are exported twice.
+            const int32_t perSet = std::max(Work().pagesPerPageSet, 1);
+            for (int32_t index = 0; ok && index < 100000 && GetExportRange(&index) == 0; ++index)
+                ok = exportItems(PageSetPages(pageUIDs, index, perSet));
         } else {
-            ok = exportItems();
+            ok = exportItems(pageUIDs);
         }
         std::error_code ignored;
         std::filesystem::remove(itemsFile, ignored);

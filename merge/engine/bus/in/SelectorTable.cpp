@@ -32,6 +32,7 @@
 #include "engine/bus/in/requests/DriverRequests.h"
 #include "engine/bus/in/requests/FontLayerFonts.h"
 #include "engine/bus/in/DefinitionServiceRequests.h"
+#include "engine/bus/in/ExportRangeRequest.h"
 #include "engine/bus/in/ItemServiceRequests.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 
@@ -121,7 +122,7 @@ constexpr SelectorRow kRows[] = {
     {617, F::kHandled, M::kNone, HandleApplyPreflightClones},  // ApplyPreflightClones
     {618, F::kHandled, M::kNone, HandleCheckPreflightInfo},  // CheckPreflightInfo
     {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD
-    {620, F::kHandled, M::kNone, nullptr},  // GetExportRange
+    {620, F::kHandled, M::kNone, HandleGetExportRange},  // GetExportRange
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
     {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
     {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
@@ -240,7 +241,6 @@ constexpr PendingSelector kPending[] = {
     {611, "the preference groups, search folders and job settings over the bus are not built yet"},
     {612, "the tags report is not built yet"},
     {613, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {620, "the export range of a page set is not built yet"},
     {622, "the record-definition queries over the bus are not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
     {624, "the link services over the bus are not built yet"},

@@ -18,6 +18,8 @@
 #include "bus/ModuleRoutes.h"
 #include "bus/ModuleRouter.h"
 #include "docops/marks/ControlBoxes.h"
+#include "engine/state/RecordOrder.h"
+#include "engine/state/VNCVMergeState.h"
 #include "engine/walk/PageRules.h"
 #include "engine/walk/WalkServices.h"
 #include "links/AttachedData.h"
@@ -73,6 +75,7 @@ protected:
     }
     ~WiredRows() override {
         RuleCatalogueMode() = 0;
+        SetRecordOrder({});
         ClearDocumentFileOverride();
         LinksPanelRefreshHook = nullptr;
         MergeModuleMode = 0;
@@ -83,6 +86,21 @@ public:
     UIDRef& ItemRef() { return item_; }
     UIDRef& DocRef() { return document_; }
     fs::path Own() const { return own; }
+};
+
+// What the export-range rows change of the merge state, put back when they
+// are done.
+struct ExportRangeStateKept {
+    VNCVMergeState& s = MergeState;
+    const int32_t recordCount = s.recordCount, rangeLast = s.rangeLast, currentRecord = s.currentRecord,
+                  pageSetCount = s.pageSetCount;
+    ~ExportRangeStateKept() {
+        s.recordCount = recordCount;
+        s.rangeLast = rangeLast;
+        s.currentRecord = currentRecord;
+        s.pageSetCount = pageSetCount;
+        SetRecordOrder({});
+    }
 };
 
 struct RowCase {
@@ -203,6 +221,45 @@ std::vector<RowCase> Cases() {
     for (int32_t s : {625, 627})
         cases.push_back({s, [s](WiredRows& t, Call& c) { ItemRuleGood(s, t, c); },
                          [s](WiredRows&, Call& c) { ItemRuleWithoutItem(s, c); }});
+    cases.push_back({620,
+                     [](WiredRows& t, Call& c) {
+                         // Four records from the second on, a batch of three
+                         // page sets, the order leaving out its second entry:
+                         // two ranges.
+                         const ExportRangeStateKept kept;
+                         MergeState.recordCount = 4;
+                         MergeState.rangeLast = 0;
+                         MergeState.currentRecord = 1;
+                         MergeState.pageSetCount = 3;
+                         SetRecordOrder({3, 2, -2, 0});
+                         std::vector<int32_t> answers;
+                         for (int32_t index = 0; index < 3; ++index) {
+                             Call one;
+                             one.A(1, &t.DocRef()).A(2, &index);
+                             answers.push_back(one.Send(620));
+                         }
+                         EXPECT_EQ(answers, (std::vector<int32_t>{0, 0, 1}));
+                         // The batch's size bounds the ranges.
+                         MergeState.pageSetCount = 1;
+                         int32_t second = 1;
+                         c.A(1, &t.DocRef()).A(2, &second);
+                         EXPECT_EQ(c.Send(620), 1);
+                     },
+                     [](WiredRows& t, Call& c) {
+                         const ExportRangeStateKept kept;
+                         MergeState.recordCount = 2;
+                         MergeState.pageSetCount = 1;
+                         c.A(1, &t.DocRef());
+                         EXPECT_EQ(c.Send(620), -1);  // no index
+                         int32_t index = 0;
+                         Call noDocument;
+                         noDocument.A(2, &index);
+                         EXPECT_EQ(noDocument.Send(620), -1);
+                         int32_t negative = -1;
+                         Call before;
+                         before.A(1, &t.DocRef()).A(2, &negative);
+                         EXPECT_EQ(before.Send(620), 1);
+                     }});
     cases.push_back({1217,
                      [](WiredRows& t, Call& c) {
                          uint8_t name[256] = {};

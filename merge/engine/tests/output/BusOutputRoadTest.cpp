@@ -4,7 +4,10 @@
 // job start (1246), then idle calls until both sides have stopped. The
 // merge side's part of the road: the start sends 306, the driver's requests
 // are served, 307 polls until the driver stops, and the output state ends.
+#define POINTERHOLDER_TRANSITION 4
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +16,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "DocumentFixture.h"
+#include "FileUtils.h"
 #include "IDFile.h"
 #include "IDocument.h"
 #include "IDocFileHandler.h"
@@ -30,6 +36,7 @@
 #include "TestHost.h"
 #include "UIRecord.h"
 #include "bus/IModuleInterface.h"
+#include "bus/ModuleCodes.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleReplyRecord.h"
@@ -56,6 +63,7 @@
 #include "memory/Pointers.h"
 #include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
+#include "StandInControl.h"
 
 namespace {
 
@@ -119,7 +127,10 @@ std::vector<fs::path> FilesEndingIn(const fs::path& folder, const std::string& e
 
 class BusOutputRoad : public linktest::LinkData {
 protected:
-    BusOutputRoad() : LinkData(RoadHost()) {
+    // `beforeStartup` runs once the host is there, before its plug-ins start.
+    explicit BusOutputRoad(host::HostOptions options = RoadHost(), const std::function<void()>& beforeStartup = {})
+        : LinkData(std::move(options)) {
+        if (beforeStartup) beforeStartup();
         for (const auto& failure : (*this).host->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
         // The plug-ins start as the host starts them, so that their idle
         // tasks run; the definition set is the test's own again afterwards.
@@ -267,12 +278,13 @@ protected:
     void SetPDFOptions(const fs::path& folder, int32_t perFile = 0) {
         InterfacePtr<IModuleInterface> pdf(GetExecutionContextSession(), PMIID{0x178C06});
         ASSERT_TRUE(pdf);
-        int32_t optimizeMode = 1;
         const std::string out = folder.string() + "/";
         ModuleReplyRecord reply{};
         ModuleArgsRecord args{};
         args.param[1] = &perFile;
         args.param[4] = &optimizeMode;
+        // PDF/VT and its document parts, when a test sets them.
+        if (pdfVT) args.param[3] = args.param[9] = pdfVT;
         args.param[8] = const_cast<char*>(out.c_str());
         ModuleCallBlock block{-1, 1245, &reply, &args};
         pdf->ModuleProcess(&block);
@@ -319,6 +331,8 @@ protected:
     }
 
     VNCVAppPrefsRec savedPrefs{};
+    int32_t optimizeMode = 1;
+    uint8_t* pdfVT = nullptr;
     fs::path pictures;
     std::unique_ptr<hosttest::DocumentFixture> doc;
     IDFile statusFile{(fs::path(own) / "status.xml").string()};
@@ -667,6 +681,140 @@ TEST_F(BusOutputRoad, AnUnboundedCutAndStackLayoutIsRefused) {
     MergeState.targetDocument = document;
     EXPECT_EQ(PrepareBusOutput(), -6082);
     EXPECT_EQ(RecordOrderCount(), 0);
+}
+
+// The driver's preferences folder of the current test home.
+fs::path RulePagesRoadConfig() {
+    IDFile config;
+    FileUtils::GetAppRoamingDataFolder(&config, "");
+    return fs::path(config.GetPath()) / "Brenmoor" / "Config";
+}
+
+// The saved preferences the road's driver starts with: file name and bytes.
+std::vector<std::pair<fs::path, std::string>>& RulePagesRoadPrefs() {
+    static std::vector<std::pair<fs::path, std::string>> files;
+    return files;
+}
+
+fs::path RulePagesRoadFolder() {
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "/tmp") / "rule-pages-road";
+}
+
+// The road with the outside rules module loaded beside the PDF driver: a
+// folder that holds both plug-ins.
+host::HostOptions RulePagesRoadHost() {
+    const fs::path folder = RulePagesRoadFolder();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_symlink(hosttest::PlugInFolder() / "CorvanePDF.so", folder / "CorvanePDF.so");
+    fs::create_symlink(bustest::OutsidePlugInFolder() / "OutsideRules.so", folder / "OutsideRules.so");
+    host::HostOptions options;
+    // The mode that reuses static content would ask the pre-rendering
+    // plug-in first, which this build lacks: the user has turned that
+    // option off in the driver's saved preferences (its byte 558,992). The
+    // driver saves its preferences once, and the test keeps them changed.
+    {
+        host::HostOptions first;
+        first.plugInFolder = folder;
+        const hosttest::TestHost once(first);
+    }
+    RulePagesRoadPrefs().clear();
+    const fs::path config = RulePagesRoadConfig();
+    std::error_code error;
+    for (auto it = fs::directory_iterator(config, error); it != fs::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".prf" && it->file_size() == 782472u) {
+            std::string bytes = Slurp(it->path());
+            bytes[558992] = 0;
+            RulePagesRoadPrefs().emplace_back(it->path().filename(), bytes);
+        }
+    options.plugInFolder = folder;
+    options.virtualClockUtcMs = 1'800'000'000'000;
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    return options;
+}
+
+class RulePagesRoad : public BusOutputRoad {
+protected:
+    RulePagesRoad()
+        : BusOutputRoad(RulePagesRoadHost(), [] {
+              fs::create_directories(RulePagesRoadConfig());
+              for (const auto& [name, bytes] : RulePagesRoadPrefs())
+                  std::ofstream(RulePagesRoadConfig() / name, std::ios::binary) << bytes;
+          }) {}
+    ~RulePagesRoad() override {
+        std::error_code ignored;
+        fs::remove_all(RulePagesRoadFolder(), ignored);
+    }
+};
+
+// The pages of each record node of the file's document-part tree, as page
+// numbers from 1; empty when the file has no tree.
+std::vector<std::vector<int>> RulePagesRoadParts(const std::string& path) {
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::map<QPDFObjGen, int> numbers;
+    int n = 0;
+    for (QPDFObjectHandle page : pdf.getAllPages()) numbers[page.getObjGen()] = ++n;
+    std::vector<std::vector<int>> parts;
+    QPDFObjectHandle root = pdf.getRoot().getKey("/DPartRoot");
+    if (!root.isDictionary()) return parts;
+    QPDFObjectHandle records = root.getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
+    for (int r = 0; r < records.getArrayNItems(); ++r) {
+        std::vector<int> pages;
+        QPDFObjectHandle leaves = records.getArrayItem(r).getKey("/DParts");
+        for (int k = 0; k < leaves.getArrayNItems(); ++k)
+            for (int j = 0; j < leaves.getArrayItem(k).getArrayNItems(); ++j) {
+                QPDFObjectHandle leaf = leaves.getArrayItem(k).getArrayItem(j);
+                const int start = numbers[leaf.getKey("/Start").getObjGen()];
+                // A part of one page may leave its end out.
+                const int end = leaf.hasKey("/End") ? numbers[leaf.getKey("/End").getObjGen()] : start;
+                for (int p = start; p && p <= end; ++p) pages.push_back(p);
+            }
+        parts.push_back(pages);
+    }
+    return parts;
+}
+
+// A PDF/VT job in the optimisation mode that reuses static content, over a
+// document whose page carries a page rule, with a record list that leaves
+// record 2 out: the preparation pass walks the export ranges the merge side
+// answers (one page set a batch, as rule pages ask), and the file holds
+// those records, one document part each, in the list's order.
+TEST_F(RulePagesRoad, APdfVTJobInModeThreeWithRulePagesExportsTheRangesTheMergeSideAnswers) {
+    AppPrefs().rulesOn = 1;
+    InterfacePtr<standin::IStandInControl> rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    // Every page carries a page rule of kind 23; its evaluation keeps the page.
+    standin::ScriptedAnswer pageRule;
+    pageRule.result = 0;
+    pageRule.lists.push_back({1, {23}});
+    ASSERT_TRUE(rules->SetAnswer(2002, pageRule));
+    optimizeMode = 3;
+    uint8_t on = 1;
+    pdfVT = &on;
+    const std::vector<std::string> pages = RunPDFJob([] {
+        const PMString list("1,3", PMString::kNoTranslate);
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        args.param[0] = const_cast<PMString*>(&list);
+        ModuleCallBlock block{-1, 610, &reply, &args};
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(reply.status, 0);
+    });
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("Hello Leeds, LS1"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("Hello Hull, HU1"), std::string::npos) << pages[1];
+    const std::vector<fs::path> pdfs = FilesEndingIn(fs::path(own) / "out", ".pdf");
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(RulePagesRoadParts(pdfs[0].string()), (std::vector<std::vector<int>>{{1}, {2}}));
+    // The merge side answered the driver: no request was refused, and the
+    // rules module was asked for the page's rules.
+    const std::string logged = Slurp(fs::path(own) / "job.log");
+    EXPECT_EQ(logged.find("was not carried out"), std::string::npos) << logged;
+    bool askedForPageRules = false;
+    for (const standin::RecordedCall& call : rules->Calls()) askedForPageRules |= call.selector == 2002;
+    EXPECT_TRUE(askedForPageRules);
 }
 
 }  // namespace
