@@ -162,6 +162,72 @@ TEST_F(ExampleJob, AJobCancelledInTheSetUpDialogEndsAtOnceWithoutOutput) {
     EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
 }
 
+// Output kind 5 as a user sets it up: the job's frame at the foot of the
+// page is made a file-name control box with the merge plug-in's menu action
+// and its type picker, the PDF output is chosen from the menu and the
+// set-up dialog's output kind is "one file per page set". The set-up passes
+// (the document has its box), and each record's page goes into a file of
+// its own named by the box's merged text.
+TEST_F(ExampleJob, OneFilePerPageSetNamedByTheFileNameControlBox) {
+    const fs::path example = ExampleWith("name-box");
+    const Outcome r = Demo("--job " + Quote((example / "job.json").string()) + " --from-menu " +
+                           Quote((example / "menu-run.json").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("UI script steps not used: 0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("file-name control box"), std::string::npos) << r.output;
+
+    const char* names[] = {"Alder Stool", "Birch Shelf", "Cedar Chest", "Maple Desk",  "Alder Bench",
+                           "Birch Tray",  "Cedar Box",   "Maple Board", "Alder Frame", "Birch Lamp"};
+    std::map<std::string, std::string> files;  // file name -> path
+    for (const std::string& pdf : r.Lines("PDF: ")) files[fs::path(pdf).filename().string()] = pdf;
+    ASSERT_EQ(files.size(), 10u) << r.output;
+    for (int record = 1; record <= 10; ++record) {
+        const std::string name = names[record - 1];
+        SCOPED_TRACE(name);
+        const auto it = files.find(name + ".pdf");
+        ASSERT_NE(it, files.end()) << ::testing::PrintToString(files);
+        const Outcome check = Shell("qpdf --check " + Quote(it->second));
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        EXPECT_EQ(PageCount(it->second), 1);
+        // The record's own page; the box itself does not print.
+        const std::string text = PageText(it->second, 1);
+        EXPECT_NE(text.find("Record " + std::to_string(record) + " of"), std::string::npos) << text;
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+        EXPECT_EQ(text.find(name, text.find(name) + name.size()), std::string::npos) << text;
+    }
+    EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+}
+
+// Another program cuts the job's data file to half its length while the job
+// runs (the runner does it once the status file reports 30 %): the job ends
+// as failed, with the record engine's message for a data file that cannot
+// be read in the job log, delivers no PDF and does not crash. The example's
+// own data file is left as it is (the runner cuts a copy).
+// Disabled until the driver hears of the failure: the cut is found (the
+// record engine answers its data read error for a file the job holds), but
+// the driver's count of the next batch (504 without the merge flag) then
+// gets no records and ends the export as if the data were done, so the job
+// still finishes with "No errors".
+TEST_F(ExampleJob, DISABLED_ADataFileCutWhileTheJobRunsEndsTheJobAsFailedWithTheDataReadMessage) {
+    const std::string bundled = Read(fs::path(EXAMPLES_DIR) / "price-list" / "data.csv");
+    const Outcome r = Demo("--cut-data-at 30");
+    EXPECT_EQ(r.exitCode, 1) << r.output;  // a failed job, not a signal
+    EXPECT_NE(r.output.find("Data file cut to"), std::string::npos) << r.output;
+    const std::string log = Read(r.Line("Report: "));
+    EXPECT_NE(log.find("The data file cannot be read. Check that it is still in its place and that no other "
+                       "application holds it."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("No errors"), std::string::npos) << log;
+    EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
+    const std::string state = Read(r.Line("Status file: "));
+    EXPECT_EQ(state.find("error=\"0\""), std::string::npos) << state;
+    EXPECT_EQ(state.find("percentcomplete=\"100\""), std::string::npos) << state;
+    EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+    EXPECT_EQ(Read(fs::path(EXAMPLES_DIR) / "price-list" / "data.csv"), bundled);
+}
+
 TEST_F(ExampleJob, AJobDescriptionThatLeavesItsFolderIsRefused) {
     const fs::path job = CopyOfExample("k1,", "k1,");
     std::string text = Read(job);

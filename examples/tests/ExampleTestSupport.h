@@ -86,6 +86,14 @@ protected:
         std::ofstream(copy / file, std::ios::binary | std::ios::trunc) << text;
         return copy / "job.json";
     }
+    // The bundled example with the files of a fixture folder laid over it.
+    fs::path ExampleWith(const std::string& fixture) {
+        const fs::path copy = home / fixture;
+        fs::copy(fs::path(EXAMPLES_DIR) / "price-list", copy, fs::copy_options::recursive);
+        fs::copy(fs::path(FIXTURES_DIR) / fixture, copy,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return copy;
+    }
     fs::path TempFiles() const { return run / "config" / "Brenmoor" / "Corvane" / "TempFiles"; }
     std::vector<std::string> Leftovers() const {
         std::vector<std::string> left;

@@ -57,6 +57,22 @@ TEST(JobDescription, BadDescriptionsAreRefusedWithTheirPlace) {
         {__LINE__, With("\"percentStep\": 10", "\"percentStep\": 0"), "statusFile.percentStep: must lie between"},
         {__LINE__, With("\"interval\": 1", "\"interval\": 101"), "responseFile.interval: must lie between"},
         {__LINE__, With(", \"pictures\": \"pictures\"", ""), ""},
+        {__LINE__, With("\"jobLog\": \"job.log\"", "\"jobLog\": \"job.log\", \"controlBoxes\": []"), ""},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"item\": \"b\", \"type\": \"File Name\"}]"), ""},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": {}"), "controlBoxes: must be a list"},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [3]"), "controlBoxes[0]: must be an object"},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"type\": \"File Name\"}]"),
+         "controlBoxes[0].item: missing"},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"item\": \"\", \"type\": \"File Name\"}]"),
+         "controlBoxes[0].item: must be an id"},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"item\": \"b\", \"type\": \"file name\"}]"),
+         "controlBoxes[0].type: must be a control-box type"},
+        {__LINE__, With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"item\": \"b\", \"type\": \"File Name\", \"x\": 1}]"),
+         "controlBoxes[0].x: unknown key"},
+        {__LINE__,
+         With("\"job.log\"", "\"job.log\", \"controlBoxes\": [{\"item\": \"b\", \"type\": \"File Name\"}, "
+                             "{\"item\": \"b\", \"type\": \"Number of Copies\"}]"),
+         "controlBoxes[1].item: names a frame given before"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

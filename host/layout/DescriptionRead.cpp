@@ -46,6 +46,7 @@ public:
 
     bool Run();
     const std::string& Error() const { return r_.Error(); }
+    const std::map<std::string, UID>& Ids() const { return r_.Ids(); }
 
 private:
     bool Fail(const std::string& where, const std::string& what) { return r_.Fail(where, what); }
@@ -675,7 +676,8 @@ bool ParseLayoutDescription(const std::string& json, rapidjson::Document* parsed
     return true;
 }
 
-bool BuildFromDescription(const rapidjson::Document& parsed, IDataBase* db, std::string* error) {
+bool BuildFromDescription(const rapidjson::Document& parsed, IDataBase* db, std::string* error,
+                          std::map<std::string, UID>* ids) {
     const NewDocumentSettings settings = SettingsOf(parsed);
     std::string problem;
     if (!BuildDocumentBase(db, settings, &problem)) {
@@ -687,6 +689,7 @@ bool BuildFromDescription(const rapidjson::Document& parsed, IDataBase* db, std:
         if (error) *error = reader.Error();
         return false;
     }
+    if (ids) *ids = reader.Ids();
     return true;
 }
 

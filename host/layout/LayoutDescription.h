@@ -109,6 +109,8 @@ public:
     IDataBase* DB() const { return db_; }
     // The item made for the description item with this id, or kInvalidUID.
     UID FindItem(const std::string& id) const;
+    // Every id given so far, with the item made for it.
+    const std::map<std::string, UID>& Ids() const { return ids_; }
     // Records the failure (the first one counts) and answers false.
     bool Fail(const std::string& where, const std::string& what);
     const std::string& Error() const { return error_; }
@@ -187,8 +189,10 @@ HOST_API bool ParseLayoutDescription(const std::string& json, rapidjson::Documen
                                      NewDocumentSettings* settings, std::string* error);
 // Builds the layout a parsed description describes into `db`, a new
 // document's database that holds only its root and workspace. False with
-// `error` when the description cannot be read whole.
-HOST_API bool BuildFromDescription(const rapidjson::Document& parsed, IDataBase* db, std::string* error);
+// `error` when the description cannot be read whole. With `ids`, each id the
+// description gives is mapped to the item made for it.
+HOST_API bool BuildFromDescription(const rapidjson::Document& parsed, IDataBase* db, std::string* error,
+                                   std::map<std::string, UID>* ids = nullptr);
 // The description of the document of `db`, as text.
 HOST_API std::string WriteLayoutDescription(IDataBase* db);
 

@@ -43,6 +43,14 @@ public:
         return Open(json, "the layout description", doc);
     }
 
+    int32_t OpenDescriptionTextWithIds(const std::string& json, UIDRef* doc,
+                                       std::map<std::string, UID>* ids) override {
+        if (doc) *doc = UIDRef::gNull;
+        if (ids) ids->clear();
+        if (json.size() > kMaxDescriptionBytes) return Fail("the layout description is larger than 64 MB");
+        return Open(json, "the layout description", doc, ids);
+    }
+
     int32_t WriteDescription(const UIDRef& doc, const IDFile& file) override {
         std::string json;
         if (WriteDescriptionText(doc, &json) != 0) return kFailure;
@@ -73,7 +81,8 @@ private:
         return GetGlobalErrorCode();
     }
 
-    int32_t Open(const std::string& json, const std::string& what, UIDRef* doc) {
+    int32_t Open(const std::string& json, const std::string& what, UIDRef* doc,
+                 std::map<std::string, UID>* ids = nullptr) {
         DocSession* session = DocSession::Get();
         if (!session) return Fail("no host session runs");
         rapidjson::Document parsed;
@@ -85,7 +94,7 @@ private:
             return GetGlobalErrorCode();
         }
         const ErrorCode result = session->Documents().New(settings, 0, doc, [&](Database& db, std::string* message) {
-            if (BuildFromDescription(parsed, &db, message)) return true;
+            if (BuildFromDescription(parsed, &db, message, ids)) return true;
             *message = what + " cannot be opened: " + *message;
             return false;
         });

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "HostConstants.h"
@@ -32,6 +33,11 @@ public:
 
     virtual int32_t OpenDescription(const IDFile& file, UIDRef* doc) = 0;
     virtual int32_t OpenDescriptionText(const std::string& json, UIDRef* doc) = 0;
+    // As OpenDescriptionText; on success `ids` maps each "id" the description
+    // gives its items to the item made for it (so a caller can act on an
+    // item it described, as a user picks it in the layout).
+    virtual int32_t OpenDescriptionTextWithIds(const std::string& json, UIDRef* doc,
+                                               std::map<std::string, UID>* ids) = 0;
     // Writes through the host's atomic writer: the old file stays whole
     // until the new one is complete.
     virtual int32_t WriteDescription(const UIDRef& doc, const IDFile& file) = 0;

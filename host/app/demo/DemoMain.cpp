@@ -4,6 +4,7 @@
 //   corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE]
 //                [--first N] [--last N] [--no-progress] [--cancel-at PERCENT]
 //                [--timeout SECONDS] [--from-menu UI-SCRIPT]
+//                [--cut-data-at PERCENT]
 //
 // Every argument and the job description are checked before the run folder
 // (default: "run/<example>" in the build folder) is touched. The run folder
@@ -22,6 +23,11 @@
 // chosen from the merge plug-in's menu and the driver's dialogs are answered
 // by the UI script; the record range, status and response files of the job
 // description then play no part.
+//
+// With --cut-data-at the job merges a copy of its data file made in the run
+// folder, and once the status file reports the percentage that copy is cut
+// to half its length in place, as another program changing the file under
+// the running job would.
 //
 // Exit status: 0 every record of the range written; 2 the job finished with
 // records left out; 3 the job was cancelled; 1 it failed (or could not
@@ -92,6 +98,7 @@ struct Options {
     bool progress = true;
     bool help = false;
     int32_t cancelAtPercent = -1;
+    int32_t cutDataAtPercent = -1;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
 };
@@ -119,6 +126,8 @@ void Usage(FILE* to) {
                  "  --cancel-at PERCENT put a cancel into the response file once the status file\n"
                  "                      reports this percentage\n"
                  "  --timeout SECONDS   give up after this long (default 600)\n"
+                 "  --cut-data-at PERCENT merge a copy of the data file and cut it to half its length\n"
+                 "                      once the status file reports this percentage\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
                  "                      stands for the run folder)\n"
@@ -171,6 +180,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         else if (arg == "--first") { if (!number({1, 100000000}, &n)) return false; o->first = n; }
         else if (arg == "--last") { if (!number({1, 100000000}, &n)) return false; o->last = n; }
         else if (arg == "--cancel-at") { if (!number({1, 100}, &n)) return false; o->cancelAtPercent = n; }
+        else if (arg == "--cut-data-at") { if (!number({1, 100}, &n)) return false; o->cutDataAtPercent = n; }
         else if (arg == "--timeout") { if (!number({1, 86400}, &n)) return false; o->timeoutSeconds = n; }
         else if (arg == "--no-progress") o->progress = false;
         else if (arg == "--help" || arg == "-h") o->help = true;
@@ -390,6 +400,18 @@ int main(int argc, char** argv) {
     o.run = fs::canonical(o.run);
     paths.dataFile = dataFile;
 
+    // A data file to be cut is a copy of the run's own: the example's file,
+    // or the user's, is never changed.
+    if (o.cutDataAtPercent > 0) {
+        const fs::path copy = o.run / ("cut-" + paths.dataFile.filename().string());
+        fs::copy_file(paths.dataFile, copy, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "corvane-demo: the data file cannot be copied into %s\n", o.run.c_str());
+            return 1;
+        }
+        paths.dataFile = copy;
+    }
+
     // The run folder is the session's home and its settings base.
     const fs::path config = o.run / "config";
     fs::create_directories(config, ec);
@@ -426,9 +448,21 @@ int main(int argc, char** argv) {
         cancelWritten = WriteText(cancelFile,
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sessioncommand action=\"cancel\" />\n");
     };
+    bool dataCut = false;
+    const auto watchForCut = [&] {
+        if (o.cutDataAtPercent <= 0 || dataCut || watchedStatus.empty()) return;
+        if (StatusFilePercent(watchedStatus) < o.cutDataAtPercent) return;
+        std::error_code cutError;
+        const auto size = fs::file_size(paths.dataFile, cutError);
+        if (!cutError) fs::resize_file(paths.dataFile, size / 2, cutError);
+        dataCut = !cutError;
+        if (dataCut) std::printf("Data file cut to %ju of its %ju bytes\n", static_cast<uintmax_t>(size / 2),
+                                 static_cast<uintmax_t>(size));
+    };
     std::function<void()> drainEvents = [] {};
     host::ui::SetProgressEcho([&](const host::ui::ProgressLine&) {
         watchForCancel();
+        watchForCut();
         drainEvents();
         if (o.progress && jobRunning) printer.Update(PollDriverCounts().Reached());
     });
@@ -441,7 +475,7 @@ int main(int argc, char** argv) {
     std::printf("Preparing %s in %s\n", example.filename().c_str(), o.run.c_str());
     const fs::path source = o.run / (example.filename().string() + ".indd");
     UIDRef document;
-    if (!OpenAndConvertDocument(paths.document, source, &document, &error)) {
+    if (!OpenAndConvertDocument(paths.document, source, job.controlBoxes, &document, &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
         return kExitFailed;
     }
@@ -530,6 +564,7 @@ int main(int argc, char** argv) {
     cancelFile = paths.responseFile;
     const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
         watchForCancel();
+        watchForCut();
         drainEvents();
         if (o.progress) printer.Update(counts.Reached());
     });

@@ -1,5 +1,6 @@
 #include "JobDescription.h"
 
+#include <algorithm>
 #include <set>
 #include <system_error>
 
@@ -129,7 +130,42 @@ bool MakeFolders(const fs::path& checked, bool folder, std::string* error, const
     return !ec || Fail(error, key, "its folder cannot be made");
 }
 
+// The frames made control boxes: each an object with an "item" id (as a
+// layout description writes ids: 1 to 255 bytes) and a "type" the picker
+// offers; one frame at most once.
+bool ControlBoxes(const Json& d, std::vector<ControlBoxRequest>* out, std::string* error) {
+    auto m = d.FindMember("controlBoxes");
+    if (m == d.MemberEnd()) return true;
+    if (!m->value.IsArray()) return Fail(error, "controlBoxes", "must be a list");
+    if (m->value.Size() > 64) return Fail(error, "controlBoxes", "must name at most 64 frames");
+    std::set<std::string> items;
+    for (rapidjson::SizeType i = 0; i < m->value.Size(); ++i) {
+        const std::string where = "controlBoxes[" + std::to_string(i) + "]";
+        const Json& box = m->value[i];
+        if (!box.IsObject()) return Fail(error, where, "must be an object");
+        ControlBoxRequest request;
+        if (!OnlyKeys(box, where, {"item", "type"}, error) || !Text(box, "item", where, true, &request.item, error) ||
+            !Text(box, "type", where, true, &request.type, error))
+            return false;
+        if (request.item.empty() || request.item.size() > 255 || request.item.find('\0') != std::string::npos)
+            return Fail(error, where + ".item", "must be an id of 1 to 255 bytes");
+        if (!items.insert(request.item).second) return Fail(error, where + ".item", "names a frame given before");
+        const auto& types = ControlBoxTypes();
+        if (std::find(types.begin(), types.end(), request.type) == types.end())
+            return Fail(error, where + ".type", "must be a control-box type, such as \"File Name\"");
+        out->push_back(request);
+    }
+    return true;
+}
+
 }  // namespace
+
+const std::vector<std::string>& ControlBoxTypes() {
+    static const std::vector<std::string> types = {
+        "File Name", "Number of Copies", "Insert PostScript At Document Start", "Insert PostScript At Document End",
+        "Insert PostScript At Page Start", "Insert PostScript At Page End"};
+    return types;
+}
 
 bool IsPlainRelativePath(const std::string& text) {
     if (text.empty() || text.size() > 255 || text.front() == '/' || text.find('\0') != std::string::npos)
@@ -153,7 +189,7 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
                         std::to_string(d.GetErrorOffset()) + ")");
     if (!d.IsObject()) return Fail(error, "job description", "must be an object");
     if (!OnlyKeys(d, "", {"format", "version", "document", "definition", "dataFile", "pictures", "records",
-                          "output", "statusFile", "responseFile", "jobLog"},
+                          "output", "statusFile", "responseFile", "jobLog", "controlBoxes"},
                   error))
         return false;
     std::string format;
@@ -196,6 +232,7 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
         !Path(*response, "path", "responseFile", true, &j.responseFile, error) ||
         !Number(*response, "interval", "responseFile", 1, 100, &j.responseInterval, error))
         return false;
+    if (!ControlBoxes(d, &j.controlBoxes, error)) return false;
     *job = j;
     return true;
 }

@@ -14,7 +14,13 @@
 //   "output": {"kind": "pdf", "folder": "output", "name": "price-list"},
 //   "statusFile": {"path": "status.xml", "percentStep": 10},   } in the
 //   "responseFile": {"path": "response.xml", "interval": 1},   } run
-//   "jobLog": "job.log"                                        } folder
+//   "jobLog": "job.log",                                       } folder
+//   "controlBoxes": [                          optional: frames of the
+//     {"item": "name-box", "type": "File Name"}   document the user makes
+//   ]                                             control boxes, by the "id"
+//                                                 the layout description
+//                                                 gives them and the type's
+//                                                 text in the type picker
 // }
 //
 // The description is outside input. Every path in it is a relative path
@@ -31,6 +37,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+// One frame made a control box while the job is prepared.
+struct ControlBoxRequest {
+    std::string item;  // the frame's id in the layout description
+    std::string type;  // an entry of the control-box type picker
+};
 
 struct JobDescription {
     std::string document, definition, dataFile, pictures;
@@ -38,7 +51,11 @@ struct JobDescription {
     std::string outputKind, outputFolder, outputName;
     std::string statusFile, responseFile, jobLog;
     int32_t statusPercentStep = 10, responseInterval = 1;
+    std::vector<ControlBoxRequest> controlBoxes;
 };
+
+// The entries of the merge plug-in's control-box type picker, in its order.
+const std::vector<std::string>& ControlBoxTypes();
 
 struct ResolvedJob {
     std::filesystem::path document, definition, dataFile, pictures;

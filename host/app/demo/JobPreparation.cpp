@@ -1,6 +1,7 @@
 #include "JobPreparation.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,62 @@ namespace {
 
 // The action of the merge plug-in's "Convert Text Tags to Variable Links".
 constexpr ActionID kConvertTextTagsAction{0x1B9C00};
+// Its "Create Control Box", which asks for the type in view 304.
+constexpr ActionID kCreateControlBoxAction{0x1B9D0D};
+
+std::string JsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// As a user does it: the frame selected alone, the menu item chosen, the
+// type picked in the picker and OK pressed. Anything else the action shows
+// (an alert) fails the preparation.
+bool MakeControlBox(const ControlBoxRequest& box, const UIDRef& frame, std::string* error) {
+    host::ui::IUIDriver* driver = host::ui::Driver();
+    const std::string where = "the control box \"" + box.item + "\": ";
+    if (!driver) {
+        *error = where + "no dialogs can be answered";
+        return false;
+    }
+    host::ui::SelectionRequest selection;
+    selection.kind = host::ui::SelectionRequest::Kind::kItems;
+    selection.items = UIDList(frame);
+    if (!driver->SetSelection(selection)) {
+        *error = where + "the frame cannot be selected";
+        return false;
+    }
+    const std::string script = R"([ { "dialog": 304, "plugin": "0x1B9B00", "do": [ { "set": "0x1B9E1B", "selectText": )" +
+                               JsonText(box.type) + R"( }, { "press": "kOKButtonWidgetID" } ] } ])";
+    std::string scriptError;
+    driver->ClearScript();
+    driver->ClearEvents();
+    if (!driver->LoadScript(script, &scriptError)) {
+        *error = where + scriptError;
+        return false;
+    }
+    const bool chosen = driver->PerformAction(kCreateControlBoxAction);
+    const std::size_t left = driver->RemainingSteps();
+    driver->ClearScript();
+    std::string shown;
+    for (const host::ui::UIEvent& e : driver->Events())
+        if (e.unexpected || (e.kind == host::ui::UIEvent::Kind::Alert && e.shown))
+            shown += (shown.empty() ? "" : "; ") + e.text + (e.detail.empty() ? "" : " (" + e.detail + ")");
+    if (!chosen || left != 0 || !shown.empty()) {
+        *error = where + (!chosen ? "the merge plug-in's \"Create Control Box\" could not be chosen"
+                                  : left != 0 ? "the control-box type picker did not open"
+                                              : "the control-box action said: " + shown);
+        return false;
+    }
+    host::ui::SelectionRequest none;
+    driver->SetSelection(none);
+    return true;
+}
 
 bool ReadFile(const fs::path& file, std::string* text) {
     std::ifstream in(file, std::ios::binary);
@@ -86,15 +143,16 @@ bool InstallRecordDefinition(const fs::path& definition, const fs::path& dataFil
     return true;
 }
 
-bool OpenAndConvertDocument(const fs::path& description, const fs::path& saveAs, UIDRef* document,
-                            std::string* error) {
+bool OpenAndConvertDocument(const fs::path& description, const fs::path& saveAs,
+                            const std::vector<ControlBoxRequest>& boxes, UIDRef* document, std::string* error) {
     std::string json;
     if (!ReadFile(description, &json)) {
         *error = "the layout description " + description.string() + " cannot be read";
         return false;
     }
     InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
-    if (!descriptions || descriptions->OpenDescriptionText(json, document) != 0) {
+    std::map<std::string, UID> ids;
+    if (!descriptions || descriptions->OpenDescriptionTextWithIds(json, document, &ids) != 0) {
         *error = "the layout description cannot be opened" +
                  (descriptions ? ": " + descriptions->GetLastErrorMessage().GetUTF8String() : std::string());
         return false;
@@ -112,6 +170,15 @@ bool OpenAndConvertDocument(const fs::path& description, const fs::path& saveAs,
         *error = "the merge plug-in's \"Convert Text Tags to Variable Links\" could not be chosen (state " +
                  std::to_string(states.empty() ? -1 : states[0].state) + ")";
         return false;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto it = ids.find(boxes[i].item);
+        if (it == ids.end()) {
+            *error = "controlBoxes[" + std::to_string(i) + "].item: the layout description has no item \"" +
+                     boxes[i].item + "\"";
+            return false;
+        }
+        if (!MakeControlBox(boxes[i], UIDRef(document->GetDataBase(), it->second), error)) return false;
     }
     InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
     InterfacePtr<IDocFileHandler> files(utils ? utils->QueryDocFileHandler(*document) : nullptr);

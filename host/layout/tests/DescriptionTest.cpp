@@ -195,6 +195,29 @@ public:
     bool finishedWithFirst = false;
 };
 
+// A caller that described an item can find it again by the id it gave;
+// a description that is refused maps nothing.
+TEST(Description, OpeningWithIdsMapsEachGivenIdToItsItem) {
+    TestHost host(NoPlugIns());
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "spreads": [{"pages": [{"size": [200, 200]}], "items": [
+        {"id": "back", "type": "frame", "content": "graphic", "bounds": [0, 0, 50, 50]},
+        {"id": "front", "type": "frame", "content": "graphic", "bounds": [10, 20, 60, 90]}]}]})";
+    UIDRef doc;
+    std::map<std::string, UID> ids;
+    ASSERT_EQ(Descriptions()->OpenDescriptionTextWithIds(json, &doc, &ids), 0)
+        << Descriptions()->GetLastErrorMessage().GetUTF8String();
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_NE(ids.at("back"), ids.at("front"));
+    InterfacePtr<IHierarchy> front(InstantiateAs<IHierarchy>(UIDRef(doc.GetDataBase(), ids.at("front"))));
+    EXPECT_TRUE(front);
+
+    ids["stale"] = ids.at("back");
+    EXPECT_NE(Descriptions()->OpenDescriptionTextWithIds("{\"format\": \"corvane-layout\"}", &doc, &ids), 0);
+    EXPECT_TRUE(ids.empty());
+    ClearGlobalErrorCode();
+}
+
 TEST(Description, ExtensionsReadAndWriteTheirOwnKeys) {
     TestHost host(NoPlugIns());
     const std::string json = R"({"format": "corvane-layout", "version": 1, "testNotes": "hello",

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "alerts/Alerts.h"
+#include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/OptionsMenuSeam.h"
 #include "dialogs/PaletteCalls.h"
@@ -170,6 +171,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D28, ImportDefinitionSet},
     {0x1B9D29, ExportDefinition},
     {0x1B9C00, ConvertFrontDocumentTextTags},
+    {0x1B9D0D, CreateOrEditControlBox},
 };
 
 void RunOptionsEntry(IPMUnknown* component, ActionID action) {

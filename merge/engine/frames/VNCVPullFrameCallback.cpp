@@ -13,9 +13,11 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/ProgressWindow.h"
 #include "docops/items/PagesAndSpreads.h"
+#include "docops/marks/ControlBoxes.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/walk/PageRules.h"
+#include "engine/state/MergeRecordTables.h"
 #include "engine/state/RecordLookups.h"
 #include "engine/state/ProblemLists.h"
 #include "engine/state/RecordStepping.h"
@@ -473,5 +475,14 @@ int32_t VNCVPullFrameCallback::FinishFrame() {
         }
     }
     linkProcessed = 0;
+    // A file-name or copies control box names the page set of its page: the
+    // drivers read its merged text through the page set (547).
+    int32_t role = -1;
+    if (MergeState.outputState != 0 && GetControlBoxKind(item, &role) == 1) {
+        UIDRef at = item;
+        int32_t pageIndex = -1;
+        GetItemPageInfo(&at, &pageIndex, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
+        if (pageIndex >= 0) SetPageSetItemRef(pageIndex, item, static_cast<int16_t>(role), 0);
+    }
     return 0;
 }

@@ -46,6 +46,7 @@ OutputJob* CurrentOutputJob() { return gJob.get(); }
 OutputJob* BeginOutputJob(int32_t outputType, bool fromBus) {
     if (gJob) return nullptr;
     gJob = std::make_unique<OutputJob>(outputType, fromBus);
+    EngineWork.jobHoldsSources = 1;
     return gJob.get();
 }
 
@@ -56,6 +57,7 @@ void EndOutputJob(OutputJobEnd how) {
     // The run's record source is not kept open between jobs: the next job
     // may name another data file, and an open index holds its file.
     ResetDataSourceRegistry(0);
+    EngineWork.jobHoldsSources = 0;
     // A late answer to the job's last request belongs to no job now.
     SetPendingRequester(0);
     MergeCompletion().completedSelector = 0;

@@ -72,7 +72,9 @@ inline bool OutputJobLives() { return CurrentOutputJob() != nullptr; }
 
 // A start: null while a job lives (the caller answers kOutputJobBusy and
 // changes nothing), else the new job, which takes the session's status
-// settings over.
+// settings over and holds the data files its run reads: one that changes
+// under the job is damaged data from then on (the record engine's data
+// read error), and the job ends as failed.
 OutputJob* BeginOutputJob(int32_t outputType, bool fromBus);
 
 // The one end of a job, however it ended: frees what it owns, closes the

@@ -57,8 +57,12 @@ DataSourceNode* FindNode(const char* indexPath, const SourceAccount* account, co
     return nullptr;
 }
 
+void HoldForJob(DataSourceNode* node) {
+    if (EngineWork.jobHoldsSources) node->heldByJob = 1;
+}
+
 // A file source: the open index is reused while it is current;
-// otherwise it is built anew and opened again.
+// otherwise it is built anew and opened again, unless a job holds it.
 int16_t OpenFileSource(DataSourceNode* node, RecordDefinition* definition, uint8_t quiet, uint8_t interactive,
                        uint8_t force, uint8_t located, int16_t* sourceStatus, uint8_t* message, int16_t status) {
     DataSource* source = node->source;
@@ -68,7 +72,11 @@ int16_t OpenFileSource(DataSourceNode* node, RecordDefinition* definition, uint8
     if (!force && file && file->data.buffer) {
         uint8_t current = 0;
         status = IsIndexCurrent(file, definition, &current, status);
+        if (status == 0 && current) HoldForJob(node);
         if (status != 0 || current) return status;
+        // The job has read records of the file as it was: merging the rest
+        // from another file would mix two data files in one output.
+        if (node->heldByJob) return kEngineDataCacheRead;
     }
     status = CloseFileDataSource(&node->pool, source, status);
     status = RebuildDataFileIndex(definition, source, quiet, interactive, located, sourceStatus, message, status);
@@ -76,6 +84,7 @@ int16_t OpenFileSource(DataSourceNode* node, RecordDefinition* definition, uint8
     status = OpenIndexFile(&node->pool, source, definition, &file, status);
     uint8_t current = 0;
     if (status == 0 && file) status = IsIndexCurrent(file, definition, &current, status);
+    if (status == 0 && current) HoldForJob(node);
     return status;
 }
 

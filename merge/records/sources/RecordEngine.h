@@ -243,6 +243,11 @@ struct DataSourceNode {
     DataSourceNode* previous;
     MemPoolPage* pool;
     DataSource* source;
+    // Set once a job that holds its sources read this file source: a data
+    // file that changes under it from then on is damaged data for that job
+    // (its earlier records came from the old file), not a file to index
+    // again.
+    uint8_t heldByJob;
 };
 
 struct PendingIndexRemoval {
@@ -256,6 +261,9 @@ struct RecordEngineWork {
     DataSourceNode* registry;    // circular, doubly linked; null when empty
     PendingIndexRemoval* pendingRemovals;
     char currentDataFilePath[kEnginePathSize];
+    // While set (an output job runs), every file source opened is held by
+    // the job (DataSourceNode::heldByJob).
+    uint8_t jobHoldsSources;
 };
 
 extern RecordEngineWork EngineWork;

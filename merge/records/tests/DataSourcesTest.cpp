@@ -173,6 +173,47 @@ TEST_F(FileSources, AnUnchangedFileIsReusedATouchedOneRebuilt) {
     EXPECT_GT(ProgressWindowEvents().size(), rebuilt);
 }
 
+// While an output job holds its sources, a file the job has read from and
+// that then changes is damaged data (the data read error), not indexed
+// again: the job's earlier records came from the file as it was. A file
+// that changed before the job first read it is indexed again as always, and
+// once the job has let go the changed file is indexed again too.
+TEST_F(FileSources, AFileThatChangesUnderTheJobHoldingItIsDamagedDataNotIndexedAgain) {
+    struct Release {
+        ~Release() { EngineWork.jobHoldsSources = 0; }
+    } release;
+    const std::string data = Data("held.csv", "key,name\r\nA1,Ann\r\nB2,Bo\r\nC3,Cy\r\n");
+    SetModified(data, 1700000000);
+    ASSERT_NE(Open(definition, 0, 0, data.c_str()).source, nullptr);  // before the job
+    Spit(data, "key,name\r\nA1,Ann\r\nB2,Bo\r\nC3,Cy\r\nD4,Di\r\n");
+    SetModified(data, 1700000100);
+
+    EngineWork.jobHoldsSources = 1;
+    Opened first = Open(definition, 1);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_NE(first.source, nullptr);
+    EXPECT_EQ(Count(first.source, 1), 5) << "changed before the job read it: indexed again";
+    const std::size_t builds = ProgressWindowEvents().size();
+    EXPECT_EQ(Open(definition, 1).status, 0) << "unchanged, it is read on";
+
+    Spit(data, "key,name\r\nA1,Ann\r\n");
+    SetModified(data, 1700000200);
+    for (int again = 0; again < 2; ++again) {
+        Opened changed = Open(definition, 1);
+        EXPECT_EQ(changed.status, kEngineDataCacheRead) << again;
+        EXPECT_EQ(changed.source, nullptr) << again;
+    }
+    EXPECT_EQ(ProgressWindowEvents().size(), builds) << "nothing was indexed again";
+
+    // The job's end closes its sources and lets go.
+    EngineWork.jobHoldsSources = 0;
+    ASSERT_EQ(ResetDataSourceRegistry(0), 0);
+    Opened after = Open(definition, 1);
+    ASSERT_EQ(after.status, 0);
+    ASSERT_NE(after.source, nullptr);
+    EXPECT_EQ(Count(after.source, 1), 2);
+}
+
 // The record of a key as the open source holds it ("<none>" when none).
 std::string RecordOfKey(DataSource* source, const std::string& key) {
     P search(key);
