@@ -2,6 +2,7 @@
 #include "LayoutConstantNames.h"
 
 #include "HostConstants.h"
+#include "IAnchoredGroupUtils.h"
 
 namespace host {
 namespace {
@@ -120,6 +121,7 @@ constexpr NamedHostConstant kLayoutNames[] = {
     {ConstantKind::Interface, "IID_IBOUNDSUTILS", IID_IBOUNDSUTILS.Get()},
     {ConstantKind::Interface, "IID_IPAGEITEMLISTUTILS", IID_IPAGEITEMLISTUTILS.Get()},
     {ConstantKind::Interface, "IID_IITEMLOCKUTILS", IID_IITEMLOCKUTILS.Get()},
+    {ConstantKind::Interface, "IID_IANCHOREDGROUPUTILS", IID_IANCHOREDGROUPUTILS.Get()},
     {ConstantKind::Interface, "IID_ILAYERUTILS", IID_ILAYERUTILS.Get()},
     {ConstantKind::Interface, "IID_ILAYOUTDESCRIPTION", IID_ILAYOUTDESCRIPTION.Get()},
     {ConstantKind::Interface, "IID_IGEOMETRYPREFS", IID_IGEOMETRYPREFS.Get()},
@@ -214,6 +216,7 @@ constexpr NamedHostConstant kLayoutNames[] = {
     {ConstantKind::Implementation, "kBoundsUtilsImpl", kBoundsUtilsImpl.Get()},
     {ConstantKind::Implementation, "kPageItemListUtilsImpl", kPageItemListUtilsImpl.Get()},
     {ConstantKind::Implementation, "kItemLockUtilsImpl", kItemLockUtilsImpl.Get()},
+    {ConstantKind::Implementation, "kAnchoredGroupUtilsImpl", kAnchoredGroupUtilsImpl.Get()},
     {ConstantKind::Implementation, "kLayerUtilsImpl", kLayerUtilsImpl.Get()},
     {ConstantKind::Implementation, "kMasterSpreadUtilsImpl", kMasterSpreadUtilsImpl.Get()},
     {ConstantKind::Implementation, "kGraphicAttributeUtilsImpl", kGraphicAttributeUtilsImpl.Get()},

@@ -8,6 +8,7 @@
 #include "CmdUtils.h"
 #include "CommandSupport.h"
 #include "IAnchorUtils.h"
+#include "IAnchoredGroupUtils.h"
 #include "IAnchoredObjectUtils.h"
 #include "IBoolData.h"
 #include "IBoundsUtils.h"
@@ -290,6 +291,20 @@ public:
     }
 };
 
+class AnchoredGroupUtils : public CPMUnknown<IAnchoredGroupUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void GetAnchoredGroups(IDataBase* db, UIDList* groups) const override {
+        if (!groups) return;
+        *groups = UIDList(db);
+        if (!IsLiveDataBase(db)) return;
+        for (const auto& [frame, holders] : AnchoredObjectsByFrame(db))
+            for (UID holder : holders)
+                for (UID item : Children(db, holder))
+                    if (db->GetClass(item) == kGroupItemBoss) groups->Append(item);
+    }
+};
+
 class LayerUtils : public CPMUnknown<ILayerUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -413,6 +428,7 @@ REGISTER_IMPLEMENTATION(BoundsUtils, kBoundsUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(TransformUtils, kTransformUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(PageItemListUtils, kPageItemListUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(ItemLockUtils, kItemLockUtilsImpl.Get());
+REGISTER_IMPLEMENTATION(AnchoredGroupUtils, kAnchoredGroupUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(AnchorUtils, kAnchorUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(AnchoredObjectUtils, kAnchoredObjectUtilsImpl.Get());
 REGISTER_IMPLEMENTATION(LayerUtils, kLayerUtilsImpl.Get());

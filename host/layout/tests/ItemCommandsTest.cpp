@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Arranger.h"
+#include "IAnchoredGroupUtils.h"
 #include "IBoolData.h"
 #include "IDuplicateCmdData.h"
 #include "IIntData.h"
@@ -162,6 +163,28 @@ TEST_F(ItemCommands, DeleteTakesWhatAnItemHoldsAndUndoBringsItAllBack) {
     EXPECT_EQ(Kids(layer_), (std::vector<UID>{items_[0], items_[3]}));
     ExpectUndoRestores(before);
     EXPECT_EQ(host::layout::AnchoredObjectsOf(DB(), text.GetUID()), (std::vector<UID>{holder}));
+}
+
+// Only a group an anchored object holds is listed: not a group on the page,
+// nor an anchored frame.
+TEST_F(ItemCommands, TheAnchoredGroupsAreTheGroupsAnAnchorHolds) {
+    auto anchoredGroups = Session<IAnchoredGroupUtils>();
+    ASSERT_TRUE(anchoredGroups);
+    const UID onPage = Group(List({0, 1}));
+    const UID held = Group(List({2, 3}));
+    const UIDRef text = NewItem(spread_, PMRect(0, 50, 100, 100), IFrameContentKind::kText);
+    const UID holder = host::layout::AnchorItem(DB(), text.GetUID(), 0, held);
+    ASSERT_EQ(host::layout::Parent(DB(), held), holder);
+    const UID frameHolder = host::layout::AnchorItem(DB(), text.GetUID(), 1, kInvalidUID);
+    host::layout::CreatePageItem(DB(), kSplineItemBoss, frameHolder, -1, PMRect(0, 0, 5, 5));
+    UIDList groups(DB());
+    groups.Append(onPage);  // replaced, not added to
+    anchoredGroups->GetAnchoredGroups(DB(), &groups);
+    EXPECT_EQ(std::vector<UID>(groups.begin(), groups.end()), (std::vector<UID>{held}));
+    EXPECT_EQ(groups.GetDataBase(), DB());
+    anchoredGroups->GetAnchoredGroups(nullptr, &groups);
+    EXPECT_TRUE(groups.IsEmpty());
+    anchoredGroups->GetAnchoredGroups(DB(), nullptr);  // nothing to fill: nothing happens
 }
 
 TEST_F(ItemCommands, LockedItemsAreNeitherMovedNorDeleted) {

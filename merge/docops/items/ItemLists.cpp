@@ -1,6 +1,7 @@
 #include "docops/items/ItemLists.h"
 
 #include "CmdUtils.h"
+#include "IAnchoredGroupUtils.h"
 #include "ICommand.h"
 #include "IDocumentFontList.h"
 #include "IDuplicateCmdData.h"
@@ -102,19 +103,36 @@ void Ungroup(const UIDRef& group) {
 
 void UngroupAll(UIDList list) { UngroupLevels(list); }
 
+namespace {
+
+// The host's list of groups that anchored objects hold; empty without the
+// host utility.
+UIDList AnchoredGroupsOf(IDataBase* db) {
+    UIDList groups(db);
+    InterfacePtr<IAnchoredGroupUtils> anchored(GetExecutionContextSession(), IID_IANCHOREDGROUPUTILS);
+    if (anchored && db) anchored->GetAnchoredGroups(db, &groups);
+    return groups;
+}
+
+}  // namespace
+
 void UngroupCloneItems() {
     if (!MergeCloneItemList() || MergeCloneItemList()->IsEmpty()) return;
     InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
     const UIDList clones = *MergeCloneItemList();
+    // Asked once: the list reads every anchored object of the document.
+    const UIDList kept = AnchoredGroupsOf(clones.GetDataBase());
     for (int32_t i = 0; i < clones.Length(); ++i) {
         const UIDRef entry = clones.GetRef(i);
         if (!IsGroup(entry) || GetCloneUseFlag(entry) == 0) continue;
-        if ((locks && locks->IsLocked(entry)) || IsInHostItemList(entry)) continue;
+        if ((locks && locks->IsLocked(entry)) || kept.Contains(entry.GetUID())) continue;
         UngroupAll(UIDList(entry));
     }
 }
 
-int16_t IsInHostItemList(const UIDRef& /*item*/) { return 0; }
+int16_t IsInHostItemList(const UIDRef& item) {
+    return item.GetDataBase() && AnchoredGroupsOf(item.GetDataBase()).Contains(item.GetUID()) ? 1 : 0;
+}
 
 int32_t DuplicateItemInPlace(const UIDRef& item, UID* copy) {
     InterfacePtr<ILayerUtils> layers(GetExecutionContextSession(), IID_ILAYERUTILS);

@@ -22,9 +22,11 @@ void Ungroup(const UIDRef& group);
 // leaves the rest as it is.
 void UngroupAll(UIDList list);
 // UngroupAll on every group of the merge's clone items whose asset use is
-// flagged and that is not locked.
+// flagged, that is not locked and that no anchored object holds.
 void UngroupCloneItems();
-// The host keeps no list of items that must stay grouped: always 0.
+// 1 when the item is one of the groups that anchored objects hold in its
+// document (the host's list, which UngroupCloneItems leaves whole), else 0,
+// also without that host utility.
 int16_t IsInHostItemList(const UIDRef& item);
 // A copy of the item in its place, on its layer: 0 with the copy's UID, 1
 // when the item has no layer, else the host's error.

@@ -486,4 +486,58 @@ TEST_F(PageItemUtils, CloneGroupsWithAFlaggedAssetUseAreUngrouped) {
     FreePreflightTables();
 }
 
+// A group on the page (31 wide) and a group a text frame anchors (52 wide).
+constexpr char kAnchoredGroupLayout[] = R"({
+  "format": "corvane-layout", "version": 1,
+  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "group", "items": [
+      {"type": "frame", "content": "graphic", "bounds": [100, 100, 110, 150]},
+      {"type": "frame", "content": "graphic", "bounds": [120, 100, 131, 150]}]},
+    {"type": "frame", "content": "text", "bounds": [100, 300, 300, 400],
+     "text": {"paragraphs": [{"runs": [{"text": "\uFFFC anchored here"}]}]},
+     "anchored": [{"index": 0, "item": {"type": "group", "items": [
+       {"type": "frame", "content": "graphic", "bounds": [0, 0, 20, 10]},
+       {"type": "frame", "content": "graphic", "bounds": [30, 0, 52, 10]}]}}]}
+  ]}]
+})";
+
+// The groups of the database by width, anchored ones included.
+UIDRef GroupOfWidth(IDataBase* db, int width) {
+    for (uint32_t uid = 1; uid < 2000; ++uid) {
+        if (!db->IsValidUID(UID(uid)) || db->GetClass(UID(uid)) != kGroupItemBoss) continue;
+        const UIDRef group(db, UID(uid));
+        if (walktest::NameOf(group, {{width, "hit"}}) == "hit") return group;
+    }
+    return UIDRef::gNull;
+}
+
+TEST_F(PageItemUtils, AGroupThatAnAnchorHoldsStaysWholeWhenTheClonesAreUngrouped) {
+    hosttest::DocumentFixture anchoredDoc{hosttest::DocumentFixture::Description{kAnchoredGroupLayout}};
+    const UIDRef onPage = GroupOfWidth(anchoredDoc.DB(), 31);
+    const UIDRef held = GroupOfWidth(anchoredDoc.DB(), 52);
+    ASSERT_TRUE(onPage.GetUID().IsValid());
+    ASSERT_TRUE(held.GetUID().IsValid());
+    EXPECT_EQ(IsInHostItemList(held), 1);
+    EXPECT_EQ(IsInHostItemList(onPage), 0);
+    EXPECT_EQ(IsInHostItemList(Item("outer")), 0);  // another document's group
+    EXPECT_EQ(IsInHostItemList(UIDRef::gNull), 0);
+
+    UIDList clones(anchoredDoc.DB());
+    clones.Append(onPage.GetUID());
+    clones.Append(held.GetUID());
+    MergeState.extraItemList = &clones;
+    AssetRecord asset;
+    asset.uses.push_back({1, {{UID(1), onPage.GetUID()}}});
+    asset.uses.push_back({1, {{UID(1), held.GetUID()}}});
+    AssetUseList() = {asset};
+    UngroupCloneItems();
+    EXPECT_FALSE(anchoredDoc.DB()->IsValidUID(onPage.GetUID()));
+    EXPECT_TRUE(anchoredDoc.DB()->IsValidUID(held.GetUID()));
+    EXPECT_EQ(anchoredDoc.DB()->GetClass(held.GetUID()), kGroupItemBoss);
+    MergeState.extraItemList = nullptr;
+    FreePreflightTables();
+}
+
 }  // namespace

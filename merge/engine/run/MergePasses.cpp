@@ -1,8 +1,14 @@
 #include "engine/run/MergePasses.h"
 
 #include "IDocument.h"
+#include "IHierarchy.h"
+#include "IPageItemTypeUtils.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/items/FramesAndStories.h"
+#include "docops/items/LinkCheckSeam.h"
 #include "docops/text/TextRanges.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/FramePullSeam.h"
@@ -113,4 +119,16 @@ int32_t PullFramesAndTextPass(IDocument* document, int16_t* result, PStr255 mess
         }
     }
     return walked;
+}
+
+int16_t SiblingItemsHaveLinks(const UIDRef& item, uint8_t* found) {
+    if (!found) return 0;
+    *found = 0;
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    const UIDRef parent = GetItemParentRef(item);
+    if (!types || parent == item || !types->IsGroup(parent)) return 0;
+    InterfacePtr<IHierarchy> group(InstantiateAs<IHierarchy>(parent));
+    for (int32_t i = 0; group && i < group->GetChildCount() && *found == 0; ++i)
+        DocumentHasLinks(UIDRef(parent.GetDataBase(), group->GetChildUID(i)), found);
+    return 0;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "UIDRef.h"
 #include "strings/PStr255.h"
 
 class IDocument;
@@ -35,3 +36,8 @@ int32_t PullFramesPass(IDocument* document, int16_t* result, PStr255 message, in
 // document's stories are recomposed once afterwards when a pull asked for
 // it.
 int32_t PullFramesAndTextPass(IDocument* document, int16_t* result, PStr255 message, int16_t* stopWord);
+
+// For an item of a group: `found` becomes 1 at the first member of that
+// group (with what it holds) that carries links, in child order; nothing is
+// walked for an item outside a group. `found` is 0 otherwise. Returns 0.
+int16_t SiblingItemsHaveLinks(const UIDRef& item, uint8_t* found);

@@ -8,6 +8,7 @@
 
 #include "IDocument.h"
 #include "IGraphicFrameData.h"
+#include "IHierarchy.h"
 #include "ITextFontUtils.h"
 #include "MergeRunSupport.h"
 #include "bus/ModuleCodes.h"
@@ -16,6 +17,7 @@
 #include "docops/items/PlacedFileLinks.h"
 #include "engine/run/BatchCopyPath.h"
 #include "engine/run/ActionFramesSeam.h"
+#include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
 #include "links/ItemVarLink.h"
@@ -443,6 +445,46 @@ TEST_F(BatchRun, ACopyThatCannotBeSavedEndsTheBatchWith118) {
     EXPECT_EQ(Only("end").size(), 1u);
     EXPECT_EQ(EngineStatus, 118);
     EXPECT_FALSE(fs::exists(folder_ / "two.P"));
+}
+
+// A group of two frames and a group holding a third, then a frame alone.
+constexpr char kSiblingsLayout[] = R"({
+  "format": "corvane-layout", "version": 1,
+  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "group", "items": [
+      {"type": "frame", "content": "graphic", "bounds": [100, 100, 110, 150]},
+      {"type": "frame", "content": "graphic", "bounds": [120, 100, 131, 150]},
+      {"type": "group", "items": [{"type": "frame", "content": "graphic", "bounds": [140, 100, 152, 150]}]}]},
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 313, 350]}
+  ]}]
+})";
+
+TEST_F(MergeRunTest, AGroupMembersSiblingWithALinkCountsAndAnItemOutsideAGroupFindsNothing) {
+    hosttest::DocumentFixture grouped{hosttest::DocumentFixture::Description{kSiblingsLayout}};
+    const UIDRef group = grouped.Item(0), alone = grouped.Item(1);
+    InterfacePtr<IHierarchy> members(InstantiateAs<IHierarchy>(group));
+    ASSERT_TRUE(members);
+    ASSERT_EQ(members->GetChildCount(), 3);
+    const UIDRef first(grouped.DB(), members->GetChildUID(0));
+    InterfacePtr<IHierarchy> inner(InstantiateAs<IHierarchy>(UIDRef(grouped.DB(), members->GetChildUID(2))));
+    ASSERT_TRUE(inner);
+    const UIDRef nested(grouped.DB(), inner->GetChildUID(0));
+    dbLinkRec link{};
+    recordtest::Set(link.extractionRecord, "City");
+
+    uint8_t found = 7;
+    EXPECT_EQ(SiblingItemsHaveLinks(first, &found), 0);
+    EXPECT_EQ(found, 0);  // no member has a link yet
+    ASSERT_EQ(StoreVarLinkOnItem(nested, &link), 0);
+    EXPECT_EQ(SiblingItemsHaveLinks(first, &found), 0);
+    EXPECT_EQ(found, 1);  // inside the third member, a group
+    ASSERT_EQ(StoreVarLinkOnItem(alone, &link), 0);
+    found = 7;
+    EXPECT_EQ(SiblingItemsHaveLinks(alone, &found), 0);
+    EXPECT_EQ(found, 0);  // its own link is not a sibling's
+    EXPECT_EQ(SiblingItemsHaveLinks(first, nullptr), 0);
 }
 
 TEST_F(MergeRunTest, StartingRecordsOnlyWhatIsToBeDone) {

@@ -313,6 +313,35 @@ TEST_F(PullFrames, AnEmptyReplacementFileNameBecomesQuestionMarks) {
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
 }
 
+TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
+    // Only the label folder can find it: no picture search of the
+    // definition, no document folder, no global folders.
+    Current()->pictureSearch.enable = 0;
+    AppPrefs().searchPathsOptionA = 0;
+    std::memset(AppPrefs().searchPaths, 0, sizeof AppPrefs().searchPaths);
+    const fs::path beside = fs::path(dataPath).parent_path() / "a.png";
+    fs::copy_file(pictures / "a.png", beside);
+    DataSource* fetched = nullptr;
+    int16_t fetchedStatus = -1;
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &fetched, &fetchedStatus, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(fetched, source);
+    EXPECT_EQ(std::string(EngineWork.currentDataFilePath), dataPath);
+
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    AppPrefs().searchPathsOn = 1;
+    EXPECT_EQ(Pull(graphic, 0).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]), fs::canonical(beside));
+
+    // Switched off, the same name is found nowhere (in a new job: the job's
+    // asset list would answer from the first search).
+    ClearAssetList();
+    AppPrefs().searchPathsOn = 0;
+    EXPECT_EQ(Pull(graphic, 0).placeResult, kPlaceFileMissing);
+    EXPECT_EQ(calls.files.size(), 1u);
+}
+
 TEST_F(PullFrames, ItemsAlreadyPulledAreSkipped) {
     const UIDRef graphic = doc.Item(1);
     Link(graphic, "City");

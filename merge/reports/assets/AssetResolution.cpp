@@ -11,12 +11,12 @@
 #include "SafePath.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "records/settings/MergeModuleMode.h"
+#include "records/sources/RecordEngine.h"
 #include "records/utilities/MergeTextUtilities.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetText.h"
 #include "reports/assets/HttpAssets.h"
 #include "reports/assets/MergeDocumentFolder.h"
-#include "reports/assets/RecordLabelPathSeam.h"
 #include "reports/utilities/PathHelpers.h"
 
 namespace {
@@ -69,9 +69,10 @@ std::string CanonicalRegularFile(const std::string& path) {
     return FileUtils::IsRegularFile(IDFile(canonical)) ? canonical : std::string();
 }
 
+// The folder of the data file the last record fetch opened.
 std::string LabelFolder() {
     std::string folder;
-    SplitPathAtLastSeparator(RecordLabelPath(), &folder, nullptr, '/');
+    SplitPathAtLastSeparator(EngineWork.currentDataFilePath, &folder, nullptr, '/');
     return folder;
 }
 

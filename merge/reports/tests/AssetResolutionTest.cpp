@@ -62,6 +62,10 @@ protected:
         std::strncpy(AppPrefs().searchPaths[slot], folder.c_str(), 1023);
     }
     std::string In(const std::string& relative) const { return (s / relative).string(); }
+    // As a record fetch leaves it: the path of the data file it opened.
+    static void SetLabel(const std::string& dataFile) {
+        std::snprintf(EngineWork.currentDataFilePath, sizeof EngineWork.currentDataFilePath, "%s", dataFile.c_str());
+    }
 
     Scratch s;
     hosttest::DocumentFixture doc;
@@ -82,8 +86,7 @@ TEST_F(Resolving, FoldersAreSearchedInTheirOrder) {
     // Each row removes the winner of the row before, so the next place shows.
     caller = In("caller");
     fs::create_directories(caller);
-    RecordLabelPath()[0] = 0;
-    std::strcat(RecordLabelPath(), In("label/record.txt").c_str());
+    SetLabel(In("label/record.txt"));
     SetGlobal(3, s / "global-late");
     SetGlobal(1, s / "global-early");
     struct Row {
@@ -121,7 +124,7 @@ TEST_F(Resolving, FoldersAreSearchedInTheirOrder) {
 TEST_F(Resolving, SwitchedOffFoldersAreSkipped) {
     s.File("job/a.pdf");
     s.File("label/a.pdf");
-    std::strcpy(RecordLabelPath(), In("label/r.txt").c_str());
+    SetLabel(In("label/r.txt"));
     AppPrefs().searchPathsOptionA = 0;
     EXPECT_EQ(Resolve("a.pdf").path, In("label/a.pdf"));
     AppPrefs().searchPathsOn = 0;

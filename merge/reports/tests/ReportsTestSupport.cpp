@@ -31,7 +31,7 @@ ReportsHost::ReportsHost() {
     ClearAssetList();
     EndAssetUseList(0);
     MergeKinds() = MergeKindScript{};
-    RecordLabelPath()[0] = 0;
+    EngineWork.currentDataFilePath[0] = 0;
     JobSourceFile() = IDFile();
 }
 

@@ -24,7 +24,7 @@
 #include "engine/state/VNCVMergeState.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
-#include "reports/assets/RecordLabelPathSeam.h"
+#include "records/sources/RecordEngine.h"
 
 namespace reportstest {
 

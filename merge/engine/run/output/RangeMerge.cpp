@@ -20,6 +20,7 @@
 #include "engine/state/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"
+#include "reports/utilities/DocumentViews.h"
 
 namespace {
 
@@ -108,8 +109,12 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
     {
         InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
         if (doc) {
+            // The pages a driver marked (579) while the range merged go
+            // before the units are counted.
+            DeleteMarkedPages(doc.get());
             CountUnitLinks(doc.get());
             CollectMissingFonts(doc.get());
+            InvokeItemUtility(doc.get());
         }
     }
     Advance();

@@ -16,6 +16,8 @@
 #include "DocumentFixture.h"
 #include "IDocument.h"
 #include "IMemoryAllocator.h"
+#include "IPageList.h"
+#include "NewDocumentSettings.h"
 #include "ISectionList.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -1021,6 +1023,36 @@ TEST_F(RangeRequests, APageSetThatLookedOutsideItsRangeMarksTheRun) {
     EXPECT_TRUE(OutputRun().problemFlag);
     EXPECT_FALSE(OutputRun().companionFlag);  // reported once
     OutputRun() = OutputRunState{};
+}
+
+// A page a driver marked (579) goes at the end of the range that follows,
+// with its unit, before the units' links are counted.
+TEST_F(RangeRequests, APageMarkedForDeletionGoesAtTheEndOfTheRange) {
+    NewDocumentSettings threePages;
+    threePages.pageCount = 3;
+    hosttest::DocumentFixture three{0, threePages};
+    document = three.Doc();
+    FillTables({{1, 0}, {1, 0}, {1, 0}}, 1);
+    Call mark;
+    int32_t unit = 1;
+    mark.Set(2, &unit);
+    ASSERT_EQ(MarkRecord(mark.View()), 0);
+    MergeState.recordCount = 3;
+    call.args.num[0] = 1;
+    call.args.num[1] = 4;
+    call.args.num[2] = 1;
+    call.args.num[3] = 3;
+    call.args.flag[0] = 1;
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(three.Doc()));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->GetPageCount(), 2);
+    ASSERT_EQ(MergeState.spreadCopies.count, 2);
+    EXPECT_EQ(MergeState.spreadCopies.entries[0].pageSetIndex, 0);
+    EXPECT_EQ(MergeState.spreadCopies.entries[1].pageSetIndex, 2);
+    // Nothing marked: the next range deletes nothing.
+    ASSERT_EQ(SetMergeParameters(call.View()), 0);
+    EXPECT_EQ(pages->GetPageCount(), 2);
 }
 
 TEST_F(RangeRequests, AMissingPointerAnswersMinusOneAndDoesNothing) {
