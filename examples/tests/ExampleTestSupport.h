@@ -26,10 +26,16 @@ struct Outcome {
     std::string output;
     double seconds = 0;
     std::string Line(const std::string& head) const {
+        const std::vector<std::string> all = Lines(head);
+        return all.empty() ? std::string() : all.front();
+    }
+    // Every line that begins with `head`, without it.
+    std::vector<std::string> Lines(const std::string& head) const {
+        std::vector<std::string> found;
         std::istringstream in(output);
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(head, 0) == 0) return line.substr(head.size());
-        return {};
+            if (line.rfind(head, 0) == 0) found.push_back(line.substr(head.size()));
+        return found;
     }
 };
 

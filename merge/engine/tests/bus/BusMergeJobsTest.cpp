@@ -464,6 +464,7 @@ TEST_F(BusJobs, ThePreparedRangeIsTheSettledOneBeforeDuplicationGrowsIt) {
     AppPrefs().duplicationModeSetting = 3;
     MergeState.duplicationMode = 3;
     BusJob().duplicationCopies = 3;
+    BusJob().duplicationFieldNumber = 3;  // three copies of every record
     ASSERT_EQ(Send(1246), 0);
     ASSERT_TRUE(OutputJobLives());
     EXPECT_EQ(MergeState.recordCount, 9);
