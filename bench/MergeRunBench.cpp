@@ -36,7 +36,7 @@
 #include "PlugInRegistration.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/run/MergeRun.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"

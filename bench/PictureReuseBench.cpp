@@ -32,7 +32,7 @@
 #include "PlugInRegistration.h"
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/frames/ReusedPlacement.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "LayoutModel.h"
 
 PLUGIN_ENTRY IPlugIn* GetPlugIn();

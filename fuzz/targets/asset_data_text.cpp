@@ -11,7 +11,7 @@
 #include "FuzzHost.h"
 #include "SafePath.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/state/JobSourceFile.h"
+#include "engine/state/records/JobSourceFile.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetResolution.h"
 #include "reports/assets/HttpAssets.h"

@@ -13,7 +13,7 @@
 #include "core/startup/IBNXBatchProcessor.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/PendingSteps.h"
-#include "engine/state/MergeTablesLifetime.h"
+#include "engine/state/records/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/settings/FolderWriteTest.h"

@@ -23,7 +23,7 @@
 #include "engine/run/MergeRun.h"
 #include "reports/assets/AssetUseList.h"
 #include "reports/utilities/DocumentViews.h"
-#include "engine/state/MergeTablesLifetime.h"
+#include "engine/state/records/MergeTablesLifetime.h"
 #include "records/sources/RecordEngine.h"
 
 namespace coretest {

@@ -27,7 +27,7 @@
 #include "docops/place/PlaceGraphicFile.h"
 #include "dialogs/ProgressWindow.h"
 #include "engine/bus/in/queries/status/JobEvents.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
 #include "links/VarLinkRec.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "HostConstants.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

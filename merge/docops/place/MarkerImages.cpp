@@ -26,7 +26,7 @@
 #include "docops/place/PlaceLayout.h"
 #include "docops/text/TextRanges.h"
 #include "engine/bus/out/AddOnCalls.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "IUIDListData.h"
 #include "InterfacePtr.h"
 #include "PlaceIDs.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "records/utilities/HostQueries.h"
 
 namespace {

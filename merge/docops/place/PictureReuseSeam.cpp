@@ -1,7 +1,7 @@
 #include "docops/place/PictureReuseSeam.h"
 
 #include "engine/frames/AddPlacedPictureToCache.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

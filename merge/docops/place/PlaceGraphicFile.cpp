@@ -26,7 +26,7 @@
 #include "docops/place/ClippingPaths.h"
 #include "docops/place/FrameClipSettings.h"
 #include "docops/place/PDFPlaceSettings.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "bus/MergeBusCall.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"

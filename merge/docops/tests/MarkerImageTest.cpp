@@ -31,7 +31,7 @@
 #include "docops/place/PictureReuseSeam.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "docops/text/TextRanges.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "docops/place/PDFPlaceSettings.h"
 #include "docops/place/PlaceGraphicFile.h"
 #include "docops/place/ProbePlace.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

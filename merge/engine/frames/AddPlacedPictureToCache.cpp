@@ -4,7 +4,7 @@
 #include "IHierarchy.h"
 #include "ITransform.h"
 #include "InterfacePtr.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

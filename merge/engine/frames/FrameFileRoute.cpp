@@ -27,7 +27,7 @@
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/frames/ReusedPlacement.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/RecordDefinition.h"

@@ -2,7 +2,7 @@
 
 #include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/frames/FramePlacementSeam.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "records/utilities/ItemQueries.h"
 
 int16_t PlacePictureWithReuse(const UIDRef& frame, const IDFile& file, const PMString& path,

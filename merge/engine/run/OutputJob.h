@@ -25,8 +25,8 @@
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/run/output/WorkingCopy.h"
-#include "engine/state/PlacedPictureCache.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
+#include "engine/state/records/RecordOrder.h"
 
 class IDocument;
 

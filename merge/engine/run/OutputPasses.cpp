@@ -10,7 +10,7 @@
 #include "engine/run/MergePasses.h"
 #include "engine/run/StoryPullSeam.h"
 #include "engine/state/VNCVMergeState.h"
-#include "engine/state/OpenPullRecordSource.h"
+#include "engine/state/records/OpenPullRecordSource.h"
 #include "reports/assets/AssetUseList.h"
 #include "strings/PStrCopy.h"
 

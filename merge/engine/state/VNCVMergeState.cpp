@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/state/JobSourceFile.h"
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/JobSourceFile.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/MergeStateView.h"
 #include "engine/state/ProblemLists.h"
 #include "records/definitions/DocumentRecordDefinition.h"

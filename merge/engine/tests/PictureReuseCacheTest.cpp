@@ -10,7 +10,7 @@
 #include "TestHost.h"
 #include "engine/frames/AddPlacedPictureToCache.h"
 #include "engine/state/MergeStateView.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

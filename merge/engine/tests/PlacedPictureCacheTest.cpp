@@ -8,7 +8,7 @@
 #include "DocumentFixture.h"
 #include "TestHost.h"
 #include "engine/state/MergeStateView.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
 
@@ -236,7 +236,7 @@ TEST_F(PlacedPicturesInADocument, TheItemMarkIsEightBytesInMachineOrderAndReadsB
 
 }  // namespace
 
-#include "engine/state/PictureFit.h"
+#include "engine/state/pictures/PictureFit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/state/PreviewLinkValue.h"
+#include "engine/state/records/PreviewLinkValue.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/tests/LinkDataSupport.h"
 

@@ -33,7 +33,7 @@
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
 #include "memory/Handles.h"

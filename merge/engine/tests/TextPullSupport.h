@@ -21,7 +21,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/MissingLinkAction.h"
 #include "engine/text/PullSeams.h"

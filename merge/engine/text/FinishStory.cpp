@@ -11,7 +11,7 @@
 #include "docops/items/TextReaders.h"
 #include "docops/text/TextRanges.h"
 #include "engine/bus/out/DriverManagerCalls.h"
-#include "engine/state/RecordLookups.h"
+#include "engine/state/records/RecordLookups.h"
 #include "engine/state/ProblemLists.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/text/PullSeams.h"

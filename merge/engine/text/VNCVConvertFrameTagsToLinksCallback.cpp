@@ -16,7 +16,7 @@
 #include "docops/items/ItemLists.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "engine/bus/out/RulesModuleCalls.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "links/texttags/TaggedTextMarkerFrame.h"

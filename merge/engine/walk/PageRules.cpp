@@ -17,7 +17,7 @@
 #include "docops/items/PagesAndSpreads.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/RulesModuleCalls.h"
-#include "engine/state/RecordLookups.h"
+#include "engine/state/records/RecordLookups.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/datafiles/IndexFile.h"

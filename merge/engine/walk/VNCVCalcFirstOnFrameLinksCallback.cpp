@@ -1,6 +1,6 @@
 #include "engine/walk/VNCVCalcFirstOnFrameLinksCallback.h"
 
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "memory/Pointers.h"
 
 VNCVCalcFirstOnFrameLinksCallback::VNCVCalcFirstOnFrameLinksCallback(FirstOnTable* table) : table(table) {

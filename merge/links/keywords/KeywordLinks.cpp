@@ -7,7 +7,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dates/Clock.h"
 #include "engine/bus/out/AddOnCalls.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/MergeStateView.h"
 #include "links/keywords/KeywordPageInfo.h"
 #include "links/keywords/KeywordTable.h"

@@ -13,7 +13,7 @@
 #include "KeywordTestSupport.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "bus/ModuleCodes.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/MergeStateView.h"
 #include "links/keywords/KeywordLinks.h"
 #include "links/keywords/KeywordPageInfo.h"

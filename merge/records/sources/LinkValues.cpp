@@ -6,7 +6,7 @@
 #include "PMString.h"
 
 #include "core/PrefsSeam.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/PageRules.h"
 #include "memory/Pointers.h"

@@ -11,7 +11,7 @@
 #include "EngineTestSupport.h"
 #include "core/PrefsSeam.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "records/sources/DataSources.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "records/sources/RecordEngineGlobals.h"

@@ -1,7 +1,7 @@
 #include "reports/assets/MergeDocumentFolder.h"
 
 #include "docops/documents/DocumentFolder.h"
-#include "engine/state/JobSourceFile.h"
+#include "engine/state/records/JobSourceFile.h"
 
 int16_t GetMergeDocumentFolder(const UIDRef& document, char* buffer, int32_t size) {
     if (!JobSourceFile().IsEmpty()) return GetFileFolderPath(JobSourceFile(), buffer, size);

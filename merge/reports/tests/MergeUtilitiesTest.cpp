@@ -11,7 +11,7 @@
 #include "ILayoutViewInvalidate.h"
 #include "docops/documents/BNXLayoutHelper.h"
 #include "docops/items/LayoutViews.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/utilities/HostQueries.h"

@@ -11,7 +11,7 @@
 #include "docops/clones/PreflightTables.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "bus/MergeBusCall.h"
 #include "engine/state/PreflightSurveyCounts.h"
 #include "engine/state/VNCVMergeState.h"

@@ -20,7 +20,7 @@
 #include "TestHost.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "core/tests/LinkedCorvane.h"
-#include "engine/state/JobSourceFile.h"
+#include "engine/state/records/JobSourceFile.h"
 #include "engine/state/VNCVMergeState.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "records/sources/RecordRange.h"
 
 namespace {

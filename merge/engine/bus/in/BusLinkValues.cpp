@@ -5,7 +5,7 @@
 
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordLookups.h"
+#include "engine/state/records/RecordLookups.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"

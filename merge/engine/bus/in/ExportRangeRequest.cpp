@@ -5,7 +5,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {

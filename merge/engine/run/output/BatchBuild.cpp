@@ -20,7 +20,7 @@
 #include "engine/run/output/RequestHooks.h"
 #include "engine/run/output/SmartTagsPass.h"
 #include "engine/run/output/WorkingCopy.h"
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"

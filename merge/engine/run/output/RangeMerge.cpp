@@ -17,7 +17,7 @@
 #include "engine/run/output/UnitLinks.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"
 #include "reports/utilities/DocumentViews.h"

@@ -8,7 +8,7 @@
 #include "ISession.h"
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/OutputJob.h"
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "memory/Pointers.h"
 #include "records/settings/SettingsFolders.h"

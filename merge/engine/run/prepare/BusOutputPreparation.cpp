@@ -5,8 +5,8 @@
 
 #include "core/prefs/AppPrefs.h"
 #include "docops/marks/DocumentDataBlocks.h"
-#include "engine/state/RecordOrder.h"
-#include "engine/state/BusJobState.h"
+#include "engine/state/records/RecordOrder.h"
+#include "engine/state/job/BusJobState.h"
 #include "engine/run/prepare/CutAndStack.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "engine/run/prepare/RecordDuplication.h"

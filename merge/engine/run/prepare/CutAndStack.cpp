@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/prefs/AppPrefs.h"
-#include "engine/state/RecordOrder.h"
-#include "engine/state/BusJobState.h"
+#include "engine/state/records/RecordOrder.h"
+#include "engine/state/job/BusJobState.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "docops/marks/ControlBoxes.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/bus/out/OutsideModuleCalls.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/run/prepare/OutputSourceEngine.h"

@@ -7,7 +7,7 @@
 
 #include "alerts/Alerts.h"
 #include "core/prefs/AppPrefs.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/OutputSourceEngine.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 bool SettleRange(int32_t first, int32_t last, int32_t total, SettledRange* settled) {
     if (first == 0 && last == 0) {
         first = 1;

@@ -18,7 +18,7 @@
 #include "bus/ModuleRoutes.h"
 #include "bus/ModuleRouter.h"
 #include "docops/marks/ControlBoxes.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/PageRules.h"
 #include "engine/walk/WalkServices.h"

@@ -16,7 +16,7 @@
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/bus/out/DriverRouter.h"
 #include "engine/bus/out/MergeCompletion.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "records/settings/JobLog.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/output/RequestHooks.h"
 #include "engine/run/output/WorkingCopy.h"
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"
 

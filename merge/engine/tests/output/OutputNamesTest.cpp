@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/prefs/AppPrefs.h"
-#include "engine/state/OutputFileNames.h"
+#include "engine/state/job/OutputFileNames.h"
 #include "memory/Pointers.h"
 #include "records/tests/DataFolderSupport.h"
 

@@ -29,7 +29,7 @@
 #include "links/datatags/DataTagText.h"
 #include "links/VarLinkRec.h"
 #include "memory/Pointers.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/run/prepare/ControlFrameCopies.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/MergeParameters.h"

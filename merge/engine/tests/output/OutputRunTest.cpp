@@ -13,7 +13,7 @@
 
 #include "DocumentFixture.h"
 #include "engine/bus/out/DriverRegistry.h"
-#include "engine/state/BusJobState.h"
+#include "engine/state/job/BusJobState.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "engine/run/output/FileOutputJob.h"
@@ -25,8 +25,8 @@
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
-#include "engine/state/MergeRecordTables.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/records/MergeRecordTables.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

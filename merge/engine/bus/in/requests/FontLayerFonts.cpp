@@ -15,7 +15,7 @@
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/output/RequestHooks.h"
 #include "engine/run/output/WorkingCopy.h"
-#include "engine/state/OutputFileNames.h"
+#include "engine/state/job/OutputFileNames.h"
 #include "engine/state/VNCVMergeState.h"
 
 namespace fs = std::filesystem;

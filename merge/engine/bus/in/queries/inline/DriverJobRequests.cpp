@@ -10,10 +10,10 @@
 
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/run/prepare/OutputPreparation.h"
 #include "engine/run/prepare/RunCopiesList.h"
-#include "engine/state/OutputFileNames.h"
+#include "engine/state/job/OutputFileNames.h"
 #include "engine/state/RecordStepping.h"
 #include "records/settings/JobLog.h"
 #include "strings/PStr255.h"

@@ -8,7 +8,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunState.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/sources/RecordEngine.h"

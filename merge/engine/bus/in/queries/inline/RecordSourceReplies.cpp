@@ -8,7 +8,7 @@
 #include "bus/RecordFields.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/bus/out/BusJobFlags.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 #include "engine/bus/in/jobs/DataFileRequest.h"
 #include "records/sources/LinkValues.h"
 #include "records/utilities/DataFileInfo.h"

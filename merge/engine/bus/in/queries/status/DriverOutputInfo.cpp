@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PMString.h"
-#include "engine/state/DriverOutputInfoList.h"
+#include "engine/state/job/DriverOutputInfoList.h"
 #include "memory/Pointers.h"
 
 namespace {

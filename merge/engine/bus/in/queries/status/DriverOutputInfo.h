@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bus/MergeBusCall.h"
-#include "engine/state/DriverOutputInfoList.h"
+#include "engine/state/job/DriverOutputInfoList.h"
 
 inline constexpr int16_t kOutputInfoIndexOutOfRange = -6070;
 

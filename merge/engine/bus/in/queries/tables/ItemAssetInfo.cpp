@@ -5,7 +5,7 @@
 
 #include "UIDRef.h"
 #include "bus/BusRect.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 #include "memory/Pointers.h"
 
 int16_t GetItemAssetInfo(const MergeBusCall& call) {

@@ -1,4 +1,4 @@
-#include "engine/state/PreviewLinkValue.h"
+#include "engine/state/records/PreviewLinkValue.h"
 
 #include <algorithm>
 #include <cstdio>

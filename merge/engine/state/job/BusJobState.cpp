@@ -1,4 +1,4 @@
-#include "engine/state/BusJobState.h"
+#include "engine/state/job/BusJobState.h"
 
 namespace {
 BusJobState gState;

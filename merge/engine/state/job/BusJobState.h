@@ -13,7 +13,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 
 struct BusJobState {
     int32_t busFirstRecord = 0;

@@ -1,8 +1,8 @@
-#include "engine/state/PictureFit.h"
+#include "engine/state/pictures/PictureFit.h"
 
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/state/OpenPullRecordSource.h"
+#include "engine/state/records/OpenPullRecordSource.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/state/PlacedPictureCache.h"
+#include "engine/state/pictures/PlacedPictureCache.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "engine/state/JobSourceFile.h"
+#include "engine/state/records/JobSourceFile.h"
 
 IDFile& JobSourceFile() {
     static IDFile file;

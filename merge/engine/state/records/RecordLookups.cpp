@@ -1,10 +1,10 @@
-#include "engine/state/RecordLookups.h"
+#include "engine/state/records/RecordLookups.h"
 
 #include <algorithm>
 
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/documents/DocumentFolder.h"
-#include "engine/state/JobSourceFile.h"
+#include "engine/state/records/JobSourceFile.h"
 #include "engine/state/ProblemLists.h"
 #include "links/TagScanList.h"
 #include "engine/state/RecordStepping.h"

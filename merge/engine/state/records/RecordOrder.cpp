@@ -1,9 +1,9 @@
-#include "engine/state/RecordOrder.h"
+#include "engine/state/records/RecordOrder.h"
 
 #include <cstddef>
 #include <utility>
 
-#include "engine/state/BusJobState.h"
+#include "engine/state/job/BusJobState.h"
 
 namespace {
 // The living job's order, handed in by its start; null between jobs.

@@ -1,4 +1,4 @@
-#include "engine/state/OutputFileNames.h"
+#include "engine/state/job/OutputFileNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/state/DriverOutputInfoList.h"
+#include "engine/state/job/DriverOutputInfoList.h"
 
 #include <memory>
 #include <new>

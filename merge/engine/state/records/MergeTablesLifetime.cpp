@@ -1,6 +1,6 @@
-#include "engine/state/MergeTablesLifetime.h"
+#include "engine/state/records/MergeTablesLifetime.h"
 
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 
 // Weak, so the start-up tests of the plug-in core can record the step in
 // their place.

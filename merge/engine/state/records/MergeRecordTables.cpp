@@ -1,4 +1,4 @@
-#include "engine/state/MergeRecordTables.h"
+#include "engine/state/records/MergeRecordTables.h"
 
 #include <cstring>
 
