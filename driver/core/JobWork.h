@@ -95,3 +95,8 @@ void ResetJobWork();
 // records done x 100 / records in the job; 100 for a job without records
 // (nothing is left to do), stored as the poll's percent complete.
 int32_t UpdatePercentComplete();
+
+// A merge of records first..end - 1 that the merge plug-in refused (it has
+// logged why): the job fails, which is not the end of its data. The first
+// failure is the one the job reports.
+void FailRecordMerge(int32_t first, int32_t end);

@@ -105,7 +105,8 @@ ReportInputs CurrentJobReportInputs(bool toPrinter) {
     ReportInputs in;
     in.startTime = w.startTime;
     in.endTime = static_cast<int64_t>(std::time(nullptr));
-    in.cancelled = job.cancel != 0;
+    // A failed job stops by the cancel's road but was not cancelled.
+    in.cancelled = job.cancel != 0 && w.failure == 0;
     in.errors = &w.recordProblems;
     in.warnings = &w.omittedPagesText;
     in.files = &w.filesWritten;

@@ -143,6 +143,12 @@ void MergeNextBatch() {
     m.batchSequence = CmdUtils::BeginAbortableCmdSeq();
     const int16_t status = SetMergeParameters(w.firstRecord, end, Job().duplicationCount, Job().duplicationMode, 1,
                                               w.showStepProgress, &batch);
+    // A refused merge fails the job: the export stops as if cancelled, so
+    // the unfinished file is dropped, never delivered as the data's end.
+    if (status != 0) {
+        FailRecordMerge(w.firstRecord, end);
+        m.cancel |= 1;
+    }
     if (status != 0 || m.cancel || batch <= 0) return stop();
     w.firstRecord += batch;
     w.recordsDone += batch;

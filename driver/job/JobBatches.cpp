@@ -89,6 +89,7 @@ void BeginRecordBatch() {
     w.batchPages = DocumentPageCount();
     if (SetMergeParameters(w.firstRecord, w.endRecord, Job().duplicationCount, Job().duplicationMode, 1,
                            w.showStepProgress, &batch) != 0) {
+        FailRecordMerge(w.firstRecord, w.endRecord);
         d.jobState = 43;
         return;
     }

@@ -203,13 +203,10 @@ TEST_F(ExampleJob, OneFilePerPageSetNamedByTheFileNameControlBox) {
 // runs (the runner does it once the status file reports 30 %): the job ends
 // as failed, with the record engine's message for a data file that cannot
 // be read in the job log, delivers no PDF and does not crash. The example's
-// own data file is left as it is (the runner cuts a copy).
-// Disabled until the driver hears of the failure: the cut is found (the
-// record engine answers its data read error for a file the job holds), but
-// the driver's count of the next batch (504 without the merge flag) then
-// gets no records and ends the export as if the data were done, so the job
-// still finishes with "No errors".
-TEST_F(ExampleJob, DISABLED_ADataFileCutWhileTheJobRunsEndsTheJobAsFailedWithTheDataReadMessage) {
+// own data file is left as it is (the runner cuts a copy). The merge of the
+// batch after the cut stops on the read; a driver that took the stop for
+// the end of the data would deliver the records before it as a whole job.
+TEST_F(ExampleJob, ADataFileCutWhileTheJobRunsEndsTheJobAsFailedWithTheDataReadMessage) {
     const std::string bundled = Read(fs::path(EXAMPLES_DIR) / "price-list" / "data.csv");
     const Outcome r = Demo("--cut-data-at 30");
     EXPECT_EQ(r.exitCode, 1) << r.output;  // a failed job, not a signal

@@ -582,6 +582,22 @@ TEST_F(RecordRangeExport, ACancelStopsMergingAndTheRemainingPagesShowTheLastMerg
     EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
 }
 
+// A merge the merge plug-in refuses (its data file was cut under the job)
+// is a failed job, not the end of the data: the export stops as on a
+// cancel, the job's failure is set and the job log and report say why.
+TEST_F(RecordRangeExport, ARefusedMergeFailsTheJobInsteadOfEndingTheDataThere) {
+    Open(kOnePage, 1, 4);
+    merge.failMergeFrom = 3;
+    uint8_t cancel = 0;
+    ExportRecordsToPDF(4, Path("refused.pdf"), true, &cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(MergedFirsts(), (std::vector<int32_t>{1, 2}));
+    EXPECT_NE(Work().failure, 0);
+    const std::string line = "The output job failed: records 3 to 4 could not be merged.";
+    EXPECT_NE(Work().recordProblems.find(line), std::string::npos) << Work().recordProblems;
+    EXPECT_EQ(merge.Count(1214), 1);  // the job log's line
+}
+
 TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAtTheFirstBatch) {
     struct Case {
         int row;

@@ -89,6 +89,9 @@ struct ScriptedReceivers {
     // mode (flag0 1) then fills the working document's links through
     // `fillLinks` with the batch's first record.
     int32_t recordsPerBatch = 1;
+    // From this first record on (0: never) the merge mode answers -1, as a
+    // range that stopped on a read error does.
+    int32_t failMergeFrom = 0;
     std::function<void(int32_t firstRecord)> fillLinks;
     std::vector<std::pair<int32_t, int32_t>> merged;  // (first record, records) per merge
     int32_t lastBatch = 0;
@@ -224,6 +227,12 @@ struct ScriptedReceivers {
                 const int32_t first = args->num[0], end = args->num[1];
                 const int32_t batch = std::max(0, std::min(recordsPerBatch, end - first));
                 if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = batch;
+                if (args->flag[0] == 1 && failMergeFrom > 0 && first >= failMergeFrom) {
+                    const int16_t refused = -1;
+                    if (block->record) std::memcpy(block->record, &refused, 2);
+                    if (args->param[1]) *static_cast<int32_t*>(args->param[1]) = 0;
+                    break;
+                }
                 if (args->flag[0] == 1 && batch > 0) {
                     merged.emplace_back(first, batch);
                     lastBatch = batch;

@@ -836,12 +836,13 @@ namespace {
 struct PullPasses {
     static inline int calls = 0;
     static inline int16_t engineError = 0;
+    static inline int16_t stop = 0;
     static inline int32_t recordSeen = -1;
     static int16_t Pass(const UIDRef&) {
         ++calls;
         recordSeen = MergeState.currentRecord;
         EngineStatus = engineError;
-        return 0;
+        return stop;
     }
 };
 
@@ -850,6 +851,7 @@ protected:
     RangeRequests() {
         PullPasses::calls = 0;
         PullPasses::engineError = 0;
+        PullPasses::stop = 0;
         RunHooks().textPass = PullPasses::Pass;
         RunHooks().framesPass = PullPasses::Pass;
         for (int k = 3; k <= 11; ++k) call.Set(k, &values[k - 3]);
@@ -901,6 +903,25 @@ TEST_F(RangeRequests, TheRangeSetsTheStateAndOptionsThenMerges) {
     PullPasses::engineError = 17;
     EXPECT_EQ(SetMergeParameters(call.View()), -1);  // the range merge failed
     EXPECT_EQ(EngineStatus, 17);
+    EngineStatus = 0;
+}
+
+// A pass that stops on a record it cannot read (the data file cut under
+// the job) merges nothing: the driver must hear a failure with the read
+// error kept for the dispatcher to report, not a range merged empty.
+TEST_F(RangeRequests, ARangeThatStopsOnAReadErrorAnswersTheFailureWithTheEnginesError) {
+    MergeState.recordCount = 10;
+    AppPrefs().mergePassOrder = 1;
+    call.args.num[0] = 4;
+    call.args.num[1] = 11;
+    call.args.num[2] = 1;
+    call.args.num[3] = 1;
+    call.args.flag[0] = 1;
+    PullPasses::stop = 1;
+    PullPasses::engineError = kEngineDataCacheRead;
+    EXPECT_EQ(SetMergeParameters(call.View()), -1);
+    EXPECT_EQ(EngineStatus, kEngineDataCacheRead);
+    EXPECT_EQ(done, 0);
     EngineStatus = 0;
 }
 

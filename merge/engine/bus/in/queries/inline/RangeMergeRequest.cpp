@@ -58,6 +58,9 @@ int16_t SetMergeParameters(const MergeBusCall& call) {
     if (prepare) {
         char ruleError[256] = {};
         result = MergeRecordRange(*document, AppPrefs().mergePassOrder, prepare, args.showStepProgress != 0, ruleError, 0);
+        // A stopped range answers 0 and leaves why in the engine's error
+        // word (a record that could not be read): the driver hears it.
+        if (result == 0) result = EngineStatus;
     } else {
         // Counting only: the batch the merge will take, with nothing pulled.
         // A pull here would land outside the batch's undo sequence and log
