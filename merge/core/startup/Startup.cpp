@@ -13,6 +13,7 @@
 #include "core/startup/IBNXBatchProcessor.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/PendingSteps.h"
+#include "engine/run/output/WorkingCopy.h"
 #include "engine/state/records/MergeTablesLifetime.h"
 #include "links/TransTable.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -124,6 +125,7 @@ void StartCorvane() {
 void StopCorvane() {
     // A job still living at shutdown is cancelled: what it owns is freed.
     EndOutputJob(OutputJobEnd::kCancelled);
+    ResetWorkingCopy();  // what a request without a job kept aside
     SaveAndClearRecordDefinitionSet(0);
     ShutdownDataSources(0);
     FreeMergeTables(0);

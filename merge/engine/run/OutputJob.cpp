@@ -7,6 +7,7 @@
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/MergeCompletion.h"
 #include "engine/state/records/RecordOrder.h"
+#include "engine/run/output/WorkingCopy.h"
 #include "engine/run/prepare/RulePages.h"
 #include "engine/state/job/DriverOutputInfoList.h"
 #include "engine/state/VNCVMergeState.h"
@@ -45,6 +46,8 @@ OutputJob* CurrentOutputJob() { return gJob.get(); }
 
 OutputJob* BeginOutputJob(int32_t outputType, bool fromBus) {
     if (gJob) return nullptr;
+    // What a request without a job kept aside goes with the new job's start.
+    ResetWorkingCopy();
     gJob = std::make_unique<OutputJob>(outputType, fromBus);
     EngineWork.jobHoldsSources = 1;
     return gJob.get();
@@ -61,6 +64,9 @@ void EndOutputJob(OutputJobEnd how) {
     // A late answer to the job's last request belongs to no job now.
     SetPendingRequester(0);
     MergeCompletion().completedSelector = 0;
+    // The placed pictures are this job's: a job that failed before its run's
+    // end must not hand them to the next (the storage stays for reuse).
+    ClearPlacedPictureCache();
     gJob.reset();
     // A bus job's end closes its session: the client opens a new one.
     if (bus) {

@@ -5,9 +5,10 @@
 // It owns what lives only as long as the job: the record order it runs by
 // (taken over from the session's pending order at its start), the run
 // range its preparation settled, the copies list the drivers read, the
-// working copy of the document, the status, response file and status-URL
-// settings the session handed over (the driver job reads them for the
-// job's whole length), what the driver sends with each range (504), and
+// working copy of the document with its snapshot of the record tables, the
+// placed-picture entries (the list's storage outlives it), the status,
+// response file and status-URL settings the session handed over (the
+// driver job reads them for the job's whole length), what the driver sends with each range (504), and
 // how it ended. The parts that stages below this one read (the record
 // order, the placed-picture options) are types of theirs, handed down for
 // the job's life. While it lives every other start, and the session calls

@@ -155,9 +155,9 @@ struct VNCVMergeState {
     int32_t problemLogCapacity, problemLogCount, problemLogCursor;
     int32_t problemLogReadA, problemLogReadB;
 
-    // Merge record tables.
-    MergeTable<VNCVPageSet> pageSets, savedPageSets;
-    MergeTable<VNCVSpreadCopy> spreadCopies, savedSpreadCopies;
+    // Merge record tables (the working copy keeps their snapshot).
+    MergeTable<VNCVPageSet> pageSets;
+    MergeTable<VNCVSpreadCopy> spreadCopies;
 };
 
 // The one instance.

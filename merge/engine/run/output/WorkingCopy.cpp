@@ -63,32 +63,47 @@ bool CopyPageSets(const MergeTable<VNCVPageSet>& from, MergeTable<VNCVPageSet>& 
 
 }  // namespace
 
+SavedMergeTables& SavedMergeTables::operator=(SavedMergeTables&& other) noexcept {
+    if (this == &other) return *this;
+    Free();
+    pageSets = other.pageSets;
+    spreadCopies = other.spreadCopies;
+    other.pageSets = {};
+    other.spreadCopies = {};
+    return *this;
+}
+
+void SavedMergeTables::Free() {
+    FreeLists(pageSets);
+    if (pageSets.entries) DisposePtr(pageSets.entries);
+    if (spreadCopies.entries) DisposePtr(spreadCopies.entries);
+    pageSets = {};
+    spreadCopies = {};
+}
+
 WorkingCopyState& WorkingCopy() {
     if (OutputJob* job = CurrentOutputJob()) return job->workingCopy;
     return gOutsideJob;
 }
 
-void ResetWorkingCopy() {
-    FreeLists(MergeState.savedPageSets);
-    MergeState.savedPageSets.count = 0;
-    MergeState.savedSpreadCopies.count = 0;
-    WorkingCopy() = WorkingCopyState{};
-}
+void ResetWorkingCopy() { WorkingCopy() = WorkingCopyState{}; }
 
 int16_t SnapshotMergeTables() {
     VNCVMergeState& s = MergeState;
-    if (!CopyPageSets(s.pageSets, s.savedPageSets)) return 306;
-    if (!CopyTable(s.spreadCopies, s.savedSpreadCopies)) return 305;
-    WorkingCopy().savedPagesPerRecord = s.spreadsPerRecord;
-    WorkingCopy().tablesSaved = true;
+    WorkingCopyState& copy = WorkingCopy();
+    if (!CopyPageSets(s.pageSets, copy.savedTables.pageSets)) return 306;
+    if (!CopyTable(s.spreadCopies, copy.savedTables.spreadCopies)) return 305;
+    copy.savedPagesPerRecord = s.spreadsPerRecord;
+    copy.tablesSaved = true;
     return 0;
 }
 
 int16_t RestoreMergeTables() {
     VNCVMergeState& s = MergeState;
-    if (!CopyPageSets(s.savedPageSets, s.pageSets)) return 306;
-    if (!CopyTable(s.savedSpreadCopies, s.spreadCopies)) return 305;
-    s.spreadsPerRecord = WorkingCopy().savedPagesPerRecord;
+    const WorkingCopyState& copy = WorkingCopy();
+    if (!CopyPageSets(copy.savedTables.pageSets, s.pageSets)) return 306;
+    if (!CopyTable(copy.savedTables.spreadCopies, s.spreadCopies)) return 305;
+    s.spreadsPerRecord = copy.savedPagesPerRecord;
     return 0;
 }
 

@@ -2,7 +2,9 @@
 // run: the user's document file and window state taken when it was saved,
 // the working copy written into "TempFiles", and the snapshot of the merge
 // record tables taken with the copy and restored when the copy is opened
-// again. The working document itself is MergeState.workingDocument.
+// again. The working document itself is MergeState.workingDocument. The
+// output job owns it (so its end frees the snapshot); a request that comes
+// without a job keeps it aside until the next job starts.
 //
 // The snapshot is a deep copy: each saved page set owns its own copy of the
 // record-number list, so emptying the live tables never leaves the snapshot
@@ -15,6 +17,21 @@
 #include "IDocFileHandler.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "engine/state/VNCVMergeState.h"
+
+// The snapshot of both record tables; it owns its blocks and lists.
+struct SavedMergeTables {
+    MergeTable<VNCVPageSet> pageSets;
+    MergeTable<VNCVSpreadCopy> spreadCopies;
+
+    SavedMergeTables() = default;
+    ~SavedMergeTables() { Free(); }
+    SavedMergeTables(const SavedMergeTables&) = delete;
+    SavedMergeTables& operator=(const SavedMergeTables&) = delete;
+    SavedMergeTables(SavedMergeTables&& other) noexcept { *this = static_cast<SavedMergeTables&&>(other); }
+    SavedMergeTables& operator=(SavedMergeTables&& other) noexcept;
+    void Free();
+};
 
 struct WorkingCopyState {
     IDFile workingCopyFile;
@@ -24,6 +41,7 @@ struct WorkingCopyState {
     bool tablesSaved = false;
     int32_t savedPagesPerRecord = 0;
     int32_t nextTemplatePage = 0;
+    SavedMergeTables savedTables;
 };
 
 WorkingCopyState& WorkingCopy();

@@ -89,8 +89,6 @@ void AllocateMergeTables() {
     VNCVMergeState& s = MergeState;
     Allocate(s.pageSets);
     Allocate(s.spreadCopies);
-    Allocate(s.savedPageSets);
-    Allocate(s.savedSpreadCopies);
 }
 
 void ReleaseMergeTables() {
@@ -98,14 +96,6 @@ void ReleaseMergeTables() {
     ReleasePageSetLists(s.pageSets);
     Release(s.pageSets);
     Release(s.spreadCopies);
-    FreeSavedMergeTables();
-}
-
-void FreeSavedMergeTables() {
-    // The snapshot owns copies of the record lists (see WorkingCopy.h).
-    ReleasePageSetLists(MergeState.savedPageSets);
-    Release(MergeState.savedPageSets);
-    Release(MergeState.savedSpreadCopies);
 }
 
 bool AppendPageSet(const VNCVPageSet& entry) { return Append(MergeState.pageSets, entry); }

@@ -14,12 +14,11 @@
 
 class IDocument;
 
-// Allocates the four tables empty (a table whose allocation fails stays
+// Allocates both tables empty (a table whose allocation fails stays
 // missing); frees the tables that exist. Start-up and shutdown reach them
 // through MergeTablesLifetime.h.
 void AllocateMergeTables();
 void ReleaseMergeTables();
-void FreeSavedMergeTables();
 
 // Growth of the tables for their owners; false when memory fails or the
 // table is missing. A page set's record-number list becomes the table's.

@@ -10,6 +10,7 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "engine/bus/out/DriverCalls.h"
+#include "engine/run/OutputJob.h"
 #include "engine/run/output/BatchBuild.h"
 #include "engine/bus/in/requests/DriverRequests.h"
 #include "engine/run/prepare/LinkKeySet.h"
@@ -154,8 +155,30 @@ TEST_F(DriverJob, TheWorkingCopyLivesInTempFilesAndCarriesTheTablesAcrossCloseAn
     EXPECT_EQ(MergeState.pageSets.entries[0].firstRecordIndex, 4);
     ASSERT_NE(MergeState.pageSets.entries[0].recordNumbers, nullptr);
     EXPECT_EQ(*MergeState.pageSets.entries[0].recordNumbers, (std::vector<int32_t>{4, 5}));
-    EXPECT_NE(MergeState.pageSets.entries[0].recordNumbers, MergeState.savedPageSets.entries[0].recordNumbers);
+    EXPECT_NE(MergeState.pageSets.entries[0].recordNumbers, WorkingCopy().savedTables.pageSets.entries[0].recordNumbers);
     EXPECT_EQ(Selectors(Completions()), (std::vector<int32_t>{530, 532, 531}));
+}
+
+TEST_F(DriverJob, TheTablesSnapshotAndThePlacedPicturesGoWithTheJobsEnd) {
+    VNCVPageSet set{};
+    set.recordNumbers = new std::vector<int32_t>{1, 2};
+    ASSERT_TRUE(AppendPageSet(set));
+    // A request without a job keeps its snapshot aside until a job starts.
+    ASSERT_EQ(SnapshotMergeTables(), 0);
+    ASSERT_TRUE(WorkingCopy().tablesSaved);
+    ASSERT_NE(BeginOutputJob(0, false), nullptr);
+    EXPECT_FALSE(WorkingCopy().tablesSaved);
+    ASSERT_EQ(SnapshotMergeTables(), 0);
+    ASSERT_NE(WorkingCopy().savedTables.pageSets.entries, nullptr);
+    ASSERT_TRUE(PlacedPictureCache().push_back(PlacedPictureEntry{}));
+
+    EndOutputJob(OutputJobEnd::kFailed);
+    EXPECT_FALSE(WorkingCopy().tablesSaved);
+    EXPECT_EQ(WorkingCopy().savedTables.pageSets.entries, nullptr);
+    EXPECT_TRUE(PlacedPictureCache().empty());
+    // The live tables are the merge state's and stay.
+    ASSERT_EQ(MergeState.pageSets.count, 1);
+    EXPECT_EQ(*MergeState.pageSets.entries[0].recordNumbers, (std::vector<int32_t>{1, 2}));
 }
 
 TEST_F(DriverJob, AFailedHostOperationCompletesWithMinusOneAndReportsItsCode) {
