@@ -21,11 +21,13 @@
 option(CORVANE_PCH "Precompiled GoogleTest and SDK headers for the test executables" OFF)
 option(CORVANE_UNITY "Unity builds of the test executables" OFF)
 set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity unit")
+set(CORVANE_UNITY_CODE_BATCH 12 CACHE STRING "Library sources compiled together in one unity unit")
 
-# Test sources (from the top of the tree) that are compiled on their own: each
-# clashes with another source of its executable (found by compiling every
-# executable as one unit).
+# Sources (from the top of the tree) that are compiled on their own: each
+# clashes with another source of its target (found by compiling every
+# target as one unit).
 set(CORVANE_UNITY_ALONE
+  host/output/ps/PsPort.cpp
   host/output/tests/PostScriptPrintTest.cpp
   outside/tests/StandInTest.cpp
   driver/core/tests/DriverOutputFilesTest.cpp
@@ -144,11 +146,16 @@ function(corvane_lean_build)
   endforeach()
   foreach(target IN LISTS targets)
     get_target_property(is_test ${target} CORVANE_TEST)
-    if(NOT is_test)
+    get_target_property(type ${target} TYPE)
+    if(NOT is_test AND (NOT type MATCHES "LIBRARY$" OR type STREQUAL "INTERFACE_LIBRARY"))
       continue()
     endif()
     if(CORVANE_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH})
+      if(is_test)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_BATCH})
+      else()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVANE_UNITY_CODE_BATCH})
+      endif()
       get_target_property(sources ${target} SOURCES)
       get_target_property(dir ${target} SOURCE_DIR)
       foreach(source IN LISTS sources)
@@ -157,6 +164,9 @@ function(corvane_lean_build)
           set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endforeach()
+    endif()
+    if(NOT is_test)
+      continue()
     endif()
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)

@@ -109,3 +109,5 @@ bool AskYesNoPMStringAlert(const PMString& text, int16_t icon) {
 bool AskYesNoKeyAlert(const char* key, int16_t icon) {
     return AskYesNoPMStringAlert(key ? PMString(key, PMString::kTranslateDuringCall) : PMString(), icon);
 }
+
+DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }

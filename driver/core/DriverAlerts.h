@@ -23,6 +23,8 @@ struct DriverAlertJob {
     bool showAlerts = false;
     bool Interactive() const { return !automated || showAlerts; }
 };
+// The running job's (from its record).
+DriverAlertJob AlertJob();
 
 // The two ways out of the alert. The defaults show a CAlert and send the
 // text to the merge plug-in with selector 1214; tests replace them.

@@ -58,6 +58,9 @@ struct DriverGlobals {
 DriverGlobals& Driver();
 void ResetDriverGlobals();
 
+// The running job's record, as the merge plug-in sent it with the start.
+inline const DriverJobRecord& Job() { return Driver().job.record; }
+
 // Sends one bus call; the default is the driver's router (CallModule).
 using DriverSender = std::function<int32_t(ModuleCode code, ModuleCallBlock* block)>;
 DriverSender& GetDriverSender();

@@ -27,10 +27,6 @@ const DriverJobRecord& Record() { return Driver().job.record; }
 
 const DriverJobChannels& Channels() { return Driver().job.channels; }
 
-DriverAlertJob AlertJob() {
-    return DriverAlertJob{Record().automated != 0, Record().showAlerts != 0};
-}
-
 // Logged always, shown only where the job shows alerts.
 void Report(const std::string& text) {
     PStr255 message;

@@ -12,11 +12,6 @@
 
 namespace {
 
-DriverAlertJob AlertJob() {
-    const DriverJobRecord& r = Driver().job.record;
-    return {r.automated != 0, r.showAlerts != 0};
-}
-
 // The dialog's start: the folder of `path` (or `path` itself when it is one).
 void StartAt(KVTFileSaveChooser& chooser, const std::string& path) {
     if (path.empty()) return;

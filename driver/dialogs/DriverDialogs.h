@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "DriverBuild.h"
+#include "IDs.h"
+#include "PMString.h"
 #include "ResourceLocator.h"
 
 class IDialog;
 
-#include "IDs.h"
+// A widget of the driver's dialogs: its offset from the build's prefix.
+inline WidgetID DriverWidget(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
+// Text shown as it stands (a path, a name, a number), from UTF-8.
+inline PMString UntranslatedText(const std::string& utf8) {
+    return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate);
+}
 
 ResourceLocator DriverViewSpec(int32_t rsrcID);
 // Creates and opens dialog `rsrcID` (kind 0 modal, 1 not modal); true when

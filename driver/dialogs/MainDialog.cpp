@@ -15,7 +15,7 @@
 
 namespace {
 
-DriverPrefsWorkingCopy*& CopyHolder() {
+DriverPrefsWorkingCopy*& MainDialogCopyHolder() {
     static DriverPrefsWorkingCopy* holder = nullptr;
     return holder;
 }
@@ -34,7 +34,7 @@ bool RunMainDialog(uint32_t firstPanel) {
                              WidgetID{kDriverBuild.prefix + firstPanel}, true);
 }
 
-DriverPrefsBlock* MainDialogWorkingCopy() { return CopyHolder() ? CopyHolder()->Get() : nullptr; }
+DriverPrefsBlock* MainDialogWorkingCopy() { return MainDialogCopyHolder() ? MainDialogCopyHolder()->Get() : nullptr; }
 int32_t MainDialogShownPanel() { return ShownPanel(); }
 
 IDialog* CVPDMainDialogCreator::CreateDialog() {
@@ -43,24 +43,24 @@ IDialog* CVPDMainDialogCreator::CreateDialog() {
 }
 
 CVPDMainDialogController::CVPDMainDialogController(IPMUnknown* boss) : CDialogController(boss) {
-    delete CopyHolder();
-    CopyHolder() = new DriverPrefsWorkingCopy();
+    delete MainDialogCopyHolder();
+    MainDialogCopyHolder() = new DriverPrefsWorkingCopy();
 }
 
 CVPDMainDialogController::~CVPDMainDialogController() {
-    delete CopyHolder();
-    CopyHolder() = nullptr;
+    delete MainDialogCopyHolder();
+    MainDialogCopyHolder() = nullptr;
 }
 
 void CVPDMainDialogController::InitializeDialogFields() {
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
     ShownPanel() = switcher ? std::max(0, switcher->GetSelectedIndex()) : 0;
-    if (CopyHolder() && CopyHolder()->Get()) CopyHolder()->TakeLive();
+    if (MainDialogCopyHolder() && MainDialogCopyHolder()->Get()) MainDialogCopyHolder()->TakeLive();
 }
 
 void CVPDMainDialogController::ApplyDialogFields(WidgetID) {
-    if (CopyHolder() && CopyHolder()->Get()) CopyHolder()->CopyBack();
+    if (MainDialogCopyHolder() && MainDialogCopyHolder()->Get()) MainDialogCopyHolder()->CopyBack();
     SaveDriverPrefs(DriverPrefsPath());
     Driver().jobState = 5;
 }

@@ -42,26 +42,22 @@ constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
 const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "0x178D00kCVPDPDFPagesPerJobFieldKey",
                                "PDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
 
-WidgetID W(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
-
-DriverPrefsWorkingCopy*& CopyHolder() {
+DriverPrefsWorkingCopy*& PdfSetupCopyHolder() {
     static DriverPrefsWorkingCopy* holder = nullptr;
     return holder;
 }
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
-bool On(const IPanelControlData* p, uint32_t w) { return GetWidgetState(p, W(w)) == 2; }
-void SetBox(const IPanelControlData* p, uint32_t w, uint8_t v) { SetWidgetState(p, W(w), v ? 2 : 0); }
+bool On(const IPanelControlData* p, uint32_t w) { return GetWidgetState(p, DriverWidget(w)) == 2; }
+void SetBox(const IPanelControlData* p, uint32_t w, uint8_t v) { SetWidgetState(p, DriverWidget(w), v ? 2 : 0); }
 uint8_t Box(const IPanelControlData* p, uint32_t w) { return On(p, w) ? 1 : 0; }
 
 int32_t Kind(const IPanelControlData* p) { return SelectedOutputKind(kPDFRows, p); }
 
 // The item's text, translated, into a 256-byte field.
 void StoreItemText(const IPanelControlData* p, uint32_t w, unsigned char* field) {
-    int32_t i = GetDropDownSelection(p, W(w));
+    int32_t i = GetDropDownSelection(p, DriverWidget(w));
     PMString text;
-    GetDropDownItemText(text, p, W(w), &i);
+    GetDropDownItemText(text, p, DriverWidget(w), &i);
     text.Translate();
     CopyPMStringToPStr(text, field, 255);
 }
@@ -70,10 +66,10 @@ constexpr uint32_t kHiddenBoxes[] = {pdfw::kPrerenderDetail, pdfw::kAdvanced1 + 
                                      pdfw::kAdvanced1 + 3, pdfw::kAdvanced5};
 
 void EnableHidden(const IPanelControlData* p) {
-    EnableWidget(p, W(pdfw::kPrerenderDetail), On(p, pdfw::kPrerender) ? 1 : 0);
+    EnableWidget(p, DriverWidget(pdfw::kPrerenderDetail), On(p, pdfw::kPrerender) ? 1 : 0);
     const int16_t adv = On(p, pdfw::kAdvancedMaster) ? 1 : 0;
     for (uint32_t w : {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3, pdfw::kAdvanced5})
-        EnableWidget(p, W(w), adv);
+        EnableWidget(p, DriverWidget(w), adv);
 }
 
 PresetTableView PresetView(const IPanelControlData* panel, DriverPrefsBlock& copy) {
@@ -82,7 +78,7 @@ PresetTableView PresetView(const IPanelControlData* panel, DriverPrefsBlock& cop
     t.settingsSize = kPDFSettingsSize;
     t.currentName = copy.pdf.currentName;
     t.firstSlot = reinterpret_cast<uint8_t*>(&copy.pdf.presets[0]);
-    t.popup = W(pdfw::kPresets);
+    t.popup = DriverWidget(pdfw::kPresets);
     t.dividerKey = "0x178D00kCVPDPDFDialogSetupPanelPresetsPopupItem1Key";
     t.promptKey = "0x178D00kCVPDPDFDialogSetupPanelEnterPresetNameKey";
     t.fallbackSlot = 2;
@@ -96,14 +92,14 @@ bool AskKey(const char* key) { return AskYesNoKeyAlert(key, 1); }
 // The three performance questions; each No names its widget.
 WidgetID PerformanceQuestions(const IPanelControlData* p, const DriverPrefsBlock& copy) {
     WidgetID result = kInvalidWidgetID;
-    const int32_t vtItem = GetDropDownSelection(p, W(pdfw::kVTPopup));
+    const int32_t vtItem = GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup));
     const int32_t kind = Kind(p);
     if (vtItem == 1 && (kind == 1 || (kind == 2 && copy.pagesPerJob != 1)) &&
         !AskKey("0x178C00kCVPDStandardPDFPerformanceWarningMsgKey"))
-        result = W(pdfw::kVTPopup);
-    if (vtItem == 0 && GetDropDownSelection(p, W(pdfw::kOptimizeMode)) == 0 &&
+        result = DriverWidget(pdfw::kVTPopup);
+    if (vtItem == 0 && GetDropDownSelection(p, DriverWidget(pdfw::kOptimizeMode)) == 0 &&
         !AskKey("0x178C00kCVPDPDFVTOptimizerPerformanceWarningMsgKey"))
-        return W(pdfw::kOptimizeMode);
+        return DriverWidget(pdfw::kOptimizeMode);
     const uint8_t* f = Work().findings;
     if (On(p, pdfw::kPreflight) && (f[0] || f[1] || f[2])) {
         std::string text;
@@ -114,18 +110,18 @@ WidgetID PerformanceQuestions(const IPanelControlData* p, const DriverPrefsBlock
         if (f[2]) add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgOversetInlinesKey");
         add("0x178E00kCVPDPDFVTDocumentPerformanceWarningMsgEndKey");
         if (!AskYesNoPMStringAlert(PMString::FromUTF8(text, nullptr, PMString::kNoTranslate), 1))
-            result = W(pdfw::kPreflight);
+            result = DriverWidget(pdfw::kPreflight);
     }
     return result;
 }
 
 bool FolderCheckFails(const IPanelControlData* p) {
-    if (GetDropDownSelection(p, W(pdfw::kDelivery)) != 1) return false;
+    if (GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) != 1) return false;
     std::error_code ec;
-    if (std::filesystem::is_directory(GetWidgetText(p, W(pdfw::kFolder)).GetUTF8String(), ec)) return false;
+    if (std::filesystem::is_directory(GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String(), ec)) return false;
     PStr255 text;
     GetDriverMessageString(text, 37);
-    ShowDriverAlert(text, kDriverAlertOK, DriverAlertJob{Job().automated != 0, Job().showAlerts != 0});
+    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
     return true;
 }
 
@@ -139,13 +135,13 @@ void ChooseDeliveryFolder(const IPanelControlData* p, DriverPrefsBlock& copy) {
     std::memcpy(path, start.data(), std::min<std::size_t>(start.size(), sizeof path - 1));
     if (!ChooseFolder(title, path, sizeof path)) return;
     SetPrefsFolder(copy, path);
-    SetWidgetTextTranslatable(p, W(pdfw::kFolder), PMString::FromUTF8(GetPrefsFolder(copy), nullptr,
+    SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder), PMString::FromUTF8(GetPrefsFolder(copy), nullptr,
                                                                       PMString::kNoTranslate), false);
 }
 
 }  // namespace
 
-DriverPrefsBlock* PDFDialogWorkingCopy() { return CopyHolder() ? CopyHolder()->Get() : nullptr; }
+DriverPrefsBlock* PDFDialogWorkingCopy() { return PdfSetupCopyHolder() ? PdfSetupCopyHolder()->Get() : nullptr; }
 
 int32_t& PDFDialogShownPanel() {
     static int32_t shown = 0;
@@ -154,28 +150,28 @@ int32_t& PDFDialogShownPanel() {
 
 void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& c) {
     SetBox(p, pdfw::kPrerender, GetPrefsByte(c, kPrerender));
-    SelectDropDownItem(p, W(pdfw::kOptimizeMode), GetPrefsInt(c, kOptimizeMode) - 1);
-    SelectDropDownItem(p, W(pdfw::kReuseMode), GetPrefsInt(c, kReuseMode));
+    SelectDropDownItem(p, DriverWidget(pdfw::kOptimizeMode), GetPrefsInt(c, kOptimizeMode) - 1);
+    SelectDropDownItem(p, DriverWidget(pdfw::kReuseMode), GetPrefsInt(c, kReuseMode));
     SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, kDisplayFlag));
     SetBox(p, pdfw::kPreflight, GetPrefsByte(c, kUsePreflightInfo));
     SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, kMoveToOutputFolder));
     SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, kPrerenderDetail));
     SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, kAdvancedOptions));
     SetBox(p, pdfw::kDocParts, GetPrefsByte(c, kVTDocumentParts));
-    SelectDropDownItem(p, W(pdfw::kVTPopup), GetPrefsByte(c, kVT) ? 0 : 1);
+    SelectDropDownItem(p, DriverWidget(pdfw::kVTPopup), GetPrefsByte(c, kVT) ? 0 : 1);
     SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, kSuppressProgress));
     for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, kAdvancedOption1 + i));
     SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, kAdvancedOption1 + 4));
     SetBox(p, pdfw::kZip, GetPrefsByte(c, kZipOutput));
-    SelectDropDownItem(p, W(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
+    SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
     // The stored printer when it is still there, else the default printer,
     // else the first.
-    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), W(pdfw::kPrinter));
+    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), DriverWidget(pdfw::kPrinter));
     PStr255 printer;
     std::memcpy(printer, PrefsBytes(c) + kPrinterName, 256);
-    if (SelectDropDownItemByPStr(p, W(pdfw::kPrinter), printer, true) < 0)
-        SelectDropDownItem(p, W(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
-    SetWidgetTextTranslatable(p, W(pdfw::kFolder),
+    if (SelectDropDownItemByPStr(p, DriverWidget(pdfw::kPrinter), printer, true) < 0)
+        SelectDropDownItem(p, DriverWidget(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
+    SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder),
                               PMString::FromUTF8(GetPrefsFolder(c), nullptr, PMString::kNoTranslate), false);
 }
 
@@ -190,43 +186,43 @@ void WritePDFSettingsWidgets(const IPanelControlData* p, DriverPrefsBlock& c) {
     SetPrefsByte(c, kSuppressProgress, Box(p, pdfw::kSuppressProgress));
     for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
     SetPrefsByte(c, kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
-    const int32_t mode = GetDropDownSelection(p, W(pdfw::kOptimizeMode));
+    const int32_t mode = GetDropDownSelection(p, DriverWidget(pdfw::kOptimizeMode));
     SetPrefsInt(c, kOptimizeMode, mode + 1);
     SetPrefsInt(c, kReuseMode, mode == 2 ? 2 : 0);
     StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, kOptimizeModeName));
-    SetPrefsByte(c, kVT, GetDropDownSelection(p, W(pdfw::kVTPopup)) == 0 ? 1 : 0);
+    SetPrefsByte(c, kVT, GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 ? 1 : 0);
     SetPrefsByte(c, kZipOutput, Box(p, pdfw::kZip));
-    SetPrefsInt(c, kDelivery, GetDropDownSelection(p, W(pdfw::kDelivery)) + 1);
+    SetPrefsInt(c, kDelivery, GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) + 1);
     StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, kDeliveryName));
     PStr255 printer = {0};
-    const int32_t pi = GetDropDownSelection(p, W(pdfw::kPrinter));
-    if (pi >= 0) GetDropDownItemPStr(p, W(pdfw::kPrinter), pi, printer, 255);
+    const int32_t pi = GetDropDownSelection(p, DriverWidget(pdfw::kPrinter));
+    if (pi >= 0) GetDropDownItemPStr(p, DriverWidget(pdfw::kPrinter), pi, printer, 255);
     std::memcpy(PrefsPStr(c, kPrinterName), printer, 256);
-    SetPrefsFolder(c, GetWidgetText(p, W(pdfw::kFolder)).GetUTF8String());
+    SetPrefsFolder(c, GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String());
 }
 
 void RefreshPDFDialog(const IPanelControlData* p) {
     RefreshSetupRows(kPDFRows, p);
     if (DriverPrefsBlock* copy = PDFDialogWorkingCopy()) EnablePresetCommands(PresetView(p, *copy), p);
     const int32_t kind = Kind(p);
-    EnableWidget(p, W(pdfw::kDocParts), GetDropDownSelection(p, W(pdfw::kVTPopup)) == 0 && kind != 5 ? 1 : 0);
+    EnableWidget(p, DriverWidget(pdfw::kDocParts), GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 && kind != 5 ? 1 : 0);
     if (kind == 5) {
-        SelectDropDownItemEx(p, W(pdfw::kDelivery), 0, true, false);
-        InterfacePtr<ITriStateControlData> zip(QueryWidgetData<ITriStateControlData>(p, W(pdfw::kZip)));
+        SelectDropDownItemEx(p, DriverWidget(pdfw::kDelivery), 0, true, false);
+        InterfacePtr<ITriStateControlData> zip(QueryWidgetData<ITriStateControlData>(p, DriverWidget(pdfw::kZip)));
         if (zip) zip->SetState(0, true, false);
     }
-    for (uint32_t w : {pdfw::kDeliveryLabel, pdfw::kDelivery, pdfw::kZip}) EnableWidget(p, W(w), kind != 5 ? 1 : 0);
-    const int32_t delivery = GetDropDownSelection(p, W(pdfw::kDelivery));
-    for (uint32_t w : {pdfw::kPrinterLabel, pdfw::kPrinter}) EnableWidget(p, W(w), delivery == 2 ? 1 : 0);
+    for (uint32_t w : {pdfw::kDeliveryLabel, pdfw::kDelivery, pdfw::kZip}) EnableWidget(p, DriverWidget(w), kind != 5 ? 1 : 0);
+    const int32_t delivery = GetDropDownSelection(p, DriverWidget(pdfw::kDelivery));
+    for (uint32_t w : {pdfw::kPrinterLabel, pdfw::kPrinter}) EnableWidget(p, DriverWidget(w), delivery == 2 ? 1 : 0);
     for (uint32_t w : {pdfw::kFolderLabel, pdfw::kFolder, pdfw::kChooseFolder})
-        EnableWidget(p, W(w), delivery == 1 ? 1 : 0);
+        EnableWidget(p, DriverWidget(w), delivery == 1 ? 1 : 0);
 }
 
 // The dialog.
 
 void RunPDFSetupDialog() {
-    if (!OpenDialogOnPanel(ClassID{kDriverBuild.prefix + pdfw::kCreatorClass}, W(pdfw::kSwitch),
-                           ServiceID{kDriverBuild.prefix + pdfw::kPanelService}, W(pdfw::kSetupPanel), true)) {
+    if (!OpenDialogOnPanel(ClassID{kDriverBuild.prefix + pdfw::kCreatorClass}, DriverWidget(pdfw::kSwitch),
+                           ServiceID{kDriverBuild.prefix + pdfw::kPanelService}, DriverWidget(pdfw::kSetupPanel), true)) {
         // Without the dialog the job cannot be set up: it ends.
         Driver().jobState = 0;
     }
@@ -238,13 +234,13 @@ IDialog* CVPDPDFDialogCreator::CreateDialog() {
 }
 
 CVPDPDFDialogController::CVPDPDFDialogController(IPMUnknown* boss) : CDialogController(boss) {
-    delete CopyHolder();
-    CopyHolder() = new DriverPrefsWorkingCopy();
+    delete PdfSetupCopyHolder();
+    PdfSetupCopyHolder() = new DriverPrefsWorkingCopy();
 }
 
 CVPDPDFDialogController::~CVPDPDFDialogController() {
-    delete CopyHolder();
-    CopyHolder() = nullptr;
+    delete PdfSetupCopyHolder();
+    PdfSetupCopyHolder() = nullptr;
 }
 
 void CVPDPDFDialogController::InitializeDialogFields() {
@@ -252,7 +248,7 @@ void CVPDPDFDialogController::InitializeDialogFields() {
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
     PDFDialogShownPanel() = switcher ? std::max(0, switcher->GetSelectedIndex()) : 0;
-    DriverPrefsWorkingCopy* holder = CopyHolder();
+    DriverPrefsWorkingCopy* holder = PdfSetupCopyHolder();
     if (!holder || !holder->Get()) return;
     holder->TakeLive();
     DriverPrefsBlock& copy = *holder->Get();
@@ -261,8 +257,8 @@ void CVPDPDFDialogController::InitializeDialogFields() {
     FillPDFSettingsWidgets(panel, copy);
     RefreshPDFDialog(panel);
     for (uint32_t w : kHiddenBoxes) {
-        ShowWidget(panel, W(w), 0);
-        EnableWidget(panel, W(w), 0);
+        ShowWidget(panel, DriverWidget(w), 0);
+        EnableWidget(panel, DriverWidget(w), 0);
     }
     LayOutSetupRows(kPDFRows, panel, Driver().englishUI);
     FocusJobName(kPDFRows, dialog, panel);
@@ -275,7 +271,7 @@ WidgetID CVPDPDFDialogController::ValidateDialogFields() {
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     InterfacePtr<IPanelSwitcher> switcher(dialog ? dialog->QueryPanelSwitcher() : nullptr);
     const int32_t shown = switcher ? switcher->GetSelectedIndex() : PDFDialogShownPanel();
-    if (shown == kPDFOutputPanelIndex && FolderCheckFails(panel)) return W(pdfw::kFolder);
+    if (shown == kPDFOutputPanelIndex && FolderCheckFails(panel)) return DriverWidget(pdfw::kFolder);
     bool failed = false;
     WidgetID result = ValidateSetupRows(kPDFRows, panel, *copy, false, &failed);
     if (!failed && Kind(panel) == 5) {
@@ -283,7 +279,7 @@ WidgetID CVPDPDFDialogController::ValidateDialogFields() {
         if (CountTaggedNameBoxItems() <= 0) {
             ShowErrorAlertCStr("0x178C00kCVPDErrorSinglePDFFilesNoFilenameControlBoxKey");
             failed = true;
-            result = W(pdfw::kPagesField);
+            result = DriverWidget(pdfw::kPagesField);
         }
     }
     if (failed) return result;
@@ -292,7 +288,7 @@ WidgetID CVPDPDFDialogController::ValidateDialogFields() {
 
 void CVPDPDFDialogController::ApplyDialogFields(WidgetID) {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    DriverPrefsWorkingCopy* holder = CopyHolder();
+    DriverPrefsWorkingCopy* holder = PdfSetupCopyHolder();
     ApplyJobName(kPDFRows, panel);
     if (holder && holder->Get()) {
         DriverPrefsBlock& copy = *holder->Get();
@@ -302,11 +298,11 @@ void CVPDPDFDialogController::ApplyDialogFields(WidgetID) {
             copy.pagesPerJob = 1000;
         } else {
             int32_t pages = 0;
-            if (ReadPagesNumber(GetWidgetText(panel, W(pdfw::kPagesField)), &pages)) copy.pagesPerJob = pages;
+            if (ReadPagesNumber(GetWidgetText(panel, DriverWidget(pdfw::kPagesField)), &pages)) copy.pagesPerJob = pages;
         }
         PStr255 preset = {0};
-        const int32_t i = GetDropDownSelection(panel, W(pdfw::kPresets));
-        if (i >= 0) GetDropDownItemPStr(panel, W(pdfw::kPresets), i, preset, 255);
+        const int32_t i = GetDropDownSelection(panel, DriverWidget(pdfw::kPresets));
+        if (i >= 0) GetDropDownItemPStr(panel, DriverWidget(pdfw::kPresets), i, preset, 255);
         std::memcpy(copy.pdf.currentName, preset, 256);
         WritePDFSettingsWidgets(panel, copy);
         holder->CopyBack();
@@ -331,18 +327,18 @@ constexpr uint32_t kTexts[] = {pdfw::kPagesField, 0x19A};
 
 void CVPDPDFDialogObserver::AutoAttach() {
     CSelectableDialogObserver::AutoAttach();
-    for (uint32_t w : kPopups) AttachToWidget(W(w), IID_ISTRINGLISTCONTROLDATA);
-    for (uint32_t w : kBoxes) AttachToWidget(W(w), IID_ITRISTATECONTROLDATA);
-    for (uint32_t w : kTexts) AttachToWidget(W(w), IID_ITEXTCONTROLDATA);
-    AttachToWidget(W(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
+    for (uint32_t w : kPopups) AttachToWidget(DriverWidget(w), IID_ISTRINGLISTCONTROLDATA);
+    for (uint32_t w : kBoxes) AttachToWidget(DriverWidget(w), IID_ITRISTATECONTROLDATA);
+    for (uint32_t w : kTexts) AttachToWidget(DriverWidget(w), IID_ITEXTCONTROLDATA);
+    AttachToWidget(DriverWidget(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
 }
 
 void CVPDPDFDialogObserver::AutoDetach() {
     CSelectableDialogObserver::AutoDetach();
-    for (uint32_t w : kPopups) DetachFromWidget(W(w), IID_ISTRINGLISTCONTROLDATA);
-    for (uint32_t w : kBoxes) DetachFromWidget(W(w), IID_ITRISTATECONTROLDATA);
-    for (uint32_t w : kTexts) DetachFromWidget(W(w), IID_ITEXTCONTROLDATA);
-    DetachFromWidget(W(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
+    for (uint32_t w : kPopups) DetachFromWidget(DriverWidget(w), IID_ISTRINGLISTCONTROLDATA);
+    for (uint32_t w : kBoxes) DetachFromWidget(DriverWidget(w), IID_ITRISTATECONTROLDATA);
+    for (uint32_t w : kTexts) DetachFromWidget(DriverWidget(w), IID_ITEXTCONTROLDATA);
+    DetachFromWidget(DriverWidget(pdfw::kChooseFolder), IID_IBOOLEANCONTROLDATA);
 }
 
 void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) {
@@ -377,14 +373,14 @@ void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, Protocol
     } else if ((on || off) && (id == pdfw::kPrerender || id == pdfw::kAdvancedMaster)) {
         if ((GetModifierKeys() & 0x900) == 0x900) {
             // The secret click shows the hidden boxes and leaves the box as it was.
-            for (uint32_t w : kHiddenBoxes) ShowWidget(panel, W(w), 1);
-            InterfacePtr<ITriStateControlData> box(QueryWidgetData<ITriStateControlData>(panel, W(id)));
+            for (uint32_t w : kHiddenBoxes) ShowWidget(panel, DriverWidget(w), 1);
+            InterfacePtr<ITriStateControlData> box(QueryWidgetData<ITriStateControlData>(panel, DriverWidget(id)));
             if (box) box->SetState(on ? 0 : 2, true, false);
         }
         EnableHidden(panel);
     } else if ((on || off) && id == pdfw::kDocPartsSwitch) {
-        if (off) SetWidgetState(panel, W(pdfw::kDocParts), 0);
-        EnableWidget(panel, W(pdfw::kDocParts), on ? 1 : 0);
+        if (off) SetWidgetState(panel, DriverWidget(pdfw::kDocParts), 0);
+        EnableWidget(panel, DriverWidget(pdfw::kDocParts), on ? 1 : 0);
     } else if (on && id == pdfw::kChooseFolder) {
         ChooseDeliveryFolder(panel, *copy);
     }

@@ -19,10 +19,6 @@
 
 namespace {
 
-WidgetID W(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
-
-PMString Fixed(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
-
 // The thirteen key names of a format, in the order of ReportKeys, made full
 // keys with the build's prefix once.
 using KeyNames = std::array<const char*, 13>;
@@ -128,7 +124,7 @@ void CVPDReportDialogController::InitializeDialogFields() {
     const ReportDialogFormat& f = Format();
     f.text() = BuildReportText(f.keys(), CurrentJobReportInputs(f.toPrinter()), 50);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    SetWidgetTextTranslatable(panel, W(f.textView), Fixed(f.text()), false);
+    SetWidgetTextTranslatable(panel, DriverWidget(f.textView), UntranslatedText(f.text()), false);
 }
 
 void CVPDReportDialogController::ApplyDialogFields(WidgetID) { Driver().jobState = 44; }
@@ -137,17 +133,17 @@ void CVPDReportDialogController::UserCancelled() { Driver().jobState = 44; }
 void CVPDReportDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
     const ReportDialogFormat& f = Format();
-    AttachToWidget(W(f.copyButton), IID_IBOOLEANCONTROLDATA);
-    AttachToWidget(W(f.saveButton), IID_IBOOLEANCONTROLDATA);
-    AttachToWidget(W(f.textView), IID_ITEXTCONTROLDATA);
+    AttachToWidget(DriverWidget(f.copyButton), IID_IBOOLEANCONTROLDATA);
+    AttachToWidget(DriverWidget(f.saveButton), IID_IBOOLEANCONTROLDATA);
+    AttachToWidget(DriverWidget(f.textView), IID_ITEXTCONTROLDATA);
 }
 
 void CVPDReportDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
     const ReportDialogFormat& f = Format();
-    DetachFromWidget(W(f.copyButton), IID_IBOOLEANCONTROLDATA);
-    DetachFromWidget(W(f.saveButton), IID_IBOOLEANCONTROLDATA);
-    DetachFromWidget(W(f.textView), IID_ITEXTCONTROLDATA);
+    DetachFromWidget(DriverWidget(f.copyButton), IID_IBOOLEANCONTROLDATA);
+    DetachFromWidget(DriverWidget(f.saveButton), IID_IBOOLEANCONTROLDATA);
+    DetachFromWidget(DriverWidget(f.textView), IID_ITEXTCONTROLDATA);
 }
 
 void CVPDReportDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol,
@@ -159,16 +155,16 @@ void CVPDReportDialogObserver::Update(MessageID change, ISubject* subject, Proto
     const WidgetID id = view->GetWidgetID();
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
-    if (change == kTrueStateMessage && id == W(f.copyButton)) {
-        CopyTextToClipboard(Fixed(f.text()));
-    } else if (change == kTrueStateMessage && id == W(f.saveButton)) {
+    if (change == kTrueStateMessage && id == DriverWidget(f.copyButton)) {
+        CopyTextToClipboard(UntranslatedText(f.text()));
+    } else if (change == kTrueStateMessage && id == DriverWidget(f.saveButton)) {
         // After a save the text held is the one saved, so a later copy
         // takes the whole report; the view keeps what it showed.
         std::string saved;
         if (SaveReportText(f.keys(), CurrentJobReportInputs(f.toPrinter()), &saved)) f.text() = saved;
-    } else if (change == kTextChangedMessage && id == W(f.textView)) {
+    } else if (change == kTextChangedMessage && id == DriverWidget(f.textView)) {
         // Keeps the scroll bar in step with the view.
-        SetWidgetFixedValue(panel, W(f.scrollBar), GetWidgetFixedValue(panel, W(f.scrollBar)));
+        SetWidgetFixedValue(panel, DriverWidget(f.scrollBar), GetWidgetFixedValue(panel, DriverWidget(f.scrollBar)));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
+#include "DriverDialogs.h"
 #include "DriverDocumentFiles.h"
 #include "DriverFileNames.h"
 #include "DriverRangeNames.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
 bool Kind3Disabled() { return Job().duplicationMode == 1 || Job().duplicationMode == 4; }
-
-PMString Fixed(const std::string& text) { return PMString::FromUTF8(text, nullptr, PMString::kNoTranslate); }
 
 std::string Translated(const std::string& key) {
     PMString s(key.c_str(), PMString::kTranslateDuringCall);
@@ -95,7 +92,7 @@ void FillSetupRows(const SetupRowsFormat& f, const IPanelControlData* panel, con
     base.SetTranslatable(false);
     SetWidgetTextTranslatable(panel, RowWidget(f, 1), base, false);
     SelectDropDownItem(panel, RowWidget(f, 3), OutputKindItem(f, copy.outputKind, Job().duplicationMode));
-    SetWidgetTextTranslatable(panel, RowWidget(f, 4), Fixed(std::to_string(copy.pagesPerJob)), false);
+    SetWidgetTextTranslatable(panel, RowWidget(f, 4), UntranslatedText(std::to_string(copy.pagesPerJob)), false);
 }
 
 void LayOutSetupRows(const SetupRowsFormat& f, const IPanelControlData* panel, bool english) {
@@ -163,8 +160,8 @@ void RefreshSetupRows(const SetupRowsFormat& f, const IPanelControlData* panel) 
     const int16_t show = (kind == 2 || kind == 3) ? 1 : 0;
     ShowWidget(panel, RowWidget(f, 4), show);
     ShowWidget(panel, RowWidget(f, 5), show);
-    SetWidgetTextTranslatable(panel, RowWidget(f, 5), Fixed(SummaryText(f, panel)), false);
-    SetWidgetTextTranslatable(panel, RowWidget(f, 7), Fixed(RecordsText(f)), false);
+    SetWidgetTextTranslatable(panel, RowWidget(f, 5), UntranslatedText(SummaryText(f, panel)), false);
+    SetWidgetTextTranslatable(panel, RowWidget(f, 7), UntranslatedText(RecordsText(f)), false);
 }
 
 void FocusJobName(const SetupRowsFormat& f, IDialog* dialog, const IPanelControlData* panel) {
@@ -191,7 +188,7 @@ namespace {
 void ShowMessage(int32_t n) {
     PStr255 text;
     GetDriverMessageString(text, n);
-    ShowDriverAlert(text, kDriverAlertOK, DriverAlertJob{Job().automated != 0, Job().showAlerts != 0});
+    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 
 namespace {
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
 std::string MessageText(int32_t n) {
     PStr255 text;
     GetDriverMessageString(text, n);

@@ -23,8 +23,6 @@
 
 namespace {
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
 std::string JobNameText() {
     const JobWork& w = Work();
     return std::string(reinterpret_cast<const char*>(w.jobName + 1), w.jobName[0]);
@@ -33,7 +31,7 @@ std::string JobNameText() {
 void Alert(const std::string& text) {
     PStr255 message;
     CopyCStrToPStr(message, text.c_str());
-    ShowDriverAlert(message, kDriverAlertOK, DriverAlertJob{Job().automated != 0, Job().showAlerts != 0});
+    ShowDriverAlert(message, kDriverAlertOK, AlertJob());
 }
 
 // A message by its key under the build's prefix, translated.

@@ -37,8 +37,6 @@
 
 namespace {
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
 UIDRef JobDocument() { return Job().targetDocument; }
 
 bool PrefsPDFVT() { return DriverPrefs().pdf.current[4156] != 0; }
@@ -53,8 +51,6 @@ PDFExportSettings SessionSettings() {
     InterfacePtr<IPDFExportPrefs> prefs(GetExecutionContextSession(), IID_IPDFEXPORTPREFS);
     return prefs ? prefs->Get() : PDFExportSettings{};
 }
-
-DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }
 
 void ErrorAlert(const std::string& text) {
     PStr255 message;

@@ -25,8 +25,6 @@ ICommandSequence*& BatchSequence() {
     return sequence;
 }
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-
 std::string MessageText(int32_t n) {
     PStr255 text;
     GetDriverMessageString(text, n);
@@ -105,7 +103,6 @@ void BeginRecordBatch() {
     w.batchPosition = 0;
     d.jobState = (w.pageSetList && w.pageSetListPerBatch) ? 32 : 33;
 }
-
 
 void KeepBatchBooks() {
     DriverGlobals& d = Driver();

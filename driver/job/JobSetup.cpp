@@ -32,8 +32,6 @@
 
 namespace {
 
-const DriverJobRecord& Job() { return Driver().job.record; }
-DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }
 bool IsPDFBuild() { return kDriverBuild.driverType == 11007; }
 
 // The folder of an interactive job's output, kept from one job to the next.

@@ -31,9 +31,6 @@
 namespace {
 
 DriverGlobals& D() { return Driver(); }
-const DriverJobRecord& Job() { return Driver().job.record; }
-
-DriverAlertJob AlertJob() { return DriverAlertJob{Job().automated != 0, Job().showAlerts != 0}; }
 
 void ShowMessageAlert(int32_t n) {
     PStr255 text;

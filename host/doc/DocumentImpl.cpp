@@ -10,7 +10,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kDocumentImplVersion = 1;
 
 const DocumentManager::Document* OpenDocumentOf(const IPMUnknown* self) {
     DocSession* session = DocSession::Peek();
@@ -56,7 +56,7 @@ void DocumentImpl::SetUp(UID workspace, const NewDocumentSettings& setup) {
 }
 
 void DocumentImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kDocumentImplVersion)) return;
     s->XferUID(workspace_);
     s->XferReal(setup_.pageWidth);
     s->XferReal(setup_.pageHeight);

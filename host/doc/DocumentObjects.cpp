@@ -17,7 +17,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kDocumentObjectsVersion = 1;
 
 bool CopyBlock(bool present, const std::vector<uint8_t>& from, std::vector<uint8_t>* to) {
     if (to) *to = present ? from : std::vector<uint8_t>();
@@ -61,7 +61,7 @@ public:
     }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
+        if (!XferVersion(s, kDocumentObjectsVersion)) return;
         s->XferString(owner_);
         XferOptionalBlock(s, hasBlock_, block_);
         s->XferString(tagName_);
@@ -90,7 +90,7 @@ public:
     void ClearStoreBlock() override { ClearBlock(this, hasBlock_, block_); }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
+        if (!XferVersion(s, kDocumentObjectsVersion)) return;
         s->XferInt16(displayed_);
         s->XferInt16(highlighted_);
         s->XferInt16(chartTags_);
@@ -119,7 +119,7 @@ public:
     bool GetStoreBlock(std::vector<uint8_t>* block) const override { return CopyBlock(hasBlock_, block_, block); }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
+        if (!XferVersion(s, kDocumentObjectsVersion)) return;
         XferOptionalBlock(s, hasBlock_, block_);
     }
 
@@ -154,7 +154,7 @@ public:
     }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
+        if (!XferVersion(s, kDocumentObjectsVersion)) return;
         uint32_t count = static_cast<uint32_t>(classes_.size());
         if (!XferCount(s, count, 4)) return;
         if (s->IsReading()) classes_.assign(count, ClassID{});

@@ -4,6 +4,7 @@
 // an item lacks the interface it writes; the command processor then restores
 // whatever the command changed before it failed.
 #include "Command.h"
+#include "CommandFailure.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
 #include "IAdornmentList.h"
@@ -16,8 +17,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 // Tells the observers of every item, and of their document once, what the
 // command changed: the change is the command's class, the protocol the
@@ -46,10 +45,10 @@ public:
         InterfacePtr<IPageItemStore> data(this, store);
         auto* values = dynamic_cast<PageItemStoreData*>(data.get());
         const UIDList& items = GetItemList();
-        if (!values || items.IsEmpty() || !IsLiveDataBase(items.GetDataBase())) return Failed();
+        if (!values || items.IsEmpty() || !IsLiveDataBase(items.GetDataBase())) return FailCommand();
         for (int32_t i = 0; i < items.Length(); ++i) {
             InterfacePtr<IPageItemStore> target(InstantiateAs<IPageItemStore>(items.GetRef(i), store));
-            if (!target) return Failed();
+            if (!target) return FailCommand();
             values->ApplyTo(target);
         }
     }
@@ -66,11 +65,11 @@ public:
         InterfacePtr<IClassIDData> data(this, IID_ICLASSIDDATA);
         const UIDList& items = GetItemList();
         if (!data || !data->GetClassID().IsValid() || items.IsEmpty() || !IsLiveDataBase(items.GetDataBase())) {
-            return Failed();
+            return FailCommand();
         }
         for (int32_t i = 0; i < items.Length(); ++i) {
             InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(items.GetRef(i)));
-            if (!list) return Failed();
+            if (!list) return FailCommand();
             if (kAdd) list->AddAdornment(data->GetClassID());
             else list->RemoveAdornment(data->GetClassID());
         }

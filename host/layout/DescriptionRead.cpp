@@ -7,6 +7,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include "GraphicStyleImpl.h"
 #include "IFileData.h"
 #include "LayoutDescription.h"
 #include "LayoutModel.h"
@@ -15,7 +16,7 @@ namespace host::layout {
 namespace {
 
 constexpr const char* kFormat = "corvane-layout";
-constexpr int64_t kVersion = 1;
+constexpr int64_t kDescriptionReadVersion = 1;
 
 // Bounds on what a description may ask for.
 constexpr double kMaxCoordinate = 1e6;  // points, any space
@@ -27,7 +28,6 @@ constexpr std::size_t kMaxItems = 1000000;
 constexpr std::size_t kMaxPathPoints = 100000;
 constexpr std::size_t kMaxNameLength = 1000;
 constexpr int kMaxNesting = 64;
-constexpr double kMaxStrokeWeight = 1000;
 
 PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
@@ -659,7 +659,7 @@ bool ParseLayoutDescription(const std::string& json, rapidjson::Document* parsed
     }
     auto version = parsed->FindMember("version");
     if (version == parsed->MemberEnd() || !version->value.IsInt64()) return fail("version: is missing");
-    if (version->value.GetInt64() != kVersion) {
+    if (version->value.GetInt64() != kDescriptionReadVersion) {
         return fail("version: this host reads version 1, not version " + std::to_string(version->value.GetInt64()));
     }
     const NewDocumentSettings s = SettingsOf(*parsed);

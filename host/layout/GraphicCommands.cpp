@@ -8,6 +8,7 @@
 #include "CmdUtils.h"
 #include "CommandSupport.h"
 #include "CreateObject.h"
+#include "GraphicStyleImpl.h"
 #include "IApplyAttributesCmdData.h"
 #include "IBoolData.h"
 #include "IGraphicAttribute.h"
@@ -22,8 +23,6 @@ namespace host::layout {
 namespace {
 
 PMReal Clamp(PMReal value, PMReal high) { return std::clamp<PMReal>(value, 0, high); }
-
-constexpr PMReal kMaxStrokeWeight = 1000;
 
 bool IsSwatchOf(const IDataBase* db, UID uid) {
     InterfacePtr<ISwatchList> list = Query<ISwatchList>(db, WorkspaceOf(db));

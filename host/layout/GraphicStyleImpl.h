@@ -10,6 +10,10 @@
 
 namespace host::layout {
 
+// The heaviest stroke a style takes, in points: heavier weights are clamped
+// by the commands and refused in a layout description.
+inline constexpr double kMaxStrokeWeight = 1000;
+
 // The values of a graphic style, as one value type.
 struct GraphicValues {
     UID fill;

@@ -11,7 +11,6 @@
 namespace host::layout {
 namespace {
 
-PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
 bool NameTaken(const IDataBase* db, const PMString& name, UID except = kInvalidUID) {
     for (UID layer : DocLayers(db)) {
@@ -36,7 +35,7 @@ public:
         name.SetTranslatable(false);
         if (name.IsEmpty()) {
             for (int n = static_cast<int>(DocLayers(db).size());; ++n) {
-                name = Plain("Layer " + std::to_string(n));
+                name = PMString::FromUTF8("Layer " + std::to_string(n), nullptr, PMString::kNoTranslate);
                 if (!NameTaken(db, name)) break;
             }
         }

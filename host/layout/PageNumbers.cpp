@@ -41,7 +41,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
 }  // namespace
 
@@ -61,14 +60,15 @@ PMString PageString(const IDataBase* db, UID page, bool includePrefix, bool abso
     const std::vector<UID> pages = DocumentPages(db);
     auto at = std::find(pages.begin(), pages.end(), page);
     if (at == pages.end() || !page.IsValid()) return PMString(u"", PMString::kNoTranslate);
-    if (absolute) return Plain(std::to_string(at - pages.begin() + 1));
+    if (absolute) return PMString::FromUTF8(std::to_string(at - pages.begin() + 1), nullptr, PMString::kNoTranslate);
     InterfacePtr<ISectionList> sections = Query<ISectionList>(db, db->GetRootUID());
     SectionSettings section;
     if (sections) sections->GetNthSection(sections->GetSectionOfPage(page), &section);
     const int32_t number = sections ? sections->GetPageNumber(page) : static_cast<int32_t>(at - pages.begin() + 1);
     PMString text = includePrefix ? section.prefix : PMString(u"", PMString::kNoTranslate);
     text.SetTranslatable(false);
-    text.Append(Plain(useStyle ? FormatPageNumber(section.style, number) : std::to_string(number)));
+    text.Append(PMString::FromUTF8(useStyle ? FormatPageNumber(section.style, number) : std::to_string(number), nullptr,
+                                    PMString::kNoTranslate));
     return text;
 }
 

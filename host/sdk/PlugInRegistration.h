@@ -88,7 +88,7 @@ private:
 
 // Registers `Class` (a CPMUnknown<I> implementation) under `implID`.
 #define REGISTER_IMPLEMENTATION(Class, implID)                                                   \
-    [[maybe_unused]] static const bool HOST_REGISTRATION_CAT(kRegistered_, __LINE__) =           \
+    [[maybe_unused]] static const bool HOST_REGISTRATION_CAT(kRegistered_, __COUNTER__) =           \
         ::plugin_registration::AddNode({ImplementationID{implID}, #Class,                        \
                                         &::plugin_registration::Create<Class>,                   \
                                         &::plugin_registration::Destroy<Class>,                  \
@@ -97,7 +97,7 @@ private:
 // Registers a persistent implementation: `Class` has
 // `void ReadWrite(IPMStream*, ImplementationID)`.
 #define REGISTER_PERSISTENT_IMPLEMENTATION(Class, implID)                                        \
-    [[maybe_unused]] static const bool HOST_REGISTRATION_CAT(kRegistered_, __LINE__) =           \
+    [[maybe_unused]] static const bool HOST_REGISTRATION_CAT(kRegistered_, __COUNTER__) =           \
         ::plugin_registration::AddNode({ImplementationID{implID}, #Class,                        \
                                         &::plugin_registration::Create<Class>,                   \
                                         &::plugin_registration::Destroy<Class>,                  \

@@ -10,7 +10,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kAttributeStrandVersion = 1;
 constexpr std::size_t kRunHead = 12;  // length, style, attribute count
 
 }  // namespace
@@ -236,7 +236,7 @@ void AttributeStrandImpl::Normalize(const std::u16string& text) {
 }
 
 void AttributeStrandImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kAttributeStrandVersion)) return;
     uint32_t count = static_cast<uint32_t>(runs_.size());
     if (!XferCount(s, count, kRunHead)) return;
     if (s->IsReading()) {

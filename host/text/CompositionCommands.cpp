@@ -3,6 +3,7 @@
 // to another (item list {target, source}; text data start = the options).
 // Refusals fail with the global error code 1.
 #include "Command.h"
+#include "CommandFailure.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
@@ -14,8 +15,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 const TextCmdParams* ParamsOf(ICommand* cmd, InterfacePtr<ITextCmdData>& holder) {
     holder.reset(static_cast<ITextCmdData*>(cmd->QueryInterface(IID_ITEXTCMDDATA)));
@@ -33,8 +32,8 @@ public:
         const TextCmdParams* p = ParamsOf(this, holder);
         const UIDList& items = GetItemList();
         IDataBase* db = items.GetDataBase();
-        if (!p || items.Length() != 1 || !IsLiveStory(db, items[0]) || p->start < 0) return Failed();
-        if (!ComposeStory(db, items[0], true)) Failed();
+        if (!p || items.Length() != 1 || !IsLiveStory(db, items[0]) || p->start < 0) return FailCommand();
+        if (!ComposeStory(db, items[0], true)) FailCommand();
     }
 };
 
@@ -50,7 +49,7 @@ public:
         IDataBase* db = items.GetDataBase();
         if (!p || p->start != 0 || items.Length() != 2 || !IsLiveStory(db, items[0]) || !IsLiveStory(db, items[1]) ||
             !JoinStories(db, items[1], items[0])) {
-            return Failed();
+            return FailCommand();
         }
     }
     void DoNotify() override {

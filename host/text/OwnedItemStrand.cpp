@@ -9,7 +9,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kOwnedItemStrandVersion = 1;
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void OwnedItemStrandImpl::Conform(int32_t length, const std::function<bool(UID)>
 }
 
 void OwnedItemStrandImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kOwnedItemStrandVersion)) return;
     uint32_t count = static_cast<uint32_t>(items_.size());
     if (!XferCount(s, count, 8)) return;
     if (s->IsReading()) items_.assign(count, OwnedItem{});

@@ -6,6 +6,7 @@
 
 #include "Command.h"
 #include "CmdUtils.h"
+#include "CommandFailure.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
@@ -16,8 +17,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 class TableCmdData : public CPMUnknown<ITableCmdData> {
 public:
@@ -34,7 +33,7 @@ public:
 
     void Do() override {
         InterfacePtr<ITableCmdData> data(this, IID_ITABLECMDDATA);
-        if (!data || !Run(data->Params())) Failed();
+        if (!data || !Run(data->Params())) FailCommand();
     }
     void DoNotify() override {
         for (const UIDRef& story : changed_) {

@@ -19,7 +19,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTablesVersion = 1;
 
 bool Overlap(const GridArea& a, const GridArea& b) {
     return a.topRow < b.bottomRow && b.topRow < a.bottomRow && a.leftCol < b.rightCol && b.leftCol < a.rightCol;
@@ -225,7 +225,7 @@ void TableModelImpl::SetAttributes(const AttrSet& attributes) {
 }
 
 void TableModelImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTablesVersion)) return;
     s->XferUID(story_);
     s->XferInt32(rows_);
     s->XferInt32(columns_);

@@ -18,7 +18,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTextAttrDataVersion = 1;
 
 // One value of type T behind interface I, kept with its object: it marks
 // the object changed before a change and streams the value.
@@ -129,7 +129,7 @@ public:
     }
 
     void ReadWrite(IPMStream* s, ImplementationID) {
-        if (!XferVersion(s, kVersion)) return;
+        if (!XferVersion(s, kTextAttrDataVersion)) return;
         s->XferInt32(stamp_);
         for (PMString& text : texts_) s->XferString(text);
         XferOptionalBlock(s, hasData_, data_);

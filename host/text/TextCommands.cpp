@@ -5,6 +5,7 @@
 // the object it changed.
 #include "CmdUtils.h"
 #include "Command.h"
+#include "CommandFailure.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
@@ -20,8 +21,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 class TextCmdData : public CPMUnknown<ITextCmdData> {
 public:
@@ -39,9 +38,9 @@ public:
 
     void Do() override {
         InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-        if (!data) return Failed();
+        if (!data) return FailCommand();
         StoryEdit edit(data->Params().story);
-        if (!edit.IsValid() || !Run(edit, data->Params())) Failed();
+        if (!edit.IsValid() || !Run(edit, data->Params())) FailCommand();
     }
     void DoNotify() override {
         const UIDRef story = GetItemList().GetRef(0);

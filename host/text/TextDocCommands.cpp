@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Command.h"
+#include "CommandFailure.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
@@ -19,8 +20,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 TextCmdParams* ParamsOf(ICommand* cmd, InterfacePtr<ITextCmdData>& holder) {
     holder.reset(static_cast<ITextCmdData*>(cmd->QueryInterface(IID_ITEXTCMDDATA)));
@@ -40,7 +39,7 @@ public:
     void Do() override {
         IDataBase* db = GetTarget();
         const UID story = CreateStory(db);
-        if (!story.IsValid()) return Failed();
+        if (!story.IsValid()) return FailCommand();
         SetItemList(UIDList(UIDRef(db, story)));
     }
     void DoNotify() override { NotifyDocument(this, GetTarget(), IID_ISTORYLIST); }
@@ -55,12 +54,12 @@ public:
         const UIDList stories = GetItemList();
         IDataBase* db = stories.GetDataBase();
         StoryListImpl* list = FindStoryList(db);
-        if (!list || stories.IsEmpty()) return Failed();
+        if (!list || stories.IsEmpty()) return FailCommand();
         for (UID uid : stories) {
             StoryEdit edit(UIDRef(db, uid));
             // A story that frames show goes with its last frame, never before.
             const StoryFrameListImpl* frames = FindFrameList(db, uid);
-            if (!edit.IsValid() || !frames || frames->GetFrameCount() > 0) return Failed();
+            if (!edit.IsValid() || !frames || frames->GetFrameCount() > 0) return FailCommand();
             for (const auto& owned : edit.Owned().Items()) DeleteOwnedItem(db, owned.item);
             DeleteStoryObjects(db, uid);
         }
@@ -78,15 +77,15 @@ public:
         TextCmdParams* p = ParamsOf(this, holder);
         IDataBase* db = GetTarget();
         StyleTableImpl* table = FindStyleTable(db, p ? p->paragraph : true);
-        if (!p || !table || p->name.IsEmpty() || table->FindByName(p->name).IsValid()) return Failed();
+        if (!p || !table || p->name.IsEmpty() || table->FindByName(p->name).IsValid()) return FailCommand();
         const UID basedOn = p->style.IsValid() ? p->style : table->GetRootStyleUID();
         const StyleInfoImpl* base = FindStyle(db, basedOn);
-        if (basedOn.IsValid() && (!base || base->IsParagraphStyle() != p->paragraph)) return Failed();
+        if (basedOn.IsValid() && (!base || base->IsParagraphStyle() != p->paragraph)) return FailCommand();
         const AttrSet attributes = CaptureList(p->attributes, db);
-        if (!p->paragraph && !attributes.OfKind(true).Empty()) return Failed();
+        if (!p->paragraph && !attributes.OfKind(true).Empty()) return FailCommand();
         const UID uid = db->NewUID(kTextStyleBoss);
         StyleInfoImpl* style = FindStyle(db, uid);
-        if (!style) return Failed();
+        if (!style) return FailCommand();
         style->SetUp(p->name, p->paragraph, basedOn, attributes);
         table->Add(uid);
         SetItemList(UIDList(UIDRef(db, uid)));
@@ -108,12 +107,12 @@ public:
         TextCmdParams* p = ParamsOf(this, holder);
         IDataBase* db = GetTarget();
         FontFamilyListImpl* list = FindFontFamilies(db);
-        if (!p || !list || p->name.IsEmpty()) return Failed();
+        if (!p || !list || p->name.IsEmpty()) return FailCommand();
         UID family = list->FindFamily(p->name);
         if (!family.IsValid()) {
             family = db->NewUID(kFontFamilyBoss);
             InterfacePtr<IStringData> name(static_cast<IStringData*>(db->Instantiate(family, IID_ISTRINGDATA)));
-            if (!name) return Failed();
+            if (!name) return FailCommand();
             PMString plain = p->name;
             plain.SetTranslatable(false);
             name->Set(plain);
@@ -133,7 +132,7 @@ public:
     void Do() override {
         InterfacePtr<IBoolData> value(this, IID_IBOOLDATA);
         InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(DocWorkspace(GetTarget()), IID_IDOCTEXTOPTION));
-        if (!value || !option) return Failed();
+        if (!value || !option) return FailCommand();
         option->Set(value->Get());
     }
     void DoNotify() override { NotifyDocument(this, GetTarget(), IID_IDOCTEXTOPTION); }

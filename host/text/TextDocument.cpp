@@ -20,10 +20,10 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTextDocumentVersion = 1;
 
 void XferUIDs(IPMStream* s, std::vector<UID>& uids) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextDocumentVersion)) return;
     uint32_t count = static_cast<uint32_t>(uids.size());
     if (!XferCount(s, count, 4)) return;
     if (s->IsReading()) uids.assign(count, kInvalidUID);

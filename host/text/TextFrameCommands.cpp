@@ -4,6 +4,7 @@
 // {source, target} text frames). Refusals fail with the global error code
 // 1; the command processor then restores what the command had changed.
 #include "Command.h"
+#include "CommandFailure.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
@@ -18,8 +19,6 @@
 
 namespace host {
 namespace {
-
-void Failed() { SetGlobalErrorCode(kFailure); }
 
 void Notify(ICommand* cmd, const UIDRef& story) {
     if (story.ExistsInDB()) {
@@ -37,23 +36,23 @@ public:
         InterfacePtr<IUIDData> data(this, IID_IUIDDATA);
         const UIDRef story = GetItemList().GetRef(0);
         IDataBase* db = story.GetDataBase();
-        if (!range || !data || !IsLiveDataBase(db) || data->GetRef().GetDataBase() != db) return Failed();
+        if (!range || !data || !IsLiveDataBase(db) || data->GetRef().GetDataBase() != db) return FailCommand();
         const UID item = data->GetRef().GetUID();
         const int32_t index = range->GetStart();
         StoryEdit edit(story);
         const UID frame = FirstFrameOfStory(db, story.GetUID());
         if (!edit.IsValid() || !frame.IsValid() || edit.Story().GetChar(index) != kTextChar_ObjectReplacement ||
             edit.Owned().GetOwnedUID(index).IsValid()) {
-            return Failed();
+            return FailCommand();
         }
         // A page item, and not the frame of this very text or one holding it.
         // An item anchored elsewhere moves through its own story, not here.
         if (!layout::Has(db, item, IID_IPAGEITEM) || item == frame || layout::IsAncestor(db, item, frame) ||
             db->GetClass(layout::Parent(db, item)) == kInlineBoss) {
-            return Failed();
+            return FailCommand();
         }
         const UID holder = layout::AnchorItem(db, frame, index, item);
-        if (!holder.IsValid() || !edit.AddOwned(index, holder)) return Failed();
+        if (!holder.IsValid() || !edit.AddOwned(index, holder)) return FailCommand();
     }
     void DoNotify() override { Notify(this, GetItemList().GetRef(0)); }
 };
@@ -66,7 +65,7 @@ public:
     void Do() override {
         const UIDList& items = GetItemList();
         IDataBase* db = items.GetDataBase();
-        if (items.Length() != 2 || !IsLiveDataBase(db) || !ThreadFrames(db, items[0], items[1])) return Failed();
+        if (items.Length() != 2 || !IsLiveDataBase(db) || !ThreadFrames(db, items[0], items[1])) return FailCommand();
         joined_ = UIDRef(db, StoryOfTextItem(db, TextItemOf(db, items[0])));
     }
     void DoNotify() override { Notify(this, joined_); }

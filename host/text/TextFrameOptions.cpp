@@ -19,7 +19,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTextFrameOptionsVersion = 1;
 using Options = ITextFrameOptions::Options;
 
 bool LengthInRange(PMReal value) { return std::isfinite(value) && value >= 0 && value <= ITextFrameOptions::kMaxLength; }
@@ -57,7 +57,7 @@ void TextFrameOptionsImpl::SetOptions(const Options& options) {
 }
 
 void TextFrameOptionsImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextFrameOptionsVersion)) return;
     s->XferInt32(options_.columns);
     XferLength(s, options_.gutter);
     XferLength(s, options_.insetLeft);

@@ -18,7 +18,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTextFramesVersion = 1;
 
 IDataBase* DataBaseOf(const IPMUnknown* object) { return ::GetDataBase(object); }
 
@@ -101,7 +101,7 @@ void TextFrameImpl::SetStory(UID story) {
 }
 
 void TextFrameImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextFramesVersion)) return;
     s->XferUID(story_);
 }
 
@@ -138,7 +138,7 @@ void StoryFrameListImpl::SetFrames(const std::vector<UID>& frames) {
 }
 
 void StoryFrameListImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextFramesVersion)) return;
     uint32_t count = static_cast<uint32_t>(frames_.size());
     if (!XferCount(s, count, 4)) return;
     if (s->IsReading()) frames_.assign(count, kInvalidUID);

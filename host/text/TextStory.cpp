@@ -16,12 +16,12 @@ bool IsLiveStory(IDataBase* db, UID story) {
 
 namespace {
 
-constexpr uint16_t kVersion = 2;  // 2: story threads
+constexpr uint16_t kTextStoryVersion = 2;  // 2: story threads
 
 // Stories of version 1 (one thread) still open.
 bool XferVersionUpTo(IPMStream* s, uint16_t& version) {
     s->XferUInt16(version);
-    if (s->IsReading() && (version < 1 || version > kVersion)) FailStream(s);
+    if (s->IsReading() && (version < 1 || version > kTextStoryVersion)) FailStream(s);
     return !s->Failed();
 }
 
@@ -154,7 +154,7 @@ void TextStory::AppendThreads(const std::vector<StoryThread>& threads) {
 }
 
 void TextStory::ReadWrite(IPMStream* s, ImplementationID) {
-    uint16_t version = kVersion;
+    uint16_t version = kTextStoryVersion;
     if (!XferVersionUpTo(s, version)) return;
     uint32_t count = static_cast<uint32_t>(text_.size());
     if (!XferCount(s, count, 2)) return;

@@ -9,7 +9,7 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kTextStylesVersion = 1;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void StyleInfoImpl::SetUp(const PMString& name, bool paragraph, UID basedOn, con
 }
 
 void StyleInfoImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextStylesVersion)) return;
     s->XferString(name_);
     s->XferBool(paragraph_);
     s->XferUID(basedOn_);
@@ -52,7 +52,7 @@ void StyleTableImpl::Add(UID style) {
 }
 
 void StyleTableImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kVersion)) return;
+    if (!XferVersion(s, kTextStylesVersion)) return;
     uint32_t count = static_cast<uint32_t>(styles_.size());
     if (!XferCount(s, count, 4)) return;
     if (s->IsReading()) styles_.assign(count, kInvalidUID);

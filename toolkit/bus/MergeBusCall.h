@@ -34,6 +34,11 @@ struct MergeBusCall {
         const T* p = ArgAs<T>(k);
         return p ? *p : fallback;
     }
+    // Stores `value` behind ak when there is an argument there.
+    template <class T>
+    void Put(int k, T value) const {
+        if (T* out = ArgAs<T>(k)) *out = value;
+    }
     // flag0..flag4; `fallback` without an argument record.
     uint8_t Flag(int index, uint8_t fallback = 0) const {
         return args && index >= 0 && index < 5 ? args->flag[index] : fallback;

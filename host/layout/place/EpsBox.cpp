@@ -10,8 +10,6 @@
 namespace host::place {
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // How far the header comments and the trailer are looked for.
 constexpr std::size_t kHeaderWindow = 64 * 1024;
 constexpr std::size_t kTrailerWindow = 64 * 1024;
@@ -70,15 +68,22 @@ void Scan(std::string_view text, bool trailer, Found* f) {
 
 }  // namespace
 
+bool EpsPostScriptSection(const uint8_t** data, std::size_t* size) {
+    const uint8_t* p = *data;
+    if (*size < 30 || std::memcmp(p, "\xC5\xD0\xD3\xC6", 4) != 0) return true;
+    auto le32 = [p](int at) {
+        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+    };
+    const uint32_t start = le32(4), length = le32(8);
+    if (start > *size || length > *size - start) return false;
+    *data = p + start;
+    *size = length;
+    return true;
+}
+
 bool ReadEpsBox(const uint8_t* data, std::size_t size, PMRect* box) {
     *box = PMRect();
-    // Binary EPS: the PostScript section's offset and length.
-    if (size >= 30 && std::memcmp(data, "\xC5\xD0\xD3\xC6", 4) == 0) {
-        const uint32_t start = Le32(data + 4), length = Le32(data + 8);
-        if (start > size || length > size - start) return false;
-        data += start;
-        size = length;
-    }
+    if (!EpsPostScriptSection(&data, &size)) return false;
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     Found f;
     Scan(all.substr(0, kHeaderWindow), false, &f);

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kWindow = 64 * 1024;
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 struct Lists {
     std::vector<std::string> needed, supplied;
 };
@@ -77,12 +75,7 @@ void Scan(std::string_view text, Lists* lists) {
 
 void ReadEpsFonts(const uint8_t* data, std::size_t size, std::vector<std::string>* fonts) {
     fonts->clear();
-    if (size >= 30 && std::memcmp(data, "\xC5\xD0\xD3\xC6", 4) == 0) {
-        const uint32_t start = Le32(data + 4), length = Le32(data + 8);
-        if (start > size || length > size - start) return;
-        data += start;
-        size = length;
-    }
+    if (!EpsPostScriptSection(&data, &size)) return;
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     Lists lists;
     Scan(all.substr(0, kWindow), &lists);

@@ -43,6 +43,10 @@ HOST_API bool ReadTiffHeader(const uint8_t* data, std::size_t size, PictureHeade
 // has none of them (the box is then empty). A binary EPS header is
 // followed to its PostScript section.
 HOST_API bool ReadEpsBox(const uint8_t* data, std::size_t size, PMRect* box);
+// Narrows a binary EPS to its PostScript section (the offset and length its
+// header gives); other data stays whole. False when the header points
+// outside the data.
+HOST_API bool EpsPostScriptSection(const uint8_t** data, std::size_t* size);
 
 // The fonts an EPS file needs and does not supply, from its DSC resource
 // comments (the trailer's for "(atend)"), in order, each once.

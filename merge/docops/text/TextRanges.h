@@ -15,6 +15,9 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+// A paragraph or line break of a story's text.
+inline bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
 // Inserts `text` at `*index` with the formatting in effect there; on
 // success `*index` moves past it. 1 when the story has no command.
 int32_t InsertTextWithAttrs(ITextModel* story, int32_t* index, const PMString& text);

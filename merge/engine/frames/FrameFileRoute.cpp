@@ -32,6 +32,7 @@
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/RecordDefinition.h"
 #include "records/utilities/ItemQueries.h"
+#include "records/sources/LinkValues.h"
 #include "records/utilities/LinkValueUtilities.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetResolution.h"
@@ -40,11 +41,6 @@
 #include "alerts/CaretParams.h"
 
 namespace {
-
-constexpr int16_t kStatusFound = 0;
-constexpr int16_t kStatusBadReference = -1;
-constexpr int16_t kStatusNoMatch = -2;
-constexpr int16_t kStatusNoData = -3;
 
 constexpr int16_t kArticle = 2;
 constexpr int16_t kItemGroup = 3;
@@ -147,9 +143,9 @@ int16_t VNCVPullFrameCallback::ResolveFrameFile(int16_t status) {
     int16_t json = 0;
     GetFramePdfPageNumber(item, &pdfPage, &pdfCropTo, &pdfTransparent, &json);
     if (rulePage != -1) pdfPage = rulePage;
-    if (valueStatus != kStatusFound) {
-        if (!newFileName.IsEmpty() && valueStatus == kStatusNoData && extractionRecord && extractionRecord->nodata == 3) {
-            valueStatus = kStatusFound;
+    if (valueStatus != kLinkValueFound) {
+        if (!newFileName.IsEmpty() && valueStatus == kLinkNoData && extractionRecord && extractionRecord->nodata == 3) {
+            valueStatus = kLinkValueFound;
         } else {
             RecordAssetUse(-1, 0, 0, 1);
             return status;
@@ -205,7 +201,7 @@ void VNCVPullFrameCallback::HandleMissingValue() {
     }
     const bool textFrame = IsTextFrameItem();
     switch (valueStatus) {
-        case kStatusNoData: {
+        case kLinkNoData: {
             const int16_t nodata = extractionRecord ? extractionRecord->nodata : 0;
             if (nodata == 0 || nodata == 3) {
                 if (!textFrame && !newFileName.IsEmpty())
@@ -224,11 +220,11 @@ void VNCVPullFrameCallback::HandleMissingValue() {
             }
             break;
         }
-        case kStatusNoMatch:
+        case kLinkNoMatch:
             if (!textFrame && AppPrefs().pictureNoMatchOn) FramePlacement().showMessageInFrame(item, newFileName, pdfPage);
             if (textFrame && AppPrefs().textNoMatchOn) ReplaceFrameText(item, newFileName);
             break;
-        case kStatusBadReference:
+        case kLinkBadReference:
             if (!textFrame && AppPrefs().pictureBadTagOn) FramePlacement().showMessageInFrame(item, newFileName, pdfPage);
             if (textFrame && AppPrefs().textBadTagOn) ReplaceFrameText(item, newFileName);
             break;
@@ -379,7 +375,7 @@ int16_t VNCVPullFrameCallback::PlaceFrameFile(int16_t status) {
     if (status != 0 || recordMode == 3 || !item.GetDataBase()) return status;
     ReadPlacedFileName();
     if (!item.ExistsInDB()) return status;
-    if (valueStatus != kStatusFound) {
+    if (valueStatus != kLinkValueFound) {
         HandleMissingValue();
         placeResult = 0;
         return status;

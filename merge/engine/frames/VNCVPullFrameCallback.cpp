@@ -52,12 +52,6 @@ constexpr int32_t kLookupFailedResult = -6029;
 constexpr int16_t kRuleBadTag = -1014;
 constexpr int32_t kRuleBlockSize = 67784;
 
-constexpr int16_t kStatusFound = 0;
-constexpr int16_t kStatusBadReference = -1;
-constexpr int16_t kStatusNoMatch = -2;
-constexpr int16_t kStatusNoData = -3;
-constexpr int16_t kStatusStop = -6;
-
 const char kNoLinkKey[] = "<No Link>";
 
 void SetKeyText(dbLinkRec& link, const char* text) {
@@ -196,7 +190,7 @@ int16_t VNCVPullFrameCallback::ParseFrameLink(void* block) {
     EngineStatus = DecodeVarLinkRecAndFree(block, false, &link, EngineStatus);
     locked = 0;
     barcodeFile = 0;
-    valueStatus = kStatusFound;
+    valueStatus = kLinkValueFound;
     FreeValue();
     extractionRecord = nullptr;
     styleRecord = nullptr;
@@ -324,13 +318,13 @@ int16_t VNCVPullFrameCallback::FetchFrameLinkValue() {
     valueStatus = result;
     extractionRecord = cached;
     styleRecord = style;
-    if (valueStatus == kStatusNoMatch && !AppPrefs().linkLookupOption) valueStatus = kStatusFound;
+    if (valueStatus == kLinkNoMatch && !AppPrefs().linkLookupOption) valueStatus = kLinkValueFound;
     if (extractionRecord && extractionRecord->type == 4) {
-        valueStatus = kStatusFound;
+        valueStatus = kLinkValueFound;
         uint8_t* blocks = nullptr;
         int32_t blocksLength = 0;
         if (FetchExternalTextBlocks(item, value, &blocks, &blocksLength) != 0 || !blocks) {
-            valueStatus = kStatusNoData;
+            valueStatus = kLinkNoData;
         } else {
             FreeValue();
             value = blocks;
@@ -344,11 +338,11 @@ int16_t VNCVPullFrameCallback::FetchFrameLinkValue() {
 int16_t VNCVPullFrameCallback::ShapeFrameLinkValue() {
     if (!value || !extractionRecord) return 0;
     TrimValueSpaces(value, &valueLength);
-    if (valueLength == 0) valueStatus = kStatusNoData;
+    if (valueLength == 0) valueStatus = kLinkNoData;
     const int16_t keyword = EvaluateKeywordLinkValue(extractionRecord, &value, &valueLength, recordIndex, item,
                                                      UIDRef::gNull, &valueStatus, 0);
     if (keyword != 0) return keyword;
-    const bool affixes = valueStatus == kStatusFound && (AppPrefs().keywordPrefixSuffixOption || !styleRecord);
+    const bool affixes = valueStatus == kLinkValueFound && (AppPrefs().keywordPrefixSuffixOption || !styleRecord);
     const bool prefix = affixes && extractionRecord->prefixOn && extractionRecord->prefix[0];
     const bool suffix = affixes && extractionRecord->suffixOn && extractionRecord->suffix[0];
     if (!prefix && !suffix) return 0;
@@ -376,11 +370,11 @@ int16_t VNCVPullFrameCallback::ShapeFrameLinkValue() {
 
 int16_t VNCVPullFrameCallback::ApplyValueRules() {
     if (!pullOn || !AppPrefs().rulesOn || link.rule[0] == 0) return 0;
-    if (valueStatus != kStatusFound && valueStatus != kStatusNoData) return 0;
+    if (valueStatus != kLinkValueFound && valueStatus != kLinkNoData) return 0;
     const int16_t before = valueStatus;
     uint8_t* ruleValue = nullptr;
     int32_t ruleLength = 0;
-    if (before == kStatusFound && value) {
+    if (before == kLinkValueFound && value) {
         ruleValue = CopyBlock(value, valueLength);
         if (!ruleValue) return kOutOfMemory;
         ruleLength = valueLength;
@@ -392,10 +386,10 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
                                               recordIndex + 1, static_cast<int16_t>(recordMode), texts,
                                               assetListActive);
     if (answer == kRuleBadTag) {
-        valueStatus = kStatusBadReference;
+        valueStatus = kLinkBadReference;
     } else if (answer != 0) {
         if (stopWord) *stopWord = 1;
-    } else if (before == kStatusFound) {
+    } else if (before == kLinkValueFound) {
         FreeValue();
         value = ruleValue;
         valueLength = ruleValue ? ruleLength : 0;
@@ -403,7 +397,7 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
         if (valueLength == 0) {
             // The rule emptied the value: the missing-data text takes its place.
             FreeValue();
-            valueStatus = kStatusNoData;
+            valueStatus = kLinkNoData;
             const uint8_t* text = nullptr;
             if (extractionRecord && extractionRecord->nodata == 3)
                 text = extractionRecord->nodatastring;
@@ -420,7 +414,7 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
         value = ruleValue;
         valueLength = ruleLength;
         ruleValue = nullptr;
-        valueStatus = kStatusFound;
+        valueStatus = kLinkValueFound;
     }
     if (ruleValue) DisposePtr(ruleValue);
     return 0;
@@ -429,8 +423,8 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
 int16_t VNCVPullFrameCallback::EvaluateDataStatus() {
     hasValue = value != nullptr;
     deleteFrame = 0;
-    if (valueStatus == kStatusNoMatch) CountNoMatchLookup();
-    if (valueStatus == kStatusNoData && extractionRecord) {
+    if (valueStatus == kLinkNoMatch) CountNoMatchLookup();
+    if (valueStatus == kLinkNoData && extractionRecord) {
         switch (extractionRecord->nodata) {
             case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;
@@ -441,7 +435,7 @@ int16_t VNCVPullFrameCallback::EvaluateDataStatus() {
     locked = link.lk || (extractionRecord && extractionRecord->locked);
     resetStyles = extractionRecord ? extractionRecord->resetStyles : 0;
     associated = link.am || (extractionRecord && extractionRecord->associateMe);
-    if (valueStatus == kStatusBadReference) {
+    if (valueStatus == kLinkBadReference) {
         if (MergeModuleMode == 0) {
             ShowErrorAlert(nullptr, kBadReferenceAlert);
             SetJobResult(kLookupFailedResult);
@@ -451,7 +445,7 @@ int16_t VNCVPullFrameCallback::EvaluateDataStatus() {
         }
         CountLookupFailure();
     }
-    if (valueStatus == kStatusStop) SetStop();
+    if (valueStatus == kLinkStop) SetStop();
     return 0;
 }
 

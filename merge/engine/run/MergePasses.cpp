@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr const char* kTextTitleKey = "0x1B9B00kVNCVProcessingDocumentTextMessageStringKey";
-constexpr const char* kFramesTitleKey = "0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey";
-
 int32_t Walk(IDocument* document, VNCVFrameCallback* frames, VNCVStoryCallback* stories, int32_t mode,
              int32_t* itemCount, int32_t* textCount, int16_t* stopWord) {
     const VNCVAppPrefsRec& prefs = AppPrefs();

@@ -22,6 +22,10 @@
 
 class IDocument;
 
+// The progress titles of the text and the frames walk (string keys).
+inline constexpr const char* kTextTitleKey = "0x1B9B00kVNCVProcessingDocumentTextMessageStringKey";
+inline constexpr const char* kFramesTitleKey = "0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey";
+
 // The walk mode of the merge passes: 1 when this is no batch and a story
 // of the document is overset, else 2 with the merge-order preference, else 0.
 int32_t GetMergeWalkMode(IDocument* document);

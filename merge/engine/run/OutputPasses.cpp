@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr const char* kTextTitleKey = "0x1B9B00kVNCVProcessingDocumentTextMessageStringKey";
-constexpr const char* kFramesTitleKey = "0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey";
-
 PullRecordSource OutputSource() {
     PullRecordSource source;
     source.definition = MergeState.outputDefinition;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int16_t kCopyFitByFrame = 12;
 
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 bool IsWhite(char16_t c) { return c == u' ' || c == u'\t' || IsLineBreak(c) || c == 0x00A0; }
 
 }  // namespace

@@ -33,8 +33,6 @@ namespace {
 
 constexpr int16_t kImportFailed = 348;
 
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-
 // The value bytes as text: single-byte text unless the data is UTF-8 and
 // no bar-code symbol text.
 PMString ValueText(const uint8_t* value, int32_t length, bool utf8) {

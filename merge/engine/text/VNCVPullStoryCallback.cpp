@@ -56,12 +56,6 @@ constexpr int16_t kRuleBadTag = -1014;
 constexpr int32_t kRuleActionSize = 2054;
 constexpr int16_t kMaxRuleActions = 33;
 
-constexpr int16_t kStatusFound = 0;
-constexpr int16_t kStatusBadReference = -1;
-constexpr int16_t kStatusNoMatch = -2;
-constexpr int16_t kStatusNoData = -3;
-constexpr int16_t kStatusStop = -6;
-
 const char kNoLinkKey[] = "<No Link>";
 
 void SetKey(dbLinkRec& link, const uint8_t* text, std::size_t length) {
@@ -386,7 +380,7 @@ int16_t VNCVPullStoryCallback::FetchLinkValue() {
     valueStatus = result;
     extraction = cached;
     priceStyle = style;
-    if (valueStatus == kStatusNoMatch && !AppPrefs().linkLookupOption) valueStatus = kStatusFound;
+    if (valueStatus == kLinkNoMatch && !AppPrefs().linkLookupOption) valueStatus = kLinkValueFound;
     recordIndex = record;
     return evaluated;
 }
@@ -400,12 +394,12 @@ int16_t VNCVPullStoryCallback::BuildLinkValue() {
     if (!value) return 0;
     if (extraction) {
         if (AppPrefs().stackPaddingOn) TrimValueSpaces(value, &valueLength);
-        if (valueLength == 0) valueStatus = kStatusNoData;
+        if (valueLength == 0) valueStatus = kLinkNoData;
         int16_t keywordStatus = EvaluateKeywordLinkValue(extraction, &value, &valueLength, recordIndex, linkFrame,
                                                          UIDRef::gNull, &valueStatus, 0);
         if (keywordStatus != 0) return keywordStatus;
         const bool affixes =
-            valueStatus == kStatusFound && (AppPrefs().keywordPrefixSuffixOption || priceStyle == nullptr);
+            valueStatus == kLinkValueFound && (AppPrefs().keywordPrefixSuffixOption || priceStyle == nullptr);
         const bool prefix = affixes && extraction->prefixOn && extraction->prefix[0];
         const bool suffix = affixes && extraction->suffixOn && extraction->suffix[0];
         if (prefix || suffix) {
@@ -437,11 +431,11 @@ int16_t VNCVPullStoryCallback::BuildLinkValue() {
 int16_t VNCVPullStoryCallback::ApplyLinkRules() {
     // A fatal source error keeps its stop: the rules never run for it.
     if (!pullOn || !AppPrefs().rulesOn || link.rule[0] == 0) return 0;
-    if (valueStatus == kStatusBadReference || valueStatus == kStatusNoMatch || valueStatus == kStatusStop) return 0;
+    if (valueStatus == kLinkBadReference || valueStatus == kLinkNoMatch || valueStatus == kLinkStop) return 0;
     const int16_t before = valueStatus;
     uint8_t* ruleValue = nullptr;
     int32_t ruleLength = 0;
-    if (before != kStatusNoData && value) {
+    if (before != kLinkNoData && value) {
         bool ok = false;
         ruleValue = CopyBlock(value, valueLength, &ok);
         if (!ok) return kOutOfMemory;
@@ -452,16 +446,16 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
     const int16_t answer = EvaluateFrameRules(&linkFrame, link.rule, &ruleValue, &ruleLength, dataEncoding,
                                               ruleActions, recordIndex + 1, recordMode, texts, assetListActive);
     if (answer == kRuleBadTag) {
-        valueStatus = kStatusBadReference;
+        valueStatus = kLinkBadReference;
     } else if (answer != 0) {
         if (stopWord) *stopWord = 1;
-    } else if (before == kStatusNoData) {
+    } else if (before == kLinkNoData) {
         if (ruleValue && ruleLength > 0) {
             FreeValue();
             value = ruleValue;
             valueLength = ruleLength;
             ruleValue = nullptr;
-            valueStatus = kStatusFound;
+            valueStatus = kLinkValueFound;
         }
     } else if (ruleValue && ruleLength > 0) {
         FreeValue();
@@ -471,7 +465,7 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
     } else {
         // The rule emptied the value: the missing-data text takes its place.
         FreeValue();
-        valueStatus = kStatusNoData;
+        valueStatus = kLinkNoData;
         const uint8_t* text = nullptr;
         if (extraction && extraction->nodata == 3)
             text = extraction->nodatastring;
@@ -491,8 +485,8 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
 int16_t VNCVPullStoryCallback::ClassifyLinkValue() {
     hasValue = value != nullptr ? 1 : 0;
     removeLink = 0;
-    if (valueStatus == kStatusNoMatch) CountNoMatchLookup();
-    if (valueStatus == kStatusNoData && extraction) {
+    if (valueStatus == kLinkNoMatch) CountNoMatchLookup();
+    if (valueStatus == kLinkNoData && extraction) {
         switch (extraction->nodata) {
             case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;
@@ -503,7 +497,7 @@ int16_t VNCVPullStoryCallback::ClassifyLinkValue() {
     deleteLineMode = extraction ? extraction->deleteline : 0;
     keepText = link.lk || (extraction && extraction->locked) ? 1 : 0;
     associated = link.am || (extraction && extraction->associateMe) ? 1 : 0;
-    if (valueStatus == kStatusBadReference) {
+    if (valueStatus == kLinkBadReference) {
         if (MergeModuleMode == 0) {
             ShowErrorAlert(nullptr, kBadReferenceAlert);
             SetJobResult(kLookupFailedResult);
@@ -513,7 +507,7 @@ int16_t VNCVPullStoryCallback::ClassifyLinkValue() {
         }
         CountLookupFailure();
     }
-    if (valueStatus == kStatusStop && stopWord) *stopWord |= 1;
+    if (valueStatus == kLinkStop && stopWord) *stopWord |= 1;
     return 0;
 }
 

@@ -74,6 +74,15 @@ int16_t GetFieldValueForLinkRequest(RecordDefinition* definition, DataSource* so
                                     const uint8_t* extractionRecordName, int32_t recordNumber, uint8_t utf8,
                                     uint8_t** text, int32_t* length, int16_t* result, int16_t status);
 
+// What a link's value lookup comes to, as the pull reads it: the value
+// found, a link whose reference cannot be followed, no record matching its
+// key, an empty value, and a stop of the run.
+inline constexpr int16_t kLinkValueFound = 0;
+inline constexpr int16_t kLinkBadReference = -1;
+inline constexpr int16_t kLinkNoMatch = -2;
+inline constexpr int16_t kLinkNoData = -3;
+inline constexpr int16_t kLinkStop = -6;
+
 // The full resolution against the current definition: the field value,
 // keywords (with prefix and suffix), then the link's rule. The result code
 // goes to `labelCode` and to the link's creator word. `information` (48

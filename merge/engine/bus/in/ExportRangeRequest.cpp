@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int16_t kMissingArgument = -1;
+constexpr int16_t kExportRangeArgumentMissing = -1;
 constexpr int16_t kNoSuchRange = 1;
 constexpr int32_t kExcludedRecord = -2;
 
@@ -30,8 +30,8 @@ int32_t CountExportRanges() {
 int16_t HandleGetExportRange(const MergeBusCall& call) {
     const UIDRef* document = call.ArgAs<const UIDRef>(1);
     const int32_t* index = call.ArgAs<const int32_t>(2);
-    if (!index || !document || !document->GetDataBase() || !document->GetUID().IsValid()) return kMissingArgument;
+    if (!index || !document || !document->GetDataBase() || !document->GetUID().IsValid()) return kExportRangeArgumentMissing;
     InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(*document));
-    if (!doc) return kMissingArgument;
+    if (!doc) return kExportRangeArgumentMissing;
     return *index >= 0 && *index < CountExportRanges() ? 0 : kNoSuchRange;
 }

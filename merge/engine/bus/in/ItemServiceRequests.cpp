@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t kMissingArgument = 1;
+constexpr int16_t kItemArgumentMissing = 1;
 
 InterfacePtr<IDocument> DocumentOf(const UIDRef* ref) {
     if (!ref || ref->IsNil() || !ref->GetUID().IsValid()) return {};
@@ -50,7 +50,7 @@ int16_t HandleGetItemRuleInfo(const MergeBusCall& call) {
             if (text) text[0] = 0;
         if (spread) *spread = -1;
         if (unit) *unit = 0;
-        return kMissingArgument;
+        return kItemArgumentMissing;
     }
     return GetItemRuleInfo(item, name, value, criteria, spread, unit);
 }
@@ -61,7 +61,7 @@ int16_t HandleFindNamedObject(const MergeBusCall& call) {
     UIDRef* found = call.ArgAs<UIDRef>(4);
     if (!given || !DocumentOf(&document)) {
         if (found) *found = UIDRef::gNull;
-        return kMissingArgument;
+        return kItemArgumentMissing;
     }
     return static_cast<int16_t>(
         FindNamedObject(&document, call.ArgAs<const unsigned char>(2), call.ArgAs<const int32_t>(3), found));

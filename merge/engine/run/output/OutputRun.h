@@ -12,20 +12,7 @@
 #include <cstdint>
 
 #include "UIDRef.h"
-
-// Output type codes (the preference outputTypeCode).
-inline constexpr int32_t kOutputDriver = 1;
-inline constexpr int32_t kOutputBuildDocument = 0x10001;
-inline constexpr int32_t kOutputMergeCurrent = 0x10002;
-inline constexpr int32_t kOutputDriverOneSet = 0x10003;
-inline constexpr int32_t kOutputPreview = 0x20001;
-inline constexpr int32_t kOutputProofLinks = 0x20002;
-inline constexpr int32_t kOutputRecordCheck = 0x20003;
-inline constexpr int32_t kOutputShortestLine = 0x20004;
-inline constexpr int32_t kOutputLongestLine = 0x20005;
-inline constexpr int32_t kOutputPreflight = 0x20006;
-inline constexpr int32_t kOutputTest = 0x20007;
-inline constexpr int32_t kOutputOversetCheck = 0x20009;
+#include "engine/run/OutputTypes.h"
 
 int16_t StartOutputRun(int16_t status);
 int16_t StepOutputRun(int16_t status);

@@ -45,7 +45,7 @@ PMString Translated(const char* key) { return PMString(key, PMString::kTranslate
 
 bool ChecksRecords(int32_t type) {
     switch (type) {
-        case kOutputDriverJob:
+        case kOutputDriver:
         case 0x10001:
         case 0x10002:
         case 0x10003:
@@ -62,7 +62,7 @@ bool ChecksRecords(int32_t type) {
 }
 
 bool AsksForDuplicationField(int32_t type) {
-    return type == kOutputDriverJob || type == 0x10001 || type == 0x20001 || type == 0x20006;
+    return type == kOutputDriver || type == 0x10001 || type == 0x20001 || type == 0x20006;
 }
 
 bool Confirmed(bool (*dialog)()) { return !dialog || dialog(); }
@@ -226,7 +226,7 @@ int16_t SelectOutputFormat(int32_t outputType, int32_t driverType) {
     if (OutputJobLives()) return 0;
     VNCVAppPrefsRec& prefs = AppPrefs();
     prefs.outputTypeCode = outputType;
-    if (outputType == kOutputDriverJob) prefs.outputFormatChoice = prefs.outputDriverType = driverType;
+    if (outputType == kOutputDriver) prefs.outputFormatChoice = prefs.outputDriverType = driverType;
     MergeState.rangeFirst = prefs.outputRangeOn ? prefs.outputRangeFirst : 0;
     MergeState.rangeLast = prefs.outputRangeOn ? prefs.outputRangeLast : 0;
     if (prefs.duplicationModeSetting == 1) MergeState.copies = prefs.outputSelection;

@@ -18,11 +18,7 @@
 #include <cstdint>
 
 #include "engine/run/OutputJob.h"
-
-// Output types.
-inline constexpr int32_t kOutputDriverJob = 1;
-inline constexpr int32_t kOutputBuildDocument = 0x10001;
-inline constexpr int32_t kOutputProofLinks = 0x20002;
+#include "engine/run/OutputTypes.h"
 
 // The engine's preparation flags.
 struct OutputPreparationFlags {

@@ -1,12 +1,12 @@
 #include "engine/state/pictures/PictureFit.h"
 
+#include "Fixed16.h"
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 
 namespace {
 
-constexpr PMReal kFixed = 65536.0;
 
 bool ContentBounds(const UIDRef& frame, PMRect* frameBounds, PMRect* content) {
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
@@ -25,15 +25,15 @@ PictureFitValues& PictureFit() {
 
 PMRect GrowByMargins(const PMRect& content) {
     const PictureFitValues& fit = PictureFit();
-    return PMRect(content.Left() - fit.leftMargin / kFixed, content.Top() - fit.topMargin / kFixed,
-                  content.Right() + fit.rightMargin / kFixed, content.Bottom() + fit.bottomMargin / kFixed);
+    return PMRect(content.Left() - Fixed16ToPMReal(fit.leftMargin), content.Top() - Fixed16ToPMReal(fit.topMargin),
+                  content.Right() + Fixed16ToPMReal(fit.rightMargin), content.Bottom() + Fixed16ToPMReal(fit.bottomMargin));
 }
 
 PMRect ResizeToFixedSize(const PMRect& content) {
     const PictureFitValues& fit = PictureFit();
     const PMPoint centre = content.GetCenter();
-    const PMReal width = fit.fixedWidth / kFixed;
-    const PMReal height = fit.fixedHeight / kFixed;
+    const PMReal width = Fixed16ToPMReal(fit.fixedWidth);
+    const PMReal height = Fixed16ToPMReal(fit.fixedHeight);
     return PMRect(centre.X() - width / 2, centre.Y() - height / 2, centre.X() + width / 2, centre.Y() + height / 2);
 }
 

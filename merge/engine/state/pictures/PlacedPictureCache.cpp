@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "Fixed16.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IPageList.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr PMReal kFixed = 65536.0;
 
 bool Near(PMReal a, PMReal b) { return PMRealEqual(a, b); }
 
@@ -140,15 +140,15 @@ PMRect OverhangBeyond(const PMRect& frame, const PMRect& area) {
 
 PMRect ExtendedPageRect(const PMRect& page) {
     const PlacedPictureJobOptions& options = PlacedPictureOptions();
-    const PMReal width = page.Width() + (options.pageExtendLeft + static_cast<PMReal>(options.pageExtendRight)) / kFixed;
-    const PMReal height = page.Height() + (options.pageExtendTop + static_cast<PMReal>(options.pageExtendBottom)) / kFixed;
+    const PMReal width = page.Width() + (Fixed16ToPMReal(options.pageExtendLeft) + Fixed16ToPMReal(options.pageExtendRight));
+    const PMReal height = page.Height() + (Fixed16ToPMReal(options.pageExtendTop) + Fixed16ToPMReal(options.pageExtendBottom));
     return PMRect(page.Left(), page.Top(), page.Left() + width, page.Top() + height);
 }
 
 PMRect MediaRect(const PMRect& page) {
     const PlacedPictureJobOptions& options = PlacedPictureOptions();
-    const PMReal width = options.mediaWidth / kFixed;
-    const PMReal height = options.mediaHeight / kFixed;
+    const PMReal width = Fixed16ToPMReal(options.mediaWidth);
+    const PMReal height = Fixed16ToPMReal(options.mediaHeight);
     const PMPoint centre = page.GetCenter();
     return PMRect(centre.X() - width / 2, centre.Y() - height / 2, centre.X() + width / 2, centre.Y() + height / 2);
 }

@@ -147,7 +147,7 @@ public:
 };
 
 TEST_F(Preparation, WithoutADocumentOnlyTheInformationIsShown) {
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"There is no document to output. Open a document first."});
     EXPECT_EQ(MergeState.outputState, 0);
     EXPECT_EQ(RunPreflightCheck(0, false), 0);
@@ -244,7 +244,7 @@ TEST_F(Preparation, APassingRunBecomesPendingWithItsRange) {
     MergeState.outputState = 0;
         MergeState.recordMode = 1;
         MergeState.mergeDataFlag = 0;
-        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0) << c.first;
+        EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0) << c.first;
         EXPECT_EQ(MergeState.outputState, 1) << c.first;
         // The run's pulls write data, each link taking its page's record.
         EXPECT_EQ(MergeState.recordMode, 2) << c.first;
@@ -255,7 +255,7 @@ TEST_F(Preparation, APassingRunBecomesPendingWithItsRange) {
         EXPECT_EQ(GetPreparedRunRange().last, c.settledLast);
     }
     EXPECT_TRUE(AlertTexts().empty());
-    EXPECT_EQ(AppPrefs().outputTypeCode, kOutputDriverJob);
+    EXPECT_EQ(AppPrefs().outputTypeCode, kOutputDriver);
     EXPECT_EQ(AppPrefs().outputDriverType, 11007);
     EXPECT_EQ(AppPrefs().outputFormatChoice, 11007);
 }
@@ -266,7 +266,7 @@ TEST_F(Preparation, AbsentModulesOnlyWarnAndTheRunStillBecomesPending) {
     fake.parameters.barcodeLinks = 1;
     fake.parameters.misplacedReadFunctions = {PMString("ReadQR", PMString::kNoTranslate),
                                               PMString("ReadDM", PMString::kNoTranslate)};
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 1);
     const std::vector<std::string> expected = {
         "The document has bar-code links, but the bar-code formats module is not installed: the bar codes are not made.",
@@ -281,7 +281,7 @@ TEST_F(Preparation, ADuplicationFieldTogetherWithACopiesControlFrameIsRefused) {
     AppPrefs().recordDuplicationOptionA = 1;
     const char field[] = "\x06" "Copies";
     std::memcpy(AppPrefs().recordDuplicationText, field, sizeof field);
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 0);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Record duplication by a field cannot be used together with a "
                                                      "Number of Copies control box. Remove one of them and try again."});
@@ -291,7 +291,7 @@ TEST_F(Preparation, TheCopiesControlFrameGivesEveryPageSetItsCopies) {
     OpenDocument("4");
     fake.count = 5;
     fake.keys = {1, 2};  // two records a page set
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 1);
     const VNCVCopiesList& list = RunCopiesList();
     ASSERT_EQ(list.count, 3);
@@ -300,7 +300,7 @@ TEST_F(Preparation, TheCopiesControlFrameGivesEveryPageSetItsCopies) {
 
 TEST_F(Preparation, AControlFrameThatIsNoNumberStopsTheRun) {
     OpenDocument("four");
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 0);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{"The text of the Number of Copies control box is not a number."});
 }
@@ -311,7 +311,7 @@ TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     const char field[] = "\x06" "Copies";
     std::memcpy(AppPrefs().recordDuplicationText, field, sizeof field);
     fake.copiesByRecord = {{0, 2}, {1, 5}, {2, 1}};
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 1);
     EXPECT_EQ(PreparationFlags().fieldDuplication, 1);
     const VNCVCopiesList& list = RunCopiesList();
@@ -320,7 +320,7 @@ TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     fake.copiesByRecord.erase(1);  // record 2 holds no number
     EndOutputJob(OutputJobEnd::kCancelled);
     MergeState.outputState = 0;
-    EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
     EXPECT_EQ(MergeState.outputState, 0);
     // Message 196, the one the merge shows for a field it cannot read.
     EXPECT_NE(AlertTexts().back().find("does not have"), std::string::npos) << AlertTexts().back();
@@ -352,7 +352,7 @@ TEST_F(Preparation, TheDuplicationChoiceCopiesEveryRecordAsOftenAsItSays) {
         AppPrefs().recordDuplicationValueA = c.mode;
         AppPrefs().recordDuplicationValueB = c.fixed;
         OpenDocument();
-        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         EXPECT_EQ(MergeState.recordCount, c.records);
         const VNCVCopiesList& list = RunCopiesList();
@@ -444,7 +444,7 @@ TEST(PreparationWithModules, PresentModulesGiveNoWarning) {
         hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kLayout}};
         fake.parameters.itemGroupLinks = 1;
         fake.parameters.barcodeLinks = 1;
-        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());
         ASSERT_EQ(bustest::BusTestHost::Control(IID_ITESSARYMODULE)->Calls().at(0).selector, 60);
@@ -455,7 +455,7 @@ TEST(PreparationWithModules, PresentModulesGiveNoWarning) {
         EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
         EndOutputJob(OutputJobEnd::kCancelled);
     MergeState.outputState = 0;
-        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         const auto alerts = hosttest::UIEvents(UIEvent::Kind::Alert);
         ASSERT_EQ(alerts.size(), 1u);
@@ -530,7 +530,7 @@ TEST(PreparationWithRules, BuildingADocumentWithRulePagesIsAsked) {
         EndOutputJob(OutputJobEnd::kCancelled);  // the job the last row left
         EndOutputJob(OutputJobEnd::kCancelled);
     MergeState.outputState = 0;
-        EXPECT_EQ(SelectOutputFormat(kOutputDriverJob, 11007), 0);
+        EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);
         EXPECT_TRUE(hosttest::UIEvents(UIEvent::Kind::Alert).empty());
     }

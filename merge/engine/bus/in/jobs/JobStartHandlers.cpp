@@ -53,7 +53,7 @@ int16_t MakeBusJobPending() {
 
 int16_t HandleStartDriverJob(const MergeBusCall& call) {
     const int32_t type = DriverTypeOf(call.selector);
-    if (const int16_t status = StartBusJob(kOutputDriverJob, nullptr, call)) return status;
+    if (const int16_t status = StartBusJob(kOutputDriver, nullptr, call)) return status;
     if (type == 0 || !FindDriverSlotByCode(type)) {
         EndOutputJob(OutputJobEnd::kFailed);
         return kBusNoDriver;

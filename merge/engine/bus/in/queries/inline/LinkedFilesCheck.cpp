@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char* kUpdatingTitleKey = "0x1B9B00kVNCVUpdatingLinkedFilesMessageStringKey";
 
-void Put(const MergeBusCall& call, int k, int32_t value) {
-    if (auto* out = call.ArgAs<int32_t>(k)) *out = value;
-}
-
 }  // namespace
 
 int16_t UpdateLinkedFiles(const UIDRef& document, const uint8_t* text, int16_t /*flag*/) {
@@ -43,20 +39,20 @@ int16_t UpdateLinkedFilesAndCheck(const MergeBusCall& call) {
 
     EngineStatus = CheckDocumentResources(document, AppPrefs().showProgress != 0, false);
     VNCVMergeState& s = MergeState;
-    Put(call, 3, static_cast<int32_t>(s.resourceListB.size()));
+    call.Put<int32_t>(3, static_cast<int32_t>(s.resourceListB.size()));
     ClearResourceListB();
     int32_t bySecondValue[4] = {0, 0, 0, 0};
     for (const VNCVTextProblem& entry : s.resourceListA)
         if (entry.valueB >= 1 && entry.valueB <= 3) ++bySecondValue[entry.valueB];
-    Put(call, 4, bySecondValue[2]);
-    Put(call, 5, bySecondValue[1]);
-    Put(call, 6, bySecondValue[3]);
+    call.Put<int32_t>(4, bySecondValue[2]);
+    call.Put<int32_t>(5, bySecondValue[1]);
+    call.Put<int32_t>(6, bySecondValue[3]);
     ClearResourceListA();
-    Put(call, 9, static_cast<int32_t>(s.resourceListC.size()));
+    call.Put<int32_t>(9, static_cast<int32_t>(s.resourceListC.size()));
     ClearResourceListC();
-    Put(call, 7, 0);
-    Put(call, 8, 0);
-    Put(call, 10, s.checkedItemCount);
+    call.Put<int32_t>(7, 0);
+    call.Put<int32_t>(8, 0);
+    call.Put<int32_t>(10, s.checkedItemCount);
     ResetItemCheckCounts();
     return 0;
 }

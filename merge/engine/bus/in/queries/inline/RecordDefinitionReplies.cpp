@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "bus/RecordFields.h"
+#include "engine/bus/in/BusLinkValues.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/sources/RecordEngineGlobals.h"
 
 namespace {
-
-constexpr std::size_t kReplySize = sizeof(ModuleReplyRecord);
-constexpr int16_t kNoRecordDefinition = -6002;
-constexpr int16_t kNoExtractionRecord = -6006;
 
 uint8_t* ReplyAt(const MergeBusCall& call, std::size_t offset) { return reinterpret_cast<uint8_t*>(call.reply) + offset; }
 
@@ -39,23 +36,23 @@ int16_t GetDDFFieldInfoRecord(const MergeBusCall& call) {
     if (!call.reply) return 0;
     RecordDefinition* definition = nullptr;
     if (FindCurrentRecordDefinition(&definition, 0) || !definition) {
-        call.reply->status = kNoRecordDefinition;
+        call.reply->status = kBusNoDefinition;
         return 0;
     }
     int32_t index = 0;
-    GetRecordField<int32_t>(call.reply, kReplySize, 32, &index);
+    GetRecordField<int32_t>(call.reply, sizeof(ModuleReplyRecord), 32, &index);
     ReplyAt(call, 56)[0] = 0;
     ExtractionRecord* record = nullptr;
     GetExtractionRecordAt(definition, index, &record, 0);
     if (!record) {
-        call.reply->status = kNoExtractionRecord;
+        call.reply->status = kBusNoExtractionRecord;
         return 0;
     }
     PutName(ReplyAt(call, 56), record->name);
-    PutRecordField<int32_t>(call.reply, kReplySize, 36, FieldNumberOf(*definition, record->field));
+    PutRecordField<int32_t>(call.reply, sizeof(ModuleReplyRecord), 36, FieldNumberOf(*definition, record->field));
     std::memset(ReplyAt(call, 40), 0, 8);
-    PutRecordField<uint8_t>(call.reply, kReplySize, 49, static_cast<uint8_t>(record->deleteline));
-    PutRecordField<int32_t>(call.reply, kReplySize, 52, record->nodata);
+    PutRecordField<uint8_t>(call.reply, sizeof(ModuleReplyRecord), 49, static_cast<uint8_t>(record->deleteline));
+    PutRecordField<int32_t>(call.reply, sizeof(ModuleReplyRecord), 52, record->nodata);
     call.reply->status = 0;
     return 0;
 }
@@ -63,7 +60,7 @@ int16_t GetDDFFieldInfoRecord(const MergeBusCall& call) {
 int16_t GetCurrentDDFNameRecord(const MergeBusCall& call) {
     if (!call.reply) return 0;
     uint8_t* previous = nullptr;
-    GetRecordField<uint8_t*>(call.reply, kReplySize, 320, &previous);
+    GetRecordField<uint8_t*>(call.reply, sizeof(ModuleReplyRecord), 320, &previous);
     if (previous) PutName(previous, PreviousRecordDefinitionName);
     PutName(ReplyAt(call, 56), GetCurrentRecordDefinitionName());
     call.reply->status = 0;

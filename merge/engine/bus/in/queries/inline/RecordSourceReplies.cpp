@@ -13,12 +13,6 @@
 #include "records/sources/LinkValues.h"
 #include "records/utilities/DataFileInfo.h"
 
-namespace {
-
-constexpr std::size_t kReplySize = sizeof(ModuleReplyRecord);
-
-}  // namespace
-
 int16_t GetRecordCountRecord(const MergeBusCall& call) {
     if (!call.reply) return 0;
     int32_t count = 0;
@@ -28,9 +22,9 @@ int16_t GetRecordCountRecord(const MergeBusCall& call) {
     else
         GetDataSourceRecordCount(1, &count, nullptr, nullptr);
     call.reply->status = 0;
-    PutRecordField<uint8_t>(call.reply, kReplySize, 356, ordered ? 1 : 0);
-    PutRecordField<int32_t>(call.reply, kReplySize, 344, count);
-    PutRecordField<int16_t>(call.reply, kReplySize, 352, AppPrefs().fieldValueOption);
+    PutRecordField<uint8_t>(call.reply, sizeof(ModuleReplyRecord), 356, ordered ? 1 : 0);
+    PutRecordField<int32_t>(call.reply, sizeof(ModuleReplyRecord), 344, count);
+    PutRecordField<int16_t>(call.reply, sizeof(ModuleReplyRecord), 352, AppPrefs().fieldValueOption);
     return 0;
 }
 
@@ -60,9 +54,9 @@ int16_t OpenDataFileRecord(const MergeBusCall& call) {
         int32_t count = 0;
         uint8_t opened = 0;
         GetDataSourceRecordCount(1, &count, nullptr, &opened);
-        PutRecordField<int32_t>(call.reply, kReplySize, 344, count);
-        PutRecordField<int16_t>(call.reply, kReplySize, 352, AppPrefs().fieldValueOption);
-        PutRecordField<int16_t>(call.reply, kReplySize, 354, opened);
+        PutRecordField<int32_t>(call.reply, sizeof(ModuleReplyRecord), 344, count);
+        PutRecordField<int16_t>(call.reply, sizeof(ModuleReplyRecord), 352, AppPrefs().fieldValueOption);
+        PutRecordField<int16_t>(call.reply, sizeof(ModuleReplyRecord), 354, opened);
     }
     BusJobFlags.automation = 0;
     return 0;

@@ -8,11 +8,6 @@ namespace {
 
 JobIdleStep idleStep = nullptr;
 
-template <class T>
-void Put(const MergeBusCall& call, int k, T value) {
-    if (T* out = call.ArgAs<T>(k)) *out = value;
-}
-
 void PutEvents(const MergeBusCall& call, int k) {
     // The drivers pass 40-byte buffers: the whole list goes, free slots too.
     if (void* out = call.Arg(k)) std::memcpy(out, MergeState.jobEventCodes, sizeof(MergeState.jobEventCodes));
@@ -27,22 +22,22 @@ int16_t JobStatus(const MergeBusCall& call, bool priceJob) {
     }
     if (const uint8_t* step = call.ArgAs<const uint8_t>(2)) s.runStepFlag = *step;
     if (s.runStepFlag && idleStep) idleStep();
-    Put<int32_t>(call, 3, priceJob ? s.priceJobState : s.jobRunState);
-    Put<int32_t>(call, 4, s.percentDone);
-    Put<int32_t>(call, 5, CountOf(s.missingFonts.size()));
-    Put<int32_t>(call, 6, CountOf(priceJob ? s.resourceListB.size() : s.oversetBoxes.size()));
-    Put<int32_t>(call, 7, CountOf(s.missingPictures.size()));
-    Put<int32_t>(call, 8, s.pageSetsOmitted);
-    Put<int32_t>(call, 9, s.pageSetsPrinted);
-    Put<int32_t>(call, 10, s.pagesOmittedByRule);
+    call.Put<int32_t>(3, priceJob ? s.priceJobState : s.jobRunState);
+    call.Put<int32_t>(4, s.percentDone);
+    call.Put<int32_t>(5, CountOf(s.missingFonts.size()));
+    call.Put<int32_t>(6, CountOf(priceJob ? s.resourceListB.size() : s.oversetBoxes.size()));
+    call.Put<int32_t>(7, CountOf(s.missingPictures.size()));
+    call.Put<int32_t>(8, s.pageSetsOmitted);
+    call.Put<int32_t>(9, s.pageSetsPrinted);
+    call.Put<int32_t>(10, s.pagesOmittedByRule);
     PutEvents(call, 11);
-    Put<int32_t>(call, 12, s.noMatchCount);
-    Put<int32_t>(call, 13, s.noDataCount);
-    Put<int32_t>(call, 14, s.badReferenceCount);
+    call.Put<int32_t>(12, s.noMatchCount);
+    call.Put<int32_t>(13, s.noDataCount);
+    call.Put<int32_t>(14, s.badReferenceCount);
     // Assets are counted by the preflight check; none are found or missing
     // until it has run.
-    Put<int32_t>(call, 15, 0);
-    Put<int32_t>(call, 16, 0);
+    call.Put<int32_t>(15, 0);
+    call.Put<int32_t>(16, 0);
     return static_cast<int16_t>(s.jobResult);
 }
 
@@ -55,9 +50,9 @@ int16_t GetMergeJobStatus(const MergeBusCall& call) { return JobStatus(call, fal
 
 int16_t GetJobStatusFigures(const MergeBusCall& call) {
     const VNCVMergeState& s = MergeState;
-    Put<int32_t>(call, 1, CountOf(s.missingFonts.size()));
-    Put<int32_t>(call, 2, CountOf(s.oversetBoxes.size()));
-    Put<int32_t>(call, 3, CountOf(s.missingPictures.size()));
+    call.Put<int32_t>(1, CountOf(s.missingFonts.size()));
+    call.Put<int32_t>(2, CountOf(s.oversetBoxes.size()));
+    call.Put<int32_t>(3, CountOf(s.missingPictures.size()));
     PutEvents(call, 4);
     return static_cast<int16_t>(s.jobResult);
 }

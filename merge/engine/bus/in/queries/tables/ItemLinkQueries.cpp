@@ -8,15 +8,13 @@
 #include "docops/items/LinkCheckSeam.h"
 #include "docops/marks/ItemMarks.h"
 #include "docops/marks/PdfPageNumbers.h"
+#include "engine/bus/in/BusLinkValues.h"
 #include "links/ItemVarLink.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/settings/MergeModuleMode.h"
 
 namespace {
-
-constexpr int16_t kNoRecordDefinition = -6002;
-constexpr int16_t kNoExtractionRecord = -6006;
 
 const ExtractionRecord* FindNamedExtraction(const uint8_t* name) {
     RecordDefinition* definition = nullptr;
@@ -60,11 +58,11 @@ int16_t QueryItemVariability(const MergeBusCall& call) {
 
 int16_t GetFieldKind(const MergeBusCall& call) {
     RecordDefinition* definition = nullptr;
-    if (FindCurrentRecordDefinition(&definition, 0) || !definition) return kNoRecordDefinition;
+    if (FindCurrentRecordDefinition(&definition, 0) || !definition) return kBusNoDefinition;
     const uint8_t* name = call.ArgAs<const uint8_t>(1);
     ExtractionRecord* found = nullptr;
     if (name) FindExtractionRecordByName(definition, name, &found, 0);
-    if (!found) return kNoExtractionRecord;
+    if (!found) return kBusNoExtractionRecord;
     if (auto* out = call.ArgAs<int16_t>(2)) *out = found->type;
     return 0;
 }

@@ -25,11 +25,6 @@ bool WorkingDocumentValid() { return MergeState.workingDocument.ExistsInDB(); }
 
 int32_t RecordNumber(int32_t index) { return index - MergeState.recordIndexBase + 1; }
 
-template <class T>
-void Put(const MergeBusCall& call, int k, T value) {
-    if (T* out = call.ArgAs<T>(k)) *out = value;
-}
-
 const VNCVPageSet* PageSet(int32_t index) {
     const MergeTable<VNCVPageSet>& sets = MergeState.pageSets;
     return sets.InRange(index) ? &sets.entries[index] : nullptr;
@@ -84,9 +79,9 @@ int16_t GetPageSetInfo(const MergeBusCall& call) {
             if (set.kind == 0 || !prefs.outputOptionD) ++printable;
         }
     }
-    Put<int32_t>(call, 2, counted);
-    Put<int32_t>(call, 3, looked);
-    Put<int32_t>(call, 4, printable);
+    call.Put<int32_t>(2, counted);
+    call.Put<int32_t>(3, looked);
+    call.Put<int32_t>(4, printable);
     return 0;
 }
 
@@ -124,7 +119,7 @@ int16_t GetOmittedPages(const MergeBusCall& call) {
     }
     SetPtrSize(*units, static_cast<uint32_t>(found) * 4);
     SetPtrSize(*flags, static_cast<uint32_t>(found) * 4);
-    Put<UIDRef>(call, 1, s.workingDocument);
+    call.Put<UIDRef>(1, s.workingDocument);
     return 0;
 }
 
@@ -147,13 +142,13 @@ int16_t GetRecordResult(const MergeBusCall& call) {
     const int32_t index = call.Num(0);
     const VNCVPageSet* set = PageSet(index);
     if (!WorkingDocumentValid() || !set) return 1;
-    Put<uint8_t>(call, 2, static_cast<uint8_t>(set->kind));
-    Put<int32_t>(call, 3, RecordNumber(set->firstRecordIndex));
-    Put<int32_t>(call, 4, RecordNumber(set->lastRecordIndex));
-    Put<int32_t>(call, 5, set->figures[0]);
-    Put<int32_t>(call, 6, set->figures[1]);
-    Put<int32_t>(call, 7, PagesOf(index));
-    Put<int32_t>(call, 8, set->figures[2]);
+    call.Put<uint8_t>(2, static_cast<uint8_t>(set->kind));
+    call.Put<int32_t>(3, RecordNumber(set->firstRecordIndex));
+    call.Put<int32_t>(4, RecordNumber(set->lastRecordIndex));
+    call.Put<int32_t>(5, set->figures[0]);
+    call.Put<int32_t>(6, set->figures[1]);
+    call.Put<int32_t>(7, PagesOf(index));
+    call.Put<int32_t>(8, set->figures[2]);
     return 0;
 }
 
@@ -164,10 +159,10 @@ int16_t GetRecordItemResult(const MergeBusCall& call) {
     const VNCVSpreadCopy& unit = copies.entries[index];
     const VNCVPageSet* set = PageSet(unit.pageSetIndex);
     if (!set) return 1;
-    Put<int32_t>(call, 2, unit.pageSetIndex);
-    Put<int32_t>(call, 3, unit.spreadInSet);
-    Put<int32_t>(call, 4, RecordNumber(set->firstRecordIndex));
-    Put<int32_t>(call, 5, RecordNumber(set->lastRecordIndex));
+    call.Put<int32_t>(2, unit.pageSetIndex);
+    call.Put<int32_t>(3, unit.spreadInSet);
+    call.Put<int32_t>(4, RecordNumber(set->firstRecordIndex));
+    call.Put<int32_t>(5, RecordNumber(set->lastRecordIndex));
     return 0;
 }
 
@@ -178,7 +173,7 @@ int16_t GetPageOmitInfo(const MergeBusCall& call) {
     if (duplicated) *duplicated = 0;
     if (!WorkingDocumentValid()) return 1;
     const VNCVMergeState& s = MergeState;
-    Put<UIDRef>(call, 1, s.workingDocument);
+    call.Put<UIDRef>(1, s.workingDocument);
     const int32_t which = call.Num(1);
     std::string bytes;
     if (which == 1 && BusJob().duplicationByField) {
