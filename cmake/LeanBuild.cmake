@@ -21,6 +21,7 @@
 option(CORVANE_PCH "Precompiled GoogleTest and SDK headers for the test executables" OFF)
 option(CORVANE_UNITY "Unity builds of the test executables" OFF)
 set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity unit")
+option(CORVANE_UNITY_CODE "Unity builds of the libraries and plug-ins too (with CORVANE_UNITY)" OFF)
 set(CORVANE_UNITY_CODE_BATCH 12 CACHE STRING "Library sources compiled together in one unity unit")
 
 # Sources (from the top of the tree) that are compiled on their own: each
@@ -147,7 +148,7 @@ function(corvane_lean_build)
   foreach(target IN LISTS targets)
     get_target_property(is_test ${target} CORVANE_TEST)
     get_target_property(type ${target} TYPE)
-    if(NOT is_test AND (NOT type MATCHES "LIBRARY$" OR type STREQUAL "INTERFACE_LIBRARY"))
+    if(NOT is_test AND (NOT CORVANE_UNITY_CODE OR NOT type MATCHES "LIBRARY$" OR type STREQUAL "INTERFACE_LIBRARY"))
       continue()
     endif()
     if(CORVANE_UNITY)
