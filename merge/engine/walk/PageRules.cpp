@@ -220,7 +220,7 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
             if (bounded && o >= 0 && (r < firstPage || r > lastPage)) continue;
 
             uint8_t info[kRuleInfoBlockSize] = {};
-            int32_t kinds = 0;
+            K2Vector<int32_t> kinds;
             int16_t query = AskPageRule(document, r, info, &kinds);
             if (query == kRuleNotProcessed || query == kPageRuleNotFound) continue;
             if (query < 0) {
@@ -254,7 +254,7 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
 int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
                           void* buffer, int16_t flag) {
     uint8_t info[kRuleInfoBlockSize] = {};
-    int32_t kinds = 0;
+    K2Vector<int32_t> kinds;
     const int16_t query = AskItemRule(&item, info, &kinds);
     if (query == kRuleNotProcessed || query == kBoxRuleNotFound) return 0;
     if (query < 0) return ReportRuleError(info + kRuleInfoNameOffset, kBoxRule, query);

@@ -50,7 +50,7 @@ int16_t CheckRuleWithModule(const void* definitionName, const void* ruleName) {
     return SendRules(2000, request);
 }
 
-int16_t AskItemRule(const UIDRef* item, void* ruleInfo, void* ruleKinds) {
+int16_t AskItemRule(const UIDRef* item, void* ruleInfo, K2Vector<int32_t>* ruleKinds) {
     RulesRequest request;
     PutItem(request, item);
     request.Put<128>(ruleInfo);
@@ -58,7 +58,7 @@ int16_t AskItemRule(const UIDRef* item, void* ruleInfo, void* ruleKinds) {
     return SendRules(2001, request, &args);
 }
 
-int16_t AskPageRule(const void* document, int32_t pageIndex, void* ruleInfo, void* ruleKinds) {
+int16_t AskPageRule(const void* document, int32_t pageIndex, void* ruleInfo, K2Vector<int32_t>* ruleKinds) {
     RulesRequest request;
     request.Put<88>(document);
     request.Put<32>(pageIndex);

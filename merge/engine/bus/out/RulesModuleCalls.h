@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "K2Vector.h"
 #include "UIDRef.h"
 
 inline constexpr int32_t kRulesRequestSize = 208;
@@ -16,9 +17,10 @@ inline constexpr int32_t kRuleInfoBlockSize = 588;
 
 int16_t ProbeRulesModule();
 int16_t CheckRuleWithModule(const void* definitionName, const void* ruleName);
-// 0: the item carries rules and `ruleInfo` (588 bytes) is filled.
-int16_t AskItemRule(const UIDRef* item, void* ruleInfo, void* ruleKinds);
-int16_t AskPageRule(const void* document, int32_t pageIndex, void* ruleInfo, void* ruleKinds);
+// 0: the item carries rules and `ruleInfo` (588 bytes) is filled; the module
+// appends the kinds of the rules to `ruleKinds` (P1, a list the caller owns).
+int16_t AskItemRule(const UIDRef* item, void* ruleInfo, K2Vector<int32_t>* ruleKinds);
+int16_t AskPageRule(const void* document, int32_t pageIndex, void* ruleInfo, K2Vector<int32_t>* ruleKinds);
 int16_t StoreItemRule(const UIDRef* item, void* ruleRecord);
 int16_t StorePageRule(const void* document, int32_t pageIndex, void* ruleRecord);
 int16_t EvaluateLinkRule(void* context, void* value, void* length, int32_t encoding, void* resultBuffer,

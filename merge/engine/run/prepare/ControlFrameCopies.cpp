@@ -95,7 +95,7 @@ ControlFrameContent ReadControlFrameContent(const UIDRef& frame) {
     if (block) DisposePtr(block);
     ReadStory(frame, &content);
     uint8_t info[kRuleInfoBlockSize] = {};
-    int32_t kinds = 0;
+    K2Vector<int32_t> kinds;
     content.hasRule = AskItemRule(&frame, info, &kinds) == 0;
     return content;
 }

@@ -9,7 +9,7 @@ int32_t CountRulePages(IDocument* document) {
     const int32_t pages = document->GetPageCount();
     for (int32_t page = 1; page <= pages; ++page) {
         uint8_t info[kRuleInfoBlockSize] = {};
-        int32_t kinds = 0;
+        K2Vector<int32_t> kinds;
         if (AskPageRule(document, page, info, &kinds) == 0) ++count;
     }
     return count;

@@ -60,7 +60,7 @@ protected:
     uint8_t buffer[64] = {};
     // The rule actions block the rules module fills (67,784 bytes).
     std::vector<uint8_t> ruleActions = std::vector<uint8_t>(67784);
-    int32_t kinds = 0;
+    K2Vector<int32_t> kinds;
     int16_t ruleType = 0;
     int32_t numberA = 0;
     int32_t numberB = 0;
