@@ -23,8 +23,7 @@ inline constexpr PMIID IID_IEPSEXPORTCMDDATA{2568};        // on the EPS export 
 inline constexpr PMIID IID_IEPSEXPORTPREFS{2569};          // on the session
 inline constexpr PMIID IID_IEPSEXPORTPREFSCMDDATA{2571};   // on the EPS preference command
 inline constexpr PMIID IID_IWORKSPACEINTPREF{2620};        // on the session
-inline constexpr PMIID IID_IWORKSPACEINTPREFCMDDATA{0x7F4410};
-inline constexpr PMIID IID_IFLATTENERPRESETLIST{67604};    // on the session
+inline constexpr PMIID IID_IFLATTENERPRESETLIST{67604};    // on the session workspace
 
 inline constexpr ServiceID kPrintSetupService{2561};
 inline constexpr ServiceID kPrintDataHelperStrategyService{2566};
@@ -74,3 +73,4 @@ inline constexpr ImplementationID kPrintCmdImpl{0x7F4413};
 inline constexpr ImplementationID kPrintCmdDataImpl{0x7F4414};
 inline constexpr ImplementationID kEPSExportCmdImpl{0x7F4415};
 inline constexpr ImplementationID kEPSExportCmdDataImpl{0x7F4416};
+inline constexpr ImplementationID kFlattenerPresetListImpl{0x7F4418};

@@ -9,12 +9,14 @@
 #include "DrawEventDispatcher.h"
 #include "EPSExport.h"
 #include "FlattenerPresetList.h"
+#include "IFlattenerPresetList.h"
 #include "IProgressService.h"
 #include "IShowAlertsSetting.h"
 #include "OutputTestSupport.h"
 #include "PDFExportIDs.h"
 #include "PlaceReaders.h"
 #include "PrintCommand.h"
+#include "SessionWorkspace.h"
 
 using namespace outputtest;
 using hosttest::TestHost;
@@ -224,6 +226,22 @@ TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero)
     EXPECT_EQ(GetFlattenerPresetName(DefaultFlattenerPresetIndex()).GetUTF8String(), "[Medium Resolution]");
     EXPECT_EQ(FindFlattenerPresetUID(PMString("[Unknown]", PMString::kNoTranslate)), 0);
     EXPECT_TRUE(GetFlattenerPresetName(3).IsEmpty());
+
+    // The same list on the session workspace, as plug-ins reach it.
+    InterfacePtr<IFlattenerPresetList> list(InstantiateAs<IFlattenerPresetList>(GetSessionWorkspace()));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetNumPresets(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        PMString name;
+        EXPECT_EQ(list->GetNthPresetName(i, &name), kSuccess);
+        EXPECT_EQ(name.GetUTF8String(), names[i]);
+        EXPECT_EQ(list->FindPresetUID(name), i + 1);
+    }
+    PMString none("left as it was", PMString::kNoTranslate);
+    EXPECT_EQ(list->GetNthPresetName(-1, &none), kFailure);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(list->GetDefaultPresetIndex(), 1);
+    EXPECT_EQ(list->FindPresetUID(PMString("[medium resolution]", PMString::kNoTranslate)), 0);
 }
 
 }  // namespace
