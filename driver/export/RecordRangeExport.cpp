@@ -11,7 +11,6 @@
 #include "DriverBuild.h"
 #include "DriverPrefs.h"
 #include "DriverState.h"
-#include "EPSExport.h"
 #include "ErrorStrings.h"
 #include "ExportMergeSteps.h"
 #include "ExportState.h"
@@ -19,6 +18,7 @@
 #include "GlobalErrorCode.h"
 #include "ICommand.h"
 #include "IHierarchy.h"
+#include "IIntData.h"
 #include "IOwnerPageUtils.h"
 #include "IPDFExportCmdData.h"
 #include "IPDFExportPrefs.h"
@@ -35,6 +35,8 @@
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
 #include "PDFItemListExport.h"
+#include "PrintIDs.h"
+#include "SessionWorkspace.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -175,6 +177,16 @@ private:
     InterfacePtr<IProgressService> service_;
 };
 
+// The host's print preference, through its command.
+void SetPrintPreference(int32_t value) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetWorkspaceIntPrefCmdBoss));
+    InterfacePtr<IIntData> data(cmd, IID_IWORKSPACEINTPREF);
+    if (!data) return;
+    data->Set(value);
+    CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+}
+
 // Both routes: the list of this run's page sets, with the export's books set.
 std::vector<int32_t> RunPageList(int32_t pageSets) {
     const JobWork& w = Work();
@@ -284,14 +296,15 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
     data->SetUIFlags(showDialogs ? kPrintWithDialogs : kPrintNoDialogs);
     // The print preference holds 999999 while the host prints; the same
     // command puts the old value back.
-    const int32_t saved = GetWorkspaceIntPref();
-    ProcessSetWorkspaceIntPrefCmd(999999);
+    InterfacePtr<IIntData> preference(InstantiateAs<IIntData>(GetSessionWorkspace(), IID_IWORKSPACEINTPREF));
+    const int32_t saved = preference ? preference->Get() : 0;
+    SetPrintPreference(999999);
     {
         ProgressSuspension quiet(!showDialogs);
         CmdUtils::ProcessCommand(cmd);
     }
-    ProcessSetWorkspaceIntPrefCmd(saved);
     ClearGlobalErrorCode();
+    SetPrintPreference(saved);
     const int32_t code = data->GetResult();
     if (code != kSuccess) {
         GetExportState().cancelled = 1;

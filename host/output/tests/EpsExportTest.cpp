@@ -9,7 +9,11 @@
 #include "DrawEventDispatcher.h"
 #include "EPSExport.h"
 #include "FlattenerPresetList.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IEPSExportPrefs.h"
 #include "IFlattenerPresetList.h"
+#include "IIntData.h"
 #include "IProgressService.h"
 #include "IShowAlertsSetting.h"
 #include "OutputTestSupport.h"
@@ -213,6 +217,44 @@ TEST_F(EpsExport, PreferencesSwitchesAndProgressAreAsBeforeAfterAnExport) {
     EXPECT_EQ(ProcessEPSExportPrefsCmd(bad), kFailure);
     ClearGlobalErrorCode();
     EXPECT_EQ(GetEPSExportPrefs(), odd);
+}
+
+TEST(EpsExportPrefs, TheCommandsSetWhatTheWorkspaceReports) {
+    TestHost host{NoPlugIns()};
+    InterfacePtr<IEPSExportPrefs> prefs(InstantiateAs<IEPSExportPrefs>(GetSessionWorkspace()));
+    InterfacePtr<IIntData> workspaceInt(InstantiateAs<IIntData>(GetSessionWorkspace(), IID_IWORKSPACEINTPREF));
+    ASSERT_TRUE(prefs && workspaceInt);
+    EPSExportPrefValues wanted = prefs->Get();
+    wanted.pageRange = PMString("+3", PMString::kNoTranslate);
+    wanted.bleedMode = kEPSBleeds;
+    wanted.bleedTop = 9;
+    wanted.imageCode = 25;
+    EPSExportPrefValues negative = wanted;
+    negative.bleedOutside = -2;
+    struct Case {
+        const char* name;
+        EPSExportPrefValues values;
+        ErrorCode code;
+    } cases[] = {{"taken as given", wanted, kSuccess}, {"a negative bleed refused", negative, kFailure}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kEPSExportPrefsCmdBoss));
+        InterfacePtr<IEPSExportPrefsCmdData> data(cmd, IID_IEPSEXPORTPREFSCMDDATA);
+        ASSERT_TRUE(data);
+        data->Set(c.values);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), c.code);
+        ClearGlobalErrorCode();
+        EXPECT_EQ(prefs->Get(), wanted);
+    }
+    for (const int32_t value : {999999, 0}) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetWorkspaceIntPrefCmdBoss));
+        InterfacePtr<IIntData> data(cmd, IID_IWORKSPACEINTPREF);
+        ASSERT_TRUE(data);
+        data->Set(value);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        EXPECT_EQ(workspaceInt->Get(), value);
+        EXPECT_EQ(GetWorkspaceIntPref(), value);
+    }
 }
 
 TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero) {
