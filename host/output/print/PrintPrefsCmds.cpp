@@ -40,40 +40,35 @@ private:
     EPSExportPrefValues values_ = GetEPSExportPrefs();
 };
 
-// Preferences are the session's, not a document's: no undo step of their own.
+// Hands its data's value to `Apply`. Preferences are the session's, not a
+// document's: no undo step of their own.
+template <class Data, uint32_t iid, auto Apply>
 class PrefsCmd : public Command {
 public:
     using Command::Command;
     Undoability GetUndoability() const override { return kAutoUndo; }
     void SetUpTarget() override { SetTarget(nullptr); }
+    void Do() override {
+        InterfacePtr<Data> data(this, PMIID{iid});
+        if (!data) {
+            SetGlobalErrorCode(kFailure);
+            return;
+        }
+        Apply(data->Get());
+    }
 };
 
-class EPSExportPrefsCmd : public PrefsCmd {
+class EPSExportPrefsCmd
+    : public PrefsCmd<IEPSExportPrefsCmdData, IID_IEPSEXPORTPREFSCMDDATA.Get(), &ProcessEPSExportPrefsCmd> {
 public:
     using PrefsCmd::PrefsCmd;
     PMString CreateName() override { return PMString("Set EPS Export Preferences"); }
-    void Do() override {
-        InterfacePtr<IEPSExportPrefsCmdData> data(this, IID_IEPSEXPORTPREFSCMDDATA);
-        if (!data) {
-            SetGlobalErrorCode(kFailure);
-            return;
-        }
-        ProcessEPSExportPrefsCmd(data->Get());
-    }
 };
 
-class SetWorkspaceIntPrefCmd : public PrefsCmd {
+class SetWorkspaceIntPrefCmd : public PrefsCmd<IIntData, IID_IWORKSPACEINTPREF.Get(), &ProcessSetWorkspaceIntPrefCmd> {
 public:
     using PrefsCmd::PrefsCmd;
     PMString CreateName() override { return PMString("Set Workspace Preference"); }
-    void Do() override {
-        InterfacePtr<IIntData> data(this, IID_IWORKSPACEINTPREF);
-        if (!data) {
-            SetGlobalErrorCode(kFailure);
-            return;
-        }
-        ProcessSetWorkspaceIntPrefCmd(data->Get());
-    }
 };
 
 REGISTER_IMPLEMENTATION(EPSExportPrefsImpl, kEPSExportPrefsImpl.Get());
