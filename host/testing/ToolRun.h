@@ -51,13 +51,16 @@ inline int RunTool(const std::vector<std::string>& argv, std::string* out = null
 }
 
 // Ghostscript's run of `path` with `device` and -dSAFER -dBATCH -dNOPAUSE
-// (txtwrite writes to standard output; bbox reports on standard error: both
-// into `out`), `more` before the file; true when it ran without error.
+// (txtwrite writes to standard output unless `more` names an output file;
+// bbox reports on standard error: both into `out`), `more` before the file;
+// true when it ran without error.
 inline ::testing::AssertionResult Ghostscript(const std::string& path, const std::string& device,
                                               std::string* out = nullptr, const std::vector<std::string>& more = {}) {
     std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
     argv.insert(argv.end(), more.begin(), more.end());
-    if (device == "txtwrite") argv.push_back("-sOutputFile=-");
+    bool outputFile = false;
+    for (const std::string& m : more) outputFile = outputFile || m.rfind("-sOutputFile=", 0) == 0;
+    if (device == "txtwrite" && !outputFile) argv.push_back("-sOutputFile=-");
     argv.push_back(path);
     std::string text;
     const int code = RunTool(argv, &text, 60, true);

@@ -5,6 +5,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include <unistd.h>
+
+#include "AtomicFileWriter.h"
 #include "PrintIDs.h"
 #include "PsEncode.h"
 
@@ -35,6 +38,17 @@ std::string DscText(const std::string& text) {
     return out;
 }
 
+// A new file for the page spool beside `path`, under a name no other file
+// has (a file kept there under a similar name is never touched); empty
+// when the folder takes no file.
+std::string NewSpoolFile(const std::string& path) {
+    std::string name = path + ".pages-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
 }  // namespace
 
 void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
@@ -44,13 +58,14 @@ void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
 }
 
 PsWriter::PsWriter(const std::string& path, const PsWriterOptions& options, PsInserter inserter)
-    : path_(path), temp_(path + ".part"), spoolPath_(path + ".pages"), options_(options), inserter_(std::move(inserter)) {}
+    : path_(path), options_(options), inserter_(std::move(inserter)) {}
 
 std::unique_ptr<PsWriter> PsWriter::OpenFile(const std::string& path, const PsWriterOptions& options,
                                              PsInserter inserter, std::string* error) {
     std::unique_ptr<PsWriter> writer(new PsWriter(path, options, std::move(inserter)));
-    writer->spool_.open(writer->spoolPath_, std::ios::binary | std::ios::trunc);
-    if (!writer->spool_) {
+    writer->spoolPath_ = NewSpoolFile(path);
+    if (!writer->spoolPath_.empty()) writer->spool_.open(writer->spoolPath_, std::ios::binary | std::ios::trunc);
+    if (!writer->spool_.is_open() || !writer->spool_) {
         if (error) *error = "\"" + path + "\" cannot be written";
         return nullptr;
     }
@@ -70,8 +85,7 @@ PsWriter::~PsWriter() {
 void PsWriter::Discard() {
     spool_.close();
     std::error_code ec;
-    std::filesystem::remove(spoolPath_, ec);
-    std::filesystem::remove(temp_, ec);
+    if (!spoolPath_.empty()) std::filesystem::remove(spoolPath_, ec);
 }
 
 void PsWriter::Insert(int32_t kind, int32_t flag, std::string* into) {
@@ -172,8 +186,12 @@ bool PsWriter::Close(std::string* error) {
     spool_.close();
     if (!spool_) return fail("\"" + path_ + "\" cannot be written");
 
-    std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    // The file under a new temporary name beside it (the file the path
+    // names, if any, stays as it is until the rename).
+    AtomicFileWriter file;
+    std::ofstream out;
+    if (file.Open(path_) == 0) out.open(file.GetTemporaryPath(), std::ios::binary | std::ios::trunc);
+    if (!out.is_open() || !out) return fail("\"" + path_ + "\" cannot be written");
     std::set<std::string> supplied = docSupplied_;
     for (const std::string& f : fonts_.ResourceNames()) supplied.insert("font " + f);
     std::string head = options_.eps ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-3.0\n";
@@ -208,16 +226,10 @@ bool PsWriter::Close(std::string* error) {
     }
     out << "%%Trailer\n" << trailer << "%%EOF\n";
     out.close();
-    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    if (!out || file.Commit() != 0) return fail("\"" + path_ + "\" cannot be written");
     std::error_code ec;
     std::filesystem::remove(spoolPath_, ec);
-    std::filesystem::rename(temp_, path_, ec);
     closed_ = true;
-    if (ec) {
-        std::filesystem::remove(temp_, ec);
-        if (error) *error = "\"" + path_ + "\" cannot be written";
-        return false;
-    }
     return true;
 }
 

@@ -82,7 +82,7 @@ private:
         PsWriter& writer_;
     };
 
-    std::string path_, temp_, spoolPath_;
+    std::string path_, spoolPath_;
     PsWriterOptions options_;
     PsInserter inserter_;
     std::ofstream spool_;

@@ -90,7 +90,6 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     SessionDrawEventDispatcher().UnregisterAll(&handler);
     ASSERT_EQ(code, 0) << error;
     const std::string eps = ReadFile(path);
-    ASSERT_TRUE(Ghostscript(path, "nullpage"));
     EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
     EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 318 218\n"), std::string::npos);
     double hires[4];
@@ -140,7 +139,6 @@ TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {
         const std::string path = TempPath("range.eps");
         ASSERT_EQ(RunEPSExportCmd(doc, path), 0);
         const std::string eps = ReadFile(path);
-        ASSERT_TRUE(Ghostscript(path, "nullpage"));
         std::string text;
         ASSERT_TRUE(Ghostscript(path, "txtwrite", &text));
         EXPECT_EQ(Joined(text), c.words);

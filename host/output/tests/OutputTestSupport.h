@@ -113,6 +113,22 @@ inline std::string Joined(const std::string& text) {
     return joined;
 }
 
+// The words of each page of the PostScript file `path`, joined by blanks,
+// from one Ghostscript run that writes a text file per page.
+inline ::testing::AssertionResult PostScriptPageTexts(const std::string& path, std::vector<std::string>* pages) {
+    const std::filesystem::path folder = path + ".text";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto ran = Ghostscript(path, "txtwrite", nullptr, {"-sOutputFile=" + (folder / "%d.txt").string()});
+    if (!ran) return ran;
+    pages->clear();
+    for (int p = 1; std::filesystem::exists(folder / (std::to_string(p) + ".txt")); ++p) {
+        std::ifstream in(folder / (std::to_string(p) + ".txt"), std::ios::binary);
+        pages->push_back(Joined(std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The extent Ghostscript's bbox device finds of what `path` draws (left,
 // bottom, right, top in points).
 inline ::testing::AssertionResult DrawnBox(const std::string& path, double box[4],

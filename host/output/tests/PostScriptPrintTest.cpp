@@ -13,6 +13,7 @@
 #include "IObjectModel.h"
 #include "IPrintCmdData.h"
 #include "IStoryList.h"
+#include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
 #include "PDFExportIDs.h"
@@ -134,15 +135,11 @@ protected:
         InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc));
         return UIDRef(DB(), stories->GetNthStoryUID(0));
     }
-    // The text of each page of `path` as Ghostscript extracts it.
-    std::vector<std::string> PageTexts(const std::string& path, int pages) {
+    // The text of each page of `path` as Ghostscript extracts it (its run
+    // also shows the file runs without error).
+    std::vector<std::string> PageTexts(const std::string& path) {
         std::vector<std::string> out;
-        for (int p = 1; p <= pages; ++p) {
-            std::string text;
-            EXPECT_TRUE(Ghostscript(path, "txtwrite", &text,
-                                    {"-dFirstPage=" + std::to_string(p), "-dLastPage=" + std::to_string(p)}));
-            out.push_back(Joined(text));
-        }
+        EXPECT_TRUE(PostScriptPageTexts(path, &out));
         return out;
     }
 };
@@ -157,7 +154,6 @@ TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsA
     ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
     const std::string path = cmd.GetPrintData().outputFile;
     const std::string ps = ReadFile(path);
-    ASSERT_TRUE(Ghostscript(path, "nullpage"));
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
     EXPECT_NE(ps.find("\n%%Pages: 2\n"), std::string::npos);
     EXPECT_EQ(Count(ps, "\n%%Page: "), 2);
@@ -170,7 +166,7 @@ TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsA
     EXPECT_TRUE(FontResourceLoads(ps, "DejaVuSans"));
     EXPECT_NE(ps.find("setcmykcolor"), std::string::npos);
     EXPECT_NE(ps.find("/DCTDecode filter"), std::string::npos);
-    EXPECT_EQ(PageTexts(path, 2), (std::vector<std::string>{"Original greeting words", "Second page"}));
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Original greeting words", "Second page"}));
 
     // The sections in stream order; the page sections once per page.
     std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
@@ -267,8 +263,7 @@ TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAround
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
         SessionDrawEventDispatcher().UnregisterAll(&handler);
         const std::string ps = ReadFile(data.outputFile);
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
-        EXPECT_EQ(PageTexts(data.outputFile, 1)[0], c.words);
+        EXPECT_EQ(PageTexts(data.outputFile), (std::vector<std::string>{c.words}));
         EXPECT_EQ(ps.find("/DCTDecode filter") != std::string::npos, c.image);
         // The picture frame's stroke is drawn whatever its picture does.
         EXPECT_NE(ps.find("0.1 0.2 0.3 0.4 setcmykcolor\nstroke"), std::string::npos);
@@ -326,13 +321,16 @@ TEST_F(PostScriptPrint, SetupHooksComeInOrderAndEachPageIsRenderedFromTheDocumen
     PrintCommand cmd(doc, data);
     cmd.AddSetupProvider(&setup);
     ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
-    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
-    EXPECT_EQ(PageTexts(data.outputFile, 3), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
-                                                                       "RecordC greeting words"}));
+    EXPECT_EQ(PageTexts(data.outputFile), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
+                                                                    "RecordC greeting words"}));
     EXPECT_EQ(setup.hooks, (std::vector<std::string>{"prepare", "apply", "collect", "start", "page 1", "rollback",
                                                      "page 2", "rollback", "page 3", "rollback", "keep", "end"}));
     // Rolled back: the document is as before.
-    EXPECT_EQ(PageTexts(data.outputFile, 1)[0], "RecordA greeting words");
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    ASSERT_TRUE(model);
+    WideString text;
+    model->CopyRange(0, 8, &text);
+    EXPECT_EQ(text, WideString(std::u16string_view(u"Original")));
 }
 
 TEST_F(PostScriptPrint, APageListHookWithStatusOneReplacesThePrintDatasPages) {
@@ -359,9 +357,8 @@ TEST_F(PostScriptPrint, APageListHookWithStatusOneReplacesThePrintDatasPages) {
         PrintCommand cmd(doc, data);
         cmd.AddSetupProvider(&setup);
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
         EXPECT_EQ(cmd.PagesPrinted(), int32_t(c.texts.size()));
-        EXPECT_EQ(PageTexts(data.outputFile, int(c.texts.size())), c.texts);
+        EXPECT_EQ(PageTexts(data.outputFile), c.texts);
     }
 }
 
@@ -477,7 +474,6 @@ TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscr
         if (!withGhostscript) cmd.SetGhostscript("/nonexistent/gs");
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
         const std::string ps = ReadFile(data.outputFile);
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
         // The EPS as it stands, between its markers.
         const std::string eps = ReadFile(Fixture("placed.eps"));
         const std::size_t begin = ps.find("%%BeginDocument: placed.eps\n");
@@ -532,8 +528,7 @@ TEST_F(PostScriptPrint, ThePrintAndEpsCommandClassesRunAndAWriteFailureGivesItsO
         EXPECT_EQ(GetGlobalErrorCode(), c.result);
         ClearGlobalErrorCode();
         if (c.result == 0) {
-            ASSERT_TRUE(Ghostscript(c.file, "nullpage"));
-            EXPECT_EQ(PageTexts(c.file, 2), (std::vector<std::string>{"Second page", "Original greeting words"}));
+            EXPECT_EQ(PageTexts(c.file), (std::vector<std::string>{"Second page", "Original greeting words"}));
         } else {
             EXPECT_FALSE(std::filesystem::exists(c.file));
             EXPECT_FALSE(data->GetErrorText().empty());
@@ -623,7 +618,6 @@ TEST_F(PostScriptPrint, APageSkippedFromItsSetupToTheNextLeavesAValidFile) {
     std::string text;
     ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
     EXPECT_EQ(Joined(text), "Second page Third leaf");
-    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
 }
 
 }  // namespace
@@ -674,6 +668,29 @@ TEST_F(PostScriptPrint, CancelOnTheProgressStopsBeforeTheNextPageAndLeavesNoFile
     EXPECT_FALSE(std::filesystem::exists(data.outputFile));
     EXPECT_EQ(setup.hooks.back(), "end");
     ClearGlobalErrorCode();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptWriter, FilesBesideTheOutputUnderSimilarNamesAreLeftAlone) {
+    TestHost host{NoPlugIns()};
+    const std::string path = TempPath("beside.ps");
+    for (const char* other : {".pages", ".part"}) WriteFile(path + other, std::string("kept ") + other);
+    std::string error;
+    auto writer = host::ps::PsWriter::OpenFile(path, {}, nullptr, &error);
+    ASSERT_TRUE(writer) << error;
+    writer->BeginPage(100, 100);
+    writer->EndPage();
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+    for (const char* other : {".pages", ".part"}) EXPECT_EQ(ReadFile(path + other), std::string("kept ") + other);
+    // Nothing else is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        files += entry.path().filename().string().rfind("beside.ps", 0) == 0;
+    EXPECT_EQ(files, 3);
 }
 
 }  // namespace
