@@ -694,3 +694,35 @@ TEST(PostScriptWriter, FilesBesideTheOutputUnderSimilarNamesAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PostScriptPlaced, APdfPageIsConvertedOncePerFileAndPageWhereverItIsPlaced) {
+    TestHost host{NoPlugIns()};
+    auto frame = [](int top, int page) {
+        const std::string bounds = "[36, " + std::to_string(top) + ", 136, " + std::to_string(top + 100) + "]";
+        return R"({"type": "frame", "content": "graphic", "bounds": )" + bounds + R"(, "items": [{"type": "pdf", "bounds": )" +
+               bounds + R"(, "file": "@FIXTURES@/three-pages.pdf", "page": )" + std::to_string(page) + "}]}";
+    };
+    // Page 2 of the file three times on two pages, page 3 once.
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [300, 400]}], "items": [)" + frame(36, 2) + ", " + frame(200, 2) + R"(]},
+                  {"pages": [{"size": [300, 400]}], "items": [)" + frame(36, 2) + ", " + frame(200, 3) + "]}]}");
+    ASSERT_TRUE(doc.GetDataBase());
+    // Ghostscript through a wrapper that notes each run.
+    const std::string runs = TempPath("gs-runs.txt"), wrapper = TempPath("counting-gs");
+    WriteFile(wrapper, "#!/bin/sh\necho run >> '" + runs + "'\nexec gs \"$@\"\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = TempPath("converted-once.ps");
+    PrintCommand cmd(doc, data);
+    cmd.SetGhostscript(wrapper);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    EXPECT_TRUE(cmd.Warnings().empty()) << cmd.Warnings()[0];
+    EXPECT_EQ(Count(ReadFile(runs), "run\n"), 2);
+    EXPECT_EQ(Count(ReadFile(data.outputFile), "%%BeginDocument:"), 4);
+    EXPECT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+}
+
+}  // namespace
