@@ -285,3 +285,61 @@ TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero)
 }
 
 }  // namespace
+
+namespace {
+
+// Picks one page of the job: a master spread's page, or a document page.
+class PickPage : public IPrintSetupProvider {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void CollectPrintJob(int16_t* status, PrintData*, IPrintJob* job) override {
+        job->ResetPageSet();
+        picked = masterSpread < 0 ? job->SelectPage(page) : job->SelectMasterPage(masterSpread, page);
+        *status = 1;
+    }
+    int32_t masterSpread = -1, page = 0;
+    bool picked = false;
+};
+
+TEST(EpsExportPages, APageListHookPicksADocumentPageOrAMasterSpreadsPage) {
+    TestHost host{NoPlugIns()};
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1,
+      "layers": [{"name": "Layer 1"}],
+      "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [200, 100]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [10, 10, 190, 40],
+                              "text": {"paragraphs": [{"runs": [{"text": "Master words", "font": "DejaVu Sans"}]}]}}]}],
+      "spreads": [{"pages": [{"size": [200, 100], "master": "A-Master"}], "items": [
+        {"type": "frame", "content": "text", "bounds": [10, 50, 190, 90],
+         "text": {"paragraphs": [{"runs": [{"text": "Page words", "font": "DejaVu Sans"}]}]}}]},
+       {"pages": [{"size": [200, 100]}], "items": []}]})");
+    ASSERT_TRUE(doc.GetDataBase());
+    struct Case {
+        int32_t masterSpread, page;
+        const char* words;
+    } cases[] = {{0, 0, "Master words"}, {-1, 0, "Master words Page words"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.masterSpread);
+        PickPage pick;
+        pick.masterSpread = c.masterSpread;
+        pick.page = c.page;
+        PrintData data;
+        data.printToFile = true;
+        data.outputFile = TempPath("picked.eps");
+        data.pageList = {1};  // replaced by the hook's page
+        host::print::PrintCommand cmd(doc, data);
+        const PMReal noBleed[4] = {0, 0, 0, 0};
+        cmd.SetEps(noBleed);
+        cmd.AddSetupProvider(&pick);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        EXPECT_TRUE(pick.picked);
+        const std::string eps = ReadFile(data.outputFile);
+        EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 200 100\n"), std::string::npos);
+        std::string text;
+        ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), c.words);
+    }
+}
+
+}  // namespace
