@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -31,12 +32,7 @@ std::string ResourceList(const char* comment, const std::set<std::string>& fonts
     return out;
 }
 
-// A DSC text: printable ASCII only, parentheses kept apart.
-std::string DscText(const std::string& text) {
-    std::string out;
-    for (char c : text) out.push_back(uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F ? c : '?');
-    return out;
-}
+std::string DscText(const std::string& text) { return DscCommentText(text); }
 
 // A new file for the page spool beside `path`, under a name no other file
 // has (a file kept there under a similar name is never touched); empty
@@ -95,6 +91,10 @@ void PsWriter::Insert(int32_t kind, int32_t flag, std::string* into) {
     if (inserted_) EndLine(into);
     inserted_ = false;
     target_ = pageOpen_ ? &page_ : nullptr;
+}
+
+void PsWriter::NoteData(std::string_view bytes) {
+    if (dataKind_ < 2) dataKind_ = std::max(dataKind_, DocumentDataKind(bytes));
 }
 
 void PsWriter::Warn(const std::string& message) {
@@ -163,6 +163,8 @@ bool PsWriter::EndPage() {
     head += ResourceList("%%PageNeededResources:", pageNeeded_);
     head += ResourceList("%%PageSuppliedResources:", pageSupplied_);
     head += "%%BeginPageSetup\n" + pageSetup_ + "%%EndPageSetup\n";
+    NoteData(head);
+    NoteData(page_);
     spool_ << head << page_;
     pageOpen_ = false;
     target_ = nullptr;
@@ -203,7 +205,16 @@ bool PsWriter::Close(std::string* error) {
     gmtime_r(&now, &utc);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
     head += std::string("%%CreationDate: ") + date + "\n";
-    head += "%%LanguageLevel: 3\n%%DocumentData: Clean7Bit\n";
+    // The fonts first, so that the header can say what the file holds.
+    std::ostringstream fonts;
+    std::string why;
+    if (!fonts_.Write(fonts, &why)) return fail(why);
+    const std::string fontText = std::move(fonts).str();
+    for (std::string_view part : {std::string_view(header_), std::string_view(prolog_), std::string_view(setup_),
+                                  std::string_view(setupEnd_), std::string_view(trailer), std::string_view(fontText)})
+        NoteData(part);
+    static const char* const kDocumentData[] = {"Clean7Bit", "Clean8Bit", "Binary"};
+    head += "%%LanguageLevel: 3\n%%DocumentData: " + std::string(kDocumentData[dataKind_]) + "\n";
     const PMRect box = options_.eps ? box_ : PMRect(0, 0, maxWidth_, maxHeight_);
     head += "%%BoundingBox: " + std::to_string(int64_t(std::floor(double(box.Left())))) + " " +
             std::to_string(int64_t(std::floor(double(box.Top())))) + " " +
@@ -216,10 +227,7 @@ bool PsWriter::Close(std::string* error) {
     head += ResourceList("%%DocumentSuppliedResources:", supplied);
     head += "%%EndComments\n" + header_;
     head += "%%BeginProlog\n" + prolog_ + "%%EndProlog\n";
-    out << head << "%%BeginSetup\n" << setup_;
-    std::string why;
-    if (!fonts_.Write(out, &why)) return fail(why);
-    out << setupEnd_ << "%%EndSetup\n";
+    out << head << "%%BeginSetup\n" << setup_ << fontText << setupEnd_ << "%%EndSetup\n";
     {
         std::ifstream pages(spoolPath_, std::ios::binary);
         if (pages_ > 0 && !(out << pages.rdbuf())) return fail("\"" + path_ + "\" cannot be written");

@@ -21,6 +21,7 @@
 #include "PsPort.h"
 #include "PsWriter.h"
 #include "RangeProgressBar.h"
+#include "Type1Program.h"
 #include "UIDriver.h"
 #include "WideString.h"
 
@@ -723,6 +724,99 @@ TEST(PostScriptPlaced, APdfPageIsConvertedOncePerFileAndPageWhereverItIsPlaced) 
     EXPECT_EQ(Count(ReadFile(runs), "run\n"), 2);
     EXPECT_EQ(Count(ReadFile(data.outputFile), "%%BeginDocument:"), 4);
     EXPECT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptFonts, APfbFontGoesInAsSevenBitPfaThatLoads) {
+    TestHost host{NoPlugIns()};
+    // A PFB of Nimbus Sans: its three parts in binary segments.
+    host::pdf::Type1Parts parts;
+    std::string why;
+    ASSERT_TRUE(host::pdf::SplitType1Program(ReadFile("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"),
+                                             &parts, &why))
+        << why;
+    std::string pfb;
+    auto segment = [&](uint8_t kind, std::string_view bytes) {
+        pfb += char(0x80);
+        pfb += char(kind);
+        for (int shift = 0; shift < 32; shift += 8) pfb += char((bytes.size() >> shift) & 0xFF);
+        pfb += bytes;
+    };
+    const std::string_view program(parts.program);
+    segment(1, program.substr(0, parts.length1));
+    segment(2, program.substr(parts.length1, parts.length2));
+    segment(1, program.substr(parts.length1 + parts.length2, parts.length3));
+    pfb += "\x80\x03";
+    const std::string font = TempPath("NimbusSansCopy.pfb");
+    WriteFile(font, pfb);
+
+    const std::string path = TempPath("pfb.ps");
+    std::string error;
+    auto writer = host::ps::PsWriter::OpenFile(path, {}, nullptr, &error);
+    ASSERT_TRUE(writer) << error;
+    {
+        host::ps::PsPort port(*writer);
+        writer->BeginPage(200, 200);
+        FontFace face;
+        face.file = font;
+        PortGlyph glyph{36, 10, 50, 0, 1};
+        port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), &glyph, 1, u"A");
+        writer->EndPage();
+    }
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    EXPECT_TRUE(writer->Warnings().empty()) << writer->Warnings()[0];
+    const std::string ps = ReadFile(path);
+    EXPECT_EQ(Count(ps, "%%BeginResource: font NimbusSans-Regular\n"), 1);
+    // The file says it is clean 7-bit text: the binary segments went in as hex.
+    EXPECT_NE(ps.find("%%DocumentData: Clean7Bit"), std::string::npos);
+    EXPECT_TRUE(std::all_of(ps.begin(), ps.end(), [](char c) { return uint8_t(c) < 0x80; }));
+    EXPECT_TRUE(FontResourceLoads(ps, "NimbusSans-Regular"));
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptPlaced, APlacedFilesNameAndBytesCannotBreakTheDscStructure) {
+    TestHost host{NoPlugIns()};
+    // A name with a line end that would start PostScript code of its own,
+    // and a comment in Latin-1 inside the file.
+    const std::string eps = TempPath("two\nshowpage quit.eps");
+    WriteFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 20\n%%EndComments\n% caf\xE9\n"
+                   "/DejaVuSans findfont 10 scalefont setfont 2 5 moveto (Still here) show\n%%EOF\n");
+    struct Case {
+        const char* name;
+        bool placed;
+        const char* documentData;
+    } cases[] = {{"plain text", false, "Clean7Bit"}, {"an 8-bit placed file", true, "Clean8Bit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string items = R"({"type": "frame", "content": "text", "bounds": [10, 100, 200, 140],
+          "text": {"paragraphs": [{"runs": [{"text": "Page text", "font": "DejaVu Sans"}]}]}})";
+        if (c.placed)
+            items += R"(, {"type": "frame", "content": "graphic", "bounds": [10, 10, 110, 30], "items": [{"type": "eps",
+              "bounds": [10, 10, 110, 30], "file": ")" + std::string(TempPath("two\\nshowpage quit.eps")) + "\"}]}";
+        const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [300, 200]}], "items": [)" + items + "]}]}");
+        ASSERT_TRUE(doc.GetDataBase());
+        PrintData data;
+        data.printToFile = true;
+        data.outputFile = TempPath("names.ps");
+        PrintCommand cmd(doc, data);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        EXPECT_TRUE(cmd.Warnings().empty()) << cmd.Warnings()[0];
+        const std::string ps = ReadFile(data.outputFile);
+        EXPECT_NE(ps.find(std::string("\n%%DocumentData: ") + c.documentData + "\n"), std::string::npos);
+        EXPECT_EQ(ps.find("%%BeginDocument: two?showpage quit.eps\n") != std::string::npos, c.placed);
+        std::string text;
+        ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), c.placed ? "Still here Page text" : "Page text");
+    }
+    EXPECT_TRUE(std::filesystem::exists(eps));
 }
 
 }  // namespace
