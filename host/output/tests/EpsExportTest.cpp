@@ -14,6 +14,7 @@
 #include "IEPSExportPrefs.h"
 #include "IFlattenerPresetList.h"
 #include "IIntData.h"
+#include "IPlaceFileUtils.h"
 #include "IProgressService.h"
 #include "IShowAlertsSetting.h"
 #include "OutputTestSupport.h"
@@ -114,6 +115,17 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     PMRect placed;
     ASSERT_TRUE(host::place::ReadEpsBox(reinterpret_cast<const uint8_t*>(eps.data()), eps.size(), &placed));
     EXPECT_EQ(placed, PMRect(0, 0, 318, 218));
+    // And by the place command into a new frame: the placed item has it.
+    InterfacePtr<IPlaceFileUtils> utils = Session<IPlaceFileUtils>();
+    ASSERT_TRUE(utils);
+    const UID spread = host::layout::Spreads(DB()).front();
+    const UIDRef layer(DB(), host::layout::SpreadLayersOf(DB(), spread).back());
+    const UIDRef frame = utils->PlaceIntoNewFrame(layer, PMRect(0, 0, 318, 218), IDFile(path));
+    ASSERT_TRUE(frame.GetUID().IsValid());
+    const std::vector<UID> content = host::layout::Children(DB(), frame.GetUID());
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(DB()->GetClass(content[0]), kEPSItemBoss);
+    EXPECT_EQ(host::layout::PathBox(DB(), content[0]), PMRect(0, 0, 318, 218));
 }
 
 TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {
