@@ -9,12 +9,14 @@
 #include "IDocument.h"
 #include "IClipboardController.h"
 #include "IGeometry.h"
+#include "IFlattenerPresetList.h"
 #include "IHostClipboard.h"
 #include "ISession.h"
 #include "UIDList.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
 #include "JobRequests.h"
+#include "SessionWorkspace.h"
 #include "UIDRef.h"
 #include "strings/PStrCopy.h"
 
@@ -60,11 +62,15 @@ bool GetJobDocumentBounds(int32_t* width, int32_t* height) {
     return true;
 }
 
-int32_t CountPrintPresets() { return -1; }
+int32_t CountPrintPresets() {
+    InterfacePtr<IFlattenerPresetList> presets(InstantiateAs<IFlattenerPresetList>(GetSessionWorkspace()));
+    return presets ? presets->GetNumPresets() : -1;
+}
 
-int32_t GetPrintPresetName(int32_t, PMString& name) {
+int32_t GetPrintPresetName(int32_t index, PMString& name) {
     name = PMString();
-    return 1;
+    InterfacePtr<IFlattenerPresetList> presets(InstantiateAs<IFlattenerPresetList>(GetSessionWorkspace()));
+    return presets ? presets->GetNthPresetName(index, &name) : 1;
 }
 
 int32_t CountRulePages() {

@@ -19,8 +19,9 @@ int32_t GetJobDocumentCount();
 // Width and height of the first page in points as 16.16 values (rounded to
 // the nearest unit); false, outputs unchanged, without a page.
 bool GetJobDocumentBounds(int32_t* width, int32_t* height);
-// The host's transparency-flattener presets; -1 without the host's preset
-// interface (this host has none).
+// The host's transparency-flattener presets (the workspace's preset list,
+// IFlattenerPresetList.h); -1 without that interface. The name of preset
+// `index` (from 0) with the list's result (0 found), 1 without the list.
 int32_t CountPrintPresets();
 int32_t GetPrintPresetName(int32_t index, PMString& name);
 // Pages 1..page count whose rules (rules module, 2002) include kind 25, 26,

@@ -11,18 +11,21 @@
 #include "DriverBuild.h"
 #include "DriverPrefs.h"
 #include "DriverState.h"
+#include "ErrorStrings.h"
 #include "ExportMergeSteps.h"
 #include "ExportState.h"
 #include "FormXObjectProvider.h"
 #include "GlobalErrorCode.h"
 #include "ICommand.h"
 #include "IHierarchy.h"
+#include "IIntData.h"
 #include "IOwnerPageUtils.h"
 #include "IPDFExportCmdData.h"
 #include "IPDFExportPrefs.h"
 #include "IPDFPageOutput.h"
 #include "IPDFPreparation.h"
 #include "IPageList.h"
+#include "IPrintCmdData.h"
 #include "IProgressService.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -32,7 +35,8 @@
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
 #include "PDFItemListExport.h"
-#include "PrintCommandSeam.h"
+#include "PrintIDs.h"
+#include "SessionWorkspace.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -169,6 +173,16 @@ private:
     InterfacePtr<IProgressService> service_;
 };
 
+// The host's print preference, through its command.
+void SetPrintPreference(int32_t value) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetWorkspaceIntPrefCmdBoss));
+    InterfacePtr<IIntData> data(cmd, IID_IWORKSPACEINTPREF);
+    if (!data) return;
+    data->Set(value);
+    CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+}
+
 // Both routes: the list of this run's page sets, with the export's books set.
 std::vector<int32_t> RunPageList(int32_t pageSets) {
     const JobWork& w = Work();
@@ -265,26 +279,41 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
     if (result) *result = 0;
     ExportStateScope scope(pages, file, pageSetList);
     GetExportState().keepOutputFile = keepFile;
-    PrintCommandSeam& seam = GetPrintCommandSeam();
-    const int32_t saved = seam.printPreference;
-    seam.printPreference = 999999;
-    int32_t code = 0;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
+    InterfacePtr<IPrintCmdData> data(cmd, IID_IPRINTCMDDATA);
+    if (!document.GetDataBase() || !cmd || !data) return;
+    PrintData print;
+    print.printToFile = true;
+    print.destination = PrintData::kPostScriptFile;
+    print.outputFile = file;
+    print.pageList = GetExportState().pageList;
+    data->SetDocument(document);
+    data->SetPrintData(print);
+    data->SetUIFlags(showDialogs ? kPrintWithDialogs : kPrintNoDialogs);
+    // The print preference holds 999999 while the host prints; the same
+    // command puts the old value back.
+    InterfacePtr<IIntData> preference(InstantiateAs<IIntData>(GetSessionWorkspace(), IID_IWORKSPACEINTPREF));
+    const int32_t saved = preference ? preference->Get() : 0;
+    SetPrintPreference(999999);
     {
         ProgressSuspension quiet(!showDialogs);
-        PrintCommandCall call{document, showDialogs ? 14 : 255, GetExportState().pageList, file, seam.printPreference,
-                              quiet.Suspended()};
-        seam.calls.push_back(call);
-        code = seam.print ? seam.print(call) : 0;
+        CmdUtils::ProcessCommand(cmd);
     }
-    if (code != 0) {
+    ClearGlobalErrorCode();
+    SetPrintPreference(saved);
+    const int32_t code = data->GetResult();
+    if (code != kSuccess) {
         GetExportState().cancelled = 1;
-        if (code == 2570)
+        if (code == kPostScriptWriteError) {
             ErrorAlert(KeyText("kCVPDOptPSExportErrorMsgKey"));
-        else if (code != 2)
-            for (const std::string& text : seam.errorTexts) ErrorAlert(text);
+        } else if (code != kPrintUserCancelled) {
+            // The host's reason, in its words (UTF-8), as the alert's 8-bit text.
+            const std::string& reason = data->GetErrorText();
+            ErrorAlert(reason.empty() ? GetErrorString(code).GetPlatformString()
+                                      : PMString::FromUTF8(reason, nullptr, PMString::kNoTranslate).GetPlatformString());
+        }
     }
     if (result) *result |= GetExportState().cancelled ? 1 : 0;
-    seam.printPreference = saved;
 }
 
 int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file) {

@@ -20,11 +20,12 @@ inline constexpr ClassID kSetWorkspaceIntPrefCmdBoss{kSetWorkspaceIntPrefCmdID};
 
 inline constexpr PMIID IID_IPRINTCMDDATA{2561};            // on the print command
 inline constexpr PMIID IID_IEPSEXPORTCMDDATA{2568};        // on the EPS export command
-inline constexpr PMIID IID_IEPSEXPORTPREFS{2569};          // on the session
+inline constexpr PMIID IID_IEPSEXPORTPREFS{2569};          // on the session workspace
 inline constexpr PMIID IID_IEPSEXPORTPREFSCMDDATA{2571};   // on the EPS preference command
-inline constexpr PMIID IID_IWORKSPACEINTPREF{2620};        // on the session
-inline constexpr PMIID IID_IWORKSPACEINTPREFCMDDATA{0x7F4410};
-inline constexpr PMIID IID_IFLATTENERPRESETLIST{67604};    // on the session
+// An IIntData: the workspace integer preference on the session workspace
+// (EPSExport.h), and the value kSetWorkspaceIntPrefCmdBoss sets.
+inline constexpr PMIID IID_IWORKSPACEINTPREF{2620};
+inline constexpr PMIID IID_IFLATTENERPRESETLIST{67604};    // on the session workspace
 
 inline constexpr ServiceID kPrintSetupService{2561};
 inline constexpr ServiceID kPrintDataHelperStrategyService{2566};
@@ -69,8 +70,14 @@ inline constexpr WidgetID kPrintPrinterWidget{0x7F4422};
 inline constexpr WidgetID kPrintDocumentSizeWidget{0x7F4423};
 inline constexpr WidgetID kPrintOrientationWidget{0x7F4424};
 
-// The implementations of the two command classes.
+// The implementations of the command classes and the workspace interfaces.
 inline constexpr ImplementationID kPrintCmdImpl{0x7F4413};
 inline constexpr ImplementationID kPrintCmdDataImpl{0x7F4414};
 inline constexpr ImplementationID kEPSExportCmdImpl{0x7F4415};
 inline constexpr ImplementationID kEPSExportCmdDataImpl{0x7F4416};
+inline constexpr ImplementationID kFlattenerPresetListImpl{0x7F4418};
+inline constexpr ImplementationID kEPSExportPrefsImpl{0x7F4419};
+inline constexpr ImplementationID kWorkspaceIntPrefImpl{0x7F441A};
+inline constexpr ImplementationID kEPSExportPrefsCmdDataImpl{0x7F441B};
+inline constexpr ImplementationID kEPSExportPrefsCmdImpl{0x7F441C};
+inline constexpr ImplementationID kSetWorkspaceIntPrefCmdImpl{0x7F441D};

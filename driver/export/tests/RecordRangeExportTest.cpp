@@ -13,18 +13,23 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "CmdUtils.h"
+#include "DrawEventDispatcher.h"
 #include "DriverDrawHandler.h"
+#include "EPSExport.h"
 #include "ExportMergeSteps.h"
 #include "ExportState.h"
 #include "ExportedPages.h"
 #include "FormXObjectProvider.h"
 #include "FormXObjectTables.h"
+#include "ToolRun.h"
 #include "ICommand.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
 #include "IPDFExport.h"
+#include "IProgressService.h"
 #include "IShowAlertsSetting.h"
 #include "IStoryList.h"
 #include "ITextModelCmds.h"
@@ -33,9 +38,9 @@
 #include "JobTestSupport.h"
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
-#include "PrintCommandSeam.h"
 #include "ProgressDialogs.h"
 #include "RecordRangeExport.h"
+#include "UIDriver.h"
 #include "WideString.h"
 
 namespace {
@@ -685,59 +690,116 @@ TEST_F(RecordRangeExport, AJobWithoutRecordsShowsAFullPercentInsteadOfDividingBy
     EXPECT_EQ(Driver().job.percentComplete, 100);
 }
 
-TEST_F(RecordRangeExport, ThePostScriptPrintSetsThePreferenceForTheRunAndReportsItsErrors) {
+// What the host's print looked like from inside: the print preference and
+// the progress display when the first item was drawn.
+class PrintWatch : public IDrwEvtHandler {
+public:
+    PrintWatch() { SessionDrawEventDispatcher().Register(this, kDrawEvent); }
+    ~PrintWatch() override { SessionDrawEventDispatcher().UnregisterAll(this); }
+    int32_t HandleDrawEvent(int32_t, const DrawEventData& data) override {
+        if (!(data.flags & kDrawForOutputFlag) || !data.postScriptPort) return 0;
+        InterfacePtr<IProgressService> progress(GetExecutionContextSession(), IID_IPROGRESSSERVICE);
+        seen.push_back({GetWorkspaceIntPref(), progress && progress->IsSuspended()});
+        return 0;
+    }
+    struct Seen {
+        int32_t preference;
+        bool progressSuspended;
+    };
+    std::vector<Seen> seen;
+};
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string PostScriptText(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(hosttest::Ghostscript(path, "txtwrite", &text));
+    std::istringstream in(text);
+    std::string joined;
+    for (std::string w; in >> w;) joined += (joined.empty() ? "" : " ") + w;
+    return joined;
+}
+
+TEST_F(RecordRangeExport, ThePostScriptPrintRunsTheHostsPrintWithThePreferenceSetAndReportsItsErrors) {
     Open(kOnePage, 1, 2);
-    ResetPrintCommandSeam();
-    PrintCommandSeam& seam = GetPrintCommandSeam();
-    seam.printPreference = 7;
-    int16_t result = 0;
-    PrintPagesToPostScript(doc->Doc(), {0, 0}, Path("out.ps"), true, true, false, &result);
-    PrintPagesToPostScript(doc->Doc(), {0}, Path("out.ps"), true, true, true, &result);
-    ASSERT_EQ(seam.calls.size(), 2u);
-    EXPECT_EQ(seam.calls[0].uiFlags, 255);
-    EXPECT_TRUE(seam.calls[0].progressSuspended);
-    EXPECT_EQ(seam.calls[1].uiFlags, 14);
-    EXPECT_FALSE(seam.calls[1].progressSuspended);
-    EXPECT_EQ(seam.calls[0].preferenceDuring, 999999);
-    EXPECT_EQ(seam.calls[0].pages, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(seam.calls[0].file, Path("out.ps"));
-    EXPECT_EQ(seam.printPreference, 7);
-    EXPECT_EQ(result, 0);
+    host::ui::IUIDriver* ui = host::ui::Driver();
+    ASSERT_TRUE(ui);
+    ui->SetReportStream(nullptr);
+    ProcessSetWorkspaceIntPrefCmd(7);
+    struct Run {
+        bool dialogs;
+        bool suspended;
+    } runs[] = {{false, true}, {true, false}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.dialogs);
+        PrintWatch watch;
+        int16_t result = 0;
+        const std::string path = Path(r.dialogs ? "dialogs.ps" : "quiet.ps");
+        // With dialogs, the host's print dialog confirmed as it opens.
+        ui->ClearScript();
+        if (r.dialogs) {
+            std::string error;
+            ASSERT_TRUE(ui->LoadScript(R"([{"dialog": 4400, "plugin": "0x7F0000", "do": [{"press": "kOKButtonWidgetID"}]}])",
+                                       &error))
+                << error;
+        }
+        PrintPagesToPostScript(doc->Doc(), {0, 0}, path, true, true, r.dialogs, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(PostScriptText(path), "Original Static Original Static");
+        EXPECT_NE(ReadFileText(path).find("\n%%Pages: 2\n"), std::string::npos);
+        ASSERT_FALSE(watch.seen.empty());
+        EXPECT_EQ(watch.seen[0].preference, 999999);
+        EXPECT_EQ(watch.seen[0].progressSuspended, r.suspended);
+        EXPECT_EQ(GetWorkspaceIntPref(), 7);
+    }
     EXPECT_TRUE(driverLog.empty());
 
     struct Case {
         int row;
-        int32_t code;
+        const char* cancelScript;  // the dialog's answer, or null: no dialog
+        std::string file;
+        std::vector<int32_t> pages;
         std::vector<std::string> expected;
     } cases[] = {
-        {1, 2, {}},  // cancelled by the user: nothing shown
-        {2, 2570, {PMString("0x178C00kCVPDOptPSExportErrorMsgKey", PMString::kTranslateDuringCall).GetUTF8String()}},
-        {3, 17, {"The printer went away."}},
+        // Cancelled by the user: nothing shown.
+        {1, R"([{"dialog": 4400, "plugin": "0x7F0000", "do": [{"press": "kCancelButtonWidgetID"}]}])",
+         Path("cancelled.ps"), {0}, {}},
+        {2, nullptr, Path("missing/folder/out.ps"), {0},
+         {PMString("0x178C00kCVPDOptPSExportErrorMsgKey", PMString::kTranslateDuringCall).GetUTF8String()}},
+        {3, nullptr, Path("no-page.ps"), {5}, {"page index 5 is not a page of the document"}},
     };
-    seam.errorTexts = {"The printer went away."};
     for (const Case& c : cases) {
         driverLog.clear();
-        seam.print = [&](const PrintCommandCall&) { return c.code; };
-        result = 0;
-        PrintPagesToPostScript(doc->Doc(), {0}, Path("out.ps"), true, true, false, &result);
+        ui->ClearScript();
+        if (c.cancelScript) {
+            std::string error;
+            ASSERT_TRUE(ui->LoadScript(c.cancelScript, &error)) << error;
+        }
+        int16_t result = 0;
+        PrintPagesToPostScript(doc->Doc(), c.pages, c.file, true, true, c.cancelScript != nullptr, &result);
         EXPECT_EQ(result, 1) << "row " << c.row;
         EXPECT_EQ(driverLog, c.expected) << "row " << c.row;
-        EXPECT_EQ(seam.printPreference, 7) << "row " << c.row;
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << "row " << c.row;
+        EXPECT_EQ(GetWorkspaceIntPref(), 7) << "row " << c.row;
     }
+    ui->ClearScript();
     EXPECT_EQ(GetExportState().active, 0);
-    ResetPrintCommandSeam();
+    ProcessSetWorkspaceIntPrefCmd(0);
 }
 
 TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
     Open(kOnePage, 1, 3);
-    ResetPrintCommandSeam();
     merge.copies = {2, 1, 1};
     uint8_t cancel = 0;
-    PrintRecordsToPostScript(2, true, Path("job.ps"), true, &cancel);
-    ASSERT_EQ(GetPrintCommandSeam().calls.size(), 1u);
-    EXPECT_EQ(GetPrintCommandSeam().calls[0].pages, (std::vector<int32_t>{0, 0, 0}));
+    const std::string path = Path("job.ps");
+    PrintRecordsToPostScript(2, true, path, true, &cancel);
     EXPECT_EQ(cancel, 0);
-    ResetPrintCommandSeam();
+    // Page 0 for the first page set's two copies, then page 1.
+    EXPECT_NE(ReadFileText(path).find("\n%%Pages: 3\n"), std::string::npos);
+    EXPECT_EQ(PostScriptText(path), "Original Static Original Static Original Static");
 }
 
 }  // namespace

@@ -40,8 +40,20 @@ TEST_F(JobTest, RulePagesAreThoseWithPageRuleKinds) {
     EXPECT_EQ(CountRulePages(), 0);
 }
 
+TEST_F(JobTest, ThePrintPresetsAreTheHostsFlattenerPresetsInOrder) {
+    ASSERT_EQ(CountPrintPresets(), 3);
+    const char* names[] = {"[Low Resolution]", "[Medium Resolution]", "[High Resolution]"};
+    for (int32_t i = 0; i < 3; ++i) {
+        PMString name;
+        EXPECT_EQ(GetPrintPresetName(i, name), 0);
+        EXPECT_EQ(name.GetUTF8String(), names[i]);
+    }
+    PMString past("old", PMString::kNoTranslate);
+    EXPECT_NE(GetPrintPresetName(3, past), 0);
+    EXPECT_TRUE(past.IsEmpty());
+}
+
 TEST_F(JobTest, HostQueriesWithoutTheirFacility) {
-    EXPECT_EQ(CountPrintPresets(), -1);
     Driver().job.record = Record();
     EXPECT_EQ(CountTaggedNameBoxItems(), 0);
     EXPECT_EQ(merge.Count(588), 1);

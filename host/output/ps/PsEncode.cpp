@@ -91,4 +91,25 @@ void AppendStringLiteral(std::string* out, std::string_view bytes) {
     out->push_back(')');
 }
 
+std::string DscCommentText(std::string_view text) {
+    std::string out;
+    for (char c : text) out.push_back(uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F ? c : '?');
+    return out;
+}
+
+int DocumentDataKind(std::string_view bytes) {
+    int kind = 0;
+    for (char c : bytes) {
+        const uint8_t b = uint8_t(c);
+        if (b >= 0x80) {
+            kind = 1;
+        } else if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') {
+            return 2;
+        } else if (b == 0x7F) {
+            return 2;
+        }
+    }
+    return kind;
+}
+
 }  // namespace host::ps

@@ -22,5 +22,12 @@ HOST_API bool Deflate(std::string_view bytes, std::string* out);
 // A PostScript string literal with its parentheses, backslashes and
 // non-ASCII bytes escaped.
 HOST_API void AppendStringLiteral(std::string* out, std::string_view bytes);
+// A text for a DSC comment's line: printable ASCII only, anything else
+// (a line end above all, which would end the comment and start code)
+// becomes "?".
+HOST_API std::string DscCommentText(std::string_view text);
+// What DSC's %%DocumentData says of `bytes`: 0 Clean7Bit (printable ASCII,
+// tabs, line and page ends), 1 Clean8Bit (also bytes from 0x80), 2 Binary.
+HOST_API int DocumentDataKind(std::string_view bytes);
 
 }  // namespace host::ps

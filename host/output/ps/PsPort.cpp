@@ -308,7 +308,7 @@ bool PsPort::PlaceEps(const std::string& data, const std::string& name, const PM
         pdf::AppendNumber(&ops, v, 6);
         ops.push_back(' ');
     }
-    ops += "] concat\n%%BeginDocument: " + name + "\n";
+    ops += "] concat\n%%BeginDocument: " + DscCommentText(name) + "\n";
     ops.append(code);
     if (!ops.empty() && ops.back() != '\n' && ops.back() != '\r') ops.push_back('\n');
     ops += "%%EndDocument\ncount CVops sub {pop} repeat countdictstack CVdicts sub {end} repeat CVeps restore\n";

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 
+#include <unistd.h>
+
+#include "AtomicFileWriter.h"
 #include "PrintIDs.h"
 #include "PsEncode.h"
 
@@ -28,11 +32,17 @@ std::string ResourceList(const char* comment, const std::set<std::string>& fonts
     return out;
 }
 
-// A DSC text: printable ASCII only, parentheses kept apart.
-std::string DscText(const std::string& text) {
-    std::string out;
-    for (char c : text) out.push_back(uint8_t(c) >= 0x20 && uint8_t(c) < 0x7F ? c : '?');
-    return out;
+std::string DscText(const std::string& text) { return DscCommentText(text); }
+
+// A new file for the page spool beside `path`, under a name no other file
+// has (a file kept there under a similar name is never touched); empty
+// when the folder takes no file.
+std::string NewSpoolFile(const std::string& path) {
+    std::string name = path + ".pages-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
 }
 
 }  // namespace
@@ -44,13 +54,14 @@ void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
 }
 
 PsWriter::PsWriter(const std::string& path, const PsWriterOptions& options, PsInserter inserter)
-    : path_(path), temp_(path + ".part"), spoolPath_(path + ".pages"), options_(options), inserter_(std::move(inserter)) {}
+    : path_(path), options_(options), inserter_(std::move(inserter)) {}
 
 std::unique_ptr<PsWriter> PsWriter::OpenFile(const std::string& path, const PsWriterOptions& options,
                                              PsInserter inserter, std::string* error) {
     std::unique_ptr<PsWriter> writer(new PsWriter(path, options, std::move(inserter)));
-    writer->spool_.open(writer->spoolPath_, std::ios::binary | std::ios::trunc);
-    if (!writer->spool_) {
+    writer->spoolPath_ = NewSpoolFile(path);
+    if (!writer->spoolPath_.empty()) writer->spool_.open(writer->spoolPath_, std::ios::binary | std::ios::trunc);
+    if (!writer->spool_.is_open() || !writer->spool_) {
         if (error) *error = "\"" + path + "\" cannot be written";
         return nullptr;
     }
@@ -70,8 +81,7 @@ PsWriter::~PsWriter() {
 void PsWriter::Discard() {
     spool_.close();
     std::error_code ec;
-    std::filesystem::remove(spoolPath_, ec);
-    std::filesystem::remove(temp_, ec);
+    if (!spoolPath_.empty()) std::filesystem::remove(spoolPath_, ec);
 }
 
 void PsWriter::Insert(int32_t kind, int32_t flag, std::string* into) {
@@ -81,6 +91,10 @@ void PsWriter::Insert(int32_t kind, int32_t flag, std::string* into) {
     if (inserted_) EndLine(into);
     inserted_ = false;
     target_ = pageOpen_ ? &page_ : nullptr;
+}
+
+void PsWriter::NoteData(std::string_view bytes) {
+    if (dataKind_ < 2) dataKind_ = std::max(dataKind_, DocumentDataKind(bytes));
 }
 
 void PsWriter::Warn(const std::string& message) {
@@ -149,6 +163,8 @@ bool PsWriter::EndPage() {
     head += ResourceList("%%PageNeededResources:", pageNeeded_);
     head += ResourceList("%%PageSuppliedResources:", pageSupplied_);
     head += "%%BeginPageSetup\n" + pageSetup_ + "%%EndPageSetup\n";
+    NoteData(head);
+    NoteData(page_);
     spool_ << head << page_;
     pageOpen_ = false;
     target_ = nullptr;
@@ -172,8 +188,12 @@ bool PsWriter::Close(std::string* error) {
     spool_.close();
     if (!spool_) return fail("\"" + path_ + "\" cannot be written");
 
-    std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    // The file under a new temporary name beside it (the file the path
+    // names, if any, stays as it is until the rename).
+    AtomicFileWriter file;
+    std::ofstream out;
+    if (file.Open(path_) == 0) out.open(file.GetTemporaryPath(), std::ios::binary | std::ios::trunc);
+    if (!out.is_open() || !out) return fail("\"" + path_ + "\" cannot be written");
     std::set<std::string> supplied = docSupplied_;
     for (const std::string& f : fonts_.ResourceNames()) supplied.insert("font " + f);
     std::string head = options_.eps ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-3.0\n";
@@ -185,7 +205,16 @@ bool PsWriter::Close(std::string* error) {
     gmtime_r(&now, &utc);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
     head += std::string("%%CreationDate: ") + date + "\n";
-    head += "%%LanguageLevel: 3\n%%DocumentData: Clean7Bit\n";
+    // The fonts first, so that the header can say what the file holds.
+    std::ostringstream fonts;
+    std::string why;
+    if (!fonts_.Write(fonts, &why)) return fail(why);
+    const std::string fontText = std::move(fonts).str();
+    for (std::string_view part : {std::string_view(header_), std::string_view(prolog_), std::string_view(setup_),
+                                  std::string_view(setupEnd_), std::string_view(trailer), std::string_view(fontText)})
+        NoteData(part);
+    static const char* const kDocumentData[] = {"Clean7Bit", "Clean8Bit", "Binary"};
+    head += "%%LanguageLevel: 3\n%%DocumentData: " + std::string(kDocumentData[dataKind_]) + "\n";
     const PMRect box = options_.eps ? box_ : PMRect(0, 0, maxWidth_, maxHeight_);
     head += "%%BoundingBox: " + std::to_string(int64_t(std::floor(double(box.Left())))) + " " +
             std::to_string(int64_t(std::floor(double(box.Top())))) + " " +
@@ -198,26 +227,17 @@ bool PsWriter::Close(std::string* error) {
     head += ResourceList("%%DocumentSuppliedResources:", supplied);
     head += "%%EndComments\n" + header_;
     head += "%%BeginProlog\n" + prolog_ + "%%EndProlog\n";
-    out << head << "%%BeginSetup\n" << setup_;
-    std::string why;
-    if (!fonts_.Write(out, &why)) return fail(why);
-    out << setupEnd_ << "%%EndSetup\n";
+    out << head << "%%BeginSetup\n" << setup_ << fontText << setupEnd_ << "%%EndSetup\n";
     {
         std::ifstream pages(spoolPath_, std::ios::binary);
         if (pages_ > 0 && !(out << pages.rdbuf())) return fail("\"" + path_ + "\" cannot be written");
     }
     out << "%%Trailer\n" << trailer << "%%EOF\n";
     out.close();
-    if (!out) return fail("\"" + path_ + "\" cannot be written");
+    if (!out || file.Commit() != 0) return fail("\"" + path_ + "\" cannot be written");
     std::error_code ec;
     std::filesystem::remove(spoolPath_, ec);
-    std::filesystem::rename(temp_, path_, ec);
     closed_ = true;
-    if (ec) {
-        std::filesystem::remove(temp_, ec);
-        if (error) *error = "\"" + path_ + "\" cannot be written";
-        return false;
-    }
     return true;
 }
 

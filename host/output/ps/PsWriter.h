@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HostExport.h"
@@ -71,6 +72,7 @@ private:
     PsWriter(const std::string& path, const PsWriterOptions& options, PsInserter inserter);
     void Insert(int32_t kind, int32_t flag, std::string* into);
     void Discard();
+    void NoteData(std::string_view bytes);
 
     class InsertStream final : public PostScriptStream {
     public:
@@ -82,7 +84,7 @@ private:
         PsWriter& writer_;
     };
 
-    std::string path_, temp_, spoolPath_;
+    std::string path_, spoolPath_;
     PsWriterOptions options_;
     PsInserter inserter_;
     std::ofstream spool_;
@@ -98,6 +100,7 @@ private:
     PMReal maxWidth_ = 0, maxHeight_ = 0;
     PMRect box_;  // EPS: the page's box with its margins
     bool closed_ = false;
+    int dataKind_ = 0;  // what %%DocumentData says (DocumentDataKind)
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
 };

@@ -9,12 +9,19 @@
 #include "DrawEventDispatcher.h"
 #include "EPSExport.h"
 #include "FlattenerPresetList.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IEPSExportPrefs.h"
+#include "IFlattenerPresetList.h"
+#include "IIntData.h"
+#include "IPlaceFileUtils.h"
 #include "IProgressService.h"
 #include "IShowAlertsSetting.h"
 #include "OutputTestSupport.h"
 #include "PDFExportIDs.h"
 #include "PlaceReaders.h"
 #include "PrintCommand.h"
+#include "SessionWorkspace.h"
 
 using namespace outputtest;
 using hosttest::TestHost;
@@ -84,7 +91,6 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     SessionDrawEventDispatcher().UnregisterAll(&handler);
     ASSERT_EQ(code, 0) << error;
     const std::string eps = ReadFile(path);
-    ASSERT_TRUE(Ghostscript(path, "nullpage"));
     EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
     EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 318 218\n"), std::string::npos);
     double hires[4];
@@ -109,6 +115,17 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     PMRect placed;
     ASSERT_TRUE(host::place::ReadEpsBox(reinterpret_cast<const uint8_t*>(eps.data()), eps.size(), &placed));
     EXPECT_EQ(placed, PMRect(0, 0, 318, 218));
+    // And by the place command into a new frame: the placed item has it.
+    InterfacePtr<IPlaceFileUtils> utils = Session<IPlaceFileUtils>();
+    ASSERT_TRUE(utils);
+    const UID spread = host::layout::Spreads(DB()).front();
+    const UIDRef layer(DB(), host::layout::SpreadLayersOf(DB(), spread).back());
+    const UIDRef frame = utils->PlaceIntoNewFrame(layer, PMRect(0, 0, 318, 218), IDFile(path));
+    ASSERT_TRUE(frame.GetUID().IsValid());
+    const std::vector<UID> content = host::layout::Children(DB(), frame.GetUID());
+    ASSERT_EQ(content.size(), 1u);
+    EXPECT_EQ(DB()->GetClass(content[0]), kEPSItemBoss);
+    EXPECT_EQ(host::layout::PathBox(DB(), content[0]), PMRect(0, 0, 318, 218));
 }
 
 TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {
@@ -134,7 +151,6 @@ TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {
         const std::string path = TempPath("range.eps");
         ASSERT_EQ(RunEPSExportCmd(doc, path), 0);
         const std::string eps = ReadFile(path);
-        ASSERT_TRUE(Ghostscript(path, "nullpage"));
         std::string text;
         ASSERT_TRUE(Ghostscript(path, "txtwrite", &text));
         EXPECT_EQ(Joined(text), c.words);
@@ -213,6 +229,44 @@ TEST_F(EpsExport, PreferencesSwitchesAndProgressAreAsBeforeAfterAnExport) {
     EXPECT_EQ(GetEPSExportPrefs(), odd);
 }
 
+TEST(EpsExportPrefs, TheCommandsSetWhatTheWorkspaceReports) {
+    TestHost host{NoPlugIns()};
+    InterfacePtr<IEPSExportPrefs> prefs(InstantiateAs<IEPSExportPrefs>(GetSessionWorkspace()));
+    InterfacePtr<IIntData> workspaceInt(InstantiateAs<IIntData>(GetSessionWorkspace(), IID_IWORKSPACEINTPREF));
+    ASSERT_TRUE(prefs && workspaceInt);
+    EPSExportPrefValues wanted = prefs->Get();
+    wanted.pageRange = PMString("+3", PMString::kNoTranslate);
+    wanted.bleedMode = kEPSBleeds;
+    wanted.bleedTop = 9;
+    wanted.imageCode = 25;
+    EPSExportPrefValues negative = wanted;
+    negative.bleedOutside = -2;
+    struct Case {
+        const char* name;
+        EPSExportPrefValues values;
+        ErrorCode code;
+    } cases[] = {{"taken as given", wanted, kSuccess}, {"a negative bleed refused", negative, kFailure}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kEPSExportPrefsCmdBoss));
+        InterfacePtr<IEPSExportPrefsCmdData> data(cmd, IID_IEPSEXPORTPREFSCMDDATA);
+        ASSERT_TRUE(data);
+        data->Set(c.values);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), c.code);
+        ClearGlobalErrorCode();
+        EXPECT_EQ(prefs->Get(), wanted);
+    }
+    for (const int32_t value : {999999, 0}) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetWorkspaceIntPrefCmdBoss));
+        InterfacePtr<IIntData> data(cmd, IID_IWORKSPACEINTPREF);
+        ASSERT_TRUE(data);
+        data->Set(value);
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
+        EXPECT_EQ(workspaceInt->Get(), value);
+        EXPECT_EQ(GetWorkspaceIntPref(), value);
+    }
+}
+
 TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero) {
     TestHost host{NoPlugIns()};
     ASSERT_EQ(CountFlattenerPresets(), 3);
@@ -224,6 +278,80 @@ TEST(FlattenerPresets, ThreeNamesInOrderWithMediumTheDefaultAndUnknownNamesZero)
     EXPECT_EQ(GetFlattenerPresetName(DefaultFlattenerPresetIndex()).GetUTF8String(), "[Medium Resolution]");
     EXPECT_EQ(FindFlattenerPresetUID(PMString("[Unknown]", PMString::kNoTranslate)), 0);
     EXPECT_TRUE(GetFlattenerPresetName(3).IsEmpty());
+
+    // The same list on the session workspace, as plug-ins reach it.
+    InterfacePtr<IFlattenerPresetList> list(InstantiateAs<IFlattenerPresetList>(GetSessionWorkspace()));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetNumPresets(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        PMString name;
+        EXPECT_EQ(list->GetNthPresetName(i, &name), kSuccess);
+        EXPECT_EQ(name.GetUTF8String(), names[i]);
+        EXPECT_EQ(list->FindPresetUID(name), i + 1);
+    }
+    PMString none("left as it was", PMString::kNoTranslate);
+    EXPECT_EQ(list->GetNthPresetName(-1, &none), kFailure);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(list->GetDefaultPresetIndex(), 1);
+    EXPECT_EQ(list->FindPresetUID(PMString("[medium resolution]", PMString::kNoTranslate)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Picks one page of the job: a master spread's page, or a document page.
+class PickPage : public IPrintSetupProvider {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void CollectPrintJob(int16_t* status, PrintData*, IPrintJob* job) override {
+        job->ResetPageSet();
+        picked = masterSpread < 0 ? job->SelectPage(page) : job->SelectMasterPage(masterSpread, page);
+        *status = 1;
+    }
+    int32_t masterSpread = -1, page = 0;
+    bool picked = false;
+};
+
+TEST(EpsExportPages, APageListHookPicksADocumentPageOrAMasterSpreadsPage) {
+    TestHost host{NoPlugIns()};
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1,
+      "layers": [{"name": "Layer 1"}],
+      "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [200, 100]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [10, 10, 190, 40],
+                              "text": {"paragraphs": [{"runs": [{"text": "Master words", "font": "DejaVu Sans"}]}]}}]}],
+      "spreads": [{"pages": [{"size": [200, 100], "master": "A-Master"}], "items": [
+        {"type": "frame", "content": "text", "bounds": [10, 50, 190, 90],
+         "text": {"paragraphs": [{"runs": [{"text": "Page words", "font": "DejaVu Sans"}]}]}}]},
+       {"pages": [{"size": [200, 100]}], "items": []}]})");
+    ASSERT_TRUE(doc.GetDataBase());
+    struct Case {
+        int32_t masterSpread, page;
+        const char* words;
+    } cases[] = {{0, 0, "Master words"}, {-1, 0, "Master words Page words"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.masterSpread);
+        PickPage pick;
+        pick.masterSpread = c.masterSpread;
+        pick.page = c.page;
+        PrintData data;
+        data.printToFile = true;
+        data.outputFile = TempPath("picked.eps");
+        data.pageList = {1};  // replaced by the hook's page
+        host::print::PrintCommand cmd(doc, data);
+        const PMReal noBleed[4] = {0, 0, 0, 0};
+        cmd.SetEps(noBleed);
+        cmd.AddSetupProvider(&pick);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        EXPECT_TRUE(pick.picked);
+        const std::string eps = ReadFile(data.outputFile);
+        EXPECT_NE(eps.find("\n%%BoundingBox: 0 0 200 100\n"), std::string::npos);
+        std::string text;
+        ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), c.words);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "SessionHelpers.h"
 #include "DocumentFixture.h"
+#include "ToolRun.h"
 #include "GlobalErrorCode.h"
 #include "ILayoutDescription.h"
 #include "ISession.h"
@@ -52,36 +53,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs `argv` (no shell) and answers its exit code (-1 when it could not
-// run or took longer than `seconds`); its standard output goes to `out`.
-inline int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr, int seconds = 60) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        ::dup2(pipeFds[1], 1);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        if (devNull >= 0) ::dup2(devNull, 2);
-        ::close(pipeFds[0]);
-        ::alarm(unsigned(seconds));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using hosttest::RunTool;
 
 // qpdf --check passes without errors or warnings.
 inline ::testing::AssertionResult QpdfChecks(const std::string& path) {
@@ -133,49 +105,28 @@ inline UIDRef OpenDescription(std::string json) {
     return doc;
 }
 
-// Runs of Ghostscript over the PostScript and EPS files the tests write.
-// Ghostscript's run of `path` with `device` (its output file "-": standard
-// output into `out`); true when it ran without error.
-inline ::testing::AssertionResult Ghostscript(const std::string& path, const std::string& device, std::string* out = nullptr,
-                                       const std::vector<std::string>& more = {}) {
-    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device};
-    argv.insert(argv.end(), more.begin(), more.end());
-    if (device == "txtwrite") argv.push_back("-sOutputFile=-");
-    argv.push_back(path);
-    std::string text;
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return ::testing::AssertionFailure() << "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // bbox reports on standard error.
-        ::dup2(pipeFds[1], 1);
-        ::dup2(pipeFds[1], 2);
-        ::close(pipeFds[0]);
-        ::alarm(60);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) text.append(buffer, std::size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (out) *out = text;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && text.find("Error:") == std::string::npos &&
-                    text.find("Unrecoverable") == std::string::npos;
-    if (ok) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "gs " << device << " " << path << " failed:\n" << text.substr(0, 2000);
-}
+using hosttest::Ghostscript;
 
 inline std::string Joined(const std::string& text) {
     std::string joined;
     for (const std::string& w : Words(text)) joined += (joined.empty() ? "" : " ") + w;
     return joined;
+}
+
+// The words of each page of the PostScript file `path`, joined by blanks,
+// from one Ghostscript run that writes a text file per page.
+inline ::testing::AssertionResult PostScriptPageTexts(const std::string& path, std::vector<std::string>* pages) {
+    const std::filesystem::path folder = path + ".text";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto ran = Ghostscript(path, "txtwrite", nullptr, {"-sOutputFile=" + (folder / "%d.txt").string()});
+    if (!ran) return ran;
+    pages->clear();
+    for (int p = 1; std::filesystem::exists(folder / (std::to_string(p) + ".txt")); ++p) {
+        std::ifstream in(folder / (std::to_string(p) + ".txt"), std::ios::binary);
+        pages->push_back(Joined(std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The extent Ghostscript's bbox device finds of what `path` draws (left,

@@ -13,6 +13,7 @@
 #include "IObjectModel.h"
 #include "IPrintCmdData.h"
 #include "IStoryList.h"
+#include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "OutputTestSupport.h"
 #include "PDFExportIDs.h"
@@ -20,6 +21,7 @@
 #include "PsPort.h"
 #include "PsWriter.h"
 #include "RangeProgressBar.h"
+#include "Type1Program.h"
 #include "UIDriver.h"
 #include "WideString.h"
 
@@ -134,15 +136,11 @@ protected:
         InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc));
         return UIDRef(DB(), stories->GetNthStoryUID(0));
     }
-    // The text of each page of `path` as Ghostscript extracts it.
-    std::vector<std::string> PageTexts(const std::string& path, int pages) {
+    // The text of each page of `path` as Ghostscript extracts it (its run
+    // also shows the file runs without error).
+    std::vector<std::string> PageTexts(const std::string& path) {
         std::vector<std::string> out;
-        for (int p = 1; p <= pages; ++p) {
-            std::string text;
-            EXPECT_TRUE(Ghostscript(path, "txtwrite", &text,
-                                    {"-dFirstPage=" + std::to_string(p), "-dLastPage=" + std::to_string(p)}));
-            out.push_back(Joined(text));
-        }
+        EXPECT_TRUE(PostScriptPageTexts(path, &out));
         return out;
     }
 };
@@ -157,7 +155,6 @@ TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsA
     ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
     const std::string path = cmd.GetPrintData().outputFile;
     const std::string ps = ReadFile(path);
-    ASSERT_TRUE(Ghostscript(path, "nullpage"));
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
     EXPECT_NE(ps.find("\n%%Pages: 2\n"), std::string::npos);
     EXPECT_EQ(Count(ps, "\n%%Page: "), 2);
@@ -170,7 +167,7 @@ TEST_F(PostScriptPrint, TwoPagesMakeDscPostScriptWithFontResourcesAndInsertionsA
     EXPECT_TRUE(FontResourceLoads(ps, "DejaVuSans"));
     EXPECT_NE(ps.find("setcmykcolor"), std::string::npos);
     EXPECT_NE(ps.find("/DCTDecode filter"), std::string::npos);
-    EXPECT_EQ(PageTexts(path, 2), (std::vector<std::string>{"Original greeting words", "Second page"}));
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Original greeting words", "Second page"}));
 
     // The sections in stream order; the page sections once per page.
     std::vector<std::pair<int32_t, int32_t>> expected = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
@@ -267,8 +264,7 @@ TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAround
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
         SessionDrawEventDispatcher().UnregisterAll(&handler);
         const std::string ps = ReadFile(data.outputFile);
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
-        EXPECT_EQ(PageTexts(data.outputFile, 1)[0], c.words);
+        EXPECT_EQ(PageTexts(data.outputFile), (std::vector<std::string>{c.words}));
         EXPECT_EQ(ps.find("/DCTDecode filter") != std::string::npos, c.image);
         // The picture frame's stroke is drawn whatever its picture does.
         EXPECT_NE(ps.find("0.1 0.2 0.3 0.4 setcmykcolor\nstroke"), std::string::npos);
@@ -326,13 +322,16 @@ TEST_F(PostScriptPrint, SetupHooksComeInOrderAndEachPageIsRenderedFromTheDocumen
     PrintCommand cmd(doc, data);
     cmd.AddSetupProvider(&setup);
     ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
-    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
-    EXPECT_EQ(PageTexts(data.outputFile, 3), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
-                                                                       "RecordC greeting words"}));
+    EXPECT_EQ(PageTexts(data.outputFile), (std::vector<std::string>{"RecordA greeting words", "RecordB greeting words",
+                                                                    "RecordC greeting words"}));
     EXPECT_EQ(setup.hooks, (std::vector<std::string>{"prepare", "apply", "collect", "start", "page 1", "rollback",
                                                      "page 2", "rollback", "page 3", "rollback", "keep", "end"}));
     // Rolled back: the document is as before.
-    EXPECT_EQ(PageTexts(data.outputFile, 1)[0], "RecordA greeting words");
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    ASSERT_TRUE(model);
+    WideString text;
+    model->CopyRange(0, 8, &text);
+    EXPECT_EQ(text, WideString(std::u16string_view(u"Original")));
 }
 
 TEST_F(PostScriptPrint, APageListHookWithStatusOneReplacesThePrintDatasPages) {
@@ -359,9 +358,8 @@ TEST_F(PostScriptPrint, APageListHookWithStatusOneReplacesThePrintDatasPages) {
         PrintCommand cmd(doc, data);
         cmd.AddSetupProvider(&setup);
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
         EXPECT_EQ(cmd.PagesPrinted(), int32_t(c.texts.size()));
-        EXPECT_EQ(PageTexts(data.outputFile, int(c.texts.size())), c.texts);
+        EXPECT_EQ(PageTexts(data.outputFile), c.texts);
     }
 }
 
@@ -477,7 +475,6 @@ TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscr
         if (!withGhostscript) cmd.SetGhostscript("/nonexistent/gs");
         ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
         const std::string ps = ReadFile(data.outputFile);
-        ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
         // The EPS as it stands, between its markers.
         const std::string eps = ReadFile(Fixture("placed.eps"));
         const std::size_t begin = ps.find("%%BeginDocument: placed.eps\n");
@@ -532,8 +529,7 @@ TEST_F(PostScriptPrint, ThePrintAndEpsCommandClassesRunAndAWriteFailureGivesItsO
         EXPECT_EQ(GetGlobalErrorCode(), c.result);
         ClearGlobalErrorCode();
         if (c.result == 0) {
-            ASSERT_TRUE(Ghostscript(c.file, "nullpage"));
-            EXPECT_EQ(PageTexts(c.file, 2), (std::vector<std::string>{"Second page", "Original greeting words"}));
+            EXPECT_EQ(PageTexts(c.file), (std::vector<std::string>{"Second page", "Original greeting words"}));
         } else {
             EXPECT_FALSE(std::filesystem::exists(c.file));
             EXPECT_FALSE(data->GetErrorText().empty());
@@ -623,7 +619,6 @@ TEST_F(PostScriptPrint, APageSkippedFromItsSetupToTheNextLeavesAValidFile) {
     std::string text;
     ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
     EXPECT_EQ(Joined(text), "Second page Third leaf");
-    ASSERT_TRUE(Ghostscript(data.outputFile, "nullpage"));
 }
 
 }  // namespace
@@ -674,6 +669,154 @@ TEST_F(PostScriptPrint, CancelOnTheProgressStopsBeforeTheNextPageAndLeavesNoFile
     EXPECT_FALSE(std::filesystem::exists(data.outputFile));
     EXPECT_EQ(setup.hooks.back(), "end");
     ClearGlobalErrorCode();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptWriter, FilesBesideTheOutputUnderSimilarNamesAreLeftAlone) {
+    TestHost host{NoPlugIns()};
+    const std::string path = TempPath("beside.ps");
+    for (const char* other : {".pages", ".part"}) WriteFile(path + other, std::string("kept ") + other);
+    std::string error;
+    auto writer = host::ps::PsWriter::OpenFile(path, {}, nullptr, &error);
+    ASSERT_TRUE(writer) << error;
+    writer->BeginPage(100, 100);
+    writer->EndPage();
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+    for (const char* other : {".pages", ".part"}) EXPECT_EQ(ReadFile(path + other), std::string("kept ") + other);
+    // Nothing else is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        files += entry.path().filename().string().rfind("beside.ps", 0) == 0;
+    EXPECT_EQ(files, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptPlaced, APdfPageIsConvertedOncePerFileAndPageWhereverItIsPlaced) {
+    TestHost host{NoPlugIns()};
+    auto frame = [](int top, int page) {
+        const std::string bounds = "[36, " + std::to_string(top) + ", 136, " + std::to_string(top + 100) + "]";
+        return R"({"type": "frame", "content": "graphic", "bounds": )" + bounds + R"(, "items": [{"type": "pdf", "bounds": )" +
+               bounds + R"(, "file": "@FIXTURES@/three-pages.pdf", "page": )" + std::to_string(page) + "}]}";
+    };
+    // Page 2 of the file three times on two pages, page 3 once.
+    const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [300, 400]}], "items": [)" + frame(36, 2) + ", " + frame(200, 2) + R"(]},
+                  {"pages": [{"size": [300, 400]}], "items": [)" + frame(36, 2) + ", " + frame(200, 3) + "]}]}");
+    ASSERT_TRUE(doc.GetDataBase());
+    // Ghostscript through a wrapper that notes each run.
+    const std::string runs = TempPath("gs-runs.txt"), wrapper = TempPath("counting-gs");
+    WriteFile(wrapper, "#!/bin/sh\necho run >> '" + runs + "'\nexec gs \"$@\"\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = TempPath("converted-once.ps");
+    PrintCommand cmd(doc, data);
+    cmd.SetGhostscript(wrapper);
+    ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+    EXPECT_TRUE(cmd.Warnings().empty()) << cmd.Warnings()[0];
+    EXPECT_EQ(Count(ReadFile(runs), "run\n"), 2);
+    EXPECT_EQ(Count(ReadFile(data.outputFile), "%%BeginDocument:"), 4);
+    EXPECT_TRUE(Ghostscript(data.outputFile, "nullpage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptFonts, APfbFontGoesInAsSevenBitPfaThatLoads) {
+    TestHost host{NoPlugIns()};
+    // A PFB of Nimbus Sans: its three parts in binary segments.
+    host::pdf::Type1Parts parts;
+    std::string why;
+    ASSERT_TRUE(host::pdf::SplitType1Program(ReadFile("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"),
+                                             &parts, &why))
+        << why;
+    std::string pfb;
+    auto segment = [&](uint8_t kind, std::string_view bytes) {
+        pfb += char(0x80);
+        pfb += char(kind);
+        for (int shift = 0; shift < 32; shift += 8) pfb += char((bytes.size() >> shift) & 0xFF);
+        pfb += bytes;
+    };
+    const std::string_view program(parts.program);
+    segment(1, program.substr(0, parts.length1));
+    segment(2, program.substr(parts.length1, parts.length2));
+    segment(1, program.substr(parts.length1 + parts.length2, parts.length3));
+    pfb += "\x80\x03";
+    const std::string font = TempPath("NimbusSansCopy.pfb");
+    WriteFile(font, pfb);
+
+    const std::string path = TempPath("pfb.ps");
+    std::string error;
+    auto writer = host::ps::PsWriter::OpenFile(path, {}, nullptr, &error);
+    ASSERT_TRUE(writer) << error;
+    {
+        host::ps::PsPort port(*writer);
+        writer->BeginPage(200, 200);
+        FontFace face;
+        face.file = font;
+        PortGlyph glyph{36, 10, 50, 0, 1};
+        port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), &glyph, 1, u"A");
+        writer->EndPage();
+    }
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    EXPECT_TRUE(writer->Warnings().empty()) << writer->Warnings()[0];
+    const std::string ps = ReadFile(path);
+    EXPECT_EQ(Count(ps, "%%BeginResource: font NimbusSans-Regular\n"), 1);
+    // The file says it is clean 7-bit text: the binary segments went in as hex.
+    EXPECT_NE(ps.find("%%DocumentData: Clean7Bit"), std::string::npos);
+    EXPECT_TRUE(std::all_of(ps.begin(), ps.end(), [](char c) { return uint8_t(c) < 0x80; }));
+    EXPECT_TRUE(FontResourceLoads(ps, "NimbusSans-Regular"));
+    EXPECT_TRUE(Ghostscript(path, "nullpage"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostScriptPlaced, APlacedFilesNameAndBytesCannotBreakTheDscStructure) {
+    TestHost host{NoPlugIns()};
+    // A name with a line end that would start PostScript code of its own,
+    // and a comment in Latin-1 inside the file.
+    const std::string eps = TempPath("two\nshowpage quit.eps");
+    WriteFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 20\n%%EndComments\n% caf\xE9\n"
+                   "/DejaVuSans findfont 10 scalefont setfont 2 5 moveto (Still here) show\n%%EOF\n");
+    struct Case {
+        const char* name;
+        bool placed;
+        const char* documentData;
+    } cases[] = {{"plain text", false, "Clean7Bit"}, {"an 8-bit placed file", true, "Clean8Bit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string items = R"({"type": "frame", "content": "text", "bounds": [10, 100, 200, 140],
+          "text": {"paragraphs": [{"runs": [{"text": "Page text", "font": "DejaVu Sans"}]}]}})";
+        if (c.placed)
+            items += R"(, {"type": "frame", "content": "graphic", "bounds": [10, 10, 110, 30], "items": [{"type": "eps",
+              "bounds": [10, 10, 110, 30], "file": ")" + std::string(TempPath("two\\nshowpage quit.eps")) + "\"}]}";
+        const UIDRef doc = OpenDescription(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [300, 200]}], "items": [)" + items + "]}]}");
+        ASSERT_TRUE(doc.GetDataBase());
+        PrintData data;
+        data.printToFile = true;
+        data.outputFile = TempPath("names.ps");
+        PrintCommand cmd(doc, data);
+        ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
+        EXPECT_TRUE(cmd.Warnings().empty()) << cmd.Warnings()[0];
+        const std::string ps = ReadFile(data.outputFile);
+        EXPECT_NE(ps.find(std::string("\n%%DocumentData: ") + c.documentData + "\n"), std::string::npos);
+        EXPECT_EQ(ps.find("%%BeginDocument: two?showpage quit.eps\n") != std::string::npos, c.placed);
+        std::string text;
+        ASSERT_TRUE(Ghostscript(data.outputFile, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), c.placed ? "Still here Page text" : "Page text");
+    }
+    EXPECT_TRUE(std::filesystem::exists(eps));
 }
 
 }  // namespace
