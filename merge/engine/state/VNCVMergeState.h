@@ -174,7 +174,7 @@ void ResetMergeState();
 void ClearMergeJobProblems(bool clearEvents);
 
 // The merge's clone items (extraItemList): the walker visits them after the
-// spreads and master spreads when the preference walkerOptionC is on. Null
+// spreads and master spreads when the preference walkCloneItems is on. Null
 // outside a merge; owned by whoever runs the merge.
 inline UIDList* MergeCloneItemList() { return MergeState.extraItemList; }
 

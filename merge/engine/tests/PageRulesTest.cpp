@@ -226,12 +226,12 @@ TEST_F(PageRules, TheOptionByteIsStoredOnlyWhenTheOptionWasOn) {
     ScriptedAnswer changes = Answer(0);
     changes.writes.push_back(Write(Target::kBehindRecord, 136, 572, uint8_t{7}));
     SetAnswer(2007, changes);
-    AppPrefs().rulesOptionA = 0;
+    AppPrefs().rulesOption = 0;
     EXPECT_EQ(EvaluatePages(1, 1), 0);
-    EXPECT_EQ(AppPrefs().rulesOptionA, 0);
-    AppPrefs().rulesOptionA = 1;
+    EXPECT_EQ(AppPrefs().rulesOption, 0);
+    AppPrefs().rulesOption = 1;
     EXPECT_EQ(EvaluatePages(1, 1), 0);
-    EXPECT_EQ(AppPrefs().rulesOptionA, 7);
+    EXPECT_EQ(AppPrefs().rulesOption, 7);
 }
 
 TEST_F(PageRules, TheContextIsCopiedEvenOutsideAnOutputRun) {

@@ -116,14 +116,14 @@ void FillRecordFields(RuleContext& context, const uint8_t* info, int16_t recordM
 void FillCommon(RuleContext& context, const uint8_t* ruleName) {
     CopyPStr(context.definitionName, GetActiveRecordDefinitionName());
     CopyPStr(context.ruleName, ruleName);
-    context.rulesOption = AppPrefs().rulesOptionA;
+    context.rulesOption = AppPrefs().rulesOption;
 }
 
 // Stores an option byte the module changed, only when the option was on.
 void StoreRulesOption(const RuleContext& context) {
     VNCVAppPrefsRec& prefs = AppPrefs();
-    if (prefs.rulesOptionA && context.rulesOption != prefs.rulesOptionA) {
-        prefs.rulesOptionA = context.rulesOption;
+    if (prefs.rulesOption && context.rulesOption != prefs.rulesOption) {
+        prefs.rulesOption = context.rulesOption;
         WriteAppPrefs();
     }
 }

@@ -88,8 +88,8 @@ protected:
         ClearDriverOutputInfo();
         ClearLinkKeySet();
         SetRecordOrder({});
-        AppPrefs().outputOptionC = 0;
-        AppPrefs().outputOptionD = 0;
+        AppPrefs().pageSetTotalsDataOnly = 0;
+        AppPrefs().pageSetTotalsSkipOmitted = 0;
     }
     ~JobQueries() override {
         ResetMergeState();
@@ -151,8 +151,8 @@ TEST_F(JobQueries, PageSetInfoCountsByTheTwoOutputOptions) {
         {5, 0, 0, 4, 1, 1, 0, 0, 0},   // first at the count: nothing
     };
     for (const Case& c : cases) {
-        AppPrefs().outputOptionC = c.optionC;
-        AppPrefs().outputOptionD = c.optionD;
+        AppPrefs().pageSetTotalsDataOnly = c.optionC;
+        AppPrefs().pageSetTotalsSkipOmitted = c.optionD;
         Call call;
         call.args.num[0] = c.first;
         call.args.num[1] = c.wanted;
@@ -730,7 +730,7 @@ protected:
 
 TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
     VNCVAppPrefsRec& prefs = AppPrefs();
-    prefs.moduleFlagA = prefs.moduleFlagB = prefs.barcodeModulePresent = 0;
+    prefs.tableTaggingEnabled = prefs.tableTaggingEnabledAlso = prefs.barcodeModulePresent = 0;
     prefs.priceFunctionsInCorvane = prefs.httpLinksEnabled = prefs.actionFramesEnabled = 0;
     struct Case {
         int32_t selector;
@@ -739,7 +739,7 @@ TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
         const char* logged;
     };
     const Case cases[] = {
-        {556, SetModulePresentA, &VNCVAppPrefsRec::moduleFlagB, "moduleFlagB switched on"},
+        {556, SetModulePresentA, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso switched on"},
         {569, SetBarcodeModulePresent, &VNCVAppPrefsRec::barcodeModulePresent, "barcodeModulePresent switched on"},
         {585, SetModulePresentB, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
         {619, SetModulePresentD, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
@@ -1583,7 +1583,7 @@ TEST_F(JobQueries, PdfPageNumbersAndTheModuleModeAreAnswered) {
     EXPECT_EQ(SetItemPdfPageNumber(partial.View()), 0);  // no page: nothing
     EXPECT_EQ(HasItemLinkData(partial.View()), 0);
 
-    AppPrefs().mainPrefsOptionE = 5;
+    AppPrefs().keyWidgetsOffInMergeMode = 5;
     for (int16_t mode : {int16_t{0}, int16_t{1}}) {
         MergeModuleMode = mode;
         Call call;

@@ -26,8 +26,8 @@ void Switch(const MergeBusCall& call, uint8_t VNCVAppPrefsRec::*field, const cha
 
 int16_t SetModulePresentA(const MergeBusCall& call) {
     if (!call.reply) return 0;
-    Switch(call, &VNCVAppPrefsRec::moduleFlagA, "moduleFlagA");
-    Switch(call, &VNCVAppPrefsRec::moduleFlagB, "moduleFlagB");
+    Switch(call, &VNCVAppPrefsRec::tableTaggingEnabled, "tableTaggingEnabled");
+    Switch(call, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso");
     WriteAppPrefs();
     return 0;
 }
