@@ -148,7 +148,7 @@ struct VNCVMergeState {
     // Problem lists and log.
     std::vector<VNCVTextProblem> missingFonts;
     std::vector<VNCVItemProblem> oversetBoxes, missingPictures;
-    std::vector<VNCVTextProblem> resourceListA, resourceListB, resourceListC;
+    std::vector<VNCVTextProblem> linkedFileProblems, oversetTextFrames, missingGraphicFonts;
     std::vector<VNCVFontBoxFont> fontBoxFonts;
     ProblemLogPair problemLogRoom[4];  // the log's first room, inside the state
     ProblemLogPair* problemLog;        // problemLogRoom or a pointer block

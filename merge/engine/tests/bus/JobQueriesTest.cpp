@@ -484,7 +484,7 @@ TEST_F(JobQueries, StatusCallsCopyTheFiguresAndTheWholeEventList) {
     s.missingFonts.resize(2);
     s.oversetBoxes.resize(3);
     s.missingPictures.resize(4);
-    s.resourceListB.resize(7);
+    s.oversetTextFrames.resize(7);
     for (int i = 0; i < 10; ++i) s.jobEventCodes[i] = 100 + i;
     SetJobIdleStep(CountStep);
     stepsRun = 0;

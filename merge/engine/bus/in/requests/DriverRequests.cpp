@@ -36,7 +36,7 @@ void AddMissingFonts(IDocument* document) {
         VNCVTextProblem entry;
         entry.name = fonts->GetMissingFontFamilyName(i);
         entry.valueA = fonts->GetMissingFontStatus(i);
-        MergeState.resourceListC.push_back(entry);
+        MergeState.missingGraphicFonts.push_back(entry);
     }
 }
 
@@ -76,15 +76,17 @@ int16_t HandleBeginOutputJob(const MergeBusCall& call) {
             const ModuleCode sender = call.reply->senderCode;
             const bool fromOPS = sender == kCodeOPSDriver;
             const bool fromPDFKind = sender == kCodePPMLDriver || sender == MakeModuleCode("ZVQh");
-            const bool a = !s.resourceListA.empty(), b = !s.resourceListB.empty(), c = !s.resourceListC.empty();
-            const bool reason = a || b || c || (checked != 0 && fromOPS) || (linked != 0 && fromPDFKind);
+            const bool files = !s.linkedFileProblems.empty(), overset = !s.oversetTextFrames.empty();
+            const bool fonts = !s.missingGraphicFonts.empty();
+            const bool opsChecked = checked != 0 && fromOPS, pdfLinked = linked != 0 && fromPDFKind;
+            const bool reason = files || overset || fonts || opsChecked || pdfLinked;
             if (call.Flag(0) != 0 && reason &&
-                ShowLinkErrorAlert(sender, a, b, c, checked != 0 && fromOPS, linked != 0 && fromPDFKind) == 1)
+                ShowLinkErrorAlert(sender, files, overset, fonts, opsChecked, pdfLinked) == 1)
                 stop = 1;
         }
-        s.resourceListA.clear();
-        s.resourceListB.clear();
-        s.resourceListC.clear();
+        s.linkedFileProblems.clear();
+        s.oversetTextFrames.clear();
+        s.missingGraphicFonts.clear();
         s.checkedItemCount = s.linkedItemCount = 0;
     }
     CompleteRequest(stop, EngineStatus);
