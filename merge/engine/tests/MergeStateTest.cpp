@@ -205,11 +205,11 @@ TEST_F(MergeStateTest, PageOffsetsCountKeptPagesOfOrdinaryPageSetsPlusTheCounter
     // entries: 0 (set 0, 2), 1 (omitted), 2-3 (set 1, kind 1), 4-5 (set 2, last value 2)
     const int32_t expectedA[] = {12, 12, 12, 12, 14, 16};
     for (int32_t copy = 0; copy < 6; ++copy) {
-        EXPECT_EQ(GetRecordPageOffsetA(copy), expectedA[copy]) << "copy " << copy;
-        EXPECT_EQ(GetRecordPageOffsetB(copy), expectedA[copy] + 90) << "copy " << copy;
+        EXPECT_EQ(GetRecordSidePageOffset(copy), expectedA[copy]) << "copy " << copy;
+        EXPECT_EQ(GetRecordSheetPageOffset(copy), expectedA[copy] + 90) << "copy " << copy;
     }
-    EXPECT_EQ(GetRecordPageOffsetA(6), 10);
-    EXPECT_EQ(GetRecordPageOffsetA(-1), 10);
+    EXPECT_EQ(GetRecordSidePageOffset(6), 10);
+    EXPECT_EQ(GetRecordSidePageOffset(-1), 10);
 
     PublishMergeStateView();
     ASSERT_EQ(MergeStateView().pages.size(), 6u);
@@ -229,7 +229,7 @@ TEST_F(MergeStateTest, EveryTableCallWithoutTablesGivesItsOutOfRangeAnswer) {
     EXPECT_EQ(spread, 5);
     EXPECT_EQ(GetRecordEntryCount(0, &count), 0);
     EXPECT_EQ(count, 77);
-    EXPECT_EQ(GetRecordPageOffsetA(0), 3);
+    EXPECT_EQ(GetRecordSidePageOffset(0), 3);
     EXPECT_EQ(SetPageSetItemRef(0, UIDRef::gNull, 0, 0), 0);
     EXPECT_EQ(SetPageSetItemRef(0, UIDRef::gNull, 0, 9), 9);
     EXPECT_EQ(CountPlacedItems(-1), 0);

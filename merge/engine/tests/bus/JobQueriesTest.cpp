@@ -739,10 +739,10 @@ TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
         const char* logged;
     };
     const Case cases[] = {
-        {556, SetModulePresentA, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso switched on"},
+        {556, EnableTableTagging, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso switched on"},
         {569, SetBarcodeModulePresent, &VNCVAppPrefsRec::barcodeModulePresent, "barcodeModulePresent switched on"},
-        {585, SetModulePresentB, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
-        {619, SetModulePresentD, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
+        {585, OfferPriceFunctionsInCorvane, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
+        {619, EnableActionFrames, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
     };
     for (const Case& c : cases) {
         Call call;
@@ -756,11 +756,11 @@ TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
     EXPECT_EQ(BarcodeModuleLevel(), 4);
 
     Call call;
-    SetModulePresentC(call.View(609));
+    EnableHttpLinks(call.View(609));
     EXPECT_EQ(prefs.httpLinksEnabled, 0);
     EXPECT_NE(Log().find("httpLinksEnabled not switched on"), std::string::npos);
     SetBusUrlDownloadsAllowed(true);
-    SetModulePresentC(call.View(609));
+    EnableHttpLinks(call.View(609));
     EXPECT_EQ(prefs.httpLinksEnabled, 1);
     prefs.httpLinksEnabled = 0;
 
