@@ -152,7 +152,7 @@ void SetOptionDefaults(VNCVAppPrefsRec& p) {
     p.saveDefinitionWithDocument = 1;
     p.markMissingPictures = 1;
     p.reapplyMasterPages = 1;
-    p.countBatchFonts = 1;
+    p.useItemCheckCounts = 1;
     p.duplicationModeSetting = 1;
     p.outputNameOption = 1;
     p.outputNameSeparatorMode = 2;

@@ -140,7 +140,7 @@ struct VNCVAppPrefsRec {
     uint8_t reserved8628;
     uint8_t markMissingPictures;  // mark and count missing pictures
     uint8_t reapplyMasterPages;
-    uint8_t countBatchFonts;  // a driver may ask a batch's font count
+    uint8_t useItemCheckCounts;  // the resource check reports its checked and linked items
     int32_t duplicationModeSetting;
     uint8_t outputExtensions[120];
     uint8_t outputNameOption;  // check box of the output naming dialog
@@ -460,7 +460,7 @@ static_assert(offsetof(VNCVAppPrefsRec, assignOnListPick) == 8627);
 static_assert(offsetof(VNCVAppPrefsRec, reserved8628) == 8628);
 static_assert(offsetof(VNCVAppPrefsRec, markMissingPictures) == 8629);
 static_assert(offsetof(VNCVAppPrefsRec, reapplyMasterPages) == 8630);
-static_assert(offsetof(VNCVAppPrefsRec, countBatchFonts) == 8631);
+static_assert(offsetof(VNCVAppPrefsRec, useItemCheckCounts) == 8631);
 static_assert(offsetof(VNCVAppPrefsRec, duplicationModeSetting) == 8632);
 static_assert(offsetof(VNCVAppPrefsRec, outputExtensions) == 8636);
 static_assert(offsetof(VNCVAppPrefsRec, outputNameOption) == 8756);

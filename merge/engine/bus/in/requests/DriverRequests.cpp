@@ -66,7 +66,7 @@ int16_t HandleBeginOutputJob(const MergeBusCall& call) {
         const bool countPass = prefs.showProgress != 0 && call.ValueOf<uint8_t>(5, 1) != 0;
         if (CheckDocumentResources(ref, countPass, call.Arg(6) != nullptr) == 0) {
             int32_t checked = 0, linked = 0;
-            if (prefs.countBatchFonts != 0 && call.ValueOf<uint8_t>(7, 1) != 0) {
+            if (prefs.useItemCheckCounts != 0 && call.ValueOf<uint8_t>(7, 1) != 0) {
                 checked = s.checkedItemCount;
                 linked = s.linkedItemCount;
             }
