@@ -34,7 +34,7 @@ bool GetJobDocumentFolderPath(std::string& path) {
 
 void GetDocumentBaseName(PMString& name) {
     const DriverGlobals& d = Driver();
-    const unsigned char* client = d.clientText1;
+    const unsigned char* client = d.clientBaseName;
     if (d.job.record.automated && client[0]) {
         name.SetPlatformString(std::string(reinterpret_cast<const char*>(client + 1), client[0]));
     } else {

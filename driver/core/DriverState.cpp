@@ -14,7 +14,7 @@ void ResetDriverGlobals() {
     d.job = DriverJob{};
     d.jobResult = 0;
     d.pageRangePosition = 0;
-    d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
+    d.clientBaseName[0] = d.clientPresetName[0] = d.clientExtraText[0] = 0;
     d.clientOutputFolder.clear();
     d.settingsUnderPlugIns = false;
     d.firstBatch = true;

@@ -49,9 +49,9 @@ struct DriverGlobals {
     bool firstBatch = true;
     bool rawPrinting = true;
     // Outside-client texts (PStr255) and output folder; cleared by every job's end.
-    unsigned char clientText1[256]{};
-    unsigned char clientText2[256]{};
-    unsigned char clientText3[256]{};
+    unsigned char clientBaseName[256]{};    // part of every output file's name
+    unsigned char clientPresetName[256]{};  // the export preset of a PDF job
+    unsigned char clientExtraText[256]{};   // third text of the PostScript settings; nothing reads it
     std::string clientOutputFolder;
 };
 

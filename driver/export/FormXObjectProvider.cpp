@@ -61,25 +61,25 @@ bool OnPage(const UIDRef& item) {
 }
 
 // The host's three page-item tests the grouping modes ask.
-bool TestA(const UIDRef& item) {
+bool ItemHasTextContent(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> t(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     return t && t->HasTextContent(item);
 }
-bool TestB(const UIDRef& item) {
+bool ItemIsAnchored(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> t(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     return t && t->IsAnchoredItem(item);
 }
-bool TestC(const UIDRef& item) {
+bool ItemIsInline(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> t(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     return t && t->IsInlineItem(item);
 }
 
-bool OwnerPassesTestC(const UIDRef& item) {
+bool ItemHasInlineOwner(const UIDRef& item) {
     IDataBase* db = item.GetDataBase();
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     UID parent = node ? node->GetParentUID() : kInvalidUID;
     for (int guard = 0; guard < 256 && parent.IsValid(); ++guard) {
-        if (TestC(UIDRef(db, parent))) return true;
+        if (ItemIsInline(UIDRef(db, parent))) return true;
         InterfacePtr<IHierarchy> up(InstantiateAs<IHierarchy>(UIDRef(db, parent)));
         parent = up ? up->GetParentUID() : kInvalidUID;
     }
@@ -166,25 +166,25 @@ void CVPDPDFFormXObjectProvider::ClassifyPageItem(const UIDRef& item, int32_t* k
     if (groupPending_) {
         if (mode == 0) return add();
         int32_t code = 0;
-        if (OnPage(item) && TestA(item)) {
+        if (OnPage(item) && ItemHasTextContent(item)) {
             code = kFormXObjectCloseBefore;
         } else if (mode == 2 && OneOf(cls, kPlacedContent)) {
-            if (!OwnerPassesTestC(item) && !TestB(item)) code = kFormXObjectCloseWith;
+            if (!ItemHasInlineOwner(item) && !ItemIsAnchored(item)) code = kFormXObjectCloseWith;
         } else if (cls == kSplineItemBoss.Get() && mode == 1) {
-            if (!OwnerPassesTestC(item)) code = kFormXObjectCloseAndOpen;
+            if (!ItemHasInlineOwner(item)) code = kFormXObjectCloseAndOpen;
         } else if (cls == kSplineItemBoss.Get() && mode == 2) {
             InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
             if (node && node->GetChildCount() == 1) {
                 const UIDRef child(item.GetDataBase(), node->GetChildUID(0));
-                if (OneOf(ClassNumber(child), kPlacedContent) && !TestB(child) && !OwnerPassesTestC(item))
+                if (OneOf(ClassNumber(child), kPlacedContent) && !ItemIsAnchored(child) && !ItemHasInlineOwner(item))
                     code = kFormXObjectCloseAndOpen;
             }
         }
         if (code != 0) return RegisterFormXObject(code, item.GetUID(), kind, id);
         return add();
     }
-    const bool opens =
-        mode == 0 || ((cls == kSplineItemBoss.Get() || cls == kGroupItemBoss.Get()) && !(OnPage(item) && TestA(item)));
+    const bool shapeOrGroup = cls == kSplineItemBoss.Get() || cls == kGroupItemBoss.Get();
+    const bool opens = mode == 0 || (shapeOrGroup && !(OnPage(item) && ItemHasTextContent(item)));
     if (!opens) return;
     if (kind) *kind = kFormXObjectOpen;
     groupPending_ = 1;

@@ -100,9 +100,9 @@ void Poll(ModuleCallBlock* block) {
     if (poll.busy) *poll.busy = d.jobState != 0 ? 1 : 0;
     if (poll.result) *poll.result = d.jobResult;
     if (poll.percent) *poll.percent = d.job.percentComplete;
-    if (poll.counter1) *poll.counter1 = d.job.recordsWithProblems;
-    if (poll.counter2) *poll.counter2 = d.job.recordsWithoutProblems;
-    if (poll.counter3) *poll.counter3 = d.job.omittedPages;
+    if (poll.recordsWithProblems) *poll.recordsWithProblems = d.job.recordsWithProblems;
+    if (poll.recordsWithoutProblems) *poll.recordsWithoutProblems = d.job.recordsWithoutProblems;
+    if (poll.omittedPages) *poll.omittedPages = d.job.omittedPages;
 }
 
 // Copies a length-prefixed argument into a 256-byte field.
@@ -133,9 +133,9 @@ void SetClientFolder(const ModuleCallBlock* block, int k) {
 void CommonSettings(const ModuleCallBlock* block, bool a3IsCString) {
     DriverPrefsBlock& p = DriverPrefs();
     if (auto* text = static_cast<const unsigned char*>(Arg(block, 1))) {
-        std::memcpy(Driver().clientText1, text, 1u + text[0]);
+        std::memcpy(Driver().clientBaseName, text, 1u + text[0]);
         // The base name becomes part of every output file's name.
-        SanitizeFileName(Driver().clientText1);
+        SanitizeFileName(Driver().clientBaseName);
     }
     int32_t pages = 0;
     if (ReadArg(block, 2, &pages)) {
@@ -169,7 +169,7 @@ void SetPDFOptions(ModuleCallBlock* block) {
     if (ReadArg(block, 11, &byte)) s[4159] = byte;  // pdfMoveToOutputFolder
     int32_t mode = 0;
     if (ReadArg(block, 5, &mode)) std::memcpy(s + 2348, &mode, 4);  // pdfOptimizeMode
-    CopyPStrArg(block, 6, Driver().clientText2);
+    CopyPStrArg(block, 6, Driver().clientPresetName);
     if (const auto* printer = static_cast<const unsigned char*>(Arg(block, 8))) {
         const int32_t delivery = printer[0] ? 3 : 1;
         if (printer[0]) std::memcpy(s + 2876, printer, 1u + printer[0]);  // pdfPrinterName
@@ -181,9 +181,9 @@ void SetPDFOptions(ModuleCallBlock* block) {
 void SetFatPSOptions(ModuleCallBlock* block) {
     CommonSettings(block, false);
     ReadArg(block, 4, &DriverPrefs().fatpsOption1);
-    CopyPStrArg(block, 5, Driver().clientText2);
+    CopyPStrArg(block, 5, Driver().clientPresetName);
     if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
-        CopyPStrArg(block, 6, Driver().clientText3);
+        CopyPStrArg(block, 6, Driver().clientExtraText);
     SetClientFolder(block, 7);
 }
 
@@ -192,9 +192,9 @@ void SetOptimizedPSOptions(ModuleCallBlock* block) {
     CommonSettings(block, false);
     ReadArg(block, 4, &p.opsOutputToDisk);
     ReadArg(block, 8, &p.opsImageCache);
-    CopyPStrArg(block, 5, Driver().clientText2);
+    CopyPStrArg(block, 5, Driver().clientPresetName);
     if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
-        CopyPStrArg(block, 6, Driver().clientText3);
+        CopyPStrArg(block, 6, Driver().clientExtraText);
     SetClientFolder(block, 7);
     int32_t value = 0;
     if (ReadArg(block, 9, &value)) SetFlattenerPreset(p.opsFlattenerPreset, value);

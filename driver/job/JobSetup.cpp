@@ -122,7 +122,7 @@ void SetPDFJobOptions() {
     }
     // The export settings of the job, from the client's preset (shown to a
     // user); their bleeds and marks go to the pre-rendering.
-    const unsigned char* clientPreset = Driver().clientText2;
+    const unsigned char* clientPreset = Driver().clientPresetName;
     const PDFJobExportSettings settings = SetPDFExportSettingsFromPrefs(
         Job().targetDocument, !Job().automated,
         PMString(std::string(reinterpret_cast<const char*>(clientPreset + 1), clientPreset[0]).c_str()));
@@ -278,7 +278,7 @@ void EndOutputJob() {
     ResetExportMerge();
     ReleaseExportJobObjects();
     ResetExportedPages();
-    d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
+    d.clientBaseName[0] = d.clientPresetName[0] = d.clientExtraText[0] = 0;
     d.clientOutputFolder.clear();
     d.pageRangePosition = 0;
     d.job.cancel = 0;

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)prepared;
     JobSourceFile() = IDFile((job / "job.indd").string());
     AppPrefs().httpLinksEnabled = 1;
-    AppPrefs().searchPathsOptionA = 1;
-    AppPrefs().searchPathsOptionC = 1;
+    AppPrefs().searchDocumentFolder = 1;
+    AppPrefs().searchSubfolders = 1;
 
     const uint8_t flags = data[0];
     char text[kAssetDataTextSize] = {0};

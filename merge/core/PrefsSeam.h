@@ -51,10 +51,10 @@ private:
 
 struct EnginePreferencesView {
     PrefsField<uint8_t, offsetof(VNCVAppPrefsRec, documentCarriesDefinition)> singleDefinitionMode;
-    PrefsField<uint8_t, offsetof(VNCVAppPrefsRec, dataFileOptionA)> checkDataFile;
+    PrefsField<uint8_t, offsetof(VNCVAppPrefsRec, checkDataFile)> checkDataFile;
     PrefsField<uint8_t, offsetof(VNCVAppPrefsRec, indexBuildOption)> recordNumberTable;
     PrefsField<int32_t, offsetof(VNCVAppPrefsRec, indexBlockCount)> maxIndexFiles;
-    PrefsField<int32_t, offsetof(VNCVAppPrefsRec, dataSourceSetupA)> encodingCheckBytes;
+    PrefsField<int32_t, offsetof(VNCVAppPrefsRec, encodingCheckBytes)> encodingCheckBytes;
     MissingDataText (&missingData)[2][kMissingDataEntries];
     PrefsField<uint8_t, offsetof(VNCVAppPrefsRec, stackPaddingOn)> trimValueSpaces;
 

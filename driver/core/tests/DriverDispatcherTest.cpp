@@ -319,8 +319,8 @@ TEST_F(DriverBus, ClientSettingsSetTheirFieldsAndSave) {
     EXPECT_EQ(DriverPrefs().opsImageCache, 1);
     EXPECT_EQ(DriverPrefs().opsOptimizeMode, 2);
     EXPECT_EQ(Str(DriverPrefs().opsFlattenerPreset), "[Low Resolution]");
-    EXPECT_EQ(Str(Driver().clientText1), "my-job_name");  // sanitised like an interactive name
-    EXPECT_EQ(Str(Driver().clientText2), "preset");
+    EXPECT_EQ(Str(Driver().clientBaseName), "my-job_name");  // sanitised like an interactive name
+    EXPECT_EQ(Str(Driver().clientPresetName), "preset");
     EXPECT_EQ(fs::file_size(path), 782472u);
 
     // A negative count changes nothing; an out-of-range mode neither.

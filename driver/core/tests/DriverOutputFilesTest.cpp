@@ -71,13 +71,13 @@ TEST_F(DriverOutputFiles, DocumentFolderAndBaseName) {
     EXPECT_FALSE(name.IsTranslatable());
 
     // The client's name counts only for automated jobs, and only when set.
-    SetP(Driver().clientText1, "Client_Name");
+    SetP(Driver().clientBaseName, "Client_Name");
     GetDocumentBaseName(name);
     EXPECT_EQ(name.GetUTF8String(), "Mailing.v2");
     Driver().job.record.automated = 1;
     GetDocumentBaseName(name);
     EXPECT_EQ(name.GetUTF8String(), "Client_Name");
-    Driver().clientText1[0] = 0;
+    Driver().clientBaseName[0] = 0;
     GetDocumentBaseName(name);
     EXPECT_EQ(name.GetUTF8String(), "Mailing.v2");
 }

@@ -382,7 +382,7 @@ protected:
         return block.result;
     }
     int32_t Start(DriverJobRecord record) {
-        drivertest::SetP(Driver().clientText1, "job");
+        drivertest::SetP(Driver().clientBaseName, "job");
         return Send(306, &record);
     }
     // The completion of the outstanding request.

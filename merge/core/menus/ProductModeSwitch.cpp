@@ -17,7 +17,7 @@ namespace {
 // each mode's copy.
 constexpr std::size_t kModeOptionOffsets[4] = {
     offsetof(VNCVAppPrefsRec, documentCarriesDefinition), offsetof(VNCVAppPrefsRec, priceModeLinks),
-    offsetof(VNCVAppPrefsRec, mergeModeOptionA), offsetof(VNCVAppPrefsRec, walkerOptionB)};
+    offsetof(VNCVAppPrefsRec, framesPassFirst), offsetof(VNCVAppPrefsRec, walkSkipsPasteboard)};
 
 uint8_t* Block() { return reinterpret_cast<uint8_t*>(&AppPrefs()); }
 

@@ -114,10 +114,10 @@ void SetModeDefaults(VNCVAppPrefsRec& p) {
     const bool corvane = ActiveModeWord == 0;
     p.documentCarriesDefinition = corvane ? 1 : 0;
     p.priceModeLinks = ActiveModeWord == 1 ? 1 : 0;
-    p.mergeModeOptionA = corvane ? 1 : 0;
-    p.walkerOptionB = corvane ? 1 : 0;
+    p.framesPassFirst = corvane ? 1 : 0;
+    p.walkSkipsPasteboard = corvane ? 1 : 0;
     if (!corvane) return;
-    p.outputOptionA = 1;
+    p.askOnMissingLink = 1;
     p.reindexAttachedData = 1;
     p.linkPanelExpanded = 1;
     p.linkPanelSplitPosition = static_cast<int32_t>(std::lround(LinkPanelDefaultSplitPosition * 65536.0));
@@ -127,7 +127,7 @@ void SetRunTimeDefaults(VNCVAppPrefsRec& p) {
     std::memset(&p.sessionFlags, 0, offsetof(VNCVAppPrefsRec, sessionFlagE) - offsetof(VNCVAppPrefsRec, sessionFlags));
     p.sessionFlagE = 1;
     std::memset(&p.moduleFlagC, 0,
-                offsetof(VNCVAppPrefsRec, batchOptionA) - offsetof(VNCVAppPrefsRec, moduleFlagC));
+                offsetof(VNCVAppPrefsRec, mergeDocuments) - offsetof(VNCVAppPrefsRec, moduleFlagC));
     p.outputDriverType = 1000;
     SetDriverPlaceholder(p.driverRegistry[0], nullptr);
 }
@@ -139,7 +139,7 @@ void SetOptionDefaults(VNCVAppPrefsRec& p) {
     p.reserved3130 = 1;
     p.reserved3134 = 1;
     p.reportColumnMode = 1;
-    p.linkPanelOptionB = 1;
+    p.linkEditButtonsOn = 1;
     p.showDataTagMarkers = 1;
     p.showProgress = 1;
     p.showMergeDialog = 1;
@@ -150,44 +150,44 @@ void SetOptionDefaults(VNCVAppPrefsRec& p) {
     p.reserved3154 = 1;
     p.textPullOption = 1;
     p.saveDefinitionWithDocument = 1;
-    p.pictureOptionA = 1;
+    p.markMissingPictures = 1;
     p.reapplyMasterPages = 1;
-    p.busOptionA = 1;
+    p.useItemCheckCounts = 1;
     p.duplicationModeSetting = 1;
-    p.outputNameOptionA = 1;
+    p.outputNameOption = 1;
     p.outputNameSeparatorMode = 2;
     SetText(p.outputNameSeparator, "_");
     p.batchSize = 5;
-    p.outputOptionB = 1;
-    p.driverJobOptionA = 1;
+    p.hideWorkingCopy = 1;
+    p.driverMergeWholeJobFirst = 1;
     p.namedBoxesOption = 1;
-    p.outputOptionC = 1;
-    p.driverJobOptionB = 1;
+    p.pageSetTotalsDataOnly = 1;
+    p.driverShowProgress = 1;
     p.closeOption = 1;
-    p.recordFlagModeA = 1;
-    p.recordFlagModeB = 1;
-    p.outputOptionE = 1;
+    p.oversetErrorAction = 1;
+    p.pictureErrorAction = 1;
+    p.errorDialogOption = 1;
     p.outputOptionF = 1;
     SetText(p.outputMarkText, "!");
     p.outputChoiceA = 2;
 }
 
 void SetSearchAndRuleDefaults(VNCVAppPrefsRec& p) {
-    p.searchPathsOn = 1;
-    p.searchPathsOptionA = 1;
-    p.searchPathsOptionC = 1;
+    p.searchRecordLabelFolder = 1;
+    p.searchDocumentFolder = 1;
+    p.searchSubfolders = 1;
     p.rulesOn = 1;
     p.rulesOptionC = 1;
     p.linkLookupOption = 1;
-    p.walkerOptionC = 1;
-    p.placeOptionA = 1;
-    p.placeOptionB = 1;
+    p.walkCloneItems = 1;
+    p.groupLinksTakeLookupKey = 1;
+    p.resolveItemGroupFiles = 1;
     p.printSimulation = 1;
-    p.previewWindowA = -1;
-    p.previewWindowB = -1;
+    p.dataPreviewLeft = -1;
+    p.dataPreviewTop = -1;
     p.indexBlockCount = 100;
-    p.dataSourceSetupA = -1;
-    p.dataSourceSetupB = -1;
+    p.encodingCheckBytes = -1;
+    p.quickSetupSampleSize = -1;
     p.savedProductMode = -1;
     p.changeKeysOptionA = 1;
     SetValues(p.corvaneModeFlags, {1, 0, 1, 1});
@@ -199,45 +199,45 @@ void SetSearchAndRuleDefaults(VNCVAppPrefsRec& p) {
 }
 
 void SetMergeAndReportDefaults(VNCVAppPrefsRec& p) {
-    p.batchOptionA = 1;
+    p.mergeDocuments = 1;
     p.mergeOrderOption = 2;
     p.useDocumentNameForOutput = 1;
     SetText(p.outputBaseName, "Document");
-    p.walkerOptionA = 1;
+    p.walkSkipsHiddenLayers = 1;
     p.proofOption = 1;
     p.reportType = 1;
     SetValues(p.reportColumns, {1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     p.reportEntryMode = 1;
-    p.reportOptionA = 1;
+    p.reportFullPicturePaths = 1;
     SetText(p.textFileCreator, "ttxt");
     p.exportOptionA = 1;
-    p.exportOptionB = 1;
+    p.exportAssociatedJoinOnly = 1;
     SetValues(p.exportChoices, {2, 2, 2, 2});
     SetValues(p.exportFlags, {0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0});
     p.saveBatchCopies = 1;
     SetText(p.batchSuffix, ".P");
     p.firstRecordOffset = 2;
-    p.batchChoiceA = 1;
+    p.batchRecordSource = 1;
 }
 
 void SetTaggerAndOutputDefaults(VNCVAppPrefsRec& p) {
     p.tagKeyPrefixMode = 1;
     p.tagKeySuffixMode = 1;
-    p.tableTaggerChoiceA = 1;
+    p.tagNumberTrimMode = 1;
     p.tableTaggerCount = 20;
-    p.tableTaggerChoiceB = 3;
-    p.tableTaggerChoiceC = 1;
+    p.tagAuxKeyMode = 3;
+    p.tableTaggingMethod = 1;
     SetValues(p.reserved21016, {1, 1, 1});
     SetText(p.epsExtension, ".eps");
-    p.linkPanelChoiceA = 1;
-    p.quickSetupChoiceC = 1;
-    p.mainPrefsOptionE = 1;
+    p.keyEntryChoice = 1;
+    p.assignKeyChoice = 1;
+    p.keyWidgetsOffInMergeMode = 1;
     p.reserved22129 = 1;
     p.fieldValueOption = 1;
     p.reserved22131 = 1;
     p.outputTypeCode = 1;
     p.reserved22136 = 1;
-    p.textOptionB = 1;
+    p.assetListFileLinksOnly = 1;
     p.outputSelection = 1;
     p.reserved22416 = 1;
     p.reserved22421 = 1;
@@ -255,16 +255,16 @@ void SetToolDefaults(VNCVAppPrefsRec& p) {
     SetValues(p.lineEndChoice, {2, 13, 10});
     p.reserved24152 = 1;
     SetText(p.untitledName, "Untitled");
-    p.previewOptionA = 1;
+    p.dataPreviewCheckOption = 1;
+    p.sequenceOrder = 1;
+    p.sequenceItemKind = 1;
+    p.sequenceScope = 1;
     p.sequenceStart = 1;
-    p.sequenceOptionA = 1;
-    p.sequenceOptionB = 1;
     p.sequenceStep = 1;
-    p.sequenceOptionC = 1;
-    p.sequenceTolerance = 72;
-    p.sequenceOptionF = 1;
+    p.sequenceGridSize = 72;
+    p.sequenceKeepGroupsWhole = 1;
     p.numberingPadChar[0] = '0';
-    p.recordDuplicationValueB = 1;
+    p.duplicationFixedCopies = 1;
 }
 
 }  // namespace

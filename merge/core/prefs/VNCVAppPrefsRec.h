@@ -84,38 +84,40 @@ struct VNCVAppPrefsRec {
     uint8_t pictureStackPadString[256];
 
     // Merge, link and dialog options. documentCarriesDefinition,
-    // priceModeLinks, mergeModeOptionA and walkerOptionB follow the product
-    // mode (their copies per mode are corvaneModeFlags and vendoraModeFlags).
+    // priceModeLinks, framesPassFirst and walkSkipsPasteboard follow the
+    // product mode (their copies per mode are corvaneModeFlags and
+    // vendoraModeFlags). The main preferences dialog's stored options
+    // (mainPrefsOption..., mainPrefsChoiceA) are kept for the dialog only.
     uint8_t askOnPlaceFailure;
     uint8_t copyFitOn;
     int16_t copyFitSetting;
     uint8_t docDefinitionSwitchOption;
     uint8_t documentCarriesDefinition;
     uint8_t reserved3130;
-    uint8_t linkPanelOptionA;
+    uint8_t confirmLinkAssign;  // assigning over a link asks first
     uint8_t mainPrefsOptionA;
     uint8_t priceModeLinks;
     uint8_t reserved3134;
     uint8_t gap3135[1];
     int16_t reportColumnMode;
-    uint8_t linkPanelOptionB;
-    uint8_t dataFileOptionA;
+    uint8_t linkEditButtonsOn;  // the link panel's edit buttons enabled
+    uint8_t checkDataFile;  // check the data file before indexing
     uint8_t showDataTagMarkers;
     uint8_t keywordPrefixSuffixOption;
     uint8_t showProgress;
     uint8_t showMergeDialog;
-    uint8_t mergeModeOptionA;
+    uint8_t framesPassFirst;  // with mergePassOrder 0
     uint8_t reserved3145;
     uint8_t indexBuildOption;
     uint8_t mainPrefsOptionB;
     int16_t mainPrefsChoiceA;
-    uint8_t outputOptionA;
-    uint8_t mergeOptionB;
+    uint8_t askOnMissingLink;  // else a missing link is removed unasked
+    uint8_t linkRemovalOption;  // read by link removal; nothing here reads it
     uint8_t reportDocumentOption;
     uint8_t reserved3153;
     uint8_t reserved3154;
     uint8_t gap3155[1];
-    uint8_t walkerOptionB;
+    uint8_t walkSkipsPasteboard;  // the walker's pasteboard-items argument
     uint8_t gap3157[1];
     uint8_t textPullOption;  // one byte: showHiddenDataTags owns the next
     uint8_t showHiddenDataTags;
@@ -134,62 +136,62 @@ struct VNCVAppPrefsRec {
     uint8_t mainPrefsOptionC;
     uint8_t gap8623[3];
     uint8_t linkPanelShowAll;
-    uint8_t linkPanelOptionC;
+    uint8_t assignOnListPick;  // picking a panel list entry assigns it
     uint8_t reserved8628;
-    uint8_t pictureOptionA;
+    uint8_t markMissingPictures;  // mark and count missing pictures
     uint8_t reapplyMasterPages;
-    uint8_t busOptionA;
+    uint8_t useItemCheckCounts;  // the resource check reports its checked and linked items
     int32_t duplicationModeSetting;
     uint8_t outputExtensions[120];
-    uint8_t outputNameOptionA;
+    uint8_t outputNameOption;  // check box of the output naming dialog
     uint8_t gap8757[1];
     int16_t outputNameSeparatorMode;
     uint8_t outputNameSeparator[4];
     uint8_t batchSizeAuto;
     uint8_t gap8765[3];
     int32_t batchSize;
-    uint8_t outputOptionB;
-    uint8_t driverJobOptionA;
+    uint8_t hideWorkingCopy;  // open a run's working copy without a window
+    uint8_t driverMergeWholeJobFirst;
     uint8_t namedBoxesOption;
-    uint8_t outputOptionC;
-    uint8_t outputOptionD;
-    uint8_t driverJobOptionB;
-    uint8_t driverJobOptionC;
+    uint8_t pageSetTotalsDataOnly;
+    uint8_t pageSetTotalsSkipOmitted;
+    uint8_t driverShowProgress;
+    uint8_t driverShowStepProgress;  // stored inverted over the bus
     uint8_t closeOption;
-    int16_t recordFlagModeA;
-    int16_t recordFlagModeB;
-    uint8_t outputOptionE;
-    uint8_t outputOptionF;
+    int16_t oversetErrorAction;  // 1 omits page sets with overset text, 2 keeps them
+    int16_t pictureErrorAction;  // 1 omits page sets with bad pictures, 2 keeps them
+    uint8_t errorDialogOption;  // check box of the error preferences
+    uint8_t outputOptionF;  // automation group A; nothing here reads it
     uint8_t outputMarkText[4];
-    int16_t outputChoiceA;
+    int16_t outputChoiceA;  // automation group A, 2 on and 1 off
 
     // Search paths for pictures and assets.
-    uint8_t searchPathsOn;
-    uint8_t searchPathsOptionA;
-    uint8_t searchPathsOptionB;
-    uint8_t searchPathsOptionC;
+    uint8_t searchRecordLabelFolder;
+    uint8_t searchDocumentFolder;
+    uint8_t extraSearchOption;  // exchanged over the bus; the search ignores it
+    uint8_t searchSubfolders;
     char searchPaths[10][1024];
     uint8_t unused19036[5];
 
     // Rules, walker, placing and saved dialog values.
-    uint8_t rulesOptionA;
+    uint8_t rulesOption;  // handed to every rule evaluation, which may change it
     uint8_t rulesOn;
-    uint8_t rulesOptionB;
-    uint8_t rulesOptionC;
+    uint8_t flagCompanionProblems;  // in duplication mode 1
+    uint8_t rulesOptionC;  // automation group D; nothing here reads it
     uint8_t linkLookupOption;
     uint8_t unused19046[22];
     uint8_t mainPrefsOptionD;
-    uint8_t walkerOptionC;
-    uint8_t placeOptionA;
-    uint8_t placeOptionB;
+    uint8_t walkCloneItems;  // the walker visits the merge's clone item list
+    uint8_t groupLinksTakeLookupKey;  // links in a placed item group take the key
+    uint8_t resolveItemGroupFiles;  // item-group files are sought as item groups
     uint8_t taggedTextOption;
     uint8_t printSimulation;
     uint8_t gap19074[2];
-    int32_t previewWindowA;
-    int32_t previewWindowB;
+    int32_t dataPreviewLeft;
+    int32_t dataPreviewTop;
     int32_t indexBlockCount;
-    int32_t dataSourceSetupA;
-    int32_t dataSourceSetupB;
+    int32_t encodingCheckBytes;
+    int32_t quickSetupSampleSize;
     int16_t savedProductMode;
     uint8_t reserved19098;
     uint8_t unused19099[255];
@@ -199,8 +201,8 @@ struct VNCVAppPrefsRec {
     int16_t reserved19612;
 
     // Change keys, the mode copies, PDF page numbers, tag display.
-    uint8_t changeKeysOptionA;
-    uint8_t changeKeysOptionB;
+    uint8_t changeKeysOptionA;  // automation group D; nothing here reads it
+    uint8_t proofAfterChangeKeys;
     uint8_t outputFinishOption;
     uint8_t corvaneModeFlags[4];
     uint8_t vendoraModeFlags[4];
@@ -212,23 +214,23 @@ struct VNCVAppPrefsRec {
     uint8_t stackPaddingOn;
     uint8_t showDataTags;
     uint8_t highlightDataTags;
-    uint8_t listOptionA;
+    uint8_t sortFieldsByPosition;
 
     // Run-time fields: this process's state, reset by start-up.
     uint8_t sessionFlags[4];
     uint8_t copyFitAvailable;
-    uint8_t moduleFlagA;
-    uint8_t moduleFlagB;
+    uint8_t tableTaggingEnabled;  // set with tableTaggingEnabledAlso by selector 556
+    uint8_t tableTaggingEnabledAlso;
     uint8_t reserved19647;
-    uint8_t sessionFlagE;
-    uint8_t moduleFlagC;
+    uint8_t sessionFlagE;  // written 1; nothing here reads it
+    uint8_t moduleFlagC;  // cleared at start-up; nothing here reads it
     uint8_t priceFunctionsInCorvane;
     uint8_t barcodeModulePresent;
     uint8_t httpLinksEnabled;
     uint8_t actionFramesEnabled;
 
     // Merge passes, merged-document names, reports, export and batches.
-    uint8_t batchOptionA;
+    uint8_t mergeDocuments;  // a report or batch run merges the documents
     uint8_t gap19655[1];
     int16_t mergeOrderOption;  // 16 bits: mergeOrder owns 19658; its byte 19657 picks walking mode 2
     int16_t mergeOrder;
@@ -236,7 +238,7 @@ struct VNCVAppPrefsRec {
     uint8_t useDocumentNameForOutput;
     uint8_t outputBaseName[34];
     uint8_t reserved19697;
-    uint8_t walkerOptionA;
+    uint8_t walkSkipsHiddenLayers;  // the walker's hidden-layers argument
     uint8_t gap19699[1];
     int16_t mergeDialogChoice;
     uint8_t proofOption;
@@ -244,48 +246,48 @@ struct VNCVAppPrefsRec {
     int16_t reportType;
     uint8_t reportColumns[12];
     int16_t reportEntryMode;
-    uint8_t reportOptionA;
+    uint8_t reportFullPicturePaths;
     uint8_t textFileCreator[8];  // its four characters (19722) are read as one 32-bit code
-    uint8_t reportOptionB;
-    uint8_t reportChoiceA;  // one byte: reportOptionC owns the next
-    uint8_t reportOptionC;
-    uint8_t reportOptionD;
-    uint8_t reportOptionE;
+    uint8_t reportUnassignedKeys;  // a report run reads the records too
+    uint8_t reportChoiceA;  // report choice, one byte (reportOptionC owns the next); nothing here reads it
+    uint8_t reportOptionC;  // report option; nothing here reads it
+    uint8_t reportUpperCaseKeys;
+    uint8_t reportWriteBOM;
     uint8_t gap19734[1];
-    uint8_t exportOptionA;
-    uint8_t exportOptionB;
+    uint8_t exportOptionA;  // export dialog check box; nothing here reads it
+    uint8_t exportAssociatedJoinOnly;
     uint8_t gap19737[1];
     int16_t exportChoices[4];
     uint8_t exportFlags[12];
-    uint8_t exportOptionC;
-    char exportText[255];
+    uint8_t exportValueSeparatorLength;  // length of the separator that follows
+    char exportValueSeparatorText[255];  // the export's value separator
     uint8_t batchModeFlag;
     uint8_t saveBatchCopies;
     uint8_t batchSuffix[8];
-    uint8_t batchOptionB;
+    uint8_t processWithoutWindows;  // batch documents open without windows
     uint8_t gap20025[1];
     int16_t firstRecordOffset;
-    int16_t batchChoiceA;
-    int16_t batchChoiceB;
+    int16_t batchRecordSource;  // record selector of a batch's record check
+    int16_t keepBatchReports;  // reports gather over a batch's documents
     uint8_t gap20032[1];
 
     // The table tagger and the placeholder search-and-replace settings.
     uint8_t tagKeyDigitsOnly;
     uint8_t tagKeyLettersOnly;
-    uint8_t tableTaggerOptionA;
+    uint8_t formatPastedKeys;
     int16_t tagKeyPrefixMode;
     uint8_t tagKeyPrefix[256];
     int16_t tagKeySuffixMode;
     uint8_t tagKeySuffix[256];
-    uint8_t tableTaggerOptionB;
+    uint8_t tagTrimDollar;
     uint8_t gap20553[1];
-    int16_t tableTaggerChoiceA;
+    int16_t tagNumberTrimMode;
     int32_t tableTaggerCount;
-    int16_t tableTaggerChoiceB;
-    uint8_t tableTaggerOptionC;
+    int16_t tagAuxKeyMode;
+    uint8_t tableTaggerOptionC;  // table tagger option; nothing here reads it
     uint8_t gap20563[1];
-    int16_t tableTaggerChoiceC;
-    uint8_t tableTaggerOptionD;
+    int16_t tableTaggingMethod;  // 1-based
+    uint8_t tagSkipSingleCellRows;
     uint8_t gap20567[1];
     uint8_t placeholderSearch[448];
     uint8_t reserved21016[3];
@@ -293,21 +295,21 @@ struct VNCVAppPrefsRec {
 
     // The variable-link panel, output types and the output record range.
     uint8_t epsExtension[64];
-    int16_t linkPanelChoiceA;
-    int16_t quickSetupChoiceC;
+    int16_t keyEntryChoice;
+    int16_t assignKeyChoice;
     uint8_t linkPanelExpanded;
     uint8_t gap22121[3];
     int32_t linkPanelSplitPosition;
-    uint8_t mainPrefsOptionE;
+    uint8_t keyWidgetsOffInMergeMode;  // answered by selector 1256
     uint8_t reserved22129;
     uint8_t fieldValueOption;
     uint8_t reserved22131;
     int32_t outputTypeCode;
     int32_t reserved22136;
     uint8_t reserved22140;
-    uint8_t textOptionB;
+    uint8_t assetListFileLinksOnly;  // an asset-list pass takes only file links
     uint8_t gap22142[2];
-    uint8_t rangeOptionA;
+    uint8_t savedRangeFlag;  // always 0
     uint8_t outputRangeOn;
     uint8_t gap22146[2];
     int32_t outputRangeFirst;
@@ -346,24 +348,24 @@ struct VNCVAppPrefsRec {
     uint8_t unused24156[128];
     uint8_t untitledName[256];  // length-prefixed; the 64 bytes after it are not used
     uint8_t gap24540[64];
-    uint8_t previewOptionA;
+    uint8_t dataPreviewCheckOption;
     uint8_t unused24605[7];
-    int16_t sequenceStart;
-    int16_t sequenceOptionA;
-    int16_t sequenceOptionB;
+    int16_t sequenceOrder;
+    int16_t sequenceItemKind;
+    int16_t sequenceScope;
     uint8_t gap24618[2];
+    int32_t sequenceStart;
     int32_t sequenceStep;
-    int32_t sequenceOptionC;
-    int32_t sequenceTolerance;
-    uint8_t sequenceOptionD;
-    uint8_t sequenceOptionE;
-    uint8_t sequenceOptionF;
+    int32_t sequenceGridSize;
+    uint8_t sequenceProofItems;
+    uint8_t sequenceRestartPerSpread;
+    uint8_t sequenceKeepGroupsWhole;
     uint8_t unused24635[241];
     uint8_t reserved24876;
     uint8_t unused24877[1035];
-    int32_t mergeDialogValueA;
-    int32_t mergeDialogValueB;
-    int16_t mergeDialogValueC;
+    int32_t recordListStep;
+    int32_t recordListSkipFirst;
+    int16_t recordListMode;
     uint8_t gap25922[2];
     char numberingFirstText[64];
     char numberingLastText[64];
@@ -375,10 +377,10 @@ struct VNCVAppPrefsRec {
     uint8_t labelSort[16];
     int16_t recordDuplicationOn;
     uint8_t gap26206[2];
-    uint8_t recordDuplicationOptionA;
+    uint8_t duplicateRecords;
     uint8_t gap26209[3];
-    int32_t recordDuplicationValueA;
-    int32_t recordDuplicationValueB;
+    int32_t duplicationCopiesSource;  // 1: duplicationFixedCopies per record
+    int32_t duplicationFixedCopies;
     uint8_t recordDuplicationText[256];
     uint8_t varTableDialogBlock[2064];
     uint8_t actionFrameDialogBlock[2064];
@@ -423,28 +425,28 @@ static_assert(offsetof(VNCVAppPrefsRec, copyFitSetting) == 3126);
 static_assert(offsetof(VNCVAppPrefsRec, docDefinitionSwitchOption) == 3128);
 static_assert(offsetof(VNCVAppPrefsRec, documentCarriesDefinition) == 3129);
 static_assert(offsetof(VNCVAppPrefsRec, reserved3130) == 3130);
-static_assert(offsetof(VNCVAppPrefsRec, linkPanelOptionA) == 3131);
+static_assert(offsetof(VNCVAppPrefsRec, confirmLinkAssign) == 3131);
 static_assert(offsetof(VNCVAppPrefsRec, mainPrefsOptionA) == 3132);
 static_assert(offsetof(VNCVAppPrefsRec, priceModeLinks) == 3133);
 static_assert(offsetof(VNCVAppPrefsRec, reserved3134) == 3134);
 static_assert(offsetof(VNCVAppPrefsRec, reportColumnMode) == 3136);
-static_assert(offsetof(VNCVAppPrefsRec, linkPanelOptionB) == 3138);
-static_assert(offsetof(VNCVAppPrefsRec, dataFileOptionA) == 3139);
+static_assert(offsetof(VNCVAppPrefsRec, linkEditButtonsOn) == 3138);
+static_assert(offsetof(VNCVAppPrefsRec, checkDataFile) == 3139);
 static_assert(offsetof(VNCVAppPrefsRec, showDataTagMarkers) == 3140);
 static_assert(offsetof(VNCVAppPrefsRec, keywordPrefixSuffixOption) == 3141);
 static_assert(offsetof(VNCVAppPrefsRec, showProgress) == 3142);
 static_assert(offsetof(VNCVAppPrefsRec, showMergeDialog) == 3143);
-static_assert(offsetof(VNCVAppPrefsRec, mergeModeOptionA) == 3144);
+static_assert(offsetof(VNCVAppPrefsRec, framesPassFirst) == 3144);
 static_assert(offsetof(VNCVAppPrefsRec, reserved3145) == 3145);
 static_assert(offsetof(VNCVAppPrefsRec, indexBuildOption) == 3146);
 static_assert(offsetof(VNCVAppPrefsRec, mainPrefsOptionB) == 3147);
 static_assert(offsetof(VNCVAppPrefsRec, mainPrefsChoiceA) == 3148);
-static_assert(offsetof(VNCVAppPrefsRec, outputOptionA) == 3150);
-static_assert(offsetof(VNCVAppPrefsRec, mergeOptionB) == 3151);
+static_assert(offsetof(VNCVAppPrefsRec, askOnMissingLink) == 3150);
+static_assert(offsetof(VNCVAppPrefsRec, linkRemovalOption) == 3151);
 static_assert(offsetof(VNCVAppPrefsRec, reportDocumentOption) == 3152);
 static_assert(offsetof(VNCVAppPrefsRec, reserved3153) == 3153);
 static_assert(offsetof(VNCVAppPrefsRec, reserved3154) == 3154);
-static_assert(offsetof(VNCVAppPrefsRec, walkerOptionB) == 3156);
+static_assert(offsetof(VNCVAppPrefsRec, walkSkipsPasteboard) == 3156);
 static_assert(offsetof(VNCVAppPrefsRec, textPullOption) == 3158);
 static_assert(offsetof(VNCVAppPrefsRec, showHiddenDataTags) == 3159);
 static_assert(offsetof(VNCVAppPrefsRec, saveDefinitionWithDocument) == 3160);
@@ -454,55 +456,55 @@ static_assert(offsetof(VNCVAppPrefsRec, editDbDefDialogBlock) == 6856);
 static_assert(offsetof(VNCVAppPrefsRec, reindexAttachedData) == 8621);
 static_assert(offsetof(VNCVAppPrefsRec, mainPrefsOptionC) == 8622);
 static_assert(offsetof(VNCVAppPrefsRec, linkPanelShowAll) == 8626);
-static_assert(offsetof(VNCVAppPrefsRec, linkPanelOptionC) == 8627);
+static_assert(offsetof(VNCVAppPrefsRec, assignOnListPick) == 8627);
 static_assert(offsetof(VNCVAppPrefsRec, reserved8628) == 8628);
-static_assert(offsetof(VNCVAppPrefsRec, pictureOptionA) == 8629);
+static_assert(offsetof(VNCVAppPrefsRec, markMissingPictures) == 8629);
 static_assert(offsetof(VNCVAppPrefsRec, reapplyMasterPages) == 8630);
-static_assert(offsetof(VNCVAppPrefsRec, busOptionA) == 8631);
+static_assert(offsetof(VNCVAppPrefsRec, useItemCheckCounts) == 8631);
 static_assert(offsetof(VNCVAppPrefsRec, duplicationModeSetting) == 8632);
 static_assert(offsetof(VNCVAppPrefsRec, outputExtensions) == 8636);
-static_assert(offsetof(VNCVAppPrefsRec, outputNameOptionA) == 8756);
+static_assert(offsetof(VNCVAppPrefsRec, outputNameOption) == 8756);
 static_assert(offsetof(VNCVAppPrefsRec, outputNameSeparatorMode) == 8758);
 static_assert(offsetof(VNCVAppPrefsRec, outputNameSeparator) == 8760);
 static_assert(offsetof(VNCVAppPrefsRec, batchSizeAuto) == 8764);
 static_assert(offsetof(VNCVAppPrefsRec, batchSize) == 8768);
-static_assert(offsetof(VNCVAppPrefsRec, outputOptionB) == 8772);
-static_assert(offsetof(VNCVAppPrefsRec, driverJobOptionA) == 8773);
+static_assert(offsetof(VNCVAppPrefsRec, hideWorkingCopy) == 8772);
+static_assert(offsetof(VNCVAppPrefsRec, driverMergeWholeJobFirst) == 8773);
 static_assert(offsetof(VNCVAppPrefsRec, namedBoxesOption) == 8774);
-static_assert(offsetof(VNCVAppPrefsRec, outputOptionC) == 8775);
-static_assert(offsetof(VNCVAppPrefsRec, outputOptionD) == 8776);
-static_assert(offsetof(VNCVAppPrefsRec, driverJobOptionB) == 8777);
-static_assert(offsetof(VNCVAppPrefsRec, driverJobOptionC) == 8778);
+static_assert(offsetof(VNCVAppPrefsRec, pageSetTotalsDataOnly) == 8775);
+static_assert(offsetof(VNCVAppPrefsRec, pageSetTotalsSkipOmitted) == 8776);
+static_assert(offsetof(VNCVAppPrefsRec, driverShowProgress) == 8777);
+static_assert(offsetof(VNCVAppPrefsRec, driverShowStepProgress) == 8778);
 static_assert(offsetof(VNCVAppPrefsRec, closeOption) == 8779);
-static_assert(offsetof(VNCVAppPrefsRec, recordFlagModeA) == 8780);
-static_assert(offsetof(VNCVAppPrefsRec, recordFlagModeB) == 8782);
-static_assert(offsetof(VNCVAppPrefsRec, outputOptionE) == 8784);
+static_assert(offsetof(VNCVAppPrefsRec, oversetErrorAction) == 8780);
+static_assert(offsetof(VNCVAppPrefsRec, pictureErrorAction) == 8782);
+static_assert(offsetof(VNCVAppPrefsRec, errorDialogOption) == 8784);
 static_assert(offsetof(VNCVAppPrefsRec, outputOptionF) == 8785);
 static_assert(offsetof(VNCVAppPrefsRec, outputMarkText) == 8786);
 static_assert(offsetof(VNCVAppPrefsRec, outputChoiceA) == 8790);
-static_assert(offsetof(VNCVAppPrefsRec, searchPathsOn) == 8792);
-static_assert(offsetof(VNCVAppPrefsRec, searchPathsOptionA) == 8793);
-static_assert(offsetof(VNCVAppPrefsRec, searchPathsOptionB) == 8794);
-static_assert(offsetof(VNCVAppPrefsRec, searchPathsOptionC) == 8795);
+static_assert(offsetof(VNCVAppPrefsRec, searchRecordLabelFolder) == 8792);
+static_assert(offsetof(VNCVAppPrefsRec, searchDocumentFolder) == 8793);
+static_assert(offsetof(VNCVAppPrefsRec, extraSearchOption) == 8794);
+static_assert(offsetof(VNCVAppPrefsRec, searchSubfolders) == 8795);
 static_assert(offsetof(VNCVAppPrefsRec, searchPaths) == 8796);
 static_assert(offsetof(VNCVAppPrefsRec, unused19036) == 19036);
-static_assert(offsetof(VNCVAppPrefsRec, rulesOptionA) == 19041);
+static_assert(offsetof(VNCVAppPrefsRec, rulesOption) == 19041);
 static_assert(offsetof(VNCVAppPrefsRec, rulesOn) == 19042);
-static_assert(offsetof(VNCVAppPrefsRec, rulesOptionB) == 19043);
+static_assert(offsetof(VNCVAppPrefsRec, flagCompanionProblems) == 19043);
 static_assert(offsetof(VNCVAppPrefsRec, rulesOptionC) == 19044);
 static_assert(offsetof(VNCVAppPrefsRec, linkLookupOption) == 19045);
 static_assert(offsetof(VNCVAppPrefsRec, unused19046) == 19046);
 static_assert(offsetof(VNCVAppPrefsRec, mainPrefsOptionD) == 19068);
-static_assert(offsetof(VNCVAppPrefsRec, walkerOptionC) == 19069);
-static_assert(offsetof(VNCVAppPrefsRec, placeOptionA) == 19070);
-static_assert(offsetof(VNCVAppPrefsRec, placeOptionB) == 19071);
+static_assert(offsetof(VNCVAppPrefsRec, walkCloneItems) == 19069);
+static_assert(offsetof(VNCVAppPrefsRec, groupLinksTakeLookupKey) == 19070);
+static_assert(offsetof(VNCVAppPrefsRec, resolveItemGroupFiles) == 19071);
 static_assert(offsetof(VNCVAppPrefsRec, taggedTextOption) == 19072);
 static_assert(offsetof(VNCVAppPrefsRec, printSimulation) == 19073);
-static_assert(offsetof(VNCVAppPrefsRec, previewWindowA) == 19076);
-static_assert(offsetof(VNCVAppPrefsRec, previewWindowB) == 19080);
+static_assert(offsetof(VNCVAppPrefsRec, dataPreviewLeft) == 19076);
+static_assert(offsetof(VNCVAppPrefsRec, dataPreviewTop) == 19080);
 static_assert(offsetof(VNCVAppPrefsRec, indexBlockCount) == 19084);
-static_assert(offsetof(VNCVAppPrefsRec, dataSourceSetupA) == 19088);
-static_assert(offsetof(VNCVAppPrefsRec, dataSourceSetupB) == 19092);
+static_assert(offsetof(VNCVAppPrefsRec, encodingCheckBytes) == 19088);
+static_assert(offsetof(VNCVAppPrefsRec, quickSetupSampleSize) == 19092);
 static_assert(offsetof(VNCVAppPrefsRec, savedProductMode) == 19096);
 static_assert(offsetof(VNCVAppPrefsRec, reserved19098) == 19098);
 static_assert(offsetof(VNCVAppPrefsRec, unused19099) == 19099);
@@ -511,7 +513,7 @@ static_assert(offsetof(VNCVAppPrefsRec, reserved19356) == 19356);
 static_assert(offsetof(VNCVAppPrefsRec, unused19357) == 19357);
 static_assert(offsetof(VNCVAppPrefsRec, reserved19612) == 19612);
 static_assert(offsetof(VNCVAppPrefsRec, changeKeysOptionA) == 19614);
-static_assert(offsetof(VNCVAppPrefsRec, changeKeysOptionB) == 19615);
+static_assert(offsetof(VNCVAppPrefsRec, proofAfterChangeKeys) == 19615);
 static_assert(offsetof(VNCVAppPrefsRec, outputFinishOption) == 19616);
 static_assert(offsetof(VNCVAppPrefsRec, corvaneModeFlags) == 19617);
 static_assert(offsetof(VNCVAppPrefsRec, vendoraModeFlags) == 19621);
@@ -521,11 +523,11 @@ static_assert(offsetof(VNCVAppPrefsRec, pdfPageNumber) == 19632);
 static_assert(offsetof(VNCVAppPrefsRec, stackPaddingOn) == 19636);
 static_assert(offsetof(VNCVAppPrefsRec, showDataTags) == 19637);
 static_assert(offsetof(VNCVAppPrefsRec, highlightDataTags) == 19638);
-static_assert(offsetof(VNCVAppPrefsRec, listOptionA) == 19639);
+static_assert(offsetof(VNCVAppPrefsRec, sortFieldsByPosition) == 19639);
 static_assert(offsetof(VNCVAppPrefsRec, sessionFlags) == 19640);
 static_assert(offsetof(VNCVAppPrefsRec, copyFitAvailable) == 19644);
-static_assert(offsetof(VNCVAppPrefsRec, moduleFlagA) == 19645);
-static_assert(offsetof(VNCVAppPrefsRec, moduleFlagB) == 19646);
+static_assert(offsetof(VNCVAppPrefsRec, tableTaggingEnabled) == 19645);
+static_assert(offsetof(VNCVAppPrefsRec, tableTaggingEnabledAlso) == 19646);
 static_assert(offsetof(VNCVAppPrefsRec, reserved19647) == 19647);
 static_assert(offsetof(VNCVAppPrefsRec, sessionFlagE) == 19648);
 static_assert(offsetof(VNCVAppPrefsRec, moduleFlagC) == 19649);
@@ -533,70 +535,70 @@ static_assert(offsetof(VNCVAppPrefsRec, priceFunctionsInCorvane) == 19650);
 static_assert(offsetof(VNCVAppPrefsRec, barcodeModulePresent) == 19651);
 static_assert(offsetof(VNCVAppPrefsRec, httpLinksEnabled) == 19652);
 static_assert(offsetof(VNCVAppPrefsRec, actionFramesEnabled) == 19653);
-static_assert(offsetof(VNCVAppPrefsRec, batchOptionA) == 19654);
+static_assert(offsetof(VNCVAppPrefsRec, mergeDocuments) == 19654);
 static_assert(offsetof(VNCVAppPrefsRec, mergeOrderOption) == 19656);
 static_assert(offsetof(VNCVAppPrefsRec, mergeOrder) == 19658);
 static_assert(offsetof(VNCVAppPrefsRec, mergePassOrder) == 19660);
 static_assert(offsetof(VNCVAppPrefsRec, useDocumentNameForOutput) == 19662);
 static_assert(offsetof(VNCVAppPrefsRec, outputBaseName) == 19663);
 static_assert(offsetof(VNCVAppPrefsRec, reserved19697) == 19697);
-static_assert(offsetof(VNCVAppPrefsRec, walkerOptionA) == 19698);
+static_assert(offsetof(VNCVAppPrefsRec, walkSkipsHiddenLayers) == 19698);
 static_assert(offsetof(VNCVAppPrefsRec, mergeDialogChoice) == 19700);
 static_assert(offsetof(VNCVAppPrefsRec, proofOption) == 19702);
 static_assert(offsetof(VNCVAppPrefsRec, reportType) == 19704);
 static_assert(offsetof(VNCVAppPrefsRec, reportColumns) == 19706);
 static_assert(offsetof(VNCVAppPrefsRec, reportEntryMode) == 19718);
-static_assert(offsetof(VNCVAppPrefsRec, reportOptionA) == 19720);
+static_assert(offsetof(VNCVAppPrefsRec, reportFullPicturePaths) == 19720);
 static_assert(offsetof(VNCVAppPrefsRec, textFileCreator) == 19721);
-static_assert(offsetof(VNCVAppPrefsRec, reportOptionB) == 19729);
+static_assert(offsetof(VNCVAppPrefsRec, reportUnassignedKeys) == 19729);
 static_assert(offsetof(VNCVAppPrefsRec, reportChoiceA) == 19730);
 static_assert(offsetof(VNCVAppPrefsRec, reportOptionC) == 19731);
-static_assert(offsetof(VNCVAppPrefsRec, reportOptionD) == 19732);
-static_assert(offsetof(VNCVAppPrefsRec, reportOptionE) == 19733);
+static_assert(offsetof(VNCVAppPrefsRec, reportUpperCaseKeys) == 19732);
+static_assert(offsetof(VNCVAppPrefsRec, reportWriteBOM) == 19733);
 static_assert(offsetof(VNCVAppPrefsRec, exportOptionA) == 19735);
-static_assert(offsetof(VNCVAppPrefsRec, exportOptionB) == 19736);
+static_assert(offsetof(VNCVAppPrefsRec, exportAssociatedJoinOnly) == 19736);
 static_assert(offsetof(VNCVAppPrefsRec, exportChoices) == 19738);
 static_assert(offsetof(VNCVAppPrefsRec, exportFlags) == 19746);
-static_assert(offsetof(VNCVAppPrefsRec, exportOptionC) == 19758);
-static_assert(offsetof(VNCVAppPrefsRec, exportText) == 19759);
+static_assert(offsetof(VNCVAppPrefsRec, exportValueSeparatorLength) == 19758);
+static_assert(offsetof(VNCVAppPrefsRec, exportValueSeparatorText) == 19759);
 static_assert(offsetof(VNCVAppPrefsRec, batchModeFlag) == 20014);
 static_assert(offsetof(VNCVAppPrefsRec, saveBatchCopies) == 20015);
 static_assert(offsetof(VNCVAppPrefsRec, batchSuffix) == 20016);
-static_assert(offsetof(VNCVAppPrefsRec, batchOptionB) == 20024);
+static_assert(offsetof(VNCVAppPrefsRec, processWithoutWindows) == 20024);
 static_assert(offsetof(VNCVAppPrefsRec, firstRecordOffset) == 20026);
-static_assert(offsetof(VNCVAppPrefsRec, batchChoiceA) == 20028);
-static_assert(offsetof(VNCVAppPrefsRec, batchChoiceB) == 20030);
+static_assert(offsetof(VNCVAppPrefsRec, batchRecordSource) == 20028);
+static_assert(offsetof(VNCVAppPrefsRec, keepBatchReports) == 20030);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeyDigitsOnly) == 20033);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeyLettersOnly) == 20034);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerOptionA) == 20035);
+static_assert(offsetof(VNCVAppPrefsRec, formatPastedKeys) == 20035);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeyPrefixMode) == 20036);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeyPrefix) == 20038);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeySuffixMode) == 20294);
 static_assert(offsetof(VNCVAppPrefsRec, tagKeySuffix) == 20296);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerOptionB) == 20552);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerChoiceA) == 20554);
+static_assert(offsetof(VNCVAppPrefsRec, tagTrimDollar) == 20552);
+static_assert(offsetof(VNCVAppPrefsRec, tagNumberTrimMode) == 20554);
 static_assert(offsetof(VNCVAppPrefsRec, tableTaggerCount) == 20556);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerChoiceB) == 20560);
+static_assert(offsetof(VNCVAppPrefsRec, tagAuxKeyMode) == 20560);
 static_assert(offsetof(VNCVAppPrefsRec, tableTaggerOptionC) == 20562);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerChoiceC) == 20564);
-static_assert(offsetof(VNCVAppPrefsRec, tableTaggerOptionD) == 20566);
+static_assert(offsetof(VNCVAppPrefsRec, tableTaggingMethod) == 20564);
+static_assert(offsetof(VNCVAppPrefsRec, tagSkipSingleCellRows) == 20566);
 static_assert(offsetof(VNCVAppPrefsRec, placeholderSearch) == 20568);
 static_assert(offsetof(VNCVAppPrefsRec, reserved21016) == 21016);
 static_assert(offsetof(VNCVAppPrefsRec, unused21019) == 21019);
 static_assert(offsetof(VNCVAppPrefsRec, epsExtension) == 22052);
-static_assert(offsetof(VNCVAppPrefsRec, linkPanelChoiceA) == 22116);
-static_assert(offsetof(VNCVAppPrefsRec, quickSetupChoiceC) == 22118);
+static_assert(offsetof(VNCVAppPrefsRec, keyEntryChoice) == 22116);
+static_assert(offsetof(VNCVAppPrefsRec, assignKeyChoice) == 22118);
 static_assert(offsetof(VNCVAppPrefsRec, linkPanelExpanded) == 22120);
 static_assert(offsetof(VNCVAppPrefsRec, linkPanelSplitPosition) == 22124);
-static_assert(offsetof(VNCVAppPrefsRec, mainPrefsOptionE) == 22128);
+static_assert(offsetof(VNCVAppPrefsRec, keyWidgetsOffInMergeMode) == 22128);
 static_assert(offsetof(VNCVAppPrefsRec, reserved22129) == 22129);
 static_assert(offsetof(VNCVAppPrefsRec, fieldValueOption) == 22130);
 static_assert(offsetof(VNCVAppPrefsRec, reserved22131) == 22131);
 static_assert(offsetof(VNCVAppPrefsRec, outputTypeCode) == 22132);
 static_assert(offsetof(VNCVAppPrefsRec, reserved22136) == 22136);
 static_assert(offsetof(VNCVAppPrefsRec, reserved22140) == 22140);
-static_assert(offsetof(VNCVAppPrefsRec, textOptionB) == 22141);
-static_assert(offsetof(VNCVAppPrefsRec, rangeOptionA) == 22144);
+static_assert(offsetof(VNCVAppPrefsRec, assetListFileLinksOnly) == 22141);
+static_assert(offsetof(VNCVAppPrefsRec, savedRangeFlag) == 22144);
 static_assert(offsetof(VNCVAppPrefsRec, outputRangeOn) == 22145);
 static_assert(offsetof(VNCVAppPrefsRec, outputRangeFirst) == 22148);
 static_assert(offsetof(VNCVAppPrefsRec, outputRangeLast) == 22152);
@@ -625,23 +627,23 @@ static_assert(offsetof(VNCVAppPrefsRec, unused24147) == 24147);
 static_assert(offsetof(VNCVAppPrefsRec, reserved24152) == 24152);
 static_assert(offsetof(VNCVAppPrefsRec, unused24156) == 24156);
 static_assert(offsetof(VNCVAppPrefsRec, untitledName) == 24284);
-static_assert(offsetof(VNCVAppPrefsRec, previewOptionA) == 24604);
+static_assert(offsetof(VNCVAppPrefsRec, dataPreviewCheckOption) == 24604);
 static_assert(offsetof(VNCVAppPrefsRec, unused24605) == 24605);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceStart) == 24612);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionA) == 24614);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionB) == 24616);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceStep) == 24620);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionC) == 24624);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceTolerance) == 24628);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionD) == 24632);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionE) == 24633);
-static_assert(offsetof(VNCVAppPrefsRec, sequenceOptionF) == 24634);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceOrder) == 24612);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceItemKind) == 24614);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceScope) == 24616);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceStart) == 24620);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceStep) == 24624);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceGridSize) == 24628);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceProofItems) == 24632);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceRestartPerSpread) == 24633);
+static_assert(offsetof(VNCVAppPrefsRec, sequenceKeepGroupsWhole) == 24634);
 static_assert(offsetof(VNCVAppPrefsRec, unused24635) == 24635);
 static_assert(offsetof(VNCVAppPrefsRec, reserved24876) == 24876);
 static_assert(offsetof(VNCVAppPrefsRec, unused24877) == 24877);
-static_assert(offsetof(VNCVAppPrefsRec, mergeDialogValueA) == 25912);
-static_assert(offsetof(VNCVAppPrefsRec, mergeDialogValueB) == 25916);
-static_assert(offsetof(VNCVAppPrefsRec, mergeDialogValueC) == 25920);
+static_assert(offsetof(VNCVAppPrefsRec, recordListStep) == 25912);
+static_assert(offsetof(VNCVAppPrefsRec, recordListSkipFirst) == 25916);
+static_assert(offsetof(VNCVAppPrefsRec, recordListMode) == 25920);
 static_assert(offsetof(VNCVAppPrefsRec, numberingFirstText) == 25924);
 static_assert(offsetof(VNCVAppPrefsRec, numberingLastText) == 25988);
 static_assert(offsetof(VNCVAppPrefsRec, numberingPrefix) == 26052);
@@ -650,9 +652,9 @@ static_assert(offsetof(VNCVAppPrefsRec, numberingWidth) == 26180);
 static_assert(offsetof(VNCVAppPrefsRec, numberingPadChar) == 26184);
 static_assert(offsetof(VNCVAppPrefsRec, labelSort) == 26188);
 static_assert(offsetof(VNCVAppPrefsRec, recordDuplicationOn) == 26204);
-static_assert(offsetof(VNCVAppPrefsRec, recordDuplicationOptionA) == 26208);
-static_assert(offsetof(VNCVAppPrefsRec, recordDuplicationValueA) == 26212);
-static_assert(offsetof(VNCVAppPrefsRec, recordDuplicationValueB) == 26216);
+static_assert(offsetof(VNCVAppPrefsRec, duplicateRecords) == 26208);
+static_assert(offsetof(VNCVAppPrefsRec, duplicationCopiesSource) == 26212);
+static_assert(offsetof(VNCVAppPrefsRec, duplicationFixedCopies) == 26216);
 static_assert(offsetof(VNCVAppPrefsRec, recordDuplicationText) == 26220);
 static_assert(offsetof(VNCVAppPrefsRec, varTableDialogBlock) == 26476);
 static_assert(offsetof(VNCVAppPrefsRec, actionFrameDialogBlock) == 28540);

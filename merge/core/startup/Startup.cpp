@@ -59,8 +59,8 @@ void ResetRunTimeFields() {
     prefs.sessionFlags[1] = 1;
     prefs.sessionFlags[3] = 1;
     prefs.copyFitAvailable = 0;
-    prefs.moduleFlagA = 0;
-    prefs.moduleFlagB = 0;
+    prefs.tableTaggingEnabled = 0;
+    prefs.tableTaggingEnabledAlso = 0;
     prefs.moduleFlagC = 0;
     prefs.priceFunctionsInCorvane = 0;
     prefs.httpLinksEnabled = 0;

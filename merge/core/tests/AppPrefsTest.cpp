@@ -279,13 +279,13 @@ TEST_F(AppPrefs_, AFailedWriteIsReportedOnceAndLeavesNoPartFile) {
 TEST_F(AppPrefs_, TheEngineSettingsAndTheDriverRegistryAreFieldsOfTheBlock) {
     VNCVAppPrefsRec& prefs = AppPrefs();
     EnginePrefs().checkDataFile = 1;
-    EXPECT_EQ(prefs.dataFileOptionA, 1);
+    EXPECT_EQ(prefs.checkDataFile, 1);
     prefs.indexBlockCount = 7;
     EXPECT_EQ(static_cast<int32_t>(EnginePrefs().maxIndexFiles), 7);
     prefs.documentCarriesDefinition = 0;
     EXPECT_EQ(static_cast<uint8_t>(EnginePrefs().singleDefinitionMode), 0);
     EnginePrefs().encodingCheckBytes = 20;
-    EXPECT_EQ(prefs.dataSourceSetupA, 20);
+    EXPECT_EQ(prefs.encodingCheckBytes, 20);
     EnginePrefs().recordNumberTable = 0;
     EXPECT_EQ(prefs.indexBuildOption, 0);
     EnginePrefs().trimValueSpaces = 1;
@@ -296,9 +296,9 @@ TEST_F(AppPrefs_, TheEngineSettingsAndTheDriverRegistryAreFieldsOfTheBlock) {
 
     EnginePrefs() = EnginePreferences{};
     EXPECT_EQ(prefs.documentCarriesDefinition, 1);
-    EXPECT_EQ(prefs.dataFileOptionA, 0);
+    EXPECT_EQ(prefs.checkDataFile, 0);
     EXPECT_EQ(prefs.indexBlockCount, 100);
-    EXPECT_EQ(prefs.dataSourceSetupA, -1);
+    EXPECT_EQ(prefs.encodingCheckBytes, -1);
     EXPECT_EQ(prefs.textNoDataOn, 0);
 
     EXPECT_EQ(DriverRegistry(), prefs.driverRegistry);

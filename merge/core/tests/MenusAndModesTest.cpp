@@ -116,7 +116,7 @@ protected:
         host::ui::Driver()->SetReportStream(nullptr);
     }
     void TearDown() override { ActiveModeWord = 0; }
-    static size_t RulesCalls2031() {
+    static size_t RulesReloadedNotices() {
         auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
         if (!rules) return 0;
         const auto calls = rules->Calls();
@@ -173,7 +173,7 @@ TEST_F(MenusAndModes, StartupEntersTheMergeModeWithTheCommonAndCorvaneMenus) {
     EXPECT_FALSE(Has(Sub(kMain, "View"), 0x1B9B0C));
     // The placeholder driver (type 1000) has no popup item.
     for (uint32_t item : {0x1B9D30u, 0x1B9D31u, 0x1B9D32u, 0x1B9D33u}) EXPECT_FALSE(Has(kPopup, item));
-    EXPECT_EQ(RulesCalls2031(), 1u);
+    EXPECT_EQ(RulesReloadedNotices(), 1u);
 }
 
 TEST_F(MenusAndModes, StartupEntersTheVendoraModeTheFileKeeps) {
@@ -264,14 +264,14 @@ TEST_F(MenusAndModes, TheSwitchKeepsEachModesOptionBytes) {
     EXPECT_EQ(std::vector<uint8_t>(AppPrefs().vendoraModeFlags, AppPrefs().vendoraModeFlags + 4),
               (std::vector<uint8_t>{3, 3, 3, 3}));
     EXPECT_EQ(AppPrefs().savedProductMode, 0);
-    EXPECT_EQ(RulesCalls2031(), 3u);  // start-up and the two switches
+    EXPECT_EQ(RulesReloadedNotices(), 3u);  // start-up and the two switches
 }
 
 TEST_F(MenusAndModes, TheModeInForceWithOnlyIfChangedDoesNothingAndWithoutItRebuilds) {
     Start();
     fs::remove(coretest::PrefsFile());
     const size_t selections = host::ui::ShortcutSetSelections().size();
-    const size_t calls = RulesCalls2031();
+    const size_t calls = RulesReloadedNotices();
     InterfacePtr<IMenuManager> menus(App(), IID_IMENUMANAGER);
     ASSERT_TRUE(menus);
     menus->RemoveMenuItem(PMString(kMain, PMString::kNoTranslate), ActionID{0x1B9D00});
@@ -280,7 +280,7 @@ TEST_F(MenusAndModes, TheModeInForceWithOnlyIfChangedDoesNothingAndWithoutItRebu
     EXPECT_FALSE(fs::exists(coretest::PrefsFile()));
     EXPECT_FALSE(Has(kMain, 0x1B9D00));
     EXPECT_EQ(host::ui::ShortcutSetSelections().size(), selections);
-    EXPECT_EQ(RulesCalls2031(), calls);
+    EXPECT_EQ(RulesReloadedNotices(), calls);
 
     SetModeBytes({7, 8, 9, 10});
     EXPECT_EQ(SwitchProductMode(0, 0), 0);
@@ -290,7 +290,7 @@ TEST_F(MenusAndModes, TheModeInForceWithOnlyIfChangedDoesNothingAndWithoutItRebu
     EXPECT_EQ(ModeBytes(), (std::vector<uint8_t>{7, 8, 9, 10}));
     EXPECT_EQ(std::vector<uint8_t>(AppPrefs().corvaneModeFlags, AppPrefs().corvaneModeFlags + 4),
               (std::vector<uint8_t>{1, 0, 1, 1}));
-    EXPECT_EQ(RulesCalls2031(), calls + 1);
+    EXPECT_EQ(RulesReloadedNotices(), calls + 1);
 }
 
 TEST_F(MenusAndModes, AnUnknownModeLeavesTheMenusAndSizeAndTitlesWithTheBareKey) {

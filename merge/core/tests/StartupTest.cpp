@@ -129,7 +129,7 @@ TEST_F(Startup, KeepsTheStoredBarcodeFlagAndResetsTheOtherRunTimeFields) {
     VNCVAppPrefsRec stored = AppPrefs();
     std::memset(stored.sessionFlags, 0, sizeof stored.sessionFlags);
     stored.sessionFlags[2] = 1;
-    stored.copyFitAvailable = stored.moduleFlagA = stored.moduleFlagB = stored.moduleFlagC = 1;
+    stored.copyFitAvailable = stored.tableTaggingEnabled = stored.tableTaggingEnabledAlso = stored.moduleFlagC = 1;
     stored.priceFunctionsInCorvane = stored.httpLinksEnabled = stored.actionFramesEnabled = 1;
     stored.barcodeModulePresent = 1;
     stored.sessionFlagE = 0;
@@ -146,8 +146,9 @@ TEST_F(Startup, KeepsTheStoredBarcodeFlagAndResetsTheOtherRunTimeFields) {
     VNCVAppPrefsRec written;
     std::memcpy(&written, file.data(), sizeof written);
     EXPECT_EQ(std::vector<uint8_t>(written.sessionFlags, written.sessionFlags + 4), (std::vector<uint8_t>{1, 1, 1, 1}));
-    for (uint8_t flag : {written.copyFitAvailable, written.moduleFlagA, written.moduleFlagB, written.moduleFlagC,
-                         written.priceFunctionsInCorvane, written.httpLinksEnabled, written.actionFramesEnabled})
+    for (uint8_t flag : {written.copyFitAvailable, written.tableTaggingEnabled, written.tableTaggingEnabledAlso,
+                         written.moduleFlagC, written.priceFunctionsInCorvane, written.httpLinksEnabled,
+                         written.actionFramesEnabled})
         EXPECT_EQ(flag, 0);
     EXPECT_EQ(written.barcodeModulePresent, 1);
     EXPECT_EQ(written.sessionFlagE, 0);

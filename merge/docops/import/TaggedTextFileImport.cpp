@@ -80,8 +80,8 @@ int16_t ImportKvtTaggedTextFile(ITextModel* story, const char* path, int16_t imp
     if (size > 0 && calls.read(handle, file.buffer(), size) != size) return Fail(35);
 
     int32_t count = static_cast<int32_t>(size);
-    if (CurrentRecordDefinition)
-        LoadImportTransTable(CurrentRecordDefinition->transTableOn1 ? CurrentRecordDefinition->transTable1 : nullptr);
+    if (const RecordDefinition* definition = CurrentRecordDefinition)
+        LoadImportTransTable(definition->importTransTableOn ? definition->importTransTable : nullptr);
     ApplyImportTransTable(file.buffer(), &count);
     std::string converted;
     try {

@@ -31,7 +31,7 @@ int32_t PlaceFileInFrame(const UIDRef& frame, int32_t mode, IDFile file, PMStrin
     if (result != 0) return result;
     const UIDRef group(db, target.GetUID());
     // The job option a client sets with the merge job options (on by default).
-    if (AppPrefs().placeOptionA != 0) {
+    if (AppPrefs().groupLinksTakeLookupKey != 0) {
         InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(group));
         if (!hierarchy) return 0;
         if (ChangeKeysInPageItemHook) ChangeKeysInPageItemHook(group, key, 1);

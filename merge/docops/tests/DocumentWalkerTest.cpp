@@ -35,7 +35,7 @@ class DocumentWalker : public ::testing::Test {
 protected:
     void TearDown() override {
         MergeState.extraItemList = nullptr;
-        AppPrefs().walkerOptionC = 0;
+        AppPrefs().walkCloneItems = 0;
         FreePreflightTables();
     }
 
@@ -240,19 +240,19 @@ TEST_F(DocumentWalker, CloneItemsAreVisitedOnceInTheirOwnPass) {
     UIDList clones(doc.DB());
     clones.Append(walktest::FindItem(doc, "p4").GetUID());
     MergeState.extraItemList = &clones;
-    AppPrefs().walkerOptionC = 1;
+    AppPrefs().walkCloneItems = 1;
     Walk();
     const Log expected{"F:back1", "F:p1b", "F:p1a", "F:hid1", "F:g1", "F:g1b", "S:g1b", "F:in1",
                        "F:g1a",   "F:pb2", "F:t2",  "S:t2",   "F:t3", "F:mA",  "F:mB",  "F:p4"};
     EXPECT_EQ(log, expected);
     // Without the clone pass the listed item is left out altogether.
     log.clear();
-    AppPrefs().walkerOptionC = 0;
+    AppPrefs().walkCloneItems = 0;
     Walk();
     EXPECT_EQ(std::count(log.begin(), log.end(), "F:p4"), 0);
     // A clone-pass result ends the pass and is the walk's.
     log.clear();
-    AppPrefs().walkerOptionC = 1;
+    AppPrefs().walkCloneItems = 1;
     frames.onItem = [](const std::string& name, UIDRef*, int16_t*) { return name == "p4" ? 9 : 0; };
     EXPECT_EQ(Walk(), 9);
 }

@@ -34,12 +34,12 @@ protected:
     PlaceItemGroup() {
         keyChanges.clear();
         ChangeKeysInPageItemHook = RecordKeyChange;
-        AppPrefs().placeOptionA = 1;
+        AppPrefs().groupLinksTakeLookupKey = 1;
         MergeState.extraItemList = nullptr;
     }
     ~PlaceItemGroup() override {
         ChangeKeysInPageItemHook = nullptr;
-        AppPrefs().placeOptionA = 1;
+        AppPrefs().groupLinksTakeLookupKey = 1;
         MergeState.extraItemList = nullptr;
     }
     // The stand-in answers `result` and writes `group` back as the placed item.
@@ -132,13 +132,13 @@ TEST_F(PlaceItemGroup, ThePlacedGroupGetsTheKeyAndGoesOntoTheCloneList) {
     EXPECT_EQ(added, 1);
 
     // With the job option off no key change is asked for.
-    AppPrefs().placeOptionA = 0;
+    AppPrefs().groupLinksTakeLookupKey = 0;
     ASSERT_EQ(Place(0, PMString(), &added, nullptr), 0);
     EXPECT_EQ(keyChanges.size(), 1u);
     EXPECT_EQ(clones.Length(), 2);
 
     // A placed "group" without hierarchy ends at once: nothing is listed.
-    AppPrefs().placeOptionA = 1;
+    AppPrefs().groupLinksTakeLookupKey = 1;
     Answer(56, 0, UID(999999));
     UID placed;
     ASSERT_EQ(Place(0, PMString(), &added, &placed), 0);

@@ -247,9 +247,9 @@ protected:
         std::ofstream(fs::path(path) / "kvt.txt", std::ios::binary) << "<~>\t<e>\r\n";  // "~" becomes "e"
         definition = std::make_unique<RecordDefinition>();
         std::memset(definition.get(), 0, sizeof(RecordDefinition));
-        definition->transTableOn1 = 1;
-        definition->transTable1[0] = 7;
-        std::memcpy(definition->transTable1 + 1, "kvt.txt", 7);
+        definition->importTransTableOn = 1;
+        definition->importTransTable[0] = 7;
+        std::memcpy(definition->importTransTable + 1, "kvt.txt", 7);
         CurrentRecordDefinition = definition.get();
     }
     ~TaggedTextFile() override {

@@ -341,7 +341,7 @@ int32_t WalkDocument(IDocument* document, VNCVFrameCallback* frameCallback, VNCV
     }
 
     int32_t result = 0;
-    if (!stopped() && AppPrefs().walkerOptionC && MergeCloneItemList()) {
+    if (!stopped() && AppPrefs().walkCloneItems && MergeCloneItemList()) {
         InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
         const UIDList clones = *MergeCloneItemList();  // a callback may change the list
         for (int32_t i = 0; i < clones.Length(); ++i) {

@@ -105,7 +105,7 @@ int16_t VNCVPullFrameCallback::ResolveDataText(const char* text, int16_t status)
     request.dataEncoding = dataEncoding;
     request.callerFolder = searchOn ? recordDefinition->pictureSearch.searchPath : "";
     request.callerSubfolders = searchOn && recordDefinition->pictureSearch.subDirs;
-    request.masterSpreads = AppPrefs().placeOptionB && ExtractionType() == kItemGroup;
+    request.masterSpreads = AppPrefs().resolveItemGroupFiles && ExtractionType() == kItemGroup;
     // Every outcome goes into the job's asset list, so a data text is sought
     // once per job and a file the user chose stands for its missing path.
     request.collect = true;
@@ -415,7 +415,7 @@ int16_t VNCVPullFrameCallback::PlaceFrameFile(int16_t status) {
         if (placeResult == kPlaceDone) return status;
     }
     if (pullOn && hasValue && !assetListActive && !locked &&
-        (AppPrefs().pictureOptionA || placeResult == kPlaceFileDamaged || placeResult == kPlacePageDiffers))
+        (AppPrefs().markMissingPictures || placeResult == kPlaceFileDamaged || placeResult == kPlacePageDiffers))
         MarkFrameByMissingAsset();
     return status;
 }

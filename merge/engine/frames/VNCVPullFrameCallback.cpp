@@ -276,7 +276,7 @@ int16_t VNCVPullFrameCallback::PrepareFrameLink(bool* process) {
             return 0;
         }
     }
-    if (recordMode == 2 && assetListActive && AppPrefs().textOptionB && textRoute) *process = false;
+    if (recordMode == 2 && assetListActive && AppPrefs().assetListFileLinksOnly && textRoute) *process = false;
     return 0;
 }
 
@@ -454,7 +454,8 @@ int32_t VNCVPullFrameCallback::FinishFrame() {
     if (linkProcessed & 1) {
         const std::string name = newFileName.GetUTF8String();
         if (recordMode == 2) {
-            if ((placeResult == kPlaceFileMissing || placeResult == kPlaceFileDamaged) && AppPrefs().pictureOptionA) {
+            const bool missing = placeResult == kPlaceFileMissing || placeResult == kPlaceFileDamaged;
+            if (missing && AppPrefs().markMissingPictures) {
                 UIDRef at = item;
                 int32_t pageIndex = -1;
                 GetItemPageInfo(&at, &pageIndex, nullptr, nullptr, nullptr, 0, 0, 0, nullptr);

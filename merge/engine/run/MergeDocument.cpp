@@ -65,7 +65,7 @@ int32_t RunFramesAndText(IDocument* document, CycleResults& results, int16_t* st
 bool RunCycle(IDocument* document, CycleResults& results, int16_t* stop) {
     switch (AppPrefs().mergePassOrder) {
     case 0:
-        if (AppPrefs().mergeModeOptionA) {
+        if (AppPrefs().framesPassFirst) {
             if (RunFrames(document, results, stop) == 0 && *stop == 0) RunFramesAndText(document, results, stop);
         } else {
             if (RunFramesAndText(document, results, stop) == 0 && *stop == 0) RunFrames(document, results, stop);
@@ -130,7 +130,7 @@ int16_t MergeDocument(IDocument* document, const PStr255 documentName, int16_t l
         RecordDefinition* definition = nullptr;
         EngineStatus = FindRecordDefinition(definitionName, &definition, EngineStatus);
         if (EngineStatus != 0 || !definition) {
-            if (MergeState.batchFlag && prefs.batchChoiceA != 0)
+            if (MergeState.batchFlag && prefs.batchRecordSource != 0)
                 ShowErrorAlertParams(nullptr, 64, definitionName, nullptr, nullptr);
             QuotedName(definitionName, message);
             reportCode = 109;
@@ -145,14 +145,14 @@ int16_t MergeDocument(IDocument* document, const PStr255 documentName, int16_t l
             }
 
             DataSource* source = nullptr;
-            if (MergeState.mergeDataFlag || (MergeState.reportFlag && prefs.reportOptionB)) {
+            if (MergeState.mergeDataFlag || (MergeState.reportFlag && prefs.reportUnassignedKeys)) {
                 EngineStatus = OpenCurrentDataSource(definitionName, &definition, EngineStatus);
                 const bool batch = MergeState.batchFlag != 0;
                 const uint8_t first = batch ? static_cast<uint8_t>(prefs.useDocumentNameForOutput
                                                                        ? prefs.firstRecordOffset - 1
                                                                        : 0)
                                             : 0;
-                const uint8_t second = batch ? static_cast<uint8_t>(prefs.batchChoiceA) : 1;
+                const uint8_t second = batch ? static_cast<uint8_t>(prefs.batchRecordSource) : 1;
                 int16_t sourceStatus = 0, utf8 = 0;
                 PStr255 label{};
                 if (definition)
@@ -203,7 +203,7 @@ int16_t MergeDocument(IDocument* document, const PStr255 documentName, int16_t l
     int16_t result = 0;
     const bool batch = MergeState.batchFlag != 0;
     if (EngineStatus == 0 && (recordNumber >= 0 || batch) && stop == 0) {
-        const bool heldBack = batch && prefs.batchChoiceB && !lastDocument;
+        const bool heldBack = batch && prefs.keepBatchReports && !lastDocument;
         if (!heldBack || reportCode != 0) {
             result = ReportHooks().writeMergeReportEntry(recordNumber, reportCode != 0 ? reportCode : EngineStatus,
                                                          message, definitionName, documentName);

@@ -23,7 +23,7 @@ int32_t Walk(IDocument* document, VNCVFrameCallback* frames, VNCVStoryCallback* 
              int32_t* itemCount, int32_t* textCount, int16_t* stopWord) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
     return WalkDocument(document, frames, stories, MergeState.firstPage, MergeState.lastPage, mode,
-                        prefs.walkerOptionA, prefs.walkerOptionB, itemCount, textCount, stopWord, 0);
+                        prefs.walkSkipsHiddenLayers, prefs.walkSkipsPasteboard, itemCount, textCount, stopWord, 0);
 }
 
 // Owns one built callback for the life of a pass.

@@ -54,7 +54,7 @@ int32_t Walk(IDocument* document, VNCVFrameCallback* frames, VNCVStoryCallback* 
              int32_t* itemCount, int32_t* textCount, int16_t* stopWord, int16_t extra) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
     return WalkDocument(document, frames, stories, MergeState.firstPage, MergeState.lastPage, mode,
-                        prefs.walkerOptionA, prefs.walkerOptionB, itemCount, textCount, stopWord, extra);
+                        prefs.walkSkipsHiddenLayers, prefs.walkSkipsPasteboard, itemCount, textCount, stopWord, extra);
 }
 
 struct Callbacks {

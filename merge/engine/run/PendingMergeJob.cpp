@@ -117,7 +117,7 @@ __attribute__((weak)) int16_t RunPendingMergeJob(int16_t status) {
     if (MergeState.batchFlag) {
         InterfacePtr<IBNXBatchProcessor> processor = BatchProcessor();
         if (!processor) return 0;
-        processor->BeginBatch(kMergePrefix, AppPrefs().batchOptionB ? 0 : 1, 1, new VNCVProcessDocCallback);
+        processor->BeginBatch(kMergePrefix, AppPrefs().processWithoutWindows ? 0 : 1, 1, new VNCVProcessDocCallback);
         return 0;
     }
     return MergeFrontDocument();

@@ -42,7 +42,7 @@ int16_t VNCVProcessDocCallback::ProcessDocument(const IDFile& file, const UIDRef
 
     int16_t mergedOk = 0;
     const int16_t merged = MergeDocument(doc.get(), name, lastDocument, stopWord, &mergedOk, 0);
-    if (!(AppPrefs().batchChoiceB && !lastDocument)) ReportHooks().freeAllReports();
+    if (!(AppPrefs().keepBatchReports && !lastDocument)) ReportHooks().freeAllReports();
     if (merged != 0) return merged;
 
     if (AppPrefs().saveBatchCopies && mergedOk && doc) {

@@ -89,9 +89,9 @@ int16_t Count(const std::vector<VNCVTextProblem>& list, int32_t* count) {
 }  // namespace
 
 int16_t ClearMissingFonts() { return MergeState.missingFonts.clear(), 1; }
-int16_t ClearResourceListA() { return MergeState.resourceListA.clear(), 1; }
-int16_t ClearResourceListB() { return MergeState.resourceListB.clear(), 1; }
-int16_t ClearResourceListC() { return MergeState.resourceListC.clear(), 1; }
+int16_t ClearLinkedFileProblems() { return MergeState.linkedFileProblems.clear(), 1; }
+int16_t ClearOversetTextFrames() { return MergeState.oversetTextFrames.clear(), 1; }
+int16_t ClearMissingGraphicFonts() { return MergeState.missingGraphicFonts.clear(), 1; }
 
 void ResetItemCheckCounts() { MergeState.checkedItemCount = MergeState.linkedItemCount = 0; }
 
@@ -100,20 +100,20 @@ void GetItemCheckCounts(int32_t* total, int32_t* linked) {
     if (linked) *linked = MergeState.linkedItemCount;
 }
 
-int16_t AddResourceEntryA(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB) {
-    MergeState.resourceListA.push_back({FromPStrUTF8(name), FromPStrPlatform(detail), valueA, valueB});
+int16_t AddLinkedFileProblem(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB) {
+    MergeState.linkedFileProblems.push_back({FromPStrUTF8(name), FromPStrPlatform(detail), valueA, valueB});
     return 1;
 }
 
-int16_t AddResourceEntryC(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB) {
-    MergeState.resourceListC.push_back({FromPStrUTF8(name), FromPStrPlatform(detail), valueA, valueB});
+int16_t AddMissingGraphicFont(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB) {
+    MergeState.missingGraphicFonts.push_back({FromPStrUTF8(name), FromPStrPlatform(detail), valueA, valueB});
     return 1;
 }
 
-int16_t AddTextFrameResourceEntry(const unsigned char* detail) {
+int16_t AddOversetTextFrame(const unsigned char* detail) {
     PMString name("0x1B9B00kVNCVCheckRsrcsTextFrameMessageStringKey", PMString::kTranslateDuringCall);
     name.SetTranslatable(false);
-    MergeState.resourceListB.push_back({name, FromPStrPlatform(detail), 0, 0});
+    MergeState.oversetTextFrames.push_back({name, FromPStrPlatform(detail), 0, 0});
     return 1;
 }
 
@@ -154,12 +154,12 @@ void ClearProblemLog() {
     s.problemLogCount = 0;
 }
 
-int16_t GetResourceListACount(int32_t* count) { return Count(MergeState.resourceListA, count); }
-int16_t GetResourceListBCount(int32_t* count) { return Count(MergeState.resourceListB, count); }
-int16_t GetResourceListCCount(int32_t* count) { return Count(MergeState.resourceListC, count); }
+int16_t CountLinkedFileProblems(int32_t* count) { return Count(MergeState.linkedFileProblems, count); }
+int16_t CountOversetTextFrames(int32_t* count) { return Count(MergeState.oversetTextFrames, count); }
+int16_t CountMissingGraphicFonts(int32_t* count) { return Count(MergeState.missingGraphicFonts, count); }
 
-int16_t GetResourceEntryA(int32_t index, PStr255 name, PStr255 detail, int32_t* valueA, int32_t* valueB) {
-    const std::vector<VNCVTextProblem>& list = MergeState.resourceListA;
+int16_t GetLinkedFileProblem(int32_t index, PStr255 name, PStr255 detail, int32_t* valueA, int32_t* valueB) {
+    const std::vector<VNCVTextProblem>& list = MergeState.linkedFileProblems;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
     const VNCVTextProblem& entry = list[static_cast<std::size_t>(index)];
     CopyOut(entry.name, true, name);

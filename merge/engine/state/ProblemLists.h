@@ -12,20 +12,20 @@
 #include "strings/PStr255.h"
 
 int16_t ClearMissingFonts();
-int16_t ClearResourceListA();
-int16_t ClearResourceListB();
-int16_t ClearResourceListC();
+int16_t ClearLinkedFileProblems();
+int16_t ClearOversetTextFrames();
+int16_t ClearMissingGraphicFonts();
 void ResetItemCheckCounts();
 // Either output may be null.
 void GetItemCheckCounts(int32_t* total, int32_t* linked);
 
 // `name` is read as UTF-8, `detail` in the platform encoding; null for
 // either gives an empty text. Return 1.
-int16_t AddResourceEntryA(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
-int16_t AddResourceEntryC(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
-// Adds the text-frame resource entry: the translated message as name, the
-// given text (or empty) as detail, both values 0.
-int16_t AddTextFrameResourceEntry(const unsigned char* detail);
+int16_t AddLinkedFileProblem(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
+int16_t AddMissingGraphicFont(const unsigned char* name, const unsigned char* detail, int32_t valueA, int32_t valueB);
+// Adds an overset text frame of the resource check: the translated message
+// as name, the given text (or empty) as detail, both values 0.
+int16_t AddOversetTextFrame(const unsigned char* detail);
 
 // A story reference stands for the text frame that shows it; the name is
 // what the script module answers for the item (empty without the module);
@@ -40,9 +40,9 @@ int16_t LogProblem(int32_t kind, int32_t index);
 // Frees a grown log and empties it.
 void ClearProblemLog();
 
-int16_t GetResourceListACount(int32_t* count);
-int16_t GetResourceListBCount(int32_t* count);
-int16_t GetResourceListCCount(int32_t* count);
-// Copies entry `index` of resource list A; any output may be null. 0 when
+int16_t CountLinkedFileProblems(int32_t* count);
+int16_t CountOversetTextFrames(int32_t* count);
+int16_t CountMissingGraphicFonts(int32_t* count);
+// Copies entry `index` of the linked-file problems; any output may be null. 0 when
 // `index` is out of range.
-int16_t GetResourceEntryA(int32_t index, PStr255 name, PStr255 detail, int32_t* valueA, int32_t* valueB);
+int16_t GetLinkedFileProblem(int32_t index, PStr255 name, PStr255 detail, int32_t* valueA, int32_t* valueB);

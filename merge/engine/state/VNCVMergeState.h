@@ -148,7 +148,7 @@ struct VNCVMergeState {
     // Problem lists and log.
     std::vector<VNCVTextProblem> missingFonts;
     std::vector<VNCVItemProblem> oversetBoxes, missingPictures;
-    std::vector<VNCVTextProblem> resourceListA, resourceListB, resourceListC;
+    std::vector<VNCVTextProblem> linkedFileProblems, oversetTextFrames, missingGraphicFonts;
     std::vector<VNCVFontBoxFont> fontBoxFonts;
     ProblemLogPair problemLogRoom[4];  // the log's first room, inside the state
     ProblemLogPair* problemLog;        // problemLogRoom or a pointer block
@@ -174,7 +174,7 @@ void ResetMergeState();
 void ClearMergeJobProblems(bool clearEvents);
 
 // The merge's clone items (extraItemList): the walker visits them after the
-// spreads and master spreads when the preference walkerOptionC is on. Null
+// spreads and master spreads when the preference walkCloneItems is on. Null
 // outside a merge; owned by whoever runs the merge.
 inline UIDList* MergeCloneItemList() { return MergeState.extraItemList; }
 

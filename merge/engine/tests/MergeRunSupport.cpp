@@ -243,7 +243,7 @@ MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns) : host_(
     AppPrefs().saveBatchCopies = 0;
     AppPrefs().useDocumentNameForOutput = 0;
     AppPrefs().firstRecordOffset = 0;
-    AppPrefs().batchChoiceA = AppPrefs().batchChoiceB = 0;
+    AppPrefs().batchRecordSource = AppPrefs().keepBatchReports = 0;
     ResetDefinitions();
 }
 

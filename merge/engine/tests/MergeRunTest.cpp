@@ -163,7 +163,7 @@ TEST_F(MergeRunTest, PassesRunInTheConfiguredOrder) {
         runtest::InstallRunFakes();
         Log().clear();
         AppPrefs().mergePassOrder = c.order;
-        AppPrefs().mergeModeOptionA = c.optionA;
+        AppPrefs().framesPassFirst = c.optionA;
         Pulls().framesStatus = c.framesStatus;
         MergeState.mergeDataFlag = 1;
         EXPECT_EQ(Merge(doc_->Doc()), 0);
@@ -264,7 +264,7 @@ TEST_F(MergeRunTest, ThePassResultsCombineIntoOneResultAndReportCode) {
     UseData(kRows);
     Open("Dear XXXX.");
     AppPrefs().mergePassOrder = 0;
-    AppPrefs().mergeModeOptionA = 1;
+    AppPrefs().framesPassFirst = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         runtest::InstallRunFakes();
@@ -343,7 +343,7 @@ protected:
     void SetUp() override {
         UseData(kRows);
         runtest::InstallRunFakes();
-        AppPrefs().batchOptionA = 1;
+        AppPrefs().mergeDocuments = 1;
         AppPrefs().proofOption = 1;
         CopyCStrToPStr(AppPrefs().batchSuffix, ".P");
         folder_ = own / "batch";
@@ -430,7 +430,7 @@ TEST_F(BatchRun, AStopFromTheSortPassEndsOnlyThatDocumentsMergeBeforeAnythingCha
 }
 
 TEST_F(BatchRun, HeldBackReportsWriteNothingForADocumentThatMergedCleanly) {
-    AppPrefs().batchChoiceB = 1;
+    AppPrefs().keepBatchReports = 1;
     EXPECT_EQ(RunBatch(), 4);
     EXPECT_EQ(Only("entry").size(), 1u);  // the last document only
     EXPECT_EQ(Only("exceptions").size(), 1u);

@@ -157,17 +157,17 @@ TEST_F(MergeStateTest, ProblemEntriesAreBoundedAndAnInvalidItemAddsNoOversetBox)
     PStr255 name{}, detail{};
     name[0] = 3;
     std::memcpy(name + 1, "\xC3\xA9t", 3);  // "ét" in UTF-8
-    EXPECT_EQ(AddResourceEntryA(name, nullptr, 0, 1), 1);
+    EXPECT_EQ(AddLinkedFileProblem(name, nullptr, 0, 1), 1);
     int32_t count = 0, a = -1, b = -1;
-    GetResourceListACount(&count);
+    CountLinkedFileProblems(&count);
     EXPECT_EQ(count, 1);
     PStr255 outName{}, outDetail{};
-    EXPECT_EQ(GetResourceEntryA(0, outName, outDetail, &a, &b), 1);
+    EXPECT_EQ(GetLinkedFileProblem(0, outName, outDetail, &a, &b), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(outName + 1), outName[0]), "\xC3\xA9t");
     EXPECT_EQ(outDetail[0], 0);
     EXPECT_EQ(b, 1);
-    EXPECT_EQ(GetResourceEntryA(1, outName, outDetail, nullptr, nullptr), 0);
-    EXPECT_EQ(GetResourceEntryA(-1, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLinkedFileProblem(1, outName, outDetail, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLinkedFileProblem(-1, nullptr, nullptr, nullptr, nullptr), 0);
     (void)detail;
 }
 
@@ -205,11 +205,11 @@ TEST_F(MergeStateTest, PageOffsetsCountKeptPagesOfOrdinaryPageSetsPlusTheCounter
     // entries: 0 (set 0, 2), 1 (omitted), 2-3 (set 1, kind 1), 4-5 (set 2, last value 2)
     const int32_t expectedA[] = {12, 12, 12, 12, 14, 16};
     for (int32_t copy = 0; copy < 6; ++copy) {
-        EXPECT_EQ(GetRecordPageOffsetA(copy), expectedA[copy]) << "copy " << copy;
-        EXPECT_EQ(GetRecordPageOffsetB(copy), expectedA[copy] + 90) << "copy " << copy;
+        EXPECT_EQ(GetRecordSidePageOffset(copy), expectedA[copy]) << "copy " << copy;
+        EXPECT_EQ(GetRecordSheetPageOffset(copy), expectedA[copy] + 90) << "copy " << copy;
     }
-    EXPECT_EQ(GetRecordPageOffsetA(6), 10);
-    EXPECT_EQ(GetRecordPageOffsetA(-1), 10);
+    EXPECT_EQ(GetRecordSidePageOffset(6), 10);
+    EXPECT_EQ(GetRecordSidePageOffset(-1), 10);
 
     PublishMergeStateView();
     ASSERT_EQ(MergeStateView().pages.size(), 6u);
@@ -229,7 +229,7 @@ TEST_F(MergeStateTest, EveryTableCallWithoutTablesGivesItsOutOfRangeAnswer) {
     EXPECT_EQ(spread, 5);
     EXPECT_EQ(GetRecordEntryCount(0, &count), 0);
     EXPECT_EQ(count, 77);
-    EXPECT_EQ(GetRecordPageOffsetA(0), 3);
+    EXPECT_EQ(GetRecordSidePageOffset(0), 3);
     EXPECT_EQ(SetPageSetItemRef(0, UIDRef::gNull, 0, 0), 0);
     EXPECT_EQ(SetPageSetItemRef(0, UIDRef::gNull, 0, 9), 9);
     EXPECT_EQ(CountPlacedItems(-1), 0);
@@ -399,8 +399,8 @@ TEST_F(MergeStateTest, AJobStartClearsTheProblemsAndCountersButKeepsTheResourceL
     MergeState.cancelRequested = 1;
     MergeState.jobEventCodes[0] = 2;
     AddMissingPicture(UIDRef::gNull, 1, "a", 1);
-    AddResourceEntryC(nullptr, nullptr, 2, 1);
-    AddTextFrameResourceEntry(nullptr);
+    AddMissingGraphicFont(nullptr, nullptr, 2, 1);
+    AddOversetTextFrame(nullptr);
     ClearMergeJobProblems(false);
     EXPECT_EQ(MergeState.jobResult, 0);
     EXPECT_EQ(MergeState.noMatchCount + MergeState.badReferenceCount + MergeState.percentDone, 0);
@@ -408,17 +408,17 @@ TEST_F(MergeStateTest, AJobStartClearsTheProblemsAndCountersButKeepsTheResourceL
     EXPECT_TRUE(MergeState.missingPictures.empty());
     EXPECT_EQ(MergeState.jobEventCodes[0], 2);
     int32_t countB = 0, countC = 0;
-    GetResourceListBCount(&countB);
-    GetResourceListCCount(&countC);
+    CountOversetTextFrames(&countB);
+    CountMissingGraphicFonts(&countC);
     EXPECT_EQ(countB, 1);
     EXPECT_EQ(countC, 1);
-    EXPECT_FALSE(MergeState.resourceListB[0].name.IsEmpty());  // the message (its key without the plug-in)
-    EXPECT_TRUE(MergeState.resourceListB[0].detail.IsEmpty());
-    EXPECT_EQ(MergeState.resourceListC[0].valueA, 2);
+    EXPECT_FALSE(MergeState.oversetTextFrames[0].name.IsEmpty());  // the message (its key without the plug-in)
+    EXPECT_TRUE(MergeState.oversetTextFrames[0].detail.IsEmpty());
+    EXPECT_EQ(MergeState.missingGraphicFonts[0].valueA, 2);
     ClearMergeJobProblems(true);
     EXPECT_EQ(MergeState.jobEventCodes[0], 0);
-    ClearResourceListB();
-    GetResourceListBCount(&countB);
+    ClearOversetTextFrames();
+    CountOversetTextFrames(&countB);
     EXPECT_EQ(countB, 0);
 }
 

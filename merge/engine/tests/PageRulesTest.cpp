@@ -226,12 +226,12 @@ TEST_F(PageRules, TheOptionByteIsStoredOnlyWhenTheOptionWasOn) {
     ScriptedAnswer changes = Answer(0);
     changes.writes.push_back(Write(Target::kBehindRecord, 136, 572, uint8_t{7}));
     SetAnswer(2007, changes);
-    AppPrefs().rulesOptionA = 0;
+    AppPrefs().rulesOption = 0;
     EXPECT_EQ(EvaluatePages(1, 1), 0);
-    EXPECT_EQ(AppPrefs().rulesOptionA, 0);
-    AppPrefs().rulesOptionA = 1;
+    EXPECT_EQ(AppPrefs().rulesOption, 0);
+    AppPrefs().rulesOption = 1;
     EXPECT_EQ(EvaluatePages(1, 1), 0);
-    EXPECT_EQ(AppPrefs().rulesOptionA, 7);
+    EXPECT_EQ(AppPrefs().rulesOption, 7);
 }
 
 TEST_F(PageRules, TheContextIsCopiedEvenOutsideAnOutputRun) {
@@ -246,7 +246,7 @@ TEST_F(PageRules, TheContextIsCopiedEvenOutsideAnOutputRun) {
     EXPECT_EQ(EvaluateFrameRules(nullptr, PStr("Link").data(), &value, &length, 0, nullptr, 12, 0, texts, 0), 0);
 
     int32_t record = 0, page = 0, spreadNumber = 0, spanNumber = 0, type = 0;
-    uint8_t name[256] = {}, textA[256] = {};
+    uint8_t name[256] = {}, firstRuleText[256] = {};
     RuleContextOutputs out;
     out.recordNumber = &record;
     out.pageNumber = &page;
@@ -254,7 +254,7 @@ TEST_F(PageRules, TheContextIsCopiedEvenOutsideAnOutputRun) {
     out.spanNumber = &spanNumber;
     out.outputTypeCode = &type;
     out.ruleName = name;
-    out.textA = textA;
+    out.firstRuleText = firstRuleText;
     EXPECT_EQ(GetRuleContext(out), -6022);
     EXPECT_EQ(record, 11);  // less 1 under the field value option
     EXPECT_EQ(page, 1);
@@ -262,7 +262,7 @@ TEST_F(PageRules, TheContextIsCopiedEvenOutsideAnOutputRun) {
     EXPECT_EQ(spanNumber, 3);
     EXPECT_EQ(type, 44);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Link");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(textA + 1), textA[0]), "K1");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(firstRuleText + 1), firstRuleText[0]), "K1");
     MergeState.outputState = 1;
     EXPECT_EQ(GetRuleContext(out), 0);
     MergeState.outputState = 0;

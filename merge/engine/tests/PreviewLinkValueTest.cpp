@@ -148,8 +148,8 @@ TEST_F(PreviewLinkValue, IndexesStatusAndImportTable) {
     MergeState.outputDefinition = Current();
 
     // An import table that cannot be loaded stops a checked lookup only.
-    Current()->transTableOn1 = 1;
-    Set(Current()->transTable1, "Missing table.txt");
+    Current()->importTransTableOn = 1;
+    Set(Current()->importTransTable, "Missing table.txt");
     EXPECT_EQ(Show(IndexOf("Zip"), 1).result, 262);
     EXPECT_EQ(Show(IndexOf("Zip"), 0).value, "75");
     EXPECT_EQ(Show(IndexOf("Today"), 1).result, 0) << "function links need no table";

@@ -89,7 +89,7 @@ protected:
     explicit PullFrames(host::HostOptions options) : LinkData(std::move(options)) {
         ResetMergeState();
         savedPrefs = AppPrefs();
-        AppPrefs().pictureOptionA = 0;
+        AppPrefs().markMissingPictures = 0;
         AppPrefs().askOnPlaceFailure = 0;
         AppPrefs().rulesOn = 0;
         pictures = work / "pictures";
@@ -263,7 +263,7 @@ TEST_F(PullFrames, AFailedItemGroupStopsTheMerge) {
 }
 
 TEST_F(PullFrames, MissingDamagedAndWrongPageFilesMarkTheFrame) {
-    AppPrefs().pictureOptionA = 1;
+    AppPrefs().markMissingPictures = 1;
     const UIDRef graphic = doc.Item(1);
     Link(graphic, "Picture");
     // Row 2 names a file that is nowhere.
@@ -286,7 +286,7 @@ TEST_F(PullFrames, MissingDamagedAndWrongPageFilesMarkTheFrame) {
     EXPECT_EQ(fs::path(damaged.newFileName).filename(), "a.png");
 
     // A page the file lacks marks the frame even with markers off.
-    AppPrefs().pictureOptionA = 0;
+    AppPrefs().markMissingPictures = 0;
     calls.answer = kPlacePageDiffers;
     const Pulled page = Pull(graphic, 0);
     EXPECT_EQ(page.placeResult, kPlacePageDiffers);
@@ -299,7 +299,7 @@ TEST_F(PullFrames, MissingDamagedAndWrongPageFilesMarkTheFrame) {
 }
 
 TEST_F(PullFrames, AnEmptyReplacementFileNameBecomesQuestionMarks) {
-    AppPrefs().pictureOptionA = 1;
+    AppPrefs().markMissingPictures = 1;
     Entry("Picture")->missingasset = 3;
     const UIDRef graphic = doc.Item(1);
     Link(graphic, "Picture");
@@ -317,7 +317,7 @@ TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
     // Only the label folder can find it: no picture search of the
     // definition, no document folder, no global folders.
     Current()->pictureSearch.enable = 0;
-    AppPrefs().searchPathsOptionA = 0;
+    AppPrefs().searchDocumentFolder = 0;
     std::memset(AppPrefs().searchPaths, 0, sizeof AppPrefs().searchPaths);
     const fs::path beside = fs::path(dataPath).parent_path() / "a.png";
     fs::copy_file(pictures / "a.png", beside);
@@ -329,7 +329,7 @@ TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
 
     const UIDRef graphic = doc.Item(1);
     Link(graphic, "Picture");
-    AppPrefs().searchPathsOn = 1;
+    AppPrefs().searchRecordLabelFolder = 1;
     EXPECT_EQ(Pull(graphic, 0).placeResult, 0);
     ASSERT_EQ(calls.files.size(), 1u);
     EXPECT_EQ(fs::path(calls.files[0]), fs::canonical(beside));
@@ -337,7 +337,7 @@ TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
     // Switched off, the same name is found nowhere (in a new job: the job's
     // asset list would answer from the first search).
     ClearAssetList();
-    AppPrefs().searchPathsOn = 0;
+    AppPrefs().searchRecordLabelFolder = 0;
     EXPECT_EQ(Pull(graphic, 0).placeResult, kPlaceFileMissing);
     EXPECT_EQ(calls.files.size(), 1u);
 }
@@ -843,7 +843,7 @@ PullFramesWithItemGroups* PullFramesWithItemGroups::current = nullptr;
 // it was inserted, so every item it was walking is still visited, and the
 // group itself is pulled from the clone list at the walk's end.
 TEST_F(PullFramesWithItemGroups, AGroupImportedAmongTheWalkedItemsIsPulledFromTheCloneListAtTheEnd) {
-    AppPrefs().walkerOptionC = 1;
+    AppPrefs().walkCloneItems = 1;
     UIDList clones(doc.DB());
     MergeState.extraItemList = &clones;
     Entry("Group")->importPosition = 1;
@@ -867,7 +867,7 @@ TEST_F(PullFramesWithItemGroups, AGroupImportedAmongTheWalkedItemsIsPulledFromTh
 
 // Without the clone pass the group stays as it was placed.
 TEST_F(PullFramesWithItemGroups, WithoutTheClonePassTheImportedGroupIsNotPulled) {
-    AppPrefs().walkerOptionC = 0;
+    AppPrefs().walkCloneItems = 0;
     UIDList clones(doc.DB());
     MergeState.extraItemList = &clones;
     Entry("Group")->importPosition = 1;

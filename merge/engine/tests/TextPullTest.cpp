@@ -802,7 +802,7 @@ TEST_F(TextPull, TheMissingLinkQuestionIsAskedOncePerRunAndItsAnswerKept) {
     UseData(kRows);
     AddLink("Gone", "city", [](ExtractionRecord& r) { r.nodata = 2; });
     MergeState.currentRecord = 1;
-    AppPrefs().outputOptionA = 1;
+    AppPrefs().askOnMissingLink = 1;
     BeginMissingLinkQuestion(1);
     hosttest::LoadUIScript(R"([ { "dialog": 280, "do": [ { "press": "0x1B9DC3" } ] } ])");
     Open(u"XXXX and YYYY");
@@ -828,7 +828,7 @@ TEST_F(TextPull, TheMissingLinkQuestionIsAskedOncePerRunAndItsAnswerKept) {
     Pull();
     EXPECT_EQ(Utf8(), "?");
     // Without the preference the run removes without asking.
-    AppPrefs().outputOptionA = 0;
+    AppPrefs().askOnMissingLink = 0;
     BeginMissingLinkQuestion(1);
     datatest::ClearShown();
     Open(u"XXXX.");

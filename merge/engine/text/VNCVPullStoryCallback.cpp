@@ -99,7 +99,7 @@ VNCVPullStoryCallback::VNCVPullStoryCallback(int16_t progress, int32_t total, PM
     if (label) CopyPStr(sourceLabel, label);
 
     if (!recordDefinition || !recordSource) {
-        const bool readRecord = MergeState.mergeDataFlag || (MergeState.reportFlag && AppPrefs().reportOptionB);
+        const bool readRecord = MergeState.mergeDataFlag || (MergeState.reportFlag && AppPrefs().reportUnassignedKeys);
         if (!OpenPullRecordSource(readRecord, &recordDefinition, &recordSource, &sourceStatus, &dataEncoding,
                                   sourceLabel))
             return;
@@ -282,7 +282,7 @@ int16_t VNCVPullStoryCallback::PrepareTextLink(ITextModel* story, bool* process)
             DisposePtr(block);
         }
     }
-    if (recordMode == 2 && extraction && assetListActive && AppPrefs().textOptionB && extraction->type != 2)
+    if (recordMode == 2 && extraction && assetListActive && AppPrefs().assetListFileLinksOnly && extraction->type != 2)
         *process = false;
     return 0;
 }

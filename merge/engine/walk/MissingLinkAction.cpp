@@ -47,7 +47,7 @@ int16_t AskMissingLinkAction(int16_t* answer, const uint8_t* dataText, const uin
     if (!q.asking) return 0;
     if (answer) *answer = kMissingLinkRemove;
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    if (!prefs.outputOptionA || (prefs.outputTypeCode == kPreviewOutputType && prefs.printSimulation)) return 1;
+    if (!prefs.askOnMissingLink || (prefs.outputTypeCode == kPreviewOutputType && prefs.printSimulation)) return 1;
     if (!q.answered) {
         q.dataText = FromPStr(dataText);
         q.pageText = FromPStr(text);

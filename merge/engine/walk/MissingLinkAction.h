@@ -33,7 +33,7 @@ void BeginMissingLinkQuestion(uint8_t asking);
 
 // 0 when the run does not ask (*answer untouched). Else *answer becomes 2
 // (remove) and 1 is returned without a question when the preference
-// `outputOptionA` is clear or a preview runs with print simulation; else
+// `askOnMissingLink` is clear or a preview runs with print simulation; else
 // the dialog is opened unless this run already answered it, and *answer is
 // 1 or 2 as answered, 3 otherwise; 1.
 int16_t AskMissingLinkAction(int16_t* answer, const uint8_t* dataText, const uint8_t* text);

@@ -32,8 +32,8 @@ namespace {
 // The two result buffers handed to the module with every evaluation; their
 // content is the module's.
 constexpr std::size_t kResultBufferSize = 4096;
-uint8_t resultBufferA[kResultBufferSize];
-uint8_t resultBufferB[kResultBufferSize];
+uint8_t ruleResultBuffer[kResultBufferSize];
+uint8_t ruleActionBuffer[kResultBufferSize];
 
 // A module that keeps answering names never ends the name search; no rule
 // set holds anywhere near this many rules.
@@ -116,14 +116,14 @@ void FillRecordFields(RuleContext& context, const uint8_t* info, int16_t recordM
 void FillCommon(RuleContext& context, const uint8_t* ruleName) {
     CopyPStr(context.definitionName, GetActiveRecordDefinitionName());
     CopyPStr(context.ruleName, ruleName);
-    context.rulesOption = AppPrefs().rulesOptionA;
+    context.rulesOption = AppPrefs().rulesOption;
 }
 
 // Stores an option byte the module changed, only when the option was on.
 void StoreRulesOption(const RuleContext& context) {
     VNCVAppPrefsRec& prefs = AppPrefs();
-    if (prefs.rulesOptionA && context.rulesOption != prefs.rulesOptionA) {
-        prefs.rulesOptionA = context.rulesOption;
+    if (prefs.rulesOption && context.rulesOption != prefs.rulesOption) {
+        prefs.rulesOption = context.rulesOption;
         WriteAppPrefs();
     }
 }
@@ -239,7 +239,7 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
             context.page = UIDRef(document->GetDocumentDataBase(), pageUID);
             context.item = UIDRef();
             FillCommon(context, info + kRuleInfoNameOffset);
-            result = EvaluatePageRule(document, &context, resultBufferA, resultBufferB, flag);
+            result = EvaluatePageRule(document, &context, ruleResultBuffer, ruleActionBuffer, flag);
             StoreRulesOption(context);
             if (result == kRuleNotProcessed) result = 0;
             if (result < 0) {
@@ -275,7 +275,7 @@ int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefiniti
     context.item = item;
     context.spanNumber = RecordSpan(info);
     FillCommon(context, info + kRuleInfoNameOffset);
-    int16_t result = EvaluateItemRule(&context, buffer, resultBufferB, flag);
+    int16_t result = EvaluateItemRule(&context, buffer, ruleActionBuffer, flag);
     StoreRulesOption(context);
     if (result == kRuleNotProcessed) return 0;
     if (result < 0) return ReportRuleError(context.ruleName, kBoxRule, result);
@@ -308,16 +308,16 @@ int16_t EvaluateFrameRules(const UIDRef* item, const uint8_t* ruleName, void* va
     context.pageInRecord = recordMode == 2 ? PageWithinRecord(page) : page;
     context.spreadInRecord = SpreadOfPage(document, context.pageInRecord, spread);
     if (texts) {
-        if (texts[0]) CopyPStr(context.textA, texts[0]);
+        if (texts[0]) CopyPStr(context.firstRuleText, texts[0]);
         if (texts[1]) {
             CopyPStr(context.valueText, texts[1]);
             context.spanNumber = PStrToNum(texts[1], nullptr);
         }
         if (texts[2]) CopyPStr(context.keyCriteriaName, texts[2]);
-        if (texts[3]) CopyPStr(context.textD, texts[3]);
+        if (texts[3]) CopyPStr(context.fourthRuleText, texts[3]);
     }
     FillCommon(context, ruleName);
-    const int16_t result = EvaluateLinkRule(&context, value, length, encoding, resultBufferA, actions, flag);
+    const int16_t result = EvaluateLinkRule(&context, value, length, encoding, ruleResultBuffer, actions, flag);
     StoreRulesOption(context);
     if (result == kRuleNotProcessed) return 0;
     if (result < 0) return ReportRuleError(ruleName, kLinkRule, result);
@@ -335,10 +335,10 @@ int16_t GetRuleContext(const RuleContextOutputs& out) {
     if (out.outputTypeCode) *out.outputTypeCode = AppPrefs().outputTypeCode;
     if (out.item) *out.item = context.item;
     if (out.spanNumber) *out.spanNumber = context.spanNumber;
-    if (out.textA) CopyPStr(out.textA, context.textA);
+    if (out.firstRuleText) CopyPStr(out.firstRuleText, context.firstRuleText);
     if (out.valueText) CopyPStr(out.valueText, context.valueText);
     if (out.keyCriteriaName) CopyPStr(out.keyCriteriaName, context.keyCriteriaName);
-    if (out.textD) CopyPStr(out.textD, context.textD);
+    if (out.fourthRuleText) CopyPStr(out.fourthRuleText, context.fourthRuleText);
     return GetOutputState() == 0 && !catalogueMode ? kRuleContextNoOutput : 0;
 }
 

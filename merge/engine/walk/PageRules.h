@@ -47,10 +47,10 @@ struct RuleContext {
     uint8_t rulesOption;
     uint8_t reserved573[3];
     int32_t spanNumber;
-    uint8_t textA[256];
+    uint8_t firstRuleText[256];
     uint8_t valueText[256];
     uint8_t keyCriteriaName[256];
-    uint8_t textD[256];
+    uint8_t fourthRuleText[256];
     uint8_t reserved1604[4];
 };
 #pragma pack(pop)
@@ -60,8 +60,8 @@ static_assert(offsetof(RuleContext, definitionName) == 48);
 static_assert(offsetof(RuleContext, recordNumberOut) == 560);
 static_assert(offsetof(RuleContext, rulesOption) == 572);
 static_assert(offsetof(RuleContext, spanNumber) == 576);
-static_assert(offsetof(RuleContext, textA) == 580);
-static_assert(offsetof(RuleContext, textD) == 1348);
+static_assert(offsetof(RuleContext, firstRuleText) == 580);
+static_assert(offsetof(RuleContext, fourthRuleText) == 1348);
 
 // The context of the last evaluation (the module reads it by address).
 RuleContext& CurrentRuleContext();
@@ -83,8 +83,8 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
 int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
                           void* buffer, int16_t flag);
 // A link rule over a value: `value` and `length` are handed to the module,
-// which may replace them. `texts` (four, each may be null) go to textA,
-// valueText, keyCriteriaName and textD; the second read as a number is the
+// which may replace them. `texts` (four, each may be null) go to firstRuleText,
+// valueText, keyCriteriaName and fourthRuleText; the second read as a number is the
 // span. A positive module result comes back as it is.
 int16_t EvaluateFrameRules(const UIDRef* item, const uint8_t* ruleName, void* value, void* length,
                            int32_t encoding, void* actions, int32_t recordNumber, int16_t recordMode,
@@ -103,10 +103,10 @@ struct RuleContextOutputs {
     int32_t* outputTypeCode = nullptr;
     UIDRef* item = nullptr;
     int32_t* spanNumber = nullptr;
-    uint8_t* textA = nullptr;
+    uint8_t* firstRuleText = nullptr;
     uint8_t* valueText = nullptr;
     uint8_t* keyCriteriaName = nullptr;
-    uint8_t* textD = nullptr;
+    uint8_t* fourthRuleText = nullptr;
 };
 int16_t GetRuleContext(const RuleContextOutputs& outputs);
 // The catalogue mode flag GetRuleContext tests.

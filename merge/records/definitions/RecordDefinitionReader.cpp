@@ -433,10 +433,10 @@ int16_t DefinitionStatement(Reader& r, const uint8_t* kw, const Statement& s) {
         d->vtTranslationOn = 0;
     } else if (EqualsNoCase(kw, "transTable")) {
         if (!s.Has(0)) return 0;
-        StoreTextValue(d->transTable1, s, 0);
-        if (!RuleB(&d->transTableOn1, s, 1) || !s.Has(2)) return 0;
-        StoreTextValue(d->transTable2, s, 2);
-        RuleB(&d->transTableOn2, s, 3);
+        StoreTextValue(d->importTransTable, s, 0);
+        if (!RuleB(&d->importTransTableOn, s, 1) || !s.Has(2)) return 0;
+        StoreTextValue(d->exportTransTable, s, 2);
+        RuleB(&d->exportTransTableOn, s, 3);
     } else if (EqualsNoCase(kw, "bsrSet")) {
         if (!s.Has(0)) return 0;
         StoreTextValue(d->bsrSet1, s, 0);

@@ -331,10 +331,10 @@ void WriteDefinitionBlock(LineWriter& out, const RecordDefinition* d) {
     out.Line(1, Values().Flag(d->vtTranslationOn).Quoted(d->vtTranslation), "vtTranslation");
     out.Line(1,
              Values()
-                 .Flag(d->transTableOn2)
-                 .Quoted(d->transTable2)
-                 .Flag(d->transTableOn1)
-                 .Quoted(d->transTable1),
+                 .Flag(d->exportTransTableOn)
+                 .Quoted(d->exportTransTable)
+                 .Flag(d->importTransTableOn)
+                 .Quoted(d->importTransTable),
              "transTable");
     out.Line(1, Values().Flag(d->bsrSetOn2).Quoted(d->bsrSet2).Flag(d->bsrSetOn1).Quoted(d->bsrSet1), "bsrSet");
     out.Line(1, Values().Flag(d->ruleSetOn).Quoted(d->ruleSet), "ruleSet");

@@ -130,7 +130,7 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
     if (status != 0 || !definition) return Fail("The DDF could not be loaded.");
     int32_t count = 0;
     if (GetRecordCount(source, 1, &count, 0) != 0) return Fail("Unable to get the database record count.");
-    if (LoadImportTransTable(definition->transTableOn1 ? definition->transTable1 : nullptr) != 0)
+    if (LoadImportTransTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0)
         return Fail("Unable to load the import transtable.");
 
     const std::u16string wanted = Lowered(searchText);

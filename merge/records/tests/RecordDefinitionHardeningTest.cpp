@@ -99,8 +99,8 @@ TEST_F(Hardening, EveryValueRoundTripsAndASecondSaveGivesTheSameText) {
     Set(d->fDelimiter, ";");
     Set(d->textQualifier, "\"");
     d->textQualifierOn = 1;
-    Set(d->transTable1, hostile);
-    d->transTableOn1 = 1;
+    Set(d->importTransTable, hostile);
+    d->importTransTableOn = 1;
     Set(d->ruleSet, "'");
     Set(d->sqlPrologue.text, hostile);
     SetC(d->pictureSearch.searchPath, path);
@@ -141,7 +141,7 @@ TEST_F(Hardening, EveryValueRoundTripsAndASecondSaveGivesTheSameText) {
     EXPECT_EQ(Str(r->odbcUserId), "a;b");
     EXPECT_EQ(Str(r->fDelimiter), ";");
     EXPECT_EQ(Str(r->textQualifier), "\"");
-    EXPECT_EQ(Str(r->transTable1), hostile);
+    EXPECT_EQ(Str(r->importTransTable), hostile);
     EXPECT_EQ(Str(r->ruleSet), "'");
     EXPECT_EQ(Str(r->sqlPrologue.text), hostile);
     EXPECT_STREQ(r->pictureSearch.searchPath, path.c_str());

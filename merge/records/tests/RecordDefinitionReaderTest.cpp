@@ -306,8 +306,8 @@ TEST_F(Reader, ValueRules) {
     const RecordDefinition* d = First();
     EXPECT_EQ(+d->textQualifierOn, 1);
     EXPECT_EQ(Str(d->textQualifier), "only text");
-    EXPECT_EQ(Str(d->transTable1), "t1");
-    EXPECT_EQ(+d->transTableOn1, 0);
+    EXPECT_EQ(Str(d->importTransTable), "t1");
+    EXPECT_EQ(+d->importTransTableOn, 0);
     EXPECT_EQ(+d->bsrSetOn1, 1);
     EXPECT_EQ(Str(d->bsrSet1), "b1");
     EXPECT_EQ(+d->bsrSetOn2, 0);

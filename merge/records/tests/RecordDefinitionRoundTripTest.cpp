@@ -85,10 +85,10 @@ protected:
         Fill(d->textQualifier, 9);
         d->vtTranslationOn = 0;  // never read back on
         Fill(d->vtTranslation, 10);
-        d->transTableOn1 = 1;
-        Fill(d->transTable1, 11);
-        d->transTableOn2 = 0;
-        Fill(d->transTable2, 12);
+        d->importTransTableOn = 1;
+        Fill(d->importTransTable, 11);
+        d->exportTransTableOn = 0;
+        Fill(d->exportTransTable, 12);
         d->bsrSetOn1 = 0;
         Fill(d->bsrSet1, 13);
         d->bsrSetOn2 = 1;

@@ -68,7 +68,8 @@ int32_t GetOutputTypeCode(int32_t outputKindIndex) {
     }
 }
 
-int16_t ShowLinkErrorAlert(ModuleCode sender, bool flag1, bool flag2, bool flag3, bool flag4, bool flag5) {
+int16_t ShowLinkErrorAlert(ModuleCode sender, bool linkedFiles, bool oversetFrames, bool fonts,
+                           bool psFilesChecked, bool pdfLinksChecked) {
     PMString message;
     auto add = [&](int32_t number) {
         PStr255 text;
@@ -78,11 +79,11 @@ int16_t ShowLinkErrorAlert(ModuleCode sender, bool flag1, bool flag2, bool flag3
         message.Append(part);
     };
     add(212);
-    if (flag1) add(213);
-    if (flag2) add(214);
-    if (flag3) add(215);
-    if (flag4 && sender == MakeModuleCode("ZvqD")) add(235);
-    if (flag5 && (sender == MakeModuleCode("ZVQf") || sender == MakeModuleCode("ZVQh"))) add(234);
+    if (linkedFiles) add(213);
+    if (oversetFrames) add(214);
+    if (fonts) add(215);
+    if (psFilesChecked && sender == MakeModuleCode("ZvqD")) add(235);
+    if (pdfLinksChecked && (sender == MakeModuleCode("ZVQf") || sender == MakeModuleCode("ZVQh"))) add(234);
     add(216);
     message.SetTranslated();
     return AskAbortOrContinuePM(message, true, 2) ? 0 : 1;

@@ -16,7 +16,9 @@ int32_t GetMergeResultsIndexFromText(const PMString& text);
 // Output kind index 2..7 as its type code 7, 2, 3, 4, 5, 6; 0 otherwise.
 int32_t GetOutputTypeCode(int32_t outputKindIndex);
 
-// One message of numbered messages 212, 213-215 (flags 1-3), 235 (flag 4,
-// the optimised-PostScript driver only), 234 (flag 5, the two PDF drivers
-// only) and 216, asked with Yes and No; 0 for Yes, 1 for No.
-int16_t ShowLinkErrorAlert(ModuleCode sender, bool flag1, bool flag2, bool flag3, bool flag4, bool flag5);
+// One message of numbered messages 212, 213-215 (linked files, overset
+// frames, fonts), 235 (psFilesChecked, the optimised-PostScript driver
+// only), 234 (pdfLinksChecked, the two PDF drivers only) and 216, asked with
+// Yes and No; 0 for Yes, 1 for No.
+int16_t ShowLinkErrorAlert(ModuleCode sender, bool linkedFiles, bool oversetFrames, bool fonts,
+                           bool psFilesChecked, bool pdfLinksChecked);

@@ -148,10 +148,10 @@ void SearchByName(Resolution& r) {
     assettext::CopyUtf8(text, r.answer.path, kAssetPathBufferSize);
     if (r.Known()) return;
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    const bool deep = prefs.searchPathsOptionC != 0;
+    const bool deep = prefs.searchSubfolders != 0;
     if (!name.empty()) {
-        if (prefs.searchPathsOptionA && SearchFolder(r, name, r.documentFolder, deep)) return;
-        if (prefs.searchPathsOn && SearchFolder(r, name, LabelFolder(), deep)) return;
+        if (prefs.searchDocumentFolder && SearchFolder(r, name, r.documentFolder, deep)) return;
+        if (prefs.searchRecordLabelFolder && SearchFolder(r, name, LabelFolder(), deep)) return;
         if (SearchFolder(r, name, r.request.callerFolder, r.request.callerSubfolders)) return;
         for (const auto& slot : prefs.searchPaths) {
             if (slot[0] && SearchFolder(r, name, std::string(slot, strnlen(slot, sizeof slot)), deep)) return;

@@ -29,9 +29,9 @@ class Resolving : public ReportsHost {
 protected:
     Resolving() {
         VNCVAppPrefsRec& prefs = AppPrefs();
-        prefs.searchPathsOn = 1;       // label folder
-        prefs.searchPathsOptionA = 1;  // document folder
-        prefs.searchPathsOptionC = 0;  // no subfolders
+        prefs.searchRecordLabelFolder = 1;
+        prefs.searchDocumentFolder = 1;
+        prefs.searchSubfolders = 0;
         std::memset(prefs.searchPaths, 0, sizeof prefs.searchPaths);
         fs::create_directories(s / "job");
         JobSourceFile() = IDFile((s / "job" / "job.indd").string());
@@ -125,9 +125,9 @@ TEST_F(Resolving, SwitchedOffFoldersAreSkipped) {
     s.File("job/a.pdf");
     s.File("label/a.pdf");
     SetLabel(In("label/r.txt"));
-    AppPrefs().searchPathsOptionA = 0;
+    AppPrefs().searchDocumentFolder = 0;
     EXPECT_EQ(Resolve("a.pdf").path, In("label/a.pdf"));
-    AppPrefs().searchPathsOn = 0;
+    AppPrefs().searchRecordLabelFolder = 0;
     EXPECT_EQ(Resolve("a.pdf").found, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Resolving, SubfoldersAreSearchedOnlyWhenAskedAndNeverThroughLinks) {
     s.File("elsewhere/c.pdf");
     fs::create_directory_symlink(s / "elsewhere", s / "job/linked");
     EXPECT_EQ(Resolve("b.pdf").found, 0);
-    AppPrefs().searchPathsOptionC = 1;
+    AppPrefs().searchSubfolders = 1;
     EXPECT_EQ(Resolve("b.pdf").path, In("job/deep/er/b.pdf"));
     EXPECT_EQ(Resolve("c.pdf").found, 0);
 
@@ -149,7 +149,7 @@ TEST_F(Resolving, SubfoldersAreSearchedOnlyWhenAskedAndNeverThroughLinks) {
     EXPECT_EQ(Resolve("d.pdf").path, In("job/b/d.pdf"));
 
     // The caller's folder follows the caller's own flag.
-    AppPrefs().searchPathsOptionC = 0;
+    AppPrefs().searchSubfolders = 0;
     caller = In("elsewhere/..");
     AssetRequest deep;
     deep.callerSubfolders = true;

@@ -144,8 +144,8 @@ TEST_F(MergeUtilities, DefinitionFilesLoadByPathOnlyWhenTheyAreFiles) {
 
 TEST_F(MergeUtilities, ReportAndBatchSetUpMakeAMergePending) {
     VNCVAppPrefsRec& prefs = AppPrefs();
-    prefs.batchOptionA = 1;  // merge documents
-    prefs.proofOption = 0;   // no reports in a batch
+    prefs.mergeDocuments = 1;
+    prefs.proofOption = 0;  // no reports in a batch
     prefs.batchModeFlag = 1;
     MergeState.batchFlag = 1;
     MergeState.mergePending = 0;
@@ -158,7 +158,7 @@ TEST_F(MergeUtilities, ReportAndBatchSetUpMakeAMergePending) {
     EXPECT_EQ(MergeState.mergePending, 1);
 
     MergeState.mergePending = 0;
-    prefs.batchOptionA = 0;
+    prefs.mergeDocuments = 0;
     RunBatchSetupDialog();
     EXPECT_EQ(MergeKinds().dialogs, (std::vector<int32_t>{262, 270}));
     EXPECT_EQ(MergeState.mergeDataFlag, 0);
@@ -174,7 +174,7 @@ TEST_F(MergeUtilities, ACancelledSetUpChangesNothing) {
     MergeState.batchFlag = 0;
     MergeState.reportFlag = 0;
     MergeState.mergeDataFlag = 0;
-    AppPrefs().batchOptionA = 1;
+    AppPrefs().mergeDocuments = 1;
     const VNCVAppPrefsRec before = AppPrefs();
     RunBatchSetupDialog();
     RunReportSetupDialog();

@@ -10,7 +10,7 @@
 void RunReportSetupDialog() {
     if (RunMergeSetupDialog(kReportSetupDialogRsrcID)) return;
     VNCVAppPrefsRec& prefs = AppPrefs();
-    MergeState.mergeDataFlag = prefs.batchOptionA;  // mergeDocuments
+    MergeState.mergeDataFlag = prefs.mergeDocuments;
     MergeState.reportFlag = 1;
     prefs.batchModeFlag = 0;
     MergeState.batchFlag = 0;
@@ -20,7 +20,7 @@ void RunReportSetupDialog() {
 void RunBatchSetupDialog() {
     if (RunMergeSetupDialog(kBatchSetupDialogRsrcID)) return;
     VNCVAppPrefsRec& prefs = AppPrefs();
-    MergeState.mergeDataFlag = prefs.batchOptionA;  // mergeDocuments
+    MergeState.mergeDataFlag = prefs.mergeDocuments;
     MergeState.reportFlag = prefs.proofOption;      // batchReportsOn
     prefs.batchModeFlag = 1;
     MergeState.batchFlag = 1;

@@ -292,13 +292,13 @@ void VNCVEditDbDefDialogController::InitializeDialogFields() {
     ClearDropDownList(panel, kEditDbDefImportTablePopup);
     AddDropDownItemKey(panel, kEditDbDefImportTablePopup, "0x1B9B00kVNCVEditDbDefImportTransTablePopupItem1Key", 0,
                        true);
-    FillTransTablePopup(kEditDbDefImportTablePopup, image.transTable1, image.transTableOn1);
+    FillTransTablePopup(kEditDbDefImportTablePopup, image.importTransTable, image.importTransTableOn);
     EnableWidget(panel, kEditDbDefImportTableLabel, 1);
     EnableWidget(panel, kEditDbDefImportTablePopup, 1);
     ClearDropDownList(panel, kEditDbDefExportTablePopup);
     AddDropDownItemKey(panel, kEditDbDefExportTablePopup, "0x1B9B00kVNCVEditDbDefExportTransTablePopupItem1Key", 0,
                        true);
-    FillTransTablePopup(kEditDbDefExportTablePopup, image.transTable2, image.transTableOn2);
+    FillTransTablePopup(kEditDbDefExportTablePopup, image.exportTransTable, image.exportTransTableOn);
 
     FillSearchReplaceSetPopup(kEditDbDefImportSetPopup);
     FillSearchReplaceSetPopup(kEditDbDefExportSetPopup);
@@ -403,8 +403,8 @@ void VNCVEditDbDefDialogController::ApplyDialogFields(WidgetID) {
         if (on) SelectedText(panel, popup, name, kPStrMaxLength);
         else name[0] = 0;
     };
-    table(kEditDbDefImportTablePopup, image.transTableOn1, image.transTable1);
-    table(kEditDbDefExportTablePopup, image.transTableOn2, image.transTable2);
+    table(kEditDbDefImportTablePopup, image.importTransTableOn, image.importTransTable);
+    table(kEditDbDefExportTablePopup, image.exportTransTableOn, image.exportTransTable);
     // The search-replace sets are shown disabled and cannot be chosen here:
     // they are stored back as they were loaded.
     image.pictureSearch.enable = GetWidgetState(panel, kEditDbDefPictureSearchBox) == 2 ? 1 : 0;

@@ -12,9 +12,10 @@ struct DriverPollArgs {
     uint8_t* busy = nullptr;      // a1: out, 1 while the driver's job runs
     int32_t* result = nullptr;    // a2: out, the job's result (0 while it runs well)
     int32_t* percent = nullptr;   // a3: out, the driver's progress figure
-    int32_t* counter1 = nullptr;  // a4..a6: out, the driver's counters
-    int32_t* counter2 = nullptr;
-    int32_t* counter3 = nullptr;
+    // a4..a6: out, the driver job's counts
+    int32_t* recordsWithProblems = nullptr;
+    int32_t* recordsWithoutProblems = nullptr;
+    int32_t* omittedPages = nullptr;
     uint8_t* cancel = nullptr;    // a7: in, non-zero cancels the job
     uint8_t* runNow = nullptr;    // a8: in, non-zero runs the driver's idle step at once
 
@@ -22,9 +23,9 @@ struct DriverPollArgs {
         args.param[0] = busy;
         args.param[1] = result;
         args.param[2] = percent;
-        args.param[3] = counter1;
-        args.param[4] = counter2;
-        args.param[5] = counter3;
+        args.param[3] = recordsWithProblems;
+        args.param[4] = recordsWithoutProblems;
+        args.param[5] = omittedPages;
         args.param[6] = cancel;
         args.param[7] = runNow;
     }
@@ -34,9 +35,9 @@ struct DriverPollArgs {
         a.busy = static_cast<uint8_t*>(args->param[0]);
         a.result = static_cast<int32_t*>(args->param[1]);
         a.percent = static_cast<int32_t*>(args->param[2]);
-        a.counter1 = static_cast<int32_t*>(args->param[3]);
-        a.counter2 = static_cast<int32_t*>(args->param[4]);
-        a.counter3 = static_cast<int32_t*>(args->param[5]);
+        a.recordsWithProblems = static_cast<int32_t*>(args->param[3]);
+        a.recordsWithoutProblems = static_cast<int32_t*>(args->param[4]);
+        a.omittedPages = static_cast<int32_t*>(args->param[5]);
         a.cancel = static_cast<uint8_t*>(args->param[6]);
         a.runNow = static_cast<uint8_t*>(args->param[7]);
         return a;

@@ -117,7 +117,7 @@ int16_t Lookup(dbLinkRec& link, int32_t recordIndex, uint8_t resolveFile, uint8_
     }
     if (resolveFile && size < kMaxFileValueLength && engine.resolveAssetFile && path) {
         const UIDRef* where = document && document->GetDataBase() ? document : nullptr;
-        const bool picture = extraction->type == 3 && AppPrefs().placeOptionB;
+        const bool picture = extraction->type == 3 && AppPrefs().resolveItemGroupFiles;
         char* found = nullptr;
         if (engine.resolveAssetFile(text, size, where, definition, picture, &found) == 0) *path = found;
         else if (found) DisposePtr(found);

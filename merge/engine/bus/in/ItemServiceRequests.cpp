@@ -31,10 +31,10 @@ int16_t HandleGetRuleContext(const MergeBusCall& call) {
     out.outputTypeCode = call.ArgAs<int32_t>(7);
     out.item = call.ArgAs<UIDRef>(8);
     out.spanNumber = call.ArgAs<int32_t>(9);
-    out.textA = call.ArgAs<uint8_t>(10);
+    out.firstRuleText = call.ArgAs<uint8_t>(10);
     out.valueText = call.ArgAs<uint8_t>(11);
     out.keyCriteriaName = call.ArgAs<uint8_t>(12);
-    out.textD = call.ArgAs<uint8_t>(13);
+    out.fourthRuleText = call.ArgAs<uint8_t>(13);
     return GetRuleContext(out);
 }
 

@@ -73,7 +73,7 @@ constexpr SelectorRow kRows[] = {
     {549, F::kHandled, M::kNone, OpenMergeDialog},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
     {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
-    {556, F::kOldStyle, M::kNone, SetModulePresentA},  // SetModulePresentA
+    {556, F::kOldStyle, M::kNone, EnableTableTagging},  // SetModulePresentA
     {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
     {558, F::kHandled, M::kVendora, AttachDDFToDocument},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
@@ -96,7 +96,7 @@ constexpr SelectorRow kRows[] = {
     {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
     {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
     {584, F::kHandled, M::kNone, GetFieldKind},  // GetFieldKind
-    {585, F::kOldStyle, M::kNone, SetModulePresentB},  // SetModulePresentB
+    {585, F::kOldStyle, M::kNone, OfferPriceFunctionsInCorvane},  // SetModulePresentB
     {586, F::kHandled, M::kNone, EndRecordBatch},  // EndRecordBatch
     {587, F::kHandled, M::kNone, HasItemLinkData},  // HasItemLinkData
     {588, F::kHandled, M::kNone, HandleGetNameBoxItems},  // GetNameBoxItems
@@ -111,7 +111,7 @@ constexpr SelectorRow kRows[] = {
     {597, F::kHandled, M::kCorvane, nullptr},  // GetSelectionLinkInfo
     {598, F::kHandled, M::kCorvane, nullptr},  // GetItemVarLink
     {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
-    {609, F::kOldStyle, M::kNone, SetModulePresentC},  // SetModulePresentC
+    {609, F::kOldStyle, M::kNone, EnableHttpLinks},  // SetModulePresentC
     {610, F::kHandled, M::kCorvane, HandleSetMergeRecordRangeText},  // SetMergeRecordRangeText
     {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
     {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
@@ -121,7 +121,7 @@ constexpr SelectorRow kRows[] = {
     {616, F::kHandled, M::kNone, HandleClonePreflightInfo},  // ClonePreflightInfo
     {617, F::kHandled, M::kNone, HandleApplyPreflightClones},  // ApplyPreflightClones
     {618, F::kHandled, M::kNone, HandleCheckPreflightInfo},  // CheckPreflightInfo
-    {619, F::kOldStyle, M::kNone, SetModulePresentD},  // SetModulePresentD
+    {619, F::kOldStyle, M::kNone, EnableActionFrames},  // SetModulePresentD
     {620, F::kHandled, M::kNone, HandleGetExportRange},  // GetExportRange
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
     {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo

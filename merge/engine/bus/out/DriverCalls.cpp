@@ -32,13 +32,16 @@ int16_t SendDeferredCompletion(uint8_t stopFlag, int16_t status) {
     return 0;
 }
 
-int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, int32_t* percent, int32_t* counter1,
-                             int32_t* counter2, int32_t* counter3, uint8_t* cancel, uint8_t* runNow) {
+int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, int32_t* percent,
+                             int32_t* recordsWithProblems, int32_t* recordsWithoutProblems, int32_t* omittedPages,
+                             uint8_t* cancel, uint8_t* runNow) {
     const ModuleCode code = FindRegisteredDriverCode(driverType);
     if (code == 0) return -1;
     BusRecord<kDriverJobRecordSize> job;
     job.Put<kDriverJobCodeOffset>(code);
     ModuleArgsRecord args{};
-    DriverPollArgs{busy, zero, percent, counter1, counter2, counter3, cancel, runNow}.Put(args);
+    const DriverPollArgs poll{busy, zero, percent, recordsWithProblems, recordsWithoutProblems, omittedPages, cancel,
+                              runNow};
+    poll.Put(args);
     return RouteDriverMessage(job.data(), &args, 307);
 }

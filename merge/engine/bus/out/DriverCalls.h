@@ -15,5 +15,6 @@ int16_t SendDeferredCompletion(uint8_t stopFlag, int16_t status);
 // a module code, through the driver router, with a zero-filled 224-byte job
 // record carrying that code and the eight pointers as a1..a8. -1 without
 // sending when no such driver is registered; else the router's answer.
-int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, int32_t* percent, int32_t* counter1,
-                             int32_t* counter2, int32_t* counter3, uint8_t* cancel, uint8_t* runNow);
+int16_t CallRegisteredDriver(int32_t driverType, uint8_t* busy, int32_t* zero, int32_t* percent,
+                             int32_t* recordsWithProblems, int32_t* recordsWithoutProblems, int32_t* omittedPages,
+                             uint8_t* cancel, uint8_t* runNow);

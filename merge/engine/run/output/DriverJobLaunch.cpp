@@ -31,9 +31,9 @@ void FillFromRun(DriverJobRecord& job) {
 
 void FillSettings(DriverJobRecord& job) {
     const VNCVAppPrefsRec& prefs = AppPrefs();
-    job.mergeWholeJobFirst = prefs.driverJobOptionA;
-    job.showProgress = prefs.driverJobOptionB;
-    job.showStepProgress = prefs.driverJobOptionC;
+    job.mergeWholeJobFirst = prefs.driverMergeWholeJobFirst;
+    job.showProgress = prefs.driverShowProgress;
+    job.showStepProgress = prefs.driverShowStepProgress;
     job.automated = BusJobFlags.automation;
     job.showAlerts = BusJobFlags.showAlerts;
     const DriverJobSettings& settings = CurrentDriverJobSettings();

@@ -57,7 +57,7 @@ ICommandSequence* BeginRunSequence(int32_t type) {
 }
 
 void SetCompanionFromRules(OutputRunState& run) {
-    if (MergeState.duplicationMode == 1 && AppPrefs().rulesOptionB == 1) run.companionFlag = true;
+    if (MergeState.duplicationMode == 1 && AppPrefs().flagCompanionProblems == 1) run.companionFlag = true;
 }
 
 // Range, copies and page sets of the run, by duplication mode.

@@ -59,7 +59,7 @@ int16_t RunPulls(const UIDRef& document, int16_t passOrder) {
     };
     if (passOrder == 1) return text();
     if (passOrder == 2) return frames();
-    const bool framesFirst = AppPrefs().mergeModeOptionA != 0;
+    const bool framesFirst = AppPrefs().framesPassFirst != 0;
     const int16_t first = framesFirst ? frames() : text();
     if (first != 0) return first;
     return framesFirst ? text() : frames();
@@ -160,7 +160,7 @@ int16_t OpenRunDocument(int16_t status) {
     }
     UIDRef opened;
     if (copy.tablesSaved) {
-        if (OpenDocumentFile(copy.workingCopyFile, AppPrefs().outputOptionB == 0, &opened) != 0) {
+        if (OpenDocumentFile(copy.workingCopyFile, AppPrefs().hideWorkingCopy == 0, &opened) != 0) {
             CompleteRequest(0, -1);
             return kOpenWorkingCopyFailed;
         }

@@ -3,7 +3,7 @@
 // does nothing and answers 0 (a walk that found nothing, no font box),
 // unless said otherwise below.
 // - checkResources: the resource-check walk with its frame and text
-//   callbacks filling resourceListA..C, [link checks and resource checks];
+//   callbacks filling linkedFileProblems..C, [link checks and resource checks];
 //   `countPass` asks for the counting walk first, `textOptionGiven` tells
 //   the text callback to check its option too;
 // - countGraphicLinks: the document's graphic links and, among them, those

@@ -181,7 +181,7 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
                        .c_str(),
                    PMString::kNoTranslate);
     gFlags.fieldDuplication = 0;
-    if (prefs.recordDuplicationOptionA) {
+    if (prefs.duplicateRecords) {
         if (hasCopiesFrame && !field.IsEmpty()) {
             ShowErrorAlertCStr("0x1B9C00kVNCVRecordDuplicationAndCopiesControlFrameErrorKey");
             return 0;
@@ -194,9 +194,9 @@ int16_t CheckRecords(const RecordChecks& c, bool* go) {
     setup.checkEveryDriverJob = true;
     setup.copies = MergeState.copies;
     // The duplication dialog's choice: none, a fixed number, or a link.
-    if (prefs.recordDuplicationOptionA)
+    if (prefs.duplicateRecords)
         setup.perRecord = !field.IsEmpty() ? 0
-                          : prefs.recordDuplicationValueA == 1 ? std::max(prefs.recordDuplicationValueB, 1)
+                          : prefs.duplicationCopiesSource == 1 ? std::max(prefs.duplicationFixedCopies, 1)
                                                                : 1;
     setup.field = field;
     if (hasCopiesFrame) setup.copiesFrame = copiesBox;

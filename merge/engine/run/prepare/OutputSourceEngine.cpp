@@ -40,8 +40,8 @@ bool DataFileMayBeReindexed(RecordDefinition* definition) {
 int16_t LoadTables(RecordDefinition* definition) {
     if (!definition) return 0;
     const uint8_t none[1] = {0};
-    if (LoadImportTransTable(definition->transTableOn1 ? definition->transTable1 : none) != 0) return 1;
-    if (LoadExportTransTable(definition->transTableOn2 ? definition->transTable2 : none) != 0) return 1;
+    if (LoadImportTransTable(definition->importTransTableOn ? definition->importTransTable : none) != 0) return 1;
+    if (LoadExportTransTable(definition->exportTransTableOn ? definition->exportTransTable : none) != 0) return 1;
     return 0;
 }
 

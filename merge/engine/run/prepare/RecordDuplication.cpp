@@ -97,7 +97,7 @@ DuplicationOutcome PrepareRecordDuplication(RecordDefinition* definition, const 
                                             int16_t* byField) {
     constexpr int32_t kDriverOutput = 1;
     const bool driverOutput = setup.outputType == kDriverOutput;
-    if (AppPrefs().recordDuplicationOptionA && setup.expandsRecords) {
+    if (AppPrefs().duplicateRecords && setup.expandsRecords) {
         if (driverOutput && setup.copies <= 1) *byField = 1;
         else if (ExpandRecordDuplication(definition, setup.perRecord, setup.field) != 0)
             return DuplicationOutcome::kExpansionFailed;

@@ -30,7 +30,7 @@ struct DuplicationSetup {
 
 enum class DuplicationOutcome { kReady, kExpansionFailed, kCopiesFailed };
 
-// With the preference recordDuplicationOptionA: a driver output of one
+// With the preference duplicateRecords: a driver output of one
 // record a page set hands the copies per record on with its page sets
 // (`*byField` := 1), any other type that expands lists every record
 // `perRecord` times (ExpandRecordDuplication). Then, where the setup asks,

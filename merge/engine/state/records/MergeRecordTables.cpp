@@ -153,8 +153,8 @@ int16_t GetRecordEntrySpan(int32_t copy, int32_t* position, int32_t* spreadInSet
     return 1;
 }
 
-int32_t GetRecordPageOffsetA(int32_t copy) { return PageOffset(copy, MergeState.printedSidePages); }
-int32_t GetRecordPageOffsetB(int32_t copy) { return PageOffset(copy, MergeState.printedSheetPages); }
+int32_t GetRecordSidePageOffset(int32_t copy) { return PageOffset(copy, MergeState.printedSidePages); }
+int32_t GetRecordSheetPageOffset(int32_t copy) { return PageOffset(copy, MergeState.printedSheetPages); }
 
 void RunningOutputPages(std::vector<int32_t>* out) {
     out->clear();

@@ -37,10 +37,10 @@ int16_t GetRecordEntryCount(int32_t copy, int32_t* count);
 // entries of its page set before it, -2 when it is omitted itself; past the
 // end position = -1 and spreadInSet untouched. Returns 1.
 int16_t GetRecordEntrySpan(int32_t copy, int32_t* position, int32_t* spreadInSet);
-// Output pages up to and including `copy`, plus printed-page counter A or
-// B; the counter alone out of range or without a table.
-int32_t GetRecordPageOffsetA(int32_t copy);
-int32_t GetRecordPageOffsetB(int32_t copy);
+// Output pages up to and including `copy`, plus the printed side pages or
+// the printed sheet pages; that count alone out of range or without a table.
+int32_t GetRecordSidePageOffset(int32_t copy);
+int32_t GetRecordSheetPageOffset(int32_t copy);
 // The output pages of each copy entry up to and including it (no counter).
 void RunningOutputPages(std::vector<int32_t>* out);
 // Copies `item` into reference `which` (0 or 1) of the page set of `copy`

@@ -52,11 +52,11 @@ bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSo
         if (EngineStatus != 0 || !*definition) return false;
     }
     const RecordDefinition* d = *definition;
-    if (LoadImportTransTable(d->transTableOn1 ? d->transTable1 : nullptr) != 0) {
+    if (LoadImportTransTable(d->importTransTableOn ? d->importTransTable : nullptr) != 0) {
         EngineStatus = kImportTableUnreadable;
         return false;
     }
-    if (LoadExportTransTable(d->transTableOn2 ? d->transTable2 : nullptr) != 0) {
+    if (LoadExportTransTable(d->exportTransTableOn ? d->exportTransTable : nullptr) != 0) {
         EngineStatus = kExportTableUnreadable;
         return false;
     }

@@ -77,8 +77,10 @@ int16_t GetLinkValueForCurrentRecord(int32_t* linkIndex, PStr255 linkName, PStr2
         return 0;
     }
 
-    if (checkTables && LoadImportTransTable(definition->transTableOn1 ? definition->transTable1 : nullptr) != 0)
-        return kTransTableNotLoaded;
+    if (checkTables) {
+        const uint8_t* importTable = definition->importTransTableOn ? definition->importTransTable : nullptr;
+        if (LoadImportTransTable(importTable) != 0) return kTransTableNotLoaded;
+    }
 
     dbLinkRec link{};
     std::memcpy(link.extractionRecord, entry->name, sizeof link.extractionRecord);

@@ -42,7 +42,7 @@ int16_t CountPicture(int32_t unit, const UIDRef& item, int32_t code, Figure figu
     VNCVPageSet* set = PageSetOfUnit(unit);
     if (!set) return 0;
     ++set->figures[figure];
-    if (AppPrefs().recordFlagModeB == 1) set->kind = 1;
+    if (AppPrefs().pictureErrorAction == 1) set->kind = 1;
     if (item.GetDataBase() && item.GetUID().IsValid()) AddMissingPicture(item, code, text, textLength);
     return 0;
 }
@@ -123,7 +123,7 @@ int16_t MarkPageSetOverset(int32_t unit, const UIDRef& item) {
     VNCVPageSet* set = PageSetOfUnit(unit);
     if (!set) return 0;
     ++set->figures[kOverset];
-    if (AppPrefs().recordFlagModeA == 1) set->kind = 1;
+    if (AppPrefs().oversetErrorAction == 1) set->kind = 1;
     AddOversetBox(item, 0);
     return 0;
 }

@@ -46,8 +46,8 @@ int32_t FindTagNameIndexOrZero(const char* name);
 
 // Problem recording of the pull callbacks. Nothing happens without an
 // active output run or with a unit out of range; the page set is marked
-// omitted only when the matching preference (recordFlagModeA for overset
-// text, recordFlagModeB for pictures) is 1. A valid item also goes into the
+// omitted only when the matching preference (oversetErrorAction for overset
+// text, pictureErrorAction for pictures) is 1. A valid item also goes into the
 // overset or missing-picture list. Return 0.
 int16_t MarkPageSetOverset(int32_t unit, const UIDRef& item);
 int16_t CountMissingPictureOnPage(int32_t unit, const UIDRef& item, const void* text, int32_t textLength);

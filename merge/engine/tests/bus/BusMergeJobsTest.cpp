@@ -122,7 +122,7 @@ public:
         SetRecordOrder({});
         std::memset(DriverRegistry(), 0, sizeof(VNCVDriverSlot) * kDriverSlotCount);
         VNCVAppPrefsRec& prefs = AppPrefs();
-        prefs.recordDuplicationOptionA = 0;
+        prefs.duplicateRecords = 0;
         prefs.recordDuplicationOn = 0;
         prefs.duplicationModeSetting = 1;
         prefs.fieldValueOption = 0;
@@ -243,7 +243,7 @@ TEST_F(BusJobs, JobOptionsStopAtTheFirstBadValue) {
     const int32_t first = 2, last = 6, copies = 3, badCode = 7, goodCode = 1;
     const int32_t passOrder3 = 3, passOrder1 = 1;
     const uint8_t option = 1, eOn = 1;
-    AppPrefs().outputOptionE = 0;
+    AppPrefs().errorDialogOption = 0;
     MergeState.duplicationMode = 1;
 
     // A pass order above 2 stores nothing at all.
@@ -260,13 +260,13 @@ TEST_F(BusJobs, JobOptionsStopAtTheFirstBadValue) {
     EXPECT_EQ(BusJob().duplicationCopies, 3);
     EXPECT_EQ(AppPrefs().mergePassOrder, 1);
     EXPECT_EQ(MergeState.duplicationMode, 1);
-    EXPECT_EQ(AppPrefs().outputOptionE, 0);
+    EXPECT_EQ(AppPrefs().errorDialogOption, 0);
 
     EXPECT_EQ(Send(1205, &first, &last, &option, &copies, &goodCode, (int32_t*)nullptr, &passOrder1,
                    (uint8_t*)nullptr, &eOn),
               0);
     EXPECT_EQ(MergeState.duplicationMode, 3);
-    EXPECT_EQ(AppPrefs().outputOptionE, 1);
+    EXPECT_EQ(AppPrefs().errorDialogOption, 1);
     EXPECT_EQ(AppPrefs().outputRangeFirst, 2);
     EXPECT_EQ(AppPrefs().outputSelection, 3);
     EXPECT_EQ(MergeState.recordIndexBase, 1);
@@ -460,7 +460,7 @@ TEST_F(BusJobs, ThePreparedRangeIsTheSettledOneBeforeDuplicationGrowsIt) {
     const int32_t first = 1, last = 3;
     const uint8_t option = 0;
     ASSERT_EQ(Send(506, &first, &last, &option), 0);
-    AppPrefs().recordDuplicationOptionA = 1;
+    AppPrefs().duplicateRecords = 1;
     AppPrefs().duplicationModeSetting = 3;
     MergeState.duplicationMode = 3;
     BusJob().duplicationCopies = 3;

@@ -88,8 +88,8 @@ protected:
         ClearDriverOutputInfo();
         ClearLinkKeySet();
         SetRecordOrder({});
-        AppPrefs().outputOptionC = 0;
-        AppPrefs().outputOptionD = 0;
+        AppPrefs().pageSetTotalsDataOnly = 0;
+        AppPrefs().pageSetTotalsSkipOmitted = 0;
     }
     ~JobQueries() override {
         ResetMergeState();
@@ -151,8 +151,8 @@ TEST_F(JobQueries, PageSetInfoCountsByTheTwoOutputOptions) {
         {5, 0, 0, 4, 1, 1, 0, 0, 0},   // first at the count: nothing
     };
     for (const Case& c : cases) {
-        AppPrefs().outputOptionC = c.optionC;
-        AppPrefs().outputOptionD = c.optionD;
+        AppPrefs().pageSetTotalsDataOnly = c.optionC;
+        AppPrefs().pageSetTotalsSkipOmitted = c.optionD;
         Call call;
         call.args.num[0] = c.first;
         call.args.num[1] = c.wanted;
@@ -484,7 +484,7 @@ TEST_F(JobQueries, StatusCallsCopyTheFiguresAndTheWholeEventList) {
     s.missingFonts.resize(2);
     s.oversetBoxes.resize(3);
     s.missingPictures.resize(4);
-    s.resourceListB.resize(7);
+    s.oversetTextFrames.resize(7);
     for (int i = 0; i < 10; ++i) s.jobEventCodes[i] = 100 + i;
     SetJobIdleStep(CountStep);
     stepsRun = 0;
@@ -730,7 +730,7 @@ protected:
 
 TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
     VNCVAppPrefsRec& prefs = AppPrefs();
-    prefs.moduleFlagA = prefs.moduleFlagB = prefs.barcodeModulePresent = 0;
+    prefs.tableTaggingEnabled = prefs.tableTaggingEnabledAlso = prefs.barcodeModulePresent = 0;
     prefs.priceFunctionsInCorvane = prefs.httpLinksEnabled = prefs.actionFramesEnabled = 0;
     struct Case {
         int32_t selector;
@@ -739,10 +739,10 @@ TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
         const char* logged;
     };
     const Case cases[] = {
-        {556, SetModulePresentA, &VNCVAppPrefsRec::moduleFlagB, "moduleFlagB switched on"},
+        {556, EnableTableTagging, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso switched on"},
         {569, SetBarcodeModulePresent, &VNCVAppPrefsRec::barcodeModulePresent, "barcodeModulePresent switched on"},
-        {585, SetModulePresentB, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
-        {619, SetModulePresentD, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
+        {585, OfferPriceFunctionsInCorvane, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane switched on"},
+        {619, EnableActionFrames, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled switched on"},
     };
     for (const Case& c : cases) {
         Call call;
@@ -756,11 +756,11 @@ TEST_F(ModuleSwitches, EveryChangeIsLoggedAndUrlDownloadsNeedTheUsersConsent) {
     EXPECT_EQ(BarcodeModuleLevel(), 4);
 
     Call call;
-    SetModulePresentC(call.View(609));
+    EnableHttpLinks(call.View(609));
     EXPECT_EQ(prefs.httpLinksEnabled, 0);
     EXPECT_NE(Log().find("httpLinksEnabled not switched on"), std::string::npos);
     SetBusUrlDownloadsAllowed(true);
-    SetModulePresentC(call.View(609));
+    EnableHttpLinks(call.View(609));
     EXPECT_EQ(prefs.httpLinksEnabled, 1);
     prefs.httpLinksEnabled = 0;
 
@@ -1583,7 +1583,7 @@ TEST_F(JobQueries, PdfPageNumbersAndTheModuleModeAreAnswered) {
     EXPECT_EQ(SetItemPdfPageNumber(partial.View()), 0);  // no page: nothing
     EXPECT_EQ(HasItemLinkData(partial.View()), 0);
 
-    AppPrefs().mainPrefsOptionE = 5;
+    AppPrefs().keyWidgetsOffInMergeMode = 5;
     for (int16_t mode : {int16_t{0}, int16_t{1}}) {
         MergeModuleMode = mode;
         Call call;

@@ -42,7 +42,7 @@ protected:
         SetPStr(prefs.textStackPadString, "PAD");
         SetPStr(prefs.textEofString, "EOF");
         prefs.linkLookupOption = 0;
-        prefs.recordFlagModeA = prefs.recordFlagModeB = 0;
+        prefs.oversetErrorAction = prefs.pictureErrorAction = 0;
     }
     ~RecordLookups() override {
         ResetMergeState();
@@ -188,8 +188,8 @@ TEST_F(RecordLookups, ProblemsMarkThePageSetOmittedOnlyWhenTheFlagModeSaysSo) {
         SCOPED_TRACE(std::to_string(c.modeA) + std::to_string(c.modeB));
         ResetMergeState();
         Tables(1);
-        AppPrefs().recordFlagModeA = c.modeA;
-        AppPrefs().recordFlagModeB = c.modeB;
+        AppPrefs().oversetErrorAction = c.modeA;
+        AppPrefs().pictureErrorAction = c.modeB;
         EXPECT_EQ(MarkPageSetOverset(0, doc.Item(0)), 0);
         EXPECT_EQ(CountMissingPictureOnPage(1, doc.Item(0), "a.tif", 5), 0);
         EXPECT_EQ(CountDamagedPictureOnPage(1, UIDRef(), "b.tif", 5), 0);

@@ -255,13 +255,14 @@ TEST_F(LinkedFiles, OnlyMissingFilesOfUnlinkedItemsAreRelinkedToTheFilesTheSearc
 }
 
 // The resource check's walk and link count, standing in for their owners:
-// two files not found, list A by second value 1, 2, 2, 3, 3, 3, two fonts.
+// two overset frames, linked-file problems by second value 1, 2, 2, 3, 3, 3,
+// two fonts.
 int16_t FakeCheck(const UIDRef&, bool, bool) {
     const unsigned char name[] = "\x01n";  // length-prefixed
-    for (int32_t second : {1, 2, 2, 3, 3, 3, 7}) AddResourceEntryA(name, name, 0, second);
-    MergeState.resourceListB.resize(2);
-    AddResourceEntryC(name, name, 0, 0);
-    AddResourceEntryC(name, name, 0, 0);
+    for (int32_t second : {1, 2, 2, 3, 3, 3, 7}) AddLinkedFileProblem(name, name, 0, second);
+    MergeState.oversetTextFrames.resize(2);
+    AddMissingGraphicFont(name, name, 0, 0);
+    AddMissingGraphicFont(name, name, 0, 0);
     return 0;
 }
 void FakeCount(const UIDRef&, int32_t* checked, int32_t* linked) {
@@ -287,16 +288,16 @@ TEST_F(LinkedFiles, TheCheckAfterTheUpdateCountsEveryListAndEmptiesThem) {
     call.Set(2, empty);
     EXPECT_EQ(UpdateLinkedFilesAndCheck(call.View()), 0);
     EXPECT_EQ(Placed(First()).first, 2) << "not relinked";
-    EXPECT_EQ(out[3], 2) << "list B";
-    EXPECT_EQ(out[4], 2) << "list A, second value 2";
-    EXPECT_EQ(out[5], 1) << "list A, second value 1";
-    EXPECT_EQ(out[6], 3) << "list A, second value 3";
+    EXPECT_EQ(out[3], 2) << "overset frames";
+    EXPECT_EQ(out[4], 2) << "linked files, second value 2";
+    EXPECT_EQ(out[5], 1) << "linked files, second value 1";
+    EXPECT_EQ(out[6], 3) << "linked files, second value 3";
     EXPECT_EQ(out[7], 0);
     EXPECT_EQ(out[8], 0);
-    EXPECT_EQ(out[9], 2) << "list C";
+    EXPECT_EQ(out[9], 2) << "fonts";
     EXPECT_EQ(out[10], 5) << "graphic links checked";
-    EXPECT_TRUE(MergeState.resourceListA.empty() && MergeState.resourceListB.empty() &&
-                MergeState.resourceListC.empty());
+    EXPECT_TRUE(MergeState.linkedFileProblems.empty() && MergeState.oversetTextFrames.empty() &&
+                MergeState.missingGraphicFonts.empty());
     EXPECT_EQ(MergeState.checkedItemCount, 0);
     EXPECT_EQ(MergeState.linkedItemCount, 0);
 
@@ -308,8 +309,8 @@ TEST_F(LinkedFiles, TheCheckAfterTheUpdateCountsEveryListAndEmptiesThem) {
     EXPECT_EQ(Placed(First()).first, 0) << "relinked";
     EXPECT_EQ(out[4], 77);
     EXPECT_EQ(out[3], 2);
-    EXPECT_TRUE(MergeState.resourceListA.empty() && MergeState.resourceListB.empty() &&
-                MergeState.resourceListC.empty());
+    EXPECT_TRUE(MergeState.linkedFileProblems.empty() && MergeState.oversetTextFrames.empty() &&
+                MergeState.missingGraphicFonts.empty());
     EXPECT_EQ(MergeState.checkedItemCount, 0);
     EXPECT_EQ(MergeState.linkedItemCount, 0);
 

@@ -144,7 +144,7 @@ protected:
         AppPrefs().rulesOn = 0;
         AppPrefs().duplicationModeSetting = 1;
         AppPrefs().recordDuplicationOn = 0;
-        AppPrefs().recordDuplicationOptionA = 0;
+        AppPrefs().duplicateRecords = 0;
         pictures = work / "pictures";
         fs::create_directories(pictures);
         fs::copy_file(fs::path(ENGINE_FIXTURE_DIR) / "frame-picture.png", pictures / "a.png");
@@ -632,7 +632,7 @@ TEST_F(BusOutputRoad, EachLayoutOfRecordsOnPagesWritesEveryRecordInItsPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseLabels(c.frames, c.cities);
-        AppPrefs().recordDuplicationOptionA = c.copiesPerRecord > 0 ? 1 : 0;
+        AppPrefs().duplicateRecords = c.copiesPerRecord > 0 ? 1 : 0;
         AppPrefs().recordDuplicationOn = c.cutAndStack ? 1 : 0;
         if (c.cutAndStack) {
             uint8_t notes[kItemNotesSize] = {};
@@ -654,7 +654,7 @@ TEST_F(BusOutputRoad, EachLayoutOfRecordsOnPagesWritesEveryRecordInItsPlace) {
 // records are listed as often as they are copied once, not again.
 TEST_F(BusOutputRoad, ASecondPreparationDuplicatesTheRecordsNoFurther) {
     UseLabels(2, {"Leeds", "York", "Hull"});
-    AppPrefs().recordDuplicationOptionA = 1;
+    AppPrefs().duplicateRecords = 1;
     ASSERT_EQ(OpenSession(), 0);
     int32_t records = 0;
     ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);

@@ -238,7 +238,7 @@ TEST_F(DriverJob, BeginOutputJobReportsOnlyMissingFontsAndStopsWhenTheUserSaysNo
     EXPECT_EQ(Completions()[1].stop, 1);
     EXPECT_EQ(Alerts().size(), 1u);
     // The lists are emptied for the job.
-    EXPECT_TRUE(MergeState.resourceListC.empty());
+    EXPECT_TRUE(MergeState.missingGraphicFonts.empty());
 
     // Without flag 0 nothing is asked.
     args.flag[0] = 0;

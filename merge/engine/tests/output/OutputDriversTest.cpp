@@ -272,9 +272,9 @@ TEST_F(Launch, TheJobRecordCarriesTheRunAtItsOffsets) {
     s.pageRangeFirstIndex = 6;
     s.pageRangeLast = 9;
     s.pageSetCount = 8;
-    AppPrefs().driverJobOptionA = 1;
-    AppPrefs().driverJobOptionB = 0;
-    AppPrefs().driverJobOptionC = 1;
+    AppPrefs().driverMergeWholeJobFirst = 1;
+    AppPrefs().driverShowProgress = 0;
+    AppPrefs().driverShowStepProgress = 1;
     BusJobFlags.automation = 1;
     BusJobFlags.showAlerts = 1;
     for (int32_t key : {1, 2, 3}) AddLinkKeyNumber(key);

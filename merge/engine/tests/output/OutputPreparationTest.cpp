@@ -117,7 +117,7 @@ public:
         prefs.outputRangeOn = 0;
         prefs.mergePassOrder = 0;
         prefs.namedBoxesOption = 1;
-        prefs.recordDuplicationOptionA = 0;
+        prefs.duplicateRecords = 0;
         prefs.recordDuplicationOn = 0;
         prefs.reindexAttachedData = 0;
         prefs.duplicationModeSetting = 1;
@@ -194,7 +194,7 @@ TEST_F(Preparation, EveryRefusalHasItsMessageAndLeavesTheOutputStateAlone) {
          1, 0, ""},
         {"duplication dialog cancelled",
          [] {
-             AppPrefs().recordDuplicationOptionA = 1;
+             AppPrefs().duplicateRecords = 1;
              PreparationHooks().duplicationField = [](PMString*) { return false; };
          },
          1, 0, ""},
@@ -205,7 +205,7 @@ TEST_F(Preparation, EveryRefusalHasItsMessageAndLeavesTheOutputStateAlone) {
         fake.parameters.textLinks = 2;
         AppPrefs().mergePassOrder = 0;
         AppPrefs().outputRangeOn = 0;
-        AppPrefs().recordDuplicationOptionA = 0;
+        AppPrefs().duplicateRecords = 0;
         PreparationHooks() = OutputPreparationHooks{};
         host::ui::Driver()->ClearEvents();
         OpenDocument();
@@ -278,7 +278,7 @@ TEST_F(Preparation, AbsentModulesOnlyWarnAndTheRunStillBecomesPending) {
 
 TEST_F(Preparation, ADuplicationFieldTogetherWithACopiesControlFrameIsRefused) {
     OpenDocument("2");
-    AppPrefs().recordDuplicationOptionA = 1;
+    AppPrefs().duplicateRecords = 1;
     const char field[] = "\x06" "Copies";
     std::memcpy(AppPrefs().recordDuplicationText, field, sizeof field);
     EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
@@ -307,7 +307,7 @@ TEST_F(Preparation, AControlFrameThatIsNoNumberStopsTheRun) {
 
 TEST_F(Preparation, DuplicationByTheFieldReadsTheFirstRecordOfEveryPageSet) {
     OpenDocument();
-    AppPrefs().recordDuplicationOptionA = 1;
+    AppPrefs().duplicateRecords = 1;
     const char field[] = "\x06" "Copies";
     std::memcpy(AppPrefs().recordDuplicationText, field, sizeof field);
     fake.copiesByRecord = {{0, 2}, {1, 5}, {2, 1}};
@@ -348,9 +348,9 @@ TEST_F(Preparation, TheDuplicationChoiceCopiesEveryRecordAsOftenAsItSays) {
         fake.count = 3;
         fake.keys = c.keys;
         AppPrefs().outputSelection = static_cast<int32_t>(c.keys.size());
-        AppPrefs().recordDuplicationOptionA = 1;
-        AppPrefs().recordDuplicationValueA = c.mode;
-        AppPrefs().recordDuplicationValueB = c.fixed;
+        AppPrefs().duplicateRecords = 1;
+        AppPrefs().duplicationCopiesSource = c.mode;
+        AppPrefs().duplicationFixedCopies = c.fixed;
         OpenDocument();
         EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
         EXPECT_EQ(MergeState.outputState, 1);

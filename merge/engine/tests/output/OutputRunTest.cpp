@@ -339,7 +339,7 @@ protected:
         SetOutputSourceEngine(&kSourceOfThreeRecords);
         gSourceRecords = 3;
         ResetBusJob();
-        AppPrefs().recordDuplicationOptionA = 0;
+        AppPrefs().duplicateRecords = 0;
         AppPrefs().recordDuplicationOn = 0;
         folder = fs::temp_directory_path() / ("corvane-preflight-" + std::to_string(::getpid()));
         fs::remove_all(folder);

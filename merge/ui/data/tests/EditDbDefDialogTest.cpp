@@ -162,25 +162,25 @@ TEST_F(Editor, ChoosingItemZeroTurnsAFragmentOffAndKeepsTheItemText) {
 
 TEST_F(Editor, AnImportTableNameOverAHundredBytesIsRefusedOnItsWidget) {
     RecordDefinition* d = Def();
-    d->transTableOn1 = 1;
-    SetP(d->transTable1, std::string(120, 't'));
+    d->importTransTableOn = 1;
+    SetP(d->importTransTable, std::string(120, 't'));
     Run(std::string(R"([ { "dialog": 254, "do": [ { "check": "0x1B9B81", "selectText": ")" + std::string(120, 't') + R"(" },
                                       { "press": "kOKButtonWidgetID" },
                                       { "expectFocus": "0x1B9B81" }, { "set": "0x1B9B81", "select": 0 },
                                       { "press": "kOKButtonWidgetID" } ] },
              { "alert": { "text": "The name of the import translation table has 120 characters; a table name may have at most 100." }, "press": 1 } ])"));
     EXPECT_EQ(Unexpected(), "");
-    EXPECT_EQ(Def()->transTableOn1, 0);
-    EXPECT_EQ(Str(Def()->transTable1), "");
+    EXPECT_EQ(Def()->importTransTableOn, 0);
+    EXPECT_EQ(Str(Def()->importTransTable), "");
 
     // A name of exactly 100 bytes is taken and stored again as it was.
     d = Def();
-    d->transTableOn1 = 1;
-    SetP(d->transTable1, std::string(100, 'u'));
+    d->importTransTableOn = 1;
+    SetP(d->importTransTable, std::string(100, 'u'));
     RunEditor(R"({ "press": "kOKButtonWidgetID" })");
     EXPECT_EQ(Unexpected(), "");
-    EXPECT_EQ(Def()->transTableOn1, 1);
-    EXPECT_EQ(Str(Def()->transTable1), std::string(100, 'u'));
+    EXPECT_EQ(Def()->importTransTableOn, 1);
+    EXPECT_EQ(Str(Def()->importTransTable), std::string(100, 'u'));
 }
 
 TEST_F(Editor, TheAccessModeGlobalFollowsTheDropDownAndIsClearedOnClosing) {

@@ -205,8 +205,8 @@ int16_t HandleSetMergeJobOptions(const MergeBusCall& call) {
     if (const int16_t status = SetDuplicationMode(call.ArgAs<const int32_t>(5))) return status;
     MergeState.duplicationMode = prefs.duplicationModeSetting;
     TakeSessionCopies();
-    uint8_t* const options[] = {&prefs.reapplyMasterPages, &prefs.outputOptionE, &prefs.walkerOptionC, &prefs.placeOptionA,
-                                &prefs.placeOptionB};
+    uint8_t* const options[] = {&prefs.reapplyMasterPages, &prefs.errorDialogOption, &prefs.walkCloneItems,
+                                &prefs.groupLinksTakeLookupKey, &prefs.resolveItemGroupFiles};
     for (int k = 0; k < 5; ++k)
         if (const uint8_t* value = call.ArgAs<const uint8_t>(8 + k)) *options[k] = *value;
     prefs.outputRangeOn = 0;

@@ -36,7 +36,7 @@ void AddMissingFonts(IDocument* document) {
         VNCVTextProblem entry;
         entry.name = fonts->GetMissingFontFamilyName(i);
         entry.valueA = fonts->GetMissingFontStatus(i);
-        MergeState.resourceListC.push_back(entry);
+        MergeState.missingGraphicFonts.push_back(entry);
     }
 }
 
@@ -66,7 +66,7 @@ int16_t HandleBeginOutputJob(const MergeBusCall& call) {
         const bool countPass = prefs.showProgress != 0 && call.ValueOf<uint8_t>(5, 1) != 0;
         if (CheckDocumentResources(ref, countPass, call.Arg(6) != nullptr) == 0) {
             int32_t checked = 0, linked = 0;
-            if (prefs.busOptionA != 0 && call.ValueOf<uint8_t>(7, 1) != 0) {
+            if (prefs.useItemCheckCounts != 0 && call.ValueOf<uint8_t>(7, 1) != 0) {
                 checked = s.checkedItemCount;
                 linked = s.linkedItemCount;
             }
@@ -76,15 +76,17 @@ int16_t HandleBeginOutputJob(const MergeBusCall& call) {
             const ModuleCode sender = call.reply->senderCode;
             const bool fromOPS = sender == kCodeOPSDriver;
             const bool fromPDFKind = sender == kCodePPMLDriver || sender == MakeModuleCode("ZVQh");
-            const bool a = !s.resourceListA.empty(), b = !s.resourceListB.empty(), c = !s.resourceListC.empty();
-            const bool reason = a || b || c || (checked != 0 && fromOPS) || (linked != 0 && fromPDFKind);
+            const bool files = !s.linkedFileProblems.empty(), overset = !s.oversetTextFrames.empty();
+            const bool fonts = !s.missingGraphicFonts.empty();
+            const bool opsChecked = checked != 0 && fromOPS, pdfLinked = linked != 0 && fromPDFKind;
+            const bool reason = files || overset || fonts || opsChecked || pdfLinked;
             if (call.Flag(0) != 0 && reason &&
-                ShowLinkErrorAlert(sender, a, b, c, checked != 0 && fromOPS, linked != 0 && fromPDFKind) == 1)
+                ShowLinkErrorAlert(sender, files, overset, fonts, opsChecked, pdfLinked) == 1)
                 stop = 1;
         }
-        s.resourceListA.clear();
-        s.resourceListB.clear();
-        s.resourceListC.clear();
+        s.linkedFileProblems.clear();
+        s.oversetTextFrames.clear();
+        s.missingGraphicFonts.clear();
         s.checkedItemCount = s.linkedItemCount = 0;
     }
     CompleteRequest(stop, EngineStatus);
@@ -156,7 +158,7 @@ int16_t HandleOpenMergeDocument(const MergeBusCall& call) {
         return 0;
     }
     UIDRef opened;
-    if (OpenDocumentFile(WorkingCopy().workingCopyFile, AppPrefs().outputOptionB == 0, &opened) != 0)
+    if (OpenDocumentFile(WorkingCopy().workingCopyFile, AppPrefs().hideWorkingCopy == 0, &opened) != 0)
         return FailRequest(kOpenWorkingCopyFailed);
     if (auto* out = call.ArgAs<UIDRef>(1)) *out = opened;
     s.workingDocument = opened;

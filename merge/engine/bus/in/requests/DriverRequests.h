@@ -23,7 +23,7 @@ int16_t HandleCloseMergeDocument(const MergeBusCall& call);      // 532
 int16_t HandleOpenMergeDocument(const MergeBusCall& call);       // 531
 int16_t HandleReopenSourceDocument(const MergeBusCall& call);    // 534
 
-// The resource check of a document: the check walk filling resourceListA
+// The resource check of a document: the check walk filling linkedFileProblems
 // to C (with the counting walk first when `countPass`), the document's
 // fonts, then its graphic links counted into checkedItemCount and
 // linkedItemCount. The walk's status (the rest runs only after a walk that

@@ -39,17 +39,17 @@ int16_t UpdateLinkedFilesAndCheck(const MergeBusCall& call) {
 
     EngineStatus = CheckDocumentResources(document, AppPrefs().showProgress != 0, false);
     VNCVMergeState& s = MergeState;
-    call.Put<int32_t>(3, static_cast<int32_t>(s.resourceListB.size()));
-    ClearResourceListB();
+    call.Put<int32_t>(3, static_cast<int32_t>(s.oversetTextFrames.size()));
+    ClearOversetTextFrames();
     int32_t bySecondValue[4] = {0, 0, 0, 0};
-    for (const VNCVTextProblem& entry : s.resourceListA)
+    for (const VNCVTextProblem& entry : s.linkedFileProblems)
         if (entry.valueB >= 1 && entry.valueB <= 3) ++bySecondValue[entry.valueB];
     call.Put<int32_t>(4, bySecondValue[2]);
     call.Put<int32_t>(5, bySecondValue[1]);
     call.Put<int32_t>(6, bySecondValue[3]);
-    ClearResourceListA();
-    call.Put<int32_t>(9, static_cast<int32_t>(s.resourceListC.size()));
-    ClearResourceListC();
+    ClearLinkedFileProblems();
+    call.Put<int32_t>(9, static_cast<int32_t>(s.missingGraphicFonts.size()));
+    ClearMissingGraphicFonts();
     call.Put<int32_t>(7, 0);
     call.Put<int32_t>(8, 0);
     call.Put<int32_t>(10, s.checkedItemCount);

@@ -18,9 +18,9 @@ int16_t UpdateLinkedFiles(const UIDRef& document, const uint8_t* text, int16_t f
 // 1220, 1264: a1 document (null or the invalid reference: the front
 // document), a2 the text for UpdateLinkedFiles. When the update answers 0
 // the document's resources are checked and reported, each output only when
-// given (32-bit): a3 the files not found (resource list B), a4, a5, a6 the
-// entries of list A whose second value is 2, 1 and 3, a7 and a8 0, a9 the
-// document's fonts found wanting (list C), a10 the graphic links checked;
+// given (32-bit): a3 the overset text frames without links, a4, a5, a6 the
+// linked-file problems whose second value is 2, 1 and 3, a7 and a8 0, a9 the
+// fonts of placed graphics found wanting, a10 the graphic links checked;
 // the three lists and both item counts are emptied afterwards. The
 // update's status.
 int16_t UpdateLinkedFilesAndCheck(const MergeBusCall& call);

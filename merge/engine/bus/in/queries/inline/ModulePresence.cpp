@@ -24,10 +24,10 @@ void Switch(const MergeBusCall& call, uint8_t VNCVAppPrefsRec::*field, const cha
 
 }  // namespace
 
-int16_t SetModulePresentA(const MergeBusCall& call) {
+int16_t EnableTableTagging(const MergeBusCall& call) {
     if (!call.reply) return 0;
-    Switch(call, &VNCVAppPrefsRec::moduleFlagA, "moduleFlagA");
-    Switch(call, &VNCVAppPrefsRec::moduleFlagB, "moduleFlagB");
+    Switch(call, &VNCVAppPrefsRec::tableTaggingEnabled, "tableTaggingEnabled");
+    Switch(call, &VNCVAppPrefsRec::tableTaggingEnabledAlso, "tableTaggingEnabledAlso");
     WriteAppPrefs();
     return 0;
 }
@@ -40,7 +40,7 @@ int16_t SetBarcodeModulePresent(const MergeBusCall& call) {
     return 0;
 }
 
-int16_t SetModulePresentB(const MergeBusCall& call) {
+int16_t OfferPriceFunctionsInCorvane(const MergeBusCall& call) {
     if (!call.reply) return 0;
     Switch(call, &VNCVAppPrefsRec::priceFunctionsInCorvane, "priceFunctionsInCorvane");
     WriteAppPrefs();
@@ -48,7 +48,7 @@ int16_t SetModulePresentB(const MergeBusCall& call) {
     return 0;
 }
 
-int16_t SetModulePresentC(const MergeBusCall& call) {
+int16_t EnableHttpLinks(const MergeBusCall& call) {
     if (!call.reply) return 0;
     if (!urlDownloadsAllowed) {
         LogSwitch(call, "httpLinksEnabled", false);
@@ -59,7 +59,7 @@ int16_t SetModulePresentC(const MergeBusCall& call) {
     return 0;
 }
 
-int16_t SetModulePresentD(const MergeBusCall& call) {
+int16_t EnableActionFrames(const MergeBusCall& call) {
     if (!call.reply) return 0;
     Switch(call, &VNCVAppPrefsRec::actionFramesEnabled, "actionFramesEnabled");
     WriteAppPrefs();

@@ -11,11 +11,11 @@
 
 #include "bus/MergeBusCall.h"
 
-int16_t SetModulePresentA(const MergeBusCall& call);       // 556
-int16_t SetBarcodeModulePresent(const MergeBusCall& call); // 569, the level at reply 344
-int16_t SetModulePresentB(const MergeBusCall& call);       // 585
-int16_t SetModulePresentC(const MergeBusCall& call);       // 609
-int16_t SetModulePresentD(const MergeBusCall& call);       // 619
+int16_t EnableTableTagging(const MergeBusCall& call);            // 556
+int16_t SetBarcodeModulePresent(const MergeBusCall& call);       // 569, the level at reply 344
+int16_t OfferPriceFunctionsInCorvane(const MergeBusCall& call);  // 585
+int16_t EnableHttpLinks(const MergeBusCall& call);               // 609
+int16_t EnableActionFrames(const MergeBusCall& call);            // 619
 
 // The user's consent to URL downloads switched on from the bus.
 void SetBusUrlDownloadsAllowed(bool allowed);

@@ -25,7 +25,7 @@ int16_t JobStatus(const MergeBusCall& call, bool priceJob) {
     call.Put<int32_t>(3, priceJob ? s.priceJobState : s.jobRunState);
     call.Put<int32_t>(4, s.percentDone);
     call.Put<int32_t>(5, CountOf(s.missingFonts.size()));
-    call.Put<int32_t>(6, CountOf(priceJob ? s.resourceListB.size() : s.oversetBoxes.size()));
+    call.Put<int32_t>(6, CountOf(priceJob ? s.oversetTextFrames.size() : s.oversetBoxes.size()));
     call.Put<int32_t>(7, CountOf(s.missingPictures.size()));
     call.Put<int32_t>(8, s.pageSetsOmitted);
     call.Put<int32_t>(9, s.pageSetsPrinted);

@@ -85,7 +85,7 @@ int16_t SetItemPdfPageNumber(const MergeBusCall& call) {
 }
 
 int16_t GetModuleMode(const MergeBusCall& call) {
-    if (auto* out = call.ArgAs<int16_t>(1)) *out = MergeModuleMode == 1 ? 0 : AppPrefs().mainPrefsOptionE;
+    if (auto* out = call.ArgAs<int16_t>(1)) *out = MergeModuleMode == 1 ? 0 : AppPrefs().keyWidgetsOffInMergeMode;
     if (auto* out = call.ArgAs<int16_t>(2)) *out = MergeModuleMode;
     return 0;
 }

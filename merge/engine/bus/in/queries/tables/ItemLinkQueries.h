@@ -28,5 +28,5 @@ int16_t HasItemLinkData(const MergeBusCall& call);
 // crop a3 and transparency a4 (either may be null: kept). Status 0.
 int16_t SetItemPdfPageNumber(const MergeBusCall& call);
 // 1256: a1 (int16) 0 in the price mode, else the preference byte
-// `mainPrefsOptionE`; a2 (int16) the current mode. Status 0.
+// `keyWidgetsOffInMergeMode`; a2 (int16) the current mode. Status 0.
 int16_t GetModuleMode(const MergeBusCall& call);

@@ -72,11 +72,11 @@ int16_t GetPageSetInfo(const MergeBusCall& call) {
     int32_t counted = 0, looked = 0, printable = 0;
     for (int32_t i = 0; i < s.pageSets.count; ++i) {
         const VNCVPageSet& set = s.pageSets.entries[i];
-        if (prefs.outputOptionC && !(set.receivedData & 1)) continue;
+        if (prefs.pageSetTotalsDataOnly && !(set.receivedData & 1)) continue;
         ++counted;
         if (i >= first && printable < wanted) {
             ++looked;
-            if (set.kind == 0 || !prefs.outputOptionD) ++printable;
+            if (set.kind == 0 || !prefs.pageSetTotalsSkipOmitted) ++printable;
         }
     }
     call.Put<int32_t>(2, counted);
