@@ -3,6 +3,7 @@
 #include "JobReportTexts.h"
 #include "JobTestSupport.h"
 #include "PageSetSteps.h"
+#include "StatusChannels.h"
 
 using jobtest::JobTest;
 
@@ -57,7 +58,7 @@ TEST_F(PageSets, APageOmittedByRuleAloneIsCountedButNotReported) {
     merge.omitInfo[0] = {std::string(" Smith/Jones: 2024? "), 0};
     ReportOmittedPages();
     EXPECT_EQ(Work().pagesWalked, 3);
-    EXPECT_EQ(GetStatusCounters().pagesOmittedByRule, 1);
+    EXPECT_EQ(JobStatusCounters().pagesOmittedByRule, 1);
     EXPECT_EQ(Work().omittedPagesText, "\tPage 21, in job Spring was omitted.\r");
     EXPECT_EQ(Driver().job.omittedPages, 1);
     EXPECT_EQ(merge.events, std::vector<int32_t>{2});
@@ -70,6 +71,18 @@ TEST_F(PageSets, APageOmittedByRuleAloneIsCountedButNotReported) {
     EXPECT_EQ(GetPageWalk().nameText, "SmithJones 2024");
     ReleaseOmittedPageLists();
     EXPECT_EQ(GetPageWalk().omittedFlags, nullptr);
+}
+
+// A page whose page set was left out for its record's problems (bit 1) is
+// counted with that page set, never as a page a rule left out.
+TEST_F(PageSets, APageOfARecordLeftOutForItsProblemsIsNoOmissionByRule) {
+    merge.omittedPages = {30, 31, 32, 33, 34};
+    merge.omittedFlags = {2, 2, 3, 1, 0};
+    ReportOmittedPages();
+    EXPECT_EQ(JobStatusCounters().pagesOmittedByRule, 1);
+    EXPECT_EQ(Driver().job.omittedPages, 1);
+    EXPECT_EQ(Work().omittedPagesText, "\tPage 34, in job Spring was omitted.\r");
+    ReleaseOmittedPageLists();
 }
 
 TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {
