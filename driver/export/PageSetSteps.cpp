@@ -215,6 +215,10 @@ void CollectPageSetResults() {
             ++d.job.recordsWithProblems;
             ReportJobEvent(3);
             AppendReportTextLines(w.recordProblems, FormatRecordReport(result, JobNameText()));
+            // The report keeps only the first and newest lines; the job log
+            // and the client's account get every record left out.
+            LogErrorMessage(FormatLeftOutLogLine(result));
+            d.job.leftOut += FormatLeftOutRecord(result) + '\n';
         } else {
             ++d.job.recordsWithoutProblems;
             d.job.pageTotal += result.pageCount;
