@@ -27,6 +27,9 @@ struct DriverJob {
     int32_t recordsWithoutProblems = 0;
     int32_t omittedPages = 0;
     int32_t pageTotal = 0;
+    // The records left out, as the poll hands them to a client: a line
+    // each, LF-ended, in the order met.
+    std::string leftOut;
     uint8_t cancel = 0;
     uint8_t beginResults[4]{};
 };

@@ -18,7 +18,33 @@ std::vector<std::string> SplitLines(const std::string& report) {
     return lines;
 }
 
+std::string RecordsOf(const RecordResult& r) {
+    return r.lastRecord > r.firstRecord
+               ? "records " + std::to_string(r.firstRecord) + " to " + std::to_string(r.lastRecord)
+               : "record " + std::to_string(r.firstRecord);
+}
+
+std::string ProblemsOf(const RecordResult& r) {
+    if (!r.problems.empty()) return r.problems;
+    std::string text;
+    const auto add = [&](int32_t n, const char* one, const char* many) {
+        if (n > 0) text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    add(r.oversetBoxes, "overset text box", "overset text boxes");
+    add(r.missingPictures, "missing picture", "missing pictures");
+    add(r.damagedPictures, "damaged picture", "damaged pictures");
+    return text;
+}
+
 }  // namespace
+
+std::string FormatLeftOutRecord(const RecordResult& r) { return RecordsOf(r) + ": " + ProblemsOf(r); }
+
+std::string FormatLeftOutLogLine(const RecordResult& r) {
+    std::string records = RecordsOf(r);
+    records[0] = 'R';
+    return records + " left out: " + ProblemsOf(r);
+}
 
 std::string FormatRecordReport(const RecordResult& r, const std::string& jobName) {
     std::string text = "Record " + std::to_string(r.firstRecord);

@@ -138,8 +138,12 @@ int16_t GetOmittedPages(int32_t firstPage, int32_t count, int32_t** pages, int32
 int16_t GetRecordResult(int32_t pageSet, RecordResult& out) {
     Request r(542);
     r.Num(0, pageSet).Doc().A(2, &out.skipped).A(3, &out.firstRecord).A(4, &out.lastRecord);
+    PMString problems;
     r.A(5, &out.oversetBoxes).A(6, &out.missingPictures).A(7, &out.pageCount).A(8, &out.damagedPictures);
-    return r.Send();
+    r.A(9, &problems);
+    const int16_t status = r.Send();
+    out.problems = problems.GetUTF8String();
+    return status;
 }
 
 int16_t GetPageOmitInfo(int32_t page, int32_t which, std::string& text, int16_t& status) {

@@ -54,6 +54,9 @@ struct RecordResult {
     uint8_t skipped = 0;
     int32_t firstRecord = 0, lastRecord = 0;
     int32_t oversetBoxes = 0, missingPictures = 0, pageCount = 0, damagedPictures = 0;
+    // The problems behind the figures by name, as the merge plug-in words
+    // them ("missing picture none.png, overset text box"); may be empty.
+    std::string problems;
 };
 int16_t GetRecordResult(int32_t pageSet, RecordResult& result);
 // which 0: the page's name text; 1: its copies control box. `text` is empty

@@ -47,9 +47,9 @@ StatusMarkers& GetStatusMarkers() {
     return markers;
 }
 
-StatusCounters& GetStatusCounters() {
-    static StatusCounters counters;
-    return counters;
+StatusCounters JobStatusCounters() {
+    const DriverJob& job = Driver().job;
+    return {job.recordsWithProblems, job.recordsWithoutProblems, job.omittedPages};
 }
 
 std::string SessionStateXml(int16_t error, int32_t percent, int32_t missingFonts, int32_t oversetBoxes,
@@ -91,14 +91,16 @@ std::string JobStatusJson(int32_t percent, int32_t missingFonts, int32_t overset
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void WriteSessionStateFile(int16_t failure) {
+namespace {
+
+void WriteSessionState(int16_t failure, bool whateverTheStep) {
     const std::string& path = Channels().statusFile;
     const int32_t percent = Driver().job.percentComplete;
     int32_t& marker = GetStatusMarkers().statusFile;
-    if (path.empty() || (failure == 0 && !Due(marker, percent, Record().statusPercentStep))) return;
+    if (path.empty() || (!whateverTheStep && !Due(marker, percent, Record().statusPercentStep))) return;
     const JobStatusFigures figures = GetJobStatusFigures();
-    const std::string text = SessionStateXml(failure != 0 ? failure : figures.result, percent, figures.missingFonts, figures.oversetBoxes,
-                                             figures.missingPictures, GetStatusCounters());
+    const std::string text = SessionStateXml(failure != 0 ? failure : figures.result, percent, figures.missingFonts,
+                                             figures.oversetBoxes, figures.missingPictures, JobStatusCounters());
     // Set before the write: a failed write waits for the next step.
     marker = percent;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -106,6 +108,12 @@ void WriteSessionStateFile(int16_t failure) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
 }
+
+}  // namespace
+
+void WriteSessionStateFile(int16_t failure) { WriteSessionState(failure, failure != 0); }
+
+void WriteFinalSessionState(int16_t failure) { WriteSessionState(failure, true); }
 
 void ReadSessionCommandFile(uint8_t* cancel) {
     const std::string& path = Channels().responseFile;
@@ -147,7 +155,7 @@ void KVTUpdateStatusUrl(uint8_t* cancel) {
     const PMString url = PMString::FromUTF8(address);
     const JobStatusFigures figures = GetJobStatusFigures();
     const std::string json = JobStatusJson(percent, figures.missingFonts, figures.oversetBoxes,
-                                           figures.missingPictures, GetStatusCounters());
+                                           figures.missingPictures, JobStatusCounters());
     marker = percent;
     PMString reply;
     // A failed call is no reply: nothing to read, nothing to show.

@@ -25,7 +25,10 @@ struct StatusCounters {
     int32_t pageSetsPrinted = 0;
     int32_t pagesOmittedByRule = 0;
 };
-StatusCounters& GetStatusCounters();
+// The running job's: the page sets left out for their records' problems,
+// those written, and the pages a page rule left out (the same counts the
+// poll hands the merge plug-in).
+StatusCounters JobStatusCounters();
 
 // Response files above this size are not read.
 inline constexpr std::size_t kMaxResponseFileSize = 1024 * 1024;
@@ -39,6 +42,9 @@ std::string JobStatusJson(int32_t percent, int32_t missingFonts, int32_t overset
 // A job's `failure` (non-zero) is written at once, whatever the step, as
 // the file's error.
 void WriteSessionStateFile(int16_t failure = 0);
+// The job's last state, written whatever the step: a client's file never
+// ends short of where the job ended.
+void WriteFinalSessionState(int16_t failure);
 void ReadSessionCommandFile(uint8_t* cancel);
 void KVTUpdateStatusUrl(uint8_t* cancel);
 // The three in their order, as a job calls them after a piece of work.

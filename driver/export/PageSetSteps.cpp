@@ -77,7 +77,8 @@ void ReportOmittedPages() {
             const int32_t flags = walk.omittedFlags[i];
             const int32_t page = walk.omittedPages[i];
             ++w.pagesWalked;
-            if ((flags & 3) == 2) ++GetStatusCounters().pagesOmittedByRule;
+            // Bit 1 marks the page set left out for its record's problems
+            // (counted with the page set); a page rule sets bit 0 alone.
             if ((flags & 3) != 0 && (flags & 2) == 0) {
                 AppendReportTextLines(w.omittedPagesText, FormatOmittedPageText(page + 1, JobNameText()));
                 ++job.omittedPages;
@@ -214,6 +215,10 @@ void CollectPageSetResults() {
             ++d.job.recordsWithProblems;
             ReportJobEvent(3);
             AppendReportTextLines(w.recordProblems, FormatRecordReport(result, JobNameText()));
+            // The report keeps only the first and newest lines; the job log
+            // and the client's account get every record left out.
+            LogErrorMessage(FormatLeftOutLogLine(result));
+            d.job.leftOut += FormatLeftOutRecord(result) + '\n';
         } else {
             ++d.job.recordsWithoutProblems;
             d.job.pageTotal += result.pageCount;

@@ -9,7 +9,9 @@
 
 struct PageWalk {
     int32_t* omittedPages = nullptr;  // page indices (the merge plug-in's allocation)
-    int32_t* omittedFlags = nullptr;  // bit 0 or 1: omitted; bit 1 alone: by rule
+    // Bit 0: a page rule left the page out; bit 1: its page set was left out
+    // for its record's problems.
+    int32_t* omittedFlags = nullptr;
     int32_t pageCount = 0;            // pages of the batch
     int32_t batchPage = 0;            // page index within the batch
     int32_t pageInSet = 0;            // 0 .. pages per page set - 1

@@ -202,7 +202,6 @@ void SetupOutputJob() {
     w.resourcesPending = 1;
     w.fileCount = 0;
     d.job.omittedPages = 0;
-    GetStatusCounters() = StatusCounters{};
     d.job.pageTotal = 0;
     d.firstBatch = true;
     w.tempFilesPath = GetTempFilesPath();
@@ -264,14 +263,14 @@ void DeleteJobTempFiles() {
 
 void EndOutputJob() {
     DriverGlobals& d = Driver();
-    // The client's status file ends with the job's last state: the records
-    // done by now (all of them for a job that ran to its end), under the
-    // channel's usual step.
+    // The client's status file ends with the job's last state, whatever the
+    // step: the records done by now (all of them for a job that ran to its
+    // end).
     UpdatePercentComplete();
     // A failed job says so to its client: the status file's error and the
     // poll's result word, which the merge plug-in takes as the job's result.
     d.jobResult = Work().failure;
-    WriteSessionStateFile(Work().failure);
+    WriteFinalSessionState(Work().failure);
     CloseProgressDialogs();
     ForgetProgressCancelByte();
     ResetJobWork();

@@ -69,8 +69,8 @@ TEST_F(DataFileJob, EachDataFileEndsAsItsUserExpects) {
          {{2, "with two brackets"}}, "is never closed"},
         {"a file that is no picture", [](std::string& d) { d = Replaced(d, "birch.png", "words.png"); }, nullptr, "",
          2,  // records 2, 6 and 10 name it
-         "10 records: 7 written to 7 pages, 3 left out (record 2: 1 damaged picture; record 6: 1 damaged picture; "
-         "record 10: 1 damaged picture); 0 warnings",
+         "10 records: 7 written to 7 pages, 3 left out (record 2: damaged picture words.png; record 6: damaged "
+         "picture words.png; record 10: damaged picture words.png); 0 warnings",
          7, {{2, "Cedar Chest"}},
          "1 damaged variable pictures", "words.png"},
         {"UTF-16 data", [](std::string& d) { d = AsUtf16(d); }, nullptr, "", 1, "UTF-16", -1, {}},

@@ -88,10 +88,45 @@ TEST_F(Runner, ARecordLeftOutEndsWithExitTwoAndIsCounted) {
     const fs::path job = CopyOfExample("York,39.90,birch.png", "York,39.90,none.png");
     const Outcome r = Demo("--no-progress --job " + Quote(job.string()));
     EXPECT_EQ(r.exitCode, 2) << r.output;
-    EXPECT_NE(r.output.find("10 records: 9 written to 9 pages, 1 left out (record 2: 1 missing picture); 0 warnings"),
+    EXPECT_NE(r.output.find("10 records: 9 written to 9 pages, 1 left out (record 2: missing picture none.png); 0 "
+                            "warnings"),
               std::string::npos)
         << r.output;
     EXPECT_EQ(PageCount(r.Line("PDF: ")), 9);
+    // The job log names the record and why; the status file counts it as a
+    // page set left out, not as a page a rule left out.
+    const std::string log = Read(r.Line("Report: "));
+    EXPECT_NE(log.find("Record 2 left out: missing picture none.png\r\n"), std::string::npos) << log;
+    const std::string state = Read(r.Line("Status file: "));
+    EXPECT_NE(state.find("percentcomplete=\"100\" missingfonts=\"0\" oversetboxes=\"0\" missingpictures=\"1\" "
+                         "pagesetsomitted=\"1\" pagesetsprinted=\"9\" pagesomittedbyrule=\"0\""),
+              std::string::npos)
+        << state;
+}
+
+// The status file is the job's: records 3 to 5 of 10 end at 100 % with the
+// counters of those three records, also when the step (30) skips 90 to 100.
+TEST_F(Runner, TheStatusFileOfAPartOfTheDataEndsAtItsHundredPercent) {
+    const fs::path job = CopyOfExampleWith("job.json", [](std::string& j) {
+        j.replace(j.find("\"percentStep\": 10"), 17, "\"percentStep\": 30");
+    });
+    const Outcome r = Demo("--no-progress --first 3 --last 5 --job " + Quote(job.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(PageCount(r.Line("PDF: ")), 3);
+    const std::string state = Read(r.Line("Status file: "));
+    EXPECT_NE(state.find("error=\"0\" status=\"2\" percentcomplete=\"100\" missingfonts=\"0\" oversetboxes=\"0\" "
+                         "missingpictures=\"0\" pagesetsomitted=\"0\" pagesetsprinted=\"3\" pagesomittedbyrule=\"0\""),
+              std::string::npos)
+        << state;
+
+    // The whole data file with step 30 ends at 100 % too (the last step
+    // reported before the end is 90).
+    run = home / "whole";
+    const Outcome whole = Demo("--no-progress --job " + Quote(job.string()));
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const std::string end = Read(whole.Line("Status file: "));
+    EXPECT_NE(end.find("percentcomplete=\"100\""), std::string::npos) << end;
+    EXPECT_NE(end.find("pagesetsprinted=\"10\""), std::string::npos) << end;
 }
 
 TEST_F(Runner, AnOutputNameKeepsItsLettersInTheFileName) {
@@ -124,28 +159,31 @@ TEST(RunnerLines, TheClosingLineAccountsForEveryRecordOfTheRange) {
     };
     for (const Case& c : cases) EXPECT_EQ(CountOutcome(c.counts, c.total, c.pages, c.cancelled).line, c.line);
 
-    // The records left out and the warnings, as the job's report in the
-    // job log names them.
+    // The records left out as the driver's account names them, and the
+    // warnings the job's report lists.
+    const std::vector<std::string> leftOut = {"record 2: missing picture none.png",
+                                              "records 5 to 6: 2 overset text boxes, 1 damaged picture"};
+    EXPECT_EQ(CountOutcome({true, false, 0, 100, 2, 8, 0}, 10, 8, false, leftOut, 2).line,
+              "10 records: 8 written to 8 pages, 2 left out (record 2: missing picture none.png; records 5 to 6: 2 "
+              "overset text boxes, 1 damaged picture); 2 warnings");
+    // More than three are cut short; an account shorter than the count says
+    // where the rest are.
+    const std::vector<std::string> four = {"record 1: a", "record 2: b", "record 3: c", "record 4: d"};
+    EXPECT_EQ(CountOutcome({true, false, 0, 100, 4, 6, 0}, 10, 6, false, four, 0).line,
+              "10 records: 6 written to 6 pages, 4 left out (record 1: a; record 2: b; record 3: c; more in the job "
+              "log); 0 warnings");
+    EXPECT_EQ(CountOutcome({true, false, 0, 100, 2, 8, 0}, 10, 8, false, {leftOut[0]}).line,
+              "10 records: 8 written to 8 pages, 2 left out (record 2: missing picture none.png; more in the job log)");
+
     const std::string log =
         "Output time:\r\n\t1 second\r\n\r\nErrors:\r\n"
         "\tRecord 2, in job price-list, contained 0 overset text boxes, 1 missing variable pictures, and 0 damaged "
-        "variable pictures. Document was skipped.\r"
-        "\tRecord 5 to 6, in job price-list, contained 2 overset text boxes, 0 missing variable pictures, and 1 "
-        "damaged variable pictures. Document was skipped.\r"
-        "\tRecord 7, in job price-list, contained 1 overset text boxes, 0 missing variable pictures, and 0 damaged "
-        "variable pictures. Document was processed anyway.\r\n\r\n"
+        "variable pictures. Document was skipped.\r\n\r\n"
         "Warnings:\r\n\tThe font Nimbus Sans was used in place of Frutiger.\r\tNo data for the field \"size\".\r\n"
         "\r\n1 files written for records 1 to 10:\r\n\tprice-list_1-10.pdf\r\n";
-    const LoggedReport report = ReadLoggedReport(log);
-    EXPECT_EQ(report.leftOut,
-              (std::vector<std::string>{"record 2: 1 missing picture",
-                                        "records 5 to 6: 2 overset text boxes, 1 damaged picture"}));
-    EXPECT_EQ(report.warnings, 2);
-    EXPECT_EQ(CountOutcome({true, false, 0, 100, 2, 8, 0}, 10, 8, false, report).line,
-              "10 records: 8 written to 8 pages, 2 left out (record 2: 1 missing picture; records 5 to 6: 2 overset "
-              "text boxes, 1 damaged picture); 2 warnings");
-    EXPECT_EQ(ReadLoggedReport("Warnings:\r\n\tNo warnings.\r\n").warnings, 0);
-    EXPECT_EQ(ReadLoggedReport("no report here\r\n").warnings, -1);
+    EXPECT_EQ(CountLoggedWarnings(log), 2);
+    EXPECT_EQ(CountLoggedWarnings("Warnings:\r\n\tNo warnings.\r\n"), 0);
+    EXPECT_EQ(CountLoggedWarnings("no report here\r\n"), -1);
 }
 
 TEST(RunnerLines, ProgressIsALinePerTenthOfTheWholeJob) {

@@ -30,6 +30,7 @@
 #include "DriverTestSupport.h"
 #include "JobEngine.h"
 #include "JobSteps.h"
+#include "JobRequests.h"
 #include "JobWork.h"
 #include "K2Vector.h"
 #include "PMString.h"
@@ -80,6 +81,8 @@ struct ScriptedReceivers {
     std::map<int32_t, std::pair<std::optional<std::string>, int16_t>> omitInfo;
     // 540: page indices and flags handed back.
     std::vector<int32_t> omittedPages, omittedFlags;
+    // 542 by page-set index: the record result handed back (a9 its names).
+    std::map<int32_t, RecordResult> recordResults;
     // 1294: the copies list (empty: none).
     std::vector<int32_t> copies;
     uint8_t copiesInfo[16] = {};
@@ -238,6 +241,18 @@ struct ScriptedReceivers {
                     lastBatch = batch;
                     if (fillLinks) fillLinks(first);
                 }
+                break;
+            }
+            case 542: {
+                const auto it = recordResults.find(args->num[0]);
+                if (it == recordResults.end()) break;
+                const RecordResult& r = it->second;
+                const int32_t figures[6] = {r.firstRecord, r.lastRecord, r.oversetBoxes, r.missingPictures,
+                                            r.pageCount, r.damagedPictures};
+                if (args->param[1]) *static_cast<uint8_t*>(args->param[1]) = r.skipped;
+                for (int k = 0; k < 6; ++k)
+                    if (args->param[2 + k]) *static_cast<int32_t*>(args->param[2 + k]) = figures[k];
+                if (args->param[8]) *static_cast<PMString*>(args->param[8]) = PMString::FromUTF8(r.problems);
                 break;
             }
             case 539:

@@ -1,8 +1,11 @@
 // The page walk of a batch, the copies control box, and the job report's
 // lines.
+#include <algorithm>
+
 #include "JobReportTexts.h"
 #include "JobTestSupport.h"
 #include "PageSetSteps.h"
+#include "StatusChannels.h"
 
 using jobtest::JobTest;
 
@@ -57,7 +60,7 @@ TEST_F(PageSets, APageOmittedByRuleAloneIsCountedButNotReported) {
     merge.omitInfo[0] = {std::string(" Smith/Jones: 2024? "), 0};
     ReportOmittedPages();
     EXPECT_EQ(Work().pagesWalked, 3);
-    EXPECT_EQ(GetStatusCounters().pagesOmittedByRule, 1);
+    EXPECT_EQ(JobStatusCounters().pagesOmittedByRule, 1);
     EXPECT_EQ(Work().omittedPagesText, "\tPage 21, in job Spring was omitted.\r");
     EXPECT_EQ(Driver().job.omittedPages, 1);
     EXPECT_EQ(merge.events, std::vector<int32_t>{2});
@@ -70,6 +73,46 @@ TEST_F(PageSets, APageOmittedByRuleAloneIsCountedButNotReported) {
     EXPECT_EQ(GetPageWalk().nameText, "SmithJones 2024");
     ReleaseOmittedPageLists();
     EXPECT_EQ(GetPageWalk().omittedFlags, nullptr);
+}
+
+// A page whose page set was left out for its record's problems (bit 1) is
+// counted with that page set, never as a page a rule left out.
+TEST_F(PageSets, APageOfARecordLeftOutForItsProblemsIsNoOmissionByRule) {
+    merge.omittedPages = {30, 31, 32, 33, 34};
+    merge.omittedFlags = {2, 2, 3, 1, 0};
+    ReportOmittedPages();
+    EXPECT_EQ(JobStatusCounters().pagesOmittedByRule, 1);
+    EXPECT_EQ(Driver().job.omittedPages, 1);
+    EXPECT_EQ(Work().omittedPagesText, "\tPage 34, in job Spring was omitted.\r");
+    ReleaseOmittedPageLists();
+}
+
+// Each record left out gets a job-log line naming its problems, an entry in
+// the account the poll hands a client (a9), and the page-set counters of
+// the status file.
+TEST_F(PageSets, EachRecordLeftOutIsLoggedAndAccountedForWithItsProblems) {
+    merge.batchPageSets = 3;
+    merge.recordResults[0] = {1, 2, 2, 0, 1, 1, 0, "missing picture none.png"};
+    merge.recordResults[1] = {0, 3, 3, 1, 0, 1, 0, ""};  // kept: processed anyway
+    merge.recordResults[2] = {1, 4, 5, 2, 0, 1, 1, ""};  // the merge plug-in named none
+    CollectPageSetResults();
+    EXPECT_EQ(Driver().job.recordsWithProblems, 2);
+    EXPECT_EQ(Driver().job.recordsWithoutProblems, 1);
+    const StatusCounters counters = JobStatusCounters();
+    EXPECT_EQ(counters.pageSetsOmitted, 2);
+    EXPECT_EQ(counters.pageSetsPrinted, 1);
+    for (const char* line : {"Record 2 left out: missing picture none.png",
+                             "Records 4 to 5 left out: 2 overset text boxes, 1 damaged picture"})
+        EXPECT_NE(std::find(merge.logged.begin(), merge.logged.end(), line), merge.logged.end())
+            << line << "\n" << ::testing::PrintToString(merge.logged);
+
+    PMString account;
+    ModuleArgsRecord args{};
+    args.param[8] = &account;
+    Send(307, nullptr, &args);
+    EXPECT_EQ(account.GetUTF8String(),
+              "record 2: missing picture none.png\nrecords 4 to 5: 2 overset text boxes, 1 damaged picture\n");
+    ReleaseOmittedPageLists();
 }
 
 TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {

@@ -41,7 +41,9 @@ TEST_F(StatusChannels, TheSessionStateFileIsByteExact) {
     merge.oversetBoxes = 3;
     merge.missingPictures = 4;
     merge.statuses[1253] = -7;
-    GetStatusCounters() = StatusCounters{5, 6, 7};
+    Driver().job.recordsWithProblems = 5;
+    Driver().job.recordsWithoutProblems = 6;
+    Driver().job.omittedPages = 7;
     At(45);
     WriteSessionStateFile();
     EXPECT_EQ(ReadFile(statusFile.GetPath()),
@@ -52,7 +54,7 @@ TEST_F(StatusChannels, TheSessionStateFileIsByteExact) {
     // Without the merge plug-in the error is -1708 and the counts 0; a
     // shorter text replaces the file whole.
     merge.absent.insert(kCodeCorvane);
-    GetStatusCounters() = StatusCounters{};
+    Driver().job.recordsWithProblems = Driver().job.recordsWithoutProblems = Driver().job.omittedPages = 0;
     At(50);
     WriteSessionStateFile();
     EXPECT_EQ(ReadFile(statusFile.GetPath()),
@@ -106,6 +108,36 @@ TEST_F(StatusChannels, EachChannelWorksOnlyWhenItsStepIsReached) {
         writes += fs::exists(statusFile.GetPath());
     }
     EXPECT_EQ(writes, 3);
+}
+
+// The job's end writes its last state whatever the step: with step 30 a job
+// reporting 30, 60, 90 and 100 % ends at 100, and a job that stopped at 45 %
+// (cancelled) ends at 45, with the job's counters.
+TEST_F(StatusChannels, TheJobsEndIsWrittenWhateverTheStep) {
+    Driver().job.channels.statusFile = statusFile.GetPath();
+    Driver().job.record.statusPercentStep = 30;
+    std::vector<int32_t> written;
+    for (int32_t percent : {30, 60, 90, 100}) {
+        fs::remove(statusFile.GetPath());
+        At(percent);
+        if (percent == 100) {
+            Driver().job.recordsWithProblems = 1;
+            Driver().job.recordsWithoutProblems = 2;
+            WriteFinalSessionState(0);
+        } else {
+            WriteSessionStateFile();
+        }
+        if (fs::exists(statusFile.GetPath())) written.push_back(percent);
+    }
+    EXPECT_EQ(written, (std::vector<int32_t>{30, 60, 90, 100}));
+    const std::string end = ReadFile(statusFile.GetPath());
+    EXPECT_NE(end.find("percentcomplete=\"100\""), std::string::npos) << end;
+    EXPECT_NE(end.find("pagesetsomitted=\"1\" pagesetsprinted=\"2\" pagesomittedbyrule=\"0\""), std::string::npos)
+        << end;
+
+    At(45);
+    WriteFinalSessionState(0);
+    EXPECT_NE(ReadFile(statusFile.GetPath()).find("percentcomplete=\"45\""), std::string::npos);
 }
 
 TEST_F(StatusChannels, TheResponseFileCancelsOnlyWithExactlyCancel) {

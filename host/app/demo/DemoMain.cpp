@@ -586,7 +586,8 @@ int main(int argc, char** argv) {
     }
     std::string logText;
     if (!fromMenu) ReadText(paths.jobLog, &logText);
-    const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, ReadLoggedReport(logText));
+    const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, PollLeftOutRecords(),
+                                            CountLoggedWarnings(logText));
     std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
                 seconds, seconds > 0 ? outcome.written / seconds : 0.0, PeakResidentKB(), alerts,
                 alerts == 1 ? "" : "s");

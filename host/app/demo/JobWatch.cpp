@@ -1,6 +1,7 @@
 #include "JobWatch.h"
 
 #include "BusClient.h"
+#include "PMString.h"
 #include "bus/ModuleCodes.h"
 
 DriverCounts PollDriverCounts() {
@@ -13,6 +14,20 @@ DriverCounts PollDriverCounts() {
     c.delivered = answer.delivered;
     c.running = running != 0;
     return c;
+}
+
+std::vector<std::string> PollLeftOutRecords() {
+    PMString text;
+    uint8_t runNow = 0;  // as PollDriverCounts: no step of the driver's
+    std::vector<std::string> lines;
+    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}}).delivered) return lines;
+    const std::string all = text.GetUTF8String();
+    for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
+        end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) lines.push_back(all.substr(start, end - start));
+    }
+    return lines;
 }
 
 JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds,

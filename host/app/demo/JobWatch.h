@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "DriverCounts.h"
 #include "HostSession.h"
@@ -17,6 +19,9 @@ inline constexpr uint64_t kStartGraceMs = 10000;
 // Asks the driver for its counts without letting it run a step: safe from
 // inside the driver's own export (a progress window moving).
 DriverCounts PollDriverCounts();
+// The driver's account of the records its job left out, a line each in the
+// order met ("record 2: missing picture none.png").
+std::vector<std::string> PollLeftOutRecords();
 
 struct JobWatch {
     bool started = false;   // the driver reported a running job

@@ -9,6 +9,7 @@
 #include "docops/items/FramesAndStories.h"
 #include "engine/bus/out/OutsideModuleCalls.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/state/records/RecordLookups.h"
 #include "memory/Pointers.h"
 #include "strings/PMStringConversions.h"
 
@@ -124,6 +125,52 @@ int16_t AddMissingPicture(const UIDRef& item, int32_t code, const void* text, in
 int16_t AddOversetBox(const UIDRef& item, int32_t code) {
     if (!item.GetDataBase() || !item.GetUID().IsValid() || !item.GetDataBase()->IsValidUID(item.GetUID())) return 0;
     return LogProblem(2, AddItemProblem(MergeState.oversetBoxes, item, code, nullptr, 0));
+}
+
+std::string DescribeRecordProblems(int32_t first, int32_t last) {
+    const VNCVMergeState& s = MergeState;
+    // In the order found; those without a name are counted together at the
+    // place of the first ("2 overset text boxes").
+    struct Problem {
+        const char* one;
+        const char* many;
+        std::string name;
+        int32_t count;
+    };
+    std::vector<Problem> found;
+    const auto add = [&](const char* one, const char* many, const std::string& name) {
+        if (name.empty())
+            for (Problem& p : found)
+                if (p.one == one && p.name.empty()) return void(++p.count);
+        found.push_back({one, many, name, 1});
+    };
+    const auto inRange = [&](const VNCVItemProblem& p) { return p.record > 0 && p.record >= first && p.record <= last; };
+    for (int32_t i = 0; s.problemLog && i < s.problemLogCount; ++i) {
+        const ProblemLogPair& pair = s.problemLog[i];
+        if (pair.index < 0) continue;
+        const auto at = static_cast<std::size_t>(pair.index);
+        if (pair.kind == 2 && at < s.oversetBoxes.size() && inRange(s.oversetBoxes[at])) {
+            add("overset text box", "overset text boxes", s.oversetBoxes[at].name.GetUTF8String());
+        } else if (pair.kind == 3 && at < s.missingPictures.size() && inRange(s.missingPictures[at])) {
+            const VNCVItemProblem& p = s.missingPictures[at];
+            const std::string path = p.detail.GetUTF8String();
+            const std::size_t slash = path.find_last_of("/\\:");
+            const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+            if (p.code == kPictureDamaged)
+                add("damaged picture", "damaged pictures", file);
+            else
+                add("missing picture", "missing pictures", file);
+        }
+    }
+    std::string text;
+    for (const Problem& p : found) {
+        if (!text.empty()) text += ", ";
+        if (!p.name.empty())
+            text += std::string(p.one) + " " + p.name;
+        else
+            text += p.count == 1 ? std::string(p.one) : std::to_string(p.count) + " " + p.many;
+    }
+    return text;
 }
 
 int16_t LogProblem(int32_t kind, int32_t index) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "UIDRef.h"
 #include "strings/PStr255.h"
@@ -33,6 +34,11 @@ int16_t AddOversetTextFrame(const unsigned char* detail);
 int16_t AddMissingPicture(const UIDRef& item, int32_t code, const void* text, int32_t textLength);
 // Adds nothing for an invalid item reference (answers 0 then).
 int16_t AddOversetBox(const UIDRef& item, int32_t code);
+// The overset boxes and the missing and damaged pictures found on records
+// `first` to `last` (1-based), in words and in the order found, e.g.
+// "missing picture none.png, overset text box"; a picture by its file name,
+// a box by its item name when it has one.
+std::string DescribeRecordProblems(int32_t first, int32_t last);
 
 // Appends (kind, index) to the problem log; 1. The log starts with room for
 // 4 pairs and grows to one and a half times its room when full.

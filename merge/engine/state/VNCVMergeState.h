@@ -65,6 +65,7 @@ struct VNCVItemProblem {
     PMString name;
     int32_t code = 0;
     PMString detail;
+    int32_t record = 0;  // the record (1-based) of the page set it was found on; 0: none
 };
 struct VNCVTextProblem {
     PMString name;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "PMString.h"
 #include "bus/ModuleArgsRecord.h"
 
 struct DriverPollArgs {
@@ -18,6 +19,9 @@ struct DriverPollArgs {
     int32_t* omittedPages = nullptr;
     uint8_t* cancel = nullptr;    // a7: in, non-zero cancels the job
     uint8_t* runNow = nullptr;    // a8: in, non-zero runs the driver's idle step at once
+    // a9: out, the records the job left out so far, a line each in the order
+    // met ("record 2: missing picture none.png"), LF after each.
+    PMString* leftOut = nullptr;
 
     void Put(ModuleArgsRecord& args) const {
         args.param[0] = busy;
@@ -28,6 +32,7 @@ struct DriverPollArgs {
         args.param[5] = omittedPages;
         args.param[6] = cancel;
         args.param[7] = runNow;
+        args.param[8] = leftOut;
     }
     static DriverPollArgs From(const ModuleArgsRecord* args) {
         DriverPollArgs a;
@@ -40,6 +45,7 @@ struct DriverPollArgs {
         a.omittedPages = static_cast<int32_t*>(args->param[5]);
         a.cancel = static_cast<uint8_t*>(args->param[6]);
         a.runNow = static_cast<uint8_t*>(args->param[7]);
+        a.leftOut = static_cast<PMString*>(args->param[8]);
         return a;
     }
 };

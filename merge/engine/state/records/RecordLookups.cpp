@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int32_t kPictureMissing = 20000;
-constexpr int32_t kPictureDamaged = 1001;
-
 // Index of the figure (overset, missing, damaged) a problem raises.
 enum Figure { kOverset = 0, kMissing = 1, kDamaged = 2 };
 
@@ -37,13 +34,24 @@ bool EnterRecord(VNCVPageSet& set, int32_t recordIndex) {
     return false;
 }
 
+// The problem an Add... call just listed keeps the record of its page set,
+// so that the page set's result can name it (542).
+void NoteProblemRecord(std::vector<VNCVItemProblem>& list, std::size_t before, int32_t unit) {
+    const int32_t index = GetUnitRecordIndex(unit);
+    if (list.size() > before && index >= 0) list.back().record = index - MergeState.recordIndexBase + 1;
+}
+
 int16_t CountPicture(int32_t unit, const UIDRef& item, int32_t code, Figure figure, const void* text,
                      int32_t textLength) {
     VNCVPageSet* set = PageSetOfUnit(unit);
     if (!set) return 0;
     ++set->figures[figure];
     if (AppPrefs().pictureErrorAction == 1) set->kind = 1;
-    if (item.GetDataBase() && item.GetUID().IsValid()) AddMissingPicture(item, code, text, textLength);
+    if (item.GetDataBase() && item.GetUID().IsValid()) {
+        const std::size_t before = MergeState.missingPictures.size();
+        AddMissingPicture(item, code, text, textLength);
+        NoteProblemRecord(MergeState.missingPictures, before, unit);
+    }
     return 0;
 }
 
@@ -124,7 +132,9 @@ int16_t MarkPageSetOverset(int32_t unit, const UIDRef& item) {
     if (!set) return 0;
     ++set->figures[kOverset];
     if (AppPrefs().oversetErrorAction == 1) set->kind = 1;
+    const std::size_t before = MergeState.oversetBoxes.size();
     AddOversetBox(item, 0);
+    NoteProblemRecord(MergeState.oversetBoxes, before, unit);
     return 0;
 }
 

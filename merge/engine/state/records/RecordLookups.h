@@ -16,6 +16,10 @@ inline constexpr int16_t kLookupOutOfRange = -2;     // lookup status: past the 
 inline constexpr int16_t kLookupTextFailed = 308;    // the fill-in text could not be converted
 inline constexpr int16_t kLookupRecordListFull = 342;
 
+// The codes of the missing-pictures list's entries.
+inline constexpr int32_t kPictureMissing = 20000;
+inline constexpr int32_t kPictureDamaged = 1001;
+
 // Clears the outputs; without an active output run returns 0. A record in
 // range marks the unit's page set as having data. Out of range,
 // `*lookupStatus` := -2 and `*text` (a new pointer block, the caller's) is

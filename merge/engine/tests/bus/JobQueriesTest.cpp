@@ -26,6 +26,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "QueryCallSupport.h"
 #include "engine/bus/out/BusJobFlags.h"
+#include "engine/state/records/RecordLookups.h"
 #include "engine/state/records/RecordOrder.h"
 #include "engine/bus/in/MergeDispatcher.h"
 #include "engine/run/prepare/LinkKeySet.h"
@@ -252,6 +253,51 @@ TEST_F(JobQueries, RecordResultsAnswerTheTablesInRecordNumbers) {
     EXPECT_EQ(std::vector<int32_t>(item, item + 4), (std::vector<int32_t>{1, 1, 2, 3}));
     unit.args.num[0] = 4;
     EXPECT_EQ(GetRecordItemResult(unit.View()), 1);
+}
+
+TEST_F(JobQueries, ARecordResultNamesTheProblemsOfItsRecordsInTheOrderFound) {
+    FillTables({{1, 0}, {1, 1}}, 2);
+    MergeState.workingDocument = doc.Doc();
+    MergeState.recordIndexBase = 1;
+    MergeState.pageCounts = {2, 4};
+    VNCVMergeState& s = MergeState;
+    // Page set 1 holds records 2 and 3; record 5's picture is another's.
+    const auto picture = [&](int32_t record, int32_t code, const char* path) {
+        s.missingPictures.push_back({});
+        s.missingPictures.back().code = code;
+        s.missingPictures.back().detail = PMString(path);
+        s.missingPictures.back().record = record;
+        LogProblem(3, static_cast<int32_t>(s.missingPictures.size()) - 1);
+    };
+    const auto box = [&](int32_t record, const char* name) {
+        s.oversetBoxes.push_back({});
+        s.oversetBoxes.back().name = PMString(name);
+        s.oversetBoxes.back().record = record;
+        LogProblem(2, static_cast<int32_t>(s.oversetBoxes.size()) - 1);
+    };
+    box(3, "Title");
+    box(2, "");
+    picture(2, kPictureMissing, "pictures/none.png");
+    box(3, "");
+    picture(5, kPictureMissing, "pictures/other.png");
+    picture(3, kPictureDamaged, "C:\\art\\bad.tif");
+    picture(0, kPictureMissing, "found-outside-any-record.png");
+
+    Call call;
+    call.args.num[0] = 1;
+    PMString names;
+    call.Set(9, &names);
+    ASSERT_EQ(GetRecordResult(call.View()), 0);
+    // Boxes without a name are counted together.
+    EXPECT_EQ(names.GetUTF8String(),
+              "overset text box Title, 2 overset text boxes, missing picture none.png, damaged picture bad.tif");
+    // Page set 0 (record 1) had none; without a9 nothing else changes.
+    call.args.num[0] = 0;
+    ASSERT_EQ(GetRecordResult(call.View()), 0);
+    EXPECT_EQ(names.GetUTF8String(), "");
+    Call bare;
+    bare.args.num[0] = 1;
+    EXPECT_EQ(GetRecordResult(bare.View()), 0);
 }
 
 TEST_F(JobQueries, FlagsAndMarksChangeOnlyTheirOwnWord) {

@@ -16,6 +16,7 @@
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/state/ProblemLists.h"
 #include "memory/Pointers.h"
 #include "records/sources/RecordEngine.h"
 
@@ -149,6 +150,12 @@ int16_t GetRecordResult(const MergeBusCall& call) {
     call.Put<int32_t>(6, set->figures[1]);
     call.Put<int32_t>(7, PagesOf(index));
     call.Put<int32_t>(8, set->figures[2]);
+    // a9 (a host string, may be none): the problems behind the figures, by name.
+    if (PMString* names = call.ArgAs<PMString>(9)) {
+        *names = PMString::FromUTF8(
+            DescribeRecordProblems(RecordNumber(set->firstRecordIndex), RecordNumber(set->lastRecordIndex)));
+        names->SetTranslatable(false);
+    }
     return 0;
 }
 

@@ -22,7 +22,8 @@ int16_t GetOmittedPages(const MergeBusCall& call);
 // it were there. 1 out of range.
 int16_t SetRecordFlag(const MergeBusCall& call);
 // 542: the page set num0's omitted mark (a2, byte), record numbers (a3,
-// a4), figures (a5, a6, a8) and pages (a7).
+// a4), figures (a5, a6, a8) and pages (a7); a9, when given, a host string
+// with the problems behind the figures by name.
 int16_t GetRecordResult(const MergeBusCall& call);
 // 543: the unit num0's page set (a2), template page (a3) and that page
 // set's record numbers (a4, a5).
