@@ -16,6 +16,7 @@ void ResetDriverGlobals() {
     d.pageRangePosition = 0;
     d.clientText1[0] = d.clientText2[0] = d.clientText3[0] = 0;
     d.clientOutputFolder.clear();
+    d.refusedOutputFolder.clear();
     d.settingsUnderPlugIns = false;
     d.firstBatch = true;
     d.rawPrinting = true;

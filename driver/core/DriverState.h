@@ -53,6 +53,9 @@ struct DriverGlobals {
     unsigned char clientText2[256]{};
     unsigned char clientText3[256]{};
     std::string clientOutputFolder;
+    // The output folder a client asked for and was refused (why, in words):
+    // the next automated job fails on it rather than writing elsewhere.
+    std::string refusedOutputFolder;
 };
 
 DriverGlobals& Driver();

@@ -33,6 +33,7 @@
 #include "PDFExportProvider.h"
 #include "PDFItemListExport.h"
 #include "PrintCommandSeam.h"
+#include "files/FileStatus.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -205,7 +206,11 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
     m.taken = 0;
     int16_t result = 0;
     const int32_t done = Work().pageSetsDone;
-    ExportPagesToPDF(JobDocument(), pages, tempPath, pageSetList, Work().showProgress != 0, PrefsPDFVT(), &result);
+    std::string failure;
+    ExportPagesToPDF(JobDocument(), pages, tempPath, pageSetList, Work().showProgress != 0, PrefsPDFVT(), &result,
+                     &failure);
+    // A failed export (a full disk) fails the job; its file is dropped.
+    if (!failure.empty()) FailJob(failure, kFileWriteFailed);
     // The file holds its page sets now, merged or written as they stood
     // when merging stopped.
     Work().pageSetsDone = done + pageSets;
@@ -214,22 +219,26 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
     // record and the next file starts after it.
     Work().position = Work().firstRecord;
     // A cancel from the progress, the response file or the status URL
-    // stopped the merging; the job handles it after the export.
-    if (cancel) *cancel = (result == 1 || (m.cancel & 1)) ? 1 : 0;
+    // stopped the merging; the job handles it after the export. A failure
+    // is no cancel: the job's failure takes it to its end (JobWork.h).
+    if (cancel) *cancel = ((result == 1 && failure.empty()) || (m.cancel & 1)) ? 1 : 0;
 }
 
 void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string& tempPath, bool pageSetList,
                               uint8_t* cancel) {
     const std::vector<int32_t> pages = RunPageList(pageSets);
     int16_t result = 0;
-    PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result);
+    std::string failure;
+    PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result, &failure);
     Work().pageSetsDone += pageSets;
-    if (cancel) *cancel = result == 1 ? 1 : 0;
+    if (!failure.empty()) FailJob(failure, -1);
+    if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
 }
 
 void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
-                      bool pageSetList, bool showProgress, bool pdfVT, int16_t* result) {
+                      bool pageSetList, bool showProgress, bool pdfVT, int16_t* result, std::string* failure) {
     if (result) *result = 0;
+    if (failure) failure->clear();
     ExportStateScope scope(pages, file, pageSetList);
     ExportState& state = GetExportState();
     state.pdfVT = pdfVT;
@@ -257,12 +266,15 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     const int32_t code = CmdUtils::ProcessCommand(cmd);
     ClearGlobalErrorCode();
     if (code != 0 || data->WasCancelled()) state.cancelled = 1;
+    if (code != 0 && !data->WasCancelled() && failure)
+        *failure = !data->GetFailure().empty() ? data->GetFailure() : "the PDF export of " + file + " failed";
     if (result) *result = state.cancelled ? 1 : 0;
 }
 
 void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
-                            bool pageSetList, bool keepFile, bool showDialogs, int16_t* result) {
+                            bool pageSetList, bool keepFile, bool showDialogs, int16_t* result, std::string* failure) {
     if (result) *result = 0;
+    if (failure) failure->clear();
     ExportStateScope scope(pages, file, pageSetList);
     GetExportState().keepOutputFile = keepFile;
     PrintCommandSeam& seam = GetPrintCommandSeam();
@@ -282,6 +294,11 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
             ErrorAlert(KeyText("kCVPDOptPSExportErrorMsgKey"));
         else if (code != 2)
             for (const std::string& text : seam.errorTexts) ErrorAlert(text);
+        // Only the user's cancel (2) is a cancel.
+        if (code != 2 && failure)
+            *failure = !seam.errorTexts.empty() ? seam.errorTexts.front()
+                                                : "the PostScript print of " + file + " failed (error " +
+                                                      std::to_string(code) + ")";
     }
     if (result) *result |= GetExportState().cancelled ? 1 : 0;
     seam.printPreference = saved;

@@ -5,8 +5,12 @@
 // merge side's part of the road: the start sends 306, the driver's requests
 // are served, 307 polls until the driver stops, and the output state ends.
 #define POINTERHOLDER_TRANSITION 4
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <qpdf/QPDF.hh>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
@@ -276,6 +280,11 @@ protected:
     // a file), no pre-rendering (the
     // pre-rendering plug-in is not loaded), the output into `folder`.
     void SetPDFOptions(const fs::path& folder, int32_t perFile = 0) {
+        int16_t status = -1;
+        ASSERT_NO_FATAL_FAILURE(SetPDFOptions(folder, perFile, &status));
+        ASSERT_EQ(status, 0);
+    }
+    void SetPDFOptions(const fs::path& folder, int32_t perFile, int16_t* status) {
         InterfacePtr<IModuleInterface> pdf(GetExecutionContextSession(), PMIID{0x178C06});
         ASSERT_TRUE(pdf);
         const std::string out = folder.string() + "/";
@@ -288,7 +297,8 @@ protected:
         args.param[8] = const_cast<char*>(out.c_str());
         ModuleCallBlock block{-1, 1245, &reply, &args};
         pdf->ModuleProcess(&block);
-        ASSERT_EQ(reply.status, 0);
+        ASSERT_EQ(block.result, 0);
+        *status = reply.status;
     }
 
     // Opens the session as a client does.
@@ -505,6 +515,86 @@ TEST_F(BusOutputRoad, AReopenThatFailsEndsTheJobAsFailed) {
     const std::string state = Slurp(statusFile.GetPath());
     EXPECT_EQ(state.find("<sessionstate error=\"0\""), std::string::npos) << state;
     EXPECT_NE(state.find("<sessionstate error=\""), std::string::npos) << state;
+    EXPECT_NE(MergeState.jobResult, 0);
+}
+
+// A folder its owner may not write into. Root writes anywhere through its
+// override capability, so this thread drops it from its effective set for
+// the guard's life (it stays permitted and comes back at the end).
+class WithoutOverride {
+public:
+    WithoutOverride() {
+        if (::geteuid() != 0) return;
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &head, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        lowered[0].effective &= ~(1u << CAP_DAC_READ_SEARCH);
+        dropped_ = ::syscall(SYS_capset, &head, lowered) == 0;
+    }
+    ~WithoutOverride() {
+        if (!dropped_) return;
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        ::syscall(SYS_capset, &head, saved_);
+    }
+    // True when writing into `folder` is refused to this thread.
+    static bool Refused(const fs::path& folder) {
+        const fs::path probe = folder / "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// A client's output folder the driver cannot write into is refused where it
+// is set, with its status and a message naming it; a client that starts the
+// job anyway gets a failed job, never its output in "TempFiles".
+TEST_F(BusOutputRoad, AnOutputFolderThatCannotBeWrittenIsRefusedAndTheJobFails) {
+    const fs::path out = fs::path(own) / "read-only";
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string log = (fs::path(own) / "job.log").string();
+    {
+        WithoutOverride guard;
+        if (!WithoutOverride::Refused(out)) {
+            fs::permissions(out, fs::perms::owner_all, fs::perm_options::add);
+            GTEST_SKIP() << "this process writes into a read-only folder (its override capability cannot be dropped)";
+        }
+        RegisterDriver();
+        ASSERT_EQ(Send(1204, log.c_str()), 0);
+        int16_t status = 0;
+        ASSERT_NO_FATAL_FAILURE(SetPDFOptions(out, 0, &status));
+        EXPECT_EQ(status, -11);  // the file layer's "cannot be created"
+        const std::string said = "The output folder \"" + out.string() + "/\" cannot be used: Permission denied.";
+        EXPECT_NE(Slurp(log).find(said), std::string::npos) << Slurp(log);
+
+        ASSERT_EQ(OpenSession(), 0);
+        int32_t records = 0;
+        ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+        ASSERT_EQ(Send(1246), 0);
+        ASSERT_TRUE(RunUntilStopped());
+    }
+    fs::permissions(out, fs::perms::owner_all, fs::perm_options::add);
+    const std::string logged = Slurp(log);
+    EXPECT_NE(logged.find("The output job failed: the output folder \"" + out.string() + "/\" cannot be used: "),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("cancel"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    std::size_t pdfs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(maker))
+        pdfs += entry.path().extension() == ".pdf" || entry.path().string().find(".part") != std::string::npos;
+    EXPECT_EQ(pdfs, 0u);
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_NE(state.find("<sessionstate error=\"-11\""), std::string::npos) << state;
     EXPECT_NE(MergeState.jobResult, 0);
 }
 
