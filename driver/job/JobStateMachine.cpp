@@ -138,7 +138,8 @@ bool FinishFile(int16_t loop) {
     w.pageSetsInFile = 0;
     ++w.fileCount;
     DeleteTemporaryOutput();
-    D().jobState = loop;
+    // A file that could not be finished fails the job: no further file.
+    D().jobState = w.failure != 0 ? 43 : loop;
     return false;
 }
 
