@@ -114,9 +114,10 @@ UIDList ItemsOnPages(const UIDRef& document, const UIDList& pages) {
 
 // The PDF/VT preparation pass: the job's preparation object and the page
 // items the prepared ranges hold exported once, inside a sequence that is
-// rolled back whatever happens. False when the pass failed.
+// rolled back whatever happens. False with why in `failure` when the pass
+// failed.
 bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const std::vector<int32_t>& pages,
-                          const std::string& file) {
+                          const std::string& file, std::string* failure) {
     ExportJobObjects& objects = GetExportJobObjects();
     const UIDList pageUIDs = PageUIDs(document, pages);
     output->SetPageUIDs(pageUIDs);
@@ -125,6 +126,7 @@ bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const 
     int16_t noRulePages = 0, hasRulePages = 0;
     int32_t mode = OptimizeMode();
     bool ok = GetExportItemInfo(&noRulePages, &mode, &hasRulePages) == 0;
+    if (!ok) *failure = "the merge plug-in gave no export item information for " + file;
     if (ok) {
         FreeJobTables(GetJobDocumentCount());
         ExportState& state = GetExportState();
@@ -134,7 +136,8 @@ bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const 
         // Pages without items have nothing to prepare.
         auto exportItems = [&](const UIDList& onPages) {
             state.filterItems = ItemsOnPages(document, onPages);
-            return state.filterItems.Length() == 0 || ExportUIDListToPDF(&count, document, state.filterItems, itemsFile) == 1;
+            return state.filterItems.Length() == 0 ||
+                   ExportUIDListToPDF(&count, document, state.filterItems, itemsFile, failure) == 1;
         };
         if (mode == 3 && hasRulePages != 0) {
             // Each prepared range in turn, for as long as the merge side has
@@ -252,7 +255,10 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     data->SetShowProgress(showProgress);
     if (pdfVT) {
         ExportJobObjects& objects = GetExportJobObjects();
-        if (!objects.preparation && !PrepareDocumentParts(output, document, pages, file)) {
+        std::string why;
+        if (!objects.preparation && !PrepareDocumentParts(output, document, pages, file, &why)) {
+            // A failed preparation is the run's failure, not a cancel.
+            if (failure) *failure = why.empty() ? "the document parts of " + file + " could not be prepared" : why;
             if (result) *result = 1;
             return;
         }
@@ -304,11 +310,13 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
     seam.printPreference = saved;
 }
 
-int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file) {
+int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file,
+                           std::string* failure) {
     std::vector<UID> list;
     list.reserve(static_cast<std::size_t>(items.Length()));
     for (int32_t i = 0; i < items.Length(); ++i) list.push_back(items[i]);
-    const int32_t code = host::pdf::ExportUIDListToPDF(document.GetDataBase(), list, file, SessionSettings(), count);
+    const int32_t code =
+        host::pdf::ExportUIDListToPDF(document.GetDataBase(), list, file, SessionSettings(), count, failure);
     ClearGlobalErrorCode();
     return code == 0 ? 1 : 0;
 }

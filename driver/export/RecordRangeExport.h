@@ -39,5 +39,6 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
                             std::string* failure = nullptr);
 
 // The host's PDF export of a list of page items (the PDF/VT preparation):
-// 1 and `count` + 1 on success, else 0.
-int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file);
+// 1 and `count` + 1 on success, else 0 with why in `failure`.
+int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file,
+                           std::string* failure = nullptr);

@@ -364,7 +364,11 @@ TEST_F(RecordRangeExport, AFailedPreparationEndsTheRunWithoutOutputAndStillRolls
     uint8_t cancel = 0;
     const std::string path = Path("failed-prep.pdf");
     ExportRecordsToPDF(2, path, true, &cancel);
-    EXPECT_EQ(cancel, 1);
+    // The job fails with why; a failure is no cancel.
+    EXPECT_EQ(cancel, 0);
+    EXPECT_NE(Work().failure, 0);
+    const std::string line = "The output job failed: the merge plug-in gave no export item information for " + path;
+    EXPECT_NE(Work().recordProblems.find(line), std::string::npos) << Work().recordProblems;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(merge.Count(504), 0);
     EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
