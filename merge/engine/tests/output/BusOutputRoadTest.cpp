@@ -5,12 +5,8 @@
 // merge side's part of the road: the start sends 306, the driver's requests
 // are served, 307 polls until the driver stops, and the output state ends.
 #define POINTERHOLDER_TRANSITION 4
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <qpdf/QPDF.hh>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
@@ -37,6 +33,7 @@
 #include "InterfacePtr.h"
 #include "records/tests/LinkDataSupport.h"
 #include "PersistUtils.h"
+#include "ReadOnlyFolders.h"
 #include "TestHost.h"
 #include "UIRecord.h"
 #include "bus/IModuleInterface.h"
@@ -518,40 +515,6 @@ TEST_F(BusOutputRoad, AReopenThatFailsEndsTheJobAsFailed) {
     EXPECT_NE(MergeState.jobResult, 0);
 }
 
-// A folder its owner may not write into. Root writes anywhere through its
-// override capability, so this thread drops it from its effective set for
-// the guard's life (it stays permitted and comes back at the end).
-class WithoutOverride {
-public:
-    WithoutOverride() {
-        if (::geteuid() != 0) return;
-        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (::syscall(SYS_capget, &head, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        lowered[0].effective &= ~(1u << CAP_DAC_READ_SEARCH);
-        dropped_ = ::syscall(SYS_capset, &head, lowered) == 0;
-    }
-    ~WithoutOverride() {
-        if (!dropped_) return;
-        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
-        ::syscall(SYS_capset, &head, saved_);
-    }
-    // True when writing into `folder` is refused to this thread.
-    static bool Refused(const fs::path& folder) {
-        const fs::path probe = folder / "probe";
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return true;
-        ::close(fd);
-        ::unlink(probe.c_str());
-        return false;
-    }
-
-private:
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
-
 // A client's output folder the driver cannot write into is refused where it
 // is set, with its status and a message naming it; a client that starts the
 // job anyway gets a failed job, never its output in "TempFiles".
@@ -562,8 +525,8 @@ TEST_F(BusOutputRoad, AnOutputFolderThatCannotBeWrittenIsRefusedAndTheJobFails) 
                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const std::string log = (fs::path(own) / "job.log").string();
     {
-        WithoutOverride guard;
-        if (!WithoutOverride::Refused(out)) {
+        hosttest::ReadOnlyFolders guard;
+        if (!guard.Hold(out.string())) {
             fs::permissions(out, fs::perms::owner_all, fs::perm_options::add);
             GTEST_SKIP() << "this process writes into a read-only folder (its override capability cannot be dropped)";
         }
