@@ -153,10 +153,9 @@ int16_t SetClientFolder(const ModuleCallBlock* block, int k) {
         "the output folder \"" + std::string(text, strnlen(text, 1024)) + "\" cannot be used: " + why + ".";
     std::string message = d.refusedOutputFolder;
     message[0] = 'T';
-    PStr255 alert;
-    CopyCStrToPStr(alert, message.c_str());
-    // An outside client's call: logged, never shown.
-    ShowDriverAlert(alert, kDriverAlertOK, DriverAlertJob{true, false});
+    // An outside client's call: logged, never shown; whole and in UTF-8,
+    // as a path is (an alert's text would be 8-bit and cut at 255 bytes).
+    if (GetDriverAlertSinks().log) GetDriverAlertSinks().log(message);
     return kFileCreateFailed;
 }
 

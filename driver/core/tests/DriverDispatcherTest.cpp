@@ -357,6 +357,9 @@ TEST_F(DriverBus, ClientFoldersMustBeCanonicalExistingWritableFolders) {
         // A file where the folder should be: no folder, for root as well.
         {5, (dir / "file").string(), "", "Not a directory"},
         {6, (dir / "file" / "out").string(), "", "Not a directory"},
+        // A long name with letters beyond ASCII is named whole, in UTF-8.
+        {7, (dir / ("gr\xC3\xBC" + std::string(150, 'n')) / std::string(150, 'n')).string(), "",
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
