@@ -16,6 +16,7 @@ void ResetDriverGlobals() {
     d.pageRangePosition = 0;
     d.clientBaseName[0] = d.clientPresetName[0] = d.clientExtraText[0] = 0;
     d.clientOutputFolder.clear();
+    d.refusedOutputFolder.clear();
     d.settingsUnderPlugIns = false;
     d.firstBatch = true;
     d.rawPrinting = true;

@@ -56,6 +56,9 @@ struct DriverGlobals {
     unsigned char clientPresetName[256]{};  // the export preset of a PDF job
     unsigned char clientExtraText[256]{};   // third text of the PostScript settings; nothing reads it
     std::string clientOutputFolder;
+    // The output folder a client asked for and was refused (why, in words):
+    // the next automated job fails on it rather than writing elsewhere.
+    std::string refusedOutputFolder;
 };
 
 DriverGlobals& Driver();

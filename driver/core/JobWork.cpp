@@ -27,13 +27,17 @@ int32_t UpdatePercentComplete() {
     return percent;
 }
 
-void FailRecordMerge(int32_t first, int32_t end) {
+void FailJob(const std::string& why, int16_t status) {
     JobWork& w = Work();
     if (w.failure != 0) return;
-    w.failure = -1;
-    const std::string text =
-        "The output job failed: records " + std::to_string(first) + " to " + std::to_string(end - 1) + " could not be merged.";
+    const std::string text = "The output job failed: " + why;
     LogErrorMessage(text);
+    w.failure = status != 0 ? status : -1;
     // The report's errors list it too: a failed job never reads "No errors".
     AppendReportTextLine(w.recordProblems, text);
+}
+
+void FailRecordMerge(int32_t first, int32_t end) {
+    if (Work().failure != 0) return;
+    FailJob("records " + std::to_string(first) + " to " + std::to_string(end - 1) + " could not be merged.", -1);
 }

@@ -96,7 +96,12 @@ void ResetJobWork();
 // (nothing is left to do), stored as the poll's percent complete.
 int32_t UpdatePercentComplete();
 
+// The job fails with `status` (non-zero) because of `why` ("cannot write
+// FILE: REASON"): the job log and the report's errors say so, and the job
+// ends as failed, never as cancelled. The first failure is the one the job
+// reports; a later one (often its consequence) is dropped.
+void FailJob(const std::string& why, int16_t status);
+
 // A merge of records first..end - 1 that the merge plug-in refused (it has
-// logged why): the job fails, which is not the end of its data. The first
-// failure is the one the job reports.
+// logged why): the job fails, which is not the end of its data.
 void FailRecordMerge(int32_t first, int32_t end);

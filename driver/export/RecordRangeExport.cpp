@@ -37,6 +37,7 @@
 #include "PDFItemListExport.h"
 #include "PrintIDs.h"
 #include "SessionWorkspace.h"
+#include "files/FileStatus.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -117,9 +118,10 @@ UIDList ItemsOnPages(const UIDRef& document, const UIDList& pages) {
 
 // The PDF/VT preparation pass: the job's preparation object and the page
 // items the prepared ranges hold exported once, inside a sequence that is
-// rolled back whatever happens. False when the pass failed.
+// rolled back whatever happens. False with why in `failure` when the pass
+// failed.
 bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const std::vector<int32_t>& pages,
-                          const std::string& file) {
+                          const std::string& file, std::string* failure) {
     ExportJobObjects& objects = GetExportJobObjects();
     const UIDList pageUIDs = PageUIDs(document, pages);
     output->SetPageUIDs(pageUIDs);
@@ -128,6 +130,7 @@ bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const 
     int16_t noRulePages = 0, hasRulePages = 0;
     int32_t mode = OptimizeMode();
     bool ok = GetExportItemInfo(&noRulePages, &mode, &hasRulePages) == 0;
+    if (!ok) *failure = "the merge plug-in gave no export item information for " + file;
     if (ok) {
         FreeJobTables(GetJobDocumentCount());
         ExportState& state = GetExportState();
@@ -137,7 +140,8 @@ bool PrepareDocumentParts(IPDFPageOutput* output, const UIDRef& document, const 
         // Pages without items have nothing to prepare.
         auto exportItems = [&](const UIDList& onPages) {
             state.filterItems = ItemsOnPages(document, onPages);
-            return state.filterItems.Length() == 0 || ExportUIDListToPDF(&count, document, state.filterItems, itemsFile) == 1;
+            return state.filterItems.Length() == 0 ||
+                   ExportUIDListToPDF(&count, document, state.filterItems, itemsFile, failure) == 1;
         };
         if (mode == 3 && hasRulePages != 0) {
             // Each prepared range in turn, for as long as the merge side has
@@ -219,7 +223,11 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
     m.taken = 0;
     int16_t result = 0;
     const int32_t done = Work().pageSetsDone;
-    ExportPagesToPDF(JobDocument(), pages, tempPath, pageSetList, Work().showProgress != 0, PrefsPDFVT(), &result);
+    std::string failure;
+    ExportPagesToPDF(JobDocument(), pages, tempPath, pageSetList, Work().showProgress != 0, PrefsPDFVT(), &result,
+                     &failure);
+    // A failed export (a full disk) fails the job; its file is dropped.
+    if (!failure.empty()) FailJob(failure, kFileWriteFailed);
     // The file holds its page sets now, merged or written as they stood
     // when merging stopped.
     Work().pageSetsDone = done + pageSets;
@@ -228,22 +236,26 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
     // record and the next file starts after it.
     Work().position = Work().firstRecord;
     // A cancel from the progress, the response file or the status URL
-    // stopped the merging; the job handles it after the export.
-    if (cancel) *cancel = (result == 1 || (m.cancel & 1)) ? 1 : 0;
+    // stopped the merging; the job handles it after the export. A failure
+    // is no cancel: the job's failure takes it to its end (JobWork.h).
+    if (cancel) *cancel = ((result == 1 && failure.empty()) || (m.cancel & 1)) ? 1 : 0;
 }
 
 void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string& tempPath, bool pageSetList,
                               uint8_t* cancel) {
     const std::vector<int32_t> pages = RunPageList(pageSets);
     int16_t result = 0;
-    PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result);
+    std::string failure;
+    PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result, &failure);
     Work().pageSetsDone += pageSets;
-    if (cancel) *cancel = result == 1 ? 1 : 0;
+    if (!failure.empty()) FailJob(failure, -1);
+    if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
 }
 
 void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
-                      bool pageSetList, bool showProgress, bool pdfVT, int16_t* result) {
+                      bool pageSetList, bool showProgress, bool pdfVT, int16_t* result, std::string* failure) {
     if (result) *result = 0;
+    if (failure) failure->clear();
     ExportStateScope scope(pages, file, pageSetList);
     ExportState& state = GetExportState();
     state.pdfVT = pdfVT;
@@ -257,7 +269,10 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     data->SetShowProgress(showProgress);
     if (pdfVT) {
         ExportJobObjects& objects = GetExportJobObjects();
-        if (!objects.preparation && !PrepareDocumentParts(output, document, pages, file)) {
+        std::string why;
+        if (!objects.preparation && !PrepareDocumentParts(output, document, pages, file, &why)) {
+            // A failed preparation is the run's failure, not a cancel.
+            if (failure) *failure = why.empty() ? "the document parts of " + file + " could not be prepared" : why;
             if (result) *result = 1;
             return;
         }
@@ -271,12 +286,15 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     const int32_t code = CmdUtils::ProcessCommand(cmd);
     ClearGlobalErrorCode();
     if (code != 0 || data->WasCancelled()) state.cancelled = 1;
+    if (code != 0 && !data->WasCancelled() && failure)
+        *failure = !data->GetFailure().empty() ? data->GetFailure() : "the PDF export of " + file + " failed";
     if (result) *result = state.cancelled ? 1 : 0;
 }
 
 void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,
-                            bool pageSetList, bool keepFile, bool showDialogs, int16_t* result) {
+                            bool pageSetList, bool keepFile, bool showDialogs, int16_t* result, std::string* failure) {
     if (result) *result = 0;
+    if (failure) failure->clear();
     ExportStateScope scope(pages, file, pageSetList);
     GetExportState().keepOutputFile = keepFile;
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
@@ -312,15 +330,23 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
             ErrorAlert(reason.empty() ? GetErrorString(code).GetPlatformString()
                                       : PMString::FromUTF8(reason, nullptr, PMString::kNoTranslate).GetPlatformString());
         }
+        // Only the user's cancel is a cancel; anything else fails the job.
+        if (code != kPrintUserCancelled && failure) {
+            const std::string& reason = data->GetErrorText();
+            *failure = !reason.empty() ? reason
+                                       : "the PostScript print of " + file + " failed: " + GetErrorString(code).GetUTF8String();
+        }
     }
     if (result) *result |= GetExportState().cancelled ? 1 : 0;
 }
 
-int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file) {
+int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file,
+                           std::string* failure) {
     std::vector<UID> list;
     list.reserve(static_cast<std::size_t>(items.Length()));
     for (int32_t i = 0; i < items.Length(); ++i) list.push_back(items[i]);
-    const int32_t code = host::pdf::ExportUIDListToPDF(document.GetDataBase(), list, file, SessionSettings(), count);
+    const int32_t code =
+        host::pdf::ExportUIDListToPDF(document.GetDataBase(), list, file, SessionSettings(), count, failure);
     ClearGlobalErrorCode();
     return code == 0 ? 1 : 0;
 }

@@ -16,8 +16,11 @@
 #include "PdfOutputSettings.h"
 #include "PdfPostProcessing.h"
 #include "ProgressDialogs.h"
+#include "files/FileStatus.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -31,19 +34,22 @@ void SecondaryProgress(const PMString& text, int32_t percent) {
 }
 
 // Renames `from` to `to`; across file systems the file is copied beside
-// `to` first and renamed over it, and `from` goes only after that.
-bool MoveFile(const fs::path& from, const fs::path& to) {
+// `to` first and renamed over it, and `from` goes only after that. False
+// with `why` in words.
+bool MoveFile(const fs::path& from, const fs::path& to, std::string* why) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (!ec) return true;
     const fs::path part = to.string() + ".part";
     bool same = false;
-    if (CopyFileWithCheck(from.string(), part.string(), &same, nullptr, 0) != 0 || same) {
+    if (const int32_t error = CopyFileWithCheck(from.string(), part.string(), &same, nullptr, 0); error != 0 || same) {
+        *why = same ? "it is the file itself" : std::strerror(error > 0 ? error : EIO);
         fs::remove(part, ec);
         return false;
     }
     fs::rename(part, to, ec);
     if (ec) {
+        *why = ec.message();
         fs::remove(part, ec);
         return false;
     }
@@ -51,22 +57,30 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     return true;
 }
 
-bool ExportStep(const std::string& temp, const std::string& finalPath, const PdfOutputSettings& settings) {
+bool ExportStep(const std::string& temp, const std::string& finalPath, const PdfOutputSettings& settings,
+                std::string* why) {
     const auto& pages = GetExportedPages().pages;
-    if (settings.outputKind == 5) return ExtractPagesToFiles(temp, pages) == 0;
+    if (settings.outputKind == 5) {
+        *why = "its page sets could not be written to files of their own";
+        return ExtractPagesToFiles(temp, pages) == 0;
+    }
     if (settings.postProcess && !pages.empty()) {
         // The removal writes beside its source; the result then takes its
         // final place by a rename.
         const fs::path final(finalPath);
         const fs::path beside = fs::path(temp).parent_path() / (final.filename().string() + ".part");
-        if (RemoveOmittedPages(temp, pages, Work().pagesPerPageSet, false, 0, beside.filename().string()) != 0)
+        if (RemoveOmittedPages(temp, pages, Work().pagesPerPageSet, false, 0, beside.filename().string()) != 0) {
+            *why = "the file without its omitted pages could not be written";
+            std::error_code ec;
+            fs::remove(beside, ec);
             return false;
-        if (MoveFile(beside, final)) return true;
+        }
+        if (MoveFile(beside, final, why)) return true;
         std::error_code ec;
         fs::remove(beside, ec);
         return false;
     }
-    return MoveFile(temp, finalPath);
+    return MoveFile(temp, finalPath, why);
 }
 
 }  // namespace
@@ -89,7 +103,10 @@ void FinishPDFOutputFile(std::string& finalPath) {
         SecondaryProgress(progress, -1);
         return;
     }
-    if (!ExportStep(w.tempOutputPath, finalPath, settings)) {
+    if (std::string why; !ExportStep(w.tempOutputPath, finalPath, settings, &why)) {
+        // The job fails with it: a file that cannot be finished is a write
+        // that failed, never a job that went well.
+        FailJob("cannot write " + finalPath + ": " + why, kFileWriteFailed);
         finalPath.clear();
         FinishAlert(FinishMessage(5));
         SecondaryProgress(progress, -1);

@@ -1,5 +1,6 @@
 #include "DriverDispatcher.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "bus/wire/DriverRegistrationRecord.h"
 #include "strings/PStrCopy.h"
 #include "PdfTextStamping.h"
+#include "files/FileStatus.h"
 
 namespace {
 
@@ -118,20 +120,48 @@ void CopyPStrArg(const ModuleCallBlock* block, int k, unsigned char* field) {
 // An output folder from an outside client: only an existing, canonical,
 // writable folder is taken; it is kept with a trailing separator.
 // True when `text` names such a folder; `folder` is then it without a
-// trailing separator.
-bool AcceptClientFolder(const char* text, std::string& folder) {
+// trailing separator. False with `why` in words otherwise.
+bool AcceptClientFolder(const char* text, std::string& folder, std::string* why) {
     if (!text || !*text) return false;
     folder.assign(text, strnlen(text, 1024));
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     char resolved[PATH_MAX];
-    if (!::realpath(folder.c_str(), resolved) || folder != resolved) return false;
-    return TestFolderWritable(folder, nullptr);
+    if (!::realpath(folder.c_str(), resolved)) {
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
+    if (folder != resolved) {
+        if (why) *why = "it is not the folder's own absolute path (it is relative, or holds a link)";
+        return false;
+    }
+    int32_t error = 0;
+    if (TestFolderWritable(folder, &error)) return true;
+    if (why) *why = std::strerror(error != 0 ? error : EACCES);
+    return false;
 }
 
-void SetClientFolder(const ModuleCallBlock* block, int k) {
-    std::string folder;
-    if (!AcceptClientFolder(static_cast<const char*>(Arg(block, k)), folder)) return;
-    Driver().clientOutputFolder = folder == "/" ? folder : folder + "/";
+// The output folder of a1..: set, or refused with a status and a message in
+// words naming it (the job log has it). A refused folder is never replaced
+// by another: the next job fails on it (JobSetup.cpp).
+int16_t SetClientFolder(const ModuleCallBlock* block, int k) {
+    const char* text = static_cast<const char*>(Arg(block, k));
+    if (!text || !*text) return 0;
+    std::string folder, why;
+    DriverGlobals& d = Driver();
+    if (AcceptClientFolder(text, folder, &why)) {
+        d.clientOutputFolder = folder == "/" ? folder : folder + "/";
+        d.refusedOutputFolder.clear();
+        return 0;
+    }
+    d.clientOutputFolder.clear();
+    d.refusedOutputFolder =
+        "the output folder \"" + std::string(text, strnlen(text, 1024)) + "\" cannot be used: " + why + ".";
+    std::string message = d.refusedOutputFolder;
+    message[0] = 'T';
+    // An outside client's call: logged, never shown; whole and in UTF-8,
+    // as a path is (an alert's text would be 8-bit and cut at 255 bytes).
+    if (GetDriverAlertSinks().log) GetDriverAlertSinks().log(message);
+    return kFileCreateFailed;
 }
 
 // a1..a3, shared by the four settings selectors.
@@ -163,7 +193,7 @@ void SetFlattenerPreset(unsigned char* field, int32_t choice) {
     if (choice >= 1 && choice <= 3) CopyCStrToPStr(field, kPresets[choice - 1]);
 }
 
-void SetPDFOptions(ModuleCallBlock* block) {
+int16_t SetPDFOptions(ModuleCallBlock* block) {
     CommonSettings(block, false);
     uint8_t* s = DriverPrefs().pdf.current;
     uint8_t byte = 0;
@@ -180,19 +210,19 @@ void SetPDFOptions(ModuleCallBlock* block) {
         if (printer[0]) std::memcpy(s + 2876, printer, 1u + printer[0]);  // pdfPrinterName
         std::memcpy(s + 2616, &delivery, 4);  // pdfDelivery
     }
-    SetClientFolder(block, 9);
+    return SetClientFolder(block, 9);
 }
 
-void SetFatPSOptions(ModuleCallBlock* block) {
+int16_t SetFatPSOptions(ModuleCallBlock* block) {
     CommonSettings(block, false);
     ReadArg(block, 4, &DriverPrefs().fatpsOption1);
     CopyPStrArg(block, 5, Driver().clientPresetName);
     if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
         CopyPStrArg(block, 6, Driver().clientExtraText);
-    SetClientFolder(block, 7);
+    return SetClientFolder(block, 7);
 }
 
-void SetOptimizedPSOptions(ModuleCallBlock* block) {
+int16_t SetOptimizedPSOptions(ModuleCallBlock* block) {
     DriverPrefsBlock& p = DriverPrefs();
     CommonSettings(block, false);
     ReadArg(block, 4, &p.opsOutputToDisk);
@@ -200,10 +230,11 @@ void SetOptimizedPSOptions(ModuleCallBlock* block) {
     CopyPStrArg(block, 5, Driver().clientPresetName);
     if (const auto* t3 = static_cast<const unsigned char*>(Arg(block, 6)); t3 && t3[0])
         CopyPStrArg(block, 6, Driver().clientExtraText);
-    SetClientFolder(block, 7);
+    const int16_t status = SetClientFolder(block, 7);
     int32_t value = 0;
     if (ReadArg(block, 9, &value)) SetFlattenerPreset(p.opsFlattenerPreset, value);
     if (ReadArg(block, 10, &value) && value >= 1 && value <= 3) p.opsOptimizeMode = value;
+    return status;
 }
 
 // "<number> pts", the way the dialog shows a size; never locale-dependent.
@@ -232,7 +263,7 @@ void SetChoice(uint8_t* prefs, int choiceOffset, int nameOffset, int32_t value, 
     CopyCStrToPStr(prefs + nameOffset, PMString(key.c_str(), PMString::kTranslateDuringCall).GetPlatformString().c_str());
 }
 
-void SetPPMLOptions(ModuleCallBlock* block) {
+int16_t SetPPMLOptions(ModuleCallBlock* block) {
     CommonSettings(block, true);
     // Offsets below are of the whole block; the PPML settings start at 348.
     uint8_t* prefs = reinterpret_cast<uint8_t*>(&DriverPrefs());
@@ -268,13 +299,13 @@ void SetPPMLOptions(ModuleCallBlock* block) {
         if (printer[0]) std::memcpy(prefs + 3488, printer, 1u + printer[0]);  // ppmlPrinterName
         std::memcpy(prefs + 3228, &delivery, 4);                                // ppmlDelivery
     }
-    SetClientFolder(block, 11);
+    const int16_t status = SetClientFolder(block, 11);
     if (const auto* text = static_cast<const char*>(Arg(block, 12))) {
         // A folder path that does not fit its field is refused, never cut:
         // a shortened path names another folder.
         std::string folder;
         const bool empty = !*text;
-        if (empty || (AcceptClientFolder(text, folder) && folder.size() < 1024)) {
+        if (empty || (AcceptClientFolder(text, folder, nullptr) && folder.size() < 1024)) {
             const int32_t destination = empty ? 1 : 2;
             std::memset(prefs + 5028, 0, 1024);  // ppmlReusableFolder
             if (!empty) std::memcpy(prefs + 5028, folder.data(), folder.size());
@@ -291,11 +322,13 @@ void SetPPMLOptions(ModuleCallBlock* block) {
     if (ReadArg(block, 19, &choice)) SetFlattenerPreset(prefs + 2700, choice);  // ppmlFlattenerPreset
     if (ReadArg(block, 21, &choice))  // ppmlOptimizeMode
         SetChoice(prefs, 2960, 2964, choice, 3, "PPMLDialogOptionsPanelPerformancePruvoPopupItem");
+    return status;
 }
 
-void SaveAfterClient(ModuleCallBlock* block) {
+// The settings are saved whatever was refused; the reply says what was.
+void SaveAfterClient(ModuleCallBlock* block, int16_t status) {
     SaveDriverPrefs(DriverPrefsPath());
-    SetReplyStatus(block, 0);
+    SetReplyStatus(block, status);
 }
 
 void ShowOK(const std::string& text) {
@@ -317,10 +350,10 @@ void DispatchDriverCommand(ModuleCallBlock* block) {
             if (GetDriverJobEngine().onMergeRequestCompleted)
                 block->result = GetDriverJobEngine().onMergeRequestCompleted(block->record);
             break;
-        case 1215: SetPPMLOptions(block); SaveAfterClient(block); break;
-        case 1245: SetPDFOptions(block); SaveAfterClient(block); break;
-        case 1247: SetFatPSOptions(block); SaveAfterClient(block); break;
-        case 1249: SetOptimizedPSOptions(block); SaveAfterClient(block); break;
+        case 1215: SaveAfterClient(block, SetPPMLOptions(block)); break;
+        case 1245: SaveAfterClient(block, SetPDFOptions(block)); break;
+        case 1247: SaveAfterClient(block, SetFatPSOptions(block)); break;
+        case 1249: SaveAfterClient(block, SetOptimizedPSOptions(block)); break;
         case 1295:
             // PDF text stamping: the PDF build only.
             if (!kDriverBuild.answersStamping) {

@@ -28,6 +28,7 @@
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
 #include "TempFilesFolder.h"
+#include "files/FileStatus.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -77,10 +78,16 @@ std::string JobNameText() {
     return std::string(reinterpret_cast<const char*>(w.jobName + 1), w.jobName[0]);
 }
 
-void JobFolder() {
+// False when the job cannot have the folder its client asked for: it fails
+// then, rather than putting its output anywhere else.
+bool JobFolder() {
     JobWork& w = Work();
     const DriverGlobals& d = Driver();
     std::string folder;
+    if (Job().automated && !d.refusedOutputFolder.empty()) {
+        FailJob(d.refusedOutputFolder, kFileCreateFailed);
+        return false;
+    }
     if (Job().automated) {
         folder = !d.clientOutputFolder.empty() ? d.clientOutputFolder : w.tempFilesPath;
     } else if (!KeptJobFolder().empty()) {
@@ -90,6 +97,7 @@ void JobFolder() {
     }
     w.jobFolder = WithSeparator(folder);
     if (w.secondJobPath.empty()) w.secondJobPath = w.jobFolder;
+    return true;
 }
 
 // The PDF build's options of the job; a refusal sets the cancel flag.
@@ -146,6 +154,8 @@ void SetPDFJobOptions() {
         cancel = 1;
     } else if (int32_t error = 0; !TestFolderWritable(w.jobFolder, &error)) {
         Alert(WithParams(62, w.jobFolder, std::to_string(error)));
+        // Not the user's cancel: the job fails, and says so to its client.
+        FailJob("cannot write " + w.jobFolder + ": " + std::strerror(error != 0 ? error : EACCES), kFileCreateFailed);
         cancel = 1;
     }
 }
@@ -205,7 +215,10 @@ void SetupOutputJob() {
     d.job.pageTotal = 0;
     d.firstBatch = true;
     w.tempFilesPath = GetTempFilesPath();
-    JobFolder();
+    if (!JobFolder()) {
+        d.jobState = 44;
+        return;
+    }
     w.filesWritten.clear();
     w.recordProblems.clear();
     w.omittedPagesText.clear();
@@ -279,6 +292,7 @@ void EndOutputJob() {
     ResetExportedPages();
     d.clientBaseName[0] = d.clientPresetName[0] = d.clientExtraText[0] = 0;
     d.clientOutputFolder.clear();
+    d.refusedOutputFolder.clear();
     d.pageRangePosition = 0;
     d.job.cancel = 0;
     d.runNow = 0;

@@ -125,10 +125,11 @@ bool ExportNextFile(bool postScript) {
     return true;
 }
 
-// States 21 and 26: the file is finished, unless the job was cancelled.
+// States 21 and 26: the file is finished, unless the job was cancelled or
+// failed (its unfinished file is dropped in 43, never delivered).
 bool FinishFile(int16_t loop) {
     JobWork& w = Work();
-    if (D().job.cancel) {
+    if (D().job.cancel || w.failure != 0) {
         D().jobState = 43;
         return false;  // the next call handles the cancel
     }
@@ -137,7 +138,8 @@ bool FinishFile(int16_t loop) {
     w.pageSetsInFile = 0;
     ++w.fileCount;
     DeleteTemporaryOutput();
-    D().jobState = loop;
+    // A file that could not be finished fails the job: no further file.
+    D().jobState = w.failure != 0 ? 43 : loop;
     return false;
 }
 
@@ -234,7 +236,8 @@ bool RunState(int16_t state) {
             DeleteJobTempFiles();
             CloseJobProgress();
             w.cancelHandled = 1;
-            ReportJobEvent(1);
+            // A failed job ends here too, but it was not cancelled.
+            if (w.failure == 0) ReportJobEvent(1);
             TakeFinishingRoute();
             return true;
         case 44: EndOutputJob(); return true;

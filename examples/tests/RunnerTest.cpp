@@ -156,6 +156,10 @@ TEST(RunnerLines, TheClosingLineAccountsForEveryRecordOfTheRange) {
          "10 records: 3 written to 3 pages, 2 left out (the job log names them and why), 5 not reached (the job "
          "failed)"},
         {{true, false, 0, 100, 0, 1, 0}, 1, 1, false, "1 record: 1 written to 1 page"},
+        // A failed write drops its file: what went into it was not written.
+        {{true, false, -6, 60, 1, 5, 0}, 10, 0, false,
+         "10 records: 0 written to 0 pages, 1 left out (the job log names it and why), 9 not reached (the job "
+         "failed)"},
     };
     for (const Case& c : cases) EXPECT_EQ(CountOutcome(c.counts, c.total, c.pages, c.cancelled).line, c.line);
 

@@ -22,7 +22,9 @@
 //   progress display is suspended around the export.
 // - Failure (no document, no output file, a page index outside the document,
 //   a file that cannot be written) sets the global error code; no file is
-//   left then. Warnings tell why.
+//   left then. GetFailure says why ("cannot write PATH: REASON" for a write
+//   that failed: a full disk, a size limit, a refused folder), and so do
+//   the warnings. A cancel is no failure.
 #pragma once
 
 #include <cstdint>
@@ -65,4 +67,6 @@ public:
     virtual bool WasCancelled() const = 0;
     virtual int32_t PagesWritten() const = 0;
     virtual const std::vector<std::string>& GetWarnings() const = 0;
+    // Why the export failed; empty when it did not.
+    virtual const std::string& GetFailure() const = 0;
 };

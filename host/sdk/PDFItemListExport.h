@@ -4,7 +4,9 @@
 // the session's draw-event dispatcher with the output flag.
 //
 // Contract: answers the global error code (0 on success; no file is left
-// on failure); on success `count`, when given, grows by one.
+// on failure, and `error`, when given, says why: "cannot write PATH:
+// REASON" for a write that failed); on success `count`, when given, grows
+// by one.
 #pragma once
 
 #include <string>
@@ -17,6 +19,7 @@
 namespace host::pdf {
 
 HOST_API int32_t ExportUIDListToPDF(IDataBase* db, const std::vector<UID>& items, const std::string& path,
-                                    const PDFExportSettings& settings, int32_t* count = nullptr);
+                                    const PDFExportSettings& settings, int32_t* count = nullptr,
+                                    std::string* error = nullptr);
 
 }  // namespace host::pdf

@@ -12,6 +12,7 @@
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
 #include "DriverDispatcher.h"
+#include "files/FileStatus.h"
 #include "bus/wire/DriverRegistrationRecord.h"
 #include "DriverDrawHandler.h"
 #include "DriverPrefs.h"
@@ -337,27 +338,62 @@ TEST_F(DriverBus, ClientSettingsSetTheirFieldsAndSave) {
     EXPECT_EQ(DriverPrefs().opsOptimizeMode, 2);
 }
 
-TEST_F(DriverBus, ClientFoldersMustBeCanonicalExistingFolders) {
+TEST_F(DriverBus, ClientFoldersMustBeCanonicalExistingWritableFolders) {
     const fs::path dir = fs::temp_directory_path() / ("cvpd-folder-" + std::to_string(::getpid()));
     fs::create_directories(dir / "sub");
+    std::ofstream(dir / "file") << "x";
+    // A refused folder answers its status and names itself, with why, in
+    // the job log; it is never replaced by another folder.
     struct Case {
         int row;
         std::string folder;
-        std::string expected;
+        std::string expected;  // empty: refused
+        std::string why;
     } cases[] = {
-        {1, dir.string(), dir.string() + "/"},
-        {2, dir.string() + "/", dir.string() + "/"},
-        {3, (dir / "sub/..").string(), ""},
-        {4, (dir / "missing").string(), ""},
+        {1, dir.string(), dir.string() + "/", ""},
+        {2, dir.string() + "/", dir.string() + "/", ""},
+        {3, (dir / "sub/..").string(), "", "it is not the folder's own absolute path"},
+        {4, (dir / "missing").string(), "", "No such file or directory"},
+        // A file where the folder should be: no folder, for root as well.
+        {5, (dir / "file").string(), "", "Not a directory"},
+        {6, (dir / "file" / "out").string(), "", "Not a directory"},
+        // A long name with letters beyond ASCII is named whole, in UTF-8.
+        {7, (dir / ("gr\xC3\xBC" + std::string(150, 'n')) / std::string(150, 'n')).string(), "",
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
-        Driver().clientOutputFolder.clear();
-        ModuleArgsRecord args{};
-        args.param[6] = const_cast<char*>(c.folder.c_str());
-        int16_t status = 1;
-        Send(1247, &status, &args);
-        EXPECT_EQ(Driver().clientOutputFolder, c.expected) << "row " << c.row;
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        Driver().clientOutputFolder = "/earlier/";
+        merge.logged.clear();
+        for (int32_t selector : {1247, 1245}) {
+            ModuleArgsRecord args{};
+            args.param[selector == 1245 ? 8 : 6] = const_cast<char*>(c.folder.c_str());
+            int16_t status = 1;
+            EXPECT_EQ(Send(selector, &status, &args), 0);
+            if (c.expected.empty()) {
+                EXPECT_EQ(status, kFileCreateFailed);
+                EXPECT_EQ(Driver().clientOutputFolder, "");
+                ASSERT_FALSE(merge.logged.empty());
+                const std::string said = "The output folder \"" + c.folder + "\" cannot be used: " + c.why;
+                EXPECT_EQ(merge.logged.back().rfind(said, 0), 0u) << merge.logged.back();
+                EXPECT_FALSE(Driver().refusedOutputFolder.empty());
+            } else {
+                EXPECT_EQ(status, 0);
+                EXPECT_EQ(Driver().clientOutputFolder, c.expected);
+                EXPECT_TRUE(Driver().refusedOutputFolder.empty());
+                EXPECT_TRUE(merge.logged.empty());
+            }
+        }
+        EXPECT_TRUE(alerts.empty()) << "an outside client's call shows no alert";
     }
+    // No folder argument changes nothing.
+    ModuleArgsRecord none{};
+    int16_t status = 1;
+    Driver().clientOutputFolder = dir.string() + "/";
+    EXPECT_EQ(Send(1245, &status, &none), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Driver().clientOutputFolder, dir.string() + "/");
+    fs::remove_all(dir);
 }
 
 TEST_F(DriverBus, StartupEmptiesOnlyTheCanonicalTempFilesAndWritesPrefs) {

@@ -9,6 +9,7 @@
 
 #include "DriverFileNames.h"
 #include "DriverFiles.h"
+#include "ReadOnlyFolders.h"
 #include "DriverTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -171,10 +172,16 @@ TEST(DriverFiles, TestFolderWritable) {
     EXPECT_NE(error, 0);
     EXPECT_TRUE(fs::exists(dir / "KVTTestFile.txt" / "inside"));
     fs::remove_all(dir / "KVTTestFile.txt");
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     ::chmod(dir.c_str(), 0555);
-    EXPECT_FALSE(TestFolderWritable(dir.string(), &error));
-    EXPECT_EQ(error, EACCES);
+    {
+        hosttest::ReadOnlyFolders guard;
+        if (!guard.Hold(dir.string())) {
+            ::chmod(dir.c_str(), 0755);
+            GTEST_SKIP() << "this process writes into read-only folders (root's override cannot be lowered)";
+        }
+        EXPECT_FALSE(TestFolderWritable(dir.string(), &error));
+        EXPECT_EQ(error, EACCES);
+    }
     ::chmod(dir.c_str(), 0755);
 }
 

@@ -11,6 +11,7 @@
 #include "DriverAlerts.h"
 #include "DriverPrefs.h"
 #include "DriverTestSupport.h"
+#include "ReadOnlyFolders.h"
 #include "UIRecord.h"
 
 namespace fs = std::filesystem;
@@ -108,11 +109,17 @@ TEST_F(DriverPrefsFile, FailedSaveIsReported) {
 TEST_F(DriverPrefsFile, FailedSaveKeepsTheOldFile) {
     SetDefaultDriverPrefs(DriverPrefs());
     ASSERT_EQ(SaveDriverPrefs(path_), 0);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const fs::path folder = fs::path(path_).parent_path();
     ::chmod(folder.c_str(), 0555);
-    DriverPrefs().pagesPerJob = 7;
-    EXPECT_NE(SaveDriverPrefs(path_), 0);
+    {
+        hosttest::ReadOnlyFolders guard;
+        if (!guard.Hold(folder.string())) {
+            ::chmod(folder.c_str(), 0755);
+            GTEST_SKIP() << "this process writes into read-only folders (root's override cannot be lowered)";
+        }
+        DriverPrefs().pagesPerJob = 7;
+        EXPECT_NE(SaveDriverPrefs(path_), 0);
+    }
     ::chmod(folder.c_str(), 0755);
     ASSERT_EQ(logged_.size(), 1u);
     EXPECT_EQ(fs::file_size(path_), 782472u);

@@ -369,7 +369,11 @@ TEST_F(RecordRangeExport, AFailedPreparationEndsTheRunWithoutOutputAndStillRolls
     uint8_t cancel = 0;
     const std::string path = Path("failed-prep.pdf");
     ExportRecordsToPDF(2, path, true, &cancel);
-    EXPECT_EQ(cancel, 1);
+    // The job fails with why; a failure is no cancel.
+    EXPECT_EQ(cancel, 0);
+    EXPECT_NE(Work().failure, 0);
+    const std::string line = "The output job failed: the merge plug-in gave no export item information for " + path;
+    EXPECT_NE(Work().recordProblems.find(line), std::string::npos) << Work().recordProblems;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(merge.Count(504), 0);
     EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
@@ -601,6 +605,21 @@ TEST_F(RecordRangeExport, ARefusedMergeFailsTheJobInsteadOfEndingTheDataThere) {
     const std::string line = "The output job failed: records 3 to 4 could not be merged.";
     EXPECT_NE(Work().recordProblems.find(line), std::string::npos) << Work().recordProblems;
     EXPECT_EQ(merge.Count(1214), 1);  // the job log's line
+}
+
+// An export whose file cannot be written fails the job with the file and
+// why; it is no cancel, and nothing of the file is left.
+TEST_F(RecordRangeExport, AnExportThatCannotWriteItsFileFailsTheJobAndIsNoCancel) {
+    Open(kOnePage, 1, 3);
+    const std::string path = (folder / "gone" / "lost.pdf").string();
+    uint8_t cancel = 0;
+    ExportRecordsToPDF(3, path, true, &cancel);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(Work().failure, -6);  // the file layer's "write failed"
+    const std::string line = "The output job failed: cannot write " + path + ": No such file or directory";
+    EXPECT_NE(Work().recordProblems.find(line), std::string::npos) << Work().recordProblems;
+    EXPECT_EQ(merge.Count(1214), 1);  // the job log's line
+    EXPECT_FALSE(fs::exists(folder / "gone"));
 }
 
 TEST_F(RecordRangeExport, ACancelFromTheResponseFileOrTheStatusUrlStopsMergingAtTheFirstBatch) {

@@ -267,3 +267,24 @@ TEST_F(FinishTest, AFailedCloseOfTheReworkedFileIsReportedAndKeepsTheSource) {
     EXPECT_EQ(Files(folder.string()), (std::vector<std::string>{"out", "temp.pdf"})) << "a temporary file was left";
     EXPECT_EQ(OpenFileCount(), openBefore) << "a PDF document stayed open after the failure";
 }
+
+// A file that cannot be finished (the disk filled while the omitted pages
+// were removed) fails the job with the file and why; nothing of it is left
+// under its name or as a part.
+TEST_F(FinishTest, AFinishingWriteThatFailsFailsTheJob) {
+    Set({.postProcess = 1});
+    Exported(5, {Entry(1, 0), Entry(3, 1)});
+    {
+        FullDestination full(64);
+        FinishJobOutput();
+    }
+    EXPECT_EQ(Work().failure, -6);  // the file layer's "write failed"
+    const std::string said =
+        "The output job failed: cannot write " + Out("job_1-10.pdf") + ": the file without its omitted pages could not be written";
+    EXPECT_NE(std::find(merge.logged.begin(), merge.logged.end(), said), merge.logged.end())
+        << (merge.logged.empty() ? std::string() : merge.logged.back());
+    EXPECT_NE(Work().recordProblems.find(said), std::string::npos) << Work().recordProblems;
+    EXPECT_TRUE(Files(Work().jobFolder).empty());
+    EXPECT_EQ(Files(folder.string()), (std::vector<std::string>{"out", "temp.pdf"})) << "a part was left";
+    EXPECT_EQ(Work().filesWrittenCount, 0);
+}

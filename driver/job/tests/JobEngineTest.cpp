@@ -135,7 +135,44 @@ TEST_F(JobTest, EveryWaitingStateThatFailsEndsTheJobAsFailed) {
         EXPECT_EQ(result, -1) << "row " << c.row;
         // No finishing step was tried twice.
         EXPECT_LE(merge.Count(534), 1) << "row " << c.row;
+        // Failed, never cancelled.
+        EXPECT_EQ(std::count(merge.events.begin(), merge.events.end(), 1), 0) << "row " << c.row;
     }
+}
+
+// The export cannot write its file (the job folder went away before it):
+// the job fails with the file and why, in the job log, the report and the
+// status file; it is no cancel, and nothing of the file is left.
+TEST_F(JobTest, AnExportThatCannotWriteItsFileFailsTheJobAndIsNoCancel) {
+    const fs::path status = folder / "status.xml";
+    DriverJobRecord record = Record();
+    IDFile statusFile(status.string());
+    record.statusFile = &statusFile;
+    record.statusPercentStep = 100;
+    std::string jobFolder;
+    JobStateTrace() = [this, &jobFolder](int16_t s) {
+        if (states.empty() || states.back() != s) states.push_back(s);
+        if (s == 19 && jobFolder.empty()) {
+            jobFolder = Work().jobFolder;
+            fs::remove_all(jobFolder);
+        }
+    };
+    ASSERT_EQ(Start(record), 0);
+    RunJob();
+    EXPECT_EQ(Driver().jobState, 0);
+    const auto at = std::find(states.begin(), states.end(), 19);
+    ASSERT_NE(at, states.end());
+    EXPECT_EQ(std::vector<int16_t>(at, at + 4), Expected({19, 20, 21, 43}));
+    const auto failed = std::find_if(merge.logged.begin(), merge.logged.end(), [&](const std::string& line) {
+        return line.rfind("The output job failed: cannot write " + jobFolder, 0) == 0;
+    });
+    ASSERT_NE(failed, merge.logged.end());
+    EXPECT_NE(failed->find(": No such file or directory"), std::string::npos) << *failed;
+    EXPECT_NE(Slurp(status).find("<sessionstate error=\"-6\""), std::string::npos) << Slurp(status);
+    EXPECT_EQ(std::count(merge.events.begin(), merge.events.end(), 1), 0);
+    EXPECT_EQ(merge.Count(621), 0);
+    EXPECT_TRUE(Work().filesWritten.empty());
+    EXPECT_FALSE(fs::exists(jobFolder));
 }
 
 TEST_F(JobTest, AnAbsentMergePlugInDropsTheJobAtOnce) {

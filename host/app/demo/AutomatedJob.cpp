@@ -51,11 +51,17 @@ bool SendAutomatedJob(const JobDescription& job, const ResolvedJob& paths, UIDRe
     std::memcpy(baseName + 1, platformName.data(), baseName[0]);
     const std::string folder = paths.outputFolder.string();
     int32_t optimize = 1;  // no pre-rendering of static content
-    if (!Check("the PDF driver's output settings",
-               SendBus(IID_IPDFDRIVERMODULE, 1245,
-                       {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}}),
-               true, failure))
+    const BusAnswer settings =
+        SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}});
+    if (!Check("the PDF driver's output settings", settings, true, failure)) return false;
+    // The driver refuses a folder it cannot write into, and the job log
+    // says why; no job starts to put its output anywhere else.
+    if (settings.status != 0) {
+        failure->what = "the PDF driver's output settings";
+        failure->answer = settings;
+        failure->words = "the output folder " + folder + " cannot be written (the job log says why)";
         return false;
+    }
     if (!Check("the start of the PDF job", SendBus(IID_IVNCVCORVANEMODULE, 1246, {}), false, failure))
         return false;
     return true;

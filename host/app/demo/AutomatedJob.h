@@ -16,6 +16,7 @@
 struct AutomatedJobFailure {
     std::string what;  // the call, e.g. "the start of the PDF job"
     BusAnswer answer;
+    std::string words;  // when set, the failure in words, in place of the answer's
 };
 
 // The job log (1204). False with `failure` in words.

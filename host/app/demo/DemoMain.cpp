@@ -551,7 +551,8 @@ int main(int argc, char** argv) {
         start = WallClock::now();
         AutomatedJobFailure failure;
         if (!SendAutomatedJob(job, paths, document, first, last, &failure))
-            return failed(failure.what + " failed: " + BusAnswerText(failure.answer));
+            return failed(!failure.words.empty() ? failure.words
+                                                 : failure.what + " failed: " + BusAnswerText(failure.answer));
         std::printf("PDF job started: records %d to %d\n", realFirst, realLast);
         std::fflush(stdout);
     }

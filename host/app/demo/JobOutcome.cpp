@@ -48,7 +48,10 @@ JobOutcome CountOutcome(const DriverCounts& counts, int32_t total, int32_t pages
     // The driver counts as "with problems" exactly the records it skipped.
     o.leftOut = std::clamp(counts.withProblems, 0, reached);
     o.written = reached - o.leftOut;
-    o.notReached = o.total - reached;
+    // A failed job drops the file it was writing: records merged into it
+    // and no PDF to show for them were not written.
+    if (counts.result != 0 && o.pages == 0) o.written = 0;
+    o.notReached = o.total - o.written - o.leftOut;
     o.line = Records(o.total) + ": " + std::to_string(o.written) + " written to " + Counted(o.pages, "page", "pages");
     if (o.leftOut > 0) {
         o.line += ", " + std::to_string(o.leftOut) + " left out (";

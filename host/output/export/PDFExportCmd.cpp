@@ -41,6 +41,7 @@ public:
     bool WasCancelled() const override { return cancelled_; }
     int32_t PagesWritten() const override { return written_; }
     const std::vector<std::string>& GetWarnings() const override { return warnings_; }
+    const std::string& GetFailure() const override { return failure_; }
 
     // The export over these inputs; its results are kept here.
     int32_t Run(PdfPreparation* preparation) {
@@ -56,6 +57,7 @@ public:
         cancelled_ = exporter.WasCancelled();
         written_ = exporter.PagesWritten();
         warnings_ = exporter.Warnings();
+        failure_ = exporter.Failure();
         return code;
     }
 
@@ -72,6 +74,7 @@ private:
     bool cancelled_ = false;
     int32_t written_ = 0;
     std::vector<std::string> warnings_;
+    std::string failure_;
 };
 
 class PDFPageOutput : public CPMUnknown<IPDFPageOutput> {

@@ -42,6 +42,7 @@ int32_t PdfExportCommand::DocumentPageIndexAt(int32_t position) const {
 
 int32_t PdfExportCommand::Fail(const std::string& why) {
     warnings_.push_back(why);
+    if (failure_.empty()) failure_ = why;
     SetGlobalErrorCode(kFailure);
     return kFailure;
 }
@@ -56,6 +57,7 @@ int32_t PdfExportCommand::Send(const std::vector<IPDFExportSetupProvider*>& prov
 int32_t PdfExportCommand::Run() {
     cancelled_ = false;
     written_ = 0;
+    failure_.clear();
     IDataBase* db = document_.GetDataBase();
     if (!db) return Fail("no document to export");
     if (output_.empty()) return Fail("no output file");
@@ -81,7 +83,7 @@ int32_t PdfExportCommand::Run() {
     if (!name_.IsEmpty()) options.title = name_.GetUTF8String();
     std::string error;
     std::unique_ptr<PdfWriter> writer = PdfWriter::OpenFile(output_, options, &error);
-    if (!writer) return Fail("the PDF file cannot be written: " + error);
+    if (!writer) return Fail(error);
     writer->KeepPageDictionaries();
 
     const ProgressSuspension suspension(!showProgress_);
@@ -113,7 +115,7 @@ int32_t PdfExportCommand::Run() {
             const std::vector<UID> pages = host::layout::DocumentPages(db);
             const int32_t index = pageList_[std::size_t(i)];
             if (index < 0 || std::size_t(index) >= pages.size()) {
-                warnings_.push_back("page index " + std::to_string(index) + " is not a page of the document");
+                Fail("page index " + std::to_string(index) + " is not a page of the document");
                 failed = true;
                 break;
             }
@@ -130,6 +132,9 @@ int32_t PdfExportCommand::Run() {
             render.omitPictures = settings_.omitTIFF;
             if (!ExportPage(*writer, db, page, settings_, &warnings_,
                             formHook ? static_cast<DrawEventHook*>(formHook.get()) : &hook, render, recording)) {
+                // A write that failed (a full disk) says so; a page that
+                // could not be drawn has said why in the warnings.
+                Fail(!writer->Ok() ? writer->Error() : "page " + std::to_string(index + 1) + " could not be exported");
                 failed = true;
                 break;
             }
@@ -140,12 +145,9 @@ int32_t PdfExportCommand::Run() {
     Send(providers, kPDFExportEndEvent, -1);
     if (forms) formProvider_->EndFormXObjectExport(registry_);
 
-    if (failed) {
-        SetGlobalErrorCode(kFailure);
-        return kFailure;  // the writer, destroyed unclosed, leaves no file
-    }
+    if (failed) return kFailure;  // the writer, destroyed unclosed, leaves no file
     parts_.Write(*writer, writtenAt);
-    if (!writer->Close(&error)) return Fail("the PDF file cannot be written: " + error);
+    if (!writer->Close(&error)) return Fail(error);
     return kSuccess;
 }
 

@@ -20,7 +20,8 @@
 //   pages written so far are kept in the file;
 // - without progress, the session's progress display is suspended around it;
 // - failure sets the global error code and answers it; the file is left
-//   out then.
+//   out then, and Failure says why: a write that failed stops the export at
+//   that page with "cannot write PATH: REASON".
 #pragma once
 
 #include <string>
@@ -61,6 +62,8 @@ public:
     int32_t Run();
     bool WasCancelled() const { return cancelled_; }
     const std::vector<std::string>& Warnings() const { return warnings_; }
+    // Why Run failed (the first reason); empty after a run that did not.
+    const std::string& Failure() const { return failure_; }
 
     // IPDFExport
     UIDRef GetDocument() const override { return document_; }
@@ -87,6 +90,7 @@ private:
     bool cancelled_ = false;
     int32_t written_ = 0;
     std::vector<std::string> warnings_;
+    std::string failure_;
 };
 
 }  // namespace host::pdf

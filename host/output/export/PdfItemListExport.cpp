@@ -10,7 +10,12 @@
 namespace host::pdf {
 
 int32_t ExportUIDListToPDF(IDataBase* db, const std::vector<UID>& items, const std::string& path,
-                           const PDFExportSettings& settings, int32_t* count) {
+                           const PDFExportSettings& settings, int32_t* count, std::string* why) {
+    const auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        SetGlobalErrorCode(kFailure);
+        return kFailure;
+    };
     PMRect bounds;
     bool any = false;
     for (UID item : items) {
@@ -19,19 +24,13 @@ int32_t ExportUIDListToPDF(IDataBase* db, const std::vector<UID>& items, const s
         bounds = any ? host::layout::UnionRect(bounds, r) : r;
         any = true;
     }
-    if (!any) {
-        SetGlobalErrorCode(kFailure);
-        return kFailure;
-    }
+    if (!any) return fail("no page item to export");
     PMReal b[4];  // top, bottom, inside (left), outside (right)
     settings.EffectiveBleeds(b);
     const PMReal width = b[2] + bounds.Width() + b[3], height = b[0] + bounds.Height() + b[1];
     std::string error;
     std::unique_ptr<PdfWriter> writer = PdfWriter::OpenFile(path, OptionsForDocument(db, settings), &error);
-    if (!writer) {
-        SetGlobalErrorCode(kFailure);
-        return kFailure;
-    }
+    if (!writer) return fail(error);
     const PMRect media(0, 0, width, height);
     const PMRect trim(b[2], b[1], b[2] + bounds.Width(), b[1] + bounds.Height());
     writer->BeginPage(PageBoxes{media, media, trim, media});
@@ -46,10 +45,7 @@ int32_t ExportUIDListToPDF(IDataBase* db, const std::vector<UID>& items, const s
         renderer.RenderItems(items, PMMatrix(1, 0, 0, 1, b[2] - bounds.Left(), b[0] - bounds.Top()));
     }
     writer->EndPage();
-    if (!writer->Close(&error)) {
-        SetGlobalErrorCode(kFailure);
-        return kFailure;
-    }
+    if (!writer->Close(&error)) return fail(error);
     if (count) ++*count;
     return kSuccess;
 }

@@ -13,7 +13,7 @@ std::unique_ptr<PdfSink> PdfSink::ToFile(const std::string& path, std::string* e
     sink->temp_ = path + ".part" + std::to_string(::getpid());
     sink->file_ = std::fopen(sink->temp_.c_str(), "wb");
     if (!sink->file_) {
-        if (error) *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     return sink;
@@ -43,23 +43,37 @@ void PdfSink::Write(std::string_view bytes) {
     if (buffer_.size() >= (1u << 16)) Flush();
 }
 
+void PdfSink::Fail(int error) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = "cannot write " + path_ + ": " + std::strerror(error != 0 ? error : EIO);
+}
+
 void PdfSink::Flush() {
     if (!file_ || buffer_.empty()) return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    // After the first failed write the bytes go nowhere: the file is dropped
+    // at Commit or destruction, whatever comes after.
+    if (!failed_) {
+        errno = 0;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Fail(errno);
+    }
     buffer_.clear();
 }
 
 bool PdfSink::Commit(std::string* error) {
     if (memory_) return true;
     Flush();
-    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) failed_ = true;
-    std::fclose(file_);
+    errno = 0;
+    if (!failed_ && (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)) Fail(errno);
+    errno = 0;
+    if (std::fclose(file_) != 0) Fail(errno);
     file_ = nullptr;
     std::error_code ec;
     if (!failed_) std::filesystem::rename(temp_, path_, ec);
-    if (failed_ || ec) {
+    if (ec) Fail(ec.value());
+    if (failed_) {
         std::remove(temp_.c_str());
-        if (error) *error = "cannot write \"" + path_ + "\"";
+        if (error) *error = error_;
         return false;
     }
     committed_ = true;

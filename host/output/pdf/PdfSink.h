@@ -21,18 +21,23 @@ public:
     void Write(std::string_view bytes);
     uint64_t Offset() const { return offset_; }
     // Flushes and puts the file in place; false (with the reason) when the
-    // bytes could not all be written.
+    // bytes could not all be written. The temporary file is gone then.
     bool Commit(std::string* error);
+    // True from the first write that failed (a full disk, a size limit, an
+    // I/O error) on; Error() then says "cannot write PATH: REASON".
     bool Failed() const { return failed_; }
+    const std::string& Error() const { return error_; }
 
 private:
     PdfSink() = default;
     void Flush();
+    void Fail(int error);
 
     std::FILE* file_ = nullptr;
     std::string path_, temp_;
     std::string* memory_ = nullptr;
     std::string buffer_;
+    std::string error_;
     uint64_t offset_ = 0;
     bool failed_ = false;
     bool committed_ = false;

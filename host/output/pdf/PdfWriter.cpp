@@ -303,6 +303,7 @@ bool PdfWriter::EndPage() {
     page_.Clear();
     // Keep the page buffer's capacity within reason after a huge page.
     if (page_.Ops().capacity() > (1u << 22)) page_.Ops().shrink_to_fit();
+    if (sink_->Failed()) Fail(sink_->Error());
     return !sink_->Failed();
 }
 

@@ -9,7 +9,10 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 
 #include "OutputTestSupport.h"
 #include "IPDFExportPrefs.h"
@@ -216,6 +219,43 @@ TEST(PdfWriter, MisuseIsReportedAndAnUnfinishedFileIsNeverLeft) {
     ASSERT_TRUE(good->Close(&error)) << error;
     EXPECT_TRUE(QpdfChecks(path));
     EXPECT_EQ(PdfText(path), "\f");
+}
+
+// A disk that fills while the PDF is written (a file-size limit, its
+// signal ignored, so the write fails as on a full disk): the writer says
+// which file and why, from the page the write failed on, and leaves
+// nothing, neither the file nor its temporary part.
+TEST(PdfWriter, AWriteThatFailsNamesTheFileAndWhyAndLeavesNothing) {
+    hosttest::TestHost host(NoPlugIns());
+    const std::string path = TempPath("full/full.pdf");
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder);
+    WriterOptions options;
+    options.compress = false;
+    std::string error;
+    auto writer = PdfWriter::OpenFile(path, options, &error);
+    ASSERT_TRUE(writer) << error;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{256 * 1024, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cap), 0);
+    int failedAt = -1;
+    for (int page = 0; page < 40 && failedAt < 0; ++page) {
+        writer->BeginPage(Letter());
+        // About 64 KB of content a page.
+        for (int i = 0; i < 4000; ++i) writer->Content()->Ops().append("10 10 100 100 re f\n");
+        if (!writer->EndPage()) failedAt = page;
+    }
+    const bool closed = writer->Close(&error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_GT(failedAt, 0);
+    EXPECT_LT(failedAt, 10);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(error, "cannot write " + path + ": File too large");
+    EXPECT_EQ(writer->Error(), error);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // The kind of each object's cross-reference entry: 1 on its own, 2 in an

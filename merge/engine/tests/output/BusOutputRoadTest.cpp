@@ -33,6 +33,7 @@
 #include "InterfacePtr.h"
 #include "records/tests/LinkDataSupport.h"
 #include "PersistUtils.h"
+#include "ReadOnlyFolders.h"
 #include "TestHost.h"
 #include "UIRecord.h"
 #include "bus/IModuleInterface.h"
@@ -276,6 +277,11 @@ protected:
     // a file), no pre-rendering (the
     // pre-rendering plug-in is not loaded), the output into `folder`.
     void SetPDFOptions(const fs::path& folder, int32_t perFile = 0) {
+        int16_t status = -1;
+        ASSERT_NO_FATAL_FAILURE(SetPDFOptions(folder, perFile, &status));
+        ASSERT_EQ(status, 0);
+    }
+    void SetPDFOptions(const fs::path& folder, int32_t perFile, int16_t* status) {
         InterfacePtr<IModuleInterface> pdf(GetExecutionContextSession(), PMIID{0x178C06});
         ASSERT_TRUE(pdf);
         const std::string out = folder.string() + "/";
@@ -288,7 +294,8 @@ protected:
         args.param[8] = const_cast<char*>(out.c_str());
         ModuleCallBlock block{-1, 1245, &reply, &args};
         pdf->ModuleProcess(&block);
-        ASSERT_EQ(reply.status, 0);
+        ASSERT_EQ(block.result, 0);
+        *status = reply.status;
     }
 
     // Opens the session as a client does.
@@ -505,6 +512,52 @@ TEST_F(BusOutputRoad, AReopenThatFailsEndsTheJobAsFailed) {
     const std::string state = Slurp(statusFile.GetPath());
     EXPECT_EQ(state.find("<sessionstate error=\"0\""), std::string::npos) << state;
     EXPECT_NE(state.find("<sessionstate error=\""), std::string::npos) << state;
+    EXPECT_NE(MergeState.jobResult, 0);
+}
+
+// A client's output folder the driver cannot write into is refused where it
+// is set, with its status and a message naming it; a client that starts the
+// job anyway gets a failed job, never its output in "TempFiles".
+TEST_F(BusOutputRoad, AnOutputFolderThatCannotBeWrittenIsRefusedAndTheJobFails) {
+    const fs::path out = fs::path(own) / "read-only";
+    fs::create_directories(out);
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string log = (fs::path(own) / "job.log").string();
+    {
+        hosttest::ReadOnlyFolders guard;
+        if (!guard.Hold(out.string())) {
+            fs::permissions(out, fs::perms::owner_all, fs::perm_options::add);
+            GTEST_SKIP() << "this process writes into a read-only folder (its override capability cannot be dropped)";
+        }
+        RegisterDriver();
+        ASSERT_EQ(Send(1204, log.c_str()), 0);
+        int16_t status = 0;
+        ASSERT_NO_FATAL_FAILURE(SetPDFOptions(out, 0, &status));
+        EXPECT_EQ(status, -11);  // the file layer's "cannot be created"
+        const std::string said = "The output folder \"" + out.string() + "/\" cannot be used: Permission denied.";
+        EXPECT_NE(Slurp(log).find(said), std::string::npos) << Slurp(log);
+
+        ASSERT_EQ(OpenSession(), 0);
+        int32_t records = 0;
+        ASSERT_EQ(Send(1209, dataPath.c_str(), &records), 0);
+        ASSERT_EQ(Send(1246), 0);
+        ASSERT_TRUE(RunUntilStopped());
+    }
+    fs::permissions(out, fs::perms::owner_all, fs::perm_options::add);
+    const std::string logged = Slurp(log);
+    EXPECT_NE(logged.find("The output job failed: the output folder \"" + out.string() + "/\" cannot be used: "),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("cancel"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_TRUE(TempFilesLeft().empty()) << TempFilesLeft();
+    std::size_t pdfs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(maker))
+        pdfs += entry.path().extension() == ".pdf" || entry.path().string().find(".part") != std::string::npos;
+    EXPECT_EQ(pdfs, 0u);
+    const std::string state = Slurp(statusFile.GetPath());
+    EXPECT_NE(state.find("<sessionstate error=\"-11\""), std::string::npos) << state;
     EXPECT_NE(MergeState.jobResult, 0);
 }
 
