@@ -149,6 +149,11 @@ TEST_F(ExampleJob, AReadOnlyOutputFolderIsRefusedAndNothingIsWrittenElsewhere) {
                                    WithoutOverride);
     fs::permissions(output, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(r.exitCode, 1) << r.output;
+    // The earlier file in the read-only folder stays, and the runner says so.
+    EXPECT_NE(r.output.find("corvane-demo: not everything in " + run.string() + " could be removed: Permission denied"),
+              std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::exists(output / "earlier.txt"));
     EXPECT_NE(r.output.find("corvane-demo: the output folder " + output.string() + " cannot be written"),
               std::string::npos)
         << r.output;

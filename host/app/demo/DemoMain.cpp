@@ -258,7 +258,12 @@ bool FreshRunFolder(const fs::path& run, std::string* error) {
             for (const std::string& name : earlier) std::printf(" %s", name.c_str());
             std::printf("\n");
         }
-        fs::remove_all(run, ec);
+        // What cannot go (a read-only folder) is said, and the job goes on:
+        // whatever then cannot be written is refused where it is set.
+        if (fs::remove_all(run, ec) == static_cast<std::uintmax_t>(-1) || ec)
+            std::fprintf(stderr, "corvane-demo: not everything in %s could be removed: %s\n", run.c_str(),
+                         ec.message().c_str());
+        ec.clear();
     }
     fs::create_directories(run, ec);
     if (ec || !WriteText(run / kRunMarker, "corvane-demo run folder\n")) {
