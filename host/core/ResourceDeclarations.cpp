@@ -63,6 +63,19 @@ public:
         return true;
     }
 
+    bool Adorns(const Value& owner, std::vector<ClassID>& out) {
+        auto it = owner.FindMember("adorns");
+        if (it == owner.MemberEnd()) return true;
+        if (!it->value.IsArray()) return Fail("\"adorns\" must be an array");
+        for (const Value& e : it->value.GetArray()) {
+            uint32_t n = 0;
+            if (!Number(e, ConstantKind::Class, "adorns", &n)) return false;
+            if (n == 0) return Fail("\"adorns\" names the invalid class ID 0");
+            out.push_back(ClassID{n});
+        }
+        return true;
+    }
+
     bool Read(PlugInDeclarations& out) {
         rapidjson::Document doc;
         doc.Parse(file_.data, file_.size);
@@ -89,6 +102,7 @@ public:
                     cls.name = name->value.GetString();
                 if (!Interfaces(c, cls.interfaces)) return false;
                 if (!Services(c, cls.services)) return false;
+                if (!Adorns(c, cls.adorns)) return false;
                 out.classes.push_back(std::move(cls));
             }
         }

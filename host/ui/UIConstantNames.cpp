@@ -1,6 +1,7 @@
 // Names of the menu, panel and selection constants for resource files.
 #include "UIConstantNames.h"
 
+#include "DrawingConstants.h"
 #include "HostConstants.h"
 #include "UIActionConstants.h"
 
@@ -51,6 +52,8 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Implementation, "kToolManagerImpl", kToolManagerImpl.Get()},
     {ConstantKind::Class, "kLayoutSelectionToolBoss", kLayoutSelectionToolBoss.Get()},
     {ConstantKind::Class, "kTextToolBoss", kTextToolBoss.Get()},
+    {ConstantKind::Interface, "IID_IADORNMENTSHAPE", IID_IADORNMENTSHAPE.Get()},
+    {ConstantKind::Interface, "IID_ITEXTADORNMENT", IID_ITEXTADORNMENT.Get()},
 };
 
 }  // namespace

@@ -15,12 +15,14 @@
 #include "IDialog.h"
 #include "IDropDownListController.h"
 #include "IKeyState.h"
+#include "ILayoutViewTransform.h"
 #include "IListBoxController.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
+#include "LayoutViewDrawing.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
@@ -294,6 +296,13 @@ public:
         e.unexpected = true;
         e.detail = text;
         Record(std::move(e));
+    }
+
+    bool DrawLayoutView(IPMUnknown* view, PMReal xZoom, PMReal yZoom, int32_t drawFlags,
+                        GraphicsPort* port) override {
+        InterfacePtr<ILayoutViewTransform> transform(view, IID_ILAYOUTVIEWTRANSFORM);
+        if (!transform || !transform->SetScale(xZoom, yZoom)) return false;
+        return host::ui::DrawLayoutView(view, port, drawFlags);
     }
 
     bool Perform(IDialog* dialog, const UIAction& action, std::string* error) override {

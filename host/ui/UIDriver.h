@@ -26,6 +26,7 @@
 
 #include "HostExport.h"
 #include "ActionDriver.h"
+#include "GraphicsPort.h"
 #include "GridArea.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
@@ -131,6 +132,14 @@ public:
     virtual std::string DumpMenus() = 0;
     virtual std::string DumpActions() = 0;
     virtual bool SetSelection(const SelectionRequest& request) = 0;
+
+    // Drawing: the layout view `view` (a layout window) at the scale
+    // `xZoom`, `yZoom` (1 is 100 %; a negative scale mirrors that axis),
+    // which it keeps, into `port` (a DisplayListPort reads back where
+    // everything landed) with the draw flags `drawFlags` (DrawingConstants.h);
+    // false when it is no layout view, shows no spread or the scale is 0.
+    virtual bool DrawLayoutView(IPMUnknown* view, PMReal xZoom, PMReal yZoom, int32_t drawFlags,
+                                GraphicsPort* port) = 0;
 };
 
 // The session's driver, without a reference; null without a host session.

@@ -1,0 +1,26 @@
+// The numbers of the host's interface drawing and interaction: adornments,
+// icons, hosted widget views and event handlers, tips, and drag and drop.
+// Resource files may name them (UIConstantNames.cpp).
+#pragma once
+
+#include "IDs.h"
+
+// What a drawing of a view is, as the draw flags tell adornments:
+// - kDrawOnScreen: a drawing of a layout view on screen; a normal view
+//   drawing passes exactly this.
+// - kDrawHideNonPrinting: with kDrawOnScreen, a preview, which hides what
+//   does not print.
+// - kDrawOutput: a drawing for output (print, PDF, EPS export).
+// Adornments that show only on screen test (flags & kDrawKindMask) ==
+// kDrawOnScreen.
+inline constexpr int32_t kDrawHideNonPrinting = 0x200;
+inline constexpr int32_t kDrawOnScreen = 0x800;
+inline constexpr int32_t kDrawOutput = 0x1000;
+inline constexpr int32_t kDrawKindMask = 0x1A00;
+// A page-item adornment of this draw order is drawn after the item's
+// content (the only order the host draws).
+inline constexpr int32_t kAdornmentDrawOrderAfterContent = 256;
+
+// Adornments
+inline constexpr PMIID IID_IADORNMENTSHAPE{0x7F0600};
+inline constexpr PMIID IID_ITEXTADORNMENT{0x7F0601};

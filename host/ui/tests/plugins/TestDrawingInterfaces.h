@@ -1,0 +1,39 @@
+// What the TestDrawing plug-in lets the tests read: a log of the calls its
+// adornments, drag-and-drop parts and event handlers got.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "IPMUnknown.h"
+#include "PMMatrix.h"
+#include "PMReal.h"
+
+inline constexpr PluginID kTestDrawingPrefix{0x7E5300};
+inline constexpr PMIID IID_ITESTDRAWLOG{0x7E5301};
+// Adornment classes.
+inline constexpr ClassID kTestFrameAdornmentBoss{0x7E5310};
+inline constexpr ClassID kTestUnderlineAdornmentBoss{0x7E5311};  // priority 5
+inline constexpr ClassID kTestMarkAdornmentBoss{0x7E5312};       // priority -3
+
+// One call of a text adornment.
+struct TestTextCall {
+    std::string adornment;  // "underline", "mark"
+    int32_t start = 0, length = 0;
+    PMReal x = 0, y = 0, width = 0;
+    std::vector<int32_t> glyphs;
+    std::vector<PMReal> advances;
+    std::vector<PMMatrix> matrices;
+    int32_t flags = 0;
+    uint32_t attribute = 0;
+};
+
+class ITestDrawLog : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITESTDRAWLOG;
+    virtual std::vector<TestTextCall>& TextCalls() = 0;
+    // One line per other event: "attached 12", "frame drawn 0x800", ...
+    virtual std::vector<std::string>& Lines() = 0;
+    virtual void Clear() = 0;
+};
