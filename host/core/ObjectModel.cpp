@@ -59,6 +59,9 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
         if (!cls.adorns.empty()) hasTextAdornments_ = true;
     }
     for (const AddInDeclaration& addIn : declarations.addIns) pendingAddIns_.emplace_back(owner, addIn);
+    for (PMIID iid : declarations.dropTargetHelpers)
+        if (std::find(dropTargetHelpers_.begin(), dropTargetHelpers_.end(), iid) == dropTargetHelpers_.end())
+            dropTargetHelpers_.push_back(iid);
     return true;
 }
 

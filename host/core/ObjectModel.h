@@ -42,6 +42,7 @@ struct AddInDeclaration {
 struct PlugInDeclarations {
     std::vector<ClassDeclaration> classes;
     std::vector<AddInDeclaration> addIns;
+    std::vector<PMIID> dropTargetHelpers;  // interfaces of drop-target flavour helpers (DragDrop.h)
 };
 
 struct ResolvedEntry {
@@ -82,6 +83,8 @@ public:
     std::vector<ClassID> TextAdornmentsFor(ClassID attribute) const;
     // Whether any class is bound to a text attribute class.
     bool HasTextAdornments() const { return hasTextAdornments_; }
+    // The interfaces of the drop-target flavour helpers, in load order.
+    const std::vector<PMIID>& DropTargetHelpers() const { return dropTargetHelpers_; }
     // Every class, in the order the classes were declared (load order).
     const std::vector<ClassID>& Classes() const { return classOrder_; }
     // Objects created and not yet destroyed.
@@ -101,6 +104,7 @@ private:
     std::vector<std::pair<std::string, AddInDeclaration>> pendingAddIns_;
     bool finished_ = false;
     bool hasTextAdornments_ = false;
+    std::vector<PMIID> dropTargetHelpers_;
     int64_t liveObjects_ = 0;
 };
 

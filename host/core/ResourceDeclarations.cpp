@@ -120,6 +120,15 @@ public:
                 out.addIns.push_back(std::move(addIn));
             }
         }
+        if (auto helpers = doc.FindMember("dropTargetHelpers"); helpers != doc.MemberEnd()) {
+            if (!helpers->value.IsArray()) return Fail("\"dropTargetHelpers\" must be an array");
+            for (const Value& h : helpers->value.GetArray()) {
+                uint32_t n = 0;
+                if (!Number(h, ConstantKind::Interface, "dropTargetHelpers", &n)) return false;
+                if (n == 0) return Fail("\"dropTargetHelpers\" names the invalid interface ID 0");
+                out.dropTargetHelpers.push_back(PMIID{n});
+            }
+        }
         return true;
     }
 

@@ -14,7 +14,9 @@
 // to other resource kinds and are left alone here. "services" (optional)
 // lists the service IDs a class provides; subclasses inherit them.
 // "adorns" (optional) binds a text adornment class to the text attribute
-// classes whose runs it draws with (ITextAdornment.h).
+// classes whose runs it draws with (ITextAdornment.h). "dropTargetHelpers"
+// (optional, top level) lists the interface IDs under which the plug-in's
+// drop-target flavour helpers sit on their targets' bosses (DragDrop.h).
 #pragma once
 
 #include <string>

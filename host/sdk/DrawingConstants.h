@@ -24,3 +24,13 @@ inline constexpr int32_t kAdornmentDrawOrderAfterContent = 256;
 // Adornments
 inline constexpr PMIID IID_IADORNMENTSHAPE{0x7F0600};
 inline constexpr PMIID IID_ITEXTADORNMENT{0x7F0601};
+
+// Drag and drop
+inline constexpr PMIID IID_IDRAGDROPCONTROLLER{0x7F0602};  // on the session
+inline constexpr PMIID IID_IDRAGDROPSOURCE{0x7F0603};      // on a widget that drags
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{0x7F0604}; // on a data exchange item's class
+inline constexpr PMIID IID_IDRAGDROPTARGET{0x7F0605};      // on a widget that takes drops (a list box)
+inline constexpr ImplementationID kDragDropControllerImpl{0x7F0602};
+// The host's own cursors of a drag: copy and won't accept.
+inline constexpr int32_t kCopyCursor = 371;
+inline constexpr int32_t kWontAcceptCursor = 373;

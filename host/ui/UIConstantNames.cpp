@@ -54,6 +54,11 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Class, "kTextToolBoss", kTextToolBoss.Get()},
     {ConstantKind::Interface, "IID_IADORNMENTSHAPE", IID_IADORNMENTSHAPE.Get()},
     {ConstantKind::Interface, "IID_ITEXTADORNMENT", IID_ITEXTADORNMENT.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPCONTROLLER", IID_IDRAGDROPCONTROLLER.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPSOURCE", IID_IDRAGDROPSOURCE.Get()},
+    {ConstantKind::Interface, "IID_IDATAEXCHANGEHANDLER", IID_IDATAEXCHANGEHANDLER.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPTARGET", IID_IDRAGDROPTARGET.Get()},
+    {ConstantKind::Implementation, "kDragDropControllerImpl", kDragDropControllerImpl.Get()},
 };
 
 }  // namespace

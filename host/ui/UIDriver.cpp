@@ -305,6 +305,8 @@ public:
         return host::ui::DrawLayoutView(view, port, drawFlags);
     }
 
+    DragOutcome Drag(const DragRequest& request) override { return PlayDrag(request); }
+
     bool Perform(IDialog* dialog, const UIAction& action, std::string* error) override {
         if (!dialog || !dialog->IsOpen()) return Fail(error, "the dialog is not open");
         switch (action.kind) {

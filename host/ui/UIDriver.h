@@ -26,6 +26,7 @@
 
 #include "HostExport.h"
 #include "ActionDriver.h"
+#include "DragDropPlay.h"
 #include "GraphicsPort.h"
 #include "GridArea.h"
 #include "IPMUnknown.h"
@@ -140,6 +141,10 @@ public:
     // false when it is no layout view, shows no spread or the scale is 0.
     virtual bool DrawLayoutView(IPMUnknown* view, PMReal xZoom, PMReal yZoom, int32_t drawFlags,
                                 GraphicsPort* port) = 0;
+    // Drag and drop (DragDropPlay.h): drags row `request.row` of a list
+    // that is a drag source onto a layout view's point or a list box's
+    // position, and answers what the source and the target did.
+    virtual DragOutcome Drag(const DragRequest& request) = 0;
 };
 
 // The session's driver, without a reference; null without a host session.

@@ -1,12 +1,17 @@
-// A test plug-in of the host's interface drawing: a page-item adornment
-// that draws a box over its item's top edge on screen only, and two text
-// adornments bound to the Corvane data-tag attribute class, drawn in
-// priority order. Everything they are called with goes into the session's
-// draw log.
+// A test plug-in of the host's interface drawing and interaction: a
+// page-item adornment that draws a box over its item's top edge on screen
+// only; two text adornments bound to the Corvane data-tag attribute class,
+// drawn in priority order; two lists that drag (a link block, a row index)
+// and drop-target helpers on page items and tables. Everything they are
+// called with goes into the session's draw log.
 #include <cstdio>
 
 #include "CPMUnknown.h"
+#include "DragDrop.h"
+#include "GlobalErrorCode.h"
 #include "IAdornmentShape.h"
+#include "IGraphicFrameData.h"
+#include "IListBoxController.h"
 #include "IGeometry.h"
 #include "ISession.h"
 #include "ITextAdornment.h"
@@ -21,14 +26,17 @@ public:
     using CPMUnknown::CPMUnknown;
     std::vector<TestTextCall>& TextCalls() override { return calls_; }
     std::vector<std::string>& Lines() override { return lines_; }
+    std::vector<std::vector<uint8_t>>& Blocks() override { return blocks_; }
     void Clear() override {
         calls_.clear();
         lines_.clear();
+        blocks_.clear();
     }
 
 private:
     std::vector<TestTextCall> calls_;
     std::vector<std::string> lines_;
+    std::vector<std::vector<uint8_t>> blocks_;
 };
 
 InterfacePtr<ITestDrawLog> Log() { return InterfacePtr<ITestDrawLog>(GetExecutionContextSession(), IID_ITESTDRAWLOG); }
@@ -112,6 +120,114 @@ private:
     static PMReal Offset() { return kPriority > 0 ? 1 : 3; }
 };
 
+// Drag and drop: the link list drags a 1,000-byte block made from its
+// selected row; the reorder list drags its row index and takes rows back.
+class BlockData : public CPMUnknown<ITestBlockData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    std::vector<uint8_t>& Block() override { return block_; }
+
+private:
+    std::vector<uint8_t> block_;
+};
+
+template <uint32_t kFlavor>
+class BlockHandler : public CDataExchangeHandlerFor {
+public:
+    using CDataExchangeHandlerFor::CDataExchangeHandlerFor;
+    PMFlavor GetFlavor() const override { return kFlavor; }
+    void Clear() override {
+        InterfacePtr<ITestBlockData> data(this, IID_ITESTBLOCKDATA);
+        if (data) data->Block().clear();
+    }
+    bool IsEmpty() const override {
+        InterfacePtr<ITestBlockData> data(this, IID_ITESTBLOCKDATA);
+        return !data || data->Block().empty();
+    }
+};
+using LinkHandler = BlockHandler<kTestLinkFlavor>;
+using RowHandler = BlockHandler<kTestRowFlavor>;
+
+int32_t SelectedRow(const IPMUnknown* list) {
+    InterfacePtr<IListBoxController> rows(list, IID_ILISTBOXCONTROLLER);
+    return rows ? rows->GetSelected() : -1;
+}
+
+template <bool kLink>
+class ListSource : public CDragDropSource {
+public:
+    using CDragDropSource::CDragDropSource;
+    bool DoAddDragContent(IDragDropController* controller) override {
+        const int32_t row = SelectedRow(this);
+        if (row < 0) return false;
+        InterfacePtr<IPMUnknown> item(controller->AddDragItem(kLink ? kTestLinkFlavor : kTestRowFlavor));
+        InterfacePtr<IDataExchangeHandler> handler(item, IID_IDATAEXCHANGEHANDLER);
+        InterfacePtr<ITestBlockData> data(item, IID_ITESTBLOCKDATA);
+        if (!handler || !handler->IsEmpty() || !data) return false;
+        if (kLink) {
+            data->Block().resize(1000);
+            for (std::size_t i = 0; i < 1000; ++i) data->Block()[i] = uint8_t(i * 7 + std::size_t(row));
+        } else {
+            data->Block() = {uint8_t(row), 0, 0, 0};
+        }
+        controller->AddFlavor(kLink ? kTestLinkFlavor : kTestRowFlavor,
+                              kLink ? DragDropAction::kCopy : DragDropAction::kMove);
+        return true;
+    }
+};
+using LinkListSource = ListSource<true>;
+using RowSource = ListSource<false>;
+
+std::vector<uint8_t> DraggedBlock(IDragDropController* controller, uint32_t flavor) {
+    InterfacePtr<IPMUnknown> item(controller->QueryDragItem(flavor));
+    InterfacePtr<ITestBlockData> data(item, IID_ITESTBLOCKDATA);
+    return data ? data->Block() : std::vector<uint8_t>();
+}
+
+class ReorderTarget : public CListBoxDragDropTarget {
+public:
+    using CListBoxDragDropTarget::CListBoxDragDropTarget;
+    DragDropResponse CouldAcceptTypes(IDragDropController* c) const override {
+        return c->OffersFlavor(kTestRowFlavor) ? DragDropResponse::Accept(DragDropAction::kMove)
+                                               : DragDropResponse::WontAccept();
+    }
+    int32_t ProcessDragDrop(IDragDropController* c, DragDropPhase phase) override {
+        if (phase != DragDropPhase::kDrop) return kSuccess;
+        const std::vector<uint8_t> row = DraggedBlock(c, kTestRowFlavor);
+        if (row.empty()) return kFailure;
+        Note("reorder " + std::to_string(row[0]) + " before " + std::to_string(DropBeforeIndex(c)));
+        return kSuccess;
+    }
+};
+
+// Takes link blocks on page items (and, on the table boss, in cells).
+template <bool kTable>
+class LinkDropHelper : public CDragDropTargetFlavorHelper {
+public:
+    using CDragDropTargetFlavorHelper::CDragDropTargetFlavorHelper;
+    DragDropResponse CouldAcceptTypes(IDragDropController* c) const override {
+        return c->OffersFlavor(kTestLinkFlavor) ? DragDropResponse::Accept(DragDropAction::kCopy)
+                                                : DragDropResponse::WontAccept();
+    }
+    CursorID ChooseCursor(IDragDropController* c) const override {
+        if (kTable) return 20734;
+        InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(c->GetTargetInfo().item));
+        return frame && frame->GetTextContentUID().IsValid() ? 20735 : 20733;
+    }
+    int32_t ProcessDragDrop(IDragDropController* c, DragDropPhase phase) override {
+        if (phase != DragDropPhase::kDrop) return kSuccess;
+        const DragDropTargetInfo& info = c->GetTargetInfo();
+        if (kTable)
+            Note("cell drop " + std::to_string(info.cell.row) + " " + std::to_string(info.cell.column));
+        else
+            Note("item drop " + std::to_string(info.item.GetUID().Get()));
+        if (auto log = Log()) log->Blocks().push_back(DraggedBlock(c, kTestLinkFlavor));
+        return kSuccess;
+    }
+};
+using ItemDropHelper = LinkDropHelper<false>;
+using CellDropHelper = LinkDropHelper<true>;
+
 using UnderlineAdornment = TextAdornment<5>;
 using MarkAdornment = TextAdornment<-3>;
 
@@ -119,6 +235,14 @@ REGISTER_IMPLEMENTATION(DrawLog, 0x7E5301);
 REGISTER_IMPLEMENTATION(FrameAdornment, 0x7E5310);
 REGISTER_IMPLEMENTATION(UnderlineAdornment, 0x7E5311);
 REGISTER_IMPLEMENTATION(MarkAdornment, 0x7E5312);
+REGISTER_IMPLEMENTATION(BlockData, 0x7E5302);
+REGISTER_IMPLEMENTATION(LinkListSource, 0x7E5320);
+REGISTER_IMPLEMENTATION(RowSource, 0x7E5321);
+REGISTER_IMPLEMENTATION(ReorderTarget, 0x7E5322);
+REGISTER_IMPLEMENTATION(LinkHandler, 0x7E5323);
+REGISTER_IMPLEMENTATION(RowHandler, 0x7E5324);
+REGISTER_IMPLEMENTATION(ItemDropHelper, 0x7E5325);
+REGISTER_IMPLEMENTATION(CellDropHelper, 0x7E5326);
 
 }  // namespace
 

@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "IDs.h"
 #include "IPMUnknown.h"
 #include "PMMatrix.h"
 #include "PMReal.h"
 
 inline constexpr PluginID kTestDrawingPrefix{0x7E5300};
 inline constexpr PMIID IID_ITESTDRAWLOG{0x7E5301};
+inline constexpr PMIID IID_ITESTBLOCKDATA{0x7E5302};  // a data exchange item's bytes
+// Drag and drop.
+inline constexpr uint32_t kTestLinkFlavor = 0x00004356;  // a 1,000-byte block
+inline constexpr uint32_t kTestRowFlavor = 18737;        // a row index (4 bytes)
+inline constexpr RsrcID kTestListsPanel{400};
+inline constexpr WidgetID kTestLinkListWidget{0x7E5320};
+inline constexpr WidgetID kTestReorderListWidget{0x7E5321};
 // Adornment classes.
 inline constexpr ClassID kTestFrameAdornmentBoss{0x7E5310};
 inline constexpr ClassID kTestUnderlineAdornmentBoss{0x7E5311};  // priority 5
@@ -35,5 +43,13 @@ public:
     virtual std::vector<TestTextCall>& TextCalls() = 0;
     // One line per other event: "attached 12", "frame drawn 0x800", ...
     virtual std::vector<std::string>& Lines() = 0;
+    // The blocks the drop targets received, in order.
+    virtual std::vector<std::vector<uint8_t>>& Blocks() = 0;
     virtual void Clear() = 0;
+};
+
+class ITestBlockData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITESTBLOCKDATA;
+    virtual std::vector<uint8_t>& Block() = 0;
 };
