@@ -34,3 +34,12 @@ inline constexpr ImplementationID kDragDropControllerImpl{0x7F0602};
 // The host's own cursors of a drag: copy and won't accept.
 inline constexpr int32_t kCopyCursor = 371;
 inline constexpr int32_t kWontAcceptCursor = 373;
+
+// Widget behaviour the plug-ins attach through their resources.
+inline constexpr PMIID IID_IEVENTHANDLER{0x7F0606};        // a widget's mouse and key handler
+inline constexpr PMIID IID_ITIP{0x7F0607};                 // a widget's tool tip
+inline constexpr PMIID IID_IHOSTEDWIDGETVIEW{0x7F0608};    // a widget drawn by its plug-in
+inline constexpr PMIID IID_ITREEVIEWTYPEAHEAD{0x7F0609};   // the text a tree row is typed to by
+// The tree views' own event handler (type-ahead and keyboard selection), to
+// put under an interface of the plug-in's when it wraps it.
+inline constexpr ImplementationID kTreeViewEventHandlerImpl{0x7F0603};

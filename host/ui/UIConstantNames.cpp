@@ -59,6 +59,11 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Interface, "IID_IDATAEXCHANGEHANDLER", IID_IDATAEXCHANGEHANDLER.Get()},
     {ConstantKind::Interface, "IID_IDRAGDROPTARGET", IID_IDRAGDROPTARGET.Get()},
     {ConstantKind::Implementation, "kDragDropControllerImpl", kDragDropControllerImpl.Get()},
+    {ConstantKind::Interface, "IID_IEVENTHANDLER", IID_IEVENTHANDLER.Get()},
+    {ConstantKind::Interface, "IID_ITIP", IID_ITIP.Get()},
+    {ConstantKind::Interface, "IID_IHOSTEDWIDGETVIEW", IID_IHOSTEDWIDGETVIEW.Get()},
+    {ConstantKind::Interface, "IID_ITREEVIEWTYPEAHEAD", IID_ITREEVIEWTYPEAHEAD.Get()},
+    {ConstantKind::Implementation, "kTreeViewEventHandlerImpl", kTreeViewEventHandlerImpl.Get()},
 };
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <memory>
 #include <sstream>
 
+#include "AbstractTip.h"
 #include "CPMUnknown.h"
+#include "DVHostedWidgetView.h"
 #include "CreateObject.h"
 #include "HexText.h"
 #include "HostSession.h"
@@ -307,6 +309,56 @@ public:
 
     DragOutcome Drag(const DragRequest& request) override { return PlayDrag(request); }
 
+    EventResult SendMouse(IControlView* widget, bool down, const WidgetMouseEvent& event) override {
+        EventResult out;
+        if (!Deliverable(widget, &out)) return out;
+        HeldKeys held(ModifierNames(event.modifiers));
+        InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+        out.handled = handler && (down ? handler->LButtonDn(event) : handler->LButtonUp(event));
+        if (!out.handled) {
+            // The widget's own behaviour: buttons act on the release, the
+            // boxes and toggles on the press.
+            IWidgetNode* node = NodeOf(widget);
+            const WidgetKind kind = node ? node->GetKind() : WidgetKind::Panel;
+            const bool onPress = kind == WidgetKind::CheckBox || kind == WidgetKind::RadioButton ||
+                                 kind == WidgetKind::Toggle;
+            if ((kind == WidgetKind::Button && !down) || (onPress && down)) Press(widget, nullptr);
+        }
+        return out;
+    }
+    EventResult SendKey(IControlView* widget, bool down, const WidgetKeyEvent& event) override {
+        EventResult out;
+        if (!Deliverable(widget, &out)) return out;
+        HeldKeys held(ModifierNames(event.modifiers));
+        InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+        out.handled = handler && (down ? handler->KeyDown(event) : handler->KeyUp(event));
+        return out;
+    }
+    EventResult TypeKey(IControlView* widget, const WidgetKeyEvent& event) override {
+        EventResult out = SendKey(widget, true, event);
+        if (!out.delivered) return out;
+        const EventResult up = SendKey(widget, false, event);
+        out.handled = out.handled || up.handled;
+        return out;
+    }
+    std::string ReadTip(IControlView* widget, const PMPoint& where) override {
+        InterfacePtr<ITip> tip(widget, IID_ITIP);
+        return tip ? ShownText(tip->GetTipText(where)) : std::string();
+    }
+    bool DrawWidget(IControlView* widget, GraphicsPort* port) override {
+        InterfacePtr<IHostedWidgetView> view(widget, IID_IHOSTEDWIDGETVIEW);
+        if (!view || !port) return false;
+        WidgetDrawContext context;
+        context.port = port;
+        context.frame = widget->GetFrame();
+        context.flags = kDrawOnScreen;
+        port->Save();
+        port->Concat(PMMatrix(1, 0, 0, 1, context.frame.Left(), context.frame.Top()));
+        view->Draw(context);
+        port->Restore();
+        return true;
+    }
+
     bool Perform(IDialog* dialog, const UIAction& action, std::string* error) override {
         if (!dialog || !dialog->IsOpen()) return Fail(error, "the dialog is not open");
         switch (action.kind) {
@@ -335,6 +387,22 @@ public:
     }
 
 private:
+    static bool Deliverable(IControlView* widget, EventResult* out) {
+        if (!widget) out->problem = "no widget";
+        else if (!widget->IsVisible()) out->problem = "widget " + Hex(widget->GetWidgetID().Get()) + " is hidden";
+        else if (!widget->IsEnabled()) out->problem = "widget " + Hex(widget->GetWidgetID().Get()) + " is disabled";
+        out->delivered = out->problem.empty();
+        return out->delivered;
+    }
+    static std::vector<std::string> ModifierNames(int32_t modifiers) {
+        std::vector<std::string> names;
+        if (modifiers & kShiftModifier) names.push_back("shift");
+        if (modifiers & kControlModifier) names.push_back("ctrl");
+        if (modifiers & kAltModifier) names.push_back("alt");
+        if (modifiers & kCapsLockModifier) names.push_back("capslock");
+        return names;
+    }
+
     static bool Fail(std::string* error, const std::string& why) {
         if (error) *error = why;
         return false;

@@ -26,6 +26,7 @@
 
 #include "HostExport.h"
 #include "ActionDriver.h"
+#include "CEventHandler.h"
 #include "DragDropPlay.h"
 #include "GraphicsPort.h"
 #include "GridArea.h"
@@ -145,6 +146,27 @@ public:
     // that is a drag source onto a layout view's point or a list box's
     // position, and answers what the source and the target did.
     virtual DragOutcome Drag(const DragRequest& request) = 0;
+
+    // Mouse and key events sent to a widget, with the modifier keys held
+    // (CEventHandler.h): its event handler first; when that does not
+    // handle it, the widget's own behaviour. `handled` tells which ran;
+    // false with `problem` when the widget is hidden or disabled.
+    struct EventResult {
+        bool delivered = false;
+        bool handled = false;
+        std::string problem;
+    };
+    virtual EventResult SendMouse(IControlView* widget, bool down, const WidgetMouseEvent& event) = 0;
+    virtual EventResult SendKey(IControlView* widget, bool down, const WidgetKeyEvent& event) = 0;
+    // A key pressed and released.
+    virtual EventResult TypeKey(IControlView* widget, const WidgetKeyEvent& event) = 0;
+    // The tip the widget shows for the pointer at `where` (UTF-8, as the
+    // user reads it); empty when it has none.
+    virtual std::string ReadTip(IControlView* widget, const PMPoint& where) = 0;
+    // Draws a widget that its plug-in draws (IHostedWidgetView) into
+    // `port`, its frame's top-left corner at the port's origin; false when
+    // the widget is no hosted view.
+    virtual bool DrawWidget(IControlView* widget, GraphicsPort* port) = 0;
 };
 
 // The session's driver, without a reference; null without a host session.

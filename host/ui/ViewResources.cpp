@@ -239,6 +239,18 @@ public:
                 out.panelCreators.push_back(spec);
             }
         }
+        if (auto icons = doc.FindMember("icons"); icons != doc.MemberEnd()) {
+            if (!icons->value.IsArray()) return Fail("\"icons\" must be an array");
+            for (const Value& v : icons->value.GetArray()) {
+                if (!v.IsObject()) return Fail("an icon must be an object");
+                if (!OnlyKnown(v, {"id", "file"})) return false;
+                RsrcID id;
+                std::string file;
+                if (!Id(v, "id", ConstantKind::Class, &id) || !Text(v, "file", &file)) return false;
+                if (!id.IsValid() || file.empty()) return Fail("an icon needs an \"id\" and a \"file\"");
+                out.icons.emplace_back(id, std::move(file));
+            }
+        }
         if (auto types = doc.FindMember("filetypes"); types != doc.MemberEnd()) {
             if (!types->value.IsArray()) return Fail("\"filetypes\" must be an array");
             for (const Value& t : types->value.GetArray()) {
@@ -274,6 +286,7 @@ void ViewResources::Load(const std::vector<LoadedPlugIn>& plugIns) {
         for (const ClassDeclaration& c : p.classes) classOwners_[c.id.Get()] = p.prefix.Get();
         for (std::size_t i = 0; i < p.resourceCount; ++i) {
             const HostResourceFile& file = p.resources[i];
+            if (!IsJsonResource(file)) continue;
             ViewFileContents contents;
             std::string error;
             if (!ReadViewResourceFile(file.data, file.size, p.prefix, contents, &error)) {
@@ -284,6 +297,7 @@ void ViewResources::Load(const std::vector<LoadedPlugIn>& plugIns) {
             for (auto& [id, panels] : contents.panelLists) panelLists_[Key{p.prefix.Get(), id.Get()}] = std::move(panels);
             for (const PanelCreatorSpec& c : contents.panelCreators) panelCreators_.push_back(c);
             for (FileTypeSpec& t : contents.fileTypes) fileTypes_.push_back(std::move(t));
+            for (auto& [id, path] : contents.icons) icons_[Key{p.prefix.Get(), id.Get()}] = std::move(path);
         }
     }
 }
@@ -316,6 +330,11 @@ std::vector<PanelCreatorSpec> ViewResources::PanelCreators(ServiceID service) co
     for (const PanelCreatorSpec& c : panelCreators_)
         if (c.service == service) out.push_back(c);
     return out;
+}
+
+const std::string* ViewResources::FindIconFile(PluginID plugIn, RsrcID id) const {
+    auto it = icons_.find(Key{plugIn.Get(), id.Get()});
+    return it == icons_.end() ? nullptr : &it->second;
 }
 
 const FileTypeSpec* ViewResources::FindFileType(uint32_t id) const {

@@ -1,6 +1,7 @@
 #include "WidgetFactory.h"
 
 #include "CreateObject.h"
+#include "DVHostedWidgetView.h"
 #include "HexText.h"
 #include "IDropDownListController.h"
 #include "IEditBoxAttributes.h"
@@ -140,6 +141,8 @@ IControlView* BuildWidget(const WidgetSpec& spec, PluginID plugIn, std::string* 
     node->SetMultipleSelection(spec.multiple);
     ApplySpec(widget, spec);
     if (!AddChildren(widget, spec.children, plugIn, problem)) return nullptr;
+    // A widget its plug-in draws sets itself up once it stands.
+    if (InterfacePtr<IHostedWidgetView> hosted(widget, IID_IHOSTEDWIDGETVIEW); hosted) hosted->Init();
     return widget.forget();
 }
 

@@ -7,11 +7,19 @@
 #include <cstdio>
 
 #include "CPMUnknown.h"
+#include "AbstractTip.h"
+#include "CEventHandler.h"
+#include "CTreeViewWidgetMgr.h"
+#include "DVHostedWidgetView.h"
 #include "DragDrop.h"
 #include "GlobalErrorCode.h"
 #include "IAdornmentShape.h"
 #include "IGraphicFrameData.h"
 #include "IListBoxController.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
+#include "ITreeViewHierarchyAdapter.h"
+#include "IntNodeID.h"
 #include "IGeometry.h"
 #include "ISession.h"
 #include "ITextAdornment.h"
@@ -228,6 +236,109 @@ public:
 using ItemDropHelper = LinkDropHelper<false>;
 using CellDropHelper = LinkDropHelper<true>;
 
+// Event handlers: one box handles its presses itself, the other falls back.
+class HandledBoxEH : public DVHostedWidgetEH {
+public:
+    using DVHostedWidgetEH::DVHostedWidgetEH;
+    bool LButtonDn(const WidgetMouseEvent&) override {
+        Note("handled press");
+        return true;
+    }
+};
+class FallbackBoxEH : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDn(const WidgetMouseEvent& e) override {
+        Note("fallback press" + std::string(e.modifiers & kShiftModifier ? " with shift" : ""));
+        return CEventHandler::LButtonDn(e);
+    }
+};
+
+// A tree of five words whose handler wraps the tree view's own: it notes
+// key releases of the arrows and Tab (with Shift) and the Tab press, and
+// hands everything else to the own handler.
+class WordTreeAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+public:
+    using CPMUnknown::CPMUnknown;
+    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
+    int32_t GetNumChildren(const NodeID& node) const override { return Value(node) == -1 ? 5 : 0; }
+    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
+        return Value(node) == -1 && index >= 0 && index < 5 ? IntNodeID::Create(index) : NodeID();
+    }
+    static int32_t Value(const NodeID& node) {
+        auto* n = dynamic_cast<const IntNodeID*>(node.Get());
+        return n ? n->Get() : -2;
+    }
+};
+
+class WordTreeWidgetMgr : public CTreeViewWidgetMgr {
+public:
+    explicit WordTreeWidgetMgr(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, kTestDrawingPrefix, RsrcID{401}, 2) {}
+    bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget) const override {
+        const int32_t n = WordTreeAdapter::Value(node);
+        InterfacePtr<IPanelControlData> cells(widget, IID_IPANELCONTROLDATA);
+        InterfacePtr<ITextControlData> text(cells ? cells->FindWidget(WidgetID{0x7E5332}) : nullptr,
+                                            IID_ITEXTCONTROLDATA);
+        if (n < 0 || n >= 5 || !text) return false;
+        text->SetString(PMString::FromUTF8(kTestTreeWords[n], nullptr, PMString::kNoTranslate));
+        return true;
+    }
+};
+
+class ListViewWrapperEH : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDn(const WidgetMouseEvent& e) override { return Own() && Own()->LButtonDn(e); }
+    bool LButtonUp(const WidgetMouseEvent& e) override { return Own() && Own()->LButtonUp(e); }
+    bool KeyDown(const WidgetKeyEvent& e) override {
+        if (e.key == kVirtualTabKey) Note("tab press");
+        return Own() && Own()->KeyDown(e);
+    }
+    bool KeyUp(const WidgetKeyEvent& e) override {
+        const char* name = e.key == kVirtualUpArrowKey     ? "up"
+                           : e.key == kVirtualDownArrowKey ? "down"
+                           : e.key == kVirtualLeftArrowKey ? "left"
+                           : e.key == kVirtualRightArrowKey ? "right"
+                           : e.key == kVirtualTabKey ? (e.modifiers & kShiftModifier ? "shift tab" : "tab")
+                                                     : nullptr;
+        if (!name) return Own() && Own()->KeyUp(e);
+        Note(std::string("key up ") + name);
+        return true;
+    }
+
+private:
+    InterfacePtr<IEventHandler> Own() const { return InterfacePtr<IEventHandler>(this, PMIID{0x7E5305}); }
+};
+
+class DataFileTip : public AbstractTip {
+public:
+    using AbstractTip::AbstractTip;
+    PMString GetTipText(const PMPoint&) override {
+        return PMString("/data/records.txt (12 records)", PMString::kNoTranslate);
+    }
+};
+
+// Fills its frame, moved to the origin and inset by 1, in RGB 0.4, 0.6, 0.8.
+class BorderView : public DVHostedWidgetView {
+public:
+    using DVHostedWidgetView::DVHostedWidgetView;
+    void Init() override { Note("border view init"); }
+    void Draw(const WidgetDrawContext& c) override {
+        if (!c.port) return;
+        const PMRect f(1, 1, c.frame.Width() - 1, c.frame.Height() - 1);
+        const PortColor fill = PortColor::RGB(0.4, 0.6, 0.8);
+        c.port->Save();
+        c.port->MoveTo(PMPoint(f.Left(), f.Top()));
+        c.port->LineTo(PMPoint(f.Right(), f.Top()));
+        c.port->LineTo(PMPoint(f.Right(), f.Bottom()));
+        c.port->LineTo(PMPoint(f.Left(), f.Bottom()));
+        c.port->ClosePath();
+        c.port->PaintPath(&fill, nullptr, nullptr);
+        c.port->Restore();
+    }
+    void ReadWrite(IPMStream* stream) override { DVHostedWidgetView::ReadWrite(stream); }
+};
+
 using UnderlineAdornment = TextAdornment<5>;
 using MarkAdornment = TextAdornment<-3>;
 
@@ -243,6 +354,13 @@ REGISTER_IMPLEMENTATION(LinkHandler, 0x7E5323);
 REGISTER_IMPLEMENTATION(RowHandler, 0x7E5324);
 REGISTER_IMPLEMENTATION(ItemDropHelper, 0x7E5325);
 REGISTER_IMPLEMENTATION(CellDropHelper, 0x7E5326);
+REGISTER_IMPLEMENTATION(HandledBoxEH, 0x7E5340);
+REGISTER_IMPLEMENTATION(FallbackBoxEH, 0x7E5341);
+REGISTER_IMPLEMENTATION(WordTreeAdapter, 0x7E5342);
+REGISTER_IMPLEMENTATION(WordTreeWidgetMgr, 0x7E5343);
+REGISTER_IMPLEMENTATION(ListViewWrapperEH, 0x7E5344);
+REGISTER_IMPLEMENTATION(DataFileTip, 0x7E5345);
+REGISTER_IMPLEMENTATION(BorderView, 0x7E5346);
 
 }  // namespace
 

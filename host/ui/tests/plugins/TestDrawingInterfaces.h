@@ -20,6 +20,15 @@ inline constexpr uint32_t kTestRowFlavor = 18737;        // a row index (4 bytes
 inline constexpr RsrcID kTestListsPanel{400};
 inline constexpr WidgetID kTestLinkListWidget{0x7E5320};
 inline constexpr WidgetID kTestReorderListWidget{0x7E5321};
+inline constexpr RsrcID kTestWidgetsPanel{402};
+inline constexpr WidgetID kTestHandledBoxWidget{0x7E5340};
+inline constexpr WidgetID kTestFallbackBoxWidget{0x7E5341};
+inline constexpr WidgetID kTestTreeWidget{0x7E5342};
+inline constexpr WidgetID kTestTipTextWidget{0x7E5343};
+inline constexpr WidgetID kTestBorderViewWidget{0x7E5344};
+inline constexpr RsrcID kTestIcon{20017};  // 16 x 12, red, its left column transparent
+// The tree's rows.
+inline constexpr const char* kTestTreeWords[] = {"Alpha", "Beta", "Prices", "Profit", "Zeta"};
 // Adornment classes.
 inline constexpr ClassID kTestFrameAdornmentBoss{0x7E5310};
 inline constexpr ClassID kTestUnderlineAdornmentBoss{0x7E5311};  // priority 5
