@@ -43,3 +43,12 @@ inline constexpr PMIID IID_ITREEVIEWTYPEAHEAD{0x7F0609};   // the text a tree ro
 // The tree views' own event handler (type-ahead and keyboard selection), to
 // put under an interface of the plug-in's when it wraps it.
 inline constexpr ImplementationID kTreeViewEventHandlerImpl{0x7F0603};
+
+// Scroll bars bound to a text view (kind "scrollbar" with "view" in the
+// resources).
+inline constexpr ClassID kScrollBarWidgetBoss{0x7F0600};
+inline constexpr PMIID IID_ISCROLLBARCONTROLDATA{0x7F060A};
+inline constexpr PMIID IID_ITEXTVIEWSCROLL{0x7F060B};
+inline constexpr ImplementationID kScrollBarValueImpl{0x7F0604};
+inline constexpr ImplementationID kTextViewScrollImpl{0x7F0605};
+inline constexpr ImplementationID kScrollBarControlDataImpl{0x7F0606};

@@ -64,6 +64,12 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Interface, "IID_IHOSTEDWIDGETVIEW", IID_IHOSTEDWIDGETVIEW.Get()},
     {ConstantKind::Interface, "IID_ITREEVIEWTYPEAHEAD", IID_ITREEVIEWTYPEAHEAD.Get()},
     {ConstantKind::Implementation, "kTreeViewEventHandlerImpl", kTreeViewEventHandlerImpl.Get()},
+    {ConstantKind::Class, "kScrollBarWidgetBoss", kScrollBarWidgetBoss.Get()},
+    {ConstantKind::Interface, "IID_ISCROLLBARCONTROLDATA", IID_ISCROLLBARCONTROLDATA.Get()},
+    {ConstantKind::Interface, "IID_ITEXTVIEWSCROLL", IID_ITEXTVIEWSCROLL.Get()},
+    {ConstantKind::Implementation, "kScrollBarValueImpl", kScrollBarValueImpl.Get()},
+    {ConstantKind::Implementation, "kTextViewScrollImpl", kTextViewScrollImpl.Get()},
+    {ConstantKind::Implementation, "kScrollBarControlDataImpl", kScrollBarControlDataImpl.Get()},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
+#include "IScrollBarControlData.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "LayoutViewDrawing.h"
@@ -520,10 +521,14 @@ private:
                                        std::to_string(*action.state));
         }
         if (action.value) {
+            // A number's value; a text view's is its first shown line.
             InterfacePtr<ITextValue> number(widget, IID_ITEXTVALUE);
+            InterfacePtr<ITextViewScroll> scroll(widget, IID_ITEXTVIEWSCROLL);
             bool bad = true;
-            const double value = number ? number->GetTextAsValue(&bad) : 0;
-            if (!number || bad || value != *action.value) return Fail(error, name + " does not hold that value");
+            const double value = number ? number->GetTextAsValue(&bad) : scroll ? scroll->GetTopLine() : 0;
+            if (scroll && !number) bad = false;
+            if ((!number && !scroll) || bad || value != *action.value)
+                return Fail(error, name + " holds " + std::to_string(value) + ", not " + std::to_string(*action.value));
         }
         if (action.select || action.selectText) {
             int32_t selected = -1;

@@ -25,6 +25,7 @@ constexpr KindEntry kKinds[] = {
     {WidgetKind::ProgressBar, "progress"}, {WidgetKind::Icon, "icon"},
     {WidgetKind::Picture, "picture"},     {WidgetKind::Toggle, "toggle"},
     {WidgetKind::ColorSwatch, "swatch"},  {WidgetKind::MultiLineText, "multiline"},
+    {WidgetKind::ScrollBar, "scrollbar"},
     {WidgetKind::PanelSwitch, "switch"},
 };
 
@@ -103,7 +104,7 @@ public:
         if (!w.IsObject()) return Fail("a widget must be an object");
         if (!OnlyKnown(w, {"kind", "class", "id", "frame", "text", "translatable", "visible", "enabled", "state",
                            "value", "min", "max", "maxLength", "items", "selected", "rsrc", "rsrc2", "element",
-                           "binding", "multiple", "widgets"}))
+                           "binding", "multiple", "view", "widgets"}))
             return false;
         std::string kind;
         if (!Text(w, "kind", &kind)) return false;
@@ -124,7 +125,7 @@ public:
             !Int(w, "maxLength", &spec->maxLength) || !Int(w, "selected", &spec->selected) ||
             !Id(w, "rsrc", ConstantKind::Class, &spec->rsrc) || !Id(w, "rsrc2", ConstantKind::Class, &spec->rsrc2) ||
             !Id(w, "element", ConstantKind::Class, &spec->element) || !Int(w, "binding", &spec->binding) ||
-            !Bool(w, "multiple", &spec->multiple))
+            !Bool(w, "multiple", &spec->multiple) || !Id(w, "view", ConstantKind::Widget, &spec->view))
             return false;
         if (value) spec->value = *value;
         if (spec->state < 0 || spec->state > 2) return Fail("\"state\" must be 0, 1 or 2");

@@ -51,6 +51,7 @@ enum class WidgetKind {
     ColorSwatch,
     MultiLineText,
     PanelSwitch,  // shows one panel of a selectable dialog
+    ScrollBar,    // scrolls its bound text view ("view")
 };
 
 struct WidgetSpec {
@@ -73,6 +74,7 @@ struct WidgetSpec {
     RsrcID element;                       // list boxes: the element view; tree views: the row view
     int32_t binding = 0;                  // frame binding
     bool multiple = false;                // list boxes: several elements may be selected
+    WidgetID view;                        // scroll bars: the text view they scroll
     std::vector<WidgetSpec> children;
 };
 
