@@ -383,11 +383,45 @@ public:
         if (!widget->IsVisible() || !widget->IsEnabled())
             return Fail(error, "widget " + Hex(action.widget.Get()) + " is " + (widget->IsVisible() ? "disabled" : "hidden"));
         HeldKeys held(action.keys);
+        if (action.kind == UIAction::Kind::Click || action.kind == UIAction::Kind::Type) {
+            SendScripted(widget, action);
+            return true;
+        }
         if (action.kind == UIAction::Kind::Press) return Press(widget, error);
         return Set(widget, action, error);
     }
 
 private:
+    // A scripted click or typing, the modifier keys already held.
+    void SendScripted(IControlView* widget, const UIAction& action) {
+        int32_t modifiers = 0;
+        for (const std::string& k : action.keys)
+            modifiers |= k == "shift" ? kShiftModifier : k == "ctrl" ? kControlModifier : k == "alt" ? kAltModifier
+                         : k == "capslock" ? kCapsLockModifier : 0;
+        if (action.kind == UIAction::Kind::Click) {
+            WidgetMouseEvent e;
+            e.modifiers = modifiers;
+            SendMouse(widget, true, e);
+            if (action.release) SendMouse(widget, false, e);
+            return;
+        }
+        WidgetKeyEvent e;
+        e.modifiers = modifiers;
+        if (action.virtualKey) {
+            const std::string& k = *action.virtualKey;
+            e.key = k == "up" ? kVirtualUpArrowKey : k == "down" ? kVirtualDownArrowKey : k == "left" ? kVirtualLeftArrowKey
+                    : k == "right" ? kVirtualRightArrowKey : k == "tab" ? kVirtualTabKey : k == "return" ? kVirtualReturnKey
+                    : kVirtualEscapeKey;
+            TypeKey(widget, e);
+            return;
+        }
+        const PMString typed = PMString::FromUTF8(action.text.value_or(""), nullptr, PMString::kNoTranslate);
+        for (char16_t c : typed.UTF16()) {
+            e.character = c;
+            TypeKey(widget, e);
+        }
+    }
+
     static bool Deliverable(IControlView* widget, EventResult* out) {
         if (!widget) out->problem = "no widget";
         else if (!widget->IsVisible()) out->problem = "widget " + Hex(widget->GetWidgetID().Get()) + " is hidden";

@@ -4,6 +4,9 @@
 // streamed, and icons.
 #include "DVHostedWidgetView.h"
 #include "DrawingTestSupport.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "ResourceLocator.h"
 #include "IPanelControlData.h"
 #include "ITreeViewController.h"
 #include "ITriStateControlData.h"
@@ -93,6 +96,30 @@ TEST_F(WidgetEvents, ArrowAndTabReleasesReachTheListViewWrapperAndTypingSelectsB
     z.character = u'z';
     driver_->TypeKey(view, z);
     EXPECT_EQ(selectedRow(), 4) << "a character that matches nothing so starts over";
+}
+
+TEST_F(WidgetEvents, AUIScriptClicksAndTypesIntoADialog) {
+    std::string error;
+    ASSERT_TRUE(driver_->LoadScript(R"([ { "dialog": 403, "plugin": "0x7E5300", "do": [
+        { "click": "0x7E5341", "keys": ["shift"] },
+        { "check": "0x7E5341", "state": 2 },
+        { "type": "0x7E5342", "key": "down" },
+        { "type": "0x7E5342", "text": "Pr" },
+        { "check": "0x7E5342", "select": 2 },
+        { "type": "0x7E5342", "key": "tab", "keys": ["shift"] },
+        { "press": "kOKButtonWidgetID" } ] } ])",
+                                    &error))
+        << error;
+    DrawLog()->Clear();
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    InterfacePtr<IDialog> dialog(
+        mgr->CreateNewDialog(ResourceLocator("", kTestDrawingPrefix, kViewRsrcType, kTestEventsDialog), IDialog::kMovableModal));
+    ASSERT_TRUE(dialog);
+    dialog->Open();
+    EXPECT_EQ(driver_->UnexpectedCount(), 0);
+    EXPECT_EQ(driver_->RemainingSteps(), 0u);
+    EXPECT_EQ(DrawLog()->Lines(), (std::vector<std::string>{"fallback press with shift", "key up down", "tab press",
+                                                             "key up shift tab"}));
 }
 
 TEST_F(WidgetEvents, ATipIsReadThroughTheDriver) {

@@ -8,6 +8,7 @@
 
 #include "CPMUnknown.h"
 #include "AbstractTip.h"
+#include "CDialogController.h"
 #include "CEventHandler.h"
 #include "CTreeViewWidgetMgr.h"
 #include "DVHostedWidgetView.h"
@@ -18,6 +19,7 @@
 #include "IListBoxController.h"
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
+#include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
 #include "IntNodeID.h"
 #include "IGeometry.h"
@@ -339,6 +341,18 @@ public:
     void ReadWrite(IPMStream* stream) override { DVHostedWidgetView::ReadWrite(stream); }
 };
 
+// Fills the tree of the events dialog when it opens.
+class EventsDialogController : public CDialogController {
+public:
+    using CDialogController::CDialogController;
+    void InitializeDialogFields() override {
+        InterfacePtr<IPanelControlData> widgets(this, IID_IPANELCONTROLDATA);
+        InterfacePtr<ITreeViewController> tree(widgets ? widgets->FindWidget(kTestTreeWidget) : nullptr,
+                                               IID_ITREEVIEWCONTROLLER);
+        if (tree) tree->Refresh();
+    }
+};
+
 using UnderlineAdornment = TextAdornment<5>;
 using MarkAdornment = TextAdornment<-3>;
 
@@ -361,6 +375,7 @@ REGISTER_IMPLEMENTATION(WordTreeWidgetMgr, 0x7E5343);
 REGISTER_IMPLEMENTATION(ListViewWrapperEH, 0x7E5344);
 REGISTER_IMPLEMENTATION(DataFileTip, 0x7E5345);
 REGISTER_IMPLEMENTATION(BorderView, 0x7E5346);
+REGISTER_IMPLEMENTATION(EventsDialogController, 0x7E5347);
 
 }  // namespace
 

@@ -26,6 +26,7 @@ inline constexpr WidgetID kTestFallbackBoxWidget{0x7E5341};
 inline constexpr WidgetID kTestTreeWidget{0x7E5342};
 inline constexpr WidgetID kTestTipTextWidget{0x7E5343};
 inline constexpr WidgetID kTestBorderViewWidget{0x7E5344};
+inline constexpr RsrcID kTestEventsDialog{403};
 inline constexpr RsrcID kTestIcon{20017};  // 16 x 12, red, its left column transparent
 // The tree's rows.
 inline constexpr const char* kTestTreeWords[] = {"Alpha", "Beta", "Prices", "Profit", "Zeta"};
