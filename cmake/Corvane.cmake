@@ -8,7 +8,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/LeanBuild.cmake)
 # Compiles every JSON file below DIR into TARGET, reachable through the
 # function named SYMBOL (see host/sdk/ResourceFile.h). A plug-in stays one file.
 function(corvane_embed_resources TARGET DIR SYMBOL)
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${DIR}/*.json)
+  # The JSON resource files and the pictures of the icons they declare.
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${DIR}/*.json ${DIR}/icons/*.png)
   list(SORT files)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_resources.cpp)
   add_custom_command(

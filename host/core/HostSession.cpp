@@ -126,6 +126,7 @@ void HostSession::Register(const std::string& fileName, IPlugIn* plugIn) {
     PlugInDeclarations declarations;
     std::vector<script::ScriptProviderDeclaration> scriptProviders;
     for (std::size_t i = 0; i < loaded.resourceCount; ++i) {
+        if (!IsJsonResource(loaded.resources[i])) continue;
         std::string error;
         if (!ReadResourceDeclarations(loaded.resources[i], loaded.prefix, declarations, &error) ||
             !script::ReadScriptProviders(loaded.resources[i], loaded.prefix, &scriptProviders, &error)) {

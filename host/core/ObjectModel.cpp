@@ -56,8 +56,12 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
     for (const ClassDeclaration& cls : declarations.classes) {
         classes_.emplace(cls.id, ClassRecord{cls, owner, {}, {}});
         classOrder_.push_back(cls.id);
+        if (!cls.adorns.empty()) hasTextAdornments_ = true;
     }
     for (const AddInDeclaration& addIn : declarations.addIns) pendingAddIns_.emplace_back(owner, addIn);
+    for (PMIID iid : declarations.dropTargetHelpers)
+        if (std::find(dropTargetHelpers_.begin(), dropTargetHelpers_.end(), iid) == dropTargetHelpers_.end())
+            dropTargetHelpers_.push_back(iid);
     return true;
 }
 
@@ -135,6 +139,16 @@ const ClassRecord* ObjectModel::FindClass(ClassID cls) const {
 const ImplementationNode* ObjectModel::FindImplementation(ImplementationID id) const {
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::vector<ClassID> ObjectModel::TextAdornmentsFor(ClassID attribute) const {
+    std::vector<ClassID> found;
+    if (!hasTextAdornments_) return found;
+    for (ClassID id : classOrder_) {
+        const std::vector<ClassID>& adorns = classes_.at(id).declaration.adorns;
+        if (std::find(adorns.begin(), adorns.end(), attribute) != adorns.end()) found.push_back(id);
+    }
+    return found;
 }
 
 std::vector<ClassID> ObjectModel::ClassesWithInterface(PMIID iid) const {

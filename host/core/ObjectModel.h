@@ -31,6 +31,7 @@ struct ClassDeclaration {
     std::string name;
     std::vector<InterfaceEntry> interfaces;
     std::vector<ServiceID> services;  // service IDs the class provides (its subclasses inherit them)
+    std::vector<ClassID> adorns;      // text attribute classes whose runs a text adornment class draws with
 };
 
 struct AddInDeclaration {
@@ -41,6 +42,7 @@ struct AddInDeclaration {
 struct PlugInDeclarations {
     std::vector<ClassDeclaration> classes;
     std::vector<AddInDeclaration> addIns;
+    std::vector<PMIID> dropTargetHelpers;  // interfaces of drop-target flavour helpers (DragDrop.h)
 };
 
 struct ResolvedEntry {
@@ -76,6 +78,13 @@ public:
     const ImplementationNode* FindImplementation(ImplementationID id) const;
     // Classes answering `iid`, in the order they were declared.
     std::vector<ClassID> ClassesWithInterface(PMIID iid) const;
+    // The text adornment classes bound to the text attribute class `attribute`
+    // ("adorns" in their declarations), in declaration order.
+    std::vector<ClassID> TextAdornmentsFor(ClassID attribute) const;
+    // Whether any class is bound to a text attribute class.
+    bool HasTextAdornments() const { return hasTextAdornments_; }
+    // The interfaces of the drop-target flavour helpers, in load order.
+    const std::vector<PMIID>& DropTargetHelpers() const { return dropTargetHelpers_; }
     // Every class, in the order the classes were declared (load order).
     const std::vector<ClassID>& Classes() const { return classOrder_; }
     // Objects created and not yet destroyed.
@@ -94,6 +103,8 @@ private:
     std::vector<ClassID> classOrder_;
     std::vector<std::pair<std::string, AddInDeclaration>> pendingAddIns_;
     bool finished_ = false;
+    bool hasTextAdornments_ = false;
+    std::vector<PMIID> dropTargetHelpers_;
     int64_t liveObjects_ = 0;
 };
 

@@ -63,6 +63,19 @@ public:
         return true;
     }
 
+    bool Adorns(const Value& owner, std::vector<ClassID>& out) {
+        auto it = owner.FindMember("adorns");
+        if (it == owner.MemberEnd()) return true;
+        if (!it->value.IsArray()) return Fail("\"adorns\" must be an array");
+        for (const Value& e : it->value.GetArray()) {
+            uint32_t n = 0;
+            if (!Number(e, ConstantKind::Class, "adorns", &n)) return false;
+            if (n == 0) return Fail("\"adorns\" names the invalid class ID 0");
+            out.push_back(ClassID{n});
+        }
+        return true;
+    }
+
     bool Read(PlugInDeclarations& out) {
         rapidjson::Document doc;
         doc.Parse(file_.data, file_.size);
@@ -89,6 +102,7 @@ public:
                     cls.name = name->value.GetString();
                 if (!Interfaces(c, cls.interfaces)) return false;
                 if (!Services(c, cls.services)) return false;
+                if (!Adorns(c, cls.adorns)) return false;
                 out.classes.push_back(std::move(cls));
             }
         }
@@ -104,6 +118,15 @@ public:
                 addIn.target = ClassID{n};
                 if (!Interfaces(a, addIn.interfaces)) return false;
                 out.addIns.push_back(std::move(addIn));
+            }
+        }
+        if (auto helpers = doc.FindMember("dropTargetHelpers"); helpers != doc.MemberEnd()) {
+            if (!helpers->value.IsArray()) return Fail("\"dropTargetHelpers\" must be an array");
+            for (const Value& h : helpers->value.GetArray()) {
+                uint32_t n = 0;
+                if (!Number(h, ConstantKind::Interface, "dropTargetHelpers", &n)) return false;
+                if (n == 0) return Fail("\"dropTargetHelpers\" names the invalid interface ID 0");
+                out.dropTargetHelpers.push_back(PMIID{n});
             }
         }
         return true;

@@ -4,7 +4,8 @@
 //   { "classes": [ { "id": "+0x01", "name": "kFooBoss", "parent": "kInvalidClass",
 //                    "interfaces": [ { "iid": "IID_ISTARTUPSHUTDOWN", "impl": "+0x0D",
 //                                      "name": "FooStartupShutdown" } ],
-//                    "services": [ "kStartupShutdownService" ] } ],
+//                    "services": [ "kStartupShutdownService" ],
+//                    "adorns": [ "0xC3906" ] } ],
 //     "addins":  [ { "class": "kSessionBoss", "interfaces": [ ... ] } ] }
 //
 // A number is a JSON number or a string: "0x1B9B07", "1793", "+0x0D" (an
@@ -12,6 +13,10 @@
 // of a plug-in), or the name of a host constant. Other top-level keys belong
 // to other resource kinds and are left alone here. "services" (optional)
 // lists the service IDs a class provides; subclasses inherit them.
+// "adorns" (optional) binds a text adornment class to the text attribute
+// classes whose runs it draws with (ITextAdornment.h). "dropTargetHelpers"
+// (optional, top level) lists the interface IDs under which the plug-in's
+// drop-target flavour helpers sit on their targets' bosses (DragDrop.h).
 #pragma once
 
 #include <string>

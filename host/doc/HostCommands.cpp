@@ -8,6 +8,7 @@
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
 #include "IAdornmentList.h"
+#include "IAdornmentShape.h"
 #include "IClassIDData.h"
 #include "IPageItemStore.h"
 #include "CreateObject.h"
@@ -70,8 +71,13 @@ public:
         for (int32_t i = 0; i < items.Length(); ++i) {
             InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(items.GetRef(i)));
             if (!list) return FailCommand();
-            if (kAdd) list->AddAdornment(data->GetClassID());
-            else list->RemoveAdornment(data->GetClassID());
+            const bool changed =
+                kAdd ? list->AddAdornment(data->GetClassID()) : list->RemoveAdornment(data->GetClassID());
+            // The adornment hears that it went on or came off the item.
+            InterfacePtr<IAdornmentShape> shape(
+                changed ? CreateObject2<IAdornmentShape>(data->GetClassID()) : nullptr);
+            if (shape && kAdd) shape->Attached(items.GetRef(i));
+            else if (shape) shape->Detached(items.GetRef(i));
         }
     }
     void DoNotify() override { NotifyItems(this, GetItemList(), IID_IADORNMENTLIST); }

@@ -9,7 +9,12 @@
 #include "Database.h"
 #include "DocumentFile.h"
 #include "EmbeddedFiles.h"
+#include "HostSession.h"
+#include "IAdornmentList.h"
+#include "IAdornmentShape.h"
+#include "IAttributeStrand.h"
 #include "IDocumentLayer.h"
+#include "ITextModel.h"
 #include "IPDFAttributes.h"
 #include "IPlacedContent.h"
 #include "IGraphicStyle.h"
@@ -152,6 +157,7 @@ void PageRenderer::DrawItem(UID item) {
         } else if (cls == kSplineItemBoss) {
             DrawFrame(item, withData);
         }
+        DrawAdornments(item);
     }
     hook_->AfterItem(db_, item);
 }
@@ -319,6 +325,7 @@ void PageRenderer::DrawText(UID frame) {
             if (run.underline) band(run.underlineOffset, run.underlineThickness);
             if (run.strikethrough) band(run.strikethroughOffset, run.strikethroughThickness);
         }
+        DrawTextAdornments(story, line, PMPoint(originX, originY));
     }
     // Anchored items stand in the frame's inner space.
     for (UID anchor : AnchoredObjectsOf(db_, frame)) {
@@ -431,6 +438,101 @@ bool PageRenderer::DrawDocumentPage(UID item, const std::string& path, const PMR
     placing_->pop_back();
     for (const std::string& warning : inner.Warnings()) Warn(warning);
     return true;
+}
+
+// The port's transform is the item's inner space here.
+void PageRenderer::DrawAdornments(UID item) {
+    InterfacePtr<IAdornmentList> list = Query<IAdornmentList>(db_, item, IID_IADORNMENTLIST);
+    if (!list || list->GetCount() == 0) return;
+    HostSession* session = HostSession::Current();
+    if (!session) return;
+    AdornmentDrawData data;
+    data.port = port_;
+    data.innerToPasteboard = InnerToPasteboard(db_, item);
+    data.hasView = options_.hasView;
+    data.pasteboardToWindow = options_.pasteboardToWindow;
+    data.windowToPasteboard = options_.pasteboardToWindow;
+    if (!data.windowToPasteboard.Invert()) data.windowToPasteboard = PMMatrix();
+    const UIDRef ref(db_, item);
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        InterfacePtr<IAdornmentShape> adornment(
+            static_cast<IAdornmentShape*>(session->Model().CreateObject(list->GetAdornment(i), IID_IADORNMENTSHAPE)));
+        if (!adornment || adornment->GetDrawOrder() != kAdornmentDrawOrderAfterContent) continue;
+        port_->Save();
+        adornment->Draw(ref, data, kAdornmentDrawOrderAfterContent, options_.drawFlags);
+        port_->Restore();
+    }
+}
+
+// Each strand run of the line that carries a bound attribute goes to its
+// adornments as its part of the line: the glyphs the composer set for it,
+// and a glyph -1 for the line's end when the part reaches it.
+void PageRenderer::DrawTextAdornments(UID story, const ComposedLine& line, const PMPoint& origin) {
+    HostSession* session = HostSession::Current();
+    if (!session || !session->Model().HasTextAdornments()) return;
+    InterfacePtr<ITextModel> model = Query<ITextModel>(db_, story, IID_ITEXTMODEL);
+    if (!model) return;
+    InterfacePtr<IAttributeStrand> chars(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    if (!chars) return;
+    const int32_t lineEnd = line.textStart + line.textLength;
+    AttributeBossList overrides;
+    for (int32_t index = line.textStart; index < lineEnd;) {
+        int32_t runLength = 0;
+        if (!chars->GetRunAttributes(index, &overrides, &runLength) || runLength <= 0) break;
+        const int32_t end = std::min(lineEnd, index + runLength);
+        for (int32_t n = 0; n < overrides.CountBosses(); ++n) {
+            const ClassID attribute = overrides.GetClassN(n);
+            auto found = textAdornments_.find(attribute.Get());
+            if (found == textAdornments_.end()) {
+                std::vector<InterfacePtr<ITextAdornment>> made;
+                for (ClassID cls : session->Model().TextAdornmentsFor(attribute)) {
+                    InterfacePtr<ITextAdornment> a(
+                        static_cast<ITextAdornment*>(session->Model().CreateObject(cls, IID_ITEXTADORNMENT)));
+                    if (a) made.push_back(std::move(a));
+                }
+                std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+                    return a->GetDrawPriority() < b->GetDrawPriority();
+                });
+                found = textAdornments_.emplace(attribute.Get(), std::move(made)).first;
+            }
+            if (found->second.empty()) continue;
+            TextAdornmentRun part;
+            part.textModel = model;
+            part.story = UIDRef(db_, story);
+            part.start = index;
+            part.length = end - index;
+            part.attribute = attribute;
+            part.port = port_;
+            bool first = true;
+            for (const ComposedRun& run : line.runs) {
+                PMReal pen = run.x;
+                for (const ComposedGlyph& g : run.glyphs) {
+                    if (g.textIndex >= index && g.textIndex < end) {
+                        const PMReal gx = origin.X() + pen, gy = origin.Y() + run.y;
+                        if (first) part.x = gx, part.y = gy, first = false;
+                        part.glyphs.push_back(g.glyph);
+                        part.advances.push_back(g.advance);
+                        part.matrices.emplace_back(1, 0, 0, 1, gx + g.xOffset, gy + g.yOffset);
+                        part.width += g.advance;
+                    }
+                    pen += g.advance;
+                }
+            }
+            if (first) continue;  // nothing of it was set (an inline object)
+            if (end == lineEnd && part.glyphs.back() != -1) {
+                part.glyphs.push_back(-1);
+                part.advances.push_back(0);
+                part.matrices.emplace_back(1, 0, 0, 1, part.x + part.width, part.y);
+            }
+            for (const auto& adornment : found->second) {
+                port_->Save();
+                adornment->Draw(part, options_.drawFlags);
+                port_->Restore();
+            }
+        }
+        index = end;
+    }
 }
 
 }  // namespace host

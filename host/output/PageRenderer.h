@@ -22,23 +22,34 @@
 // font that cannot be read) are warnings; the page goes on.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "DrawEventHook.h"
+#include "DrawingConstants.h"
 #include "GraphicsPort.h"
 #include "HostExport.h"
 #include "IDataBase.h"
+#include "ITextAdornment.h"
+#include "InterfacePtr.h"
 #include "PMMatrix.h"
 #include "UID.h"
 
 namespace host {
 
+struct ComposedLine;
+
 struct RenderOptions {
     bool printing = true;      // leave out non-printing layers and items
     bool omitPictures = false; // leave placed image data out
     bool omitEPS = false;      // leave placed EPS data out
+    // What the adornments are told this drawing is (DrawingConstants.h),
+    // and the view it is for (layout view drawings only).
+    int32_t drawFlags = kDrawOutput;
+    bool hasView = false;
+    PMMatrix pasteboardToWindow;
 };
 
 class HOST_API PageRenderer {
@@ -64,6 +75,10 @@ private:
     void DrawItem(UID item);
     void DrawFrame(UID frame, bool withData);
     void DrawText(UID frame);
+    // The item's page-item adornments, after its content.
+    void DrawAdornments(UID item);
+    // The text adornments of the runs of `line` (frame origin at `origin`).
+    void DrawTextAdornments(UID story, const ComposedLine& line, const PMPoint& origin);
     void DrawPlaced(UID item, bool withData);
     // Clips to a placed item's own clipping path when it is drawn through it.
     void ClipToClippingPath(UID item);
@@ -77,6 +92,9 @@ private:
     DrawEventHook* hook_;
     RenderOptions options_;
     std::vector<std::string> warnings_;
+    // Text adornments by attribute class, in priority order, made when first
+    // needed in this drawing.
+    std::map<uint32_t, std::vector<InterfacePtr<ITextAdornment>>> textAdornments_;
     std::set<std::string> warned_;
     // The host documents being drawn as placed pages, outermost first (a
     // document that places itself, directly or not, is drawn once).

@@ -113,4 +113,33 @@ public:
         ClipPath();
     }
     virtual void EndGroup() { Restore(); }
+
+    // Interface drawing: what a view's adornments and the plug-ins' own
+    // widget views draw beside the document's content. Ports of output
+    // (PDF, PostScript) leave it out; the display-list port records it.
+    //
+    // Text in the installed family `font` at `size`, its baseline starting
+    // at `baseline` (current transform).
+    virtual void DrawText(const std::string& font, PMReal size, const PortColor& color, const PMPoint& baseline,
+                          std::u16string_view text) {
+        (void)font, (void)size, (void)color, (void)baseline, (void)text;
+    }
+    // A 24-bit RGB pixel buffer (`height` rows of `width` x 3 bytes, top row
+    // first), drawn at its own pixel size with the identity transform, its
+    // centre at the device point that `centre` (current transform) maps to.
+    virtual void DrawPixels(const uint8_t* rgb, int32_t width, int32_t height, const PMPoint& centre) {
+        (void)rgb, (void)width, (void)height, (void)centre;
+    }
 };
+
+// The interface colours of the host's windows, in RGB: 0 the window
+// background, 1 a selection, 2 a frame edge, 3 the text; another index
+// answers black.
+inline PortColor InterfaceColor(int32_t index) {
+    switch (index) {
+    case 0: return PortColor::RGB(0.9294, 0.9294, 0.9294);
+    case 1: return PortColor::RGB(0.2353, 0.4706, 0.8471);
+    case 2: return PortColor::RGB(0.6, 0.6, 0.6);
+    default: return PortColor::RGB(0, 0, 0);
+    }
+}

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "CEventHandler.h"
 #include "CPMUnknown.h"
 #include "CTreeViewWidgetMgr.h"
 #include "IControlView.h"
+#include "IPanelControlData.h"
+#include "ITextControlData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewHierarchyAdapter.h"
+#include "ITreeViewTypeAhead.h"
 #include "ITreeViewWidgetMgr.h"
 #include "PlugInRegistration.h"
 #include "WidgetFactory.h"
@@ -115,7 +119,64 @@ private:
     std::vector<Row> rows_;
 };
 
+// The tree view's own handler: the arrows move the selection by a row (and
+// tell the tree's observers), typed characters select by type-ahead.
+class TreeViewEventHandler : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+
+    bool KeyDown(const WidgetKeyEvent& e) override {
+        InterfacePtr<ITreeViewController> tree(this, IID_ITREEVIEWCONTROLLER);
+        if (!tree || tree->GetRowCount() == 0) return false;
+        if (e.key == kVirtualUpArrowKey || e.key == kVirtualDownArrowKey) {
+            typed_.clear();
+            const std::vector<NodeID> selected = tree->GetSelectedItems();
+            const int32_t at = selected.empty() ? -1 : tree->FindRow(selected.front());
+            int32_t row = e.key == kVirtualDownArrowKey ? at + 1 : (at < 0 ? tree->GetRowCount() - 1 : at - 1);
+            row = std::clamp(row, 0, tree->GetRowCount() - 1);
+            tree->Select(tree->GetRowNode(row), true);
+            return true;
+        }
+        if (e.key != kVirtualCharacter || e.character == 0) {
+            typed_.clear();
+            return false;
+        }
+        typed_.push_back(e.character);
+        int32_t row = Match(tree, typed_);
+        if (row < 0 && typed_.size() > 1) {
+            typed_.assign(1, e.character);
+            row = Match(tree, typed_);
+        }
+        if (row >= 0) tree->Select(tree->GetRowNode(row), true);
+        return true;
+    }
+
+private:
+    PMString RowText(ITreeViewController* tree, int32_t row) const {
+        InterfacePtr<ITreeViewTypeAhead> typeAhead(this, IID_ITREEVIEWTYPEAHEAD);
+        if (typeAhead) return typeAhead->GetTypeAheadText(tree->GetRowNode(row));
+        InterfacePtr<IPanelControlData> cells(tree->GetRowWidget(row), IID_IPANELCONTROLDATA);
+        for (int32_t i = 0; cells && i < cells->Length(); ++i) {
+            InterfacePtr<ITextControlData> text(cells->GetWidget(i), IID_ITEXTCONTROLDATA);
+            if (text) return text->GetString();
+        }
+        return PMString();
+    }
+    int32_t Match(ITreeViewController* tree, const std::u16string& typed) const {
+        const PMString prefix(std::u16string_view(typed), PMString::kNoTranslate);
+        for (int32_t row = 0; row < tree->GetRowCount(); ++row) {
+            const PMString text = RowText(tree, row);
+            if (text.CharCount() < prefix.CharCount()) continue;
+            if (text.Substring(0, prefix.CharCount()).Compare(false, prefix) == 0) return row;
+        }
+        return -1;
+    }
+
+    std::u16string typed_;
+};
+
 REGISTER_IMPLEMENTATION(TreeViewController, kTreeViewControllerImpl.Get());
+REGISTER_IMPLEMENTATION(TreeViewEventHandler, kTreeViewEventHandlerImpl.Get());
 
 }  // namespace
 }  // namespace host::ui

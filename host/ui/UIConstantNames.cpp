@@ -1,6 +1,7 @@
 // Names of the menu, panel and selection constants for resource files.
 #include "UIConstantNames.h"
 
+#include "DrawingConstants.h"
 #include "HostConstants.h"
 #include "UIActionConstants.h"
 
@@ -51,6 +52,24 @@ constexpr NamedHostConstant kUINames[] = {
     {ConstantKind::Implementation, "kToolManagerImpl", kToolManagerImpl.Get()},
     {ConstantKind::Class, "kLayoutSelectionToolBoss", kLayoutSelectionToolBoss.Get()},
     {ConstantKind::Class, "kTextToolBoss", kTextToolBoss.Get()},
+    {ConstantKind::Interface, "IID_IADORNMENTSHAPE", IID_IADORNMENTSHAPE.Get()},
+    {ConstantKind::Interface, "IID_ITEXTADORNMENT", IID_ITEXTADORNMENT.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPCONTROLLER", IID_IDRAGDROPCONTROLLER.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPSOURCE", IID_IDRAGDROPSOURCE.Get()},
+    {ConstantKind::Interface, "IID_IDATAEXCHANGEHANDLER", IID_IDATAEXCHANGEHANDLER.Get()},
+    {ConstantKind::Interface, "IID_IDRAGDROPTARGET", IID_IDRAGDROPTARGET.Get()},
+    {ConstantKind::Implementation, "kDragDropControllerImpl", kDragDropControllerImpl.Get()},
+    {ConstantKind::Interface, "IID_IEVENTHANDLER", IID_IEVENTHANDLER.Get()},
+    {ConstantKind::Interface, "IID_ITIP", IID_ITIP.Get()},
+    {ConstantKind::Interface, "IID_IHOSTEDWIDGETVIEW", IID_IHOSTEDWIDGETVIEW.Get()},
+    {ConstantKind::Interface, "IID_ITREEVIEWTYPEAHEAD", IID_ITREEVIEWTYPEAHEAD.Get()},
+    {ConstantKind::Implementation, "kTreeViewEventHandlerImpl", kTreeViewEventHandlerImpl.Get()},
+    {ConstantKind::Class, "kScrollBarWidgetBoss", kScrollBarWidgetBoss.Get()},
+    {ConstantKind::Interface, "IID_ISCROLLBARCONTROLDATA", IID_ISCROLLBARCONTROLDATA.Get()},
+    {ConstantKind::Interface, "IID_ITEXTVIEWSCROLL", IID_ITEXTVIEWSCROLL.Get()},
+    {ConstantKind::Implementation, "kScrollBarValueImpl", kScrollBarValueImpl.Get()},
+    {ConstantKind::Implementation, "kTextViewScrollImpl", kTextViewScrollImpl.Get()},
+    {ConstantKind::Implementation, "kScrollBarControlDataImpl", kScrollBarControlDataImpl.Get()},
 };
 
 }  // namespace

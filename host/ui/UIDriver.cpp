@@ -6,7 +6,9 @@
 #include <memory>
 #include <sstream>
 
+#include "AbstractTip.h"
 #include "CPMUnknown.h"
+#include "DVHostedWidgetView.h"
 #include "CreateObject.h"
 #include "HexText.h"
 #include "HostSession.h"
@@ -15,12 +17,15 @@
 #include "IDialog.h"
 #include "IDropDownListController.h"
 #include "IKeyState.h"
+#include "ILayoutViewTransform.h"
 #include "IListBoxController.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "IPanelSwitcher.h"
+#include "IScrollBarControlData.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
+#include "LayoutViewDrawing.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
@@ -296,6 +301,65 @@ public:
         Record(std::move(e));
     }
 
+    bool DrawLayoutView(IPMUnknown* view, PMReal xZoom, PMReal yZoom, int32_t drawFlags,
+                        GraphicsPort* port) override {
+        InterfacePtr<ILayoutViewTransform> transform(view, IID_ILAYOUTVIEWTRANSFORM);
+        if (!transform || !transform->SetScale(xZoom, yZoom)) return false;
+        return host::ui::DrawLayoutView(view, port, drawFlags);
+    }
+
+    DragOutcome Drag(const DragRequest& request) override { return PlayDrag(request); }
+
+    EventResult SendMouse(IControlView* widget, bool down, const WidgetMouseEvent& event) override {
+        EventResult out;
+        if (!Deliverable(widget, &out)) return out;
+        HeldKeys held(ModifierNames(event.modifiers));
+        InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+        out.handled = handler && (down ? handler->LButtonDn(event) : handler->LButtonUp(event));
+        if (!out.handled) {
+            // The widget's own behaviour: buttons act on the release, the
+            // boxes and toggles on the press.
+            IWidgetNode* node = NodeOf(widget);
+            const WidgetKind kind = node ? node->GetKind() : WidgetKind::Panel;
+            const bool onPress = kind == WidgetKind::CheckBox || kind == WidgetKind::RadioButton ||
+                                 kind == WidgetKind::Toggle;
+            if ((kind == WidgetKind::Button && !down) || (onPress && down)) Press(widget, nullptr);
+        }
+        return out;
+    }
+    EventResult SendKey(IControlView* widget, bool down, const WidgetKeyEvent& event) override {
+        EventResult out;
+        if (!Deliverable(widget, &out)) return out;
+        HeldKeys held(ModifierNames(event.modifiers));
+        InterfacePtr<IEventHandler> handler(widget, IID_IEVENTHANDLER);
+        out.handled = handler && (down ? handler->KeyDown(event) : handler->KeyUp(event));
+        return out;
+    }
+    EventResult TypeKey(IControlView* widget, const WidgetKeyEvent& event) override {
+        EventResult out = SendKey(widget, true, event);
+        if (!out.delivered) return out;
+        const EventResult up = SendKey(widget, false, event);
+        out.handled = out.handled || up.handled;
+        return out;
+    }
+    std::string ReadTip(IControlView* widget, const PMPoint& where) override {
+        InterfacePtr<ITip> tip(widget, IID_ITIP);
+        return tip ? ShownText(tip->GetTipText(where)) : std::string();
+    }
+    bool DrawWidget(IControlView* widget, GraphicsPort* port) override {
+        InterfacePtr<IHostedWidgetView> view(widget, IID_IHOSTEDWIDGETVIEW);
+        if (!view || !port) return false;
+        WidgetDrawContext context;
+        context.port = port;
+        context.frame = widget->GetFrame();
+        context.flags = kDrawOnScreen;
+        port->Save();
+        port->Concat(PMMatrix(1, 0, 0, 1, context.frame.Left(), context.frame.Top()));
+        view->Draw(context);
+        port->Restore();
+        return true;
+    }
+
     bool Perform(IDialog* dialog, const UIAction& action, std::string* error) override {
         if (!dialog || !dialog->IsOpen()) return Fail(error, "the dialog is not open");
         switch (action.kind) {
@@ -319,11 +383,61 @@ public:
         if (!widget->IsVisible() || !widget->IsEnabled())
             return Fail(error, "widget " + Hex(action.widget.Get()) + " is " + (widget->IsVisible() ? "disabled" : "hidden"));
         HeldKeys held(action.keys);
+        if (action.kind == UIAction::Kind::Click || action.kind == UIAction::Kind::Type) {
+            SendScripted(widget, action);
+            return true;
+        }
         if (action.kind == UIAction::Kind::Press) return Press(widget, error);
         return Set(widget, action, error);
     }
 
 private:
+    // A scripted click or typing, the modifier keys already held.
+    void SendScripted(IControlView* widget, const UIAction& action) {
+        int32_t modifiers = 0;
+        for (const std::string& k : action.keys)
+            modifiers |= k == "shift" ? kShiftModifier : k == "ctrl" ? kControlModifier : k == "alt" ? kAltModifier
+                         : k == "capslock" ? kCapsLockModifier : 0;
+        if (action.kind == UIAction::Kind::Click) {
+            WidgetMouseEvent e;
+            e.modifiers = modifiers;
+            SendMouse(widget, true, e);
+            if (action.release) SendMouse(widget, false, e);
+            return;
+        }
+        WidgetKeyEvent e;
+        e.modifiers = modifiers;
+        if (action.virtualKey) {
+            const std::string& k = *action.virtualKey;
+            e.key = k == "up" ? kVirtualUpArrowKey : k == "down" ? kVirtualDownArrowKey : k == "left" ? kVirtualLeftArrowKey
+                    : k == "right" ? kVirtualRightArrowKey : k == "tab" ? kVirtualTabKey : k == "return" ? kVirtualReturnKey
+                    : kVirtualEscapeKey;
+            TypeKey(widget, e);
+            return;
+        }
+        const PMString typed = PMString::FromUTF8(action.text.value_or(""), nullptr, PMString::kNoTranslate);
+        for (char16_t c : typed.UTF16()) {
+            e.character = c;
+            TypeKey(widget, e);
+        }
+    }
+
+    static bool Deliverable(IControlView* widget, EventResult* out) {
+        if (!widget) out->problem = "no widget";
+        else if (!widget->IsVisible()) out->problem = "widget " + Hex(widget->GetWidgetID().Get()) + " is hidden";
+        else if (!widget->IsEnabled()) out->problem = "widget " + Hex(widget->GetWidgetID().Get()) + " is disabled";
+        out->delivered = out->problem.empty();
+        return out->delivered;
+    }
+    static std::vector<std::string> ModifierNames(int32_t modifiers) {
+        std::vector<std::string> names;
+        if (modifiers & kShiftModifier) names.push_back("shift");
+        if (modifiers & kControlModifier) names.push_back("ctrl");
+        if (modifiers & kAltModifier) names.push_back("alt");
+        if (modifiers & kCapsLockModifier) names.push_back("capslock");
+        return names;
+    }
+
     static bool Fail(std::string* error, const std::string& why) {
         if (error) *error = why;
         return false;
@@ -441,10 +555,14 @@ private:
                                        std::to_string(*action.state));
         }
         if (action.value) {
+            // A number's value; a text view's is its first shown line.
             InterfacePtr<ITextValue> number(widget, IID_ITEXTVALUE);
+            InterfacePtr<ITextViewScroll> scroll(widget, IID_ITEXTVIEWSCROLL);
             bool bad = true;
-            const double value = number ? number->GetTextAsValue(&bad) : 0;
-            if (!number || bad || value != *action.value) return Fail(error, name + " does not hold that value");
+            const double value = number ? number->GetTextAsValue(&bad) : scroll ? scroll->GetTopLine() : 0;
+            if (scroll && !number) bad = false;
+            if ((!number && !scroll) || bad || value != *action.value)
+                return Fail(error, name + " holds " + std::to_string(value) + ", not " + std::to_string(*action.value));
         }
         if (action.select || action.selectText) {
             int32_t selected = -1;

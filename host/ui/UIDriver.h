@@ -26,6 +26,9 @@
 
 #include "HostExport.h"
 #include "ActionDriver.h"
+#include "CEventHandler.h"
+#include "DragDropPlay.h"
+#include "GraphicsPort.h"
 #include "GridArea.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
@@ -131,6 +134,39 @@ public:
     virtual std::string DumpMenus() = 0;
     virtual std::string DumpActions() = 0;
     virtual bool SetSelection(const SelectionRequest& request) = 0;
+
+    // Drawing: the layout view `view` (a layout window) at the scale
+    // `xZoom`, `yZoom` (1 is 100 %; a negative scale mirrors that axis),
+    // which it keeps, into `port` (a DisplayListPort reads back where
+    // everything landed) with the draw flags `drawFlags` (DrawingConstants.h);
+    // false when it is no layout view, shows no spread or the scale is 0.
+    virtual bool DrawLayoutView(IPMUnknown* view, PMReal xZoom, PMReal yZoom, int32_t drawFlags,
+                                GraphicsPort* port) = 0;
+    // Drag and drop (DragDropPlay.h): drags row `request.row` of a list
+    // that is a drag source onto a layout view's point or a list box's
+    // position, and answers what the source and the target did.
+    virtual DragOutcome Drag(const DragRequest& request) = 0;
+
+    // Mouse and key events sent to a widget, with the modifier keys held
+    // (CEventHandler.h): its event handler first; when that does not
+    // handle it, the widget's own behaviour. `handled` tells which ran;
+    // false with `problem` when the widget is hidden or disabled.
+    struct EventResult {
+        bool delivered = false;
+        bool handled = false;
+        std::string problem;
+    };
+    virtual EventResult SendMouse(IControlView* widget, bool down, const WidgetMouseEvent& event) = 0;
+    virtual EventResult SendKey(IControlView* widget, bool down, const WidgetKeyEvent& event) = 0;
+    // A key pressed and released.
+    virtual EventResult TypeKey(IControlView* widget, const WidgetKeyEvent& event) = 0;
+    // The tip the widget shows for the pointer at `where` (UTF-8, as the
+    // user reads it); empty when it has none.
+    virtual std::string ReadTip(IControlView* widget, const PMPoint& where) = 0;
+    // Draws a widget that its plug-in draws (IHostedWidgetView) into
+    // `port`, its frame's top-left corner at the port's origin; false when
+    // the widget is no hosted view.
+    virtual bool DrawWidget(IControlView* widget, GraphicsPort* port) = 0;
 };
 
 // The session's driver, without a reference; null without a host session.

@@ -1,5 +1,7 @@
 #include "UIScript.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
@@ -79,6 +81,29 @@ public:
             action->kind = UIAction::Kind::Press;
             return OnlyKnown(a, {"press", "keys"}) && Widget(a, "press", &action->widget) && Keys(a, action);
         }
+        // Before "key": typing names its key with it.
+        if (a.HasMember("click")) {
+            action->kind = UIAction::Kind::Click;
+            std::optional<bool> pressOnly;
+            if (!OnlyKnown(a, {"click", "press", "keys"}) || !Widget(a, "click", &action->widget) ||
+                !Optional(a, "press", &pressOnly) || !Keys(a, action))
+                return false;
+            action->release = !pressOnly.value_or(false);
+            return true;
+        }
+        if (a.HasMember("type")) {
+            action->kind = UIAction::Kind::Type;
+            if (!OnlyKnown(a, {"type", "text", "key", "keys"}) || !Widget(a, "type", &action->widget) ||
+                !Optional(a, "text", &action->text) || !Optional(a, "key", &action->virtualKey) || !Keys(a, action))
+                return false;
+            if (action->text.has_value() == action->virtualKey.has_value())
+                return Fail("\"type\" needs either \"text\" or \"key\"");
+            static const char* const kKeys[] = {"up", "down", "left", "right", "tab", "return", "escape"};
+            if (action->virtualKey &&
+                std::find(std::begin(kKeys), std::end(kKeys), *action->virtualKey) == std::end(kKeys))
+                return Fail("\"key\" must be \"up\", \"down\", \"left\", \"right\", \"tab\", \"return\" or \"escape\"");
+            return true;
+        }
         if (a.HasMember("key")) {
             if (!OnlyKnown(a, {"key"}) || !a["key"].IsString()) return Fail("\"key\" must be \"return\" or \"escape\"");
             const std::string key = a["key"].GetString();
@@ -99,7 +124,7 @@ public:
                 return false;
             return true;
         }
-        return Fail("an action needs \"set\", \"press\", \"key\", \"expectFocus\" or \"check\"");
+        return Fail("an action needs \"set\", \"press\", \"key\", \"expectFocus\", \"check\", \"click\" or \"type\"");
     }
 
     bool DialogStep(const Value& s, UIStep* step) {

@@ -20,7 +20,12 @@
 // (confirm) or "escape" (cancel); "expectFocus" and "check" (with "text",
 // "state", "value", "select", "enabled" or "visible") record a failed
 // expectation when the dialog differs. "set" and "press" take "keys", the
-// modifier keys held down meanwhile (["ctrl", "f2"]). An alert step matches on "text"
+// modifier keys held down meanwhile (["ctrl", "f2"]). "click" sends a
+// widget a mouse press and release (with "press": true only the press)
+// and "type" its "text" character by character or a "key" ("up", "down",
+// "left", "right", "tab", "return", "escape"), each as key press and
+// release; both take "keys" too and go to the widget's event handler
+// before its own behaviour (CEventHandler.h). An alert step matches on "text"
 // (exact), "contains", "kind" ("error", "warning", "information",
 // "question") and "buttons" (the count), each optional, and presses a button
 // by number. A chooser step ("open", "save" or "folder") answers "file", or
@@ -40,7 +45,7 @@
 namespace host::ui {
 
 struct UIAction {
-    enum class Kind { Set, Press, Return, Escape, ExpectFocus, Check };
+    enum class Kind { Set, Press, Return, Escape, ExpectFocus, Check, Click, Type };
     Kind kind = Kind::Press;
     WidgetID widget;
     std::optional<std::string> text;
@@ -50,6 +55,8 @@ struct UIAction {
     std::optional<std::string> selectText;
     std::optional<bool> enabled;   // Check only
     std::optional<bool> visible;   // Check only
+    std::optional<std::string> virtualKey;  // Type: "up", "down", "left", "right", "tab", "return", "escape"
+    bool release = true;           // Click: false sends the mouse press alone
     // Set and Press: modifier keys held down for the action ("ctrl",
     // "shift", "capslock", "alt", "f2").
     std::vector<std::string> keys;

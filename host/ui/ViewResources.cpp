@@ -25,6 +25,7 @@ constexpr KindEntry kKinds[] = {
     {WidgetKind::ProgressBar, "progress"}, {WidgetKind::Icon, "icon"},
     {WidgetKind::Picture, "picture"},     {WidgetKind::Toggle, "toggle"},
     {WidgetKind::ColorSwatch, "swatch"},  {WidgetKind::MultiLineText, "multiline"},
+    {WidgetKind::ScrollBar, "scrollbar"},
     {WidgetKind::PanelSwitch, "switch"},
 };
 
@@ -103,7 +104,7 @@ public:
         if (!w.IsObject()) return Fail("a widget must be an object");
         if (!OnlyKnown(w, {"kind", "class", "id", "frame", "text", "translatable", "visible", "enabled", "state",
                            "value", "min", "max", "maxLength", "items", "selected", "rsrc", "rsrc2", "element",
-                           "binding", "multiple", "widgets"}))
+                           "binding", "multiple", "view", "widgets"}))
             return false;
         std::string kind;
         if (!Text(w, "kind", &kind)) return false;
@@ -124,7 +125,7 @@ public:
             !Int(w, "maxLength", &spec->maxLength) || !Int(w, "selected", &spec->selected) ||
             !Id(w, "rsrc", ConstantKind::Class, &spec->rsrc) || !Id(w, "rsrc2", ConstantKind::Class, &spec->rsrc2) ||
             !Id(w, "element", ConstantKind::Class, &spec->element) || !Int(w, "binding", &spec->binding) ||
-            !Bool(w, "multiple", &spec->multiple))
+            !Bool(w, "multiple", &spec->multiple) || !Id(w, "view", ConstantKind::Widget, &spec->view))
             return false;
         if (value) spec->value = *value;
         if (spec->state < 0 || spec->state > 2) return Fail("\"state\" must be 0, 1 or 2");
@@ -239,6 +240,18 @@ public:
                 out.panelCreators.push_back(spec);
             }
         }
+        if (auto icons = doc.FindMember("icons"); icons != doc.MemberEnd()) {
+            if (!icons->value.IsArray()) return Fail("\"icons\" must be an array");
+            for (const Value& v : icons->value.GetArray()) {
+                if (!v.IsObject()) return Fail("an icon must be an object");
+                if (!OnlyKnown(v, {"id", "file"})) return false;
+                RsrcID id;
+                std::string file;
+                if (!Id(v, "id", ConstantKind::Class, &id) || !Text(v, "file", &file)) return false;
+                if (!id.IsValid() || file.empty()) return Fail("an icon needs an \"id\" and a \"file\"");
+                out.icons.emplace_back(id, std::move(file));
+            }
+        }
         if (auto types = doc.FindMember("filetypes"); types != doc.MemberEnd()) {
             if (!types->value.IsArray()) return Fail("\"filetypes\" must be an array");
             for (const Value& t : types->value.GetArray()) {
@@ -274,6 +287,7 @@ void ViewResources::Load(const std::vector<LoadedPlugIn>& plugIns) {
         for (const ClassDeclaration& c : p.classes) classOwners_[c.id.Get()] = p.prefix.Get();
         for (std::size_t i = 0; i < p.resourceCount; ++i) {
             const HostResourceFile& file = p.resources[i];
+            if (!IsJsonResource(file)) continue;
             ViewFileContents contents;
             std::string error;
             if (!ReadViewResourceFile(file.data, file.size, p.prefix, contents, &error)) {
@@ -284,6 +298,7 @@ void ViewResources::Load(const std::vector<LoadedPlugIn>& plugIns) {
             for (auto& [id, panels] : contents.panelLists) panelLists_[Key{p.prefix.Get(), id.Get()}] = std::move(panels);
             for (const PanelCreatorSpec& c : contents.panelCreators) panelCreators_.push_back(c);
             for (FileTypeSpec& t : contents.fileTypes) fileTypes_.push_back(std::move(t));
+            for (auto& [id, path] : contents.icons) icons_[Key{p.prefix.Get(), id.Get()}] = std::move(path);
         }
     }
 }
@@ -316,6 +331,11 @@ std::vector<PanelCreatorSpec> ViewResources::PanelCreators(ServiceID service) co
     for (const PanelCreatorSpec& c : panelCreators_)
         if (c.service == service) out.push_back(c);
     return out;
+}
+
+const std::string* ViewResources::FindIconFile(PluginID plugIn, RsrcID id) const {
+    auto it = icons_.find(Key{plugIn.Get(), id.Get()});
+    return it == icons_.end() ? nullptr : &it->second;
 }
 
 const FileTypeSpec* ViewResources::FindFileType(uint32_t id) const {

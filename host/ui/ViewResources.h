@@ -10,7 +10,11 @@
 //     "panellists": [ { "id": 712, "panels": [ "+0x21D", "+0x21E" ] } ],
 //     "panelcreators": [ { "service": "+0x01", "class": "+0x3A" } ],
 //     "filetypes": [ { "id": 257, "creator": "InDn", "type": "InD5", "extension": "indd",
-//                      "description": "PubFileFamily", "signature": "DOCUMENT", "offset": 16 } ] }
+//                      "description": "PubFileFamily", "signature": "DOCUMENT", "offset": 16 } ],
+//     "icons": [ { "id": 20017, "file": "icons/variable-item.png" } ] }
+//
+// An icon's file is a PNG picture below the resource folder's "icons"
+// folder, embedded with the JSON files.
 //
 // Numbers take the forms of ResourceNumber.h. A malformed entry makes its
 // whole file count as broken: nothing of that file is used and the problem is
@@ -47,6 +51,7 @@ enum class WidgetKind {
     ColorSwatch,
     MultiLineText,
     PanelSwitch,  // shows one panel of a selectable dialog
+    ScrollBar,    // scrolls its bound text view ("view")
 };
 
 struct WidgetSpec {
@@ -69,6 +74,7 @@ struct WidgetSpec {
     RsrcID element;                       // list boxes: the element view; tree views: the row view
     int32_t binding = 0;                  // frame binding
     bool multiple = false;                // list boxes: several elements may be selected
+    WidgetID view;                        // scroll bars: the text view they scroll
     std::vector<WidgetSpec> children;
 };
 
@@ -122,6 +128,9 @@ public:
     std::vector<PanelCreatorSpec> PanelCreators(ServiceID service) const;
     const FileTypeSpec* FindFileType(uint32_t id) const;
     const std::vector<FileTypeSpec>& FileTypes() const { return fileTypes_; }
+    // The embedded image file of icon `id` of `plugIn` (its path below the
+    // plug-in's resource folder), or null.
+    const std::string* FindIconFile(PluginID plugIn, RsrcID id) const;
     // The plug-in that declared a class, or 0.
     PluginID OwnerOfClass(ClassID cls) const;
 
@@ -138,6 +147,7 @@ private:
     std::map<Key, std::vector<WidgetID>> panelLists_;
     std::vector<PanelCreatorSpec> panelCreators_;
     std::vector<FileTypeSpec> fileTypes_;
+    std::map<Key, std::string> icons_;
     std::map<uint32_t, uint32_t> classOwners_;
     std::vector<std::string> problems_;
 };
@@ -149,6 +159,7 @@ struct ViewFileContents {
     std::vector<std::pair<RsrcID, std::vector<WidgetID>>> panelLists;
     std::vector<PanelCreatorSpec> panelCreators;
     std::vector<FileTypeSpec> fileTypes;
+    std::vector<std::pair<RsrcID, std::string>> icons;
 };
 HOST_API bool ReadViewResourceFile(const char* data, std::size_t size, PluginID prefix, ViewFileContents& out,
                                    std::string* error);

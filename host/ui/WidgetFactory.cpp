@@ -1,11 +1,13 @@
 #include "WidgetFactory.h"
 
 #include "CreateObject.h"
+#include "DVHostedWidgetView.h"
 #include "HexText.h"
 #include "IDropDownListController.h"
 #include "IEditBoxAttributes.h"
 #include "IListBoxAttributes.h"
 #include "IPanelControlData.h"
+#include "IScrollBarControlData.h"
 #include "IPictureSetData.h"
 #include "IProgressBarControlData.h"
 #include "ISession.h"
@@ -123,6 +125,7 @@ ClassID DefaultWidgetClass(WidgetKind kind) {
         case WidgetKind::ColorSwatch: return kColorSwatchWidgetBoss;
         case WidgetKind::MultiLineText: return kMultiLineTextWidgetBoss;
         case WidgetKind::PanelSwitch: return kPanelSwitchWidgetBoss;
+        case WidgetKind::ScrollBar: return kScrollBarWidgetBoss;
     }
     return kPanelWidgetBoss;
 }
@@ -139,7 +142,10 @@ IControlView* BuildWidget(const WidgetSpec& spec, PluginID plugIn, std::string* 
     node->SetResourcePlugIn(plugIn);
     node->SetMultipleSelection(spec.multiple);
     ApplySpec(widget, spec);
+    if (InterfacePtr<IScrollBarControlData> bar(widget, IID_ISCROLLBARCONTROLDATA); bar) bar->SetBoundView(spec.view);
     if (!AddChildren(widget, spec.children, plugIn, problem)) return nullptr;
+    // A widget its plug-in draws sets itself up once it stands.
+    if (InterfacePtr<IHostedWidgetView> hosted(widget, IID_IHOSTEDWIDGETVIEW); hosted) hosted->Init();
     return widget.forget();
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "HostExport.h"
 #include "IControlView.h"
 #include "ViewResources.h"
 
@@ -23,7 +24,7 @@ bool FillView(IPMUnknown* boss, const ViewSpec& view, std::string* problem);
 // A panel or list-element view of `plugIn`, built in the user-interface
 // locale; the caller owns the reference; null (recorded as a problem) when
 // the view is missing, of another kind or cannot be built.
-IControlView* BuildPanel(PluginID plugIn, RsrcID id);
+HOST_API IControlView* BuildPanel(PluginID plugIn, RsrcID id);
 IControlView* BuildElement(PluginID plugIn, RsrcID id);
 
 // The user-interface locale ("en_US"), empty without a host session.

@@ -131,6 +131,36 @@ TEST_F(ReportDialogs, EachFormatShowsFiftyLinesAndEndsTheJobEitherWay) {
     }
 }
 
+// The scroll bar follows the text view: its range is the text's lines less
+// the 24 the view shows; when the text changes the dialog re-applies the
+// bar's value, which stays inside the new range, and the view stands at it.
+TEST_F(ReportDialogs, TheScrollBarKeepsItsValueInsideTheRangeAsTheTextChanges) {
+    auto lines = [](int n) {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += "Line " + std::to_string(i) + "\\r\\n";
+        return text;
+    };
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        const ReportDialogFormat& f = c.format();
+        Driver().jobState = 41;
+        f.text().clear();
+        auto set = [&](int n) { return R"({ "set": ")" + Own(f.textView) + R"(", "text": ")" + lines(n) + R"(" }, )"; };
+        auto check = [&](int value) {
+            return R"({ "check": ")" + Own(f.scrollBar) + R"(", "value": )" + std::to_string(value) + R"( }, )" +
+                   R"({ "check": ")" + Own(f.textView) + R"(", "value": )" + std::to_string(value) + R"( }, )";
+        };
+        hosttest::LoadUIScript(R"([ { "dialog": )" + std::to_string(c.view) + R"(, "plugin": ")" + Own(0) +
+                               R"(", "do": [ )" + set(100) + R"({ "set": ")" + Own(f.scrollBar) +
+                               R"(", "value": 70 }, )" + check(70) + set(40) + check(16) + set(200) + check(16) +
+                               R"({ "set": ")" + Own(f.scrollBar) + R"(", "value": 500 }, )" + check(176) +
+                               R"({ "press": "kOKButtonWidgetID" } ] } ])");
+        RunReportDialog(f);
+        EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+        EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
+    }
+}
+
 // The files title: the PostScript formats follow the output-to-disk flag,
 // PPML its delivery ("Send to Specified Printer" is 3).
 TEST_F(ReportDialogs, TheFilesTitleFollowsTheFormatsDelivery) {
