@@ -7,9 +7,12 @@
 
 #include "CmdUtils.h"
 #include "GlobalErrorCode.h"
+#include "HostConstants.h"
 #include "ICommand.h"
+#include "IOpenLayoutCmdData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "UIDList.h"
 
 namespace hosttest {
 
@@ -25,6 +28,17 @@ inline int32_t Process(ICommand* adopted) {
     const int32_t result = CmdUtils::ProcessCommand(cmd);
     ClearGlobalErrorCode();
     return result;
+}
+
+// A layout window opened on `doc` through the open-layout command; null when
+// it cannot be opened.
+inline InterfacePtr<IPMUnknown> OpenLayoutWindow(const UIDRef& doc) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kOpenLayoutCmdBoss));
+    InterfacePtr<IOpenLayoutCmdData> data(cmd, IID_IOPENLAYOUTCMDDATA);
+    if (!cmd || !data) return InterfacePtr<IPMUnknown>();
+    cmd->SetItemList(UIDList(doc));
+    if (CmdUtils::ProcessCommand(cmd) != 0) return InterfacePtr<IPMUnknown>();
+    return InterfacePtr<IPMUnknown>(data->QueryWindow());
 }
 
 }  // namespace hosttest

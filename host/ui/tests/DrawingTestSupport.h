@@ -15,6 +15,7 @@
 #include "IOpenLayoutCmdData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "SessionHelpers.h"
 #include "TestDrawingInterfaces.h"
 #include "TestHost.h"
 #include "UIDriver.h"
@@ -32,14 +33,7 @@ protected:
     static InterfacePtr<ITestDrawLog> DrawLog() {
         return InterfacePtr<ITestDrawLog>(GetExecutionContextSession(), IID_ITESTDRAWLOG);
     }
-    static InterfacePtr<IPMUnknown> OpenWindow(const UIDRef& doc) {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kOpenLayoutCmdBoss));
-        InterfacePtr<IOpenLayoutCmdData> data(cmd, IID_IOPENLAYOUTCMDDATA);
-        if (!cmd || !data) return InterfacePtr<IPMUnknown>();
-        cmd->SetItemList(UIDList(doc));
-        if (CmdUtils::ProcessCommand(cmd) != 0) return InterfacePtr<IPMUnknown>();
-        return InterfacePtr<IPMUnknown>(data->QueryWindow());
-    }
+    static InterfacePtr<IPMUnknown> OpenWindow(const UIDRef& doc) { return hosttest::OpenLayoutWindow(doc); }
     // A one-page document (612 x 792) with the items of `itemsJson` (a JSON
     // array of layout-description items) and the paragraph style "Body".
     static std::string Description(const std::string& itemsJson) {

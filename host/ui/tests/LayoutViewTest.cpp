@@ -22,20 +22,14 @@
 #include "IScrollView.h"
 #include "IToolManager.h"
 #include "ITransformUtils.h"
+#include "SessionHelpers.h"
 
 namespace uitest {
 namespace {
 
 class LayoutViewTest : public ActionTest {
 protected:
-    static InterfacePtr<IPMUnknown> OpenWindow(const UIDRef& doc) {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kOpenLayoutCmdBoss));
-        InterfacePtr<IOpenLayoutCmdData> data(cmd, IID_IOPENLAYOUTCMDDATA);
-        if (!cmd || !data) return InterfacePtr<IPMUnknown>();
-        cmd->SetItemList(UIDList(doc));
-        if (CmdUtils::ProcessCommand(cmd) != 0) return InterfacePtr<IPMUnknown>();
-        return InterfacePtr<IPMUnknown>(data->QueryWindow());
-    }
+    static InterfacePtr<IPMUnknown> OpenWindow(const UIDRef& doc) { return hosttest::OpenLayoutWindow(doc); }
     static InterfacePtr<ILayoutControlData> ContextView() {
         InterfacePtr<IActiveContext> context = OnSession<IActiveContext>();
         return InterfacePtr<ILayoutControlData>(context->QueryContextView(), IID_ILAYOUTCONTROLDATA);
