@@ -30,6 +30,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "JobHostHelpers.h"
+#include "JobReportTexts.h"
 #include "JobRequests.h"
 #include "JobWork.h"
 #include "PDFExportIDs.h"
@@ -187,6 +188,15 @@ void SetPrintPreference(int32_t value) {
     ClearGlobalErrorCode();
 }
 
+// What the writer could not put on the pages (a picture it cannot draw, a
+// page it cannot write) goes into the job's warnings, each text once.
+void ReportExportWarnings(const std::vector<std::string>& warnings) {
+    std::set<std::string> named;
+    for (const std::string& text : warnings)
+        if (!text.empty() && named.insert(text).second)
+            AppendReportTextLines(Work().omittedPagesText, "The PDF export could not write everything: " + text);
+}
+
 // Both routes: the list of this run's page sets, with the export's books set.
 std::vector<int32_t> RunPageList(int32_t pageSets) {
     const JobWork& w = Work();
@@ -285,6 +295,7 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     data->AddSetupProvider(&DriverPDFExportProvider());
     const int32_t code = CmdUtils::ProcessCommand(cmd);
     ClearGlobalErrorCode();
+    ReportExportWarnings(data->GetWarnings());
     if (code != 0 || data->WasCancelled()) state.cancelled = 1;
     if (code != 0 && !data->WasCancelled() && failure)
         *failure = !data->GetFailure().empty() ? data->GetFailure() : "the PDF export of " + file + " failed";

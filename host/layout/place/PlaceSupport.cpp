@@ -14,6 +14,7 @@
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "LayoutModel.h"
+#include "PictureCheck.h"
 #include "PlacedContentImpl.h"
 #include "TextFrames.h"
 
@@ -106,6 +107,10 @@ UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, 
     if (file.IsEmpty()) return SetPlaceError("no file to place", alerts), kInvalidUID;
     if (!ReadPlacedFile(file.GetPath(), request, &info, nullptr, &why)) return SetPlaceError(why, alerts), kInvalidUID;
     if (info.kind == PlacedFileInfo::kText) return ImportText(db, file, alerts);
+    // A picture the output cannot draw is damaged for the record that
+    // places it, not a gap found only when its page is written.
+    if (PlacedItemClass(info.kind) == kImageItemBoss && !pdf::PictureFileCanBeDrawn(file.GetPath(), &why))
+        return SetPlaceError("\"" + file.GetPath() + "\" " + why, alerts), kInvalidUID;
     const UID item = db->NewUID(PlacedItemClass(info.kind));
     Held<layout::ItemGeometryImpl> geometry(db, item, IID_IGEOMETRY);
     Held<PlacedContentImpl> content(db, item, IID_IPLACEDCONTENT);

@@ -4,7 +4,10 @@
 // host documents.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "DocumentFile.h"
 #include "IFileData.h"
@@ -185,6 +188,31 @@ TEST_F(PlaceTest, DamagedPicturesAndPdfFilesFailAndLeaveTheFrameAsItWas) {
         EXPECT_FALSE(host::place::LastPlaceError().empty());
         EXPECT_EQ(Snapshot(DB()), before);
     }
+    ClearGlobalErrorCode();
+}
+
+// A picture whose header reads but that the output cannot draw (a 12-bit
+// JPEG, a TIFF whose pixels are cut short) is refused when it is placed,
+// with the output's reason, so its record counts it as damaged; a picture
+// changed into a good one since is checked afresh.
+TEST_F(PlaceTest, APictureTheOutputCannotDrawIsRefusedWithItsReasonWhenPlaced) {
+    const UIDRef frame = Frame();
+    std::ifstream in(File("photo.jpg"), std::ios::binary);
+    const std::string photo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t sof = photo.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    std::string twelve = photo;
+    twelve[sof + 4] = 12;  // the frame's sample precision
+    std::ofstream(File("twelve.jpg"), std::ios::binary) << twelve;
+    ClearGlobalErrorCode();
+    EXPECT_FALSE(Place(frame, "twelve.jpg").IsValid());
+    EXPECT_NE(host::place::LastPlaceError().find("twelve.jpg\" is a 12-bit JPEG file"), std::string::npos)
+        << host::place::LastPlaceError();
+    ClearGlobalErrorCode();
+    const auto refusedAt = std::filesystem::last_write_time(File("twelve.jpg"));
+    std::ofstream(File("twelve.jpg"), std::ios::binary | std::ios::trunc) << photo;
+    std::filesystem::last_write_time(File("twelve.jpg"), refusedAt + std::chrono::seconds(5));
+    EXPECT_TRUE(Place(frame, "twelve.jpg").IsValid()) << host::place::LastPlaceError();
     ClearGlobalErrorCode();
 }
 

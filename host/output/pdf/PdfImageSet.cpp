@@ -6,11 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <png.h>
-
 #include "JpegHeader.h"
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
+#include "PictureCheck.h"
 #include "TiffImage.h"
 
 namespace host::pdf {
@@ -62,14 +61,12 @@ int32_t PdfImageSet::Use(const std::string& path, ImageInfo* info, std::string* 
     ImageInfo got;
     std::string why;
     int32_t index = -1;
-    if (data.size() >= 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8)
-        index = WriteJpeg(data, &got, &why);
-    else if (data.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) == 0)
-        index = WritePng(data, &got, &why);
-    else if (data.size() >= 4 && (data.compare(0, 4, "II*\0", 4) == 0 || data.compare(0, 4, "MM\0*", 4) == 0))
-        index = WriteTiff(data, &got, &why);
-    else
-        why = "is no JPEG, PNG or TIFF file";
+    switch (PictureFormatOf(data)) {
+        case PictureFormat::kJpeg: index = WriteJpeg(data, &got, &why); break;
+        case PictureFormat::kPng: index = WritePng(data, &got, &why); break;
+        case PictureFormat::kTiff: index = WriteTiff(data, &got, &why); break;
+        case PictureFormat::kNone: why = "is no JPEG, PNG or TIFF file"; break;
+    }
     if (index < 0) {
         if (error) *error = "the picture \"" + path + "\" " + why;
         return -1;
