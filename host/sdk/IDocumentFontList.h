@@ -26,8 +26,18 @@
 //   with its family name and a status: kFamilyMissing when the family is
 //   not installed; kStyleMissing when the family is but not in that style
 //   (the text is set in the family's default style).
+// - Each missing font has a substitute: the face that sets its text, the
+//   family's default style when only the style is missing, else the
+//   session's default face; named as family and style ("Nimbus Sans
+//   Regular").
+// - The unshown-text list holds, per text frame of the composed text, the
+//   characters that no installed font shows (they are set in the missing-
+//   glyph shape, which draws nothing readable): one entry per frame that
+//   shows any, in the order of the stories and their frames, its characters
+//   in text order, each as often as it stands. Overset text is not
+//   composed and so not in it.
 // - Outside 0..count-1 the name readers answer an empty string, the UID
-//   reader kInvalidUID and the status reader 0.
+//   readers kInvalidUID and the status reader 0.
 // - Main thread only; nothing throws. Refresh changes nothing in the
 //   document.
 #pragma once
@@ -56,4 +66,9 @@ public:
     virtual int32_t GetMissingFontCount() const = 0;
     virtual PMString GetMissingFontFamilyName(int32_t n) const = 0;
     virtual int32_t GetMissingFontStatus(int32_t n) const = 0;
+    virtual PMString GetMissingFontSubstituteName(int32_t n) const = 0;
+
+    virtual int32_t GetUnshownTextCount() const = 0;
+    virtual UID GetUnshownTextFrame(int32_t n) const = 0;
+    virtual PMString GetUnshownTextCharacters(int32_t n) const = 0;
 };

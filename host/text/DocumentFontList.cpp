@@ -18,7 +18,9 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "TextDocument.h"
+#include "StoryComposition.h"
 #include "StoryEdit.h"
+#include "TextFrames.h"
 #include "TextFonts.h"
 
 namespace host {
@@ -45,6 +47,7 @@ struct UsedFont {
     PMString style;
     UID familyUID;
     int32_t missing = 0;  // 0, or the status of the missing list
+    PMString substitute;  // of a missing font: the face that sets its text
 };
 
 class DocumentFontList : public CPMUnknown<IDocumentFontList> {
@@ -54,6 +57,7 @@ public:
     void Refresh() override {
         used_.clear();
         missing_.clear();
+        unshown_.clear();
         IDataBase* db = ::GetDataBase(this);
         InterfacePtr<IStoryList> stories(static_cast<IStoryList*>(db ? db->Instantiate(db->GetRootUID(), IID_ISTORYLIST) : nullptr));
         InterfacePtr<IFontManager> fonts(GetExecutionContextSession(), IID_IFONTMANAGER);
@@ -77,6 +81,7 @@ public:
         for (std::size_t n = 0; n < used_.size(); ++n) {
             if (used_[n].missing != 0) missing_.push_back(n);
         }
+        for (int32_t s = 0; s < stories->GetStoryCount(); ++s) AddUnshownText(db, stories->GetNthStoryUID(s));
     }
 
     int32_t GetUsedFontCount() const override { return int32_t(used_.size()); }
@@ -89,17 +94,29 @@ public:
         return Missing(n) ? Missing(n)->family : PMString();
     }
     int32_t GetMissingFontStatus(int32_t n) const override { return Missing(n) ? Missing(n)->missing : 0; }
+    PMString GetMissingFontSubstituteName(int32_t n) const override {
+        return Missing(n) ? Missing(n)->substitute : PMString();
+    }
+
+    int32_t GetUnshownTextCount() const override { return int32_t(unshown_.size()); }
+    UID GetUnshownTextFrame(int32_t n) const override { return Unshown(n) ? Unshown(n)->frame : kInvalidUID; }
+    PMString GetUnshownTextCharacters(int32_t n) const override {
+        return Unshown(n) ? PMString(Unshown(n)->characters, PMString::kNoTranslate) : PMString();
+    }
 
 private:
     void Add(const FontInEffect& font, const IFontManager* fonts) {
-        UsedFont entry{font.family, font.style, font.familyUID};
+        UsedFont entry{font.family, font.style, font.familyUID, 0, PMString()};
         FontFace face;
         if (fonts && fonts->FindFont(font.family, font.style, &face)) {
             entry.style = face.style;
         } else if (fonts && fonts->IsFamilyAvailable(font.family)) {
             entry.missing = kStyleMissing;
+            if (fonts->FindFont(font.family, PMString(), &face)) entry.substitute = FaceName(face);
         } else {
             entry.missing = kFamilyMissing;
+            if (fonts && fonts->FindFont(fonts->GetDefaultFontFamily(), PMString(), &face))
+                entry.substitute = FaceName(face);
         }
         entry.style.SetTranslatable(false);
         for (const UsedFont& known : used_) {
@@ -108,13 +125,56 @@ private:
         used_.push_back(std::move(entry));
     }
 
+    static PMString FaceName(const FontFace& face) {
+        PMString name = face.family;
+        name.Append(" ");
+        name.Append(face.style);
+        name.SetTranslatable(false);
+        return name;
+    }
+
+    // The glyph-0 characters of the story's composed lines, by frame.
+    void AddUnshownText(IDataBase* db, UID story) {
+        const std::shared_ptr<const Composition> composed = ComposeStory(db, story, false);
+        const StoryFrameListImpl* list = FindFrameList(db, story);
+        StoryEdit edit(UIDRef(db, story), false);
+        if (!composed || !list || !edit.IsValid()) return;
+        const std::vector<UID> frames = list->Live();
+        const std::u16string& text = edit.Story().Text();
+        for (const ComposedLine& line : composed->Lines()) {
+            for (const ComposedRun& run : line.runs) {
+                for (const ComposedGlyph& glyph : run.glyphs) {
+                    if (glyph.glyph != 0 || glyph.textIndex < 0 || std::size_t(glyph.textIndex) >= text.size() ||
+                        line.frame < 0 || std::size_t(line.frame) >= frames.size())
+                        continue;
+                    const UID frame = frames[std::size_t(line.frame)];
+                    if (unshown_.empty() || unshown_.back().frame != frame) unshown_.push_back({frame, {}});
+                    // A character outside the basic plane is a pair of units.
+                    std::size_t at = std::size_t(glyph.textIndex);
+                    unshown_.back().characters += text[at];
+                    if (text[at] >= 0xD800 && text[at] < 0xDC00 && at + 1 < text.size())
+                        unshown_.back().characters += text[at + 1];
+                }
+            }
+        }
+    }
+
     const UsedFont* Used(int32_t n) const { return n >= 0 && n < GetUsedFontCount() ? &used_[std::size_t(n)] : nullptr; }
     const UsedFont* Missing(int32_t n) const {
         return n >= 0 && n < GetMissingFontCount() ? &used_[missing_[std::size_t(n)]] : nullptr;
     }
 
+    struct UnshownText {
+        UID frame;
+        std::u16string characters;
+    };
+    const UnshownText* Unshown(int32_t n) const {
+        return n >= 0 && n < GetUnshownTextCount() ? &unshown_[std::size_t(n)] : nullptr;
+    }
+
     std::vector<UsedFont> used_;
     std::vector<std::size_t> missing_;  // into used_
+    std::vector<UnshownText> unshown_;
 };
 
 REGISTER_IMPLEMENTATION(DocumentFontManager, kDocumentFontManagerImpl.Get());

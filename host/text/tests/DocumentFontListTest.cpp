@@ -168,6 +168,34 @@ TEST_F(DocumentFontListTest, UsedFontsOnceInTextOrderAndMissingOnlyTheOnesTheHos
     EXPECT_FALSE(list->GetUsedFontFamilyUID(5).IsValid());
     EXPECT_EQ(list->GetMissingFontFamilyName(2), PMString());
     EXPECT_EQ(list->GetMissingFontStatus(-1), 0);
+    // What sets their text: the session's default face for a family the
+    // host lacks, the family's default style for a style it lacks.
+    EXPECT_EQ(list->GetMissingFontSubstituteName(0).GetUTF8String(), "Nimbus Sans Regular");
+    EXPECT_EQ(list->GetMissingFontSubstituteName(1).GetUTF8String(), "Liberation Serif Regular");
+    EXPECT_EQ(list->GetMissingFontSubstituteName(2), PMString());
+}
+
+// Characters no installed font has are set in the missing-glyph shape: the
+// list names them per frame, each time they stand, and nothing else (text
+// that some font shows, through fall-back too, is not in it).
+TEST_F(DocumentFontListTest, CharactersNoInstalledFontShowsAreListedPerFrame) {
+    const UIDRef frame = NewFrame(doc.DB());
+    ASSERT_TRUE(frame.GetDataBase());
+    const UIDRef shown = StoryOfFrame(frame);
+    ASSERT_TRUE(shown.GetDataBase());
+    // Private-use characters: no font of a test machine has them.
+    ASSERT_EQ(Insert(shown, 0, u"Caf\u00E9 \uE000x\uE001\uE000 \u2192 ok"), 0);
+    InterfacePtr<IDocumentFontList> list = Refreshed();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetUnshownTextCount(), 1);
+    EXPECT_EQ(list->GetUnshownTextCharacters(0).UTF16(), u"\uE000\uE001\uE000");
+    EXPECT_TRUE(list->GetUnshownTextFrame(0).IsValid());
+    EXPECT_FALSE(list->GetUnshownTextFrame(1).IsValid());
+    EXPECT_EQ(list->GetUnshownTextCharacters(-1), PMString());
+
+    ASSERT_EQ(Delete(shown, 4, 5), 0);
+    list->Refresh();
+    EXPECT_EQ(list->GetUnshownTextCount(), 0);
 }
 
 TEST_F(DocumentFontListTest, ListsChangeOnlyOnRefreshAndIgnoreTheFinalMark) {
