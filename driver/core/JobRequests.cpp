@@ -203,6 +203,20 @@ int16_t LogErrorMessage(const std::string& text) {
 
 int16_t ReportJobEvent(int32_t code) { return Request(1223).A(1, &code).Send(); }
 
+bool GetJobWarning(int32_t position, std::string* text) {
+    const int32_t kind = 4;
+    int32_t found = 0;
+    char* allocated = nullptr;
+    const int16_t result = Request(1235).A(1, &position).A(2, &kind).A(3, &found).A(7, &allocated).Send();
+    if (text) text->clear();
+    if (allocated) {
+        const int32_t size = GetPtrSize(allocated);
+        if (text) text->assign(allocated, strnlen(allocated, size > 0 ? static_cast<std::size_t>(size) : 0));
+        DisposePtr(allocated);
+    }
+    return result == 0 && found == kind;
+}
+
 JobStatusFigures GetJobStatusFigures() {
     JobStatusFigures figures;
     // The merge plug-in copies its whole list of ten job event codes into a4.

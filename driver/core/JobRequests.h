@@ -81,6 +81,10 @@ int16_t RequestReadPreflightInfo(int32_t first, int32_t lastRecord, int32_t dupl
                                  uint8_t* cancel, uint8_t* read);
 int16_t LogErrorMessage(const std::string& text);
 int16_t ReportJobEvent(int32_t code);
+// GetNextJobProblem (1235) of kind 4: the job's warning at `position` (from
+// 0, in the order the merge plug-in found them) in UTF-8. False when there
+// is none (the merge plug-in has no more, or does not answer).
+bool GetJobWarning(int32_t position, std::string* text);
 struct JobStatusFigures {
     int16_t result = kRequestFailed;
     int32_t missingFonts = 0, oversetBoxes = 0, missingPictures = 0;

@@ -41,6 +41,7 @@ struct JobWork {
     int32_t batchPages = 0;
     int32_t stepCount = 0;
     int32_t pagesWalked = 0;   // pages of the omitted-page lists seen
+    int32_t warningsTaken = 0; // the merge plug-in's job warnings read so far
     int32_t totalPageSets = 0;
 
     // (first record, end record) pairs for output kind 3, consumed in state 28.

@@ -195,9 +195,20 @@ bool GetPageSetListEntry(int32_t n, unsigned char* name, std::string* path) {
     return true;
 }
 
+void TakeMergeWarnings() {
+    JobWork& w = Work();
+    std::string text;
+    // Bounded: a merge plug-in that never says "no more" cannot hold the job.
+    for (int32_t n = 0; n < 10000 && GetJobWarning(w.warningsTaken, &text); ++n) {
+        ++w.warningsTaken;
+        AppendReportTextLines(w.omittedPagesText, text);
+    }
+}
+
 void CollectPageSetResults() {
     DriverGlobals& d = Driver();
     JobWork& w = Work();
+    TakeMergeWarnings();
     int32_t count = 0, size = 0, third = 0;
     GetPageSetInfo(w.batchPosition, w.pageSetsPerFile - w.pageSetsInFile, &count, &size, &third);
     w.batchPageSets = count;

@@ -25,6 +25,10 @@ PageWalk& GetPageWalk();
 // State 33 of the PPML build: the results of the batch's page sets (their
 // records' problems into the report), then the page-set step (state 34).
 void CollectPageSetResults();
+// The warnings the merge plug-in found since the last call (a font set in
+// another, characters no font shows, a field the data lacks) go into the
+// job's warnings.
+void TakeMergeWarnings();
 
 // Batch start: counts and reports the omitted pages, renews the name text
 // and resets the walk.

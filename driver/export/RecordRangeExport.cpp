@@ -36,6 +36,7 @@
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
 #include "PDFItemListExport.h"
+#include "PageSetSteps.h"
 #include "PrintIDs.h"
 #include "SessionWorkspace.h"
 #include "files/FileStatus.h"
@@ -296,6 +297,7 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     const int32_t code = CmdUtils::ProcessCommand(cmd);
     ClearGlobalErrorCode();
     ReportExportWarnings(data->GetWarnings());
+    TakeMergeWarnings();
     if (code != 0 || data->WasCancelled()) state.cancelled = 1;
     if (code != 0 && !data->WasCancelled() && failure)
         *failure = !data->GetFailure().empty() ? data->GetFailure() : "the PDF export of " + file + " failed";

@@ -425,6 +425,7 @@ int16_t VNCVPullFrameCallback::EvaluateDataStatus() {
     deleteFrame = 0;
     if (valueStatus == kLinkNoMatch) CountNoMatchLookup();
     if (valueStatus == kLinkNoData && extractionRecord) {
+        NoteFieldTheDataLacks(recordDefinition, extractionRecord);
         switch (extractionRecord->nodata) {
             case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;

@@ -193,6 +193,14 @@ int16_t LogProblem(int32_t kind, int32_t index) {
     return 1;
 }
 
+int16_t AddJobWarning(const std::string& text) {
+    std::vector<std::string>& warnings = MergeState.jobWarnings;
+    if (text.empty() || std::find(warnings.begin(), warnings.end(), text) != warnings.end()) return 0;
+    warnings.push_back(text);
+    LogProblem(4, static_cast<int32_t>(warnings.size()) - 1);
+    return 1;
+}
+
 void ClearProblemLog() {
     VNCVMergeState& s = MergeState;
     if (s.problemLog && s.problemLog != s.problemLogRoom) DisposePtr(s.problemLog);

@@ -40,6 +40,10 @@ int16_t AddOversetBox(const UIDRef& item, int32_t code);
 // a box by its item name when it has one.
 std::string DescribeRecordProblems(int32_t first, int32_t last);
 
+// Adds a warning of the job (UTF-8) and logs it as kind 4; a text the job
+// already has is not added again. 1 when added.
+int16_t AddJobWarning(const std::string& text);
+
 // Appends (kind, index) to the problem log; 1. The log starts with room for
 // 4 pairs and grows to one and a half times its room when full.
 int16_t LogProblem(int32_t kind, int32_t index);

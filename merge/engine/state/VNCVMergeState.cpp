@@ -27,6 +27,7 @@ void ClearMergeJobProblems(bool clearEvents) {
     s.missingFonts.clear();
     s.oversetBoxes.clear();
     s.missingPictures.clear();
+    s.jobWarnings.clear();
     ClearProblemLog();
     s.problemLogCursor = -1;
     if (clearEvents) std::fill(std::begin(s.jobEventCodes), std::end(s.jobEventCodes), 0);

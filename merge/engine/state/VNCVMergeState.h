@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PMString.h"
@@ -91,7 +92,7 @@ struct MergeTable {
 };
 
 struct ProblemLogPair {
-    int32_t kind;  // 1 missingFonts, 2 oversetBoxes, 3 missingPictures
+    int32_t kind;  // 1 missingFonts, 2 oversetBoxes, 3 missingPictures, 4 jobWarnings
     int32_t index;
 };
 
@@ -149,6 +150,10 @@ struct VNCVMergeState {
     // Problem lists and log.
     std::vector<VNCVTextProblem> missingFonts;
     std::vector<VNCVItemProblem> oversetBoxes, missingPictures;
+    // What the job's output shows otherwise than its data and document ask
+    // (a font set in another, characters no font shows, a field the data
+    // lacks), each text once, in UTF-8, for the job log.
+    std::vector<std::string> jobWarnings;
     std::vector<VNCVTextProblem> linkedFileProblems, oversetTextFrames, missingGraphicFonts;
     std::vector<VNCVFontBoxFont> fontBoxFonts;
     ProblemLogPair problemLogRoom[4];  // the log's first room, inside the state

@@ -487,6 +487,7 @@ int16_t VNCVPullStoryCallback::ClassifyLinkValue() {
     removeLink = 0;
     if (valueStatus == kLinkNoMatch) CountNoMatchLookup();
     if (valueStatus == kLinkNoData && extraction) {
+        NoteFieldTheDataLacks(recordDefinition, extraction);
         switch (extraction->nodata) {
             case 0: CountNoDataLookup(); break;
             case 1: hasValue = 0; break;

@@ -9,6 +9,7 @@
 #include "links/TagScanList.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
+#include "records/definitions/RecordDefinition.h"
 #include "records/sources/FieldValues.h"
 
 namespace {
@@ -144,6 +145,19 @@ int16_t CountMissingPictureOnPage(int32_t unit, const UIDRef& item, const void* 
 
 int16_t CountDamagedPictureOnPage(int32_t unit, const UIDRef& item, const void* text, int32_t textLength) {
     return CountPicture(unit, item, kPictureDamaged, kDamaged, text, textLength);
+}
+
+void NoteFieldTheDataLacks(const RecordDefinition* definition, const ExtractionRecord* extraction) {
+    if (!definition || !extraction || extraction->field[0] == 0) return;
+    if (GetFieldNumberByName(definition, extraction->field) != -1) return;
+    const auto text = [](const uint8_t* p, std::size_t most) {
+        return std::string(reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], most));
+    };
+    // Names in the definition are platform text.
+    const PMString field(text(extraction->field, 31).c_str(), PMString::kNoTranslate);
+    const PMString record(text(extraction->name, 31).c_str(), PMString::kNoTranslate);
+    AddJobWarning("The field \"" + field.GetUTF8String() + "\" that the data link \"" + record.GetUTF8String() +
+                  "\" names is not in the data file: its links get the no-data text.");
 }
 
 int16_t GetDataFileFolder(const UIDRef& document, char* buffer, int32_t size) {

@@ -11,6 +11,9 @@
 
 #include "UIDRef.h"
 
+struct ExtractionRecord;
+struct RecordDefinition;
+
 // Result codes of the lookups.
 inline constexpr int16_t kLookupOutOfRange = -2;     // lookup status: past the range
 inline constexpr int16_t kLookupTextFailed = 308;    // the fill-in text could not be converted
@@ -56,6 +59,10 @@ int32_t FindTagNameIndexOrZero(const char* name);
 int16_t MarkPageSetOverset(int32_t unit, const UIDRef& item);
 int16_t CountMissingPictureOnPage(int32_t unit, const UIDRef& item, const void* text, int32_t textLength);
 int16_t CountDamagedPictureOnPage(int32_t unit, const UIDRef& item, const void* text, int32_t textLength);
+// A link that found no data because its extraction record names a field the
+// record definition does not have: one warning of the job names the field
+// (and the extraction record), however many links and records meet it.
+void NoteFieldTheDataLacks(const RecordDefinition* definition, const ExtractionRecord* extraction);
 
 // The page set of an output unit, null when there is none.
 struct VNCVPageSet;

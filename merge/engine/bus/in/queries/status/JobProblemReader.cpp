@@ -63,6 +63,23 @@ int16_t Answer(const MergeBusCall& call, const ProblemLogPair& pair) {
             if (pair.kind == 3 && !PutCopy(text, problem.detail)) return kOutOfMemory;
             break;
         }
+        case 4: {
+            // A warning's text is the whole message, in UTF-8: a7 gets it
+            // as it stands, a5 its first 255 bytes.
+            if (!Valid(s.jobWarnings, pair.index)) return kNoMoreJobProblems;
+            const std::string& warning = s.jobWarnings[static_cast<std::size_t>(pair.index)];
+            if (name) {
+                const std::size_t n = warning.size() < 255 ? warning.size() : 255;
+                name[0] = static_cast<unsigned char>(n);
+                std::memcpy(name + 1, warning.data(), n);
+            }
+            if (text) {
+                *text = static_cast<char*>(NewPtr(static_cast<uint32_t>(warning.size() + 1)));
+                if (!*text) return kOutOfMemory;
+                std::memcpy(*text, warning.c_str(), warning.size() + 1);
+            }
+            break;
+        }
         default:
             return kNoMoreJobProblems;
     }
