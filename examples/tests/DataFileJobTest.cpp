@@ -70,7 +70,7 @@ TEST_F(DataFileJob, EachDataFileEndsAsItsUserExpects) {
         {"a file that is no picture", [](std::string& d) { d = Replaced(d, "birch.png", "words.png"); }, nullptr, "",
          2,  // records 2, 6 and 10 name it
          "10 records: 7 written to 7 pages, 3 left out (record 2: damaged picture words.png; record 6: damaged "
-         "picture words.png; record 10: damaged picture words.png); 0 warnings",
+         "picture words.png; record 10: damaged picture words.png); 1 warning",
          7, {{2, "Cedar Chest"}},
          "1 damaged variable pictures", "words.png"},
         {"UTF-16 data", [](std::string& d) { d = AsUtf16(d); }, nullptr, "", 1, "UTF-16", -1, {}},

@@ -7,12 +7,16 @@
 // - PlaceIntoNewFrame: `parent` a spread layer; `bounds` in spread
 //   coordinates.
 // The page options are the session's PDF place preferences.
+// - GetPlaceFailure: why the file cannot be placed (its path and the
+//   reason: missing, damaged, of no kind that places, a picture the output
+//   cannot draw), read afresh; empty when it can be. Changes nothing.
 #pragma once
 
 #include "IDFile.h"
 #include "IPMUnknown.h"
 #include "PMPoint.h"
 #include "PMRect.h"
+#include "PMString.h"
 #include "PlaceIDs.h"
 #include "UIDRef.h"
 
@@ -23,4 +27,5 @@ public:
     virtual UIDRef ImportAndPlaceNewFrame(const UIDRef& parent, const PMPoint& first, const PMPoint& second,
                                           const IDFile& file) = 0;
     virtual UIDRef PlaceIntoNewFrame(const UIDRef& parent, const PMRect& bounds, const IDFile& file) = 0;
+    virtual PMString GetPlaceFailure(const IDFile& file) const = 0;
 };

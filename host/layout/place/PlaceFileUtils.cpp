@@ -10,6 +10,7 @@
 #include "IPlaceItemCmdData.h"
 #include "InterfacePtr.h"
 #include "LayoutModel.h"
+#include "PlaceSupport.h"
 #include "PlugInRegistration.h"
 
 namespace host::place {
@@ -32,6 +33,12 @@ public:
     }
     UIDRef PlaceIntoNewFrame(const UIDRef& parent, const PMRect& bounds, const IDFile& file) override {
         return Place(parent, bounds, file);
+    }
+    PMString GetPlaceFailure(const IDFile& file) const override {
+        PlacedFileInfo info;
+        std::string why;
+        if (ReadPlaceableFile(file, PageRequest{}, &info, &why)) return PMString();
+        return PMString::FromUTF8(why, nullptr, PMString::kNoTranslate);
     }
 
 private:

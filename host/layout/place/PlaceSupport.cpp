@@ -100,17 +100,28 @@ UID PlacedItemOf(const IDataBase* db, UID uid) {
     return kInvalidUID;
 }
 
+bool ReadPlaceableFile(const IDFile& file, const PageRequest& request, PlacedFileInfo* info, std::string* why) {
+    if (file.IsEmpty()) {
+        if (why) *why = "no file to place";
+        return false;
+    }
+    if (!ReadPlacedFile(file.GetPath(), request, info, nullptr, why)) return false;
+    // A picture the output cannot draw is damaged for the record that
+    // places it, not a gap found only when its page is written.
+    std::string reason;
+    if (PlacedItemClass(info->kind) == kImageItemBoss && !pdf::PictureFileCanBeDrawn(file.GetPath(), &reason)) {
+        if (why) *why = "\"" + file.GetPath() + "\" " + reason;
+        return false;
+    }
+    return true;
+}
+
 UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts, int32_t importA,
                  int32_t importB) {
     PlacedFileInfo info;
     std::string why;
-    if (file.IsEmpty()) return SetPlaceError("no file to place", alerts), kInvalidUID;
-    if (!ReadPlacedFile(file.GetPath(), request, &info, nullptr, &why)) return SetPlaceError(why, alerts), kInvalidUID;
+    if (!ReadPlaceableFile(file, request, &info, &why)) return SetPlaceError(why, alerts), kInvalidUID;
     if (info.kind == PlacedFileInfo::kText) return ImportText(db, file, alerts);
-    // A picture the output cannot draw is damaged for the record that
-    // places it, not a gap found only when its page is written.
-    if (PlacedItemClass(info.kind) == kImageItemBoss && !pdf::PictureFileCanBeDrawn(file.GetPath(), &why))
-        return SetPlaceError("\"" + file.GetPath() + "\" " + why, alerts), kInvalidUID;
     const UID item = db->NewUID(PlacedItemClass(info.kind));
     Held<layout::ItemGeometryImpl> geometry(db, item, IID_IGEOMETRY);
     Held<PlacedContentImpl> content(db, item, IID_IPLACEDCONTENT);

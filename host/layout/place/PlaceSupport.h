@@ -23,6 +23,9 @@ HOST_API UID PlacedItemOf(const IDataBase* db, UID uid);
 // reason in LastPlaceError, and in an error alert when `alerts`).
 UID MakeResource(IDataBase* db, const IDFile& file, const PageRequest& request, bool alerts,
                  int32_t importA = 0, int32_t importB = 0);
+// What MakeResource reads of the file, and whether it can be placed: false
+// with the file and the reason in `why` when it cannot.
+bool ReadPlaceableFile(const IDFile& file, const PageRequest& request, PlacedFileInfo* info, std::string* why);
 // Puts the resource into `frame`, which then shows only it (a story: the
 // frame becomes a text frame with its text); the old placed item's clip
 // settings carry over. Answers the placed item (the frame for text), or

@@ -209,6 +209,12 @@ TEST_F(PlaceTest, APictureTheOutputCannotDrawIsRefusedWithItsReasonWhenPlaced) {
     EXPECT_NE(host::place::LastPlaceError().find("twelve.jpg\" is a 12-bit JPEG file"), std::string::npos)
         << host::place::LastPlaceError();
     ClearGlobalErrorCode();
+    // Asked without placing, the session's place utilities give the same reason.
+    InterfacePtr<IPlaceFileUtils> utils(GetExecutionContextSession(), IID_IPLACEFILEUTILS);
+    ASSERT_TRUE(utils);
+    EXPECT_EQ(utils->GetPlaceFailure(IDFile(File("twelve.jpg"))).GetUTF8String(), host::place::LastPlaceError());
+    EXPECT_TRUE(utils->GetPlaceFailure(IDFile(File("photo.jpg"))).IsEmpty());
+    EXPECT_NE(utils->GetPlaceFailure(IDFile(File("none.jpg"))).GetUTF8String().find("missing"), std::string::npos);
     const auto refusedAt = std::filesystem::last_write_time(File("twelve.jpg"));
     std::ofstream(File("twelve.jpg"), std::ios::binary | std::ios::trunc) << photo;
     std::filesystem::last_write_time(File("twelve.jpg"), refusedAt + std::chrono::seconds(5));

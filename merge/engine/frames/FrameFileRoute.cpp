@@ -6,6 +6,7 @@
 
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
+#include "IPlaceFileUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
@@ -28,6 +29,7 @@
 #include "engine/frames/ReusedPlacement.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
+#include "engine/state/ProblemLists.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/RecordDefinition.h"
@@ -292,6 +294,14 @@ int16_t VNCVPullFrameCallback::PlaceResolvedFile(bool barcodeFlag) {
     return result;
 }
 
+// The record counts the file as damaged; the job's warnings say why, once
+// per file and reason.
+void VNCVPullFrameCallback::NameDamagedFile() const {
+    InterfacePtr<IPlaceFileUtils> utils(GetExecutionContextSession(), IID_IPLACEFILEUTILS);
+    const PMString why = utils ? utils->GetPlaceFailure(resolvedFile) : PMString();
+    if (!why.IsEmpty()) AddJobWarning("A file cannot be placed: " + why.GetUTF8String() + ".");
+}
+
 int16_t VNCVPullFrameCallback::PlaceOrPrompt(bool apply, bool ask, bool barcodeFlag) {
     if (assetListActive) {
         newFileName = currentFileName;
@@ -413,6 +423,7 @@ int16_t VNCVPullFrameCallback::PlaceFrameFile(int16_t status) {
         if (placeResult != 0 && extractionRecord && extractionRecord->missingasset == 3 && UseMissingAssetFile())
             placeResult = PlaceResolvedFile(barcodeFlag);
         if (placeResult == kPlaceDone) return status;
+        NameDamagedFile();
     }
     if (pullOn && hasValue && !assetListActive && !locked &&
         (AppPrefs().markMissingPictures || placeResult == kPlaceFileDamaged || placeResult == kPlacePageDiffers))

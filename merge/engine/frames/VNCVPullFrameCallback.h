@@ -92,6 +92,7 @@ private:
     void ReadPlacedFileName();
     int16_t PlaceOrPrompt(bool apply, bool ask, bool barcodeFlag);
     int16_t PlaceResolvedFile(bool barcodeFlag);
+    void NameDamagedFile() const;
     int16_t ImportArticleFile();
     uint8_t UseMissingAssetFile();
     void HandleMissingValue();
