@@ -673,6 +673,35 @@ TEST_F(JobProblems, AnEntryThatNoLongerCountsAndFailedTextsAreReported) {
     EXPECT_EQ(a.status, -6007);
 }
 
+// The job's warnings are kind 4: added once each, in the order found, read
+// back whole in UTF-8 (a7) and cut to 255 bytes as a name (a5); a job
+// reset forgets them.
+TEST_F(JobProblems, JobWarningsAreKindFourOnceEachAndReadWhole) {
+    const std::string longText = "Record 3 has 300 characters that no installed font shows: \"" +
+                                 std::string(100, 'x') + "\u6771\u4eac" + std::string(200, 'y') + "\"";
+    EXPECT_EQ(AddJobWarning("The field \"town\" is not in the data file."), 1);
+    LogProblem(1, 0);
+    EXPECT_EQ(AddJobWarning("The field \"town\" is not in the data file."), 0);  // once a job
+    EXPECT_EQ(AddJobWarning(longText), 1);
+    EXPECT_EQ(AddJobWarning(""), 0);
+    Answer a = Read(0, 4);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.kind, 4);
+    EXPECT_EQ(a.text, "The field \"town\" is not in the data file.");
+    EXPECT_EQ(a.name, a.text);
+    a = Read(1, 4);
+    EXPECT_EQ(a.text, longText);
+    EXPECT_EQ(a.name, longText.substr(0, 255));
+    EXPECT_EQ(Read(2, 4).status, kNoMoreJobProblems);
+    EXPECT_EQ(Read(1, 0).kind, 1);  // the missing font between them
+    EXPECT_EQ(Read(2, 0).kind, 4);
+
+    ClearMergeJobProblems(false);
+    EXPECT_TRUE(MergeState.jobWarnings.empty());
+    EXPECT_EQ(Read(0, 4).status, kNoMoreJobProblems);
+    EXPECT_EQ(AddJobWarning("The field \"town\" is not in the data file."), 1);  // a new job warns again
+}
+
 TEST_F(JobQueries, OutputInformationRoundTripsSixTextsThroughTheGrowth) {
     for (int i = 0; i < 12; ++i) {
         Call call;

@@ -24,6 +24,7 @@
 #include "engine/state/VNCVMergeState.h"
 #include "links/TagScanList.h"
 #include "memory/Pointers.h"
+#include "records/definitions/RecordDefinition.h"
 
 namespace {
 
@@ -214,6 +215,37 @@ TEST_F(RecordLookups, ProblemsMarkThePageSetOmittedOnlyWhenTheFlagModeSaysSo) {
 // Relative link files resolve against the given document's folder, or the
 // user's document's folder while a driver job works on its copy; a folder
 // that does not fit the buffer is not cut.
+// A link whose extraction record names a field the definition lacks is one
+// warning of the job, naming the field and the link, however often it is
+// met; a field the definition has (in any case), or none, warns of nothing.
+TEST_F(RecordLookups, AFieldTheDataLacksIsOneWarningNamingItAndItsLink) {
+    auto* definition = new RecordDefinition{};
+    SetPStr(definition->fieldName[0].name, "name");
+    definition->fieldName[0].number = 1;
+    SetPStr(definition->fieldName[1].name, "city");
+    definition->fieldName[1].number = 2;
+    ExtractionRecord extraction{};
+    SetPStr(extraction.name, "City");
+    const struct {
+        const char* field;
+        std::size_t warnings;
+    } cases[] = {{"city", 0}, {"CITY", 0}, {"", 0}, {"town", 1}, {"town", 1}, {"Caf\xE9", 2}};
+    for (const auto& c : cases) {
+        SetPStr(extraction.field, c.field);
+        NoteFieldTheDataLacks(definition, &extraction);
+        EXPECT_EQ(MergeState.jobWarnings.size(), c.warnings) << c.field;
+    }
+    NoteFieldTheDataLacks(nullptr, &extraction);
+    NoteFieldTheDataLacks(definition, nullptr);
+    ASSERT_EQ(MergeState.jobWarnings.size(), 2u);
+    EXPECT_EQ(MergeState.jobWarnings[0],
+              "The field \"town\" that the data link \"City\" names is not in the data file: its links get the "
+              "no-data text.");
+    // Definition names are platform text, the warning UTF-8.
+    EXPECT_NE(MergeState.jobWarnings[1].find("\"Caf\xC3\xA9\""), std::string::npos) << MergeState.jobWarnings[1];
+    delete definition;
+}
+
 TEST_F(RecordLookups, DataFileFolderIsTheUsersDocumentsWhileAJobWorksOnACopy) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("cvm-folder-" + std::to_string(::getpid()));
