@@ -7,11 +7,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "OutputTestSupport.h"
 #include "PdfPort.h"
 #include "PdfWriter.h"
+#include "PictureCheck.h"
 #include "TiffImage.h"
 
 using namespace outputtest;
@@ -231,6 +234,40 @@ TEST(TiffImages, SixteenBitOneBitJpegAndPalettePicturesAreDecodedThroughLibtiff)
 }
 
 // libtiff's complaints about a damaged file name it and never reach stderr.
+// What placing asks before a picture goes into a frame: the writers'
+// readers by the file's signature, whatever its name says.
+TEST(TiffImages, APictureCanBeDrawnWhenTheWritersReadersTakeIt) {
+    std::ifstream in(Fixture("picture.jpg"), std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string twelve = jpeg;
+    const std::size_t sof = twelve.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    twelve[sof + 4] = 12;
+    std::vector<std::string> rows(4, std::string(8, '\x40'));
+    const struct {
+        const char* what;
+        std::string data;
+        const char* refusal;  // empty: drawn
+    } cases[] = {
+        {"8-bit JPEG", jpeg, ""},
+        {"12-bit JPEG", twelve, "12-bit JPEG"},
+        {"16-bit grey TIFF", LibtiffPicture(4, 4, 16, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, rows), ""},
+        {"TIFF cut short", MakeTiff({{256, 3, {2}}, {257, 3, {1}}, {258, 3, {8, 8, 8}}, {262, 3, {2}}, {277, 3, {3}}},
+                                    "abc"),
+         "damaged"},
+        {"text", "none.png\n", "no JPEG, PNG or TIFF"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(PictureDataCanBeDrawn(c.data, &why), *c.refusal == 0) << c.what << ": " << why;
+        EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+    }
+    std::string why;
+    EXPECT_FALSE(PictureFileCanBeDrawn(Fixture("no-such.tif"), &why));
+    EXPECT_EQ(why, "cannot be read");
+    EXPECT_TRUE(PictureFileCanBeDrawn(Fixture("rgb-lzw.tif"), &why)) << why;
+}
+
 TEST(TiffImages, AFileLibtiffCannotReadIsRefusedInWords) {
     std::vector<std::string> rows(8, std::string(8, '\x7F'));
     std::string data = LibtiffPicture(8, 8, 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, rows);
