@@ -26,7 +26,7 @@ bool AlreadyListed(const PStr255 name) {
     return false;
 }
 
-std::string Quoted(const PMString& text) { return "\"" + text.GetUTF8String() + "\""; }
+std::string QuotedFontName(const PMString& text) { return "\"" + text.GetUTF8String() + "\""; }
 
 // The characters no installed font shows, per record: each record's are
 // one missing-font entry (its count in `valueB`, its record number in
@@ -85,8 +85,8 @@ void CollectMissingFonts(IDocument* document) {
         MergeState.missingFonts.push_back(problem);
         LogProblem(1, static_cast<int32_t>(MergeState.missingFonts.size()) - 1);
         const PMString substitute = fonts->GetMissingFontSubstituteName(i);
-        AddJobWarning("The font " + Quoted(family) + " is not installed: its text is set in " +
-                      (substitute.IsEmpty() ? std::string("another font") : Quoted(substitute)) + ".");
+        AddJobWarning("The font " + QuotedFontName(family) + " is not installed: its text is set in " +
+                      (substitute.IsEmpty() ? std::string("another font") : QuotedFontName(substitute)) + ".");
     }
     CollectUnshownText(document, *fonts);
 }
