@@ -116,21 +116,21 @@ TEST_F(PictureAndTextJob, WhatThePagesCannotShowIsReportedAndEveryPictureTheWrit
         {"a 16-bit TIFF", [](std::string& d) { d = ReplacedAll(d, "birch.png", "birch16.tif"); }, nullptr, nullptr,
          "birch16.tif", [] { return GreyTiff(40, 30, 16); }, 0, "10 records: 10 written to 10 pages; 0 warnings", 10,
          {{2, "Birch Shelf"}, {6, "Birch Tray"}}, {2, 6, 10}, {noWarnings},
-         {"missingpictures=\"0\"", "missingfonts=\"0\"", "error=\"0\""}},
+         {"missingpictures=\"0\"", "missingfonts=\"0\"", "error=\"0\"", "pagesetsprinted=\"10\""}},
         {"a 1-bit TIFF", [](std::string& d) { d = ReplacedAll(d, "birch.png", "birch1.tif"); }, nullptr, nullptr,
          "birch1.tif", [] { return GreyTiff(40, 30, 1); }, 0, "10 records: 10 written to 10 pages; 0 warnings", 10,
          {{2, "Birch Shelf"}}, {2, 6, 10}, {noWarnings}, {"missingpictures=\"0\"", "error=\"0\""}},
         {"a 12-bit JPEG the writer cannot decode", [](std::string& d) { d = ReplacedAll(d, "cedar.jpg", "cedar12.jpg"); },
          nullptr, nullptr, "cedar12.jpg", [&] { return TwelveBitJpeg(cedar); }, 2,
-         "10 records: 8 written to 8 pages, 2 left out (record 3: 1 damaged picture; record 7: 1 damaged picture); "
-         "1 warning",
+         "10 records: 8 written to 8 pages, 2 left out (record 3: damaged picture cedar12.jpg; record 7: damaged "
+         "picture cedar12.jpg); 1 warning",
          8, {{2, "Birch Shelf"}, {3, "Maple Desk"}}, {1, 2, 3},
          {"Record 3, in job price-list, contained 0 overset text boxes, 0 missing variable pictures, and 1 damaged "
           "variable pictures. Document was skipped.",
-          "Record 7, in job price-list, contained",
+          "Record 7, in job price-list, contained", "Record 3 left out: damaged picture cedar12.jpg",
           "\tA file cannot be placed: \"", "cedar12.jpg\" is a 12-bit JPEG file, which the installed JPEG library "
           "cannot decode; save it with 8 bits."},
-         {"missingpictures=\"2\"", "pagesomittedbyrule=\"2\""}},
+         {"missingpictures=\"2\"", "pagesetsomitted=\"2\"", "pagesetsprinted=\"8\""}},
         {"characters no installed font has", [&](std::string& d) { d = ReplacedOnce(d, "k3,Cedar Chest", "k3," + tokyo); },
          nullptr, nullptr, "", nullptr, 0, "10 records: 10 written to 10 pages; 1 warning", 10,
          {{3, "Lined with cedar"}, {4, "Maple Desk"}}, {},
