@@ -189,13 +189,13 @@ void SetPrintPreference(int32_t value) {
     ClearGlobalErrorCode();
 }
 
-// What the writer could not put on the pages (a picture it cannot draw, a
-// page it cannot write) goes into the job's warnings, each text once.
+// What the writer could not put on the pages (a picture or placed file it
+// cannot draw) goes into the job's warnings, each text once an export.
 void ReportExportWarnings(const std::vector<std::string>& warnings) {
     std::set<std::string> named;
     for (const std::string& text : warnings)
         if (!text.empty() && named.insert(text).second)
-            AppendReportTextLines(Work().omittedPagesText, "The PDF export could not write everything: " + text);
+            AppendReportTextLines(Work().omittedPagesText, "The output could not show everything: " + text);
 }
 
 // Both routes: the list of this run's page sets, with the export's books set.
@@ -332,6 +332,8 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
     }
     ClearGlobalErrorCode();
     SetPrintPreference(saved);
+    ReportExportWarnings(data->GetWarnings());
+    TakeMergeWarnings();
     const int32_t code = data->GetResult();
     if (code != kSuccess) {
         GetExportState().cancelled = 1;

@@ -214,6 +214,36 @@ TEST_F(RecordRangeExport, TheWrittenPagesShowEachRecordInTurnAndTheDocumentIsUnm
     EXPECT_EQ(GetExportMerge().batchSequence, nullptr);
 }
 
+// A picture the writer cannot draw when the page is written (here one the
+// document names without having placed it, so no placing refused it) is
+// named in the job's warnings with its reason, once an export however many
+// pages show it; the pages are written all the same.
+TEST_F(RecordRangeExport, APictureTheWriterCannotDrawIsNamedInTheJobsWarningsOnce) {
+    const std::string picture = Path("twelve.jpg");
+    // The markers of a 12-bit JPEG: the frame header says 12 bits a sample.
+    std::ofstream(picture, std::ios::binary) << std::string(
+        "\xFF\xD8\xFF\xC0\x00\x0B\x0C\x00\x10\x00\x10\x01\x01\x11\x00"
+        "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\xFF\xD9", 27);
+    static std::string json;
+    json = std::string(kOnePage);
+    json.replace(json.rfind("]}]}"), 4,
+                 R"(, {"type": "frame", "content": "graphic", "bounds": [36, 600, 100, 650], "items": [)"
+                 R"({"type": "image", "bounds": [0, 0, 16, 16], "matrix": [1, 0, 0, 1, 36, 600], "file": ")" +
+                     picture + R"("}]}]}]})");
+    Open(json.c_str(), 1, 2);
+    Work().omittedPagesText.clear();
+    const std::string path = Path("pictured.pdf");
+    uint8_t cancel = 9;
+    ExportRecordsToPDF(2, path, true, &cancel);
+    EXPECT_EQ(cancel, 0);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"Record1 Static", "Record2 Static"}));
+    const std::string line = "\tThe output could not show everything: the picture \"" + picture +
+                             "\" is a 12-bit JPEG file, which the installed JPEG library cannot decode; save it "
+                             "with 8 bits\r";
+    EXPECT_EQ(Work().omittedPagesText, line);
+}
+
 TEST_F(RecordRangeExport, StateNineteenRunsTheExportWithThePageListAndTheDocumentName) {
     Open(kOnePage, 1, 2);
     Work().showProgress = 1;
