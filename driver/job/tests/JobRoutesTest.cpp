@@ -64,7 +64,8 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     ASSERT_GE(pdf.size(), 7u);
     EXPECT_EQ(std::vector<int32_t>(pdf.end() - 7, pdf.end()),
               (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
-    EXPECT_EQ(AfterOutputOpen(ops, 6), (std::vector<int32_t>{1294, 1293, 538, 621, 532, 534}));
+    // The print's end reads the merge plug-in's warnings of the job (1235).
+    EXPECT_EQ(AfterOutputOpen(ops, 7), (std::vector<int32_t>{1294, 1235, 1293, 538, 621, 532, 534}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);
