@@ -30,6 +30,8 @@ struct DriverJob {
     // The records left out, as the poll hands them to a client: a line
     // each, LF-ended, in the order met.
     std::string leftOut;
+    // The lines of the job report's warnings, however many the report keeps.
+    int32_t warnings = 0;
     uint8_t cancel = 0;
     uint8_t beginResults[4]{};
 };

@@ -27,6 +27,12 @@ int32_t UpdatePercentComplete() {
     return percent;
 }
 
+void AddJobWarning(const std::string& text) {
+    if (text.empty()) return;
+    AppendReportTextLines(Work().omittedPagesText, text);
+    ++Driver().job.warnings;
+}
+
 void FailJob(const std::string& why, int16_t status) {
     JobWork& w = Work();
     if (w.failure != 0) return;

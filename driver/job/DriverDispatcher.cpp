@@ -84,6 +84,7 @@ void StartDriverJob(ModuleCallBlock* block) {
     d.job.percentComplete = d.job.recordsWithProblems = d.job.recordsWithoutProblems = 0;
     d.job.omittedPages = d.job.pageTotal = 0;
     d.job.leftOut.clear();
+    d.job.warnings = 0;
     std::memset(d.job.beginResults, 0, sizeof d.job.beginResults);
     d.jobState = 1;
     d.savedNextState = 2;
@@ -106,6 +107,7 @@ void Poll(ModuleCallBlock* block) {
     if (poll.recordsWithProblems) *poll.recordsWithProblems = d.job.recordsWithProblems;
     if (poll.recordsWithoutProblems) *poll.recordsWithoutProblems = d.job.recordsWithoutProblems;
     if (poll.omittedPages) *poll.omittedPages = d.job.omittedPages;
+    if (poll.warnings) *poll.warnings = d.job.warnings;
     if (poll.leftOut) {
         *poll.leftOut = PMString::FromUTF8(d.job.leftOut);
         poll.leftOut->SetTranslatable(false);

@@ -178,16 +178,6 @@ TEST(RunnerLines, TheClosingLineAccountsForEveryRecordOfTheRange) {
               "log); 0 warnings");
     EXPECT_EQ(CountOutcome({true, false, 0, 100, 2, 8, 0}, 10, 8, false, {leftOut[0]}).line,
               "10 records: 8 written to 8 pages, 2 left out (record 2: missing picture none.png; more in the job log)");
-
-    const std::string log =
-        "Output time:\r\n\t1 second\r\n\r\nErrors:\r\n"
-        "\tRecord 2, in job price-list, contained 0 overset text boxes, 1 missing variable pictures, and 0 damaged "
-        "variable pictures. Document was skipped.\r\n\r\n"
-        "Warnings:\r\n\tThe font Nimbus Sans was used in place of Frutiger.\r\tNo data for the field \"size\".\r\n"
-        "\r\n1 files written for records 1 to 10:\r\n\tprice-list_1-10.pdf\r\n";
-    EXPECT_EQ(CountLoggedWarnings(log), 2);
-    EXPECT_EQ(CountLoggedWarnings("Warnings:\r\n\tNo warnings.\r\n"), 0);
-    EXPECT_EQ(CountLoggedWarnings("no report here\r\n"), -1);
 }
 
 TEST(RunnerLines, ProgressIsALinePerTenthOfTheWholeJob) {

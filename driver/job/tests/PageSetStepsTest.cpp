@@ -115,6 +115,23 @@ TEST_F(PageSets, EachRecordLeftOutIsLoggedAndAccountedForWithItsProblems) {
     ReleaseOmittedPageLists();
 }
 
+// The poll counts every warning line of the report (a10), also those the
+// report itself no longer keeps once it has cut its middle lines.
+TEST_F(PageSets, ThePollCountsEveryWarningTheReportWasGiven) {
+    std::vector<int32_t> flags(14, 1);
+    merge.omittedPages.clear();
+    for (int32_t page = 0; page < 14; ++page) merge.omittedPages.push_back(40 + page);
+    merge.omittedFlags = flags;
+    ReportOmittedPages();
+    EXPECT_NE(Work().omittedPagesText.find("\t...\r"), std::string::npos);
+    int32_t warnings = -1;
+    ModuleArgsRecord args{};
+    args.param[9] = &warnings;
+    Send(307, nullptr, &args);
+    EXPECT_EQ(warnings, 14);
+    ReleaseOmittedPageLists();
+}
+
 TEST_F(PageSets, TheCopiesControlBoxAgainstTheCopiesList) {
     const char* const kEmpty = "A copies control box of the document is empty. The output is cancelled.";
     const char* const kNotNumber =

@@ -590,10 +590,8 @@ int main(int argc, char** argv) {
         std::string pdfError;
         if (auto opened = pdfpost::PdfPostDocument::Open(pdf.string(), pdfError)) pages += opened->PageCount();
     }
-    std::string logText;
-    if (!fromMenu) ReadText(paths.jobLog, &logText);
-    const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, PollLeftOutRecords(),
-                                            CountLoggedWarnings(logText));
+    const DriverAccount account = PollDriverAccount();
+    const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, account.leftOut, account.warnings);
     std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
                 seconds, seconds > 0 ? outcome.written / seconds : 0.0, PeakResidentKB(), alerts,
                 alerts == 1 ? "" : "s");

@@ -13,32 +13,6 @@ std::string Counted(int32_t n, const char* one, const char* many) {
 
 }  // namespace
 
-int32_t CountLoggedWarnings(const std::string& log) {
-    int32_t warnings = -1;
-    bool inWarnings = false;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        // Lines end in CR LF, a lone CR (the report's own lines) or LF.
-        std::size_t end = log.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
-        start = end + 1;
-        if (line == "Warnings:") {
-            inWarnings = true;
-            warnings = 0;
-            continue;
-        }
-        const bool indented = !line.empty() && line[0] == '\t';
-        if (inWarnings && (line.empty() || indented)) {
-            if (line.find_first_not_of('\t') != std::string::npos && line.find("No warnings.") == std::string::npos)
-                ++warnings;
-            continue;
-        }
-        inWarnings = false;
-    }
-    return warnings;
-}
-
 JobOutcome CountOutcome(const DriverCounts& counts, int32_t total, int32_t pages, bool cancelled,
                         const std::vector<std::string>& leftOut, int32_t warnings) {
     JobOutcome o;

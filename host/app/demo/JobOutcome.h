@@ -11,10 +11,6 @@
 
 #include "DriverCounts.h"
 
-// The warnings the job's report in the job log lists; -1 when the log
-// holds no report. The bus has no count of them.
-int32_t CountLoggedWarnings(const std::string& log);
-
 struct JobOutcome {
     int32_t total = 0, written = 0, leftOut = 0, notReached = 0, pages = 0;
     std::string line;

@@ -16,18 +16,20 @@ DriverCounts PollDriverCounts() {
     return c;
 }
 
-std::vector<std::string> PollLeftOutRecords() {
+DriverAccount PollDriverAccount() {
     PMString text;
     uint8_t runNow = 0;  // as PollDriverCounts: no step of the driver's
-    std::vector<std::string> lines;
-    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}}).delivered) return lines;
+    int32_t warnings = 0;
+    DriverAccount account;
+    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}, {10, &warnings}}).delivered) return account;
+    account.warnings = warnings;
     const std::string all = text.GetUTF8String();
     for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
         end = all.find('\n', start);
         if (end == std::string::npos) end = all.size();
-        if (end > start) lines.push_back(all.substr(start, end - start));
+        if (end > start) account.leftOut.push_back(all.substr(start, end - start));
     }
-    return lines;
+    return account;
 }
 
 JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds,

@@ -19,9 +19,14 @@ inline constexpr uint64_t kStartGraceMs = 10000;
 // Asks the driver for its counts without letting it run a step: safe from
 // inside the driver's own export (a progress window moving).
 DriverCounts PollDriverCounts();
-// The driver's account of the records its job left out, a line each in the
-// order met ("record 2: missing picture none.png").
-std::vector<std::string> PollLeftOutRecords();
+// The driver's account of its job: the records it left out, a line each in
+// the order met ("record 2: missing picture none.png"), and the lines of its
+// report's warnings (-1 when the driver did not answer).
+struct DriverAccount {
+    std::vector<std::string> leftOut;
+    int32_t warnings = -1;
+};
+DriverAccount PollDriverAccount();
 
 struct JobWatch {
     bool started = false;   // the driver reported a running job

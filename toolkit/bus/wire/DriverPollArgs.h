@@ -22,6 +22,8 @@ struct DriverPollArgs {
     // a9: out, the records the job left out so far, a line each in the order
     // met ("record 2: missing picture none.png"), LF after each.
     PMString* leftOut = nullptr;
+    // a10: out, the lines of the job report's warnings so far.
+    int32_t* warnings = nullptr;
 
     void Put(ModuleArgsRecord& args) const {
         args.param[0] = busy;
@@ -33,6 +35,7 @@ struct DriverPollArgs {
         args.param[6] = cancel;
         args.param[7] = runNow;
         args.param[8] = leftOut;
+        args.param[9] = warnings;
     }
     static DriverPollArgs From(const ModuleArgsRecord* args) {
         DriverPollArgs a;
@@ -46,6 +49,7 @@ struct DriverPollArgs {
         a.cancel = static_cast<uint8_t*>(args->param[6]);
         a.runNow = static_cast<uint8_t*>(args->param[7]);
         a.leftOut = static_cast<PMString*>(args->param[8]);
+        a.warnings = static_cast<int32_t*>(args->param[9]);
         return a;
     }
 };
