@@ -1,5 +1,4 @@
 #include "records/utilities/DefinitionsCopy.h"
-#include "files/PathStrings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "files/PathStrings.h"
 
 namespace {
 
