@@ -2,13 +2,19 @@
 # configured (corvane_lean_build() at the end of the top CMakeLists), so that
 # a new test executable gets them without a line of its own.
 #
-# Unity builds compile a test executable's sources in batches: about half of
-# a test executable's compile goes (README, developer notes). They pay in a
-# clean build (scripts/test turns them on) but make the edit of one test file
-# recompile its batch, so a working build keeps them off unless asked. A file
-# that cannot share a batch (an anonymous-namespace helper of the same name as
-# another file's, a `using` that hides a name) is fixed, or listed in
-# CORVANE_UNITY_ALONE.
+# Unity builds compile a target's sources in batches: a test executable's
+# (about half of its compile goes, README, developer notes) and, with
+# CORVANE_UNITY_CODE, every library's and plug-in's too, in larger batches.
+# They pay in a clean build (scripts/test turns both on) but make the edit
+# of one file recompile its batch, so a working build keeps them off unless
+# asked. Which files share a batch changes whenever a file is added,
+# removed or kept out, so a file that cannot share one (an
+# anonymous-namespace helper of the same name as another file's, a `using`
+# that hides a name) is fixed where it is written: a helper two files wrote
+# alike becomes one shared helper, and names that mean different things get
+# names that say whose they are. CORVANE_UNITY_ALONE is the last resort for
+# a clash that cannot be resolved so; a library whose batches do not pay, or
+# cannot be batched at all, is named in CORVANE_UNITY_CODE_SKIP.
 #
 # The precompiled header (GoogleTest, the standard library and the SDK's core
 # types, built once and reused by every test executable) is off by default:
@@ -23,6 +29,13 @@ option(CORVANE_UNITY "Unity builds of the test executables" OFF)
 set(CORVANE_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unity unit")
 option(CORVANE_UNITY_CODE "Unity builds of the libraries and plug-ins too (with CORVANE_UNITY)" OFF)
 set(CORVANE_UNITY_CODE_BATCH 12 CACHE STRING "Library sources compiled together in one unity unit")
+
+# Libraries that keep one object per source. The fuzz targets take single
+# objects from the driver plug-ins' archives beside the merge plug-in's
+# code; a batch would bring the driver's entry points (GetPlugIn, its
+# router, its resources) along, which the merge plug-in defines as well.
+set(CORVANE_UNITY_CODE_SKIP
+  CorvanePDF_code CorvanePPML_code CorvaneOPS_code driver_startup)
 
 # Sources (from the top of the tree) that are compiled on their own: each
 # clashes with another source of its target (found by compiling every
@@ -148,7 +161,8 @@ function(corvane_lean_build)
   foreach(target IN LISTS targets)
     get_target_property(is_test ${target} CORVANE_TEST)
     get_target_property(type ${target} TYPE)
-    if(NOT is_test AND (NOT CORVANE_UNITY_CODE OR NOT type MATCHES "LIBRARY$" OR type STREQUAL "INTERFACE_LIBRARY"))
+    if(NOT is_test AND (NOT CORVANE_UNITY_CODE OR NOT type MATCHES "LIBRARY$" OR type STREQUAL "INTERFACE_LIBRARY"
+                        OR target IN_LIST CORVANE_UNITY_CODE_SKIP))
       continue()
     endif()
     if(CORVANE_UNITY)

@@ -7,10 +7,8 @@
 #include "DriverState.h"
 #include "IDataBase.h"
 #include "IDocument.h"
-#include "IClipboardController.h"
 #include "IGeometry.h"
 #include "IFlattenerPresetList.h"
-#include "IHostClipboard.h"
 #include "ISession.h"
 #include "UIDList.h"
 #include "IPageList.h"
@@ -98,13 +96,4 @@ int32_t CountTaggedNameBoxItems() {
     // Page indexes count from 0.
     if (GetTaggedItems(&nameBoxes, 0, 0, document->GetPageCount() - 1, &tagged) != 0) return 0;
     return tagged.Length();
-}
-
-int16_t CopyTextToClipboard(const PMString& text) {
-    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
-    if (!clipboard) return -100;
-    clipboard->SetUnicodeText(text.GetUTF8String());
-    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
-    if (controller) controller->ExternalClipboardChanged(1);
-    return 0;
 }

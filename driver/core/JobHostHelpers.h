@@ -30,7 +30,3 @@ int32_t CountRulePages();
 // The job document's name-box items (588) that carry tag kind 0 on any of
 // its pages (589); 0 when there are none or a request fails.
 int32_t CountTaggedNameBoxItems();
-// Puts `text` on the host's clipboard as Unicode text, replacing what was
-// there, and tells the clipboard controller once. 0, or -100 without a
-// clipboard.
-int16_t CopyTextToClipboard(const PMString& text);

@@ -14,9 +14,7 @@
 
 namespace {
 
-WidgetID Widget(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
-
-void SelectName(const IPanelControlData* panel) { SetWidgetRange(panel, Widget(kNameFieldWidget), 0, 32767); }
+void SelectName(const IPanelControlData* panel) { SetWidgetRange(panel, DriverWidget(kNameFieldWidget), 0, 32767); }
 
 }  // namespace
 
@@ -38,10 +36,10 @@ int16_t RunGetNameDialog(const PMString& prompt, int32_t minimum, int32_t maximu
 void CVPDGetNameDialogController::InitializeDialogFields() {
     const DriverNameRequest& request = GetDriverNameRequest();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    SetWidgetTextTranslatable(panel, Widget(kNamePromptWidget), request.prompt, true);
+    SetWidgetTextTranslatable(panel, DriverWidget(kNamePromptWidget), request.prompt, true);
     PMString name;
     if (request.buffer) MakePMStringFromPStr(name, request.buffer, false);
-    SetWidgetTextTranslatable(panel, Widget(kNameFieldWidget), name, false);
+    SetWidgetTextTranslatable(panel, DriverWidget(kNameFieldWidget), name, false);
     SelectName(panel);
 }
 
@@ -49,7 +47,7 @@ WidgetID CVPDGetNameDialogController::ValidateDialogFields() {
     const DriverNameRequest& request = GetDriverNameRequest();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     PStr255 name;
-    CopyPMStringToPStr(GetWidgetText(panel, Widget(kNameFieldWidget)), name, 255);
+    CopyPMStringToPStr(GetWidgetText(panel, DriverWidget(kNameFieldWidget)), name, 255);
     int32_t message = 0;
     if (name[0] < request.minimum) message = 26;
     else if (name[0] > request.maximum - 1) message = 27;
@@ -58,14 +56,14 @@ WidgetID CVPDGetNameDialogController::ValidateDialogFields() {
     GetDriverMessageString(text, message);
     ShowDriverAlert(text, kDriverAlertOK, DriverAlertJob{});
     SelectName(panel);
-    return Widget(kNameFieldWidget);
+    return DriverWidget(kNameFieldWidget);
 }
 
 void CVPDGetNameDialogController::ApplyDialogFields(WidgetID) {
     DriverNameRequest& request = GetDriverNameRequest();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     if (request.buffer && request.bufferSize > 0)
-        CopyPMStringToPStr(GetWidgetText(panel, Widget(kNameFieldWidget)), request.buffer,
+        CopyPMStringToPStr(GetWidgetText(panel, DriverWidget(kNameFieldWidget)), request.buffer,
                            std::min<int32_t>(request.bufferSize - 1, 255));
     request.result = 0;
 }

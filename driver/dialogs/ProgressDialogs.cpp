@@ -38,8 +38,6 @@ uint8_t*& CancelByte() {
     return byte;
 }
 
-WidgetID Widget(uint32_t offset) { return WidgetID{kDriverBuild.prefix + offset}; }
-
 bool IsOpen(const ProgressSlot& s) { return s.Dialog() != nullptr; }
 
 void Close(int32_t slot) {
@@ -69,9 +67,9 @@ void Refresh(ProgressSlot& s, const PMString& text, int32_t percent, int32_t ste
     IDialog* dialog = s.Dialog();
     if (!dialog) return;
     InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
-    EnableWidget(panel, Widget(kProgressCancelWidget), cancelEnabled ? 1 : 0);
-    SetWidgetTextTranslatable(panel, Widget(kProgressTextWidget), text, false);
-    if (auto bar = QueryWidgetData<IProgressBarControlData>(panel, Widget(kProgressBarWidget))) {
+    EnableWidget(panel, DriverWidget(kProgressCancelWidget), cancelEnabled ? 1 : 0);
+    SetWidgetTextTranslatable(panel, DriverWidget(kProgressTextWidget), text, false);
+    if (auto bar = QueryWidgetData<IProgressBarControlData>(panel, DriverWidget(kProgressBarWidget))) {
         bar->SetRange(0, 100);
         bar->SetValue(static_cast<int16_t>(percent & 0xFFFF), true, true);
     }

@@ -16,6 +16,7 @@
 #include "PDFSettingsFields.h"
 #include "PlugInRegistration.h"
 #include "dialogs/WidgetValues.h"
+#include "system/SystemServices.h"
 
 namespace {
 

@@ -50,6 +50,12 @@ private:
     std::unique_ptr<DocumentManager> documents_;
 };
 
+// The running session's documents; null without a session.
+inline DocumentManager* SessionDocuments() {
+    DocSession* session = DocSession::Get();
+    return session ? &session->Documents() : nullptr;
+}
+
 class IDocSession : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IDOCSESSION;

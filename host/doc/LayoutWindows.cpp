@@ -18,13 +18,8 @@
 namespace host {
 namespace {
 
-DocumentManager* Documents() {
-    DocSession* session = DocSession::Get();
-    return session ? &session->Documents() : nullptr;
-}
-
 bool IsOpenDocument(const UIDRef& doc) {
-    DocumentManager* documents = Documents();
+    DocumentManager* documents = SessionDocuments();
     return documents && doc.GetDataBase() && documents->IsOpen(doc) &&
            doc.GetUID() == doc.GetDataBase()->GetRootUID();
 }
@@ -104,7 +99,7 @@ public:
     void Do() override {
         const UIDRef doc = GetItemList().GetRef(0);
         InterfacePtr<IOpenLayoutCmdData> data(this, IID_IOPENLAYOUTCMDDATA);
-        DocumentManager* documents = Documents();
+        DocumentManager* documents = SessionDocuments();
         if (GetItemList().Length() != 1 || !data || !IsOpenDocument(doc)) return SetGlobalErrorCode(kFailure);
         InterfacePtr<IPMUnknown> window(documents->LayoutWindow(doc), IID_IWINDOW);
         if (!window) {

@@ -19,11 +19,6 @@
 namespace host {
 namespace {
 
-DocumentManager* Documents() {
-    DocSession* session = DocSession::Get();
-    return session ? &session->Documents() : nullptr;
-}
-
 IDocument* QueryDocument(const UIDRef& ref) {
     return ref.GetDataBase() ? InstantiateAs<IDocument>(ref, IID_IDOCUMENT) : nullptr;
 }
@@ -68,10 +63,10 @@ class DocumentListImpl : public CPMUnknown<IDocumentList> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    int32_t GetDocCount() const override { return Documents()->Count(); }
-    IDocument* GetNthDoc(int32_t index) const override { return QueryDocument(Documents()->At(index)); }
+    int32_t GetDocCount() const override { return SessionDocuments()->Count(); }
+    IDocument* GetNthDoc(int32_t index) const override { return QueryDocument(SessionDocuments()->At(index)); }
     IDocument* FindDocByName(const PMString& name) const override {
-        DocumentManager* docs = Documents();
+        DocumentManager* docs = SessionDocuments();
         for (int32_t i = 0; i < docs->Count(); ++i) {
             const UIDRef ref = docs->At(i);
             if (DocumentName(docs->Find(ref.GetDataBase())->file) == name) return QueryDocument(ref);
@@ -79,32 +74,32 @@ public:
         return nullptr;
     }
     IDocument* FindDocByFile(const IDFile& file) const override {
-        return QueryDocument(Documents()->FindByFile(file.GetPath()));
+        return QueryDocument(SessionDocuments()->FindByFile(file.GetPath()));
     }
     bool IsFileOpen(const IDFile& file) const override {
-        return Documents()->FindByFile(file.GetPath()).GetDataBase() != nullptr;
+        return SessionDocuments()->FindByFile(file.GetPath()).GetDataBase() != nullptr;
     }
-    bool ActivateDocument(const UIDRef& doc) override { return Documents()->Activate(doc); }
+    bool ActivateDocument(const UIDRef& doc) override { return SessionDocuments()->Activate(doc); }
 };
 
 class DocFileHandlerImpl : public CPMUnknown<IDocFileHandler> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    bool CanSave(const UIDRef& doc) const override { return Documents()->HasFile(doc); }
-    int32_t Save(const UIDRef& doc, int32_t uiFlags) override { return Documents()->Save(doc, uiFlags); }
-    bool CanSaveAs(const UIDRef& doc) const override { return Documents()->IsOpen(doc); }
+    bool CanSave(const UIDRef& doc) const override { return SessionDocuments()->HasFile(doc); }
+    int32_t Save(const UIDRef& doc, int32_t uiFlags) override { return SessionDocuments()->Save(doc, uiFlags); }
+    bool CanSaveAs(const UIDRef& doc) const override { return SessionDocuments()->IsOpen(doc); }
     int32_t SaveAs(const UIDRef& doc, const IDFile& file, int32_t uiFlags) override {
-        return Documents()->SaveAs(doc, file.GetPath(), uiFlags);
+        return SessionDocuments()->SaveAs(doc, file.GetPath(), uiFlags);
     }
     int32_t SaveACopy(const UIDRef& doc, const IDFile& file, int32_t uiFlags) override {
-        return Documents()->SaveACopy(doc, file.GetPath(), uiFlags);
+        return SessionDocuments()->SaveACopy(doc, file.GetPath(), uiFlags);
     }
-    bool CanRevert(const UIDRef& doc) const override { return Documents()->HasFile(doc); }
-    int32_t Revert(const UIDRef& doc, int32_t uiFlags) override { return Documents()->Revert(doc, uiFlags); }
-    bool CanClose(const UIDRef& doc) const override { return Documents()->IsOpen(doc); }
+    bool CanRevert(const UIDRef& doc) const override { return SessionDocuments()->HasFile(doc); }
+    int32_t Revert(const UIDRef& doc, int32_t uiFlags) override { return SessionDocuments()->Revert(doc, uiFlags); }
+    bool CanClose(const UIDRef& doc) const override { return SessionDocuments()->IsOpen(doc); }
     int32_t Close(const UIDRef& doc, int32_t uiFlags, bool allowCancel, int32_t closeMode) override {
-        return Documents()->Close(doc, uiFlags, allowCancel, closeMode);
+        return SessionDocuments()->Close(doc, uiFlags, allowCancel, closeMode);
     }
 };
 
@@ -113,30 +108,30 @@ public:
     using CPMUnknown::CPMUnknown;
 
     IDocFileHandler* QueryDocFileHandler(const UIDRef& doc) override {
-        if (!Documents()->IsOpen(doc)) return nullptr;
+        if (!SessionDocuments()->IsOpen(doc)) return nullptr;
         return static_cast<IDocFileHandler*>(QueryInterface(IID_IDOCFILEHANDLER));
     }
     int32_t CreateNewDocument(const NewDocumentSettings& settings, int32_t uiFlags, UIDRef* doc) override {
-        return Documents()->New(settings, uiFlags, doc);
+        return SessionDocuments()->New(settings, uiFlags, doc);
     }
     int32_t OpenDocument(const IDFile& file, int32_t uiFlags, bool window, UIDRef* doc) override {
-        return Documents()->Open(file.GetPath(), uiFlags, window, doc);
+        return SessionDocuments()->Open(file.GetPath(), uiFlags, window, doc);
     }
     PMString GetLastErrorMessage() const override {
-        return PMString::FromUTF8(Documents()->LastError(), nullptr, PMString::kNoTranslate);
+        return PMString::FromUTF8(SessionDocuments()->LastError(), nullptr, PMString::kNoTranslate);
     }
 };
 
 class LayoutUtilsImpl : public CPMUnknown<ILayoutUtils> {
 public:
     using CPMUnknown::CPMUnknown;
-    IDocument* GetFrontDocument() const override { return QueryDocument(Documents()->Front()); }
+    IDocument* GetFrontDocument() const override { return QueryDocument(SessionDocuments()->Front()); }
     ILayoutControlData* QueryFrontLayoutView() const override {
-        IPMUnknown* window = Documents()->LayoutWindow(Documents()->Front());
+        IPMUnknown* window = SessionDocuments()->LayoutWindow(SessionDocuments()->Front());
         return window ? static_cast<ILayoutControlData*>(window->QueryInterface(IID_ILAYOUTCONTROLDATA)) : nullptr;
     }
     bool UpdateDocumentViews(const UIDRef& document) override {
-        IPMUnknown* window = document.GetDataBase() ? Documents()->LayoutWindow(document) : nullptr;
+        IPMUnknown* window = document.GetDataBase() ? SessionDocuments()->LayoutWindow(document) : nullptr;
         InterfacePtr<ILayoutViewInvalidate> view(window, IID_ILAYOUTVIEWINVALIDATE);
         if (!view) return false;
         view->Invalidate();

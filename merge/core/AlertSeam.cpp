@@ -5,12 +5,11 @@
 #include "alerts/MessageKeys.h"
 #include "dialogs/ProgressWindow.h"
 #include "engine/bus/out/BusJobFlags.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
 constexpr int16_t kQuestionIcon = 2;
-
-PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
 }  // namespace
 
@@ -33,7 +32,7 @@ void GetNumberedMessage(PStr255 destination, int16_t number) {
 
 void ShowKeyAlertValues(const char* key, const std::string& value1, const std::string& value2,
                         const std::string& value3) {
-    const PMString values[3] = {Plain(value1), Plain(value2), Plain(value3)};
+    const PMString values[3] = {UntranslatedUTF8(value1), UntranslatedUTF8(value2), UntranslatedUTF8(value3)};
     ShowErrorAlertKeyParams(key, &values[0], &values[1], &values[2]);
 }
 

@@ -13,30 +13,13 @@
 #include "InterfacePtr.h"
 #include "alerts/Alerts.h"
 #include "memory/Pointers.h"
+#include "memory/Bytes.h"
 
 namespace {
 
 constexpr std::size_t kHeaderSize = sizeof(PageItemTagStoreHeader);
 constexpr std::size_t kRecordHeaderSize = sizeof(PageItemTagRecordHeader);
 constexpr int32_t kDocumentSettingsSize = static_cast<int32_t>(sizeof(DocumentSettingsRecord));
-
-uint32_t ReadBig32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
-}
-
-void WriteBig32(uint8_t* bytes, uint32_t value) {
-    bytes[0] = uint8_t(value >> 24);
-    bytes[1] = uint8_t(value >> 16);
-    bytes[2] = uint8_t(value >> 8);
-    bytes[3] = uint8_t(value);
-}
-
-uint16_t ReadBig16(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
-
-void WriteBig16(uint8_t* bytes, uint16_t value) {
-    bytes[0] = uint8_t(value >> 8);
-    bytes[1] = uint8_t(value);
-}
 
 // Calls `visit(offset, key, length)` for each record of a sound block until
 // it answers true; false when the walk ended without that.

@@ -28,6 +28,9 @@
 #include "UIDRef.h"
 #include "memory/Handles.h"
 
+// The owner mode of the Corvane owner's stores.
+inline constexpr int16_t kCorvaneOwner = 0;
+
 // Page-item keys.
 inline constexpr uint32_t kAttachedVarLink = MakeFourCharCode("ZVQp");        // a VarLinkRec
 inline constexpr uint32_t kAttachedChartTag = MakeFourCharCode("ZVQq");       // chart-tag record

@@ -15,11 +15,11 @@
 #include "strings/PStrClean.h"
 #include "strings/PStrCopy.h"
 #include "strings/UTF8.h"
+#include "strings/Numbers.h"
 
 namespace {
 
 constexpr int32_t kPathSize = 1024;
-constexpr uint32_t kTextType = 0x54455854;     // 'TEXT'
 constexpr uint32_t kBlankCreator = 0x20202020;  // '    '
 constexpr const char* kSyntaxErrorKey = "0x1B9E00kVNCVErrorReadingTransTable";
 
@@ -60,13 +60,6 @@ std::string PlatformToUTF8(const uint8_t* text) {
 }
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-
-int HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 int16_t ParseToken(const uint8_t* token, int32_t length, uint8_t* value) {
     if (length <= 0) return -1;
@@ -251,7 +244,7 @@ int16_t EnsureStandardTransTable(int16_t status) {
     if (file.empty() || file.back() != FileUtils::GetDirectorySeperator()) file += FileUtils::GetDirectorySeperator();
     file += kStandardTransTableName;
 
-    status = CreateFileWithType(file.c_str(), kBlankCreator, kTextType, nullptr, status);
+    status = CreateFileWithType(file.c_str(), kBlankCreator, kTextFileType, nullptr, status);
     if (status != 0) return status;
     int16_t descriptor = -1;
     status = OpenFile(file.c_str(), 3, &descriptor, nullptr, status);
@@ -277,8 +270,8 @@ void ResetExportTransTable() { ResetTable(ExportTransTable); }
 
 int16_t ParseHexByteToken(const uint8_t* token, int32_t length, uint8_t* value) {
     if (!token || length != 3 || token[0] != '$') return -1;
-    const int high = HexValue(token[1]);
-    const int low = HexValue(token[2]);
+    const int high = HexDigitValue(token[1]);
+    const int low = HexDigitValue(token[2]);
     if (high < 0 || low < 0) return -1;
     if (value) *value = static_cast<uint8_t>(16 * high + low);
     return 0;

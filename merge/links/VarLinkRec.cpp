@@ -8,6 +8,7 @@
 #include "memory/MemErrorWord.h"
 #include "memory/Pointers.h"
 #include "strings/PStrCopy.h"
+#include "memory/Bytes.h"
 
 namespace {
 
@@ -39,25 +40,6 @@ constexpr bool InCodeOrder() {
 static_assert(InCodeOrder());
 
 const char* NameOf(int16_t code) { return kSections[code - 1].name; }
-
-uint32_t ReadBig32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-uint16_t ReadBig16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-void WriteBig32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-void WriteBig16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
 
 // Builds the record in a staging area of the largest size a record may have.
 class Staging {
@@ -96,7 +78,7 @@ private:
 };
 
 // Copies a string value into a field, cut to the field's capacity.
-void StoreText(uint8_t* field, int capacity, const uint8_t* value) { CopySpanToPStr(field, value[0], value + 1, capacity); }
+void StoreLinkText(uint8_t* field, int capacity, const uint8_t* value) { CopySpanToPStr(field, value[0], value + 1, capacity); }
 
 void ClearLink(dbLinkRec* link) {
     link->key[0] = 0;
@@ -190,28 +172,28 @@ int16_t DecodeVarLinkRecBytes(const uint8_t* bytes, int32_t available, dbLinkRec
             if (code != kVarLinkAuxKey && code != kVarLinkCn && 1 + value[0] > valueSpace) return kDamaged;
             switch (code) {
             case kVarLinkKey:
-                StoreText(link->key, sizeof link->key, value);
+                StoreLinkText(link->key, sizeof link->key, value);
                 break;
             case kVarLinkSearchCriteria:
-                StoreText(link->searchCriteria, sizeof link->searchCriteria, value);
+                StoreLinkText(link->searchCriteria, sizeof link->searchCriteria, value);
                 break;
             case kVarLinkExtractionRecord:
-                StoreText(link->extractionRecord, sizeof link->extractionRecord, value);
+                StoreLinkText(link->extractionRecord, sizeof link->extractionRecord, value);
                 break;
             case kVarLinkStyleRecord:
-                StoreText(link->styleRecord, sizeof link->styleRecord, value);
+                StoreLinkText(link->styleRecord, sizeof link->styleRecord, value);
                 break;
             case kVarLinkRule:
-                StoreText(link->rule, sizeof link->rule, value);
+                StoreLinkText(link->rule, sizeof link->rule, value);
                 break;
             case kVarLinkNote1:
-                StoreText(link->note1, sizeof link->note1, value);
+                StoreLinkText(link->note1, sizeof link->note1, value);
                 break;
             case kVarLinkNote2:
-                StoreText(link->note2, sizeof link->note2, value);
+                StoreLinkText(link->note2, sizeof link->note2, value);
                 break;
             case kVarLinkNote3:
-                StoreText(link->note3, sizeof link->note3, value);
+                StoreLinkText(link->note3, sizeof link->note3, value);
                 break;
             case kVarLinkLk:
                 link->lk = 1;

@@ -31,6 +31,9 @@ bool IsWidgetEnabled(const IPanelControlData* panel, WidgetID id);
 int32_t GetWidgetState(const IPanelControlData* panel, WidgetID id);
 // Sets the state, redrawing and notifying the observers.
 void SetWidgetState(const IPanelControlData* panel, WidgetID id, int32_t state);
+// Whether a check box or radio button is on (state 2); sets it on or off.
+inline bool IsWidgetOn(const IPanelControlData* panel, WidgetID id) { return GetWidgetState(panel, id) == 2; }
+inline void SetWidgetOn(const IPanelControlData* panel, WidgetID id, bool on) { SetWidgetState(panel, id, on ? 2 : 0); }
 
 // The widget's text as it was set [empty].
 PMString GetWidgetText(const IPanelControlData* panel, WidgetID id);

@@ -10,7 +10,12 @@
 
 #include <cstdint>
 
+#include "FourCharCode.h"
+
 #include "files/FileStatus.h"
+
+// The type code of a plain text file.
+inline constexpr uint32_t kTextFileType = MakeFourCharCode("TEXT");
 
 // Creates a new empty file (failing when it exists, errno 17) and closes it.
 // Returns the status, 0, or -11. A null path returns 0.

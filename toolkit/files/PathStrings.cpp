@@ -1,5 +1,6 @@
 #include "files/PathStrings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,4 +63,14 @@ int16_t MakeFullPath(char* destination, const char* path, int16_t flag) {
     }
     std::memcpy(destination, full.c_str(), full.size() + 1);
     return 0;
+}
+
+bool HasParentComponent(std::string_view path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (path.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
 }

@@ -2,7 +2,13 @@
 // directory separator. Paths are UTF-8 C strings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+// The size of a path buffer, terminator included: a path the host takes
+// holds at most 1,023 bytes.
+inline constexpr std::size_t kPathBufferSize = 1024;
 
 // The host's directory separator, asked once per installed host services.
 char GetDirSeparator();
@@ -22,3 +28,5 @@ void GetParentFolderPath(const char* path, char* destination, int32_t size);
 // turned into "/" and each "/" into ":". The destination holds at least the
 // path's length + 10 bytes. Returns 0, or -1 for an empty or null argument.
 int16_t MakeFullPath(char* destination, const char* path, int16_t flag);
+// Whether one of the path's "/"-separated components is "..".
+bool HasParentComponent(std::string_view path);

@@ -23,3 +23,10 @@ int16_t ParseDecimalLong(const void* characters, int32_t length, int32_t* value)
 // groups of three digits: 1234567890 and "," give "1,234,567,890". The sign
 // stays in front. The result is not translatable.
 PMString FormatNumberWithSeparators(int32_t value, char separator);
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for another byte.
+inline int HexDigitValue(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}

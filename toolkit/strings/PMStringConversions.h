@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "PMString.h"
@@ -37,3 +38,25 @@ int32_t GetPMStringUTF8Length(const PMString& text);
 void SetPMStringFromUTF8(PMString& text, std::string_view utf8);
 // Sets the text from a NUL-terminated UTF-8 C string; null gives empty text.
 void SetPMStringFromCStrUTF8(const char* utf8, PMString& text);
+
+// The text of a message key, translated now.
+inline PMString TranslatedString(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
+// Text shown as it stands, never looked up as a key: from UTF-8, from the
+// platform encoding, from a PStr255 in the platform encoding.
+inline PMString UntranslatedUTF8(std::string_view utf8) {
+    return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate);
+}
+inline PMString UntranslatedPlatform(const std::string& text) { return PMString(text.c_str(), PMString::kNoTranslate); }
+inline PMString UntranslatedPStr(const PStr255 text) {
+    PMString result;
+    MakePMStringFromPStr(result, text, false);
+    return result;
+}
+// A PStr255 in the platform encoding that is already in the user's language:
+// marked translated, so that showing it looks nothing up.
+inline PMString TranslatedPStr(const PStr255 text) {
+    PMString result;
+    MakePMStringFromPStr(result, text, false);
+    result.SetTranslated();
+    return result;
+}

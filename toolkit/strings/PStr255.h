@@ -12,3 +12,6 @@
 using PStr255 = unsigned char[256];
 
 inline constexpr int32_t kPStrMaxLength = 255;
+
+// True for a null string or one of length 0.
+inline bool IsEmptyPStr(const unsigned char* text) { return !text || text[0] == 0; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "strings/PStr255.h"
 
@@ -24,3 +25,10 @@ int16_t CompareCStrToPStr(const char* a, const PStr255 b);
 // the common length, the longer buffer sorts last. A null pointer gives 0.
 int16_t CompareTextBuffers(bool caseSensitive, const void* first, int32_t firstLength, const void* second,
                            int32_t secondLength);
+// True when both have the same length and the same bytes, case and embedded
+// NUL bytes included. Neither may be null.
+inline bool SamePStrBytes(const unsigned char* a, const unsigned char* b) {
+    return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+// True when EqualPStrNoCase finds the two equal.
+inline bool SamePStrNoCase(const unsigned char* a, const unsigned char* b) { return EqualPStrNoCase(a, b) == 0; }

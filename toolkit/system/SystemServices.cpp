@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "IClipboardController.h"
+#include "IHostClipboard.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
 #include "system/HostServices.h"
 
 uint16_t GetModifierKeys() {
@@ -31,3 +36,12 @@ int16_t GetClipboardText(void*, uint32_t, int32_t* length, char* destination) {
 }
 
 void SysBeep(int16_t) { toolkit::Host().Beep(); }
+
+int16_t CopyTextToClipboard(const PMString& text) {
+    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
+    if (!clipboard) return -100;
+    clipboard->SetUnicodeText(text.GetUTF8String());
+    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
+    if (controller) controller->ExternalClipboardChanged(1);
+    return 0;
+}

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class PMString;
+
 // Modifier bits in the classic event layout.
 inline constexpr uint16_t kModifierControl = 0x1100;
 inline constexpr uint16_t kModifierControlF2 = 0x0800;  // Ctrl and F2 held together
@@ -18,5 +20,9 @@ uint16_t GetModifierKeys();
 // are not used. Returns 0, or -100 when the clipboard cannot be read or holds
 // no text.
 int16_t GetClipboardText(void* unusedHandle, uint32_t unusedType, int32_t* length, char* destination);
+// Puts `text` on the session's clipboard as Unicode text, replacing what was
+// there, and tells the clipboard controller once. 0, or -100 without a
+// clipboard.
+int16_t CopyTextToClipboard(const PMString& text);
 // Plays the system's alert sound.
 void SysBeep(int16_t unusedDuration);

@@ -3,6 +3,7 @@
 #include "ISession.h"
 #include "JobHostHelpers.h"
 #include "JobTestSupport.h"
+#include "system/SystemServices.h"
 
 using jobtest::JobTest;
 

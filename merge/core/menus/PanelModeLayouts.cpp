@@ -10,6 +10,7 @@
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PaletteCalls.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ void SetWidgetText(uint32_t id, const PMString& text) {
     InterfacePtr<ITextControlData> data(Widget(id), IID_ITEXTCONTROLDATA);
     if (data) data->SetString(text);
 }
-
-PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
 void SetWidgetFrame(uint32_t id, double left, double top, double right, double bottom) {
     if (InterfacePtr<IControlView> w = Widget(id)) w->SetFrame(PMRect(left, top, right, bottom));
@@ -85,8 +84,8 @@ void ApplyPriceModeLayout(int16_t show) {
     ShowWidgets(kPriceModeWidgets, show != 0, true);
     if (!show) ShowWidgets(kPriceModeHiddenOnly, false, false);
     if (show) {
-        SetWidgetText(0x1B9B01, Translated("0x1B9B00kVNVarLinkSearchKeyTitleText"));
-        SetWidgetText(0x1B9B03, Translated("0x1B9B00kVNVarLinkErPopupTitleText"));
+        SetWidgetText(0x1B9B01, TranslatedString("0x1B9B00kVNVarLinkSearchKeyTitleText"));
+        SetWidgetText(0x1B9B03, TranslatedString("0x1B9B00kVNVarLinkErPopupTitleText"));
         // The other widgets of this layout keep the frames of the panel's
         // resource.
         SetWidgetFrame(0x1B9B01, 25, 18, 120, 30);
@@ -104,8 +103,8 @@ void ApplyMergeModeLayout(int16_t show) {
     ShowWidgets({0x1B9B2C, 0x1B9B08}, on, false);
     if (!on) return;
     ShowWidgets({0x1B9B01, 0x1B9B02}, true, false);
-    SetWidgetText(0x1B9B01, Translated("0x1B9B00kCVVarLinkSearchKeyTitleText"));
-    SetWidgetText(0x1B9B03, Translated("0x1B9B00kCVVarLinkErPopupTitleText"));
+    SetWidgetText(0x1B9B01, TranslatedString("0x1B9B00kCVVarLinkSearchKeyTitleText"));
+    SetWidgetText(0x1B9B03, TranslatedString("0x1B9B00kCVVarLinkErPopupTitleText"));
     const bool english = HostLanguageIsEnglish != 0;
     SetWidgetFrame(0x1B9B01, english ? 249 : 338, 9, english ? 301 : 390, 21);
     SetWidgetText(0x1B9B02, PMString("1", PMString::kNoTranslate));
@@ -123,7 +122,7 @@ void UpdateModeTitles(int16_t mode) {
         SetPanelResizableByID(kVNCVPanelWidgetID, 0);
     }
 
-    PMString title = Translated("0x1B9D00kVNCVCorvaneDialogTitleKey");
+    PMString title = TranslatedString("0x1B9D00kVNCVCorvaneDialogTitleKey");
     if (mode == 0) title.Append(PMString(" Pro", PMString::kNoTranslate));
     if (mode == 1) title.Append(PMString(" Catalog", PMString::kNoTranslate));
     title.SetTranslatable(false);

@@ -9,7 +9,7 @@ namespace {
 #define kVendoraPopupArea "KBSCE Palette Menus:Vendora"
 #define kCorvanePopupArea "KBSCE Palette Menus:Corvane"
 
-const PluginActionRow kCommon[] = {
+const PluginActionRow kCommonActions[] = {
     {0x1B9D10, "0x1B9B00kVNCVShowPaletteMenuKey", kArea ":View", 1},
     {0x1B9D11, "0x1B9B00kVNCVShowRulesPaletteMenuKey", kArea ":View", 1},
     {0x1B9D12, "0x1B9B00kVNCVShowCopyFitPaletteMenuKey", kArea ":View", 1},
@@ -45,7 +45,7 @@ const PluginActionRow kCommon[] = {
     {0x1B9B18, "0x1B9B00kVNCVPrefsMenuKey", kArea, 129},
 };
 
-const PluginActionRow kVendora[] = {
+const PluginActionRow kVendoraActions[] = {
     {0x1B9B11, "0x1B9B00kVNCVAssignPhMenuItemKey", kArea, 129},
     {0x1B9B12, "0x1B9B00kVNCVChangeKeysMenuKey", kArea, 129},
     {0x1B9B14, "0x1B9B00kVNCVProcessDocumentMenuKey", kArea, 129},
@@ -65,7 +65,7 @@ const PluginActionRow kVendora[] = {
     {0x1B9BAB, "0x1B9D00kVNCVCatalogVariableLinkReportMenuKey", kVendoraPopupArea, 129},
 };
 
-const PluginActionRow kCorvane[] = {
+const PluginActionRow kCorvaneActions[] = {
     {0x1B9D00, "0x1B9D00kVNCVSequencePageItemsMenuKey", kArea, 129},
     {0x1B9D01, "0x1B9D00kVNCVChangeSequenceNumberMenuKey", kArea, 129},
     {0x1B9D03, "0x1B9D00kVNCVCorvaneMenuKey", kArea, 129},
@@ -98,6 +98,6 @@ const PluginActionRow kCorvane[] = {
 
 }  // namespace
 
-std::span<const PluginActionRow> CommonActions() { return kCommon; }
-std::span<const PluginActionRow> VendoraModeActions() { return kVendora; }
-std::span<const PluginActionRow> CorvaneModeActions() { return kCorvane; }
+std::span<const PluginActionRow> CommonActions() { return kCommonActions; }
+std::span<const PluginActionRow> VendoraModeActions() { return kVendoraActions; }
+std::span<const PluginActionRow> CorvaneModeActions() { return kCorvaneActions; }

@@ -33,7 +33,7 @@ constexpr MenuEntryRow Dynamic(MenuEntryRow entry) {
     return entry;
 }
 
-const MenuEntryRow kCommon[] = {
+const MenuEntryRow kCommonMenu[] = {
     // View
     Head(VIEW, 1.0),
     Item(0x1B9D10, VIEW, 1.0),
@@ -87,7 +87,7 @@ const MenuEntryRow kCommon[] = {
 
 const MenuEntryRow kPrefs[] = {Item(0x1B9B18, M, 15.0)};
 
-const MenuEntryRow kVendora[] = {
+const MenuEntryRow kVendoraMenu[] = {
     Item(0x1B9B11, M, 5.0),
     Item(0x1B9B12, M, 6.0),
     Sep(0x1B9B13, M, 7.0),
@@ -115,7 +115,7 @@ const MenuEntryRow kVendora[] = {
 #define PRINTDRIVER UTILS kSub("PrintDriverUtils")
 #define CONTROLBOX PRINTDRIVER kSub("ControlBox")
 
-const MenuEntryRow kCorvane[] = {
+const MenuEntryRow kCorvaneMenu[] = {
     Item(0x1B9D00, M, 5.0),
     Item(0x1B9D01, M, 6.0),
     Sep(0x1B9B13, M, 7.0),
@@ -164,8 +164,8 @@ const MenuEntryRow kCorvanePopup[] = {
 
 std::span<const MenuEntryRow> StartupMenuEntries() { return kStartup; }
 std::span<const MenuEntryRow> HelpMenuEntries() { return kHelp; }
-std::span<const MenuEntryRow> CommonMenuEntries() { return kCommon; }
+std::span<const MenuEntryRow> CommonMenuEntries() { return kCommonMenu; }
 std::span<const MenuEntryRow> PrefsMenuEntries() { return kPrefs; }
-std::span<const MenuEntryRow> VendoraModeMenuEntries() { return kVendora; }
-std::span<const MenuEntryRow> CorvaneModeMenuEntries() { return kCorvane; }
+std::span<const MenuEntryRow> VendoraModeMenuEntries() { return kVendoraMenu; }
+std::span<const MenuEntryRow> CorvaneModeMenuEntries() { return kCorvaneMenu; }
 std::span<const MenuEntryRow> CorvanePopupMenuEntries() { return kCorvanePopup; }

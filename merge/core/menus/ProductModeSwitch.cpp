@@ -19,13 +19,13 @@ constexpr std::size_t kModeOptionOffsets[4] = {
     offsetof(VNCVAppPrefsRec, documentCarriesDefinition), offsetof(VNCVAppPrefsRec, priceModeLinks),
     offsetof(VNCVAppPrefsRec, framesPassFirst), offsetof(VNCVAppPrefsRec, walkSkipsPasteboard)};
 
-uint8_t* Block() { return reinterpret_cast<uint8_t*>(&AppPrefs()); }
+uint8_t* PrefsBytes() { return reinterpret_cast<uint8_t*>(&AppPrefs()); }
 
 void SaveOptionsTo(uint8_t (&copy)[4]) {
-    for (int i = 0; i < 4; ++i) copy[i] = Block()[kModeOptionOffsets[i]];
+    for (int i = 0; i < 4; ++i) copy[i] = PrefsBytes()[kModeOptionOffsets[i]];
 }
 void LoadOptionsFrom(const uint8_t (&copy)[4]) {
-    for (int i = 0; i < 4; ++i) Block()[kModeOptionOffsets[i]] = copy[i];
+    for (int i = 0; i < 4; ++i) PrefsBytes()[kModeOptionOffsets[i]] = copy[i];
 }
 
 }  // namespace

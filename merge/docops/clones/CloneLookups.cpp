@@ -12,13 +12,9 @@
 #include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemRules.h"
 #include "engine/state/VNCVMergeState.h"
+#include "system/SessionInterface.h"
 
 namespace {
-
-template <class T>
-InterfacePtr<T> SessionService() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 
 }  // namespace
@@ -101,9 +97,9 @@ int16_t CanCloneForPreflight(const UIDRef& item) {
         return 0;
     if (ParentIsFrame(item)) return 0;
     if (ItemHasRulesOfKinds(item)) return 0;
-    InterfacePtr<IPageItemTypeUtils> types = SessionService<IPageItemTypeUtils>();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     if (!types || !types->IsTextFrame(item)) return 1;
-    InterfacePtr<ITextUtils> text = SessionService<ITextUtils>();
+    InterfacePtr<ITextUtils> text = SessionInterface<ITextUtils>();
     const UIDRef story = text ? text->GetStoryOfFrame(item) : UIDRef::gNull;
     InterfacePtr<IStoryFrameList> frames(InstantiateAs<IStoryFrameList>(story));
     // Threaded: the story runs through other frames before or after this one.

@@ -20,13 +20,9 @@
 #include "docops/items/ItemStacking.h"
 #include "engine/state/RecordStepping.h"
 #include "records/settings/JobLog.h"
+#include "system/SessionInterface.h"
 
 namespace {
-
-template <class T>
-InterfacePtr<T> SessionInterface() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 // The item's top-left corner in its spread's coordinates.
 bool SpreadTopLeft(const UIDRef& item, PMPoint* corner, PMRect* bounds) {

@@ -8,13 +8,9 @@
 #include "ISession.h"
 #include "ISwatchUtils.h"
 #include "InterfacePtr.h"
+#include "system/SessionInterface.h"
 
 namespace {
-
-template <class T>
-InterfacePtr<T> SessionService() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 }  // namespace
 
@@ -61,7 +57,7 @@ SnpGraphicHelper::~SnpGraphicHelper() {
 
 UID SnpGraphicHelper::GetNamedSwatch(const PMString& name, IDataBase* db) {
     if (!db) return kInvalidUID;
-    InterfacePtr<ISwatchUtils> swatches = SessionService<ISwatchUtils>();
+    InterfacePtr<ISwatchUtils> swatches = SessionInterface<ISwatchUtils>();
     return swatches ? swatches->FindSwatch(db, name) : kInvalidUID;
 }
 
@@ -69,23 +65,23 @@ void SnpGraphicHelper::Add(IGraphicAttribute* attribute) { AddToPendingCommand(&
 
 void SnpGraphicHelper::AddFillRendering(UID swatch) {
     if (swatch == kInvalidUID) return;
-    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionService<IGraphicAttributeUtils>())
+    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionInterface<IGraphicAttributeUtils>())
         Add(utils->CreateFillColorAttribute(swatch));
 }
 
 void SnpGraphicHelper::AddStrokeRendering(UID swatch) {
     if (swatch == kInvalidUID) return;
-    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionService<IGraphicAttributeUtils>())
+    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionInterface<IGraphicAttributeUtils>())
         Add(utils->CreateStrokeColorAttribute(swatch));
 }
 
 void SnpGraphicHelper::AddStrokeWeight(PMReal points) {
-    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionService<IGraphicAttributeUtils>())
+    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionInterface<IGraphicAttributeUtils>())
         Add(utils->CreateStrokeWeightAttribute(points));
 }
 
 void SnpGraphicHelper::AddStrokeType(ClassID strokeType) {
-    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionService<IGraphicAttributeUtils>())
+    if (InterfacePtr<IGraphicAttributeUtils> utils = SessionInterface<IGraphicAttributeUtils>())
         Add(utils->CreateStrokeTypeAttribute(strokeType, kInvalidUID));
 }
 

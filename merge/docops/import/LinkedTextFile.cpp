@@ -10,10 +10,10 @@
 #include "dialogs/ModalAlertDialog.h"
 #include "docops/import/TextImportFilters.h"
 #include "reports/assets/AssetResolution.h"
+#include "files/PathStrings.h"
 
 namespace {
 
-constexpr std::size_t kMaxPath = 1024;
 
 int16_t Read(const std::string& path, IDataBase* database, int16_t locateOnly, PMString* text) {
     if (locateOnly) return 0;
@@ -55,7 +55,7 @@ int16_t LoadLinkedTextFile(const PMString& fileName, IDataBase* database, int16_
     // The path is bounded in the encoding it is asked for before anything
     // is copied from it.
     const std::string bytes = pathStyle == 1 ? fileName.GetUTF8String() : fileName.GetPlatformString();
-    if (bytes.empty() || bytes.size() > kMaxPath) return 1;
+    if (bytes.empty() || bytes.size() > kPathBufferSize) return 1;
     const std::string path = fileName.GetUTF8String();
     std::string resolved;
     if (ResolveLinkedTextFile(path, database, recordDefinition, &resolved, assetIndex) == 0)
@@ -65,7 +65,7 @@ int16_t LoadLinkedTextFile(const PMString& fileName, IDataBase* database, int16_
     switch (AskContinueAbortNoPromptChooseFile(PMString("0x1B9B00kVNCVMsgStr90Key"), fileName, nullptr, nullptr)) {
     case 3: {
         const std::string chosen = ModalAlertRequest().chosenFile.GetUTF8String();
-        if (chosen.empty() || chosen.size() > kMaxPath) return 1;
+        if (chosen.empty() || chosen.size() > kPathBufferSize) return 1;
         return Read(chosen, database, locateOnly, text);
     }
     case 1:

@@ -24,18 +24,11 @@
 #include "docops/text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
+#include "system/AdoptedCommands.h"
 
 TaggedTextPreviewProc TaggedTextPreviewHook = nullptr;
 
 namespace {
-
-int32_t Run(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    if (!cmd) return 1;
-    const int32_t result = CmdUtils::ProcessCommand(cmd);
-    if (result != 0) ClearGlobalErrorCode();
-    return result;
-}
 
 InterfacePtr<IDocument> DocumentOf(IDataBase* db) {
     if (!db) return InterfacePtr<IDocument>();
@@ -113,8 +106,8 @@ int16_t ImportWithProvider(ITextModel* story, int32_t index, int32_t length, IIm
         moved = source ? source->TotalLength() - 1 : 0;
     }
     const int32_t result =
-        Run(utils->BuildMoveTextCmd(made, 0, moved, ::GetUIDRef(story), index, length));
-    Run(utils->BuildDeleteStoryCmd(UIDList(made)));
+        RunAdoptedCommand(utils->BuildMoveTextCmd(made, 0, moved, ::GetUIDRef(story), index, length));
+    RunAdoptedCommand(utils->BuildDeleteStoryCmd(UIDList(made)));
     if (result != 0) return 1;
     if (imported) *imported = 1;
     if (importedLength) *importedLength = moved;
@@ -195,8 +188,8 @@ int32_t ApplyDefaultStyle(ITextModel* story, int32_t start, int32_t end, const u
     UID named = kInvalidUID;
     const UID root = RootStyle(story, table, styleName, &named);
     if (root == kInvalidUID) return 1;
-    int32_t result = Run(cmds->ApplyStyleCmd(start, end - start, root));
-    if (result == 0 && named != kInvalidUID) result = Run(cmds->ApplyStyleCmd(start, end - start, named));
+    int32_t result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, root));
+    if (result == 0 && named != kInvalidUID) result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, named));
     return result;
 }
 
@@ -302,7 +295,7 @@ int32_t ReplaceTextRangeWithAttrs(ITextModel* story, int32_t index, int32_t leng
     const bool guard = guardOption && GetDocumentTextOption(db);
     if (guard) SetDocumentTextOption(db, false);
     if (index + length == story->TotalLength()) --length;
-    const int32_t result = Run(cmds->ReplaceCmd(index, length, WideString(text)));
+    const int32_t result = RunAdoptedCommand(cmds->ReplaceCmd(index, length, WideString(text)));
     if (guard) SetDocumentTextOption(db, true);
     return result;
 }
@@ -344,7 +337,7 @@ int32_t SetDocumentTextOption(IDataBase* document, bool on) {
     if (!cmd || !value) return 1;
     value->Set(on);
     cmd->SetItemList(UIDList(UIDRef(document, document->GetRootUID())));
-    return Run(cmd.forget());
+    return RunAdoptedCommand(cmd.forget());
 }
 
 int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {

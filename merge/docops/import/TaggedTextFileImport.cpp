@@ -13,10 +13,10 @@
 #include "links/TransTable.h"
 #include "links/texttags/TextTagApply.h"
 #include "records/definitions/CurrentRecordDefinition.h"
+#include "files/PathStrings.h"
 
 namespace {
 
-constexpr std::size_t kMaxPath = 1024;
 
 std::FILE* OpenFile(const char* path) { return path ? std::fopen(path, "rb") : nullptr; }
 int64_t FileLength(std::FILE* file) {
@@ -53,7 +53,7 @@ private:
     void* buffer_ = nullptr;
 };
 
-int16_t Fail(int32_t alert) {
+int16_t FailImport(int32_t alert) {
     ShowErrorAlert(nullptr, alert);
     return -1;
 }
@@ -71,13 +71,13 @@ int16_t ImportKvtTaggedTextFile(ITextModel* story, const char* path, int16_t imp
                                 int32_t length) {
     const KvtFileLayer& calls = KvtFileCalls();
     std::FILE* handle = calls.open(path);
-    if (!handle) return Fail(34);
+    if (!handle) return FailImport(34);
     OpenedFile file(calls, handle);
     const int64_t size = calls.length(handle);
-    if (size < 0 || size > INT32_MAX / 4) return Fail(206);
+    if (size < 0 || size > INT32_MAX / 4) return FailImport(206);
     file.set_buffer(calls.allocate(static_cast<std::size_t>(size)));
-    if (!file.buffer()) return Fail(70);
-    if (size > 0 && calls.read(handle, file.buffer(), size) != size) return Fail(35);
+    if (!file.buffer()) return FailImport(70);
+    if (size > 0 && calls.read(handle, file.buffer(), size) != size) return FailImport(35);
 
     int32_t count = static_cast<int32_t>(size);
     if (const RecordDefinition* definition = CurrentRecordDefinition)
@@ -87,7 +87,7 @@ int16_t ImportKvtTaggedTextFile(ITextModel* story, const char* path, int16_t imp
     try {
         ConvertTagMarkup(file.buffer(), count, &converted, nullptr, 0);
     } catch (const std::bad_alloc&) {
-        return Fail(70);
+        return FailImport(70);
     }
 
     if (importAsText) {
@@ -111,6 +111,6 @@ int16_t ImportKvtTaggedTextFile(ITextModel* story, const char* path, int16_t imp
 void ChooseAndImportTaggedText(ITextModel* story, int16_t importAsText, int32_t index, int32_t length) {
     const PMString title("0x1B9B00kVNCVChooseKVTTaggedTextFileDialogTitleKey", PMString::kTranslateDuringCall);
     std::string path;
-    if (!ChooseDataFile(title.GetPlatformString(), &path) || path.empty() || path.size() > kMaxPath) return;
+    if (!ChooseDataFile(title.GetPlatformString(), &path) || path.empty() || path.size() > kPathBufferSize) return;
     ImportKvtTaggedTextFile(story, path.c_str(), importAsText, index, length);
 }

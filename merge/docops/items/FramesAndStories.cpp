@@ -14,30 +14,30 @@
 
 namespace {
 
-ClassID ClassOf(const UIDRef& item) {
-    return item.ExistsInDB() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
-}
-
-bool IsFrame(const UIDRef& item) {
-    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
-    return frame && frame->IsGraphicFrame();
-}
-
 UIDRef FirstFrameAbove(const IHierarchy* node, IDataBase* db) {
     for (InterfacePtr<IHierarchy> up(node ? node->QueryParent() : nullptr); up; up.reset(up->QueryParent())) {
         const UIDRef ref(db, ::GetUID(up));
-        if (IsFrame(ref)) return ref;
+        if (IsGraphicFrameItem(ref)) return ref;
     }
     return UIDRef::gNull;
 }
 
 InterfacePtr<ITextUtils> TextUtils() { return InterfacePtr<ITextUtils>(GetExecutionContextSession(), IID_ITEXTUTILS); }
 
-UIDRef RefOf(const IPMUnknown* object) {
-    return object ? UIDRef(::GetDataBase(object), ::GetUID(object)) : UIDRef::gNull;
+}  // namespace
+
+ClassID ClassOfItem(const UIDRef& item) {
+    return item.ExistsInDB() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
 }
 
-}  // namespace
+bool IsGraphicFrameItem(const UIDRef& item) {
+    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
+    return frame && frame->IsGraphicFrame();
+}
+
+UIDRef RefOfObject(const IPMUnknown* object) {
+    return object ? UIDRef(::GetDataBase(object), ::GetUID(object)) : UIDRef::gNull;
+}
 
 UIDRef GetOwningFrame(const IPMUnknown* item) {
     InterfacePtr<IHierarchy> node(item, IID_IHIERARCHY);
@@ -68,7 +68,7 @@ UIDRef GetTopLevelItem(const UIDRef& item) {
             if (anchor.GetUID().IsValid()) start = anchor;
         }
     }
-    const ClassID cls = ClassOf(start);
+    const ClassID cls = ClassOfItem(start);
     if (cls == kSpreadBoss || cls == kPageBoss || cls == kSpreadLayerBoss || cls == kMasterSpreadBoss) return start;
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(start));
     if (!node) return UIDRef::gNull;
@@ -96,10 +96,10 @@ UIDRef GetItemParentRef(const UIDRef& item, int16_t onPath, UIDRef* frame) {
 
 int16_t ParentIsFrame(const UIDRef& item) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
-    return node && ClassOf(UIDRef(item.GetDataBase(), node->GetParentUID())) == kSplineItemBoss ? 1 : 0;
+    return node && ClassOfItem(UIDRef(item.GetDataBase(), node->GetParentUID())) == kSplineItemBoss ? 1 : 0;
 }
 
-int16_t IsFrameItem(const UIDRef& item) { return ClassOf(item) == kSplineItemBoss ? 1 : 0; }
+int16_t IsFrameItem(const UIDRef& item) { return ClassOfItem(item) == kSplineItemBoss ? 1 : 0; }
 
 int16_t IsGraphicFrameWithoutText(const UIDRef& item) {
     InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
@@ -127,7 +127,7 @@ UIDRef GetStoryOfFrame(UIDRef* story, const UIDRef& frame, int16_t onPath, UIDRe
 
 UIDRef GetFirstFrameOfModel(const ITextModel* model) {
     InterfacePtr<ITextUtils> utils = TextUtils();
-    return utils && model ? utils->GetFirstFrameOfStory(RefOf(model)) : UIDRef::gNull;
+    return utils && model ? utils->GetFirstFrameOfStory(RefOfObject(model)) : UIDRef::gNull;
 }
 
 UIDRef GetFirstFrameOfStory(const UIDRef& story) {
@@ -139,13 +139,13 @@ void GetColumnOfTextIndex(const ITextModel* model, int32_t index, UIDRef* contai
     InterfacePtr<ITextUtils> utils = TextUtils();
     if (!utils || !model || !container) return;
     UIDRef found;
-    if (utils->GetColumnOfTextIndex(RefOf(model), index, &found, nullptr) != -1) *container = found;
+    if (utils->GetColumnOfTextIndex(RefOfObject(model), index, &found, nullptr) != -1) *container = found;
 }
 
 void GetFrameOfTextIndex(const ITextModel* model, int32_t index, UIDRef* frame) {
     InterfacePtr<ITextUtils> utils = TextUtils();
     if (!utils || !model || !frame) return;
-    const UIDRef found = utils->GetFrameOfTextIndex(RefOf(model), index);
+    const UIDRef found = utils->GetFrameOfTextIndex(RefOfObject(model), index);
     if (found.GetUID().IsValid()) *frame = found;
 }
 

@@ -8,6 +8,9 @@
 #include "UIDRef.h"
 #include "strings/PStr255.h"
 
+// Two lengths, angles or sizes closer than this count as the same.
+inline constexpr double kGeometryTolerance = 1e-8;
+
 // The item's painted bounds on the pasteboard; unchanged without geometry.
 void ComputePasteboardBounds(const UIDRef& item, PMRect* bounds);
 // kind 0, 1: as given; 2: the owner page's space; 3: the spread's; 4: the

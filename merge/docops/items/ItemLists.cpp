@@ -15,26 +15,18 @@
 #include "PersistUtils.h"
 #include "docops/clones/CloneLookups.h"
 #include "engine/state/VNCVMergeState.h"
+#include "docops/items/FramesAndStories.h"
 
 namespace {
 
-ClassID ClassOf(const UIDRef& item) {
-    return item.ExistsInDB() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
-}
-
-bool IsGroup(const UIDRef& item) { return ClassOf(item) == kGroupItemBoss; }
-
-bool IsFrame(const UIDRef& item) {
-    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
-    return frame && frame->IsGraphicFrame();
-}
+bool IsGroup(const UIDRef& item) { return ClassOfItem(item) == kGroupItemBoss; }
 
 // The nearest frame above the item, or the invalid reference.
 UIDRef FrameAbove(const UIDRef& item) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     for (InterfacePtr<IHierarchy> up(node ? node->QueryParent() : nullptr); up; up.reset(up->QueryParent())) {
         const UIDRef ref(item.GetDataBase(), ::GetUID(up));
-        if (IsFrame(ref)) return ref;
+        if (IsGraphicFrameItem(ref)) return ref;
     }
     return UIDRef::gNull;
 }
@@ -61,7 +53,7 @@ void CollectGroupLeaves(const UIDRef& parent, UIDList* list, int16_t recurse) {
     IDataBase* db = parent.GetDataBase();
     for (int32_t i = 0; i < node->GetChildCount(); ++i) {
         const UIDRef child(db, node->GetChildUID(i));
-        const ClassID cls = ClassOf(child);
+        const ClassID cls = ClassOfItem(child);
         if (cls == kGroupItemBoss && recurse) {
             CollectGroupLeaves(child, list, 1);
         } else if (cls == kGroupItemBoss || cls == kSplineItemBoss) {
@@ -76,7 +68,7 @@ void NormalizeItemList(UIDList* list, int16_t keepGroups) {
     // From the end, so that a removal leaves the indexes still to come.
     for (int32_t i = list->Length() - 1; i >= 0; --i) {
         const UIDRef entry(db, list->At(i));
-        if ((keepGroups && IsGroup(entry)) || IsFrame(entry)) continue;
+        if ((keepGroups && IsGroup(entry)) || IsGraphicFrameItem(entry)) continue;
         UIDRef frame;
         if (InterfacePtr<IUIDData> columnFrame(InstantiateAs<IUIDData>(entry, IID_ICOLUMNFRAMEUID)); columnFrame) {
             frame = UIDRef(db, columnFrame->GetUID());

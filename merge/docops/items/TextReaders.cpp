@@ -12,10 +12,9 @@
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "docops/items/FramesAndStories.h"
 
 namespace {
-
-UIDRef RefOf(const IPMUnknown* object) { return UIDRef(::GetDataBase(object), ::GetUID(object)); }
 
 void ReadRange(const ITextModel* model, PMString* text, int32_t start, int32_t length) {
     int32_t first = 0, end = 0;
@@ -84,7 +83,7 @@ int32_t RecomposeStory(ITextModel* model, int16_t recompose, int16_t* overset) {
         InterfacePtr<IComposition> composition(model, IID_ICOMPOSITION);
         InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
         if (!composition || !utils) return 1;
-        InterfacePtr<ICommand> cmd(utils->BuildRecomposeThruTextIndexCmd(RefOf(model), model->TotalLength() - 1));
+        InterfacePtr<ICommand> cmd(utils->BuildRecomposeThruTextIndexCmd(RefOfObject(model), model->TotalLength() - 1));
         if (!cmd) return 1;
         cmd->SetName(PMString("RecomposeThruTextIndex", PMString::kNoTranslate));
         if (const int32_t error = CmdUtils::ProcessCommand(cmd)) {

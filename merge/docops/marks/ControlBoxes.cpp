@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int16_t kCorvaneOwner = 0;
 constexpr int32_t kTooManyBoxesError = 334;
 constexpr const char* kReplaceBoxKey = "0x1B9B00kVNCVMsgStr117Key";
 constexpr const char* kPasteboardBoxKey = "0x1B9B00kVNCVMsgStr118Key";

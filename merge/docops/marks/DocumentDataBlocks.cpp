@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int16_t kCorvaneOwner = 0;
 
 // The document to use, or the invalid reference when there is none.
 UIDRef TargetDocument(const UIDRef* document) {

@@ -16,7 +16,6 @@
 namespace {
 
 // The owner mode of the merge's own blocks.
-constexpr int16_t kCorvaneOwner = 0;
 
 bool Valid(const UIDRef& item) { return item.GetDataBase() && item.GetUID() != kInvalidUID; }
 

@@ -20,10 +20,11 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "records/utilities/HostQueries.h"
+#include "system/AdoptedCommands.h"
+#include "docops/items/ItemGeometry.h"
 
 namespace {
 
-constexpr double kNear = 1e-8;
 
 bool IsPicture(const UIDRef& item) {
     return item.GetDataBase() && item.GetDataBase()->IsValidUID(item.GetUID()) &&
@@ -84,14 +85,14 @@ Passes DecidePasses(const IClipSettings* current, const IPathGeometry* path, int
     const bool curEdge = Bit(cur, kClipEdgeOption);
     if (type != 1 && type != 2) {
         *invert = current->GetInvert();
-        p.inset = type == 4 ? std::fabs(inset - current->GetInset()) > kNear : inset != 0;
+        p.inset = type == 4 ? std::fabs(inset - current->GetInset()) > kGeometryTolerance : inset != 0;
         p.edge = type == 4 ? edgeBit != curEdge : edgeBit;
         return p;
     }
     const bool invertFree = path && path->GetGenerationFlag(kPathGenFlagBoundsKey) == 1 &&
                             path->GetGenerationFlag(kPathGenFlagInvertFreeKey) == 1;
-    const bool thresholdDiffers = std::fabs(threshold - current->GetThreshold()) >= kNear;
-    const bool insetSame = std::fabs(inset - current->GetInset()) <= kNear;
+    const bool thresholdDiffers = std::fabs(threshold - current->GetThreshold()) >= kGeometryTolerance;
+    const bool insetSame = std::fabs(inset - current->GetInset()) <= kGeometryTolerance;
     const bool curInset = current->GetInset() != 0;
     bool g = (*invert != current->GetInvert() && !invertFree) || thresholdDiffers;
     g = g || Bit(options, kClipModeOption) != Bit(cur, kClipModeOption) ||
@@ -104,11 +105,6 @@ Passes DecidePasses(const IClipSettings* current, const IPathGeometry* path, int
     p.inset = inset != 0;
     p.edge = (edgeBit && g) || (edgeBit != curEdge && !g);
     return p;
-}
-
-int32_t Process(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure;
 }
 
 // The new path's outline for the edge pass: emptied, then the frame's
@@ -142,7 +138,7 @@ int32_t RebuildPath(const UIDRef& target, const IClipSettings* current, const Pa
     if (type != 0) {
         InterfacePtr<IGraphicAttributeUtils> utils(GetExecutionContextSession(), IID_IGRAPHICATTRIBUTEUTILS);
         if (utils) {
-            const int32_t result = Process(utils->CreateClippingPathCommand(1, target, 0, 0));
+            const int32_t result = ProcessAdoptedCommand(utils->CreateClippingPathCommand(1, target, 0, 0));
             if (result != kSuccess) return result;
         }
     }

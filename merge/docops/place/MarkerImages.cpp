@@ -27,23 +27,19 @@
 #include "docops/text/TextRanges.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
+#include "system/SessionInterface.h"
+#include "system/AdoptedCommands.h"
 
 namespace {
 
-constexpr double kNear = 1e-8;
 constexpr int16_t kMarkerReuseKind = 2;
-
-template <class T>
-InterfacePtr<T> SessionInterface() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 // The frame's rotation, or its nearest group's when the frame itself is
 // upright.
 PMReal MarkerRotation(const UIDRef& frame) {
     PMReal m = 0;
     GetItemRotation(&m, frame);
-    if (std::fabs(double(m)) > kNear) return m;
+    if (std::fabs(double(m)) > kGeometryTolerance) return m;
     InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
     for (UID parent = node ? node->GetParentUID() : kInvalidUID; types && parent.IsValid();) {
@@ -56,13 +52,6 @@ PMReal MarkerRotation(const UIDRef& frame) {
         parent = up ? up->GetParentUID() : kInvalidUID;
     }
     return 0;
-}
-
-int32_t Process(ClassID cls, const UIDRef& item) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    if (!cmd) return kFailure;
-    cmd->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(cmd);
 }
 
 UIDRef SpreadOf(const UIDRef& frame) {
@@ -126,11 +115,11 @@ void DrawProofMarker(const UIDRef& frame, const PMString& text, int32_t, uint8_t
     const bool locked = locks && locks->IsLocked(frame);
     if (locked) locks->SetLocked(UIDList(frame), false);
     const PMReal m = MarkerRotation(frame);
-    const bool turned = std::fabs(double(m)) > kNear && RotateItemAboutCentre(frame, -m) == kSuccess;
+    const bool turned = std::fabs(double(m)) > kGeometryTolerance && RotateItemAboutCentre(frame, -m) == kSuccess;
 
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
     if (hierarchy && hierarchy->GetChildCount() > 0)
-        Process(kDeleteContentCmdBoss, UIDRef(db, hierarchy->GetChildUID(0)));
+        ProcessItemCommand(kDeleteContentCmdBoss, UIDRef(db, hierarchy->GetChildUID(0)));
     const UIDRef spread = SpreadOf(frame);
     if (spread.GetDataBase()) {
         const UIDRef temp = CreateFrameOnSpread(spread, GetItemSpreadBounds(frame), IFrameContentKind::kText);
@@ -141,7 +130,7 @@ void DrawProofMarker(const UIDRef& frame, const PMString& text, int32_t, uint8_t
                 RemovePlacedItemGroup(&target);
                 if (!tiff.empty()) PasteMarker(frame, tiff);
             }
-            Process(kDeleteCmdBoss, temp);
+            ProcessItemCommand(kDeleteCmdBoss, temp);
         }
     }
     if (turned) RotateItemAboutCentre(frame, m);

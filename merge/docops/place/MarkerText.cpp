@@ -7,10 +7,10 @@
 #include "docops/items/TextReaders.h"
 #include "docops/place/MarkerImages.h"
 #include "docops/text/TextRanges.h"
+#include "docops/items/ItemGeometry.h"
 
 namespace {
 
-constexpr double kNear = 1e-8;
 
 bool IsBreak(char16_t c) { return c == 13 || c == 10; }
 
@@ -55,10 +55,10 @@ double FitMarkerText(ITextModel* model, bool shrink) {
         if (RecomposeStory(model, 1, &overset) != 0) break;
         if (!overset) {
             size += 1;
-            if (size > kMarkerLargestSize + kNear) break;
+            if (size > kMarkerLargestSize + kGeometryTolerance) break;
             continue;
         }
-        if (size > 1 + kNear) {
+        if (size > 1 + kGeometryTolerance) {
             size -= 1;
             if (ApplySize(model, size) == 0) applied = size;
             RecomposeStory(model, 1, &overset);
@@ -67,7 +67,7 @@ double FitMarkerText(ITextModel* model, bool shrink) {
     }
     if (shrink && applied > 0 && TextWraps(model) == 1) {
         size = applied;
-        while (size > kMarkerSmallestShrink + kNear) {
+        while (size > kMarkerSmallestShrink + kGeometryTolerance) {
             size -= 1;
             if (ApplySize(model, size) != 0) break;
             applied = size;

@@ -17,22 +17,22 @@ int32_t RecordInCache(const UIDRef& item, const PMString& text, int16_t kind, in
 }
 
 constexpr PictureReuseTable kCacheTable{FindInCache, RecordInCache, MarkCachedPlacement};
-PictureReuseTable installed = kCacheTable;
+PictureReuseTable installedReuseTable = kCacheTable;
 
 }  // namespace
 
-const PictureReuseTable& GetPictureReuseTable() { return installed; }
+const PictureReuseTable& GetPictureReuseTable() { return installedReuseTable; }
 
 void SetPictureReuseTable(const PictureReuseTable* table) {
-    installed = table && table->find && table->record && table->tag ? *table : kCacheTable;
+    installedReuseTable = table && table->find && table->record && table->tag ? *table : kCacheTable;
 }
 
 int16_t FindReusablePicture(const UIDRef& item, const PMString& text, int16_t kind, int32_t* index, int32_t key) {
-    return installed.find(item, text, kind, index, key);
+    return installedReuseTable.find(item, text, kind, index, key);
 }
 int32_t RecordReusablePicture(const UIDRef& item, const PMString& text, int16_t kind, int32_t key) {
-    return installed.record(item, text, kind, key);
+    return installedReuseTable.record(item, text, kind, key);
 }
 int16_t TagItemWithPictureEntry(const UIDRef& item, int32_t index, int32_t flag) {
-    return installed.tag(item, index, flag);
+    return installedReuseTable.tag(item, index, flag);
 }

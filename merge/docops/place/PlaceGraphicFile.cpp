@@ -27,13 +27,10 @@
 #include "docops/place/FrameClipSettings.h"
 #include "docops/place/PDFPlaceSettings.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
+#include "system/SessionInterface.h"
+#include "system/AdoptedCommands.h"
 
 namespace {
-
-template <class T>
-InterfacePtr<T> SessionInterface() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
 
 int32_t SetLocked(const UIDRef& frame, bool locked) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetLockPositionCmdBoss));
@@ -144,13 +141,6 @@ int32_t EmptyFrame(const UIDRef& frame) {
     return CmdUtils::ProcessCommand(cmd);
 }
 
-int32_t Process(ClassID cls, const UIDRef& item) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
-    if (!cmd) return kFailure;
-    cmd->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(cmd);
-}
-
 void Fit(const UIDRef& placed, int16_t fitType) {
     InterfacePtr<ITransformUtils> transforms = SessionInterface<ITransformUtils>();
     if (transforms && transforms->CanClearTransformation(placed)) transforms->ClearTransformation(UIDList(placed));
@@ -158,13 +148,13 @@ void Fit(const UIDRef& placed, int16_t fitType) {
     const UIDList items(placed);
     switch (fitType) {
         case 0:
-            Process(kFitContentToFrameCmdBoss, placed);
+            ProcessItemCommand(kFitContentToFrameCmdBoss, placed);
             break;
         case 1:
             if (fitting) fitting->F4(items);
             break;
         case 2:
-            if (fitting && fitting->F3(items) == kSuccess) Process(kCenterContentInFrameCmdBoss, placed);
+            if (fitting && fitting->F3(items) == kSuccess) ProcessItemCommand(kCenterContentInFrameCmdBoss, placed);
             break;
         case 3:
             if (fitting) fitting->F2(items);
@@ -172,7 +162,7 @@ void Fit(const UIDRef& placed, int16_t fitType) {
         case 5:
         case 6:
         case 7:
-            if (fitting && fitting->F5(items) == kSuccess) Process(kCenterContentInFrameCmdBoss, placed);
+            if (fitting && fitting->F5(items) == kSuccess) ProcessItemCommand(kCenterContentInFrameCmdBoss, placed);
             break;
         case 8:
             if (fitting) fitting->F1(items);

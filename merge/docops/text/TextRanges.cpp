@@ -16,23 +16,13 @@
 #include "PersistUtils.h"
 #include "TextChar.h"
 #include "docops/items/ItemLists.h"
+#include "system/AdoptedCommands.h"
 
 namespace {
-
-// Processes and releases a new command; 1 when there is none.
-int32_t Run(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    if (!cmd) return 1;
-    const int32_t result = CmdUtils::ProcessCommand(cmd);
-    if (result != 0) ClearGlobalErrorCode();
-    return result;
-}
 
 InterfacePtr<ITextModelCmds> CommandsOf(ITextModel* story) {
     return story ? InterfacePtr<ITextModelCmds>(story, IID_ITEXTMODELCMDS) : InterfacePtr<ITextModelCmds>();
 }
-
-bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -41,7 +31,7 @@ int32_t InsertWideTextWithAttrs(ITextModel* story, int32_t* index, const WideStr
     if (!cmds || !index) return 1;
     const int32_t length = static_cast<int32_t>(text.UTF16().size());
     if (length == 0) return 0;
-    const int32_t result = Run(cmds->InsertCmd(*index, text));
+    const int32_t result = RunAdoptedCommand(cmds->InsertCmd(*index, text));
     if (result == 0) *index += length;
     return result;
 }
@@ -54,7 +44,7 @@ int32_t DeleteTextRange(ITextModel* story, int32_t index, int32_t length) {
     InterfacePtr<ITextModelCmds> cmds = CommandsOf(story);
     if (!cmds) return 1;
     const int32_t before = story->TotalLength();
-    int32_t result = Run(cmds->DeleteCmd(index, length));
+    int32_t result = RunAdoptedCommand(cmds->DeleteCmd(index, length));
     if (length != 1) return result;
     const int32_t after = story->TotalLength();
     if (after < before) return result;
@@ -63,13 +53,13 @@ int32_t DeleteTextRange(ITextModel* story, int32_t index, int32_t length) {
     int32_t at = index;
     result = InsertTextWithAttrs(story, &at, PMString(" ", PMString::kNoTranslate));
     if (result != 0) return result;
-    return Run(cmds->DeleteCmd(index, 1 + (after - before) + 1));
+    return RunAdoptedCommand(cmds->DeleteCmd(index, 1 + (after - before) + 1));
 }
 
 int32_t ApplyTextAttributes(ITextModel* story, int32_t start, int32_t length, const AttributeBossList& attributes) {
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!story || !utils) return 1;
-    return Run(utils->BuildApplyAttributesCmd(::GetUIDRef(story), start, length, attributes));
+    return RunAdoptedCommand(utils->BuildApplyAttributesCmd(::GetUIDRef(story), start, length, attributes));
 }
 
 int32_t ApplyTextAttributesToLink(ITextModel* story, int32_t index, int32_t length,
@@ -83,7 +73,7 @@ int32_t ApplyTextAttributesToLink(ITextModel* story, int32_t index, int32_t leng
 int32_t RemoveTextAttribute(ITextModel* story, int32_t start, int32_t length, const std::vector<ClassID>& classes) {
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!story || !utils) return 1;
-    return Run(utils->BuildClearOverridesCmd(::GetUIDRef(story), start, length, classes));
+    return RunAdoptedCommand(utils->BuildClearOverridesCmd(::GetUIDRef(story), start, length, classes));
 }
 
 int32_t FindTextLinkRange(ITextModel* story, int32_t index, int32_t* start, int32_t* length,
@@ -94,9 +84,9 @@ int32_t FindTextLinkRange(ITextModel* story, int32_t index, int32_t* start, int3
     // Back to the character after the line end before index (or the
     // paragraph's start), then on to the next line end (or its end).
     int32_t from = std::clamp(index, paraStart, paraEnd);
-    while (from > paraStart && !IsLineEnd(story->GetChar(from - 1))) --from;
+    while (from > paraStart && !IsLineBreak(story->GetChar(from - 1))) --from;
     int32_t to = from;
-    while (to < paraEnd && !IsLineEnd(story->GetChar(to))) ++to;
+    while (to < paraEnd && !IsLineBreak(story->GetChar(to))) ++to;
     int32_t covered = to - from;
     if (to == paraEnd && covered > 0) --covered;
     if (start) *start = from;
@@ -111,9 +101,9 @@ int32_t InsertItemAsInline(const UIDRef& story, int32_t index, const UIDRef& ite
     InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
     if (!cmds || !utils) return 1;
     const int32_t inserted =
-        Run(cmds->InsertCmd(index, WideString(std::u16string(1, static_cast<char16_t>(kTextChar_ObjectReplacement)))));
+        RunAdoptedCommand(cmds->InsertCmd(index, WideString(std::u16string(1, static_cast<char16_t>(kTextChar_ObjectReplacement)))));
     if (inserted != 0) return inserted;
-    return Run(utils->BuildInlineCmd(story, index, item));
+    return RunAdoptedCommand(utils->BuildInlineCmd(story, index, item));
 }
 
 int32_t ReanchorCloneAsInline(const UIDRef& source, const UIDRef& clone) {

@@ -31,6 +31,7 @@
 #include "docops/clones/CloneLookups.h"
 #include "engine/state/VNCVMergeState.h"
 #include "docops/items/PagesAndSpreads.h"
+#include "system/SessionInterface.h"
 
 int32_t WalkAddedItemCount = 0;
 
@@ -87,10 +88,6 @@ private:
     UID layer_;
     bool unlocked_ = false;
 };
-
-InterfacePtr<IPageItemTypeUtils> TypeUtils() {
-    return InterfacePtr<IPageItemTypeUtils>(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-}
 
 bool OnCloneList(const UIDRef& item) {
     const UIDList* clones = MergeCloneItemList();
@@ -172,7 +169,7 @@ int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCl
         InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
         if (!node) return 0;
     }
-    InterfacePtr<IPageItemTypeUtils> types = TypeUtils();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     if (!types) return 0;
     const ClassID cls = db->GetClass(item.GetUID());
     const bool group = types->IsGroup(item);
@@ -251,7 +248,7 @@ int32_t WalkInlineItem(IDataBase* db, UID item, VNCVFrameCallback* frameCallback
                        int32_t* itemCount, int32_t* textCount, int16_t* stopWord) {
     if ((stopWord && *stopWord == 1) || !item.IsValid() || !db || !db->GetClass(item).IsValid()) return 0;
     const Walk walk{frameCallback, storyCallback, 0, 0, 2, 0, itemCount, textCount, stopWord};
-    InterfacePtr<IPageItemTypeUtils> types = TypeUtils();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     if (!types) return 0;
     UIDRef ref(db, item);
     if (types->IsGroup(ref)) {

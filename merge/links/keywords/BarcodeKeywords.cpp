@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kBadZipKey = "0x1B9E00kVNCVErrorBadZipCode";
-
 // Removes leading and trailing blanks, leaving a value of nothing but
 // blanks as it is.
 void TrimBlanks(uint8_t** value, int32_t* length) {
@@ -33,19 +31,12 @@ void TrimBlanks(uint8_t** value, int32_t* length) {
     ReplaceValueBlock(value, length, kept);
 }
 
-PMString FromPStr(const uint8_t* text) {
-    PMString result;
-    MakePMStringFromPStr(result, text, false);
-    result.SetTranslated();
-    return result;
-}
-
 void ShowBarcodeAlert(int16_t status, const ExtractionRecord* extraction, const uint8_t* format,
                       const PMString& detail) {
     const char* key = status == kImbLengthError ? "0x1DB400kVNCVErrorBarCodeBadLength"
                       : status == kImbDataError ? "0x1DB400kVNCVErrorBarCodeInvalidData"
                                                 : "0x1DB400kVNCVErrorBarCodeInternal";
-    const PMString name = FromPStr(extraction->name);
+    const PMString name = TranslatedPStr(extraction->name);
     PMString formatName;
     FillBarcodeFormatPopup(format, &formatName);
     formatName.Translate();

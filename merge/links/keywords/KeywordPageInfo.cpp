@@ -35,14 +35,14 @@ bool ItemLookup(const UIDRef& item, int16_t o1, int16_t o2, int16_t o3, LinkPage
 }
 
 constexpr KeywordPageHooks kDefaults{PageLookup, ItemLookup};
-KeywordPageHooks installed = kDefaults;
+KeywordPageHooks installedPageHooks = kDefaults;
 
 }  // namespace
 
-const KeywordPageHooks& GetKeywordPageHooks() { return installed; }
+const KeywordPageHooks& GetKeywordPageHooks() { return installedPageHooks; }
 
 void SetKeywordPageHooks(const KeywordPageHooks* hooks) {
-    installed = hooks && hooks->getTextLinkInfo && hooks->getItemLinkInfo ? *hooks : kDefaults;
+    installedPageHooks = hooks && hooks->getTextLinkInfo && hooks->getItemLinkInfo ? *hooks : kDefaults;
 }
 
 bool LookUpLinkPage(const UIDRef& item, const UIDRef& page, bool pageName, LinkPageInfo* info) {
@@ -50,8 +50,8 @@ bool LookUpLinkPage(const UIDRef& item, const UIDRef& page, bool pageName, LinkP
     *info = LinkPageInfo{};
     const int16_t middle = pageName ? 0 : 1;
     bool found = false;
-    if (page.GetUID().IsValid()) found = installed.getTextLinkInfo(page, 1, middle, 1, info);
-    else if (item.GetUID().IsValid()) found = installed.getItemLinkInfo(item, 1, middle, 1, info);
+    if (page.GetUID().IsValid()) found = installedPageHooks.getTextLinkInfo(page, 1, middle, 1, info);
+    else if (item.GetUID().IsValid()) found = installedPageHooks.getItemLinkInfo(item, 1, middle, 1, info);
     if (!found) info->pageIndex = -1;
     return found;
 }

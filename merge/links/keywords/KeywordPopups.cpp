@@ -13,12 +13,6 @@ constexpr const char* kFormatItem0 = "0x1B9B00kVNCVVariableLinksBarcodeFormatPop
 constexpr const char* kFormatItem1 = "0x1B9B00kVNCVVariableLinksBarcodeFormatPopupItem1Key";
 constexpr const char* kFormatItem2 = "0x1B9B00kVNCVVariableLinksBarcodeFormatPopupItem2Key";
 
-PMString Translated(const char* key) {
-    PMString text(key, PMString::kTranslateDuringCall);
-    text.Translate();
-    return text;
-}
-
 // The translated text of `key`, cut to 31 characters, as a stored name.
 void StoreKeyText(const char* key, uint8_t* stored) {
     PStr255 text;
@@ -52,7 +46,7 @@ int16_t GetTextLinkFunctionName(const PMString& displayText, uint8_t* storedKeyw
     if (!storedKeyword) return 1;
     storedKeyword[0] = 0;
     for (const KeywordEntry& entry : kKeywords) {
-        if (Translated(entry.functionKey) == displayText) {
+        if (TranslatedString(entry.functionKey) == displayText) {
             StoreKeyText(entry.popupItem ? PopupItemKey(entry.popupItem) : entry.key, storedKeyword);
             return 0;
         }
@@ -77,12 +71,12 @@ int16_t FillBarcodeFormatPopup(const uint8_t* storedFormat, PMString* text) {
 int16_t GetBarcodeFormatFromPopup(const PMString& displayText, uint8_t* storedFormat) {
     if (!storedFormat) return 1;
     storedFormat[0] = 0;
-    if (displayText == Translated(kFormatItem0)) return 0;
-    if (displayText == Translated(kFormatItem1)) {
+    if (displayText == TranslatedString(kFormatItem0)) return 0;
+    if (displayText == TranslatedString(kFormatItem1)) {
         StoreKeyText(kBarcodeUspsImbKey, storedFormat);
         return 0;
     }
-    if (displayText == Translated(kFormatItem2)) {
+    if (displayText == TranslatedString(kFormatItem2)) {
         StoreKeyText(kBarcodeMakerPostNetKey, storedFormat);
         return 0;
     }

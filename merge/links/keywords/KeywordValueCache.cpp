@@ -12,15 +12,9 @@
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCopy.h"
 #include "system/HostServices.h"
+#include "records/sources/RecordEngineGlobals.h"
 
 namespace {
-
-constexpr const char* kMonthKeys[12] = {
-    "0x1B9E00kVNCVMonthJanuary", "0x1B9E00kVNCVMonthFebruary", "0x1B9E00kVNCVMonthMarch",
-    "0x1B9E00kVNCVMonthApril",   "0x1B9E00kVNCVMonthMay",      "0x1B9E00kVNCVMonthJune",
-    "0x1B9E00kVNCVMonthJuly",    "0x1B9E00kVNCVMonthAugust",   "0x1B9E00kVNCVMonthSeptember",
-    "0x1B9E00kVNCVMonthOctober", "0x1B9E00kVNCVMonthNovember", "0x1B9E00kVNCVMonthDecember",
-};
 
 void Number(int32_t value, PStr255 text) { NumToPStr(value, text); }
 
@@ -44,7 +38,7 @@ bool CurrentKeywordDate(KeywordDate* date) {
 void MonthNameUtf8(int32_t month, PStr255 text) {
     text[0] = 0;
     if (month < 1 || month > 12) return;
-    PMString name(kMonthKeys[month - 1], PMString::kTranslateDuringCall);
+    PMString name(kMonthNameKeys[month - 1], PMString::kTranslateDuringCall);
     name.Translate();
     CopyPMStringToPStrUTF8(name, text, 256);
 }

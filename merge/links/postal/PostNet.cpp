@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kBadZipKey = "0x1B9E00kVNCVErrorBadZipCode";
 constexpr const char* kPostNetErrorKey = "0x1B9E00kVNCVErrorTranslatingPostNetBarCode";
 
 // The maker font draws each digit as three glyphs.

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+// The message key of the alert for a ZIP code that is not 5, 9 or 11 digits.
+inline constexpr const char* kBadZipKey = "0x1B9E00kVNCVErrorBadZipCode";
+
 // Replaces the value (a pointer block of `*length` bytes, see PostalValue.h)
 // by "/", its digits with the check digit, "/"; 0 on success. A value that is
 // empty, longer than 255 bytes or holds other than 5, 9 or 11 digits becomes

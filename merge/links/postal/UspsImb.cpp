@@ -10,7 +10,7 @@
 
 namespace {
 
-using Value = unsigned __int128;  // the 102-bit binary value
+using ImbValue = unsigned __int128;  // the 102-bit binary value
 
 struct CharacterTables {
     std::array<uint16_t, 1287> fiveOf13{};
@@ -63,8 +63,8 @@ bool AllDigits(const char* text, std::size_t length) {
     return true;
 }
 
-Value RoutingValue(const char* routing, std::size_t length) {
-    Value value = 0;
+ImbValue RoutingValue(const char* routing, std::size_t length) {
+    ImbValue value = 0;
     for (std::size_t i = 0; i < length; ++i) value = value * 10 + static_cast<unsigned>(routing[i] - '0');
     switch (length) {
         case 5: return value + 1;
@@ -75,7 +75,7 @@ Value RoutingValue(const char* routing, std::size_t length) {
 }
 
 // The 11-bit frame check sequence over the 102 bits (generator 0xF35).
-uint32_t FrameCheckSequence(Value value) {
+uint32_t FrameCheckSequence(ImbValue value) {
     uint8_t bytes[13];
     for (int i = 12; i >= 0; --i) {
         bytes[i] = static_cast<uint8_t>(value & 0xFF);
@@ -98,7 +98,7 @@ uint32_t FrameCheckSequence(Value value) {
 int16_t Encode(const char* tracking, const char* routing, std::size_t routingLength, char* bars) {
     const CharacterTables& tables = Tables();
     if (!tables.ok) return 4;
-    Value value = RoutingValue(routing, routingLength);
+    ImbValue value = RoutingValue(routing, routingLength);
     value = value * 10 + static_cast<unsigned>(tracking[0] - '0');
     value = value * 5 + static_cast<unsigned>(tracking[1] - '0');
     for (int i = 2; i < 20; ++i) value = value * 10 + static_cast<unsigned>(tracking[i] - '0');

@@ -13,16 +13,12 @@
 #include "InterfacePtr.h"
 #include "WideString.h"
 #include "links/texttags/TextTagWriter.h"
+#include "system/SessionInterface.h"
 
 namespace {
 
-template <class T>
-InterfacePtr<T> SessionService() {
-    return InterfacePtr<T>(GetExecutionContextSession(), T::kDefaultIID);
-}
-
 bool StoryHoldsMarkerText(const UIDRef& frame) {
-    InterfacePtr<ITextUtils> textUtils = SessionService<ITextUtils>();
+    InterfacePtr<ITextUtils> textUtils = SessionInterface<ITextUtils>();
     if (!textUtils) return false;
     InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(textUtils->GetStoryOfFrame(frame)));
     if (!story) return false;
@@ -34,9 +30,9 @@ bool StoryHoldsMarkerText(const UIDRef& frame) {
 }  // namespace
 
 int16_t IsTaggedTextMarkerFrame(const UIDRef& item) {
-    InterfacePtr<IPageItemTypeUtils> types = SessionService<IPageItemTypeUtils>();
-    InterfacePtr<IItemLockUtils> locks = SessionService<IItemLockUtils>();
-    InterfacePtr<IGraphicAttributeUtils> graphics = SessionService<IGraphicAttributeUtils>();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
+    InterfacePtr<IItemLockUtils> locks = SessionInterface<IItemLockUtils>();
+    InterfacePtr<IGraphicAttributeUtils> graphics = SessionInterface<IGraphicAttributeUtils>();
     if (!types || !locks || !graphics) return 0;
     if (!types->IsTextFrame(item) || locks->IsLocked(item)) return 0;
     InterfacePtr<IGraphicStyle> style(InstantiateAs<IGraphicStyle>(item));

@@ -69,11 +69,11 @@ int32_t Delete(ITextModelCmds* cmds, int32_t start, int32_t length) {
     return cmd ? CmdUtils::ProcessCommand(cmd) : 1;
 }
 
-enum class Walk { kGoOn, kStop };
+enum class TagWalk { kGoOn, kStop };
 
-Walk ApplyTag(const ITextModel* story, ITextModelCmds* cmds, int32_t base, const ParsedTextTag& tag) {
+TagWalk ApplyTag(const ITextModel* story, ITextModelCmds* cmds, int32_t base, const ParsedTextTag& tag) {
     void* block = nullptr;
-    if (EncodeVarLinkRec(&tag.link, &block, 0) != 0 || !block) return Walk::kStop;
+    if (EncodeVarLinkRec(&tag.link, &block, 0) != 0 || !block) return TagWalk::kStop;
     PMString keys[4];
     FillTagDataKeyNames(keys, MergeModuleMode);
     const int32_t opener = base + tag.position;
@@ -84,9 +84,9 @@ Walk ApplyTag(const ITextModel* story, ITextModelCmds* cmds, int32_t base, const
     if (ApplyDataTagToText(story, keys, block, content, tag.contentLength) != 0 ||
         Delete(cmds, after, ClosingLength(story, after)) != 0 || Delete(cmds, opener, content - opener) != 0) {
         ShowErrorAlertCStr("0x1B9B00kVNCVErrorApplySequenceFailed");
-        return Walk::kStop;
+        return TagWalk::kStop;
     }
-    return Walk::kGoOn;
+    return TagWalk::kGoOn;
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ int32_t ParseDataTagsInText(const ITextModel* story, int32_t start, int32_t leng
             continue;
         }
         if (tag->applyFlag == 2) continue;
-        if (ApplyTag(story, cmds.get(), start, *tag) == Walk::kStop) break;
+        if (ApplyTag(story, cmds.get(), start, *tag) == TagWalk::kStop) break;
     }
     return 0;
 }

@@ -5,19 +5,13 @@
 #include <utility>
 
 #include "records/settings/MergeModuleMode.h"
+#include "strings/Numbers.h"
 
 namespace {
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
 bool IsOpenChar(uint8_t c) { return c == '<' || c == '['; }
 bool IsCloseChar(uint8_t c) { return c == '>' || c == ']'; }
-
-int HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool OpenerAt(const uint8_t* b, int32_t n, int32_t i) {
     return i + 2 < n && IsOpenChar(b[i]) && b[i + 1] == '!' && b[i + 2] == '$';
@@ -46,8 +40,8 @@ int16_t DecodePercent(const uint8_t* p, const uint8_t* end, uint8_t* out, int32_
     while (p < end) {
         uint8_t byte = *p++;
         if (byte == '%') {
-            const int high = end - p >= 2 ? HexValue(p[0]) : -1;
-            const int low = end - p >= 2 ? HexValue(p[1]) : -1;
+            const int high = end - p >= 2 ? HexDigitValue(p[0]) : -1;
+            const int low = end - p >= 2 ? HexDigitValue(p[1]) : -1;
             if (high < 0 || low < 0) return kTagBadPercent;
             byte = static_cast<uint8_t>(high * 16 + low);
             p += 2;
@@ -275,8 +269,8 @@ int32_t ParseBmediaHex(const uint8_t* start, const uint8_t* end, MemHandle* bloc
     MemHandle handle = NewHandle(digits / 2);
     if (!handle) return -1;
     for (int32_t i = 0; i < digits / 2; ++i) {
-        const int high = HexValue(p[2 * i]);
-        const int low = HexValue(p[2 * i + 1]);
+        const int high = HexDigitValue(p[2 * i]);
+        const int low = HexDigitValue(p[2 * i + 1]);
         if (high < 0 || low < 0) {
             DisposeHandle(handle);
             return -2;

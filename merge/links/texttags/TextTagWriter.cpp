@@ -16,6 +16,7 @@
 #include "PersistUtils.h"
 #include "WideString.h"
 #include "records/settings/MergeModuleMode.h"
+#include "system/AdoptedCommands.h"
 
 namespace {
 
@@ -88,23 +89,18 @@ AttributeBossList MarkupAttributes(IDataBase* db) {
     return list;
 }
 
-int32_t Process(ICommand* adopted) {
-    InterfacePtr<ICommand> cmd(adopted);
-    return cmd ? CmdUtils::ProcessCommand(cmd) : 1;
-}
-
 // Inserts `text` at `at` and gives it the markup's look, outside any tag.
 int32_t InsertMarkup(const ITextModel* story, int32_t at, const std::u16string& text) {
     InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!cmds || !utils) return 1;
-    const int32_t inserted = Process(cmds->InsertCmd(at, WideString(text)));
+    const int32_t inserted = ProcessAdoptedCommand(cmds->InsertCmd(at, WideString(text)));
     if (inserted != 0) return inserted;
     const UIDRef ref = GetUIDRef(story);
     const int32_t length = static_cast<int32_t>(text.size());
     // Inserted text takes the formatting around it, a tag's too.
-    Process(utils->BuildClearOverridesCmd(ref, at, length, {GetModeOwnerClassID()}));
-    Process(utils->BuildApplyAttributesCmd(ref, at, length, MarkupAttributes(ref.GetDataBase())));
+    ProcessAdoptedCommand(utils->BuildClearOverridesCmd(ref, at, length, {GetModeOwnerClassID()}));
+    ProcessAdoptedCommand(utils->BuildApplyAttributesCmd(ref, at, length, MarkupAttributes(ref.GetDataBase())));
     return 0;
 }
 

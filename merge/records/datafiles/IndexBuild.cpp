@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int16_t kProgressMessage = 16;
 constexpr const char* kUnclosedQualifierKey = "0x1B9E00kVNCVWarningUnclosedQualifier";
 constexpr int32_t kNumberRecordSize = 12;
 
@@ -53,7 +52,7 @@ int CompareNumberRecords(const uint8_t* a, const uint8_t* b, uint8_t) {
 // The batch is sorted through a compact array: the first eight bytes of
 // each key (up to a NUL, folded like the keys) as one number, which orders
 // most pairs without touching the entries.
-struct SortItem {
+struct PrefixSortItem {
     uint64_t prefix;
     uint8_t* entry;
 };
@@ -70,9 +69,9 @@ uint64_t KeyPrefix(const uint8_t* key, uint8_t caseSensitive) {
     return prefix;
 }
 
-void SortEntries(uint8_t** entries, int32_t count, SortItem* order, uint8_t caseSensitive) {
+void SortEntries(uint8_t** entries, int32_t count, PrefixSortItem* order, uint8_t caseSensitive) {
     for (int32_t i = 0; i < count; ++i) order[i] = {KeyPrefix(EntryKey(entries[i]), caseSensitive), entries[i]};
-    std::sort(order, order + count, [caseSensitive](const SortItem& a, const SortItem& b) {
+    std::sort(order, order + count, [caseSensitive](const PrefixSortItem& a, const PrefixSortItem& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return CompareEntries(a.entry, b.entry, caseSensitive) < 0;
     });
@@ -147,7 +146,7 @@ int16_t FormSortedRuns(MemPoolPage** pool, const RecordDefinition* definition, c
     status = SetUpDataFileParser(definition, dataFilePath, parser, utf8, status);
 
     const uint8_t caseSensitive = definition->useKeyfieldCase;
-    auto* order = batch.entries ? static_cast<SortItem*>(NewPoolPtr(sizeof(SortItem) * sizes.recordBatchEntries, pool))
+    auto* order = batch.entries ? static_cast<PrefixSortItem*>(NewPoolPtr(sizeof(PrefixSortItem) * sizes.recordBatchEntries, pool))
                                 : nullptr;
     if (status == 0 && !order) status = kEngineWorkFileMemory;
     auto flush = [&](int16_t s) {
@@ -602,7 +601,7 @@ int16_t RebuildDataFileIndex(const RecordDefinition* definition, DataSource* sou
     IndexWorkFiles files{};
     const uint8_t numbers = EnginePrefs().recordNumberTable;
     status = CreateIndexTempFiles(source->indexPath, &files, numbers, status);
-    status = ShowProgressMessage(kProgressMessage, 0, status);
+    status = ShowProgressMessage(kIndexBuildProgressMessage, 0, status);
     uint8_t goOn = 1;
     status = CheckDataFileAgainstDefinition(definition, interactive, dataFilePath, &goOn, sourceStatus, message,
                                             status);
@@ -615,18 +614,18 @@ int16_t RebuildDataFileIndex(const RecordDefinition* definition, DataSource* sou
         if (status == 0 && !inMemory.built) {
             int16_t utf8 = 0;
             status = FormSortedRuns(&pool, definition, dataFilePath, &files, &utf8, &unclosed, status);
-            status = ShowProgressMessage(kProgressMessage, 20, status);
+            status = ShowProgressMessage(kIndexBuildProgressMessage, 20, status);
             status = MergeSortedRuns(&pool, files.runList, files.runs, definition->useKeyfieldCase, status);
-            status = ShowProgressMessage(kProgressMessage, 40, status);
+            status = ShowProgressMessage(kIndexBuildProgressMessage, 40, status);
             status = BuildDataFileIndex(&pool, definition, dataFilePath, &files, utf8, status);
-            status = ShowProgressMessage(kProgressMessage, 60, status);
+            status = ShowProgressMessage(kIndexBuildProgressMessage, 60, status);
             if (numbers) {
                 status = SortRecordNumberRuns(files.numberRuns, files.numberRecords, status);
-                status = ShowProgressMessage(kProgressMessage, 80, status);
+                status = ShowProgressMessage(kIndexBuildProgressMessage, 80, status);
                 status = AppendRecordNumberTable(files.numberRecords, files.newIndex, status);
             }
         }
-        status = ShowProgressMessage(kProgressMessage, 100, status);
+        status = ShowProgressMessage(kIndexBuildProgressMessage, 100, status);
         if (status == 0 && unclosed >= 0) {
             const bool goOnAfterWarning = WarnUnclosedQualifier(definition, unclosed, interactive);
             *sourceStatus = goOnAfterWarning ? kSourceContinued : kSourceAborted;
@@ -637,6 +636,6 @@ int16_t RebuildDataFileIndex(const RecordDefinition* definition, DataSource* sou
     DeleteIndexTempFiles(&files);
     DisposePool(&pool);
     DelayTicks(8, nullptr);
-    ShowProgressMessage(kProgressMessage, -1, status);
+    ShowProgressMessage(kIndexBuildProgressMessage, -1, status);
     return status;
 }

@@ -8,6 +8,9 @@
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
 
+// The progress message an index build shows (with 0, 20 .. 80 per cent).
+inline constexpr int16_t kIndexBuildProgressMessage = 16;
+
 // The header of a new index in the index header buffer: signature, the
 // definition's image, the data file, the UTF-8 flag and the data file's
 // date (11 when it cannot be read); the blocks are left to the caller.

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum Block { kKeyIndex, kKeyGroups, kDescriptors, kNumbers };
+enum IndexBlock { kKeyIndex, kKeyGroups, kDescriptors, kNumbers };
 
 constexpr int16_t kBlockRead[4] = {kEngineKeyIndexRead, kEngineKeyGroupsRead, kEngineDescriptorsRead,
                                    kEngineNumberTableLoad};
@@ -133,8 +133,6 @@ int16_t ImageKeyFieldNumber(const uint8_t* image) {
     }
     return -1;
 }
-
-bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
 
 // A descriptor of block 3 at `offset`, checked to fit the block.
 const uint8_t* DescriptorAt(const FileDataSource* source, int64_t offset, int32_t* length) {
@@ -370,11 +368,11 @@ bool SameIndexSettings(const uint8_t* built, const uint8_t* current) {
     for (std::size_t offset : {offsetof(D, fileType), offsetof(D, osType), offsetof(D, dataType)})
         if (ImageField<int16_t>(built, offset) != ImageField<int16_t>(current, offset)) return false;
     if (ImageField<int16_t>(current, offsetof(D, fileType)) == 5 &&
-        !SamePStr(built + offsetof(D, fDelimiter), current + offsetof(D, fDelimiter)))
+        !SamePStrBytes(built + offsetof(D, fDelimiter), current + offsetof(D, fDelimiter)))
         return false;
     const uint8_t qualifierOn = current[offsetof(D, textQualifierOn)];
     if (built[offsetof(D, textQualifierOn)] != qualifierOn) return false;
-    if (qualifierOn && !SamePStr(built + offsetof(D, textQualifier), current + offsetof(D, textQualifier)))
+    if (qualifierOn && !SamePStrBytes(built + offsetof(D, textQualifier), current + offsetof(D, textQualifier)))
         return false;
     return true;
 }

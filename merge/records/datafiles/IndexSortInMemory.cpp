@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t kProgressMessage = 16;
 constexpr int32_t kOutputBuffer = 1 << 20;
 
 // One entry to sort: its key's first 16 bytes (up to a NUL, folded as the
@@ -35,7 +34,7 @@ constexpr int32_t kOutputBuffer = 1 << 20;
 // The most buckets of one pass of the sort.
 constexpr uint32_t kMaxRadix = 2048;
 
-struct SortItem {
+struct RadixSortItem {
     uint64_t high;
     uint64_t low;
     const uint8_t* entry;
@@ -44,7 +43,7 @@ struct SortItem {
     uint8_t keyLength;
     uint8_t unused;
 };
-static_assert(sizeof(SortItem) == 32);
+static_assert(sizeof(RadixSortItem) == 32);
 static_assert(kMaxEntryLength < 65536);
 
 void PackKey(const uint8_t* key, uint8_t caseSensitive, uint64_t* high, uint64_t* low) {
@@ -66,7 +65,7 @@ void PackKey(const uint8_t* key, uint8_t caseSensitive, uint64_t* high, uint64_t
 // Equal keys keep file order, that is record-number order.
 struct ItemOrder {
     uint8_t caseSensitive;
-    bool operator()(const SortItem& a, const SortItem& b) const {
+    bool operator()(const RadixSortItem& a, const RadixSortItem& b) const {
         if (a.high != b.high) return a.high < b.high;
         if (a.low != b.low) return a.low < b.low;
         if (a.keyLength > 16 || b.keyLength > 16) {
@@ -78,7 +77,7 @@ struct ItemOrder {
 };
 
 // Keys of up to 16 bytes are equal exactly when their packed forms are.
-bool SameKey(const SortItem& a, const SortItem& b, uint8_t caseSensitive) {
+bool SameKey(const RadixSortItem& a, const RadixSortItem& b, uint8_t caseSensitive) {
     if (a.high != b.high || a.low != b.low) return false;
     if (a.keyLength <= 16 && b.keyLength <= 16) return true;
     return CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) == 0;
@@ -90,9 +89,9 @@ bool SameKey(const SortItem& a, const SortItem& b, uint8_t caseSensitive) {
 // keys in number order; only a run of equal packed keys with a key past 16
 // bytes then needs the whole keys compared, again stably. Returns the array
 // that holds the result: `items` or `scratch`.
-SortItem* RadixSortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseSensitive) {
+RadixSortItem* RadixSortItems(RadixSortItem* items, RadixSortItem* scratch, int32_t n, uint8_t caseSensitive) {
     if (n < 2) return items;
-    auto byteAt = [](const SortItem& item, int d) -> uint32_t {
+    auto byteAt = [](const RadixSortItem& item, int d) -> uint32_t {
         return static_cast<uint32_t>((d < 8 ? item.low >> (8 * d) : item.high >> (8 * (d - 8))) & 0xFF);
     };
     uint32_t counts[16][256] = {};
@@ -136,12 +135,12 @@ SortItem* RadixSortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t 
         digit->multiplier[digit->positions++] = digit->radix;
         digit->radix *= distinct[d];
     }
-    SortItem* from = items;
-    SortItem* to = scratch;
+    RadixSortItem* from = items;
+    RadixSortItem* to = scratch;
     uint32_t at[kMaxRadix];
     for (int k = 0; k < digitCount; ++k) {
         const Digit& digit = digits[k];
-        auto value = [&digit, &byteAt, &rank](const SortItem& item) {
+        auto value = [&digit, &byteAt, &rank](const RadixSortItem& item) {
             uint32_t v = 0;
             for (int p = 0; p < digit.positions; ++p)
                 v += rank[digit.position[p]][byteAt(item, digit.position[p])] * digit.multiplier[p];
@@ -166,7 +165,7 @@ SortItem* RadixSortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t 
             ++end;
         }
         if (longKey)
-            std::stable_sort(from + i, from + end, [caseSensitive](const SortItem& a, const SortItem& b) {
+            std::stable_sort(from + i, from + end, [caseSensitive](const RadixSortItem& a, const RadixSortItem& b) {
                 return CompareIndexKeys(EntryKey(a.entry), EntryKey(b.entry), caseSensitive) < 0;
             });
         i = end;
@@ -183,11 +182,11 @@ void TouchPages(void* block, int64_t bytes) {
 
 // The items of one part's entries, `count` of them, whose record numbers
 // become the part's own plus `base` (written into the entries too).
-void FillSortItems(EntryChunk* chunks, SortItem* items, int32_t count, int32_t base, uint8_t caseSensitive) {
+void FillSortItems(EntryChunk* chunks, RadixSortItem* items, int32_t count, int32_t base, uint8_t caseSensitive) {
     int32_t n = 0;
     for (EntryChunk* chunk = chunks; chunk; chunk = chunk->next) {
         for (int32_t at = 0; at < chunk->used && n < count; at += EntryLength(chunk->bytes + at)) {
-            SortItem& item = items[n++];
+            RadixSortItem& item = items[n++];
             item.entry = chunk->bytes + at;
             const uint8_t* key = EntryKey(item.entry);
             PackKey(key, caseSensitive, &item.high, &item.low);
@@ -215,7 +214,7 @@ constexpr int32_t kMaxBucketRanges = 64;
 // them into buckets by the first bytes in which the keys differ, then each
 // bucket is sorted on its own, within the cache, by several threads when
 // `threads`. Returns the array that holds the result.
-SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseSensitive, int32_t threads) {
+RadixSortItem* SortItems(RadixSortItem* items, RadixSortItem* scratch, int32_t n, uint8_t caseSensitive, int32_t threads) {
     if (n < kCompareSortSize) {
         std::sort(items, items + n, ItemOrder{caseSensitive});
         return items;
@@ -265,7 +264,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
     uint32_t multiplier[kMostPositions];
     multiplier[count - 1] = 1;
     for (int k = count - 2; k >= 0; --k) multiplier[k] = multiplier[k + 1] * distinct[k + 1];
-    auto bucketOf = [&](const SortItem& item) {
+    auto bucketOf = [&](const RadixSortItem& item) {
         uint32_t v = 0;
         for (int k = 0; k < count; ++k) {
             const int d = positions[k];
@@ -318,7 +317,7 @@ SortItem* SortItems(SortItem* items, SortItem* scratch, int32_t n, uint8_t caseS
             if (size <= kCompareBucketSize) {
                 std::sort(scratch + first, scratch + first + size, ItemOrder{caseSensitive});
             } else if (RadixSortItems(scratch + first, items + first, size, caseSensitive) == items + first) {
-                std::memcpy(scratch + first, items + first, sizeof(SortItem) * static_cast<size_t>(size));
+                std::memcpy(scratch + first, items + first, sizeof(RadixSortItem) * static_cast<size_t>(size));
             }
         }
     };
@@ -358,12 +357,12 @@ struct GroupRange {
 };
 
 int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFile* descriptors,
-                    const SortItem* items, int32_t count, const Group* groups, int32_t groupCount,
+                    const RadixSortItem* items, int32_t count, const Group* groups, int32_t groupCount,
                     const GroupRange& range, uint8_t* table, int16_t status) {
     int32_t groupAt = range.groupAt;
     int32_t descriptorAt = range.descriptorAt;
     for (int32_t g = range.first; g < range.end && status == 0; ++g) {
-        const SortItem& first = items[groups[g].first];
+        const RadixSortItem& first = items[groups[g].first];
         const int32_t end = g + 1 < groupCount ? groups[g + 1].first : count;
         uint8_t* index = Reserve(keyIndex, 8, &status);
         if (!index) break;
@@ -383,7 +382,7 @@ int16_t WriteBlocks(BufferedFile* keyIndex, BufferedFile* keyGroups, BufferedFil
                 __builtin_prefetch(ahead + 64);
                 if (table) __builtin_prefetch(table + 8 * static_cast<int64_t>(items[i + kPrefetchDistance].number), 1);
             }
-            const SortItem& item = items[i];
+            const RadixSortItem& item = items[i];
             const uint8_t* entry = item.entry;
             const int32_t length = item.descriptorLength;
             uint8_t* to = Reserve(descriptors, length, &status);
@@ -407,7 +406,7 @@ constexpr int32_t kMaxWriteRanges = 2 * kMaxWorkThreads;
 
 // Cuts the groups into up to `count` ranges of about the same descriptor
 // bytes, with the offsets where each range's bytes go. The ranges made.
-int32_t SplitGroups(const SortItem* items, const Group* groups, int32_t groupCount, int64_t size3, int32_t count,
+int32_t SplitGroups(const RadixSortItem* items, const Group* groups, int32_t groupCount, int64_t size3, int32_t count,
                     GroupRange* ranges) {
     int32_t made = 0;
     int64_t groupAt = 0, descriptorAt = 0;
@@ -453,11 +452,11 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     status = ParseIntoChunks(definition, dataFilePath, budget, threads, sizes.threadBytes, &parsed, status);
     result->unclosedQualifier = parsed.unclosedQualifier;
     if (status != 0 || !parsed.fits) return status;
-    status = ShowProgressMessage(kProgressMessage, 20, status);
+    status = ShowProgressMessage(kIndexBuildProgressMessage, 20, status);
     const int32_t count = parsed.count;
     const int16_t utf8 = parsed.utf8;
 
-    auto* items = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)));
+    auto* items = static_cast<RadixSortItem*>(NewPtr(sizeof(RadixSortItem) * static_cast<uint32_t>(count)));
     auto* groups = items ? static_cast<Group*>(NewPtr(sizeof(Group) * static_cast<uint32_t>(count))) : nullptr;
     auto* table = groups && numbers ? static_cast<uint8_t*>(NewPtr(8 * static_cast<uint32_t>(count))) : nullptr;
     if (!groups || (numbers && !table)) {
@@ -476,13 +475,13 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     // The sort's second array is taken now so that its pages, with those of
     // the groups and the table, are first touched on the same threads,
     // each its share, rather than one by one in the sort and the walk.
-    auto* scratch = static_cast<SortItem*>(NewPtr(sizeof(SortItem) * static_cast<uint32_t>(count)));
+    auto* scratch = static_cast<RadixSortItem*>(NewPtr(sizeof(RadixSortItem) * static_cast<uint32_t>(count)));
     auto fill = [&](int32_t part) {
         FillSortItems(parsed.chunks[part], items + firstItem[part], parsed.counts[part], firstItem[part],
                       caseSensitive);
         if (parsed.parts == 1) return;
         const int64_t from = firstItem[part], to = firstItem[part + 1];
-        if (scratch) TouchPages(scratch + from, sizeof(SortItem) * (to - from));
+        if (scratch) TouchPages(scratch + from, sizeof(RadixSortItem) * (to - from));
         TouchPages(groups + from, sizeof(Group) * (to - from));
         if (table) TouchPages(table + 8 * from, 8 * (to - from));
     };
@@ -493,7 +492,7 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
     } else {
         std::sort(items, items + n, ItemOrder{caseSensitive});
     }
-    status = ShowProgressMessage(kProgressMessage, 40, status);
+    status = ShowProgressMessage(kIndexBuildProgressMessage, 40, status);
 
     // The groups and the blocks' sizes.
     int32_t groupCount = 0;
@@ -565,13 +564,13 @@ int16_t BuildIndexInMemory(const RecordDefinition* definition, const char* dataF
         RunJobs(rangeCount, threads, writeRange);
         for (int32_t r = 0; r < rangeCount && status == 0; ++r) status = rangeStatus[r];
     }
-    status = ShowProgressMessage(kProgressMessage, 60, status);
+    status = ShowProgressMessage(kIndexBuildProgressMessage, 60, status);
     BufferedFile* descriptors = writers[rangeCount - 1][2];
     if (descriptors && table)
         status = WriteBufferedBytes(descriptors, table, static_cast<int32_t>(size4), kEngineNumberTableAppend, status);
     if (descriptors)
         status = FlushBufferedFile(descriptors, table ? kEngineNumberTableAppend : kEngineBlockCopyWrite, status);
-    if (numbers) status = ShowProgressMessage(kProgressMessage, 80, status);
+    if (numbers) status = ShowProgressMessage(kIndexBuildProgressMessage, 80, status);
     for (int32_t r = 0; r < rangeCount; ++r)
         for (BufferedFile* writer : writers[r]) CloseBufferedFile(&pool, writer);
     DisposePool(&pool);

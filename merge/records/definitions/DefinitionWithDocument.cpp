@@ -27,10 +27,6 @@ uint8_t CarryDefinitionWithDocument = 1;
 
 namespace {
 
-bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
-
-constexpr const char* kSavingSlugError = "0x1B9B00kVNCVErrorSavingSlugWithDocument";
-
 bool SamePString(const uint8_t* a, const uint8_t* b) { return ComparePStr(a, b) == 0; }
 
 
@@ -112,7 +108,7 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
     const bool hasSettings = SetDocumentAttachedData(document, 1, &stored, MergeModuleMode) == 1;
     const uint8_t* current = GetCurrentRecordDefinitionName();
     if (hasSettings && stored.definitionName[0] != 0 &&
-        !SameName(stored.definitionName, current))
+        !SamePStrNoCase(stored.definitionName, current))
         return;  // the document belongs to another definition
     if (hasSettings) DocumentSettingsCopy = stored;
     if (!StoreName(document)) {
@@ -134,7 +130,7 @@ void SaveRecordDefinitionWithDocument(const UIDRef& document) {
             const uint8_t setName[] = "\x0DTemporary RDS";
             // The parser consumes the handle.
             if (ParseRecordDefinitionText(setName, 0, carried, &sets, &temporary, 0, 0) == 0 && temporary) {
-                const bool same = temporary->head && SameName(temporary->head->name, current);
+                const bool same = temporary->head && SamePStrNoCase(temporary->head->name, current);
                 DisposeRecordDefinitionSet(temporary, &sets);
                 if (same) return;
             }

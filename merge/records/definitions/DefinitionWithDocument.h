@@ -16,6 +16,9 @@
 #include "records/definitions/RecordDefinition.h"
 #include "records/sources/RecordEngine.h"
 
+// The message key of the alert when a document cannot keep its definition's name.
+inline constexpr const char* kSavingSlugError = "0x1B9B00kVNCVErrorSavingSlugWithDocument";
+
 // The front document (UIDRef::gNull when none).
 UIDRef FrontDocumentRef();
 

@@ -43,8 +43,6 @@ void (*LinksPanelRefreshHook)() = nullptr;
 
 namespace {
 
-bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
-
 constexpr int16_t kMissingDefinitionStatus = 64;
 
 void CopyName(uint8_t* target, const uint8_t* name) {
@@ -151,7 +149,7 @@ void ReloadDocumentRecordDefinition(const UIDRef& document) {
 
     uint8_t defaultName[32];
     DefaultName(defaultName);
-    if (!SameName(documentName, defaultName) && !SingleDefinitionMode) {
+    if (!SamePStrNoCase(documentName, defaultName) && !SingleDefinitionMode) {
         if (InSet(documentName)) {
             LoadRecordDefinitionAndRules(documentName);
         } else {
@@ -231,7 +229,7 @@ int16_t LoadRecordDefinitionForCommand(const UIDRef& source, const UIDRef& targe
         CopyName(installName, SingleDefinitionMode ? defaultName : carriedName);
         InstallAndMakeCurrent(carried, carriedName, installName);
         if (!WriteSettingsName(target, installName)) result = -1;
-        else if (SameName(installName, defaultName)) SaveRecordDefinitionWithDocument(target);
+        else if (SamePStrNoCase(installName, defaultName)) SaveRecordDefinitionWithDocument(target);
         RefreshPanel();
     }
     DisposeHandle(carried);
@@ -244,7 +242,6 @@ constexpr int16_t kDocumentCannotBeOpened = 94;
 constexpr int16_t kNoCarriedDefinition = 346;
 constexpr int16_t kReplaceQuestion = 21;
 constexpr const char* kImportNameTitle = "0x1B9B00kVNCVImportDDFNameTitleKey";
-constexpr const char* kSavingSlugError = "0x1B9B00kVNCVErrorSavingSlugWithDocument";
 
 // The open document kept in `file`, or nil.
 UIDRef OpenDocumentOfFile(const IDFile& file) {
@@ -370,7 +367,7 @@ int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t s
     uint8_t defaultName[32], frontName[32], chosen[32];
     DefaultName(defaultName);
     FrontDocumentName(front, frontName);
-    const bool frontUsesDefault = !front.IsNil() && SameName(frontName, defaultName);
+    const bool frontUsesDefault = !front.IsNil() && SamePStrNoCase(frontName, defaultName);
     CopyName(chosen, carriedName);
     if (!SingleDefinitionMode && !frontUsesDefault && !EditImportName(chosen)) {
         DisposeHandle(carried);
@@ -387,7 +384,7 @@ int16_t ImportRecordDefinitionIntoDocument(const IDFile& documentFile, int16_t s
         }
         if (!front.IsNil()) {
             if (!NameInFrontDocument(front, chosen)) ShowErrorAlertCStr(kSavingSlugError);
-            else if (atOnce && saveWithDocument && SameName(chosen, defaultName))
+            else if (atOnce && saveWithDocument && SamePStrNoCase(chosen, defaultName))
                 SaveRecordDefinitionWithDocument(front);
         }
         RefreshPanel();

@@ -5,10 +5,9 @@
 
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStr255.h"
 
 namespace {
-
-bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
 
 // Walks a list up to its first null slot or its capacity.
 template <class Entry, class Match>
@@ -58,7 +57,7 @@ int16_t FindExtractionRecordByName(const RecordDefinition* definition, const uin
     if (status) return status;
     if (!result) return 0;
     *result = nullptr;
-    if (!definition || IsEmptyName(name)) return 0;
+    if (!definition || IsEmptyPStr(name)) return 0;
     *result = FindInList(definition->extractionRecords, kMaxExtractionRecords,
                          [&](const ExtractionRecord* e) { return EqualPStrNoCase(e->name, name) == 0; });
     return 0;
@@ -85,10 +84,10 @@ int16_t GetSearchCriteriaAt(const RecordDefinition* definition, int32_t index, S
 int16_t FindSearchCriteriaByName(const RecordDefinition* definition, const uint8_t* name, SearchCriteria** result,
                                  uint8_t* nameGiven, int16_t status) {
     if (status) return status;
-    if (nameGiven) *nameGiven = IsEmptyName(name) ? 0 : 1;
+    if (nameGiven) *nameGiven = IsEmptyPStr(name) ? 0 : 1;
     if (!result) return 0;
     *result = nullptr;
-    if (!definition || IsEmptyName(name)) return 0;
+    if (!definition || IsEmptyPStr(name)) return 0;
     *result = FindInList(definition->searchCriteria, kMaxSearchCriteria,
                          [&](const SearchCriteria* e) { return EqualPStrNoCase(e->name, name) == 0; });
     return 0;
@@ -116,7 +115,7 @@ int16_t FindStyleRecordByName(const RecordDefinition* definition, const uint8_t*
     if (status) return status;
     if (!result) return 0;
     *result = nullptr;
-    if (!definition || IsEmptyName(name)) return 0;
+    if (!definition || IsEmptyPStr(name)) return 0;
     *result = FindInList(definition->styleRecords, kMaxStyleRecords,
                          [&](const StyleRecord* e) { return EqualPStrNoCase(e->name, name) == 0; });
     return 0;

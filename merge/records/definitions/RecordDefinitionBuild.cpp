@@ -9,10 +9,9 @@
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/definitions/RecordDefinitionText.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStr255.h"
 
 namespace {
-
-bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
 
 RecordDefinitionNode* NodeOf(RecordDefinitionSet* set, const RecordDefinition* definition) {
     RecordDefinitionNode* node = set->head;
@@ -107,25 +106,25 @@ int16_t NewRecordDefinition(RecordDefinitionSet* set, const uint8_t* name, const
                             RecordDefinitionNode** result, int16_t status) {
     if (status) return status;
     if (result) *result = nullptr;
-    if (!set || IsEmptyName(name)) return 0;
+    if (!set || IsEmptyPStr(name)) return 0;
     RecordDefinition* definition = nullptr;
     if (int16_t error = InsertNewRecordDefinition(set, name, &definition, 0)) return error;
     if (result) *result = NodeOf(set, definition);
     definition->signature = CopySignatureToPool(set, signature);
     if (!definition->signature) return 41;
 
-    if (!IsEmptyName(searchCriteriaName)) {
+    if (!IsEmptyPStr(searchCriteriaName)) {
         SearchCriteria criteria{};
         if (int16_t error = PutSearchCriteriaIn(set, definition, searchCriteriaName, &criteria, 0)) return error;
     }
     const uint8_t* extractionNames[] = {extractionRecordName, secondExtractionRecordName};
     for (int16_t type = 0; type < 2; ++type) {
-        if (IsEmptyName(extractionNames[type])) continue;
+        if (IsEmptyPStr(extractionNames[type])) continue;
         ExtractionRecord record{};
         record.type = type;
         if (int16_t error = PutExtractionRecordIn(set, definition, extractionNames[type], &record, 0)) return error;
     }
-    if (!IsEmptyName(styleRecordName)) {
+    if (!IsEmptyPStr(styleRecordName)) {
         StyleRecord style{};
         InitNewStyleRecord(&style);
         style.checkPrice = 1;
@@ -139,7 +138,7 @@ int16_t CopyRecordDefinition(RecordDefinitionSet* set, RecordDefinitionNode* sou
                              const uint8_t* signature, RecordDefinitionNode** result, int16_t status) {
     if (status) return status;
     if (result) *result = nullptr;
-    if (!set || !source || IsEmptyName(name)) return 0;
+    if (!set || !source || IsEmptyPStr(name)) return 0;
     const RecordDefinition* from = source->definition;
     RecordDefinition* definition = nullptr;
     if (int16_t error = InsertNewRecordDefinition(set, name, &definition, 0)) return error;

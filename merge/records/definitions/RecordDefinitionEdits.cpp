@@ -7,14 +7,13 @@
 #include "records/definitions/RecordDefinitionBlocks.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStr255.h"
 
 namespace {
 
 constexpr std::size_t kSignatureSlot = offsetof(RecordDefinition, signature);
 constexpr std::size_t kRuleDataSlot = offsetof(RecordDefinition, ruleSetData2);
 static_assert(kRuleDataSlot + sizeof(uint8_t*) <= kRecordDefinitionScalarSize);
-
-bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
 
 void MarkLoadedSetDirty() {
     if (LoadedRecordDefinitionSets) LoadedRecordDefinitionSets->dirty = 1;
@@ -27,7 +26,7 @@ void StoreName(uint8_t (&field)[32], const uint8_t* name) {
 
 template <class Entry>
 int FindEntry(Entry* const* slots, int capacity, const uint8_t* name) {
-    if (IsEmptyName(name)) return -1;
+    if (IsEmptyPStr(name)) return -1;
     for (int i = 0; i < capacity && slots[i]; ++i)
         if (EqualPStrNoCase(slots[i]->name, name) == 0) return i;
     return -1;
@@ -38,7 +37,7 @@ int FindEntry(Entry* const* slots, int capacity, const uint8_t* name) {
 template <class Entry>
 int16_t PutEntry(RecordDefinitionSet* set, Entry** slots, int capacity, bool sorted, int16_t noMemory,
                  const uint8_t* name, const Entry* record) {
-    if (!set || !slots || !record || IsEmptyName(name)) return 0;
+    if (!set || !slots || !record || IsEmptyPStr(name)) return 0;
     const int found = FindEntry(slots, capacity, name);
     if (found >= 0) {
         std::memcpy(slots[found], record, sizeof(Entry));
@@ -196,7 +195,7 @@ void TakeImage(RecordDefinition* target, const RecordDefinition& image) {
 int16_t StoreInto(RecordDefinitionSet* set, RecordDefinitionEdit* edit, const RecordDefinition& image,
                   uint8_t replace) {
     const uint8_t* copyName = image.name;
-    if (replace && IsEmptyName(copyName)) return 0;
+    if (replace && IsEmptyPStr(copyName)) return 0;
     RecordDefinitionNode* existing = nullptr;
     FindRecordDefinitionNode(set->head, edit->name, &existing, 0);
     RecordDefinitionNode* source = nullptr;
@@ -332,7 +331,7 @@ int16_t StoreRecordDefinition(RecordDefinitionEdit* edit, uint8_t replace, int16
     if (!edit) return 0;
     edit->result = 0;
     RecordDefinitionSet* set = LoadedRecordDefinitionSets;
-    if (!set || IsEmptyName(edit->name)) return 0;
+    if (!set || IsEmptyPStr(edit->name)) return 0;
     auto* image = static_cast<RecordDefinition*>(NewPtrClear(sizeof(RecordDefinition)));
     if (!image) return 41;
     ReadEditImage(*edit, image);

@@ -23,12 +23,11 @@
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "files/PathStrings.h"
 
 namespace {
 
 constexpr uint32_t kCreator = MakeFourCharCode("VnXt");
-constexpr uint32_t kTextType = MakeFourCharCode("TEXT");
-constexpr std::size_t kMaxPathBytes = 1024;
 constexpr const char* kTemporaryFileName = "rds.tmp";
 constexpr int16_t kImportTitleMessage = 15;
 constexpr int16_t kExportTitleMessage = 37;
@@ -42,7 +41,7 @@ struct PathsIgnored {
     ~PathsIgnored() { gPathsIgnored = false; }
 };
 
-bool Fits(const std::string& path) { return !path.empty() && path.size() < kMaxPathBytes; }
+bool Fits(const std::string& path) { return !path.empty() && path.size() < kPathBufferSize; }
 
 // The text is translated already: the choosers must not look it up again.
 PMString MessageText(int16_t number) {
@@ -117,7 +116,7 @@ int16_t ChooseCurrentDefinition(uint8_t* outName, int16_t status) {
 bool CreateEmptyFile(const std::string& path) {
     int16_t error = 0;
     DeleteFile(path.c_str(), &error, 0);
-    return CreateFileWithType(path.c_str(), kCreator, kTextType, &error, 0) == 0;
+    return CreateFileWithType(path.c_str(), kCreator, kTextFileType, &error, 0) == 0;
 }
 
 void PathToPStr(const std::string& path, uint8_t* name) {
@@ -466,6 +465,6 @@ int16_t ExportRecordDefinition(uint8_t* cancelled, int16_t status) {
     if (!Fits(path)) return 49;
     int16_t error = 0;
     if (DeleteFile(path.c_str(), &error, 0) != 0) return 48;
-    if (CreateFileWithType(path.c_str(), kCreator, kTextType, &error, 0) != 0) return 49;
+    if (CreateFileWithType(path.c_str(), kCreator, kTextFileType, &error, 0) != 0) return 49;
     return WriteRecordDefinitionSetTo(set, path.c_str(), 0);
 }

@@ -8,6 +8,7 @@
 #include "records/definitions/RecordDefinitionBlocks.h"
 #include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStr255.h"
 
 RecordDefinitionSet* AllocateRecordDefinitionSet(const uint8_t* fileName) {
     auto* set = static_cast<RecordDefinitionSet*>(NewPtrClear(sizeof(RecordDefinitionSet)));
@@ -76,8 +77,6 @@ RecordDefinitionSet* LoadedRecordDefinitionSets = nullptr;
 
 namespace {
 
-bool IsEmptyName(const uint8_t* name) { return !name || name[0] == 0; }
-
 // Calls `visit(node)` over the list in order until it answers true.
 template <class Visit>
 RecordDefinitionNode* FindNodeWhere(RecordDefinitionNode* list, Visit visit) {
@@ -99,7 +98,7 @@ int16_t FindRecordDefinitionNode(RecordDefinitionNode* list, const uint8_t* name
     if (status) return status;
     if (!result) return 0;
     *result = nullptr;
-    if (IsEmptyName(name)) return 0;
+    if (IsEmptyPStr(name)) return 0;
     *result = FindNodeWhere(list, [&](RecordDefinitionNode* node) { return EqualPStrNoCase(node->name, name) == 0; });
     return 0;
 }

@@ -11,31 +11,28 @@
 #include "files/FileCalls.h"
 #include "files/FileNames.h"
 #include "records/settings/SettingsFolders.h"
+#include "strings/PMStringConversions.h"
+#include "files/PathStrings.h"
 
 namespace {
 
 constexpr const char* kTestFileName = "KVTTestFile.txt";
 constexpr const char kTestText[] = "This is a test file, used to verify create and write capability for this folder.";
 static_assert(sizeof kTestText - 1 == 80);
-constexpr std::size_t kMaxPathBytes = 1024;
 
 void ReportStep(int16_t report, const char* text) {
     if (report) ShowErrorAlertPM(PMString(text, PMString::kNoTranslate));
 }
 
-PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
-
-PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
-
 void WarnNotWritable(const IDFile& folder, int16_t error) {
-    PMString text = Translated("0x1DB400kVNCVUnableToWriteTestFileToFolderKey");
-    text += Plain(folder.GetPath());
-    text += Plain("\"");
+    PMString text = TranslatedString("0x1DB400kVNCVUnableToWriteTestFileToFolderKey");
+    text += UntranslatedUTF8(folder.GetPath());
+    text += UntranslatedUTF8("\"");
     const std::string reason = error > 0 ? std::strerror(error) : std::string();
-    if (!reason.empty()) text += Plain(" [" + reason + "]");
-    text += Plain(". ");
-    text += Translated("0x1DB400kKVTSupportContactMessageKey");
-    text += Plain("[" + std::to_string(error) + "]");
+    if (!reason.empty()) text += UntranslatedUTF8(" [" + reason + "]");
+    text += UntranslatedUTF8(". ");
+    text += TranslatedString("0x1DB400kKVTSupportContactMessageKey");
+    text += UntranslatedUTF8("[" + std::to_string(error) + "]");
     ShowWarningAlertPM(text);
 }
 
@@ -46,7 +43,7 @@ int16_t WriteFolderTestFile(const IDFile& folder, int16_t report) {
     IDFile file = folder;
     FileUtils::AppendPath(&file, kTestFileName);
     const std::string& path = file.GetPath();
-    if (path.size() >= kMaxPathBytes) {
+    if (path.size() >= kPathBufferSize) {
         ReportStep(report, "Error creating test file");
         return ENAMETOOLONG;
     }

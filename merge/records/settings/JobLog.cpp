@@ -13,10 +13,10 @@
 
 #include "memory/Pointers.h"
 #include "strings/UTF8.h"
+#include "files/PathStrings.h"
 
 namespace {
 
-constexpr size_t kMaxPathBytes = 1023;
 constexpr int kOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 char* gLogPath = nullptr;
@@ -61,19 +61,9 @@ void RememberOwnLog(const char* path, int fd) {
     *f = {path, st.st_dev, st.st_ino, st.st_size, st.st_ctim};
 }
 
-bool HasParentComponent(std::string_view path) {
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (path.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool AcceptablePath(const char* path) {
     const std::string_view p(path);
-    return p.size() <= kMaxPathBytes && p.front() == '/' && p.back() != '/' && IsValidUTF8(p) &&
+    return p.size() < kPathBufferSize && p.front() == '/' && p.back() != '/' && IsValidUTF8(p) &&
            !HasParentComponent(p);
 }
 

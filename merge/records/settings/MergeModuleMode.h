@@ -10,6 +10,8 @@
 #include "IDs.h"
 
 extern int16_t MergeModuleMode;
+// The price mode's value of MergeModuleMode.
+inline constexpr int16_t kVendoraMode = 1;
 
 // The class of the current mode's data-tag text attribute: 0xC3906 in the
 // Corvane mode, 0xACE06 otherwise; also stored in `cls` when it is given.

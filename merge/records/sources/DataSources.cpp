@@ -12,10 +12,9 @@
 #include "records/sources/ModuleSources.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStrCompare.h"
 
 namespace {
-
-bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
 
 // A C text of a fixed buffer, cut at the buffer's end.
 void CopyCText(char* destination, const char* source, std::size_t size) {
@@ -47,7 +46,7 @@ DataSourceNode* FindNode(const char* indexPath, const SourceAccount* account, co
             return node;
         if (source && module) {
             const SourceAccount& known = *ModuleAccountOf(source, *module);
-            if (known.dataSourceName[0] && SamePStr(known.dataSourceName, account->dataSourceName) &&
+            if (known.dataSourceName[0] && SamePStrBytes(known.dataSourceName, account->dataSourceName) &&
                 std::memcmp(known.userId, account->userId, sizeof known.userId) == 0 &&
                 std::memcmp(known.password, account->password, sizeof known.password) == 0)
                 return node;

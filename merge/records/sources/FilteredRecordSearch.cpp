@@ -1,7 +1,5 @@
 #include "records/sources/FilteredRecordSearch.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "records/sources/DataSources.h"
 #include "records/definitions/DefinitionWithDocument.h"
 #include "records/sources/LinkValues.h"
+#include "files/FileQueries.h"
 
 uint8_t VerifyDataFileBeforeSearch = 0;
 
@@ -21,16 +20,11 @@ namespace {
 VerifyDataFileAnswer ContinueWithoutDialog(const char*, int32_t) { return kVerifyContinue; }
 
 constexpr FilteredSearchServices kBuiltIn{ContinueWithoutDialog, FormatRecordNumberList};
-FilteredSearchServices installed = kBuiltIn;
+FilteredSearchServices installedSearchServices = kBuiltIn;
 
-int32_t Fail(const char* message) {
+int32_t FailSearch(const char* message) {
     ShowErrorAlertPM(PMString(message, PMString::kNoTranslate));
     return 0;
-}
-
-bool FileExists(const char* path) {
-    struct stat info;
-    return path && path[0] && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::u16string Lowered(const PMString& text) {
@@ -50,10 +44,10 @@ PMString Decoded(const uint8_t* value, int32_t length, bool utf8) {
 
 }  // namespace
 
-const FilteredSearchServices& GetFilteredSearchServices() { return installed; }
+const FilteredSearchServices& GetFilteredSearchServices() { return installedSearchServices; }
 
 void SetFilteredSearchServices(const FilteredSearchServices* services) {
-    installed = services && services->verifyDataFile && services->formatRecordList ? *services : kBuiltIn;
+    installedSearchServices = services && services->verifyDataFile && services->formatRecordList ? *services : kBuiltIn;
 }
 
 void FormatRecordNumberList(const std::vector<int32_t>& numbers, PMString& text) {
@@ -80,18 +74,18 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
                                     int16_t* fieldStatus) {
     rangeText.Clear();
     if (cancelled) *cancelled = 0;
-    if (!linkName || !linkName[0]) return Fail("The variable link name is empty.");
+    if (!linkName || !linkName[0]) return FailSearch("The variable link name is empty.");
 
     RecordDefinition* definition = nullptr;
     FindCurrentRecordDefinition(&definition, 0);
-    if (!definition) return Fail("The DDF was not found.");
+    if (!definition) return FailSearch("The DDF was not found.");
     uint8_t name[32] = {};
     const std::size_t nameLength = std::min<std::size_t>(std::strlen(linkName), 31);
     name[0] = static_cast<uint8_t>(nameLength);
     std::memcpy(name + 1, linkName, nameLength);
     ExtractionRecord* extraction = nullptr;
     FindExtractionRecordByName(definition, name, &extraction, 0);
-    if (!extraction) return Fail("The specified variable link name was not found.");
+    if (!extraction) return FailSearch("The specified variable link name was not found.");
     uint8_t definitionName[32];
     std::memcpy(definitionName, definition->name, sizeof definitionName);
 
@@ -103,13 +97,13 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
         int16_t status = GetRecord(definition, 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataFile.c_str());
         status = OpenDataSourceForDefinition(definitionName, source, &definition, status);
         if (status != 0 || !source || !definition)
-            return Fail("Error in ReindexAttachedDataIfNeeded() during call from KVTGetFilteredRecordRange().");
+            return FailSearch("Error in ReindexAttachedDataIfNeeded() during call from KVTGetFilteredRecordRange().");
     }
 
     uint8_t reindex = 0;
     if (VerifyDataFileBeforeSearch && FileExists(definition->databasePath) &&
         EngineWork.currentDataFilePath[0] != 0) {
-        const VerifyDataFileAnswer answer = installed.verifyDataFile(EngineWork.currentDataFilePath, -1);
+        const VerifyDataFileAnswer answer = installedSearchServices.verifyDataFile(EngineWork.currentDataFilePath, -1);
         if (answer == kVerifyCancel) {
             if (cancelled) *cancelled = 1;
             return 0;
@@ -125,13 +119,13 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
                                                                    : definition->databaseFullPath;
     int16_t status = GetRecord(definition, 0, 1, reindex, &source, &sourceStatus, &utf8, nullptr, 0,
                                reindex && !dataFile.empty() ? dataFile.c_str() : nullptr);
-    if (status != 0 || !source) return Fail("The specified database file was not found.");
+    if (status != 0 || !source) return FailSearch("The specified database file was not found.");
     status = OpenDataSourceForDefinition(definitionName, source, &definition, status);
-    if (status != 0 || !definition) return Fail("The DDF could not be loaded.");
+    if (status != 0 || !definition) return FailSearch("The DDF could not be loaded.");
     int32_t count = 0;
-    if (GetRecordCount(source, 1, &count, 0) != 0) return Fail("Unable to get the database record count.");
+    if (GetRecordCount(source, 1, &count, 0) != 0) return FailSearch("Unable to get the database record count.");
     if (LoadImportTransTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0)
-        return Fail("Unable to load the import transtable.");
+        return FailSearch("Unable to load the import transtable.");
 
     const std::u16string wanted = Lowered(searchText);
     dbLinkRec link{};
@@ -150,7 +144,7 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
         if (fieldStatus) *fieldStatus = code;
         if (status != 0 || (!value && code == 0)) {
             if (value) DisposePtr(value);
-            Fail("Unable to get the database record.");
+            FailSearch("Unable to get the database record.");
             break;
         }
         bool match = false;
@@ -161,6 +155,6 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
         if (value) DisposePtr(value);
         if (match) matches.push_back(skipFirstRecord ? index : index + 1);
     }
-    installed.formatRecordList(matches, rangeText);
+    installedSearchServices.formatRecordList(matches, rangeText);
     return static_cast<int32_t>(matches.size());
 }

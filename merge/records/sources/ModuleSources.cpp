@@ -10,18 +10,17 @@
 #include "strings/PMStringConversions.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "strings/PStrCopy.h"
+#include "strings/PStrCompare.h"
 
 namespace {
 
-bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
-
 bool SameAccount(const SourceAccount& a, const SourceAccount& b) {
-    return SamePStr(a.dataSourceName, b.dataSourceName) && std::memcmp(a.userId, b.userId, 256) == 0 &&
+    return SamePStrBytes(a.dataSourceName, b.dataSourceName) && std::memcmp(a.userId, b.userId, 256) == 0 &&
            std::memcmp(a.password, b.password, 256) == 0;
 }
 
 bool SameStatement(uint8_t on, const uint8_t* text, const ModuleStatement& statement) {
-    return (on != 0) == statement.on && SamePStr(text, statement.text);
+    return (on != 0) == statement.on && SamePStrBytes(text, statement.text);
 }
 
 // A statement that is switched off, or has no text, never runs.

@@ -17,12 +17,6 @@ PMString EngineMonthNames[12];
 
 namespace {
 
-constexpr const char* kMonthKeys[12] = {
-    "0x1B9E00kVNCVMonthJanuary", "0x1B9E00kVNCVMonthFebruary", "0x1B9E00kVNCVMonthMarch",
-    "0x1B9E00kVNCVMonthApril",   "0x1B9E00kVNCVMonthMay",      "0x1B9E00kVNCVMonthJune",
-    "0x1B9E00kVNCVMonthJuly",    "0x1B9E00kVNCVMonthAugust",   "0x1B9E00kVNCVMonthSeptember",
-    "0x1B9E00kVNCVMonthOctober", "0x1B9E00kVNCVMonthNovember", "0x1B9E00kVNCVMonthDecember"};
-
 constexpr int16_t kRulesModuleAbsent = -1018;
 constexpr int16_t kRulesVersionRefused = -1024;
 constexpr int16_t kRulesOutOfMemory = -108;
@@ -62,7 +56,7 @@ void InitRecordEngineGlobals() {
     BusJobFlags = BusJobFlagBytes{};
     EngineWork.currentDataFilePath[0] = 0;
     for (int month = 0; month < 12; ++month)
-        EngineMonthNames[month] = PMString(kMonthKeys[month], PMString::kTranslateDuringCall);
+        EngineMonthNames[month] = PMString(kMonthNameKeys[month], PMString::kTranslateDuringCall);
 }
 
 void FreeRecordEngineGlobals() {

@@ -12,6 +12,13 @@
 #include "PMString.h"
 #include "memory/Handles.h"
 
+// The message keys of the month names, January first.
+inline constexpr const char* kMonthNameKeys[12] = {
+    "0x1B9E00kVNCVMonthJanuary", "0x1B9E00kVNCVMonthFebruary", "0x1B9E00kVNCVMonthMarch",
+    "0x1B9E00kVNCVMonthApril",   "0x1B9E00kVNCVMonthMay",      "0x1B9E00kVNCVMonthJune",
+    "0x1B9E00kVNCVMonthJuly",    "0x1B9E00kVNCVMonthAugust",   "0x1B9E00kVNCVMonthSeptember",
+    "0x1B9E00kVNCVMonthOctober", "0x1B9E00kVNCVMonthNovember", "0x1B9E00kVNCVMonthDecember"};
+
 // The merge engine's work buffer (its own, freed at shutdown when there is
 // one) and its three lists, empty handles from start-up to shutdown.
 struct MergeWorkBufferBlock {

@@ -6,6 +6,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/CaretParams.h"
 #include "records/sources/DataSources.h"
+#include "strings/PMStringConversions.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const char* const kRangeErrorKeys[] = {
     "0x1B9E00kCVRecordRangeRecordZeroErrorMsgKey",
 };
 
-int16_t Fail(int16_t code) {
+int16_t FailRange(int16_t code) {
     PMString message(kRangeErrorKeys[code], PMString::kTranslateDuringCall);
     if (!message.IsEmpty()) ShowErrorAlertPM(message);
     return code;
@@ -34,8 +35,6 @@ bool Convert(const std::string& piece, int32_t* value) {
 }
 
 PMString Number(int32_t value) { return PMString(std::to_string(value).c_str(), PMString::kNoTranslate); }
-
-PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
 // Walks the pieces; appends to `list` only when `keepList`, so a text that
 // ends as first..last never allocates for its records.
@@ -101,7 +100,7 @@ int16_t ParseRecordRangeText(const PMString& text, int32_t* first, int32_t* last
     K2Vector<int32_t> own;
     K2Vector<int32_t>& indexes = list ? *list : own;
     indexes.clear();
-    if (text.IsEmpty()) return Fail(kRangeEmpty);
+    if (text.IsEmpty()) return FailRange(kRangeEmpty);
 
     const std::string utf8 = text.GetUTF8String();
     int commas = 0, digits = 0;
@@ -109,9 +108,9 @@ int16_t ParseRecordRangeText(const PMString& text, int32_t* first, int32_t* last
         if (byte == ' ' || byte == '-') continue;
         if (byte == ',') ++commas;
         else if (byte >= '0' && byte <= '9') ++digits;
-        else return Fail(kRangeInvalidCharacters);
+        else return FailRange(kRangeInvalidCharacters);
     }
-    if (digits == 0) return Fail(kRangeNoRecordNumbers);
+    if (digits == 0) return FailRange(kRangeNoRecordNumbers);
 
     const std::size_t begin = utf8.find_first_not_of(' ');
     const std::string stripped = utf8.substr(begin, utf8.find_last_not_of(' ') - begin + 1);
@@ -119,7 +118,7 @@ int16_t ParseRecordRangeText(const PMString& text, int32_t* first, int32_t* last
     const int64_t bound = maxListEntries > 0 ? maxListEntries : kMaxRecordRangeListEntries;
     int32_t smallest = 0, largest = 0;
     const int16_t result = ParsePieces(stripped, asList, bound, indexes, &smallest, &largest);
-    if (result != kRangeParsed) return Fail(result);
+    if (result != kRangeParsed) return FailRange(result);
 
     if (asList) {
         if (first) *first = 1;
@@ -161,30 +160,30 @@ void AddRecentRecordRange(int32_t first, int32_t last, int32_t step, int32_t ski
 void DescribeRecordRange(const RecentRecordRange& entry, PMString& text) {
     text.Clear();
     if (entry.first != 0 || entry.last != 0) {
-        PMString from = Translated("0x1B9E00kVNCVRecordRangeFromTo");
+        PMString from = TranslatedString("0x1B9E00kVNCVRecordRangeFromTo");
         const PMString first = Number(entry.first), last = Number(entry.last);
         ReplaceCaretParamsPM(from, &first, &last);
         text.Append(from);
     } else {
-        text.Append(Translated("0x1B9E00kVNCVRecordRangeAllRecords"));
+        text.Append(TranslatedString("0x1B9E00kVNCVRecordRangeAllRecords"));
     }
     PMString mode;
     switch (entry.mode) {
         case kRangeStepBy:
         case kRangeStepByNormal: {
-            mode = Translated("0x1B9E00kVNCVRecordRangeStepBy");
+            mode = TranslatedString("0x1B9E00kVNCVRecordRangeStepBy");
             const PMString step = Number(entry.step);
             ReplaceCaretParamsPM(mode, &step);
             break;
         }
-        case kRangeCutAndStack: mode = Translated("0x1B9E00kVNCVRecordRangeCutAndStack"); break;
-        case kRangeStackRange: mode = Translated("0x1B9E00kVNCVRecordRangeStackRange"); break;
-        case kRangeStackSubset: mode = Translated("0x1B9E00kVNCVRecordRangeStackSubset"); break;
-        case kRangeLabelSort: mode = Translated("0x1B9E00kVNCVRecordRangeLabelSort"); break;
+        case kRangeCutAndStack: mode = TranslatedString("0x1B9E00kVNCVRecordRangeCutAndStack"); break;
+        case kRangeStackRange: mode = TranslatedString("0x1B9E00kVNCVRecordRangeStackRange"); break;
+        case kRangeStackSubset: mode = TranslatedString("0x1B9E00kVNCVRecordRangeStackSubset"); break;
+        case kRangeLabelSort: mode = TranslatedString("0x1B9E00kVNCVRecordRangeLabelSort"); break;
         default: break;
     }
     text.Append(mode);
-    text.Append(Translated(entry.skipFirst ? "0x1B9E00kVNCVRecordRangeSkipFirstRecord"
+    text.Append(TranslatedString(entry.skipFirst ? "0x1B9E00kVNCVRecordRangeSkipFirstRecord"
                                            : "0x1B9E00kVNCVRecordRangeIncludeFirstRecord"));
 }
 

@@ -30,6 +30,7 @@
 #include "records/utilities/ItemQueries.h"
 #include "records/utilities/MergeResultKinds.h"
 #include "records/utilities/MergeTextUtilities.h"
+#include "system/SystemServices.h"
 
 namespace {
 

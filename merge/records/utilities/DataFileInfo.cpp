@@ -14,13 +14,6 @@
 
 namespace {
 
-PMString FromPStr(const uint8_t* text) {
-    PMString result;
-    MakePMStringFromPStr(result, text, false);
-    result.SetTranslated();
-    return result;
-}
-
 }  // namespace
 
 void GetDataFilePath(PMString* name, PMString* fullPath) {
@@ -29,7 +22,7 @@ void GetDataFilePath(PMString* name, PMString* fullPath) {
     RecordDefinition* definition = nullptr;
     if (FindCurrentRecordDefinition(&definition, 0) != 0 || !definition) return;
     if (definition->dataAccessMode == 1 || definition->dataAccessMode == 2) {
-        if (name) *name = FromPStr(definition->dataAccessMode == 1 ? definition->odbcDataSourceName
+        if (name) *name = TranslatedPStr(definition->dataAccessMode == 1 ? definition->odbcDataSourceName
                                                                     : definition->httpDataSourceName);
         return;
     }

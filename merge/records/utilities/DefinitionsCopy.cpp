@@ -8,21 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/PathStrings.h"
+
 namespace {
 
 DefinitionSetWriter writer = WriteRecordDefinitionSetTo;
-
-bool HasParentComponent(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = path.find('/', start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
 
 // The target may be written: see the header.
 bool IsAcceptableTarget(const std::string& path) {

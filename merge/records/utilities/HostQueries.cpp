@@ -7,12 +7,10 @@
 
 #include "CmdUtils.h"
 #include "IApplication.h"
-#include "IClipboardController.h"
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
-#include "IHostClipboard.h"
 #include "ILayoutUtils.h"
 #include "IPageList.h"
 #include "IStatusMessage.h"
@@ -60,15 +58,6 @@ bool IsUILanguage(const char* language) {
     PMString name;
     if (!language || !GetUserNameText(&name)) return false;
     return name.Compare(false, PMString::FromUTF8(language, nullptr, PMString::kNoTranslate)) == 0;
-}
-
-int16_t CopyTextToClipboard(const PMString& text) {
-    InterfacePtr<IHostClipboard> clipboard(GetExecutionContextSession(), IID_IHOSTCLIPBOARD);
-    if (!clipboard) return -100;
-    clipboard->SetUnicodeText(text.GetUTF8String());
-    InterfacePtr<IClipboardController> controller(GetExecutionContextSession(), IID_ICLIPBOARDCONTROLLER);
-    if (controller) controller->ExternalClipboardChanged(1);
-    return 0;
 }
 
 ICommandSequence* BeginNamedCommandSequence(const PMString& name, int16_t flag) {

@@ -22,10 +22,6 @@ int16_t GetDefaultLanguageName(PMString* text);
 // The language name equals the user-interface language's, any case.
 bool IsUILanguage(const char* language);
 
-// Puts the text on the clipboard as Unicode text and tells the clipboard
-// controller it changed: 0, or -100 when there is no clipboard.
-int16_t CopyTextToClipboard(const PMString& text);
-
 // A named command sequence; with `flag` 0 its undoability is also set to
 // the host's value 0 (an undo step of its own).
 ICommandSequence* BeginNamedCommandSequence(const PMString& name, int16_t flag);

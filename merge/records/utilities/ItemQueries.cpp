@@ -9,22 +9,19 @@
 #include "IFrameContentKind.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "system/SessionInterface.h"
 
 namespace {
 
 bool NeverClaimed(const UIDRef&) { return false; }
 BarcodeFrameCheck barcodeCheck = NeverClaimed;
 
-InterfacePtr<IPageItemTypeUtils> TypeUtils() {
-    return InterfacePtr<IPageItemTypeUtils>(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-}
-
 }  // namespace
 
 void SetBarcodeFrameCheck(BarcodeFrameCheck check) { barcodeCheck = check ? check : NeverClaimed; }
 
 int16_t IsTextRouteLink(const UIDRef& item, const ExtractionRecord* extraction, int16_t barcodeModule) {
-    InterfacePtr<IPageItemTypeUtils> types = TypeUtils();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     if (!types) return 0;
     if (types->IsGraphicFrame(item) && !IsUnassignedShape(item)) return 0;
     if (!types->IsTextFrame(item)) return extraction && extraction->type == 0 ? 1 : 0;
@@ -39,7 +36,7 @@ bool IsUnassignedShape(const UIDRef& item) {
 }
 
 bool GetItemGraphicKind(const UIDRef& item, const ExtractionRecord* extraction, int16_t check) {
-    InterfacePtr<IPageItemTypeUtils> types = TypeUtils();
+    InterfacePtr<IPageItemTypeUtils> types = SessionInterface<IPageItemTypeUtils>();
     if (!types || types->IsTextFrame(item)) return false;
     if (!types->IsGraphicFrame(item)) return extraction && extraction->type == 0;
     if (check && barcodeCheck(item)) return true;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int16_t kVendoraMode = 1;
 
 struct Resolution {
     const AssetRequest& request;

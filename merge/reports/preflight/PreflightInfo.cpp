@@ -17,7 +17,7 @@
 namespace {
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-using Value = rapidjson::Value;
+using JsonValue = rapidjson::Value;
 
 constexpr const char* kVersion = "7";
 
@@ -100,31 +100,31 @@ void WriteObjects(Writer& out) {
 }
 
 // Member lookups that answer null for a missing member or a wrong type.
-const Value* Member(const Value& object, const char* name) {
+const JsonValue* Member(const JsonValue& object, const char* name) {
     if (!object.IsObject()) return nullptr;
     const auto found = object.FindMember(name);
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
-const Value* StringMember(const Value& object, const char* name) {
-    const Value* value = Member(object, name);
+const JsonValue* StringMember(const JsonValue& object, const char* name) {
+    const JsonValue* value = Member(object, name);
     return value && value->IsString() ? value : nullptr;
 }
-bool IntMember(const Value& object, const char* name, int32_t* out) {
-    const Value* value = Member(object, name);
+bool IntMember(const JsonValue& object, const char* name, int32_t* out) {
+    const JsonValue* value = Member(object, name);
     if (!value || !value->IsInt()) return false;
     *out = value->GetInt();
     return true;
 }
-bool UintMember(const Value& object, const char* name, uint32_t* out) {
-    const Value* value = Member(object, name);
+bool UintMember(const JsonValue& object, const char* name, uint32_t* out) {
+    const JsonValue* value = Member(object, name);
     if (!value || !value->IsUint()) return false;
     *out = value->GetUint();
     return true;
 }
-std::string Text(const Value& value) { return std::string(value.GetString(), value.GetStringLength()); }
+std::string Text(const JsonValue& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
-int16_t CheckDataFile(const Value& database, const PreflightDataFile& dataFile) {
-    const Value* path = StringMember(database, "path");
+int16_t CheckDataFile(const JsonValue& database, const PreflightDataFile& dataFile) {
+    const JsonValue* path = StringMember(database, "path");
     if (!path) return kPreflightMissingMember;
     const std::string stored = Text(*path);
     const std::string current = dataFile.displayPath.GetUTF8String();
@@ -142,12 +142,12 @@ int16_t CheckDataFile(const Value& database, const PreflightDataFile& dataFile) 
     return kPreflightFits;
 }
 
-int16_t ReadAssets(const Value& assets) {
+int16_t ReadAssets(const JsonValue& assets) {
     if (!assets.IsArray()) return kPreflightMissingMember;
-    for (const Value& entry : assets.GetArray()) {
-        const Value* path = StringMember(entry, "path");
-        const Value* data = StringMember(entry, "data");
-        const Value* status = StringMember(entry, "status");
+    for (const JsonValue& entry : assets.GetArray()) {
+        const JsonValue* path = StringMember(entry, "path");
+        const JsonValue* data = StringMember(entry, "data");
+        const JsonValue* status = StringMember(entry, "status");
         AssetRecord asset;
         if (!path || !data || !status || !IntMember(entry, "fileType", &asset.fileType))
             return kPreflightMissingMember;
@@ -159,11 +159,11 @@ int16_t ReadAssets(const Value& assets) {
     return kPreflightFits;
 }
 
-int16_t ReadClones(const Value& list, PreflightCloneObject* object) {
+int16_t ReadClones(const JsonValue& list, PreflightCloneObject* object) {
     if (!list.IsArray()) return kPreflightMissingMember;
-    for (const Value& entry : list.GetArray()) {
+    for (const JsonValue& entry : list.GetArray()) {
         PreflightClone clone;
-        const Value* transparent = Member(entry, "transparentBackground");
+        const JsonValue* transparent = Member(entry, "transparentBackground");
         if (!IntMember(entry, "index", &clone.assetIndex) || !IntMember(entry, "useCount", &clone.useCount) ||
             !IntMember(entry, "page", &clone.page) || !IntMember(entry, "cropTo", &clone.crop) || !transparent)
             return kPreflightMissingMember;
@@ -175,11 +175,11 @@ int16_t ReadClones(const Value& list, PreflightCloneObject* object) {
     return kPreflightFits;
 }
 
-int16_t ReadObjects(const Value& objects) {
+int16_t ReadObjects(const JsonValue& objects) {
     if (!objects.IsArray()) return kPreflightMissingMember;
-    for (const Value& entry : objects.GetArray()) {
+    for (const JsonValue& entry : objects.GetArray()) {
         uint32_t uid = 0;
-        const Value* list = Member(entry, "cloneList");
+        const JsonValue* list = Member(entry, "cloneList");
         if (!UintMember(entry, "uid", &uid) || !list) return kPreflightMissingMember;
         PreflightCloneObject object{UID(uid), kInvalidUID, {}};
         const int16_t result = ReadClones(*list, &object);
@@ -249,29 +249,29 @@ int16_t ReadPreflightInfoFor(const PMString& text, int32_t first, int32_t last, 
     root.Parse(utf8.data(), utf8.size());
     if (root.HasParseError()) return kPreflightParseError;
 
-    const Value* results = Member(root, "preflightResults");
+    const JsonValue* results = Member(root, "preflightResults");
     if (!results || !results->IsObject()) return kPreflightMissingMember;
-    const Value* version = StringMember(*results, "version");
+    const JsonValue* version = StringMember(*results, "version");
     if (!version) return kPreflightMissingMember;
     if (Text(*version) != kVersion) return kPreflightVersion;
 
-    const Value* database = Member(*results, "database");
+    const JsonValue* database = Member(*results, "database");
     if (!database || !database->IsObject()) return kPreflightMissingMember;
     const int16_t fileResult = CheckDataFile(*database, dataFile);
     if (fileResult != kPreflightFits) return fileResult;
 
-    const Value* range = StringMember(*results, "recordRange");
+    const JsonValue* range = StringMember(*results, "recordRange");
     if (!range) return kPreflightMissingMember;
     const PMString stored = PMString::FromUTF8(Text(*range), nullptr, PMString::kNoTranslate);
     if (!PreflightRangeCovers(stored, &first, &last)) return kPreflightRangeNotCovered;
     if (rangeText) *rangeText = stored;
 
-    const Value* assets = Member(*results, "assets");
+    const JsonValue* assets = Member(*results, "assets");
     if (!assets) return kPreflightMissingMember;
     const int16_t assetResult = ReadAssets(*assets);
     if (assetResult != kPreflightFits) return assetResult;
 
-    const Value* objects = Member(*results, "objects");
+    const JsonValue* objects = Member(*results, "objects");
     if (!objects) return kPreflightMissingMember;
     return ReadObjects(*objects);
 }

@@ -54,7 +54,7 @@ constexpr int32_t kAccessHttp = 2;
 
 constexpr WidgetID kSetButtons[] = {kDbDefsDuplicateButton, kDbDefsDeleteButton, kDbDefsNewButton,
                                     kDbDefsRenameButton};
-constexpr WidgetID kButtons[] = {kDbDefsDuplicateButton, kDbDefsDeleteButton, kDbDefsNewButton,
+constexpr WidgetID kDbDefsButtons[] = {kDbDefsDuplicateButton, kDbDefsDeleteButton, kDbDefsNewButton,
                                  kDbDefsRenameButton,    kDbDefsEditButton,   kDbDefsQuickSetupButton,
                                  kDbDefsRebuildButton,   kDbDefsImportButton, kDbDefsExportButton};
 
@@ -64,27 +64,23 @@ constexpr WidgetID kButtons[] = {kDbDefsDuplicateButton, kDbDefsDeleteButton, kD
 uint8_t NameAtOpening[32];
 bool NameAtOpeningTaken = false;
 
-using Name = uint8_t[32];
+using ListedName = uint8_t[32];
 
-void CopyName(uint8_t* destination, const uint8_t* source) {
+void CopyListedName(uint8_t* destination, const uint8_t* source) {
     const uint8_t length = source[0] < 31 ? source[0] : 31;
     destination[0] = length;
     std::memcpy(destination + 1, source + 1, length);
 }
-bool SameName(const uint8_t* a, const uint8_t* b) { return EqualPStrNoCase(a, b) == 0; }
-PMString Plain(const uint8_t* name) {
-    return PMString(std::string(reinterpret_cast<const char*>(name + 1), name[0]).c_str(), PMString::kNoTranslate);
-}
 
-void DefaultName(uint8_t* name) {
+void DefaultListedName(uint8_t* name) {
     PStr255 text;
     GetMessagePStr(text, kDefaultDefinitionMessage);
-    CopyName(name, text);
+    CopyListedName(name, text);
 }
 bool IsDefault(const uint8_t* name) {
-    Name fallback;
-    DefaultName(fallback);
-    return SameName(name, fallback);
+    ListedName fallback;
+    DefaultListedName(fallback);
+    return SamePStrNoCase(name, fallback);
 }
 bool OwnDefinitionsOff() { return AppPrefs().documentCarriesDefinition == 0; }
 
@@ -107,7 +103,7 @@ void DocumentStep(const uint8_t* name) {
     if (!document.GetDataBase() || SetDocumentAttachedData(document, 1, &settings, MergeModuleMode) != 1) return;
     MemHandle carried = nullptr;
     if (GetDocumentAttachedData(document, 1, &carried, MergeModuleMode) != 1 || !carried) return;
-    Name inner{};
+    ListedName inner{};
     int16_t status = LoadRecordDefinitionForDocument(carried, 0, inner, 0);
     status = LoadRecordDefinitionSlug(inner, name, carried, status, 0);
     DisposeHandle(carried);
@@ -166,7 +162,7 @@ void Refresh(IPanelControlData* panel) {
         }
         EnableWidget(panel, kDbDefsRebuildButton, mode == kAccessHttp ? 0 : 1);
     }
-    if (!NameAtOpeningTaken && NameAtOpening[0] == 0) CopyName(NameAtOpening, CurrentRecordDefinitionName);
+    if (!NameAtOpeningTaken && NameAtOpening[0] == 0) CopyListedName(NameAtOpening, CurrentRecordDefinitionName);
     NameAtOpeningTaken = true;
 }
 
@@ -180,7 +176,7 @@ struct EditOfInUse {
     std::unique_ptr<RecordDefinition> image = std::make_unique<RecordDefinition>();
     bool Load() {
         std::memset(edit.get(), 0, sizeof *edit);
-        CopyName(edit->name, CurrentRecordDefinitionName);
+        CopyListedName(edit->name, CurrentRecordDefinitionName);
         edit->action = kEditGet;
         const int16_t status = EditCurrentRecordDefinition(edit.get(), 0);
         Store(status);
@@ -205,21 +201,21 @@ bool AskName(uint8_t* name) {
     const int16_t status = RunUserRecordNameDialog(kUserRecordDefinition, asked, &cancelled);
     Store(status);
     if (status != 0 || cancelled || asked[0] == 0) return false;
-    CopyName(name, asked);
+    CopyListedName(name, asked);
     return true;
 }
 
 bool Duplicate(uint8_t* copy) {
-    Name name;
-    CopyName(name, CurrentRecordDefinitionName);
+    ListedName name;
+    CopyListedName(name, CurrentRecordDefinitionName);
     if (!AskName(name)) return false;
     EditOfInUse e;
     if (!e.Load()) return false;
-    CopyName(e.edit->name, name);
+    CopyListedName(e.edit->name, name);
     e.image->databasePath[0] = 0;
     if (e.Run(kEditStoreAsNew) != 0) return false;
     Store(SaveRecordDefinitionSlug(0));
-    CopyName(copy, name);
+    CopyListedName(copy, name);
     DbDefsChangeFlags = 1;
     return true;
 }
@@ -228,14 +224,14 @@ bool NamedByFrontDocument(const uint8_t* name) {
     const UIDRef document = FrontDocumentRef();
     DocumentSettingsRecord settings{};
     if (!document.GetDataBase() || SetDocumentAttachedData(document, 1, &settings, MergeModuleMode) != 1) return false;
-    return SameName(settings.definitionName, name);
+    return SamePStrNoCase(settings.definitionName, name);
 }
 
 bool Delete(uint8_t* copy) {
-    Name name;
-    CopyName(name, CurrentRecordDefinitionName);
+    ListedName name;
+    CopyListedName(name, CurrentRecordDefinitionName);
     if (IsDefault(name)) {
-        const PMString shown = Plain(name);
+        const PMString shown = UntranslatedPStr(name);
         ShowErrorAlertPMParams(PMString("0x1B9B00kVNCVCantDeleteDefaultDDFMessageKey"), &shown, nullptr, nullptr);
         return false;
     }
@@ -254,27 +250,27 @@ bool Delete(uint8_t* copy) {
     if (RecordDefinition* definition = InUse(); definition && definition->databasePath[0])
         Store(ScheduleIndexFileRemoval(definition->databasePath, 0));
     auto edit = std::make_unique<RecordDefinitionEdit>();
-    CopyName(edit->name, name);
+    CopyListedName(edit->name, name);
     edit->action = kEditDelete;
     const int16_t status = EditCurrentRecordDefinition(edit.get(), 0);
     Store(status);
     if (status != 0) return false;
     Store(SaveRecordDefinitionSlug(0));
-    if (SameName(name, NameAtOpening)) NameAtOpening[0] = 0;
+    if (SamePStrNoCase(name, NameAtOpening)) NameAtOpening[0] = 0;
     copy[0] = 0;
     DbDefsChangeFlags = 1;
     return true;
 }
 
 bool New(uint8_t* copy) {
-    Name name{};
+    ListedName name{};
     if (!AskName(name)) return false;
     static const uint8_t kSignature[] = "\x0B" "BRENMOORJNT";
     EditOfInUse e;
     std::memset(e.edit.get(), 0, sizeof *e.edit);
     std::memset(e.image.get(), 0, sizeof *e.image);
-    CopyName(e.edit->name, name);
-    CopyName(e.image->name, name);
+    CopyListedName(e.edit->name, name);
+    CopyListedName(e.image->name, name);
     e.image->signature = const_cast<uint8_t*>(kSignature);
     e.image->fDelimiter[0] = 1;
     e.image->fDelimiter[1] = ',';
@@ -286,31 +282,31 @@ bool New(uint8_t* copy) {
     e.image->osType = 0;
     if (e.Run(kEditStoreAsNew) != 0) return false;
     Store(SaveRecordDefinitionSlug(0));
-    CopyName(copy, name);
+    CopyListedName(copy, name);
     DbDefsChangeFlags = 1;
     return true;
 }
 
 bool Rename(uint8_t* copy) {
-    Name old;
-    CopyName(old, CurrentRecordDefinitionName);
+    ListedName old;
+    CopyListedName(old, CurrentRecordDefinitionName);
     if (IsDefault(old)) {
-        const PMString shown = Plain(old);
+        const PMString shown = UntranslatedPStr(old);
         ShowErrorAlertPMParams(PMString("0x1B9B00kVNCVCantRenameDefaultDDFMessageKey"), &shown, nullptr, nullptr);
         return false;
     }
-    Name name;
-    CopyName(name, old);
+    ListedName name;
+    CopyListedName(name, old);
     if (!AskName(name)) return false;
     EditOfInUse e;
     if (!e.Load()) return false;
     if (e.image->databasePath[0]) Store(ScheduleIndexFileRemoval(e.image->databasePath, 0));
-    CopyName(e.edit->name, name);
+    CopyListedName(e.edit->name, name);
     e.image->databasePath[0] = 0;
     if (e.Run(kEditStoreReplacing) != 0) return false;
     Store(SaveRecordDefinitionSlug(0));
-    if (SameName(old, NameAtOpening)) NameAtOpening[0] = 0;
-    CopyName(copy, name);
+    if (SamePStrNoCase(old, NameAtOpening)) NameAtOpening[0] = 0;
+    CopyListedName(copy, name);
     DbDefsChangeFlags = 1;
     return true;
 }
@@ -326,7 +322,7 @@ bool Import(uint8_t* copy) {
     extension = dot == std::string::npos ? std::string() : extension.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const int32_t startType = extension == "ddf" || extension == "txt" ? 0 : 1;
-    Name name{};
+    ListedName name{};
     int16_t status = 0;
     if (FileUtils::GetOpenFileType(file, startType) == FileUtils::kHostDocumentFileType) {
         status = ImportRecordDefinitionIntoDocument(file, 1, name);
@@ -336,11 +332,11 @@ bool Import(uint8_t* copy) {
         status = ImportRecordDefinitionFile(&cancelled, chosen, &file, 0);
         Store(status);
         if (cancelled) return false;
-        CopyName(name, chosen);
+        CopyListedName(name, chosen);
     }
     if (status != 0) return false;
     NameAtOpening[0] = 0;
-    CopyName(copy, name);
+    CopyListedName(copy, name);
     DbDefsChangeFlags = 1;
     return true;
 }
@@ -348,21 +344,21 @@ bool Import(uint8_t* copy) {
 // After a button that changed the set: the copy's definition (the first
 // one when the copy is empty) in use, the list filled again.
 void AfterChange(IPanelControlData* panel, const uint8_t* copy) {
-    Name use;
-    CopyName(use, copy);
+    ListedName use;
+    CopyListedName(use, copy);
     if (use[0] == 0) {
         RecordDefinition* first = nullptr;
         GetRecordDefinitionByIndex(0, &first, 0);
-        if (first) CopyName(use, first->name);
+        if (first) CopyListedName(use, first->name);
     }
     LoadRecordDefinitionAndRules(use);
     FillList(panel);
     Refresh(panel);
 }
 
-void PressButton(IPanelControlData* panel, WidgetID id) {
-    Name copy;
-    CopyName(copy, CurrentRecordDefinitionName);
+void PressDbDefsButton(IPanelControlData* panel, WidgetID id) {
+    ListedName copy;
+    CopyListedName(copy, CurrentRecordDefinitionName);
     bool changed = false;
     if (id == kDbDefsDuplicateButton) changed = Duplicate(copy);
     else if (id == kDbDefsDeleteButton) changed = Delete(copy);
@@ -391,16 +387,16 @@ void PressButton(IPanelControlData* panel, WidgetID id) {
 void ChooseDefinition(IPanelControlData* panel) {
     if (!OwnDefinitionsOff()) {
         CAlert::InformationAlert(PMString("0x1B9B00kVNCVChangeAlwaysUseDocDDFPrefMsgKey"));
-        Name fallback;
-        DefaultName(fallback);
+        ListedName fallback;
+        DefaultListedName(fallback);
         SelectDropDownItemByPStr(panel, kDbDefsList, fallback, false);
         return;
     }
     PStr255 chosen{};
     GetDropDownItemPStr(panel, kDbDefsList, GetDropDownSelection(panel, kDbDefsList), chosen, 255);
     if (chosen[0] == 0) return;
-    Name name;
-    CopyName(name, chosen);
+    ListedName name;
+    CopyListedName(name, chosen);
     DocumentStep(name);
     Refresh(panel);
     DbDefsChangeFlags = 1;
@@ -417,12 +413,12 @@ void VNCVDbDefsDialogController::InitializeDialogFields() {
     if (!panel) return;
     FillList(panel);
     Refresh(panel);
-    Name carried{};
+    ListedName carried{};
     if (GetDocumentRecordDefinitionName(carried)) {
         PStr255 selected{};
         GetDropDownItemPStr(panel, kDbDefsList, GetDropDownSelection(panel, kDbDefsList), selected, 255);
-        Name name;
-        CopyName(name, selected[0] ? selected : CurrentRecordDefinitionName);
+        ListedName name;
+        CopyListedName(name, selected[0] ? selected : CurrentRecordDefinitionName);
         DocumentStep(name);
     } else {
         Store(SaveRecordDefinitionSlug(0));
@@ -431,19 +427,19 @@ void VNCVDbDefsDialogController::InitializeDialogFields() {
 }
 
 void VNCVDbDefsDialogController::ApplyDialogFields(WidgetID /*button*/) {
-    if (!SameName(CurrentRecordDefinitionName, NameAtOpening)) DbDefsChangeFlags = 1;
+    if (!SamePStrNoCase(CurrentRecordDefinitionName, NameAtOpening)) DbDefsChangeFlags = 1;
     StoreDefinitionNameWithFrontDocument();
     DbDefsChangeFlags = 1;
     if (DbDefsOpenerFlags) *DbDefsOpenerFlags |= 1;
 }
 
 void VNCVDbDefsDialogController::UserCancelled() {
-    Name use;
-    CopyName(use, NameAtOpening);
+    ListedName use;
+    CopyListedName(use, NameAtOpening);
     if (use[0] == 0) {
         RecordDefinition* first = nullptr;
         GetRecordDefinitionByIndex(0, &first, 0);
-        if (first) CopyName(use, first->name);
+        if (first) CopyListedName(use, first->name);
     }
     if (use[0]) LoadRecordDefinitionAndRules(use);
     if (DbDefsOpenerFlags) *DbDefsOpenerFlags |= DbDefsChangeFlags;
@@ -452,13 +448,13 @@ void VNCVDbDefsDialogController::UserCancelled() {
 void VNCVDbDefsDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
     AttachToWidget(kDbDefsList, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kDbDefsButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
 }
 
 void VNCVDbDefsDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kDbDefsList, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kDbDefsButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
 }
 
 void VNCVDbDefsDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* data) {
@@ -470,8 +466,8 @@ void VNCVDbDefsDialogObserver::Update(MessageID change, ISubject* subject, Proto
     if (change == kPopupChangedMessage && id == kDbDefsList) {
         ChooseDefinition(panel);
     } else if (change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()}) {
-        for (WidgetID button : kButtons)
-            if (button == id) PressButton(panel, id);
+        for (WidgetID button : kDbDefsButtons)
+            if (button == id) PressDbDefsButton(panel, id);
     }
     EnableSetButtons(panel);
 }

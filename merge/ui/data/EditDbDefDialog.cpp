@@ -29,6 +29,7 @@
 #include "ui/data/DataDialogIDs.h"
 #include "ui/data/FieldNamesDialog.h"
 #include "ui/data/PriceStyleDialog.h"
+#include "strings/PStrCompare.h"
 
 int32_t EditorDataAccessMode = -1;
 int16_t* EditDbDefOpenerFlags = nullptr;
@@ -41,14 +42,13 @@ EditorSubDialogOpener OpenEditorSubDialog = &OpenEditorSubDialogByView;
 
 namespace {
 
-constexpr int16_t kVendoraMode = 1;
 constexpr int32_t kCustomDelimiterFileType = 5;
 constexpr int32_t kQualifierNone = 2;
 constexpr int32_t kMaxTableNameBytes = 100;
-constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kEditDbDefNameWidth = 31;
 
 // The definition being edited, as the widgets show it.
-RecordDefinitionEdit& Block() {
+RecordDefinitionEdit& EditedBlock() {
     static RecordDefinitionEdit block{};
     return block;
 }
@@ -60,7 +60,7 @@ RecordDefinition& Image() {
 }
 
 void LoadBlock() {
-    RecordDefinitionEdit& block = Block();
+    RecordDefinitionEdit& block = EditedBlock();
     std::memset(&block, 0, sizeof block);
     CopyPStr(block.name, CurrentRecordDefinitionName);
     block.action = kEditGet;
@@ -70,19 +70,11 @@ void LoadBlock() {
     ReadEditImage(block, &Image());
 }
 
-PMString Plain(const uint8_t* pstr) {
-    PMString text;
-    MakePMStringFromPStr(text, pstr, false);
-    return text;
-}
-
 void SetPStrBytes(uint8_t* destination, const uint8_t* source, std::size_t maxLength) {
     const std::size_t n = std::min<std::size_t>(source[0], maxLength);
     destination[0] = static_cast<uint8_t>(n);
     std::memmove(destination + 1, source + 1, n);
 }
-
-bool SamePStr(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
 
 void FillKeyFieldPopup(const IPanelControlData* panel) {
     ClearDropDownList(panel, kEditDbDefKeyFieldPopup);
@@ -92,7 +84,7 @@ void FillKeyFieldPopup(const IPanelControlData* panel) {
         const uint8_t* name = image.fieldName[i].name;
         if (name[0] == 0) continue;
         AddDropDownItemPStr(panel, kEditDbDefKeyFieldPopup, name, IStringListControlData::kEnd, false);
-        if (SamePStr(name, image.keyField) && selected == 0) selected = count;
+        if (SamePStrBytes(name, image.keyField) && selected == 0) selected = count;
         ++count;
     }
     SelectDropDownItem(panel, kEditDbDefKeyFieldPopup, selected);
@@ -143,7 +135,7 @@ void FillFragmentPopup(const IPanelControlData* panel, const FragmentPopup& f) {
         DisposePtr(entry);
         if (!answered || status != 0 || index < 0) break;
         AddDropDownItemPStr(panel, f.popup, name, IStringListControlData::kEnd, false);
-        if (remembered < 0 && stored.on && SamePStr(name, stored.text)) remembered = item;
+        if (remembered < 0 && stored.on && SamePStrBytes(name, stored.text)) remembered = item;
         k = index + 1;
     }
     if (remembered >= 0) {
@@ -238,7 +230,7 @@ constexpr WidgetID kListenedButtons[] = {kEditDbDefPictureSearchPathButton, kEdi
 
 }  // namespace
 
-RecordDefinitionEdit* EditDbDefBlock() { return editorOpen ? &Block() : nullptr; }
+RecordDefinitionEdit* EditDbDefBlock() { return editorOpen ? &EditedBlock() : nullptr; }
 
 void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
     switch (which) {
@@ -265,7 +257,7 @@ void VNCVEditDbDefDialogController::InitializeDialogFields() {
     LoadBlock();
     RecordDefinition& image = Image();
     FillKeyFieldPopup(panel);
-    SetWidgetTextTranslatable(panel, kEditDbDefNameText, Plain(CurrentRecordDefinitionName), false);
+    SetWidgetTextTranslatable(panel, kEditDbDefNameText, UntranslatedPStr(CurrentRecordDefinitionName), false);
 
     // The stored mode stays selected even when its module is absent, so that
     // OK stores it unchanged; in effect the editor then shows the file mode.
@@ -283,7 +275,7 @@ void VNCVEditDbDefDialogController::InitializeDialogFields() {
 
     SetWidgetState(panel, kEditDbDefKeyFieldCaseBox, image.useKeyfieldCase ? 2 : 0);
     SelectIfBelowCount(panel, kEditDbDefFileTypePopup, image.fileType);
-    SetWidgetTextTranslatable(panel, kEditDbDefDelimiterEdit, Plain(image.fDelimiter), false);
+    SetWidgetTextTranslatable(panel, kEditDbDefDelimiterEdit, UntranslatedPStr(image.fDelimiter), false);
     EnableDelimiter(panel);
     SelectIfBelowCount(panel, kEditDbDefRecordDelimiterPopup, image.osType);
     const bool doubleQuote = image.textQualifier[0] == 1 && image.textQualifier[1] == '"';
@@ -338,7 +330,7 @@ void VNCVEditDbDefDialogController::FillTransTablePopup(WidgetID popup, const ui
         AddDropDownItem(panel, popup, text, IStringListControlData::kEnd);
         PStr255 platform{};
         CopyPMStringToPStr(text, platform, kPStrMaxLength);
-        if (remembered < 0 && SamePStr(platform, storedName)) remembered = GetDropDownCount(panel, popup) - 1;
+        if (remembered < 0 && SamePStrBytes(platform, storedName)) remembered = GetDropDownCount(panel, popup) - 1;
     }
     if (!useFlag) {
         SelectDropDownItem(panel, popup, 0);
@@ -375,7 +367,7 @@ WidgetID VNCVEditDbDefDialogController::ValidateDialogFields() {
 void VNCVEditDbDefDialogController::ApplyDialogFields(WidgetID) {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     RecordDefinition& image = Image();
-    SelectedText(panel, kEditDbDefKeyFieldPopup, image.keyField, kNameWidth);
+    SelectedText(panel, kEditDbDefKeyFieldPopup, image.keyField, kEditDbDefNameWidth);
     image.dataAccessMode = static_cast<int16_t>(std::max<int32_t>(0, GetDropDownSelection(panel, kEditDbDefModePopup)));
     image.dataType = static_cast<int16_t>(std::max<int32_t>(0, GetDropDownSelection(panel, kEditDbDefDataTypePopup)));
     for (const FragmentPopup& f : kFragmentPopups) {
@@ -386,8 +378,8 @@ void VNCVEditDbDefDialogController::ApplyDialogFields(WidgetID) {
     image.useKeyfieldCase = GetWidgetState(panel, kEditDbDefKeyFieldCaseBox) == 2 ? 1 : 0;
     image.fileType = static_cast<int16_t>(std::max<int32_t>(0, GetDropDownSelection(panel, kEditDbDefFileTypePopup)));
     PStr255 delimiter{};
-    CopyPMStringToPStr(GetWidgetText(panel, kEditDbDefDelimiterEdit), delimiter, kNameWidth);
-    SetPStrBytes(image.fDelimiter, delimiter, kNameWidth);
+    CopyPMStringToPStr(GetWidgetText(panel, kEditDbDefDelimiterEdit), delimiter, kEditDbDefNameWidth);
+    SetPStrBytes(image.fDelimiter, delimiter, kEditDbDefNameWidth);
     image.osType =
         static_cast<int16_t>(std::max<int32_t>(0, GetDropDownSelection(panel, kEditDbDefRecordDelimiterPopup)));
     const int32_t qualifier = GetDropDownSelection(panel, kEditDbDefQualifierPopup);
@@ -409,7 +401,7 @@ void VNCVEditDbDefDialogController::ApplyDialogFields(WidgetID) {
     // they are stored back as they were loaded.
     image.pictureSearch.enable = GetWidgetState(panel, kEditDbDefPictureSearchBox) == 2 ? 1 : 0;
 
-    RecordDefinitionEdit& block = Block();
+    RecordDefinitionEdit& block = EditedBlock();
     WriteEditImage(&block, image);
     CopyPStr(block.name, CurrentRecordDefinitionName);
     block.action = kEditStoreReplacing;
@@ -454,9 +446,9 @@ void VNCVEditDbDefDialogObserver::Update(MessageID change, ISubject* subject, Pr
         else if (id == kEditDbDefFileTypePopup) EnableDelimiter(panel);
     } else if (change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()}) {
         if (id == kEditDbDefPictureSearchPathButton) {
-            WriteEditImage(&Block(), Image());
+            WriteEditImage(&EditedBlock(), Image());
             OpenEditorSubDialog(EditorSubDialog::kPictureSearchPath, &EditDbDefChangeFlags);
-            ReadEditImage(Block(), &Image());
+            ReadEditImage(EditedBlock(), &Image());
         } else if (id == kEditDbDefFieldNamesButton) {
             OpenEditorSubDialog(EditorSubDialog::kFieldNames, &EditDbDefChangeFlags);
             if (FieldNamesChanged != 0) {

@@ -47,7 +47,7 @@ struct FieldNamesState {
     int16_t linksMade = 0;
 };
 
-FieldNamesState& State() {
+FieldNamesState& OpenFieldNames() {
     static FieldNamesState state;
     return state;
 }
@@ -89,7 +89,7 @@ void SelectEntry(const IPanelControlData* panel, int32_t index) {
 // Brings the list box's elements in line with the entries: one element per
 // entry, each with its label and name.
 void SyncList(const IPanelControlData* panel) {
-    const FieldNamesState& s = State();
+    const FieldNamesState& s = OpenFieldNames();
     auto elements = QueryWidgetData<IListControlData>(panel, kFieldNamesList);
     if (!elements) return;
     const int32_t count = static_cast<int32_t>(s.entries.size());
@@ -107,7 +107,7 @@ void SyncList(const IPanelControlData* panel) {
 }
 
 void UpdateWidgets(const IPanelControlData* panel) {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     SyncList(panel);
     SetWidgetTextTranslatable(panel, kFieldNamesCountText, Shown(std::to_string(s.entries.size())), false);
     SetWidgetTextTranslatable(panel, kFieldNamesDefinitionText, Shown(NameOf(CurrentRecordDefinitionName)), false);
@@ -120,7 +120,7 @@ void UpdateWidgets(const IPanelControlData* panel) {
 // Loads the definition in use into the block and the entries from its field
 // table, each name at its column, so gaps between columns stay visible.
 void LoadEntries() {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     std::memset(&s.edit, 0, sizeof s.edit);
     CopyPStr(s.edit.name, CurrentRecordDefinitionName);
     s.edit.action = kEditGet;
@@ -142,7 +142,7 @@ void LoadEntries() {
 // The entries become the image's field table (entry i is column i + 1) and
 // the definition is stored, also with the front document.
 void StoreEntries() {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     RecordDefinition& image = Image(s);
     std::memset(image.fieldName, 0, sizeof image.fieldName);
     int32_t next = 0;
@@ -190,7 +190,7 @@ int16_t EditLink(const std::string& name, int16_t action) {
 // non-empty entry. The placeholder keeps the definition from ever having no
 // link while the old ones go; it is only needed when there were links.
 bool RebuildLinks() {
-    const FieldNamesState& s = State();
+    const FieldNamesState& s = OpenFieldNames();
     if (std::all_of(s.entries.begin(), s.entries.end(), [](const std::string& e) { return e.empty(); })) {
         ShowErrorAlert(nullptr, kNoFieldNamesError);
         return false;
@@ -236,11 +236,11 @@ void LinksFromNames() {
     if (!AskAbortOrContinue(question, false, 2)) return;
     if (!RebuildLinks()) return;
     StoreEntries();
-    State().linksMade = 1;
+    OpenFieldNames().linksMade = 1;
 }
 
 void Rename(const IPanelControlData* panel) {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     const int32_t index = SelectedEntry(panel);
     if (index < 0 || index >= static_cast<int32_t>(s.entries.size())) return;
     PStr255 name;
@@ -265,8 +265,8 @@ void Rename(const IPanelControlData* panel) {
     s.entries[index] = renamed;
 }
 
-void PressButton(const IPanelControlData* panel, WidgetID id) {
-    FieldNamesState& s = State();
+void PressFieldNamesButton(const IPanelControlData* panel, WidgetID id) {
+    FieldNamesState& s = OpenFieldNames();
     const int32_t selected = SelectedEntry(panel);
     const int32_t count = static_cast<int32_t>(s.entries.size());
     if (id == kFieldNamesLinksButton) return LinksFromNames();
@@ -297,7 +297,7 @@ void PressButton(const IPanelControlData* panel, WidgetID id) {
     }
 }
 
-constexpr WidgetID kButtons[] = {kFieldNamesClearButton,  kFieldNamesAddButton,    kFieldNamesDeleteButton,
+constexpr WidgetID kFieldNamesButtons[] = {kFieldNamesClearButton,  kFieldNamesAddButton,    kFieldNamesDeleteButton,
                                  kFieldNamesInsertButton, kFieldNamesRenameButton, kFieldNamesLinksButton};
 
 }  // namespace
@@ -313,12 +313,12 @@ std::string FieldEntryLabel(int32_t index, bool letters) {
 }
 
 VNCVFieldNamesDialogController::~VNCVFieldNamesDialogController() {
-    State().entries.clear();
-    State().entries.shrink_to_fit();
+    OpenFieldNames().entries.clear();
+    OpenFieldNames().entries.shrink_to_fit();
 }
 
 void VNCVFieldNamesDialogController::InitializeDialogFields() {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     s.listChanged = s.linksMade = 0;
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     LoadEntries();
@@ -328,26 +328,26 @@ void VNCVFieldNamesDialogController::InitializeDialogFields() {
 }
 
 void VNCVFieldNamesDialogController::ApplyDialogFields(WidgetID) {
-    FieldNamesState& s = State();
+    FieldNamesState& s = OpenFieldNames();
     StoreEntries();
     StoreDefinitionNameWithFrontDocument();
     FieldNamesChanged = s.listChanged;
     OrIntoOpener(s.linksMade);
 }
 
-void VNCVFieldNamesDialogController::UserCancelled() { OrIntoOpener(State().linksMade); }
+void VNCVFieldNamesDialogController::UserCancelled() { OrIntoOpener(OpenFieldNames().linksMade); }
 
 void VNCVFieldNamesDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
     AttachToWidget(kFieldNamesList, IID_ILISTCONTROLDATA);
-    for (WidgetID id : kButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kFieldNamesButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
     AttachToWidget(kFieldNamesLettersBox, IID_ITRISTATECONTROLDATA);
 }
 
 void VNCVFieldNamesDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kFieldNamesList, IID_ILISTCONTROLDATA);
-    for (WidgetID id : kButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kFieldNamesButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
     DetachFromWidget(kFieldNamesLettersBox, IID_ITRISTATECONTROLDATA);
 }
 
@@ -358,9 +358,9 @@ void VNCVFieldNamesDialogObserver::Update(MessageID change, ISubject* subject, P
     if (!view || !panel) return;
     const WidgetID id = view->GetWidgetID();
     if (change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()} &&
-        std::find(std::begin(kButtons), std::end(kButtons), id) != std::end(kButtons))
-        PressButton(panel, id);
+        std::find(std::begin(kFieldNamesButtons), std::end(kFieldNamesButtons), id) != std::end(kFieldNamesButtons))
+        PressFieldNamesButton(panel, id);
     if (id == kFieldNamesList || id == kFieldNamesLettersBox ||
-        std::find(std::begin(kButtons), std::end(kButtons), id) != std::end(kButtons))
+        std::find(std::begin(kFieldNamesButtons), std::end(kFieldNamesButtons), id) != std::end(kFieldNamesButtons))
         UpdateWidgets(panel);
 }

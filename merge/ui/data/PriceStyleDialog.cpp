@@ -50,29 +50,21 @@ namespace {
 constexpr int32_t kDeleteQuestionStart = 33;
 constexpr int32_t kDeleteQuestionEnd = 34;
 constexpr int32_t kOnlyStyleError = 99;
-constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kPriceStyleNameWidth = 31;
 constexpr uint8_t kSymbolMaxLength = 254;
 
 struct PriceStyleState {
     int32_t shownForm = 0;
     int16_t changed = 0;
 };
-PriceStyleState& State() {
+PriceStyleState& OpenPriceStyle() {
     static PriceStyleState state;
     return state;
 }
 
-PMString Plain(const uint8_t* pstr) {
-    PMString text;
-    MakePMStringFromPStr(text, pstr, false);
-    return text;
-}
-
-bool On(const IPanelControlData* panel, WidgetID id) { return GetWidgetState(panel, id) == 2; }
-void SetOn(const IPanelControlData* panel, WidgetID id, bool on) { SetWidgetState(panel, id, on ? 2 : 0); }
 // Turns one radio of a pair (or group) on and the others off.
 void SetRadio(const IPanelControlData* panel, std::initializer_list<WidgetID> group, WidgetID on) {
-    for (WidgetID id : group) SetOn(panel, id, id == on);
+    for (WidgetID id : group) SetWidgetOn(panel, id, id == on);
 }
 
 RecordDefinition* Definition() {
@@ -123,7 +115,7 @@ std::vector<std::vector<uint8_t>>& ListedNames() {
     return names;
 }
 
-void Fill(const IPanelControlData* panel) {
+void FillPriceStyle(const IPanelControlData* panel) {
     auto elements = QueryWidgetData<IListControlData>(panel, kPriceStyleList);
     ListedNames() = StyleNames();
     if (!elements) return;
@@ -132,7 +124,7 @@ void Fill(const IPanelControlData* panel) {
         InterfacePtr<IControlView> element(elements->CreateElement());
         if (!element || !elements->Insert(element)) break;
         InterfacePtr<IPanelControlData> cells(element, IID_IPANELCONTROLDATA);
-        SetWidgetTextTranslatable(cells, kPriceStyleNameText, Plain(name.data()), false);
+        SetWidgetTextTranslatable(cells, kPriceStyleNameText, UntranslatedPStr(name.data()), false);
     }
     SelectListEntry(panel, ListedNames().empty() ? -1 : 0);
 }
@@ -147,17 +139,17 @@ void ShowForm(const IPanelControlData* panel, int32_t k) {
                                           : kPriceStyleNoneRadio;
     SetRadio(panel, {kPriceStyleNoneRadio, kPriceStyleDollarsRadio, kPriceStyleCentsRadio, kPriceStyleAllRadio}, part);
     SelectDropDownItem(panel, kPriceStyleRadixPopup, p.useRadix);
-    SetOn(panel, kPriceStyleUnderlineBox, p.underline);
+    SetWidgetOn(panel, kPriceStyleUnderlineBox, p.underline);
     SetWidgetFixedValue(panel, kPriceStyleCentsKernEdit, p.kernCentsAmount);
     SetRadio(panel, {kPriceStyleSpecialCentsOffRadio, kPriceStyleSpecialCentsOnRadio},
              p.specialCents ? kPriceStyleSpecialCentsOnRadio : kPriceStyleSpecialCentsOffRadio);
     SetWidgetFixedValue(panel, kPriceStyleCentsSizeEdit, PercentShown(p.specialCentsFirst, true));
     SetWidgetFixedValue(panel, kPriceStyleCentsSecondEdit, PercentShown(p.specialCentsSecond, false));
-    SetOn(panel, kPriceStyleSymbolBox, c.enable);
+    SetWidgetOn(panel, kPriceStyleSymbolBox, c.enable);
     PStr255 symbol{};
     symbol[0] = std::min<uint8_t>(c.string[0], kSymbolMaxLength);
     std::memcpy(symbol + 1, c.string + 1, symbol[0]);
-    SetWidgetTextTranslatable(panel, kPriceStyleSymbolEdit, Plain(symbol), false);
+    SetWidgetTextTranslatable(panel, kPriceStyleSymbolEdit, UntranslatedPStr(symbol), false);
     SetRadio(panel, {kPriceStyleSymbolBeforeRadio, kPriceStyleSymbolAfterRadio},
              c.insAfter ? kPriceStyleSymbolAfterRadio : kPriceStyleSymbolBeforeRadio);
     SetWidgetFixedValue(panel, kPriceStyleSymbolKernEdit, c.kernAmount);
@@ -171,28 +163,28 @@ void TakeForm(const IPanelControlData* panel, int32_t k) {
     PricePair& pair = PriceStyleBlock().record.pairs[k];
     PriceFormat& p = pair.price;
     CurrencySymbol& c = pair.currency;
-    if (On(panel, kPriceStyleNoneRadio)) p.format = 0;
-    else if (On(panel, kPriceStyleDollarsRadio)) p.format = 1;
-    else if (On(panel, kPriceStyleCentsRadio)) p.format = 2;
-    else if (On(panel, kPriceStyleAllRadio)) p.format = 3;
+    if (IsWidgetOn(panel, kPriceStyleNoneRadio)) p.format = 0;
+    else if (IsWidgetOn(panel, kPriceStyleDollarsRadio)) p.format = 1;
+    else if (IsWidgetOn(panel, kPriceStyleCentsRadio)) p.format = 2;
+    else if (IsWidgetOn(panel, kPriceStyleAllRadio)) p.format = 3;
     if (const int32_t radix = GetDropDownSelection(panel, kPriceStyleRadixPopup); radix >= 0)
         p.useRadix = static_cast<int16_t>(radix);
-    p.underline = On(panel, kPriceStyleUnderlineBox);
+    p.underline = IsWidgetOn(panel, kPriceStyleUnderlineBox);
     p.kernCents = 1;
     p.kernCentsAmount = GetWidgetFixedValue(panel, kPriceStyleCentsKernEdit);
-    p.specialCents = On(panel, kPriceStyleSpecialCentsOnRadio);
+    p.specialCents = IsWidgetOn(panel, kPriceStyleSpecialCentsOnRadio);
     p.specialCentsFirst = PercentStored(GetWidgetFixedValue(panel, kPriceStyleCentsSizeEdit));
     p.specialCentsSecond = PercentStored(GetWidgetFixedValue(panel, kPriceStyleCentsSecondEdit));
-    c.enable = On(panel, kPriceStyleSymbolBox);
+    c.enable = IsWidgetOn(panel, kPriceStyleSymbolBox);
     PStr255 symbol{};
     CopyPMStringToPStr(GetWidgetText(panel, kPriceStyleSymbolEdit), symbol, kSymbolMaxLength);
     std::memset(c.string, 0, sizeof c.string);
     std::memcpy(c.string, symbol, symbol[0] + 1u);
-    c.insAfter = On(panel, kPriceStyleSymbolAfterRadio);
+    c.insAfter = IsWidgetOn(panel, kPriceStyleSymbolAfterRadio);
     c.kernSymbol = 1;
     c.kernAmount = GetWidgetFixedValue(panel, kPriceStyleSymbolKernEdit);
-    c.superior = On(panel, kPriceStyleSuperiorRadio);
-    c.sizeSymbol = On(panel, kPriceStyleSizedRadio);
+    c.superior = IsWidgetOn(panel, kPriceStyleSuperiorRadio);
+    c.sizeSymbol = IsWidgetOn(panel, kPriceStyleSizedRadio);
     c.size = PercentStored(GetWidgetFixedValue(panel, kPriceStyleSymbolSizeEdit));
     c.offset = PercentStored(GetWidgetFixedValue(panel, kPriceStyleSymbolSecondEdit));
 }
@@ -216,8 +208,8 @@ void ShowStyle(const IPanelControlData* panel) {
     const auto& names = ListedNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (SameName(names[i], block.name)) SelectListEntry(panel, static_cast<int32_t>(i));
-    SetOn(panel, kPriceStyleCheckPriceBox, block.record.checkPrice);
-    State().shownForm = 0;
+    SetWidgetOn(panel, kPriceStyleCheckPriceBox, block.record.checkPrice);
+    OpenPriceStyle().shownForm = 0;
     SelectDropDownItem(panel, kPriceStyleFormPopup, 0);
     ShowForm(panel, 0);
 }
@@ -228,8 +220,8 @@ bool StoreShown(const IPanelControlData* panel) {
     StyleRecordEdit& block = PriceStyleBlock();
     if (block.name[0] == 0) return true;
     if (!HasRoomFor(block.name)) return false;
-    TakeForm(panel, State().shownForm);
-    block.record.checkPrice = On(panel, kPriceStyleCheckPriceBox);
+    TakeForm(panel, OpenPriceStyle().shownForm);
+    block.record.checkPrice = IsWidgetOn(panel, kPriceStyleCheckPriceBox);
     block.action = kEditPut;
     block.result = 0;
     EngineStatus = EditCurrentStyleRecord(&block, 0);
@@ -276,15 +268,15 @@ void NewOrSaveAs(const IPanelControlData* panel, bool saveAs) {
         std::memset(&block.record, 0, sizeof block.record);
         InitNewStyleRecord(&block.record);
         CopyPStr(block.name, name);
-        block.name[0] = static_cast<uint8_t>(std::min<std::size_t>(block.name[0], kNameWidth));
+        block.name[0] = static_cast<uint8_t>(std::min<std::size_t>(block.name[0], kPriceStyleNameWidth));
         block.action = kEditPut;
         block.result = 0;
         EngineStatus = EditCurrentStyleRecord(&block, 0);
         if (EngineStatus == 0) EngineStatus = SaveRecordDefinitionSlug(EngineStatus);
     }
-    Fill(panel);
+    FillPriceStyle(panel);
     ShowStyle(panel);
-    State().changed = 1;
+    OpenPriceStyle().changed = 1;
 }
 
 void Delete(const IPanelControlData* panel) {
@@ -313,9 +305,9 @@ void Delete(const IPanelControlData* panel) {
         const int32_t next = selected + 1 < static_cast<int32_t>(listed.size()) ? selected + 1 : selected - 1;
         if (next >= 0) CopyPStr(block.name, listed[next].data());
     }
-    Fill(panel);
+    FillPriceStyle(panel);
     ShowStyle(panel);
-    State().changed = 1;
+    OpenPriceStyle().changed = 1;
 }
 
 void ChooseListEntry(const IPanelControlData* panel) {
@@ -329,19 +321,19 @@ void ChooseListEntry(const IPanelControlData* panel) {
 }
 
 void ChangeForm(const IPanelControlData* panel) {
-    TakeForm(panel, State().shownForm);
+    TakeForm(panel, OpenPriceStyle().shownForm);
     const int32_t form = GetDropDownSelection(panel, kPriceStyleFormPopup);
     if (form < 0 || form >= kPricePairs) return;
-    State().shownForm = form;
+    OpenPriceStyle().shownForm = form;
     ShowForm(panel, form);
 }
 
 void EnablingPass(const IPanelControlData* panel) {
-    const bool all = On(panel, kPriceStyleAllRadio);
-    const bool special = all && On(panel, kPriceStyleSpecialCentsOnRadio);
-    const bool symbol = On(panel, kPriceStyleSymbolBox);
-    const bool sized = symbol && On(panel, kPriceStyleSizedRadio);
-    EnableWidget(panel, kPriceStyleFormPopup, On(panel, kPriceStyleCheckPriceBox) ? 1 : 0);
+    const bool all = IsWidgetOn(panel, kPriceStyleAllRadio);
+    const bool special = all && IsWidgetOn(panel, kPriceStyleSpecialCentsOnRadio);
+    const bool symbol = IsWidgetOn(panel, kPriceStyleSymbolBox);
+    const bool sized = symbol && IsWidgetOn(panel, kPriceStyleSizedRadio);
+    EnableWidget(panel, kPriceStyleFormPopup, IsWidgetOn(panel, kPriceStyleCheckPriceBox) ? 1 : 0);
     for (WidgetID id : {kPriceStyleRadixLabel, kPriceStyleRadixPopup, kPriceStyleUnderlineBox,
                         kPriceStyleCentsKernLabel, kPriceStyleCentsKernEdit, kPriceStyleCentsUnitText})
         EnableWidget(panel, id, all ? 1 : 0);
@@ -354,16 +346,16 @@ void EnablingPass(const IPanelControlData* panel) {
     for (WidgetID id : {kPriceStyleSymbolSizeLabel, kPriceStyleSymbolSizeEdit, kPriceStyleSymbolSecondLabel,
                         kPriceStyleSymbolSecondEdit})
         EnableWidget(panel, id, sized ? 1 : 0);
-    SetWidgetTextTranslatable(panel, kPriceStyleDefinitionText, Plain(CurrentRecordDefinitionName), false);
+    SetWidgetTextTranslatable(panel, kPriceStyleDefinitionText, UntranslatedPStr(CurrentRecordDefinitionName), false);
 }
 
 void OrIntoOpener() {
-    if (PriceStyleOpenerFlags) *PriceStyleOpenerFlags |= State().changed;
+    if (PriceStyleOpenerFlags) *PriceStyleOpenerFlags |= OpenPriceStyle().changed;
 }
 
-constexpr WidgetID kButtons[] = {kPriceStyleSaveButton, kPriceStyleSaveAsButton, kPriceStyleDeleteButton,
+constexpr WidgetID kPriceStyleButtons[] = {kPriceStyleSaveButton, kPriceStyleSaveAsButton, kPriceStyleDeleteButton,
                                  kPriceStyleNewButton};
-constexpr WidgetID kStates[] = {
+constexpr WidgetID kPriceStyleStates[] = {
     kPriceStyleNoneRadio,         kPriceStyleDollarsRadio,      kPriceStyleCentsRadio,
     kPriceStyleAllRadio,          kPriceStyleSpecialCentsOffRadio, kPriceStyleSpecialCentsOnRadio,
     kPriceStyleSymbolBeforeRadio, kPriceStyleSymbolAfterRadio,  kPriceStyleSuperiorRadio,
@@ -374,8 +366,8 @@ constexpr WidgetID kStates[] = {
 
 void VNCVPriceStyleDialogController::InitializeDialogFields() {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    State() = PriceStyleState{};
-    Fill(panel);
+    OpenPriceStyle() = PriceStyleState{};
+    FillPriceStyle(panel);
     ShowStyle(panel);
     EnablingPass(panel);
 }
@@ -394,8 +386,8 @@ void VNCVPriceStyleDialogObserver::AutoAttach() {
     AttachToWidget(kPriceStyleList, IID_ILISTCONTROLDATA);
     AttachToWidget(kPriceStyleRadixPopup, IID_ISTRINGLISTCONTROLDATA);
     AttachToWidget(kPriceStyleFormPopup, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
-    for (WidgetID id : kStates) AttachToWidget(id, IID_ITRISTATECONTROLDATA);
+    for (WidgetID id : kPriceStyleButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kPriceStyleStates) AttachToWidget(id, IID_ITRISTATECONTROLDATA);
 }
 
 void VNCVPriceStyleDialogObserver::AutoDetach() {
@@ -403,8 +395,8 @@ void VNCVPriceStyleDialogObserver::AutoDetach() {
     DetachFromWidget(kPriceStyleList, IID_ILISTCONTROLDATA);
     DetachFromWidget(kPriceStyleRadixPopup, IID_ISTRINGLISTCONTROLDATA);
     DetachFromWidget(kPriceStyleFormPopup, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
-    for (WidgetID id : kStates) DetachFromWidget(id, IID_ITRISTATECONTROLDATA);
+    for (WidgetID id : kPriceStyleButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kPriceStyleStates) DetachFromWidget(id, IID_ITRISTATECONTROLDATA);
 }
 
 void VNCVPriceStyleDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* data) {

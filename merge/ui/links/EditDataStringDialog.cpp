@@ -49,7 +49,7 @@ constexpr const char* kTemplates[] = {
 
 PMString Plain(const std::u16string& text) { return PMString(text, PMString::kNoTranslate); }
 
-PMString Translated(const char* key) {
+PMString TranslatedPlain(const char* key) {
     PMString text(key);
     text.Translate();
     text.SetTranslatable(false);
@@ -100,7 +100,7 @@ void InsertFieldReference(IPanelControlData* panel, int32_t entry) {
 
 void ChooseTemplate(IPanelControlData* panel, int32_t entry) {
     const int32_t count = static_cast<int32_t>(sizeof kTemplates / sizeof kTemplates[0]);
-    ShowText(panel, entry >= 1 && entry <= count ? Translated(kTemplates[entry - 1]) : PMString());
+    ShowText(panel, entry >= 1 && entry <= count ? TranslatedPlain(kTemplates[entry - 1]) : PMString());
     SelectDropDownItem(panel, kEditDataStringTemplatePopup, 0);
 }
 
@@ -120,7 +120,7 @@ void VNCVEditDataStringDialogController::SetDialogTitle(const PMString& title) {
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     if (!dialog) return;
     if (title.IsEmpty()) {
-        dialog->SetTitle(Translated("0x1B9E00kVNCVEditDataStringDialogTitleKey"));
+        dialog->SetTitle(TranslatedPlain("0x1B9E00kVNCVEditDataStringDialogTitleKey"));
     } else {
         PMString shown = title;
         shown.SetTranslatable(false);

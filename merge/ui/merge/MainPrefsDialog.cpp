@@ -26,10 +26,10 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "strings/PMStringConversions.h"
 #include "ui/merge/MergeDialogIDs.h"
+#include "records/settings/MergeModuleMode.h"
 
 namespace {
 
-constexpr int16_t kVendoraMode = 1;
 constexpr int32_t kNoDataEmptyError = 349;
 constexpr int32_t kDocumentDefinitionNameText = 18;
 
@@ -47,7 +47,7 @@ struct MainPrefsState {
     int16_t openMode = 0;
     bool defaultsRestored = false;
 };
-MainPrefsState& State() {
+MainPrefsState& OpenMainPrefs() {
     static MainPrefsState state;
     return state;
 }
@@ -100,9 +100,6 @@ void SetWord(VNCVAppPrefsRec& prefs, std::size_t offset, int16_t value) {
     std::memcpy(At(prefs, offset), &value, sizeof value);
 }
 
-bool On(const IPanelControlData* panel, WidgetID id) { return GetWidgetState(panel, id) == 2; }
-void SetOn(const IPanelControlData* panel, WidgetID id, bool on) { SetWidgetState(panel, id, on ? 2 : 0); }
-
 // The shown kind's four flags and six texts, in their stored order.
 constexpr WidgetID kKindBoxes[] = {kMainPrefsNoDataBox, kMainPrefsNoMatchBox, kMainPrefsBadTagBox,
                                    kMainPrefsMissingBox};
@@ -111,8 +108,8 @@ constexpr WidgetID kKindTexts[kMissingDataEntries] = {kMainPrefsNoDataText,  kMa
                                                       kMainPrefsEndOfFileText, kMainPrefsStackPadText};
 
 void ShowKind(const IPanelControlData* panel, int32_t kind) {
-    MissingDataText(&texts)[kMissingDataEntries] = MissingDataTexts(*State().work)[kind];
-    for (int i = 0; i < 4; ++i) SetOn(panel, kKindBoxes[i], texts[i].on != 0);
+    MissingDataText(&texts)[kMissingDataEntries] = MissingDataTexts(*OpenMainPrefs().work)[kind];
+    for (int i = 0; i < 4; ++i) SetWidgetOn(panel, kKindBoxes[i], texts[i].on != 0);
     for (int i = 0; i < kMissingDataEntries; ++i) {
         PMString text;
         MakePMStringFromPStr(text, texts[i].text, false);
@@ -121,8 +118,8 @@ void ShowKind(const IPanelControlData* panel, int32_t kind) {
 }
 
 void TakeKind(const IPanelControlData* panel, int32_t kind) {
-    MissingDataText(&texts)[kMissingDataEntries] = MissingDataTexts(*State().work)[kind];
-    for (int i = 0; i < 4; ++i) texts[i].on = On(panel, kKindBoxes[i]) ? 1 : 0;
+    MissingDataText(&texts)[kMissingDataEntries] = MissingDataTexts(*OpenMainPrefs().work)[kind];
+    for (int i = 0; i < 4; ++i) texts[i].on = IsWidgetOn(panel, kKindBoxes[i]) ? 1 : 0;
     for (int i = 0; i < kMissingDataEntries; ++i) {
         PStr255 text{};
         CopyPMStringToPStr(GetWidgetText(panel, kKindTexts[i]), text, 255);
@@ -131,7 +128,7 @@ void TakeKind(const IPanelControlData* panel, int32_t kind) {
 }
 
 void EnableKindTexts(const IPanelControlData* panel) {
-    for (int i = 0; i < 3; ++i) EnableWidget(panel, kKindTexts[i], On(panel, kKindBoxes[i]) ? 1 : 0);
+    for (int i = 0; i < 3; ++i) EnableWidget(panel, kKindTexts[i], IsWidgetOn(panel, kKindBoxes[i]) ? 1 : 0);
 }
 
 // Widgets that only one product mode shows.
@@ -192,22 +189,22 @@ void LayOutMainPrefs(const IPanelControlData* panel, int16_t mode) {
 namespace {
 
 void EnableScope(const IPanelControlData* panel) {
-    EnableWidget(panel, kMainPrefsFrameTextBox, On(panel, kMainPrefsScope0Radio) || On(panel, kMainPrefsScope2Radio) ? 1 : 0);
+    EnableWidget(panel, kMainPrefsFrameTextBox, IsWidgetOn(panel, kMainPrefsScope0Radio) || IsWidgetOn(panel, kMainPrefsScope2Radio) ? 1 : 0);
 }
 
-void Fill(const IPanelControlData* panel) {
-    VNCVAppPrefsRec& work = *State().work;
+void FillMainPrefs(const IPanelControlData* panel) {
+    VNCVAppPrefsRec& work = *OpenMainPrefs().work;
     for (const BoxField& box : kBoxes)
-        SetOn(panel, box.id, box.wide ? Word(work, box.offset) != 0 : *At(work, box.offset) != 0);
+        SetWidgetOn(panel, box.id, box.wide ? Word(work, box.offset) != 0 : *At(work, box.offset) != 0);
     SetWidgetTextTranslatable(panel, kMainPrefsNotesCountText,
                               PMString(std::to_string(Word(work, kNotesFieldCountOffset)).c_str(), PMString::kNoTranslate),
                               false);
     SelectDropDownItem(panel, kMainPrefsStoredChoicePopup, Word(work, kStoredChoiceOffset) - 1);
     const int16_t scope = Word(work, kMergeItemScopeOffset);
     const WidgetID scopeOn = scope == 1 ? kMainPrefsScope1Radio : scope == 2 ? kMainPrefsScope2Radio : kMainPrefsScope0Radio;
-    for (WidgetID id : {kMainPrefsScope0Radio, kMainPrefsScope1Radio, kMainPrefsScope2Radio}) SetOn(panel, id, id == scopeOn);
-    ShowKind(panel, State().shownKind);
-    SelectDropDownItem(panel, kMainPrefsKindPopup, State().shownKind);
+    for (WidgetID id : {kMainPrefsScope0Radio, kMainPrefsScope1Radio, kMainPrefsScope2Radio}) SetWidgetOn(panel, id, id == scopeOn);
+    ShowKind(panel, OpenMainPrefs().shownKind);
+    SelectDropDownItem(panel, kMainPrefsKindPopup, OpenMainPrefs().shownKind);
     ShowWidget(panel, kMainPrefsTaggerButton,
                *At(work, kTaggerFlagAOffset) && *At(work, kTaggerFlagBOffset) && ActiveModeWord == kVendoraMode ? 1 : 0);
     EnableKindTexts(panel);
@@ -219,8 +216,8 @@ void Fill(const IPanelControlData* panel) {
     for (uint32_t id : {0x1B9B92u, 0x1B9B94u, 0x1B9B95u, 0x1B9B96u}) EnableWidget(panel, WidgetID{id}, 1);
     EnableScope(panel);
     SelectDropDownItem(panel, kMainPrefsModePopup, ActiveModeWord == kVendoraMode ? 1 : 0);
-    EnableWidget(panel, kMainPrefsModePopup, State().fromMenu ? 1 : 0);
-    EnableWidget(panel, kMainPrefsModeLabel, State().fromMenu ? 1 : 0);
+    EnableWidget(panel, kMainPrefsModePopup, OpenMainPrefs().fromMenu ? 1 : 0);
+    EnableWidget(panel, kMainPrefsModeLabel, OpenMainPrefs().fromMenu ? 1 : 0);
 }
 
 int32_t NotesFieldCount(const IPanelControlData* panel) {
@@ -235,24 +232,24 @@ int32_t NotesFieldCount(const IPanelControlData* panel) {
 }
 
 void Take(const IPanelControlData* panel) {
-    VNCVAppPrefsRec& work = *State().work;
-    TakeKind(panel, State().shownKind);
+    VNCVAppPrefsRec& work = *OpenMainPrefs().work;
+    TakeKind(panel, OpenMainPrefs().shownKind);
     SetWord(work, kNotesFieldCountOffset, static_cast<int16_t>(NotesFieldCount(panel)));
     for (const BoxField& box : kBoxes) {
-        if (box.wide) SetWord(work, box.offset, On(panel, box.id) ? 1 : 0);
-        else *At(work, box.offset) = On(panel, box.id) ? 1 : 0;
+        if (box.wide) SetWord(work, box.offset, IsWidgetOn(panel, box.id) ? 1 : 0);
+        else *At(work, box.offset) = IsWidgetOn(panel, box.id) ? 1 : 0;
     }
     if (const int32_t choice = GetDropDownSelection(panel, kMainPrefsStoredChoicePopup); choice >= 0)
         SetWord(work, kStoredChoiceOffset, static_cast<int16_t>(choice + 1));
     SetWord(work, kMergeItemScopeOffset,
-            On(panel, kMainPrefsScope0Radio) ? 0 : On(panel, kMainPrefsScope1Radio) ? 1 : 2);
+            IsWidgetOn(panel, kMainPrefsScope0Radio) ? 0 : IsWidgetOn(panel, kMainPrefsScope1Radio) ? 1 : 2);
 }
 
 void SwitchKind(const IPanelControlData* panel) {
-    TakeKind(panel, State().shownKind);
+    TakeKind(panel, OpenMainPrefs().shownKind);
     const int32_t kind = GetDropDownSelection(panel, kMainPrefsKindPopup);
-    State().shownKind = kind == 1 ? 1 : 0;
-    ShowKind(panel, State().shownKind);
+    OpenMainPrefs().shownKind = kind == 1 ? 1 : 0;
+    ShowKind(panel, OpenMainPrefs().shownKind);
     EnableKindTexts(panel);
 }
 
@@ -262,12 +259,12 @@ void RestoreDefaults(const IPanelControlData* panel) {
     if (!AskAbortOrContinueKey("0x1B9C00kVNCVMainPrefsConfirmRestoreDefaultsKey", false, 2)) return;
     VNCVAppPrefsRec& live = AppPrefs();
     const auto saved = std::make_unique<VNCVAppPrefsRec>(live);
-    live = *State().work;
+    live = *OpenMainPrefs().work;
     SetDefaultAppPrefs(true);
-    *State().work = live;
+    *OpenMainPrefs().work = live;
     live = *saved;
-    State().defaultsRestored = true;
-    Fill(panel);
+    OpenMainPrefs().defaultsRestored = true;
+    FillMainPrefs(panel);
 }
 
 void OpenSubDialog(int32_t view) {
@@ -294,7 +291,7 @@ void FollowDocumentDefinitionChoice(uint8_t before, uint8_t after) {
 }
 
 bool Open(VNCVAppPrefsRec* source, bool fromMenu, int16_t* flagWord) {
-    MainPrefsState& state = State();
+    MainPrefsState& state = OpenMainPrefs();
     state = MainPrefsState{};
     state.work = std::make_unique<VNCVAppPrefsRec>();
     state.source = source;
@@ -312,7 +309,7 @@ bool OpenMainPrefsFromMenu(int16_t* flagWord) { return Open(nullptr, true, flagW
 bool OpenMainPrefsOn(VNCVAppPrefsRec* source) { return Open(source, false, nullptr); }
 
 void VNCVMainPrefsDialogController::InitializeDialogFields() {
-    MainPrefsState& state = State();
+    MainPrefsState& state = OpenMainPrefs();
     if (!state.work) state.work = std::make_unique<VNCVAppPrefsRec>();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     *state.work = state.source ? *state.source : AppPrefs();
@@ -320,7 +317,7 @@ void VNCVMainPrefsDialogController::InitializeDialogFields() {
     state.cancelled = 1;
     state.defaultsRestored = false;
     LayOutMainPrefs(panel, ActiveModeWord);
-    Fill(panel);
+    FillMainPrefs(panel);
     state.openUseDocumentDefinition = *At(*state.work, kUseDocumentDefinitionOffset);
     state.openRulesModuleOption = *At(*state.work, kRulesModuleOptionOffset);
     state.openCompactLayout = *At(*state.work, kCompactLayoutOffset);
@@ -344,7 +341,7 @@ WidgetID VNCVMainPrefsDialogController::ValidateDialogFields() {
 }
 
 void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
-    MainPrefsState& state = State();
+    MainPrefsState& state = OpenMainPrefs();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     Take(panel);
     AppPrefs() = *state.work;
@@ -361,10 +358,10 @@ void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
     state.cancelled = 0;
 }
 
-void VNCVMainPrefsDialogController::UserCancelled() { State().cancelled = 1; }
+void VNCVMainPrefsDialogController::UserCancelled() { OpenMainPrefs().cancelled = 1; }
 
 void VNCVMainPrefsDialogController::ClosingDialog() {
-    MainPrefsState& state = State();
+    MainPrefsState& state = OpenMainPrefs();
     state.source = nullptr;
     if (state.flagWord) *state.flagWord |= state.closeMask;
     state.flagWord = nullptr;
@@ -374,7 +371,7 @@ namespace {
 constexpr WidgetID kPressed[] = {kMainPrefsAboutButton, kMainPrefsRestoreDefaultsButton, kMainPrefsTaggerButton,
                                  kMainPrefsExportButton, WidgetID{0x1B9BEE}, WidgetID{0x1B9BEF},
                                  WidgetID{0x1B9CFE}, WidgetID{0x1B9BED}};
-constexpr WidgetID kStates[] = {kMainPrefsNoDataBox,   kMainPrefsNoMatchBox,  kMainPrefsBadTagBox,
+constexpr WidgetID kMainPrefsStates[] = {kMainPrefsNoDataBox,   kMainPrefsNoMatchBox,  kMainPrefsBadTagBox,
                                 kMainPrefsMissingBox,  kMainPrefsScope0Radio, kMainPrefsScope1Radio,
                                 kMainPrefsScope2Radio};
 }  // namespace
@@ -383,21 +380,21 @@ void VNCVMainPrefsDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
     AttachToWidget(kMainPrefsKindPopup, IID_ISTRINGLISTCONTROLDATA);
     for (WidgetID id : kPressed) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
-    for (WidgetID id : kStates) AttachToWidget(id, IID_ITRISTATECONTROLDATA);
+    for (WidgetID id : kMainPrefsStates) AttachToWidget(id, IID_ITRISTATECONTROLDATA);
 }
 
 void VNCVMainPrefsDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kMainPrefsKindPopup, IID_ISTRINGLISTCONTROLDATA);
     for (WidgetID id : kPressed) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
-    for (WidgetID id : kStates) DetachFromWidget(id, IID_ITRISTATECONTROLDATA);
+    for (WidgetID id : kMainPrefsStates) DetachFromWidget(id, IID_ITRISTATECONTROLDATA);
 }
 
 void VNCVMainPrefsDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* data) {
     CDialogObserver::Update(change, subject, protocol, data);
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    if (!view || !panel || !State().work) return;
+    if (!view || !panel || !OpenMainPrefs().work) return;
     const uint32_t id = view->GetWidgetID().Get();
     const bool pressed = change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()};
     if (id == kMainPrefsKindPopup.Get() && change == kPopupChangedMessage) {

@@ -86,7 +86,7 @@ struct MergeDialogState {
     K2Vector<int32_t> list;
     bool settingText = false;  // the dialog itself sets the range text: not a user's edit
 };
-MergeDialogState& State() {
+MergeDialogState& OpenMergeDialog() {
     static MergeDialogState state;
     return state;
 }
@@ -94,19 +94,19 @@ MergeDialogState& State() {
 template <class T>
 T Get(std::size_t offset) {
     T value{};
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(State().work.get()) + offset, sizeof value);
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(OpenMergeDialog().work.get()) + offset, sizeof value);
     return value;
 }
 template <class T>
-void Put(std::size_t offset, T value) {
-    std::memcpy(reinterpret_cast<uint8_t*>(State().work.get()) + offset, &value, sizeof value);
+void PutField(std::size_t offset, T value) {
+    std::memcpy(reinterpret_cast<uint8_t*>(OpenMergeDialog().work.get()) + offset, &value, sizeof value);
 }
 std::string GetText(std::size_t offset, std::size_t size) {
-    const char* at = reinterpret_cast<const char*>(State().work.get()) + offset;
+    const char* at = reinterpret_cast<const char*>(OpenMergeDialog().work.get()) + offset;
     return std::string(at, strnlen(at, size));
 }
 void PutText(std::size_t offset, std::size_t size, const std::string& text) {
-    char* at = reinterpret_cast<char*>(State().work.get()) + offset;
+    char* at = reinterpret_cast<char*>(OpenMergeDialog().work.get()) + offset;
     std::memset(at, 0, size);
     std::memcpy(at, text.data(), std::min(text.size(), size - 1));
 }
@@ -114,7 +114,7 @@ void PutText(std::size_t offset, std::size_t size, const std::string& text) {
 // The recent ranges as the record-range services keep them.
 RecordRangePreferences RecentOf() {
     RecordRangePreferences prefs;
-    std::memcpy(prefs.recent, reinterpret_cast<const uint8_t*>(State().work.get()) + kRecentRanges, sizeof prefs.recent);
+    std::memcpy(prefs.recent, reinterpret_cast<const uint8_t*>(OpenMergeDialog().work.get()) + kRecentRanges, sizeof prefs.recent);
     return prefs;
 }
 RecentRecordRange RecentEntry(int32_t n) {
@@ -123,12 +123,11 @@ RecentRecordRange RecentEntry(int32_t n) {
     return entry;
 }
 
-PMString Plain(const std::string& text) { return PMString(text.c_str(), PMString::kNoTranslate); }
 std::string WidgetUTF8(const IPanelControlData* panel, WidgetID id) { return GetWidgetText(panel, id).GetUTF8String(); }
 void SetText(const IPanelControlData* panel, WidgetID id, const std::string& text) {
-    State().settingText = true;
-    SetWidgetTextTranslatable(panel, id, Plain(text), false);
-    State().settingText = false;
+    OpenMergeDialog().settingText = true;
+    SetWidgetTextTranslatable(panel, id, UntranslatedPlatform(text), false);
+    OpenMergeDialog().settingText = false;
 }
 // A decimal 32-bit number; any other text reads as 0.
 int32_t DecimalOf(const std::string& text) {
@@ -141,8 +140,6 @@ int32_t DecimalOf(const std::string& text) {
     }
     return static_cast<int32_t>(value);
 }
-bool On(const IPanelControlData* panel, WidgetID id) { return GetWidgetState(panel, id) == 2; }
-void SetOn(const IPanelControlData* panel, WidgetID id, bool on) { SetWidgetState(panel, id, on ? 2 : 0); }
 
 std::string SlotName(const VNCVDriverSlot& slot) {
     const uint8_t length = std::min<uint8_t>(slot.driverName[0], sizeof slot.driverName - 1);
@@ -165,11 +162,7 @@ int32_t ItemNamed(const IPanelControlData* panel, WidgetID id, const std::string
         if (ShownItem(panel, id, i) == text) return i;
     return -1;
 }
-std::string Translated(const char* key) {
-    PMString text(key);
-    text.Translate();
-    return text.GetUTF8String();
-}
+std::string TranslatedUTF8(const char* key) { return TranslatedString(key).GetUTF8String(); }
 // The translated item text of a fixed result's code; empty for the others.
 std::string ResultItemText(int32_t code) {
     PMString key;
@@ -193,14 +186,14 @@ void FillRanges(const IPanelControlData* panel) {
     AddDropDownItemKey(panel, kMergeRangePopup, "0x1B9D00kVNCVCorvaneRecordsRangePopupMenuItemKey",
                        IStringListControlData::kEnd, true);
     const RecordRangePreferences recent = RecentOf();
-    State().recentCount = 0;
+    OpenMergeDialog().recentCount = 0;
     for (int16_t i = 0; i < kRecentRecordRanges; ++i) {
         PMString text;
         if (recent.recent[i].inUse != 1) break;
         GetRecordRangeModeText(i, text, recent);
         AddDropDownItem(panel, kMergeRangePopup, PMString(text.GetUTF8String().c_str(), PMString::kNoTranslate),
                         IStringListControlData::kEnd);
-        ++State().recentCount;
+        ++OpenMergeDialog().recentCount;
     }
     if (!GetText(kRecordListText, kRecordListTextSize).empty())
         AddDropDownItemKey(panel, kMergeRangePopup, "0x1B9D00kVNCVCorvaneRecordsCustomRangePopupMenuItemKey",
@@ -222,13 +215,13 @@ int32_t InitialModeItem(bool labelSortTest) {
 // saved choice names, or -1.
 int32_t FillResults(const IPanelControlData* panel) {
     ClearDropDownList(panel, kMergeResultsPopup);
-    const VNCVDriverSlot* slots = State().work->driverRegistry;
+    const VNCVDriverSlot* slots = OpenMergeDialog().work->driverRegistry;
     const int32_t code = Get<int32_t>(kOutputTypeCode);
     int32_t position = 0, remembered = -1;
     for (bool otherClass : {false, true}) {
         for (int i = 0; i < kDriverSlotCount && slots[i].driverType != 0; ++i) {
             if ((slots[i].driverOptions != 0) != otherClass) continue;
-            AddDropDownItem(panel, kMergeResultsPopup, Plain(SlotName(slots[i])), IStringListControlData::kEnd);
+            AddDropDownItem(panel, kMergeResultsPopup, UntranslatedPlatform(SlotName(slots[i])), IStringListControlData::kEnd);
             if (!otherClass && code == kMergeResultDriver && slots[i].driverType == Get<int32_t>(kOutputDriverType))
                 remembered = position;
             if (otherClass && code == kMergeResultOtherDriver && slots[i].driverType == Get<int32_t>(kOutputAltDriverType))
@@ -236,7 +229,7 @@ int32_t FillResults(const IPanelControlData* panel) {
             ++position;
         }
     }
-    if (position > 0) AddDropDownItem(panel, kMergeResultsPopup, Plain("-"), IStringListControlData::kEnd);
+    if (position > 0) AddDropDownItem(panel, kMergeResultsPopup, UntranslatedPlatform("-"), IStringListControlData::kEnd);
     for (const char* key : kMergeResultsFixedKeys)
         AddDropDownItemKey(panel, kMergeResultsPopup, key, IStringListControlData::kEnd, true);
     return remembered;
@@ -290,7 +283,7 @@ void SelectRules(const IPanelControlData* panel) {
     SelectDropDownItem(panel, kMergeRulesPopup, item);
 }
 
-void ApplyEnabling(const IPanelControlData* panel) {
+void ApplyMergeEnabling(const IPanelControlData* panel) {
     EnableWidget(panel, kMergeSkipFirstBox, 1);
     EnableWidget(panel, kMergeModePopup, 1);
     const bool stepShown = GetDropDownSelection(panel, kMergeModePopup) == 0;
@@ -320,7 +313,7 @@ void ChooseMode(const IPanelControlData* panel) {
 
 void ChooseRange(const IPanelControlData* panel) {
     const int32_t item = GetDropDownSelection(panel, kMergeRangePopup);
-    const int32_t custom = kRangeItemFirstRecent + State().recentCount;
+    const int32_t custom = kRangeItemFirstRecent + OpenMergeDialog().recentCount;
     if (item == kRangeItemAll) {
         SetText(panel, kMergeRangeText, "");
     } else if (item == kRangeItemRange) {
@@ -329,7 +322,7 @@ void ChooseRange(const IPanelControlData* panel) {
     } else if (item >= kRangeItemFirstRecent && item < custom) {
         const RecentRecordRange entry = RecentEntry(item - kRangeItemFirstRecent);
         if (entry.inUse != 1) return;
-        SetOn(panel, kMergeSkipFirstBox, entry.skipFirst != 0);
+        SetWidgetOn(panel, kMergeSkipFirstBox, entry.skipFirst != 0);
         SelectDropDownItem(panel, kMergeModePopup, std::clamp(entry.mode, 1, 6) - 1);
         if (GetDropDownSelection(panel, kMergeModePopup) == 0) ShowStep(panel, entry.step);
         if (entry.first != 0 && entry.last != 0) {
@@ -340,7 +333,7 @@ void ChooseRange(const IPanelControlData* panel) {
             SelectDropDownItem(panel, kMergeRangePopup, kRangeItemAll);
         }
     } else if (item >= custom) {
-        SetOn(panel, kMergeSkipFirstBox, Get<int32_t>(kRecordListSkipFirst) != 0);
+        SetWidgetOn(panel, kMergeSkipFirstBox, Get<int32_t>(kRecordListSkipFirst) != 0);
         SelectDropDownItem(panel, kMergeModePopup, std::clamp(Get<int32_t>(kRecordListMode), 1, 6) - 1);
         if (GetDropDownSelection(panel, kMergeModePopup) == 0) ShowStep(panel, Get<int32_t>(kRecordListStep));
         SetText(panel, kMergeRangeText, GetText(kRecordListText, kRecordListTextSize));
@@ -353,7 +346,7 @@ void RangeAction(const IPanelControlData* panel) {
     SelectDropDownItemEx(panel, kMergeRangeActions, item, false, false);
     PMString range = GetWidgetText(panel, kMergeRangeText);
     bool taken = false;
-    if (item == 0) taken = OpenRecordRangeEditor(&range, On(panel, kMergeSkipFirstBox));
+    if (item == 0) taken = OpenRecordRangeEditor(&range, IsWidgetOn(panel, kMergeSkipFirstBox));
     else if (item == 2) taken = ImportRecordRangeFromFile(&range);
     if (!taken) return;
     SelectDropDownItem(panel, kMergeRangePopup, kRangeItemRange);
@@ -363,14 +356,14 @@ void RangeAction(const IPanelControlData* panel) {
 void Reset(const IPanelControlData* panel) {
     SelectDropDownItem(panel, kMergeRangePopup, kRangeItemAll);
     SetText(panel, kMergeRangeText, "");
-    SetOn(panel, kMergeSkipFirstBox, Get<uint8_t>(kSkipFirstRecord) != 0);
+    SetWidgetOn(panel, kMergeSkipFirstBox, Get<uint8_t>(kSkipFirstRecord) != 0);
     SelectDropDownItem(panel, kMergeModePopup, InitialModeItem(false));
     ShowStep(panel, CurrentRecordRange().step);
     if (const std::string fixed = ResultItemText(Get<int32_t>(kOutputTypeCode)); !fixed.empty()) {
         SelectDropDownItem(panel, kMergeResultsPopup, std::max(0, ItemNamed(panel, kMergeResultsPopup, fixed)));
     } else {
         int32_t item = -1;
-        const VNCVDriverSlot* slots = State().work->driverRegistry;
+        const VNCVDriverSlot* slots = OpenMergeDialog().work->driverRegistry;
         for (int i = 0; i < kDriverSlotCount && slots[i].driverType != 0 && item < 0; ++i) {
             const bool match = slots[i].driverOptions == 0 ? slots[i].driverType == Get<int32_t>(kOutputDriverType)
                                                            : slots[i].driverType == Get<int32_t>(kOutputAltDriverType);
@@ -389,7 +382,7 @@ WidgetID Failed(WidgetID id, int32_t error, const std::string& value = "") {
         ShowErrorAlert(nullptr, error);
     } else {
         PStr255 param{};
-        CopyPMStringToPStr(Plain(value), param, 255);
+        CopyPMStringToPStr(UntranslatedPlatform(value), param, 255);
         ShowErrorAlertParams(nullptr, error, param, nullptr, nullptr);
     }
     return id;
@@ -412,9 +405,9 @@ WidgetID CheckSequence(const IPanelControlData* panel) {
 int32_t ChosenResult(const IPanelControlData* panel, const VNCVDriverSlot** entry) {
     const std::string shown = ShownItem(panel, kMergeResultsPopup, -1);
     if (entry) *entry = nullptr;
-    const int32_t code = GetMergeResultsIndexFromText(Plain(shown));
+    const int32_t code = GetMergeResultsIndexFromText(UntranslatedPlatform(shown));
     if (code != kMergeResultDriver) return code;
-    const VNCVDriverSlot* slots = State().work->driverRegistry;
+    const VNCVDriverSlot* slots = OpenMergeDialog().work->driverRegistry;
     for (int i = 0; i < kDriverSlotCount && slots[i].driverType != 0; ++i) {
         if (SlotName(slots[i]) != shown) continue;
         if (entry) *entry = &slots[i];
@@ -443,7 +436,7 @@ bool SaveFrontDocumentIfNeverSaved() {
 }  // namespace
 
 bool OpenMainMergeDialog(int16_t* flagWord) {
-    MergeDialogState& state = State();
+    MergeDialogState& state = OpenMergeDialog();
     state.work = std::make_unique<VNCVAppPrefsRec>(AppPrefs());
     state.flagWord = flagWord;
     state.mask = 0;
@@ -456,16 +449,16 @@ bool OpenMainMergeDialog(int16_t* flagWord) {
 }
 
 void VNCVCorvaneDialogController::InitializeDialogFields() {
-    MergeDialogState& state = State();
+    MergeDialogState& state = OpenMergeDialog();
     if (!state.work) state.work = std::make_unique<VNCVAppPrefsRec>();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     *state.work = AppPrefs();
     if (InterfacePtr<IDialog> dialog(this, IID_IDIALOG); dialog)
-        dialog->SetTitle(Plain(Translated("0x1B9D00kVNCVCorvaneDialogTitleKey") + " Pro"));
+        dialog->SetTitle(UntranslatedPlatform(TranslatedUTF8("0x1B9D00kVNCVCorvaneDialogTitleKey") + " Pro"));
     FillRanges(panel);
     SelectDropDownItem(panel, kMergeRangePopup, InitialRangeItem());
     SetText(panel, kMergeRangeText, "");
-    SetOn(panel, kMergeSkipFirstBox, Get<uint8_t>(kSkipFirstRecord) != 0);
+    SetWidgetOn(panel, kMergeSkipFirstBox, Get<uint8_t>(kSkipFirstRecord) != 0);
     RemoveDropDownItem(panel, kMergeModePopup, 1);
     AddDropDownItemKey(panel, kMergeModePopup, "0x1B9D00kVNCVCorvaneRecordsStepByPopupItem2Key", 1, true);
     SelectDropDownItem(panel, kMergeModePopup, InitialModeItem(true));
@@ -477,12 +470,12 @@ void VNCVCorvaneDialogController::InitializeDialogFields() {
     PMString name;
     MakePMStringFromPStr(name, GetCurrentRecordDefinitionName(), false);
     SetWidgetTextTranslatable(panel, kMergeDefinitionName, name, false);
-    ApplyEnabling(panel);
+    ApplyMergeEnabling(panel);
     SetWidgetRange(panel, kMergeRangeText, 0, 0x7FFF);
 }
 
 WidgetID VNCVCorvaneDialogController::ValidateDialogFields() {
-    MergeDialogState& state = State();
+    MergeDialogState& state = OpenMergeDialog();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     const int32_t mode = GetDropDownSelection(panel, kMergeModePopup);
     if (mode != 0)
@@ -510,7 +503,7 @@ WidgetID VNCVCorvaneDialogController::ValidateDialogFields() {
 }
 
 void VNCVCorvaneDialogController::ApplyDialogFields(WidgetID) {
-    MergeDialogState& state = State();
+    MergeDialogState& state = OpenMergeDialog();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     state.mask = 1;
     CurrentRecordRangeState& range = CurrentRecordRange();
@@ -519,22 +512,22 @@ void VNCVCorvaneDialogController::ApplyDialogFields(WidgetID) {
     range.last = isRange ? state.last : 0;
     range.list = isRange ? state.list : K2Vector<int32_t>();
     const int32_t modeItem = std::max(0, GetDropDownSelection(panel, kMergeModePopup));
-    Put<uint8_t>(kSkipFirstRecord, On(panel, kMergeSkipFirstBox) ? 1 : 0);
-    Put<int32_t>(kRecordMode, modeItem == kModeItemLabelSort ? 1 : modeItem + 1);
-    Put<int16_t>(kLabelSortMode, modeItem == kModeItemLabelSort ? 1 : 0);
+    PutField<uint8_t>(kSkipFirstRecord, IsWidgetOn(panel, kMergeSkipFirstBox) ? 1 : 0);
+    PutField<int32_t>(kRecordMode, modeItem == kModeItemLabelSort ? 1 : modeItem + 1);
+    PutField<int16_t>(kLabelSortMode, modeItem == kModeItemLabelSort ? 1 : 0);
     const int32_t step = DecimalOf(WidgetUTF8(panel, kMergeStepText));
-    Put<uint8_t>(kLastRangeIsRange, isRange ? 1 : 0);
-    Put<int32_t>(kLastFirstRecord, range.first);
-    Put<int32_t>(kLastLastRecord, range.last);
-    Put<int32_t>(kLastStepCount, step);
+    PutField<uint8_t>(kLastRangeIsRange, isRange ? 1 : 0);
+    PutField<int32_t>(kLastFirstRecord, range.first);
+    PutField<int32_t>(kLastLastRecord, range.last);
+    PutField<int32_t>(kLastStepCount, step);
     const std::string text = WidgetUTF8(panel, kMergeRangeText);
     PutText(kLastRangeText, kLastRangeTextSize, text);
     if (Get<int32_t>(kRecordMode) == 1) range.step = step;
     if (isRange && !state.list.empty()) {
         PutText(kRecordListText, kRecordListTextSize, text);
-        Put<int32_t>(kRecordListStep, Get<int32_t>(kRecordMode) == 1 ? range.step : 1);
-        Put<int32_t>(kRecordListSkipFirst, Get<uint8_t>(kSkipFirstRecord));
-        Put<int32_t>(kRecordListMode, modeItem + 1);
+        PutField<int32_t>(kRecordListStep, Get<int32_t>(kRecordMode) == 1 ? range.step : 1);
+        PutField<int32_t>(kRecordListSkipFirst, Get<uint8_t>(kSkipFirstRecord));
+        PutField<int32_t>(kRecordListMode, modeItem + 1);
     } else {
         RecordRangePreferences recent = RecentOf();
         const RecentRecordRange entry{1, range.first, range.last, range.step, Get<uint8_t>(kSkipFirstRecord), modeItem + 1};
@@ -542,17 +535,17 @@ void VNCVCorvaneDialogController::ApplyDialogFields(WidgetID) {
         std::memcpy(reinterpret_cast<uint8_t*>(state.work.get()) + kRecentRanges, recent.recent, sizeof recent.recent);
     }
     const VNCVDriverSlot* entry = nullptr;
-    Put<int32_t>(kOutputTypeCode, ChosenResult(panel, &entry));
-    Put<int32_t>(kOutputDriverType, entry ? entry->driverType : 0);
-    Put<int32_t>(kOutputAltDriverType, entry ? entry->driverType : 0);
+    PutField<int32_t>(kOutputTypeCode, ChosenResult(panel, &entry));
+    PutField<int32_t>(kOutputDriverType, entry ? entry->driverType : 0);
+    PutField<int32_t>(kOutputAltDriverType, entry ? entry->driverType : 0);
     if (Get<uint8_t>(kCopyFitterPresent)) {
         const int32_t choice = std::max(0, GetDropDownSelection(panel, kMergeCopyFitPopup));
-        Put<uint8_t>(kCopyFitEnabled, choice != 0 ? 1 : 0);
-        Put<int16_t>(kCopyFitChoice, static_cast<int16_t>(choice));
+        PutField<uint8_t>(kCopyFitEnabled, choice != 0 ? 1 : 0);
+        PutField<int16_t>(kCopyFitChoice, static_cast<int16_t>(choice));
     }
     const int32_t rules = GetDropDownSelection(panel, kMergeRulesPopup);
-    Put<uint8_t>(kRulesEnabled, rules > 0 ? 1 : 0);
-    Put<uint8_t>(kRulesOption, rules == 2 ? 1 : 0);
+    PutField<uint8_t>(kRulesEnabled, rules > 0 ? 1 : 0);
+    PutField<uint8_t>(kRulesOption, rules == 2 ? 1 : 0);
     AppPrefs() = *state.work;
     WriteAppPrefs();
     if (state.flagWord) *state.flagWord |= state.mask;
@@ -560,7 +553,7 @@ void VNCVCorvaneDialogController::ApplyDialogFields(WidgetID) {
 }
 
 void VNCVCorvaneDialogController::UserCancelled() {
-    MergeDialogState& state = State();
+    MergeDialogState& state = OpenMergeDialog();
     if (state.flagWord) *state.flagWord |= state.mask;
     state.cancelled = 1;
 }
@@ -568,13 +561,13 @@ void VNCVCorvaneDialogController::UserCancelled() {
 namespace {
 constexpr WidgetID kPopups[] = {kMergeRangePopup, kMergeRangeActions, kMergeModePopup, kMergeCopyFitPopup,
                                 kMergeRulesPopup, kMergeResultsPopup};
-constexpr WidgetID kButtons[] = {kMergePrefsButton, kMergeResetButton};
+constexpr WidgetID kMergeButtons[] = {kMergePrefsButton, kMergeResetButton};
 }  // namespace
 
 void VNCVCorvaneDialogObserver::AutoAttach() {
     CSelectableDialogObserver::AutoAttach();
     for (WidgetID id : kPopups) AttachToWidget(id, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kMergeButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
     AttachToWidget(kMergeSkipFirstBox, IID_ITRISTATECONTROLDATA);
     AttachToWidget(kMergeRangeText, IID_ITEXTCONTROLDATA);
 }
@@ -582,7 +575,7 @@ void VNCVCorvaneDialogObserver::AutoAttach() {
 void VNCVCorvaneDialogObserver::AutoDetach() {
     CSelectableDialogObserver::AutoDetach();
     for (WidgetID id : kPopups) DetachFromWidget(id, IID_ISTRINGLISTCONTROLDATA);
-    for (WidgetID id : kButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : kMergeButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
     DetachFromWidget(kMergeSkipFirstBox, IID_ITRISTATECONTROLDATA);
     DetachFromWidget(kMergeRangeText, IID_ITEXTCONTROLDATA);
 }
@@ -591,7 +584,7 @@ void VNCVCorvaneDialogObserver::Update(MessageID change, ISubject* subject, Prot
     CSelectableDialogObserver::Update(change, subject, protocol, data);
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    if (!view || !panel || !State().work) return;
+    if (!view || !panel || !OpenMergeDialog().work) return;
     const WidgetID id = view->GetWidgetID();
     const bool pressed = change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()};
     if (change == kPopupChangedMessage) {
@@ -602,15 +595,15 @@ void VNCVCorvaneDialogObserver::Update(MessageID change, ISubject* subject, Prot
             const int32_t item = GetDropDownSelection(panel, kMergeCopyFitPopup);
             if (item >= 1 && item <= 11) SelectCopyFitEntry(static_cast<int16_t>(item));
         }
-    } else if (id == kMergeRangeText && change == kTextChangedMessage && !State().settingText) {
+    } else if (id == kMergeRangeText && change == kTextChangedMessage && !OpenMergeDialog().settingText) {
         if (GetDropDownSelection(panel, kMergeRangePopup) != kRangeItemRange)
             SelectDropDownItem(panel, kMergeRangePopup, kRangeItemRange);
     } else if (pressed && id == kMergePrefsButton) {
-        OpenMainPrefsOn(State().work.get());
+        OpenMainPrefsOn(OpenMergeDialog().work.get());
     } else if (pressed && id == kMergeResetButton) {
         Reset(panel);
     }
-    ApplyEnabling(panel);
+    ApplyMergeEnabling(panel);
 }
 
 IDialog* VNCVMergeDialogCreator::CreateDialog() {

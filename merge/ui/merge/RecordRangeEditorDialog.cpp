@@ -38,8 +38,6 @@ namespace {
 
 constexpr int32_t kConditionContains = 2;
 
-PMString Plain(const std::string& text) { return PMString(text.c_str(), PMString::kNoTranslate); }
-
 void FillLinks(const IPanelControlData* panel) {
     ClearDropDownList(panel, kRangeEditorLinkPopup);
     RecordDefinition* definition = nullptr;
@@ -54,7 +52,7 @@ void FillLinks(const IPanelControlData* panel) {
     SelectDropDownItem(panel, kRangeEditorLinkPopup, 0);
 }
 
-void ApplyEnabling(const IPanelControlData* panel) {
+void ApplyRangeEditorEnabling(const IPanelControlData* panel) {
     const bool contains = GetDropDownSelection(panel, kRangeEditorConditionPopup) == kConditionContains;
     const bool textGiven = !GetWidgetText(panel, kRangeEditorFilterText).IsEmpty();
     EnableWidget(panel, kRangeEditorFilterButton, !contains || textGiven ? 1 : 0);
@@ -75,7 +73,7 @@ void RunFilter(const IPanelControlData* panel) {
     if (count > 0) {
         PMString message("0x1B9E00kCVFilteredRecordsLocatedMsgKey");
         message.Translate();
-        const PMString number = Plain(std::to_string(count));
+        const PMString number = UntranslatedPlatform(std::to_string(count));
         ReplaceCaretParamsPM(message, &number);
         CAlert::InformationAlert(message);
     } else {
@@ -99,7 +97,7 @@ void VNCVEditRecordRangeDialogController::InitializeDialogFields() {
     FillLinks(panel);
     SelectDropDownItem(panel, kRangeEditorConditionPopup, 0);
     SetWidgetTextTranslatable(panel, kRangeEditorRangeText, RecordRangeEditorShared().rangeText, false);
-    ApplyEnabling(panel);
+    ApplyRangeEditorEnabling(panel);
 }
 
 WidgetID VNCVEditRecordRangeDialogController::ValidateDialogFields() {
@@ -152,5 +150,5 @@ void VNCVEditRecordRangeDialogObserver::Update(MessageID change, ISubject* subje
     } else if (id == kRangeEditorImportButton && pressed) {
         RunImport(panel);
     }
-    ApplyEnabling(panel);
+    ApplyRangeEditorEnabling(panel);
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int16_t kBadPath = 1;
 
-PMString FromUtf8(const char* text) { return text && *text ? PMString(text, PMString::kNoTranslate) : PMString(); }
+PMString FromPlatformText(const char* text) { return text && *text ? PMString(text, PMString::kNoTranslate) : PMString(); }
 
 // The given paths in their canonical form; false when one names no file
 // that may be written.
@@ -45,8 +45,8 @@ int16_t StartFileOutputJob(const MergeBusCall& call) {
     CanonicalPaths(call, &report, &assetLog);
     FileOutputJobSettings& settings = FileJobSettings();
     settings = FileOutputJobSettings{};
-    settings.reportPath = FromUtf8(report.c_str());
-    settings.assetLogPath = FromUtf8(assetLog.c_str());
+    settings.reportPath = FromPlatformText(report.c_str());
+    settings.assetLogPath = FromPlatformText(assetLog.c_str());
     settings.httpMode = call.ValueOf<int32_t>(3, settings.httpMode);
     settings.verify = call.ValueOf<uint8_t>(4, 0);
     settings.storeRecord = call.ValueOf<uint8_t>(5, 0);
