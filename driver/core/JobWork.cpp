@@ -27,7 +27,7 @@ int32_t UpdatePercentComplete() {
     return percent;
 }
 
-void AddJobWarning(const std::string& text) {
+void AddReportWarning(const std::string& text) {
     if (text.empty()) return;
     AppendReportTextLines(Work().omittedPagesText, text);
     ++Driver().job.warnings;

@@ -99,7 +99,7 @@ int32_t UpdatePercentComplete();
 
 // A line of the job report's warnings (an omitted page, a warning of the
 // merge plug-in or of the export), counted for the poll.
-void AddJobWarning(const std::string& text);
+void AddReportWarning(const std::string& text);
 
 // The job fails with `status` (non-zero) because of `why` ("cannot write
 // FILE: REASON"): the job log and the report's errors say so, and the job

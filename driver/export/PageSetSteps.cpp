@@ -80,7 +80,7 @@ void ReportOmittedPages() {
             // Bit 1 marks the page set left out for its record's problems
             // (counted with the page set); a page rule sets bit 0 alone.
             if ((flags & 3) != 0 && (flags & 2) == 0) {
-                AddJobWarning(FormatOmittedPageText(page + 1, JobNameText()));
+                AddReportWarning(FormatOmittedPageText(page + 1, JobNameText()));
                 ++job.omittedPages;
                 ReportJobEvent(2);
             }
@@ -201,7 +201,7 @@ void TakeMergeWarnings() {
     // Bounded: a merge plug-in that never says "no more" cannot hold the job.
     for (int32_t n = 0; n < 10000 && GetJobWarning(w.warningsTaken, &text); ++n) {
         ++w.warningsTaken;
-        AddJobWarning(text);
+        AddReportWarning(text);
     }
 }
 

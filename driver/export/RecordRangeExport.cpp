@@ -195,7 +195,7 @@ void ReportExportWarnings(const std::vector<std::string>& warnings) {
     std::set<std::string> named;
     for (const std::string& text : warnings)
         if (!text.empty() && named.insert(text).second)
-            AddJobWarning("The output could not show everything: " + text);
+            AddReportWarning("The output could not show everything: " + text);
 }
 
 // Both routes: the list of this run's page sets, with the export's books set.
