@@ -52,7 +52,7 @@ void* JobDocumentRef() { return &Driver().job.record.targetDocument; }
 int16_t BeginOutputJob(uint8_t interactive, uint8_t* showStepProgress, uint8_t* findings, void** buffers) {
     Request r(570);
     r.Flag(0, interactive).Doc().A(2, &buffers[0]).A(3, &buffers[1]).A(4, &buffers[2]).A(5, showStepProgress);
-    for (int k = 0; k < 5; ++k) r.A(6 + k, &findings[k]);
+    for (int k = 0; k < kDriverBuild.jobStartResults && k < 5; ++k) r.A(6 + k, &findings[k]);
     return r.Send();
 }
 

@@ -108,3 +108,21 @@ TEST(JobRoutes, ThePPMLLoopTakesTheRangesOfKindThreeOneByOne) {
     ASSERT_GE(selectors.size(), 3u);
     EXPECT_EQ(std::vector<int32_t>(selectors.end() - 3, selectors.end()), (std::vector<int32_t>{534, 1293, 1214}));
 }
+
+// The job start (570): the PPML build passes only the first of the five
+// result pointers, the other builds all five.
+TEST(JobRoutes, ThePPMLJobStartPassesOneResultPointer) {
+    struct Build {
+        const char* plugIn;
+        uint32_t prefix;
+        int pointers;
+    } builds[] = {{"CorvanePDF", 0x178C00, 5}, {"CorvanePPML", 0x101E00, 1}, {"CorvaneOPS", 0x183700, 5}};
+    for (const Build& b : builds) {
+        std::vector<standin::RecordedCall> calls;
+        RunJob(b.plugIn, b.prefix, {}, &calls);
+        const auto start = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.selector == 570; });
+        ASSERT_NE(start, calls.end()) << b.plugIn;
+        EXPECT_NE(start->Arg(1), nullptr) << b.plugIn;
+        for (int k = 6; k <= 10; ++k) EXPECT_EQ(start->Arg(k) != nullptr, k - 6 < b.pointers) << b.plugIn << " a" << k;
+    }
+}
