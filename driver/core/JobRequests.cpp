@@ -173,8 +173,8 @@ int16_t SetDriverOutputInfo(const unsigned char* t1, const unsigned char* t2, co
 
 int16_t GetNameBoxItems(void* document, void* items) { return Request(588).A(1, document).A(2, items).Send(); }
 
-int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out) {
-    return Request(589).A(1, items).Num(0, n0).Num(1, n1).Num(2, n2).A(2, out).Send();
+int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out, const uint8_t* staticOnly) {
+    return Request(589).A(1, items).Num(0, n0).Num(1, n1).Num(2, n2).A(2, out).A(3, staticOnly).Send();
 }
 
 int16_t RequestClonePreflightInfo(uint8_t* cancel) { return Request(616).Doc().A(2, cancel).Send(); }

@@ -19,9 +19,12 @@
 #include "IServiceProvider.h"
 #include "IServiceRegistry.h"
 #include "InterfacePtr.h"
+#include "JobRequests.h"
 #include "JobTestSupport.h"
 #include "PrintIDs.h"
+#include "PostScriptInsertion.h"
 #include "PrintSetupProvider.h"
+#include "DriverPrefs.h"
 #include "RecordRangeExport.h"
 #include "ToolRun.h"
 #include "UIDriver.h"
@@ -228,6 +231,149 @@ TEST_F(PrintHooks, ADriverPrintReplaysTheSavedPrintDataAndPrintsTheJobPageList) 
     // The host reported the pages in print order, the last one second.
     EXPECT_EQ(GetPrintSetupState().currentPage, 2);
     EXPECT_EQ(GetExportState().active, 0);
+}
+
+// Three name boxes on the first page that insert at the document start
+// (role 2): two static, one that holds merged data (a variable link), the
+// merged one between them.
+const char* kNameBoxes = R"({"format": "corvane-layout", "version": 1,
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "First", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [36, 600, 400, 640],
+     "text": {"paragraphs": [{"runs": [{"text": "/KVTFirstBox 1 def", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [36, 650, 400, 690],
+     "text": {"paragraphs": [{"runs": [{"text": "(merged) showpage", "font": "Nimbus Sans"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [36, 700, 400, 740],
+     "text": {"paragraphs": [{"runs": [{"text": "/KVTSecondBox 2 def", "font": "Nimbus Sans"}]}]}}]},
+   {"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text", "bounds": [36, 36, 400, 100],
+     "text": {"paragraphs": [{"runs": [{"text": "Second", "font": "Nimbus Sans"}]}]}}]}]})";
+
+// An item's store block of several records (AttachedBlock's layout).
+std::vector<uint8_t> Records(const std::vector<std::vector<uint8_t>>& single) {
+    std::vector<uint8_t> block(8);
+    for (const auto& one : single) block.insert(block.end(), one.begin() + 8, one.end());
+    const std::size_t payload = block.size() - 8;
+    for (std::size_t i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(payload >> (24 - 8 * i));
+    block[7] = 1;
+    return block;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The marker lines of a stream, in order.
+std::vector<std::string> Markers(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("%%KVT", 0) == 0) out.push_back(line);
+    return out;
+}
+
+class Insertion : public PrintHooks {
+protected:
+    void SetUp() override {
+        PrintHooks::SetUp();
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{kNameBoxes});
+        ASSERT_TRUE(doc->DB());
+        Driver().job.record = Record(1, 3, 2);
+        Work().pagesPerPageSet = 1;
+        DriverPrefs().opsImageCache = 0;
+    }
+    void TearDown() override {
+        ForgetNameBoxItems();
+        PrintHooks::TearDown();
+    }
+    void MakeBoxes() {
+        ASSERT_EQ(doc->SetItemBlock(doc->Item(1), ControlBoxBlock(2)), 0);
+        ASSERT_EQ(doc->SetItemBlock(doc->Item(2), Records({ControlBoxBlock(2), VariableLinkBlock()})), 0);
+        ASSERT_EQ(doc->SetItemBlock(doc->Item(3), ControlBoxBlock(2)), 0);
+    }
+    std::string Print(const std::string& name) {
+        const std::string path = Path(name);
+        int16_t result = 0;
+        PrintPagesToPostScript(doc->Doc(), {0, 1}, path, false, true, false, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(hosttest::Ghostscript(path, "nullpage"));
+        return FileText(path);
+    }
+};
+
+TEST_F(Insertion, EveryMarkerStandsAtItsPointAndOnlyStaticBoxTextEntersTheProlog) {
+    MakeBoxes();
+    const std::string text = Print("marked.ps");
+    std::vector<std::string> expected = {"%%KVTDocumentHeader", "%%KVTDocumentHeader", "%%KVTBeginDocumentProlog",
+                                         "%%KVTEndDocumentProlog", "%%KVTBeginDocumentSetup",
+                                         "%%KVTEndDocumentSetup"};
+    for (int page = 0; page < 2; ++page)
+        for (const char* m : {"%%KVTBeginPageSetup", "%%KVTEndPageSetup", "%%KVTBeginPageContent",
+                              "%%KVTBeginPageContent", "%%KVTEndPageContent", "%%KVTEndPageContent",
+                              "%%KVTEndPageTrailer", "%%KVTBeginPageTrailer"})
+            expected.push_back(m);
+    expected.push_back("%%KVTEndDocumentTrailer");
+    expected.push_back("%%KVTBeginDocumentTrailer");
+    EXPECT_EQ(Markers(text), expected);
+    // The static boxes' texts in list order right after the prolog marker
+    // and its line feed; the merged box's text nowhere.
+    UIDRef document = doc->Doc();
+    UIDList boxes(doc->DB());
+    ASSERT_EQ(GetNameBoxItems(&document, &boxes), 0);
+    std::string statics;
+    for (int32_t i = 0; i < boxes.Length(); ++i) {
+        if (boxes[i] == doc->Item(1).GetUID()) statics += "/KVTFirstBox 1 def";
+        if (boxes[i] == doc->Item(3).GetUID()) statics += "/KVTSecondBox 2 def";
+    }
+    EXPECT_EQ(boxes.Length(), 3);
+    EXPECT_NE(text.find("%%KVTBeginDocumentProlog\n" + statics + "\n%%KVTEndDocumentProlog\n"), std::string::npos)
+        << text.substr(text.find("%%KVTBeginDocumentProlog"), 120);
+    EXPECT_EQ(text.find("(merged) showpage\n"), std::string::npos);
+    // Only the prolog markers bring their own line feed: the writer ends
+    // the others, so none is followed by an empty line.
+    EXPECT_EQ(text.find("%%KVTDocumentHeader\n\n"), std::string::npos);
+    EXPECT_EQ(text.find("%%KVTEndDocumentProlog\n\n"), std::string::npos);
+    // Without the image cache the end of the prolog is the marker alone.
+    EXPECT_EQ(text.find("KVT:ProcDict"), std::string::npos);
+}
+
+TEST_F(Insertion, WithoutBoxesTheMarkerStandsAloneAndTheImageCacheBringsItsProcSet) {
+    DriverPrefs().opsImageCache = 1;
+    const std::string text = Print("cache.ps");
+    const std::size_t end = text.find("%%KVTEndDocumentProlog\n");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.compare(end + 23, ImageCacheProcSet().size(), ImageCacheProcSet()), 0) << text.substr(end, 300);
+    EXPECT_EQ(ImageCacheProcSet().find('^'), std::string::npos);
+    const std::size_t begin = text.find("%%KVTBeginDocumentProlog\n");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_EQ(text.compare(begin + 25, 1, "%"), 0) << text.substr(begin, 80);
+    // The procedure set runs: its flush procedure is defined.
+    const std::string probe = Path("probe.ps");
+    std::ofstream(probe) << ImageCacheProcSet() << "KVT:ProcDict begin KVT:FlushImageCache end\n";
+    EXPECT_TRUE(hosttest::Ghostscript(probe, "nullpage"));
+}
+
+TEST_F(Insertion, OutsideADriverPassNothingIsInserted) {
+    MakeBoxes();
+    PrintData data;
+    data.printToFile = true;
+    data.outputFile = Path("user.ps");
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
+    InterfacePtr<IPrintCmdData> print(cmd, IID_IPRINTCMDDATA);
+    ASSERT_TRUE(print);
+    print->SetDocument(doc->Doc());
+    print->SetPrintData(data);
+    print->SetUIFlags(kPrintNoDialogs);
+    CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+    EXPECT_EQ(print->GetResult(), 0);
+    const std::string text = FileText(data.outputFile);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("KVT"), std::string::npos);
+    EXPECT_EQ(merge.Count(588), 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     // PDF: the one output file's page list (the copies), the PDF/VT
     // preparation and the first batch's count (the fake merges no record, so
     // the pages are written as they stand); PostScript: its page list and the
-    // print. Then the file is finished (its name through 1293 and 538, the
+    // print, whose insertion provider asks for the name boxes once. Then the file is finished (its name through 1293 and 538, the
     // output's end told with 621), the working document closes and the source
     // returns; the PDF build's automated report asks for its record range and
     // goes to the job log.
@@ -64,7 +64,7 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     ASSERT_GE(pdf.size(), 7u);
     EXPECT_EQ(std::vector<int32_t>(pdf.end() - 7, pdf.end()),
               (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
-    EXPECT_EQ(AfterOutputOpen(ops, 6), (std::vector<int32_t>{1294, 1293, 538, 621, 532, 534}));
+    EXPECT_EQ(AfterOutputOpen(ops, 7), (std::vector<int32_t>{1294, 588, 1293, 538, 621, 532, 534}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);
