@@ -237,7 +237,9 @@ void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string
     const std::vector<int32_t> pages = RunPageList(pageSets);
     int16_t result = 0;
     PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result);
-    Work().pageSetsDone += pageSets;
+    // Printed only when the host's print answered success: a failed or
+    // cancelled print wrote none of them.
+    if (result == 0) Work().pageSetsDone += pageSets;
     if (cancel) *cancel = result == 1 ? 1 : 0;
 }
 

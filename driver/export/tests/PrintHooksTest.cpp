@@ -4,6 +4,7 @@
 // print of a job page list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -354,6 +355,35 @@ TEST_F(Insertion, WithoutBoxesTheMarkerStandsAloneAndTheImageCacheBringsItsProcS
     const std::string probe = Path("probe.ps");
     std::ofstream(probe) << ImageCacheProcSet() << "KVT:ProcDict begin KVT:FlushImageCache end\n";
     EXPECT_TRUE(hosttest::Ghostscript(probe, "nullpage"));
+}
+
+// State 24 with two page sets: both go through the hooks, and count as
+// printed only once the print answered success.
+TEST_F(Insertion, TwoPageSetsPrintThroughTheHooksAndCountOnlyWhenThePrintSucceeded) {
+    JobWork& w = Work();
+    w.firstRecord = 1;
+    w.endRecord = 3;
+    w.pageSetsDone = 0;
+    w.batchPosition = 0;
+    uint8_t cancel = 0;
+    const std::string path = Path("sets.ps");
+    PrintRecordsToPostScript(2, true, path, true, &cancel);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(w.pageSetsDone, 2);
+    const std::string text = FileText(path);
+    const std::vector<std::string> markers = Markers(text);
+    EXPECT_EQ(std::count(markers.begin(), markers.end(), std::string("%%KVTBeginPageSetup")), 2);
+    // Both pages of the document, one per page set.
+    const std::string words = WordsOf(path);
+    EXPECT_EQ(words.substr(0, 5), "First");
+    EXPECT_EQ(words.substr(words.size() - 6), "Second");
+
+    // A print that cannot write its file counts nothing.
+    driverLog.clear();
+    PrintRecordsToPostScript(2, true, Path("missing/folder/sets.ps"), true, &cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(w.pageSetsDone, 2);
+    EXPECT_EQ(driverLog.size(), 1u);
 }
 
 TEST_F(Insertion, OutsideADriverPassNothingIsInserted) {
