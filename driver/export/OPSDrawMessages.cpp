@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <utility>
+#include <vector>
+
 #include "DriverPrefs.h"
 #include "ExportState.h"
 #include "IDataBase.h"
@@ -36,8 +39,29 @@ bool NoMarkersOnThisPage() {
     return number >= 1 && number <= static_cast<int32_t>(flags.size()) && flags[static_cast<std::size_t>(number - 1)] != 0;
 }
 
+// One line into the port, built in a buffer kept across items: a marker
+// costs no allocation of its own.
 void WriteLine(PostScriptStream* port, const char* head, const std::string& name) {
-    port->Write(std::string(head) + name + "\n");
+    static std::string line;
+    line.assign(head);
+    line += name;
+    line += '\n';
+    port->Write(line);
+}
+
+// The names asked so far in this print, by class: the host is asked once a
+// class, not at every event.
+std::vector<std::pair<uint32_t, std::string>>& KnownNames() {
+    static std::vector<std::pair<uint32_t, std::string>> names;
+    return names;
+}
+
+const std::string& ClassNameOf(ClassID cls) {
+    auto& names = KnownNames();
+    for (const auto& [id, name] : names)
+        if (id == cls.Get()) return name;
+    names.emplace_back(cls.Get(), GetItemClassName(cls));
+    return names.back().second;
 }
 
 }  // namespace
@@ -60,6 +84,8 @@ ImageCacheState& GetImageCacheState() {
 
 void ResetImageCacheList() { GetImageCacheState() = ImageCacheState{}; }
 
+void ForgetClassNames() { KnownNames().clear(); }
+
 int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openCacheForm) {
     const ExportState& state = GetExportState();
     if (!state.active) return 0;
@@ -68,7 +94,7 @@ int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openC
     if (NoMarkersOnThisPage() || (data.flags & kDrawForOutputFlag) == 0 || !data.postScriptPort) return 0;
     IDataBase* db = data.item.GetDataBase();
     if (!db) return 0;
-    const std::string name = GetItemClassName(db->GetClass(data.item.GetUID()));
+    const std::string& name = ClassNameOf(db->GetClass(data.item.GetUID()));
     PostScriptStream* port = data.postScriptPort;
     switch (event) {
         case kBeginShapeEvent:

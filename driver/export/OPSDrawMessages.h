@@ -13,6 +13,9 @@
 // The name shape messages use for a class: the host's object model first,
 // then the driver's table, "UnknownItem" when neither names it.
 std::string GetItemClassName(ClassID cls);
+// The draw hook keeps the names it asked for during a print; a new
+// document prolog forgets them.
+void ForgetClassNames();
 
 // The image-cache state of the document being printed: the number of the
 // last cache form opened and the images cached so far. Both restart at the

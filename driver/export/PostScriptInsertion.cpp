@@ -128,7 +128,10 @@ public:
 }  // namespace
 
 std::string BuildInsertionText(DriverFormat format, int32_t kind, int32_t positionFlag) {
-    if (kind == kPSDocumentProlog && positionFlag == 0) ForgetNameBoxItems();  // a new document
+    if (kind == kPSDocumentProlog && positionFlag == 0) {  // a new document
+        ForgetNameBoxItems();
+        ForgetClassNames();
+    }
     return format == DriverFormat::OPS ? OPSText(kind, positionFlag) : FrameworkText(kind, positionFlag);
 }
 

@@ -25,6 +25,7 @@
 #include "PrintIDs.h"
 #include "PostScriptInsertion.h"
 #include "PrintSetupProvider.h"
+#include "PrintTestSupport.h"
 #include "DriverPrefs.h"
 #include "RecordRangeExport.h"
 #include "ToolRun.h"
@@ -33,6 +34,7 @@
 namespace {
 
 using namespace jobtest;
+using namespace printtest;
 
 // Three pages, each with its own word.
 const char* kThreePages = R"({"format": "corvane-layout", "version": 1,
@@ -44,15 +46,6 @@ const char* kThreePages = R"({"format": "corvane-layout", "version": 1,
      "text": {"paragraphs": [{"runs": [{"text": "Second", "font": "Nimbus Sans"}]}]}}]},
    {"pages": [{"size": [400, 500]}], "items": [{"type": "frame", "content": "text", "bounds": [36, 36, 300, 100],
      "text": {"paragraphs": [{"runs": [{"text": "Third", "font": "Nimbus Sans"}]}]}}]}]})";
-
-std::string WordsOf(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(hosttest::Ghostscript(path, "txtwrite", &text));
-    std::istringstream in(text);
-    std::string joined;
-    for (std::string w; in >> w;) joined += (joined.empty() ? "" : " ") + w;
-    return joined;
-}
 
 // The driver's own provider and strategy, as the host's registry lists them.
 template <class T>
@@ -119,18 +112,8 @@ TEST_F(PrintHooks, WithoutADriverPassEveryHookLeavesThePrintDataAndClaimsNothing
     EXPECT_FALSE(strategy->IsDriverControlledSetting(30));
 
     // A user's print with the driver loaded prints what the user asked.
-    data.printToFile = true;
     data.outputFile = Path("user.ps");
-    data.pageList = {1};
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
-    InterfacePtr<IPrintCmdData> print(cmd, IID_IPRINTCMDDATA);
-    ASSERT_TRUE(print);
-    print->SetDocument(doc->Doc());
-    print->SetPrintData(data);
-    print->SetUIFlags(kPrintNoDialogs);
-    CmdUtils::ProcessCommand(cmd);
-    EXPECT_EQ(print->GetResult(), 0) << print->GetErrorText();
-    ClearGlobalErrorCode();
+    EXPECT_EQ(UserPrint(doc->Doc(), data.outputFile, {1}), 0);
     EXPECT_EQ(WordsOf(data.outputFile), "Second");
 
     // In the driver's print the strategy claims exactly its seven settings.
@@ -262,19 +245,8 @@ std::vector<uint8_t> Records(const std::vector<std::vector<uint8_t>>& single) {
     return block;
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The marker lines of a stream, in order.
-std::vector<std::string> Markers(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("%%KVT", 0) == 0) out.push_back(line);
-    return out;
-}
+std::vector<std::string> Markers(const std::string& text) { return LinesStarting(text, "%%KVT"); }
 
 class Insertion : public PrintHooks {
 protected:
@@ -388,19 +360,9 @@ TEST_F(Insertion, TwoPageSetsPrintThroughTheHooksAndCountOnlyWhenThePrintSucceed
 
 TEST_F(Insertion, OutsideADriverPassNothingIsInserted) {
     MakeBoxes();
-    PrintData data;
-    data.printToFile = true;
-    data.outputFile = Path("user.ps");
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
-    InterfacePtr<IPrintCmdData> print(cmd, IID_IPRINTCMDDATA);
-    ASSERT_TRUE(print);
-    print->SetDocument(doc->Doc());
-    print->SetPrintData(data);
-    print->SetUIFlags(kPrintNoDialogs);
-    CmdUtils::ProcessCommand(cmd);
-    ClearGlobalErrorCode();
-    EXPECT_EQ(print->GetResult(), 0);
-    const std::string text = FileText(data.outputFile);
+    const std::string user = Path("user.ps");
+    EXPECT_EQ(UserPrint(doc->Doc(), user), 0);
+    const std::string text = FileText(user);
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find("KVT"), std::string::npos);
     EXPECT_EQ(merge.Count(588), 0);

@@ -18,6 +18,7 @@
 #include "OPSDrawMessages.h"
 #include "PostScriptInsertion.h"
 #include "PrintSetupProvider.h"
+#include "PrintTestSupport.h"
 #include "RecordRangeExport.h"
 #include "JobTestSupport.h"
 #include "ToolRun.h"
@@ -27,6 +28,7 @@ PLUGIN_ENTRY IPlugIn* GetPlugIn();
 namespace {
 
 using namespace jobtest;
+using namespace printtest;
 
 host::HostOptions LinkedOPSDriverAndMerge() {
     host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
@@ -45,19 +47,6 @@ std::string Layout(const std::vector<std::string>& spreads) {
     for (std::size_t i = 0; i < spreads.size(); ++i) json += (i ? "," : "") + spreads[i];
     std::string out = json + "]}";
     for (std::size_t at; (at = out.find("@FIXTURES@")) != std::string::npos;) out.replace(at, 10, OPS_FIXTURES);
-    return out;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> LinesStarting(const std::string& text, const std::string& head) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0) out.push_back(line);
     return out;
 }
 
@@ -96,15 +85,7 @@ protected:
         EXPECT_TRUE(GetExportState().pagePrintFlags.empty());
         return FileText(path);
     }
-    // Ghostscript's words and page count of a file.
-    static std::string Words(const std::string& path) {
-        std::string text;
-        EXPECT_TRUE(hosttest::Ghostscript(path, "txtwrite", &text));
-        std::istringstream in(text);
-        std::string joined;
-        for (std::string w; in >> w;) joined += (joined.empty() ? "" : " ") + w;
-        return joined;
-    }
+    // Ghostscript's count of the pages a file renders.
     static int RenderedPages(const std::string& path) {
         std::string out;
         EXPECT_TRUE(hosttest::Ghostscript(path, "bbox", &out));
@@ -136,7 +117,7 @@ TEST_F(OPSPrint, AnOmittedPageIsSkippedByTheInterpreterUpToTheNextSetupOrTheTrai
                   static_cast<std::size_t>(c.filters));
         EXPECT_EQ(text.find("%%KVTBeginPageSetup"), std::string::npos);
         EXPECT_EQ(text.find("%%KVTBeginDocumentTrailer"), std::string::npos);
-        EXPECT_EQ(Words(Path(name)), c.words);
+        EXPECT_EQ(WordsOf(Path(name)), c.words);
         EXPECT_EQ(RenderedPages(Path(name)), c.pages);
     }
 }
@@ -183,7 +164,7 @@ TEST_F(OPSPrint, EachDrawnItemIsBracketedByItsShapeMessagesInEventOrder) {
     EXPECT_EQ(shapes, expected);
     EXPECT_EQ(text.find("KVT_CACHE"), std::string::npos);
     EXPECT_EQ(text.find("%%_KVT_ENDOFDATA_"), std::string::npos);
-    EXPECT_EQ(Words(Path("shapes.ps")), "First");
+    EXPECT_EQ(WordsOf(Path("shapes.ps")), "First");
     GetExportState().filterItems = UIDList();
 }
 
@@ -194,19 +175,8 @@ TEST_F(OPSPrint, AFrameWithoutMarkersOrOutsideTheDriversPrintCarriesNoMessages) 
     EXPECT_EQ(LinesStarting(text, "%%KVTDrawMessage"), std::vector<std::string>{"%%KVTDrawMessage kSplineItemBoss"});
 
     // The user's own print: no marker at all.
-    PrintData data;
-    data.printToFile = true;
-    data.outputFile = Path("user.ps");
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPrintCmdBoss));
-    InterfacePtr<IPrintCmdData> print(cmd, IID_IPRINTCMDDATA);
-    ASSERT_TRUE(print);
-    print->SetDocument(doc->Doc());
-    print->SetPrintData(data);
-    print->SetUIFlags(kPrintNoDialogs);
-    CmdUtils::ProcessCommand(cmd);
-    ClearGlobalErrorCode();
-    EXPECT_EQ(print->GetResult(), 0);
-    const std::string user = FileText(data.outputFile);
+    EXPECT_EQ(UserPrint(doc->Doc(), Path("user.ps")), 0);
+    const std::string user = FileText(Path("user.ps"));
     EXPECT_FALSE(user.empty());
     EXPECT_EQ(user.find("KVT"), std::string::npos);
 }
