@@ -28,9 +28,9 @@
 
 namespace {
 
-PMString Text(const char* s) { return PMString(s, PMString::kNoTranslate); }
+PMString TagFieldText(const char* s) { return PMString(s, PMString::kNoTranslate); }
 
-void* Block(const std::vector<uint8_t>& bytes) {
+void* NewBlockOf(const std::vector<uint8_t>& bytes) {
     void* block = NewPtr(static_cast<uint32_t>(bytes.size()));
     if (block) std::memcpy(block, bytes.data(), bytes.size());
     return block;
@@ -60,7 +60,8 @@ protected:
         InterfacePtr<IFrameTagData> data(cmd, DriverFrameTagIDs().dataInterface);
         EXPECT_TRUE(data);
         if (!data) return -1;
-        data->SetAll(Text(f1), Text(f2), Text(f3), Text(f4), kind, bytes.empty() ? nullptr : Block(bytes));
+        data->SetAll(TagFieldText(f1), TagFieldText(f2), TagFieldText(f3), TagFieldText(f4), kind,
+                     bytes.empty() ? nullptr : NewBlockOf(bytes));
         cmd->SetItemList(items);
         const int32_t result = CmdUtils::ProcessCommand(cmd);
         ClearGlobalErrorCode();
@@ -89,9 +90,9 @@ TEST_F(FrameTags, TheTagTextJoinsTheFourFields) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(DriverFrameTagSetDataCmdClass()));
     InterfacePtr<IFrameTagData> data(cmd, DriverFrameTagIDs().dataInterface);
     ASSERT_TRUE(data);
-    data->SetField1(Text("A"));
-    data->SetField3(Text("C"));
-    data->SetField4(Text("D"));
+    data->SetField1(TagFieldText("A"));
+    data->SetField3(TagFieldText("C"));
+    data->SetField4(TagFieldText("D"));
     EXPECT_EQ(data->GetTagText().GetUTF8String(), "<A__C_D>");
     EXPECT_EQ(data->GetDataLength(), 0);
     EXPECT_EQ(data->CopyData(), nullptr);
@@ -171,7 +172,7 @@ TEST_F(FrameTags, DocumentPreferencesNeverSetStoreZeroOneMinusOneAndNoBlock) {
     // A changed word is a change of the document, saved with it.
     prefs->SetWord2(4);
     EXPECT_TRUE(Modified(doc.Doc()));
-    void* block = Block({7, 8});
+    void* block = NewBlockOf({7, 8});
     prefs->SetBlock(block);
     DisposePtr(block);
     EXPECT_EQ(prefs->GetBlockSize(), 2);
