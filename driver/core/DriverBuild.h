@@ -27,6 +27,9 @@ struct DriverBuild {
     const char* outputKindText;   // what the output file is called when its name is asked for
     const char* fileExtension;    // added to a name given without it; empty: none
     bool answersStamping;         // selector 1295
+    // How many of the job start's (570) five result pointers a6..a10 the
+    // build passes; the merge side leaves a missing one alone.
+    int32_t jobStartResults;
     int16_t routeAfterState16;    // the job state after state 16
     int32_t progressSlotShift[2]; // where the two progress dialogs stand, relative to their resources
 };

@@ -52,7 +52,7 @@ void* JobDocumentRef() { return &Driver().job.record.targetDocument; }
 int16_t BeginOutputJob(uint8_t interactive, uint8_t* showStepProgress, uint8_t* findings, void** buffers) {
     Request r(570);
     r.Flag(0, interactive).Doc().A(2, &buffers[0]).A(3, &buffers[1]).A(4, &buffers[2]).A(5, showStepProgress);
-    for (int k = 0; k < 5; ++k) r.A(6 + k, &findings[k]);
+    for (int k = 0; k < kDriverBuild.jobStartResults && k < 5; ++k) r.A(6 + k, &findings[k]);
     return r.Send();
 }
 
@@ -177,8 +177,8 @@ int16_t SetDriverOutputInfo(const unsigned char* t1, const unsigned char* t2, co
 
 int16_t GetNameBoxItems(void* document, void* items) { return Request(588).A(1, document).A(2, items).Send(); }
 
-int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out) {
-    return Request(589).A(1, items).Num(0, n0).Num(1, n1).Num(2, n2).A(2, out).Send();
+int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out, const uint8_t* staticOnly) {
+    return Request(589).A(1, items).Num(0, n0).Num(1, n1).Num(2, n2).A(2, out).A(3, staticOnly).Send();
 }
 
 int16_t RequestClonePreflightInfo(uint8_t* cancel) { return Request(616).Doc().A(2, cancel).Send(); }

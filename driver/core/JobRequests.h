@@ -75,7 +75,9 @@ int16_t GetExportRange(int32_t* index);
 int16_t SetDriverOutputInfo(const unsigned char* t1, const unsigned char* t2, const unsigned char* t3,
                             const PMString& s4, const PMString& s5, const unsigned char* t6);
 int16_t GetNameBoxItems(void* document, void* items);
-int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out);
+// n0 the tag kind, n1..n2 the page indexes; with `staticOnly` pointing at 1
+// only boxes whose text is static (no merged data in it).
+int16_t GetTaggedItems(void* items, int32_t n0, int32_t n1, int32_t n2, void* out, const uint8_t* staticOnly = nullptr);
 int16_t RequestClonePreflightInfo(uint8_t* cancel);
 int16_t RequestReadPreflightInfo(int32_t first, int32_t lastRecord, int32_t duplicationCount, int32_t duplicationMode,
                                  uint8_t* cancel, uint8_t* read);

@@ -1,7 +1,9 @@
 #include "DriverDrawHandler.h"
 
 #include "DrawEventDispatcher.h"
+#include "DriverBuild.h"
 #include "ExportState.h"
+#include "OPSDrawMessages.h"
 #include "PDFExportIDs.h"
 
 namespace {
@@ -17,6 +19,7 @@ void DriverDrawHandler::Unregister(DrawEventDispatcher& dispatcher) {
 }
 
 int32_t DriverDrawHandler::HandleDrawEvent(int32_t event, const DrawEventData& data) {
+    if (kDriverBuild.format == DriverFormat::OPS) return HandleOPSDrawEvent(event, data, &openCacheForm_);
     const ExportState& state = GetExportState();
     if (!state.active || event != kDrawShapeEvent || (data.flags & kDrawForOutputFlag) == 0) return 0;
     const UIDList& list = state.filterItems;

@@ -29,6 +29,12 @@ struct ExportState {
     int16_t inProgress = 0;         // export-in-progress indicator
     int16_t cancelled = 0;          // export-cancelled indicator
     int16_t stopped = 0;            // the export's stopped flag (the provider's last page came)
+    // PostScript print, by page number in print order (from 1): 0 when the
+    // page is omitted (its setup skips it), and its no-markers flag (no
+    // shape messages on it). Pages beyond either list are printed with
+    // markers.
+    std::vector<uint8_t> pagePrintFlags;
+    std::vector<uint8_t> pageNoMarkers;
 };
 ExportState& GetExportState();
 

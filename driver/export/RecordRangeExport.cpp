@@ -258,7 +258,9 @@ void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string
     int16_t result = 0;
     std::string failure;
     PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result, &failure);
-    Work().pageSetsDone += pageSets;
+    // Printed only when the host's print answered success: a failed or
+    // cancelled print wrote none of them.
+    if (result == 0 && failure.empty()) Work().pageSetsDone += pageSets;
     if (!failure.empty()) FailJob(failure, -1);
     if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
 }

@@ -35,6 +35,7 @@ public:
     void XferUIDRef(UIDRef& ref) override;
     std::size_t GetAvailable() const override;
     bool Failed() const override { return failed_; }
+    void SetFailed() override { failed_ = true; }
     IDataBase* GetDataBase() const override { return db_; }
 
 private:
@@ -64,8 +65,9 @@ public:
     void XferFile(IDFile& file) override;
     void XferUID(UID& uid) override;
     void XferUIDRef(UIDRef& ref) override;
-    std::size_t GetAvailable() const override { return size_ - pos_; }
+    std::size_t GetAvailable() const override { return failed_ ? 0 : size_ - pos_; }
     bool Failed() const override { return failed_; }
+    void SetFailed() override { failed_ = true; }
     IDataBase* GetDataBase() const override { return db_; }
 
     std::size_t Position() const { return pos_; }

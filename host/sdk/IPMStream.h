@@ -56,6 +56,11 @@ public:
     virtual std::size_t GetAvailable() const = 0;
     // A read ran past the data or met a malformed value.
     virtual bool Failed() const = 0;
+    // Marks the stream failed: the implementation found its stored data
+    // corrupt (a length that cannot be right). From then on it reads zeros
+    // and empty values, and the host refuses the object's data as for any
+    // failed read.
+    virtual void SetFailed() = 0;
     // The database of the object being streamed.
     virtual IDataBase* GetDataBase() const = 0;
 

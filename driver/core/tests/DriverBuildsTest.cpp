@@ -12,6 +12,7 @@
 #include "CreateObject.h"
 #include "IActionComponent.h"
 #include "IIdleTask.h"
+#include "IPrintProgress.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "TestHost.h"
@@ -46,6 +47,17 @@ TEST(DriverBuilds, LoadSideBySideWithTheirConstants) {
         ModuleCallBlock probe{-2, 401, nullptr, nullptr};
         module->ModuleProcess(&probe);
         EXPECT_EQ(probe.result, 0) << b.plugIn;
+
+        // The print-progress interface: its operations change nothing, its
+        // queries answer 0 and false.
+        InterfacePtr<IPrintProgress> progress(
+            CreateObject2<IPrintProgress>(ClassID{b.moduleInterface - 0x06 + 0x43}, IID_IPRINTPROGRESS));
+        ASSERT_TRUE(progress) << b.plugIn;
+        progress->SetTitle(PMString("Printing", PMString::kNoTranslate));
+        progress->SetRange(0, 10);
+        progress->SetStep(5);
+        EXPECT_EQ(progress->GetCurrentStep(), 0) << b.plugIn;
+        EXPECT_FALSE(progress->WasCancelled()) << b.plugIn;
 
         // Start-up wrote each build's own preferences file.
         const char* home = std::getenv("HOME");

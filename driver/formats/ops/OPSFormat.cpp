@@ -17,6 +17,7 @@ constinit const DriverBuild kDriverBuild{
     .outputKindText = "PostScript",
     .fileExtension = "",
     .answersStamping = false,
+    .jobStartResults = 5,
     .routeAfterState16 = 23,
     .progressSlotShift = {0, 200},
 };

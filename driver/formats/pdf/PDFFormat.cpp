@@ -16,6 +16,7 @@ constinit const DriverBuild kDriverBuild{
     .outputKindText = "PDF",
     .fileExtension = "",
     .answersStamping = true,
+    .jobStartResults = 5,
     .routeAfterState16 = 18,
     .progressSlotShift = {0, 200},
 };

@@ -16,6 +16,7 @@ constinit const DriverBuild kDriverBuild{
     .outputKindText = "PPML",
     .fileExtension = ".ppml",
     .answersStamping = false,
+    .jobStartResults = 1,
     .routeAfterState16 = 28,
     .progressSlotShift = {-200, 0},
 };

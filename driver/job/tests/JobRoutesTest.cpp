@@ -56,7 +56,7 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     // PDF: the one output file's page list (the copies), the PDF/VT
     // preparation and the first batch's count (the fake merges no record, so
     // the pages are written as they stand); PostScript: its page list and the
-    // print. Then the file is finished (its name through 1293 and 538, the
+    // print, whose insertion provider asks for the name boxes once. Then the file is finished (its name through 1293 and 538, the
     // output's end told with 621), the working document closes and the source
     // returns; the PDF build's automated report asks for its record range and
     // goes to the job log.
@@ -64,8 +64,9 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     ASSERT_GE(pdf.size(), 7u);
     EXPECT_EQ(std::vector<int32_t>(pdf.end() - 7, pdf.end()),
               (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
-    // The print's end reads the merge plug-in's warnings of the job (1235).
-    EXPECT_EQ(AfterOutputOpen(ops, 7), (std::vector<int32_t>{1294, 1235, 1293, 538, 621, 532, 534}));
+    // The print asks for its name boxes once; its end reads the merge
+    // plug-in's warnings of the job (1235).
+    EXPECT_EQ(AfterOutputOpen(ops, 7), (std::vector<int32_t>{1294, 588, 1235, 1293, 538, 621, 532}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);
@@ -108,4 +109,22 @@ TEST(JobRoutes, ThePPMLLoopTakesTheRangesOfKindThreeOneByOne) {
     EXPECT_EQ(std::count(selectors.begin(), selectors.end(), 586), 3);
     ASSERT_GE(selectors.size(), 3u);
     EXPECT_EQ(std::vector<int32_t>(selectors.end() - 3, selectors.end()), (std::vector<int32_t>{534, 1293, 1214}));
+}
+
+// The job start (570): the PPML build passes only the first of the five
+// result pointers, the other builds all five.
+TEST(JobRoutes, ThePPMLJobStartPassesOneResultPointer) {
+    struct Build {
+        const char* plugIn;
+        uint32_t prefix;
+        int pointers;
+    } builds[] = {{"CorvanePDF", 0x178C00, 5}, {"CorvanePPML", 0x101E00, 1}, {"CorvaneOPS", 0x183700, 5}};
+    for (const Build& b : builds) {
+        std::vector<standin::RecordedCall> calls;
+        RunJob(b.plugIn, b.prefix, {}, &calls);
+        const auto start = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.selector == 570; });
+        ASSERT_NE(start, calls.end()) << b.plugIn;
+        EXPECT_NE(start->Arg(1), nullptr) << b.plugIn;
+        for (int k = 6; k <= 10; ++k) EXPECT_EQ(start->Arg(k) != nullptr, k - 6 < b.pointers) << b.plugIn << " a" << k;
+    }
 }

@@ -303,6 +303,22 @@ TEST(PersistStream, EveryValueRoundTripsBigEndian) {
     EXPECT_EQ(rforeign, UIDRef::gNull);  // a reference into another database is not kept
 }
 
+// An implementation that finds its stored data corrupt fails the read
+// itself; nothing more is read then.
+TEST(PersistStream, AReadMarkedFailedReadsNothingMore) {
+    const std::vector<uint8_t> bytes = {0, 0, 0, 7, 0, 0, 0, 9};
+    host::ReadStream in(nullptr, bytes.data(), bytes.size());
+    int32_t value = 0;
+    in.XferInt32(value);
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(in.Failed());
+    in.SetFailed();
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.GetAvailable(), 0u);
+    in.XferInt32(value);
+    EXPECT_EQ(value, 0);
+}
+
 TEST(PersistStream, LengthsBeyondTheDataFailWithoutAllocating) {
     struct Case {
         const char* what;

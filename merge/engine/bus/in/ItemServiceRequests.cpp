@@ -86,6 +86,16 @@ int16_t HandleGetNameBoxItems(const MergeBusCall& call) {
 }
 
 int16_t HandleGetTaggedItems(const MergeBusCall& call) {
-    return static_cast<int16_t>(FilterControlBoxesByKindAndPage(call.ArgAs<const UIDList>(1), call.Num(0), call.Num(1),
-                                                                call.Num(2), call.ArgAs<UIDList>(2)));
+    UIDList* out = call.ArgAs<UIDList>(2);
+    const int16_t result = static_cast<int16_t>(
+        FilterControlBoxesByKindAndPage(call.ArgAs<const UIDList>(1), call.Num(0), call.Num(1), call.Num(2), out));
+    // a3 pointing at 1: only boxes whose text may go into output as it
+    // stands (the driver inserts their text into PostScript).
+    const uint8_t* staticOnly = call.ArgAs<const uint8_t>(3);
+    if (result != 0 || !out || !staticOnly || *staticOnly != 1) return result;
+    UIDList kept(out->GetDataBase());
+    for (int32_t i = 0; i < out->Length(); ++i)
+        if (ControlBoxTextIsStatic(out->GetRef(i)) == 1) kept.Append(out->At(i));
+    *out = kept;
+    return result;
 }

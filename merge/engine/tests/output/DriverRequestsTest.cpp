@@ -452,3 +452,18 @@ TEST_F(DriverJob, OnlyTheSignalOfTheRequestsOwnDocumentCompletesIt) {
 }
 
 }  // namespace
+
+// The PPML driver's job start passes only the first result pointer (a6):
+// it is written, the missing ones are left alone, the job goes on.
+TEST_F(DriverJob, BeginOutputJobFromThePPMLDriverTakesOneResultPointer) {
+    UIDRef doc = SavedDocument("ppml.indd", 1, "DejaVu Sans");
+    MergeState.reportFlag = 1;
+    uint8_t report = 7;
+    ModuleArgsRecord args = Args({&doc, nullptr, nullptr, nullptr, nullptr, &report});
+    EXPECT_EQ(Send(570, &args), 0);
+    ASSERT_EQ(Completions().size(), 1u);
+    EXPECT_EQ(Completions()[0].selector, 570);
+    EXPECT_EQ(Completions()[0].stop, 0);
+    EXPECT_EQ(report, 1);
+    for (int k = 7; k <= 10; ++k) EXPECT_EQ(args.param[k - 1], nullptr);
+}

@@ -1,0 +1,32 @@
+// OPSDrawMessages: the optimised-PostScript build's draw hook. While the
+// driver prints, each page item the host draws is bracketed in the stream
+// by shape messages that name its class, so that a downstream tool finds
+// the items; the draw list still keeps the items of other records out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "IDs.h"
+#include "IDrwEvtHandler.h"
+
+// The name shape messages use for a class: the host's object model first,
+// then the driver's table, "UnknownItem" when neither names it.
+std::string GetItemClassName(ClassID cls);
+// The draw hook keeps the names it asked for during a print; a new
+// document prolog forgets them.
+void ForgetClassNames();
+
+// The image-cache state of the document being printed: the number of the
+// last cache form opened and the images cached so far. Both restart at the
+// end of each document prolog when caching is on.
+struct ImageCacheState {
+    int32_t formCounter = 0;
+    int32_t cachedImages = 0;
+};
+ImageCacheState& GetImageCacheState();
+void ResetImageCacheList();
+
+// The hook's answer to one draw event (1: the host leaves the item, or its
+// data, out); `openCacheForm` is the handler's own flag.
+int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openCacheForm);

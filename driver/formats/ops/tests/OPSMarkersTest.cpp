@@ -1,0 +1,196 @@
+// The optimised-PostScript build's markers and draw hook in the host's real
+// print: the skip marker and filter that let the interpreter drop omitted
+// pages, and the shape messages around every drawn item.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "CmdUtils.h"
+#include "DriverPrefs.h"
+#include "GlobalErrorCode.h"
+#include "ICommand.h"
+#include "IHierarchy.h"
+#include "IPrintCmdData.h"
+#include "PrintIDs.h"
+#include "ExportState.h"
+#include "OPSDrawMessages.h"
+#include "PostScriptInsertion.h"
+#include "PrintSetupProvider.h"
+#include "PrintTestSupport.h"
+#include "RecordRangeExport.h"
+#include "JobTestSupport.h"
+#include "ToolRun.h"
+
+PLUGIN_ENTRY IPlugIn* GetPlugIn();
+
+namespace {
+
+using namespace jobtest;
+using namespace printtest;
+
+host::HostOptions LinkedOPSDriverAndMerge() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
+    options.linkedPlugIns.emplace_back("CorvaneOPS", GetPlugIn());
+    return options;
+}
+
+std::string Page(const char* word, const char* extra = "") {
+    return std::string(R"({"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text",
+      "bounds": [36, 36, 400, 100], "text": {"paragraphs": [{"runs": [{"text": ")") +
+           word + R"(", "font": "Nimbus Sans"}]}]}})" + extra + "]}";
+}
+
+std::string Layout(const std::vector<std::string>& spreads) {
+    std::string json = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}], "spreads": [)";
+    for (std::size_t i = 0; i < spreads.size(); ++i) json += (i ? "," : "") + spreads[i];
+    std::string out = json + "]}";
+    for (std::size_t at; (at = out.find("@FIXTURES@")) != std::string::npos;) out.replace(at, 10, OPS_FIXTURES);
+    return out;
+}
+
+class OPSPrint : public JobTest {
+protected:
+    OPSPrint() : JobTest(LinkedOPSDriverAndMerge()) {}
+    void SetUp() override {
+        JobTest::SetUp();
+        GetPrintSetupState() = PrintSetupState{};
+        DriverPrefs().opsImageCache = 0;
+        Work().pagesPerPageSet = 1;
+    }
+    void TearDown() override {
+        ForgetNameBoxItems();
+        GetExportState() = ExportState{};
+        JobTest::TearDown();
+    }
+    void Open(const std::vector<std::string>& spreads) {
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{Layout(spreads)});
+        ASSERT_TRUE(doc->DB());
+        Driver().job.record = Record(1, 2, 1);
+    }
+    std::string Path(const std::string& name) { return (folder / name).string(); }
+    // Prints `pages` with the print flags and no-markers flags given (by
+    // print order) and answers the file's text.
+    std::string Print(const std::string& name, const std::vector<int32_t>& pages, const std::vector<uint8_t>& printFlags,
+                      const std::vector<uint8_t>& noMarkers = {}) {
+        // The print keeps the page flags its caller set.
+        GetExportState().pagePrintFlags = printFlags;
+        GetExportState().pageNoMarkers = noMarkers;
+        const std::string path = Path(name);
+        int16_t result = 0;
+        PrintPagesToPostScript(doc->Doc(), pages, path, false, true, false, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(GetExportState().active, 0);
+        EXPECT_TRUE(GetExportState().pagePrintFlags.empty());
+        return FileText(path);
+    }
+    // Ghostscript's count of the pages a file renders.
+    static int RenderedPages(const std::string& path) {
+        std::string out;
+        EXPECT_TRUE(hosttest::Ghostscript(path, "bbox", &out));
+        return static_cast<int>(LinesStarting(out, "%%BoundingBox").size());
+    }
+};
+
+TEST_F(OPSPrint, AnOmittedPageIsSkippedByTheInterpreterUpToTheNextSetupOrTheTrailer) {
+    Open({Page("First"), Page("Second"), Page("Third")});
+    struct Case {
+        std::vector<uint8_t> flags;
+        const char* words;
+        int pages;
+        int filters;
+    } cases[] = {
+        {{1, 1, 1}, "First Second Third", 3, 0},
+        {{1, 0, 1}, "First Third", 2, 1},
+        {{1, 1, 0}, "First Second", 2, 1},  // closed by the trailer
+        {{0, 1, 0}, "Second", 1, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string name = "skip" + std::to_string(++n) + ".ps";
+        const std::string text = Print(name, {0, 1, 2}, c.flags);
+        // Every page setup starts with the skip marker, the trailer too.
+        EXPECT_EQ(LinesStarting(text, "%%KVT_END_SKIP_PAGE").size(), 4u);
+        EXPECT_EQ(LinesStarting(text, "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile").size(),
+                  static_cast<std::size_t>(c.filters));
+        EXPECT_EQ(text.find("%%KVTBeginPageSetup"), std::string::npos);
+        EXPECT_EQ(text.find("%%KVTBeginDocumentTrailer"), std::string::npos);
+        EXPECT_EQ(WordsOf(Path(name)), c.words);
+        EXPECT_EQ(RenderedPages(Path(name)), c.pages);
+    }
+}
+
+// A text frame, a placed image in its frame and a group of two frames.
+const char* kItems = R"(, {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400],
+     "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]},
+     {"type": "group", "items": [{"type": "frame", "bounds": [36, 500, 100, 560]},
+                                 {"type": "frame", "bounds": [200, 500, 260, 560]}]})";
+
+TEST_F(OPSPrint, EachDrawnItemIsBracketedByItsShapeMessagesInEventOrder) {
+    Open({Page("First", kItems)});
+    // The draw list keeps the group out: its draw-shape message is still
+    // written, then the host leaves it (and its frames) undrawn.
+    InterfacePtr<IHierarchy> graphic(InstantiateAs<IHierarchy>(doc->Item(1)));
+    ASSERT_TRUE(graphic);
+    UIDList drawn(doc->DB());
+    drawn.Append(doc->Item(0).GetUID());
+    drawn.Append(doc->Item(1).GetUID());
+    drawn.Append(graphic->GetChildUID(0));
+    GetExportState().filterItems = drawn;
+    const std::string text = Print("shapes.ps", {0}, {});
+    const auto item = [](const char* cls, bool data = true) {
+        std::vector<std::string> lines = {std::string("%%KVTDrawMessage ") + cls,
+                                          std::string("%%KVTDrawShapeMessage ") + cls};
+        if (data) lines.push_back(std::string("%%KVTBeginShapeMessage ") + cls);
+        return lines;
+    };
+    std::vector<std::string> expected;
+    const auto add = [&](std::vector<std::string> lines) { expected.insert(expected.end(), lines.begin(), lines.end()); };
+    add(item("kSplineItemBoss"));
+    expected.push_back("%%KVTEndShapeMessage kSplineItemBoss");
+    add(item("kSplineItemBoss"));
+    // With caching off the image gets only its messages, no cache text.
+    add(item("kImageItem"));
+    expected.push_back("%%KVTEndShapeMessage kImageItem");
+    expected.push_back("%%KVTEndShapeMessage kSplineItemBoss");
+    // The group: a class the host does not name, kept out by the draw list.
+    add(item("UnknownItem", false));
+    expected.push_back("%%KVTEndShapeMessage UnknownItem");
+    std::vector<std::string> shapes;
+    for (const std::string& line : LinesStarting(text, "%%KVT"))
+        if (line.find("Message ") != std::string::npos) shapes.push_back(line);
+    EXPECT_EQ(shapes, expected);
+    EXPECT_EQ(text.find("KVT_CACHE"), std::string::npos);
+    EXPECT_EQ(text.find("%%_KVT_ENDOFDATA_"), std::string::npos);
+    EXPECT_EQ(WordsOf(Path("shapes.ps")), "First");
+    GetExportState().filterItems = UIDList();
+}
+
+TEST_F(OPSPrint, AFrameWithoutMarkersOrOutsideTheDriversPrintCarriesNoMessages) {
+    Open({Page("First", kItems), Page("Second")});
+    // Page 1 carries no markers; page 2 does.
+    const std::string text = Print("quiet.ps", {0, 1}, {}, {1, 0});
+    EXPECT_EQ(LinesStarting(text, "%%KVTDrawMessage"), std::vector<std::string>{"%%KVTDrawMessage kSplineItemBoss"});
+
+    // The user's own print: no marker at all.
+    EXPECT_EQ(UserPrint(doc->Doc(), Path("user.ps")), 0);
+    const std::string user = FileText(Path("user.ps"));
+    EXPECT_FALSE(user.empty());
+    EXPECT_EQ(user.find("KVT"), std::string::npos);
+}
+
+TEST(OPSClassNames, TheHostNamesFirstThenTheTableThenUnknownItem) {
+    hosttest::TestHost host(LinkedOPSDriverAndMerge());
+    struct Case {
+        uint32_t id;
+        const char* name;
+    } cases[] = {{551, "kFrameItemBoss"},      {610, "kInlineBoss"},        {611, "kMultiColumnItemBoss"},
+                 {1295, "kPageBoss"},          {5890, "kImageItem"},        {9473, "kPlacedPDFItemBoss"},
+                 {25089, "kSplineItemBoss"},   {26113, "kEPSItem"},         {45848, "kTOPFrameItemBoss"},
+                 {0x7FFFF0, "UnknownItem"}};
+    for (const Case& c : cases) EXPECT_EQ(GetItemClassName(ClassID{c.id}), c.name) << c.id;
+}
+
+}  // namespace
