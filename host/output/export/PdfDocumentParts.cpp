@@ -123,7 +123,12 @@ void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& writ
         dict.push_back(' ');
         AppendName(&dict, name.GetUTF8String());
     }
-    dict.append(" ] >>");
+    dict.append(" ]");
+    if (recordLevel_ >= 0 && recordLevel_ < static_cast<int32_t>(names_.size())) {
+        dict.append(" /RecordLevel ");
+        AppendInteger(&dict, recordLevel_);
+    }
+    dict.append(" >>");
     writer.WriteObject(root, dict);
     std::string entry = " /DPartRoot ";
     AppendRef(&entry, root);

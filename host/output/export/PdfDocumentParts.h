@@ -17,6 +17,7 @@ class HOST_API PdfDocumentParts : public IPDFDocumentParts {
 public:
     void SetNodeNames(const std::vector<WideString>& names) override { names_ = names; }
     void SetHierarchy(bool on) override { on_ = on; }
+    void SetRecordLevel(int32_t level) override { recordLevel_ = level; }
     int32_t CreateRootNode() override;
     int32_t CreateNode(int32_t parent) override;
     bool AddPage(int32_t node, int32_t position, bool last) override;
@@ -38,6 +39,7 @@ private:
     bool Keeps(int32_t node, const std::vector<int32_t>& written, std::vector<char>& kept) const;
     std::vector<WideString> names_;
     std::vector<Node> nodes_;  // node n at n - 1
+    int32_t recordLevel_ = -1;
     bool on_ = false;
 };
 

@@ -82,7 +82,6 @@ int32_t PdfExportCommand::Run() {
     std::string error;
     std::unique_ptr<PdfWriter> writer = PdfWriter::OpenFile(output_, options, &error);
     if (!writer) return Fail("the PDF file cannot be written: " + error);
-    writer->KeepPageDictionaries();
 
     const ProgressSuspension suspension(!showProgress_);
     const int32_t count = static_cast<int32_t>(pageList_.size());
@@ -102,6 +101,9 @@ int32_t PdfExportCommand::Run() {
     std::vector<int32_t> writtenAt(pageList_.size(), -1);
     bool failed = false;
     Send(providers, kPDFExportBeginEvent, -1);
+    // Page dictionaries wait for their document-part back-references only
+    // when the export builds parts; otherwise each is written as it ends.
+    if (parts_.On()) writer->KeepPageDictionaries();
     for (int32_t i = 0; i < count; ++i) {
         if (progress.WasCancelled()) {
             cancelled_ = true;
@@ -141,9 +143,11 @@ int32_t PdfExportCommand::Run() {
     if (forms) formProvider_->EndFormXObjectExport(registry_);
 
     if (failed) {
+        if (!writer->Ok()) warnings_.push_back(writer->Error());
         SetGlobalErrorCode(kFailure);
         return kFailure;  // the writer, destroyed unclosed, leaves no file
     }
+    if (written_ == 0 && !cancelled_) return Fail("no page was exported: a PDF file needs one page at least");
     parts_.Write(*writer, writtenAt);
     if (!writer->Close(&error)) return Fail("the PDF file cannot be written: " + error);
     return kSuccess;

@@ -9,6 +9,10 @@ namespace host::pdf {
 WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& settings) {
     WriterOptions options;
     options.compress = settings.compress;
+    options.standard = settings.standard == kPDFStandardVT1  ? PdfStandard::kPdfVT1
+                       : settings.standard == kPDFStandardX4 ? PdfStandard::kPdfX4
+                                                             : PdfStandard::kNone;
+    options.outputProfile = settings.outputProfile;
     if (InterfacePtr<IDocument> document = layout::Query<IDocument>(db, db ? db->GetRootUID() : kInvalidUID, IID_IDOCUMENT))
         options.title = document->GetDocumentName().GetUTF8String();
     return options;

@@ -1,10 +1,15 @@
 #include "PdfWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include <zlib.h>
 
+#include "IccProfiles.h"
 #include "PdfFontSet.h"
 #include "PdfImageSet.h"
 #include "PdfNumbers.h"
@@ -63,6 +68,7 @@ void PdfContent::UseImage(int32_t index) { AddUnique(&images_, index); }
 void PdfContent::UseForm(int32_t index) { AddUnique(&forms_, index); }
 void PdfContent::UseColorSpace(int32_t index) { AddUnique(&colorSpaces_, index); }
 void PdfContent::Clear() {
+    transparent_ = false;
     colorSpaces_.clear();
     ops_.clear();
     fonts_.clear();
@@ -98,11 +104,13 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
       images_(std::make_unique<PdfImageSet>(*this)),
       placed_(std::make_unique<PlacedPdfSet>(*this)) {
     // A binary comment line, so that transfer programs treat the file as
-    // binary.
-    sink_->Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    // binary. The print standards are built on PDF 1.6.
+    sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     catalog_ = ReserveObject();
     pageTree_ = ReserveObject();
     info_ = ReserveObject();
+    // One moment for every date the file states, so that they agree.
+    created_ = options_.fixedDate ? std::time_t(946684800) : std::time(nullptr);
 }
 
 PdfWriter::~PdfWriter() = default;
@@ -264,6 +272,21 @@ bool PdfWriter::EndPage() {
         return false;
     }
     inPage_ = false;
+    double unit = 1;
+    if (PageTooLarge(boxes_, &unit)) return false;
+    if (unit != 1) {
+        // The page at a larger unit: boxes and drawing scaled down by it.
+        const double s = 1 / unit;
+        for (PMRect* r : {&boxes_.media, &boxes_.bleed, &boxes_.trim, &boxes_.crop})
+            if (!r->IsEmpty()) *r = PMRect(r->Left() * s, r->Top() * s, r->Right() * s, r->Bottom() * s);
+        std::string scale;
+        AppendNumber(&scale, s, 6);
+        scale = scale + " 0 0 " + scale + " 0 0 cm\n";
+        page_.Ops().insert(0, scale);
+    }
+    // Under a standard the crop box is the media box: the bleed stays
+    // visible to the print workflow, which trims by the TrimBox.
+    if (UnderStandard()) boxes_.crop = boxes_.media;
     const int32_t contents = ReserveObject();
     WriteStream(contents, "", page_.Ops(), options_.compress);
     const int32_t page = ReserveObject();
@@ -289,6 +312,14 @@ bool PdfWriter::EndPage() {
     }
     dict.append(" /TrimBox ");
     dict.append(trim);
+    if (unit != 1) {
+        dict.append(" /UserUnit ");
+        AppendNumber(&dict, unit, 6);
+    }
+    bool blends = page_.Transparent();
+    for (int32_t i : page_.Images()) blends = blends || images_->SoftMasked(i);
+    for (int32_t f : page_.Forms()) blends = blends || formTransparent_.at(std::size_t(f - 1));
+    if (blends && UnderStandard()) dict.append(" /Group << /Type /Group /S /Transparency /CS /DeviceCMYK >>");
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
@@ -336,6 +367,10 @@ int32_t PdfWriter::EndForm() {
     WriteResources(form.content, &dict);
     WriteStream(form.object, dict, form.content.Ops(), options_.compress);
     formObjects_.push_back(form.object);
+    bool blends = form.content.Transparent();
+    for (int32_t i : form.content.Images()) blends = blends || images_->SoftMasked(i);
+    for (int32_t f : form.content.Forms()) blends = blends || formTransparent_.at(std::size_t(f - 1));
+    formTransparent_.push_back(blends ? 1 : 0);
     return static_cast<int32_t>(formObjects_.size());
 }
 
@@ -368,6 +403,8 @@ int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) 
 
 int32_t PdfWriter::AddForm(int32_t object) {
     formObjects_.push_back(object);
+    // An imported page may blend: counted so, which costs a group at most.
+    formTransparent_.push_back(1);
     return static_cast<int32_t>(formObjects_.size());
 }
 
@@ -394,10 +431,8 @@ bool PdfWriter::PlaceForm(int32_t id, const double m[6]) {
 }
 
 std::string PdfWriter::CreationDate() const {
-    if (options_.fixedDate) return "D:20000101000000Z";
-    const std::time_t now = std::time(nullptr);
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    gmtime_r(&created_, &utc);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "D:%Y%m%d%H%M%SZ", &utc);
     return buffer;
@@ -422,6 +457,7 @@ void PdfWriter::WriteXrefTable() {
     AppendRef(&table, catalog_);
     table.append(" /Info ");
     AppendRef(&table, info_);
+    if (UnderStandard()) table.append(" /ID " + FileIdentifier());
     table.append(" >>\nstartxref\n");
     AppendInteger(&table, int64_t(xref));
     table.append("\n%%EOF\n");
@@ -470,6 +506,7 @@ void PdfWriter::WriteXrefStream() {
     AppendRef(&dict, catalog_);
     dict.append(" /Info ");
     AppendRef(&dict, info_);
+    if (UnderStandard()) dict.append(" /ID " + FileIdentifier());
     std::string data;
     if (options_.compress) {
         std::string filtered;
@@ -530,9 +567,6 @@ bool PdfWriter::Close(std::string* error) {
     std::string catalog = "<< /Type /Catalog /Pages ";
     AppendRef(&catalog, pageTree_);
     catalog.append(catalogExtra_);
-    catalog.append(" >>");
-    WriteObject(catalog_, catalog);
-
     std::string info = "<< /Producer ";
     AppendTextString(&info, options_.producer);
     if (!options_.title.empty()) {
@@ -541,6 +575,9 @@ bool PdfWriter::Close(std::string* error) {
     }
     info.append(" /CreationDate ");
     AppendTextString(&info, CreationDate());
+    if (UnderStandard()) WriteStandardEntries(&catalog, &info);
+    catalog.append(" >>");
+    WriteObject(catalog_, catalog);
     info.append(" >>");
     WriteObject(info_, info);
     FlushObjectStream();
@@ -549,8 +586,10 @@ bool PdfWriter::Close(std::string* error) {
     else
         WriteXrefTable();
 
+    // A file with a fault is never put in place: the sink, destroyed
+    // uncommitted, removes what it wrote.
     std::string sinkError;
-    if (!sink_->Commit(&sinkError)) Fail(sinkError);
+    if (error_.empty() && !sink_->Commit(&sinkError)) Fail(sinkError);
     if (error) *error = error_;
     return error_.empty();
 }
