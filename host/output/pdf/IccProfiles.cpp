@@ -57,7 +57,8 @@ std::string JpegIccProfile(const std::string& d) {
             const int sequence = uint8_t(d[at + 16]), total = uint8_t(d[at + 17]);
             if (sequence < 1 || total < 1 || sequence > total || (count && total != count)) return {};
             count = total;
-            chunks[sequence] = d.substr(at + 18, length - 16);
+            // A sequence number given twice leaves the profile unknown.
+            if (!chunks.emplace(sequence, d.substr(at + 18, length - 16)).second) return {};
         }
         at += 2 + length;
     }

@@ -8,6 +8,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <zlib.h>
+
+#include "IccProfiles.h"
 #include "OutputTestSupport.h"
 #include "PdfDocumentParts.h"
 #include "PdfPort.h"
@@ -25,10 +28,38 @@ std::string BrokenRules(const std::string& path, const std::string& standard) {
     return out;
 }
 
-// picture.jpg with the default RGB profile put in as an APP2 segment.
+// A picture's own RGB profile, not the default one.
+const char* const kPictureProfile = "/usr/share/color/icc/ghostscript/a98.icc";
+
+// alpha.png (whose own iCCP chunk, right after its header, holds the
+// default RGB profile) with the picture profile in that chunk instead.
+std::string PngWithProfile() {
+    const std::string png = ReadFile(Fixture("alpha.png")), icc = ReadFile(kPictureProfile);
+    uLongf size = compressBound(uLong(icc.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(icc.data()), uLong(icc.size()));
+    packed.resize(size);
+    const std::string body = std::string("iCCP") + "A98" + '\0' + '\0' + packed;
+    auto big = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    const std::size_t old = 12 + (std::size_t(uint8_t(png[33])) << 24 | std::size_t(uint8_t(png[34])) << 16 |
+                                  std::size_t(uint8_t(png[35])) << 8 | uint8_t(png[36]));
+    EXPECT_EQ(png.substr(37, 4), "iCCP");
+    return png.substr(0, 33) + big(uint32_t(body.size() - 4)) + body + big(crc) + png.substr(33 + old);
+}
+
+// picture.jpg with the picture profile put in as an APP2 segment, in place
+// of the default RGB profile its own APP2 segment holds.
 std::string JpegWithProfile(std::string* profile) {
-    *profile = ReadFile(kDefaultRgbProfile);
-    const std::string jpeg = ReadFile(Fixture("picture.jpg"));
+    *profile = ReadFile(kPictureProfile);
+    std::string jpeg = ReadFile(Fixture("picture.jpg"));
+    for (std::size_t at = 2; at + 4 < jpeg.size() && uint8_t(jpeg[at + 1]) != 0xDA;) {
+        const std::size_t length = std::size_t(uint8_t(jpeg[at + 2])) << 8 | uint8_t(jpeg[at + 3]);
+        if (uint8_t(jpeg[at + 1]) == 0xE2)
+            jpeg.erase(at, 2 + length);
+        else
+            at += 2 + length;
+    }
     std::string segment = std::string("ICC_PROFILE") + '\0' + '\1' + '\1' + *profile;
     const std::size_t length = segment.size() + 2;
     const std::string head = {char(0xFF), char(0xE2), char(length >> 8), char(length & 0xFF)};
@@ -38,8 +69,11 @@ std::string JpegWithProfile(std::string* profile) {
 // One page: an RGB square, a soft-masked PNG and a JPEG with a profile;
 // under PDF/VT the page is one record's document part.
 std::string WritePage(PdfStandard standard, const std::string& name, std::string* profile) {
-    const std::string jpeg = TempPath("with-profile.jpg");
+    const std::string jpeg = TempPath("with-profile.jpg"), png = TempPath("with-profile.png");
     WriteFile(jpeg, JpegWithProfile(profile));
+    WriteFile(png, PngWithProfile());
+    EXPECT_EQ(PngIccProfile(ReadFile(png)), *profile);
+    EXPECT_EQ(JpegIccProfile(ReadFile(jpeg)), *profile);
     WriterOptions options;
     options.standard = standard;
     options.title = "Standards";
@@ -61,6 +95,7 @@ std::string WritePage(PdfStandard standard, const std::string& name, std::string
         port.PaintPath(&red, &red, nullptr);
         EXPECT_TRUE(port.DrawImage(Fixture("alpha.png"), PMRect(120, 10, 184, 58), &error)) << error;
         EXPECT_TRUE(port.DrawImage(jpeg, PMRect(200, 10, 260, 60), &error)) << error;
+        EXPECT_TRUE(port.DrawImage(png, PMRect(200, 100, 264, 148), &error)) << error;
     }
     EXPECT_TRUE(writer->EndPage());
     PdfDocumentParts parts;
@@ -120,18 +155,21 @@ TEST(PrintStandard, ThePicturesOwnProfileIsKeptAndTheOutputIntentCarriesTheCmykP
     const auto dest = intent.getKey("/DestOutputProfile").getStreamData(qpdf_dl_generalized);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(dest->getBuffer()), dest->getSize()),
               ReadFile(kDefaultOutputProfile));
-    int withProfile = 0;
+    int withProfile = 0, withDefault = 0;
     QPDFObjectHandle first = pdf.getAllPages().at(0);
     for (auto [name, image] : first.getKey("/Resources").getKey("/XObject").ditems()) {
         QPDFObjectHandle space = image.getDict().getKey("/ColorSpace");
         ASSERT_TRUE(space.isArray());
         EXPECT_EQ(space.getArrayItem(0).getName(), "/ICCBased");
         const auto data = space.getArrayItem(1).getStreamData(qpdf_dl_generalized);
-        if (std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()) == profile) ++withProfile;
+        const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        if (bytes == profile) ++withProfile;
+        if (bytes == ReadFile(kDefaultRgbProfile)) ++withDefault;
     }
-    // The JPEG's own profile is the default RGB one here, so both pictures
-    // (the PNG has none) share one colour space.
+    // The JPEG's and the second PNG's own profile, one colour space for
+    // both; the first PNG's own is the default RGB profile.
     EXPECT_EQ(withProfile, 2);
+    EXPECT_EQ(withDefault, 1);
     // The trailer's ID, the same in both halves and a new one per file.
     EXPECT_EQ(pdf.getTrailer().getKey("/ID").getArrayNItems(), 2);
 }
