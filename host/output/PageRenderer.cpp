@@ -255,6 +255,7 @@ void PageRenderer::DrawText(UID frame) {
     const PMReal originX = box.Left(), originY = box.Top();
     const std::u16string& text = wax->Text();
     std::vector<PortGlyph> glyphs;
+    std::vector<int32_t> clusterStarts;
     std::u16string capitals;
     for (const ComposedLine& line : wax->Lines()) {
         if (line.frame != index) continue;
@@ -263,18 +264,19 @@ void PageRenderer::DrawText(UID frame) {
             glyphs.clear();
             PMReal pen = run.x;
             const int32_t runEnd = run.textStart + run.textLength;
+            // A cluster's text ends where the next cluster in text order
+            // starts: right-to-left runs list their glyphs the other way.
+            clusterStarts.clear();
+            for (const ComposedGlyph& g : run.glyphs) clusterStarts.push_back(g.textIndex);
+            std::sort(clusterStarts.begin(), clusterStarts.end());
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const ComposedGlyph& g = run.glyphs[i];
                 if (g.glyph >= 0) {
                     // The glyph's text: its cluster, given with the cluster's
-                    // first glyph only.
-                    int32_t end = runEnd;
-                    for (std::size_t k = i + 1; k < run.glyphs.size(); ++k)
-                        if (run.glyphs[k].textIndex != g.textIndex) {
-                            end = run.glyphs[k].textIndex;
-                            break;
-                        }
-                    const bool first = i == 0 || run.glyphs[i - 1].textIndex != g.textIndex;
+                    // first glyph only; the missing glyph (0) stands for none.
+                    const auto next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    const int32_t end = next == clusterStarts.end() ? runEnd : std::min(*next, runEnd);
+                    const bool first = g.glyph != 0 && (i == 0 || run.glyphs[i - 1].textIndex != g.textIndex);
                     PortGlyph out;
                     out.glyph = uint32_t(g.glyph);
                     out.x = originX + pen + g.xOffset;

@@ -313,4 +313,36 @@ TEST(JpegHeader, ReadsTheMarkersAndRefusesDamagedFiles) {
     }
 }
 
+// Right-to-left runs: the glyphs come in visual order, so a cluster's text
+// ends where the next cluster in text order starts, not where the next glyph's
+// does. Every glyph maps to its own letters and the words extract whole.
+TEST_F(PageRender, RightToLeftRunsMapEachGlyphToItsOwnTextAndExtractRight) {
+    const struct {
+        int line;
+        const char* text;
+    } cases[] = {
+        {__LINE__, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},  // Hebrew: shalom olam
+        {__LINE__, "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"},  // Arabic: marhaban bil-alam
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string json = std::string(R"({"format": "corvane-layout", "version": 1,
+          "pageSetup": {"width": 300, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+          "paragraphStyles": [{"name": "Body", "font": "DejaVu Sans", "pointSize": 14, "leading": 18}],
+          "spreads": [{"pages": [{"size": [300, 100]}], "items": [{"type": "frame", "content": "text",
+            "bounds": [10, 10, 290, 90], "text": {"paragraphs": [{"style": "Body", "runs": [{"text": ")") +
+                                 c.text + R"("}]}]}}]}]})";
+        const UIDRef doc = OpenDescription(json);
+        ASSERT_TRUE(doc.GetDataBase());
+        const std::string path = RenderFirstPage(doc, "rtl-" + std::to_string(c.line) + ".pdf", true);
+        ASSERT_TRUE(QpdfChecks(path));
+        // pdftotext gives the words in reading order, framed by the
+        // embedding marks of a right-to-left line, which are dropped here.
+        std::string text = PdfText(path);
+        for (const char* mark : {"\u202B", "\u202C", "\u200F"})
+            for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+        EXPECT_EQ(Words(text), Words(c.text)) << text;
+    }
+}
+
 }  // namespace
