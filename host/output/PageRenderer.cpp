@@ -341,7 +341,9 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
     InterfacePtr<IFileData> file = Query<IFileData>(db_, item, IID_IPLACEDFILE);
     std::string path = file ? file->GetFile().GetPath() : std::string();
     const PMRect box = PathBox(db_, item);
-    if (!withData || path.empty()) return;
+    // A frame of no width or height shows nothing; drawing into it would
+    // take a matrix that cannot be inverted.
+    if (!withData || path.empty() || box.Width() <= 0 || box.Height() <= 0) return;
     if ((cls == kImageItemBoss && options_.omitPictures) || (cls == kEPSItemBoss && options_.omitEPS)) return;
     std::string error;
     // An embedded link draws from the bytes the document keeps, whether or

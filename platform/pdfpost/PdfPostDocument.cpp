@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pdfpost {
@@ -313,6 +314,16 @@ bool PdfPostDocument::Write(const std::string& path, std::string& error) {
     int fd = mkstemp(temp.data());
     if (fd < 0) {
         error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private (0600); the file it becomes is an
+    // ordinary output file, readable as the user's umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        error = std::string("cannot set the temporary file's permissions: ") + std::strerror(errno);
+        close(fd);
+        unlink(temp.c_str());
         return false;
     }
     FILE* file = fdopen(fd, "wb");

@@ -1,6 +1,7 @@
 #include "PdfPostDocument.h"
 #include "PlatformTestPdf.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -53,6 +54,23 @@ TEST(PdfPostDocument, DeletingAPageKeepsTheOthersInOrder) {
     int files = 0;
     for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
     EXPECT_EQ(files, 2);
+}
+
+// The written file is an ordinary output file: 0666 less the umask, not the
+// private mode of the temporary file it was written as.
+TEST(PdfPostDocument, TheWrittenFileHasTheModeTheUmaskGives) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 2);
+    std::string error;
+    auto doc = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(doc) << error;
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const mode_t saved = ::umask(mask);
+        const bool written = doc->Write(out, error);
+        ::umask(saved);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(fs::status(out).permissions(), fs::perms(0666 & ~mask)) << std::oct << mask;
+    }
 }
 
 TEST(PdfPostDocument, RemovedPagesTakeTheirOutlinesAndDocumentPartsWithThem) {

@@ -345,4 +345,20 @@ TEST_F(PageRender, RightToLeftRunsMapEachGlyphToItsOwnTextAndExtractRight) {
     }
 }
 
+// A picture frame of no width or height draws nothing: no image and no
+// singular matrix in the page's content.
+TEST_F(PageRender, AZeroSizePictureFrameDrawsNothing) {
+    std::string json = ReadFile(Fixture("story-page.json"));
+    const std::size_t at = json.find("330,\n                630,\n                430,\n                705");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, json.find("705", at) + 3 - at, "330, 630, 330, 705");
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    std::vector<std::string> warnings;
+    const std::string path = RenderFirstPage(doc, "zero-size.pdf", false, &warnings);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_TRUE(ImageRows(path).empty());
+    EXPECT_EQ(Count(ReadFile(path), " 0 0 -75 "), 0);
+}
+
 }  // namespace
