@@ -21,10 +21,11 @@ bool ConvertEpsToPdf(const std::string& ghostscript, const std::string& eps, con
     // -dEPSCrop sizes the page to the bounding box; -dSAFER keeps the file
     // from reaching outside what it converts; the page keeps the way it
     // stands however its text runs (no turn by the text's direction), and
-    // every font the EPS uses goes into the PDF.
+    // every font the EPS uses goes into the PDF, the base fonts too (which
+    // pdfwrite otherwise leaves to the reader).
     return RunGhostscript(ghostscript,
                           {"-dEPSCrop", "-dAutoRotatePages=/None", "-dEmbedAllFonts=true", "-sDEVICE=pdfwrite",
-                           "-sOutputFile=" + pdf, "-f", eps},
+                           "-sOutputFile=" + pdf, "-c", "<< /NeverEmbed [ ] >> setdistillerparams", "-f", eps},
                           seconds, error);
 }
 

@@ -111,4 +111,46 @@ TEST(PlacedFiles, GhostscriptThatRunsTooLongIsStopped) {
     EXPECT_NE(error.find("longer than 1 seconds"), std::string::npos) << error;
 }
 
+// An EPS whose text runs mostly upward (a 90-degree label) comes out of the
+// conversion as it stands: upright, its band on top, not turned to make the
+// text horizontal; and its font is embedded.
+TEST(PlacedFiles, AnEpsWithVerticalTextKeepsItsPageUprightAndItsFontsEmbedded) {
+    TestHost host(NoPlugIns());
+    const std::string eps = TempPath("vertical.eps"), pdf = TempPath("vertical.pdf");
+    std::string body = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 300\n0 260 200 40 rectfill\n"
+                       "/Helvetica findfont 14 scalefont setfont\n";
+    for (int line = 0; line < 8; ++line)
+        body += "gsave " + std::to_string(30 + 18 * line) + " 20 translate 90 rotate 0 0 moveto (Upward label " +
+                std::to_string(line) + ") show grestore\n";
+    WriteFile(eps, body + "showpage\n%%EOF\n");
+    std::string error;
+    ASSERT_TRUE(host::pdf::ConvertEpsToPdf("gs", eps, pdf, 30, &error)) << error;
+    ASSERT_TRUE(QpdfChecks(pdf));
+    const std::string info = Tool({"pdfinfo", pdf});
+    EXPECT_NE(info.find("200 x 300 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page rot:        0"), std::string::npos) << info;
+    // A 10-dpi grey render (28 x 42 pixels): the top rows are the band.
+    std::string raster;
+    ASSERT_TRUE(Ghostscript(pdf, "pgmraw", &raster, {"-r10", "-sOutputFile=-"}));
+    std::istringstream header(raster);
+    std::vector<std::string> fields;
+    for (std::string line; fields.size() < 3 && std::getline(header, line);)
+        if (!line.empty() && line[0] != '#') fields.push_back(line);
+    ASSERT_EQ(fields, (std::vector<std::string>{"P5", "28 42", "255"})) << raster.substr(0, 60);
+    const std::string pixels = raster.substr(std::size_t(header.tellg()));
+    ASSERT_EQ(pixels.size(), 28u * 42u);
+    EXPECT_LT(uint8_t(pixels[28 * 1 + 14]), 64) << "the band is not on top";
+    EXPECT_GT(uint8_t(pixels[28 * 40 + 2]), 192) << "the foot is not blank";
+    // Every font in the file is embedded (pdffonts: name, type, encoding,
+    // emb, sub, uni, object number, generation).
+    std::istringstream fonts(Tool({"pdffonts", pdf}));
+    int rows = 0;
+    for (std::string line; std::getline(fonts, line);) {
+        const std::vector<std::string> w = Words(line);
+        if (++rows <= 2 || w.size() < 6) continue;
+        EXPECT_EQ(w[w.size() - 5], "yes") << line;
+    }
+    EXPECT_GT(rows, 2);
+}
+
 }  // namespace
