@@ -149,6 +149,7 @@ int32_t PdfExportCommand::Run() {
     }
     if (written_ == 0 && !cancelled_) return Fail("no page was exported: a PDF file needs one page at least");
     parts_.Write(*writer, writtenAt);
+    warnings_.insert(warnings_.end(), writer->Warnings().begin(), writer->Warnings().end());
     if (!writer->Close(&error)) return Fail("the PDF file cannot be written: " + error);
     return kSuccess;
 }

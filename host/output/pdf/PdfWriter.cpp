@@ -387,7 +387,17 @@ int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) 
     if (auto found = separations_.find(name); found != separations_.end()) return found->second;
     const int32_t object = ReserveObject();
     std::string space = "[/Separation ";
-    AppendName(&space, name.empty() ? std::string("Spot") : name);
+    // A name is at most 127 bytes; a longer one is cut at a character
+    // boundary, and said so.
+    std::string colorant = name.empty() ? std::string("Spot") : name;
+    if (colorant.size() > 127) {
+        std::size_t cut = 127;
+        while (cut > 0 && (uint8_t(colorant[cut]) & 0xC0) == 0x80) --cut;
+        colorant.resize(cut);
+        warnings_.push_back("the spot colour name \"" + name + "\" is longer than 127 bytes; it is written as \"" +
+                            colorant + "\"");
+    }
+    AppendName(&space, colorant);
     space.append(" /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [");
     for (int i = 0; i < 4; ++i) {
         space.push_back(' ');

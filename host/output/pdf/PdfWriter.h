@@ -186,6 +186,8 @@ public:
 
     bool Close(std::string* error);
     bool Ok() const { return error_.empty(); }
+    // What was written otherwise than given (a spot name cut short).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
     const std::string& Error() const { return error_; }
     void Fail(const std::string& message);
 
@@ -263,6 +265,7 @@ private:
     bool inPage_ = false;
     bool closed_ = false;
     std::string error_;
+    std::vector<std::string> warnings_;
     int32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
 };
 

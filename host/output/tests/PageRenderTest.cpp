@@ -361,4 +361,41 @@ TEST_F(PageRender, AZeroSizePictureFrameDrawsNothing) {
     EXPECT_EQ(Count(ReadFile(path), " 0 0 -75 "), 0);
 }
 
+// The standard colorant names: the Registration swatch prints on every
+// plate (/All), a user's spot called "All" stays a spot of its own (the
+// document's "None" swatch is no colour at all), and a name past 127 bytes is cut at a character with a warning.
+TEST_F(PageRender, RegistrationIsTheAllColorantAndSpotNamesKeepTheirLimits) {
+    const std::string longName = std::string(126, 'x') + "\u00e9\u00e9";  // 130 bytes: byte 127 ends inside an é
+    std::string items;
+    const char* fills[] = {"Registration", "All", "LONG"};
+    for (int i = 0; i < 3; ++i)
+        items += std::string(i ? "," : "") + R"({"type": "frame", "content": "graphic", "bounds": [)" +
+                 std::to_string(10 + 30 * i) + R"(, 10, )" + std::to_string(30 + 30 * i) + R"(, 30], "fill": ")" +
+                 (std::string(fills[i]) == "LONG" ? longName : std::string(fills[i])) + R"("})";
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 200, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+      "swatches": [{"name": "All", "cmyk": [0, 100, 0, 0], "spot": true, "tint": 100},
+                   {"name": ")" + longName + R"(", "cmyk": [0, 0, 100, 0], "spot": true, "tint": 100}],
+      "spreads": [{"pages": [{"size": [200, 100]}], "items": [)" + items + "]}]}";
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    const std::string path = TempPath("colorants.pdf");
+    std::string error;
+    WriterOptions options;
+    options.compress = false;
+    auto writer = PdfWriter::OpenFile(path, options, &error);
+    ASSERT_TRUE(writer) << error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), PDFExportSettings(), &warnings));
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    std::string q;
+    RunTool({"qpdf", "--qdf", "--object-streams=disable", path, "-"}, &q);
+    EXPECT_EQ(Count(q, "/Separation\n  /All\n"), 1);
+    EXPECT_EQ(Count(q, "/All#20spot"), 1);
+    EXPECT_EQ(Count(q, "/" + std::string(126, 'x') + "\n"), 1);
+    ASSERT_EQ(writer->Warnings().size(), 1u);
+    EXPECT_NE(writer->Warnings()[0].find("longer than 127 bytes"), std::string::npos);
+}
+
 }  // namespace
