@@ -41,9 +41,15 @@ int32_t PdfDocumentParts::CreateNode(int32_t parent) {
     return id;
 }
 
-bool PdfDocumentParts::AddPage(int32_t node, int32_t position, bool) {
+bool PdfDocumentParts::AddPage(int32_t node, int32_t position, bool last) {
     if (node < 1 || node > static_cast<int32_t>(nodes_.size()) || position < 0) return false;
-    nodes_[std::size_t(node - 1)].positions.push_back(position);
+    Node& n = nodes_[std::size_t(node - 1)];
+    if (n.closed) return false;
+    n.positions.push_back(position);
+    if (last && n.children.empty()) {
+        n.closed = true;
+        closedLeaves_.push_back(node);
+    }
     return true;
 }
 
@@ -53,71 +59,93 @@ bool PdfDocumentParts::AttachMetadata(int32_t node, const std::vector<PDFPartMet
     return true;
 }
 
-// A leaf is kept when one of its pages was written, an inner node when one
-// of its children is kept: the tree of a file holds only what it shows.
-bool PdfDocumentParts::Keeps(int32_t node, const std::vector<int32_t>& written, std::vector<char>& kept) const {
-    const Node& n = nodes_[std::size_t(node - 1)];
-    bool keep = false;
-    if (n.children.empty()) {
-        for (int32_t p : n.positions)
-            if (std::size_t(p) < written.size() && written[std::size_t(p)] >= 0) keep = true;
-    } else {
-        for (int32_t c : n.children) keep = Keeps(c, written, kept) || keep;
+// A node's object, taken with its ancestors' the first time one of its
+// leaves is kept: the tree of a file holds only what it shows.
+int32_t PdfDocumentParts::ObjectOf(PdfWriter& writer, int32_t node) {
+    Node& n = nodes_[std::size_t(node - 1)];
+    if (n.object == 0) {
+        n.object = writer.ReserveObject();
+        if (n.parent != 0) ObjectOf(writer, n.parent);
     }
-    kept[std::size_t(node - 1)] = keep;
-    return keep;
+    if (rootObject_ == 0) rootObject_ = writer.ReserveObject();
+    return n.object;
 }
 
-void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& written) const {
-    if (!On()) return;
-    std::vector<char> kept(nodes_.size(), 0);
-    if (!Keeps(1, written, kept)) return;
-    const int32_t root = writer.ReserveObject();
-    std::vector<int32_t> objects(nodes_.size(), 0);
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (kept[i]) objects[i] = writer.ReserveObject();
-
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (!kept[i]) continue;
-        const Node& n = nodes_[i];
+void PdfDocumentParts::WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written) {
+    Node& n = nodes_[std::size_t(node - 1)];
+    if (n.written || !n.children.empty()) return;
+    n.written = true;
+    int32_t first = -1, last = -1;
+    for (int32_t p : n.positions) {
+        const int32_t page = std::size_t(p) < written.size() ? written[std::size_t(p)] : -1;
+        if (page < 0) continue;
+        if (first < 0) first = page;
+        last = page;
+    }
+    if (first >= 0) {
+        const int32_t object = ObjectOf(writer, node);
+        std::string back = "/DPart ";
+        AppendRef(&back, object);
+        for (int32_t p : n.positions) {
+            const int32_t page = std::size_t(p) < written.size() ? written[std::size_t(p)] : -1;
+            if (page < 0) continue;
+            writer.AddPageEntries(page, back);
+            writer.WriteKeptPage(page);
+        }
         std::string dict = "<< /Type /DPart /Parent ";
-        AppendRef(&dict, n.parent == 0 ? root : objects[std::size_t(n.parent - 1)]);
-        if (!n.children.empty()) {
-            dict.append(" /DParts [[");
-            for (int32_t c : n.children)
-                if (kept[std::size_t(c - 1)]) {
-                    dict.push_back(' ');
-                    AppendRef(&dict, objects[std::size_t(c - 1)]);
-                }
-            dict.append(" ]]");
-        } else {
-            int32_t first = -1, last = -1;
-            for (int32_t p : n.positions) {
-                const int32_t page = std::size_t(p) < written.size() ? written[std::size_t(p)] : -1;
-                if (page < 0) continue;
-                if (first < 0) first = page;
-                last = page;
-                std::string back = "/DPart ";
-                AppendRef(&back, objects[i]);
-                writer.AddPageEntries(page, back);
-            }
-            dict.append(" /Start ");
-            AppendRef(&dict, writer.PageObject(first));
-            if (last != first) {
-                dict.append(" /End ");
-                AppendRef(&dict, writer.PageObject(last));
-            }
+        AppendRef(&dict, n.parent == 0 ? rootObject_ : ObjectOf(writer, n.parent));
+        dict.append(" /Start ");
+        AppendRef(&dict, writer.PageObject(first));
+        if (last != first) {
+            dict.append(" /End ");
+            AppendRef(&dict, writer.PageObject(last));
         }
         if (!n.metadata.empty()) {
             dict.append(" /DPM ");
             AppendMetadata(&dict, n.metadata);
         }
         dict.append(" >>");
-        writer.WriteObject(objects[i], dict);
+        writer.WriteObject(object, dict);
+    }
+    std::vector<int32_t>().swap(n.positions);
+    std::vector<PDFPartMetadata>().swap(n.metadata);
+}
+
+void PdfDocumentParts::WriteClosedLeaves(PdfWriter& writer, const std::vector<int32_t>& written) {
+    if (!On()) return;
+    for (int32_t leaf : closedLeaves_) WriteLeaf(writer, leaf, written);
+    closedLeaves_.clear();
+}
+
+void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& written) {
+    if (!On()) return;
+    WriteClosedLeaves(writer, written);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) WriteLeaf(writer, int32_t(i + 1), written);
+    if (nodes_[0].object == 0) return;  // no page of the file is in the tree
+
+    // The inner nodes that are kept, each with its kept children.
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        if (n.children.empty() || n.object == 0) continue;
+        std::string dict = "<< /Type /DPart /Parent ";
+        AppendRef(&dict, n.parent == 0 ? rootObject_ : nodes_[std::size_t(n.parent - 1)].object);
+        dict.append(" /DParts [[");
+        for (int32_t c : n.children)
+            if (const int32_t child = nodes_[std::size_t(c - 1)].object) {
+                dict.push_back(' ');
+                AppendRef(&dict, child);
+            }
+        dict.append(" ]]");
+        if (!n.metadata.empty()) {
+            dict.append(" /DPM ");
+            AppendMetadata(&dict, n.metadata);
+        }
+        dict.append(" >>");
+        writer.WriteObject(n.object, dict);
     }
 
     std::string dict = "<< /Type /DPartRoot /DPartRootNode ";
-    AppendRef(&dict, objects[0]);
+    AppendRef(&dict, nodes_[0].object);
     dict.append(" /NodeNameList [");
     for (const WideString& name : names_) {
         dict.push_back(' ');
@@ -129,9 +157,9 @@ void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& writ
         AppendInteger(&dict, recordLevel_);
     }
     dict.append(" >>");
-    writer.WriteObject(root, dict);
+    writer.WriteObject(rootObject_, dict);
     std::string entry = " /DPartRoot ";
-    AppendRef(&entry, root);
+    AppendRef(&entry, rootObject_);
     writer.AddCatalogEntries(entry);
 }
 

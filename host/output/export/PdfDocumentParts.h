@@ -24,21 +24,32 @@ public:
     bool AttachMetadata(int32_t node, const std::vector<PDFPartMetadata>& metadata) override;
 
     bool On() const { return on_ && !nodes_.empty(); }
-    // Writes the tree into `writer` (whose page dictionaries are kept);
-    // `written[p]` is the writer's page index of page-list position p, -1
-    // when that position was left out.
-    void Write(PdfWriter& writer, const std::vector<int32_t>& written) const;
+    // Writes the leaves whose last page was added (and their pages, with
+    // their back-references) into `writer`, whose page dictionaries are
+    // kept until then: called as the export goes, it keeps a record's pages
+    // only until the record is closed. `written[p]` is the writer's page
+    // index of page-list position p, -1 when that position was left out.
+    void WriteClosedLeaves(PdfWriter& writer, const std::vector<int32_t>& written);
+    // Writes the rest of the tree: the leaves still open, the inner nodes
+    // and the DPartRoot.
+    void Write(PdfWriter& writer, const std::vector<int32_t>& written);
 
 private:
     struct Node {
         int32_t parent = 0;
+        int32_t object = 0;    // taken once the node is known to be kept
+        bool closed = false;   // its last page was added
+        bool written = false;  // a leaf written (or dropped, with no page)
         std::vector<int32_t> children;
         std::vector<int32_t> positions;
         std::vector<PDFPartMetadata> metadata;
     };
-    bool Keeps(int32_t node, const std::vector<int32_t>& written, std::vector<char>& kept) const;
+    void WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written);
+    int32_t ObjectOf(PdfWriter& writer, int32_t node);
     std::vector<WideString> names_;
     std::vector<Node> nodes_;  // node n at n - 1
+    std::vector<int32_t> closedLeaves_;  // closed, not yet written
+    int32_t rootObject_ = 0;             // the DPartRoot
     int32_t recordLevel_ = -1;
     bool on_ = false;
 };

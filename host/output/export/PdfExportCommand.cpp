@@ -137,6 +137,8 @@ int32_t PdfExportCommand::Run() {
             }
             writtenAt[std::size_t(i)] = written_++;
         }
+        // Records closed by now are written with their pages.
+        parts_.WriteClosedLeaves(*writer, writtenAt);
         progress.SetPosition(10 * (i + 1));
     }
     Send(providers, kPDFExportEndEvent, -1);

@@ -65,8 +65,7 @@ std::string Uuid(const std::string& hex32) {
 }  // namespace
 
 std::size_t PdfWriter::KeptPageDictionaries() const {
-    return static_cast<std::size_t>(std::count_if(keptPages_.begin(), keptPages_.end(),
-                                                  [](const std::string& d) { return !d.empty(); }));
+    return keptPages_.size();
 }
 
 int32_t PdfWriter::IccColorSpaceObject(const std::string& given, int32_t components) {

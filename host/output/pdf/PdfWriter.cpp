@@ -325,8 +325,7 @@ bool PdfWriter::EndPage() {
     AppendRef(&dict, contents);
     pages_.push_back(page);
     if (keepPages_) {
-        keptPages_.resize(pages_.size());
-        keptPages_.back() = std::move(dict);
+        keptPages_[static_cast<int32_t>(pages_.size()) - 1] = std::move(dict);
     } else {
         dict.append(" >>");
         WriteObject(page, dict);
@@ -338,11 +337,20 @@ bool PdfWriter::EndPage() {
 }
 
 bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
-    if (index < 0 || std::size_t(index) >= keptPages_.size() || keptPages_[std::size_t(index)].empty()) return false;
-    std::string& dict = keptPages_[std::size_t(index)];
+    const auto kept = keptPages_.find(index);
+    if (kept == keptPages_.end()) return false;
+    std::string& dict = kept->second;
     dict.push_back(' ');
     dict.append(entries);
     return true;
+}
+
+void PdfWriter::WriteKeptPage(int32_t index) {
+    const auto kept = keptPages_.find(index);
+    if (kept == keptPages_.end()) return;
+    kept->second.append(" >>");
+    WriteObject(pages_[std::size_t(index)], kept->second);
+    keptPages_.erase(kept);
 }
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
@@ -557,12 +565,11 @@ bool PdfWriter::Close(std::string* error) {
     if (inPage_ || !openForms_.empty()) Fail("the writer was closed with a page or a form open");
     closed_ = true;
     fonts_->WriteAll();
-    for (std::size_t i = 0; i < keptPages_.size(); ++i) {
-        if (keptPages_[i].empty()) continue;
-        keptPages_[i].append(" >>");
-        WriteObject(pages_[i], keptPages_[i]);
-        std::string().swap(keptPages_[i]);
+    for (auto& [index, dict] : keptPages_) {
+        dict.append(" >>");
+        WriteObject(pages_[std::size_t(index)], dict);
     }
+    keptPages_.clear();
 
     std::string tree = "<< /Type /Pages /Kids [";
     for (int32_t page : pages_) {

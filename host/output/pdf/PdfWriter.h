@@ -181,6 +181,9 @@ public:
     // Adds `entries` ("/Key value ...") to kept page `index` (0-based);
     // false when that page's dictionary is not kept.
     bool AddPageEntries(int32_t index, std::string_view entries);
+    // Writes kept page `index` now, as it stands, and forgets it: the
+    // caller has added all it had to add.
+    void WriteKeptPage(int32_t index);
     // Adds `entries` to the catalogue.
     void AddCatalogEntries(std::string_view entries) { catalogExtra_.append(entries); }
 
@@ -248,7 +251,7 @@ private:
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
     std::vector<int32_t> pages_;     // page object numbers
-    std::vector<std::string> keptPages_;  // by page index, while kept (empty: written)
+    std::map<int32_t, std::string> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;
     std::vector<int32_t> formObjects_;  // by form ID - 1
