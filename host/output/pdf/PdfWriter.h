@@ -191,6 +191,7 @@ public:
     bool Ok() const { return error_.empty(); }
     // What was written otherwise than given (a spot name cut short).
     const std::vector<std::string>& Warnings() const { return warnings_; }
+    void AddWarning(const std::string& warning) { warnings_.push_back(warning); }
     const std::string& Error() const { return error_; }
     void Fail(const std::string& message);
 

@@ -56,6 +56,40 @@ TEST(PlacedFiles, APdfPagePlacedTwiceOnTwoPagesIsOneFormWhoseTextExtracts) {
     EXPECT_EQ(Words(PdfText(path, 2, 2)), twice);
 }
 
+// placed.pdf uses Helvetica without embedding it: plain PDF places the
+// page and warns once, naming the font; a PDF/X file leaves the page out
+// (a grey box) with the reason, and no font of it reaches the file.
+TEST(PlacedFiles, APlacedPdfWithAnUnembeddedFontIsWarnedOfAndLeftOutOfPdfX) {
+    TestHost host(NoPlugIns());
+    const UIDRef doc = OpenDescription(PlacedDocument("pdf", "placed.pdf"));
+    ASSERT_TRUE(doc.GetDataBase());
+    for (const auto standard : {host::pdf::PdfStandard::kNone, host::pdf::PdfStandard::kPdfX4}) {
+        const bool plain = standard == host::pdf::PdfStandard::kNone;
+        const std::string path = TempPath(plain ? "unembedded-plain.pdf" : "unembedded-x4.pdf");
+        std::string error;
+        host::pdf::WriterOptions options;
+        options.standard = standard;
+        auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
+        ASSERT_TRUE(writer) << error;
+        std::vector<std::string> warnings;
+        for (UID page : host::layout::DocumentPages(doc.GetDataBase()))
+            EXPECT_TRUE(host::pdf::ExportPage(*writer, doc.GetDataBase(), page, PDFExportSettings(), &warnings));
+        ASSERT_EQ(writer->Warnings().size(), 1u) << ::testing::PrintToString(writer->Warnings());
+        EXPECT_NE(writer->Warnings()[0].find("uses the font Helvetica, which it does not embed"), std::string::npos);
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        ASSERT_TRUE(QpdfChecks(path));
+        const std::string fonts = Tool({"pdffonts", path});
+        EXPECT_EQ(fonts.find("Helvetica") != std::string::npos, plain) << fonts;
+        if (plain) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_FALSE(warnings.empty());
+            EXPECT_NE(warnings[0].find("a PDF/X file takes no font that is not embedded (Helvetica)"), std::string::npos)
+                << warnings[0];
+        }
+    }
+}
+
 TEST(PlacedFiles, ADamagedPlacedPdfIsAWarningAndAGreyBox) {
     TestHost host(NoPlugIns());
     const std::string bad = TempPath("damaged.pdf");
