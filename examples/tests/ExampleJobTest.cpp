@@ -190,6 +190,10 @@ TEST_F(ExampleJob, OneFilePerPageSetNamedByTheFileNameControlBox) {
         const Outcome check = Shell("qpdf --check " + Quote(it->second));
         EXPECT_EQ(check.exitCode, 0) << check.output;
         EXPECT_EQ(PageCount(it->second), 1);
+        // The job's PDF/VT choice (without parts, which one file per page set
+        // has not) makes every file PDF/X-4, split as it is.
+        const Outcome rules = Shell("python3 " + Quote(PDF_RULES) + " --standard pdf/x-4 " + Quote(it->second));
+        EXPECT_EQ(rules.output, "");
         // The record's own page; the box itself does not print.
         const std::string text = PageText(it->second, 1);
         EXPECT_NE(text.find("Record " + std::to_string(record) + " of"), std::string::npos) << text;
