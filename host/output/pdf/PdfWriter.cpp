@@ -49,6 +49,8 @@ constexpr std::size_t kBytesPerStream = 1u << 17;
 // Distinct resource dictionaries shared before the rest are written in
 // place, so that memory stays bounded whatever the pages use.
 constexpr std::size_t kSharedResourcesLimit = 1024;
+// Kids of one page-tree node: a reader finds a page in a few small steps.
+constexpr std::size_t kPagesPerNode = 32;
 
 // Big-endian `value` in `width` bytes.
 void AppendField(std::string* out, uint64_t value, int width) {
@@ -108,6 +110,7 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
     sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     catalog_ = ReserveObject();
     pageTree_ = ReserveObject();
+    pageNodes_.push_back(pageTree_);
     info_ = ReserveObject();
     // One moment for every date the file states, so that they agree.
     created_ = options_.fixedDate ? std::time_t(946684800) : std::time(nullptr);
@@ -290,8 +293,11 @@ bool PdfWriter::EndPage() {
     const int32_t contents = ReserveObject();
     WriteStream(contents, "", page_.Ops(), options_.compress);
     const int32_t page = ReserveObject();
+    // Pages hang from nodes of at most kPagesPerNode kids: the first node
+    // is the page tree's own object, which stays the root of a short file.
+    if (pages_.size() % kPagesPerNode == 0 && !pages_.empty()) pageNodes_.push_back(ReserveObject());
     std::string dict = "<< /Type /Page /Parent ";
-    AppendRef(&dict, pageTree_);
+    AppendRef(&dict, pageNodes_.back());
     // The crop box defaults to the media box and the bleed box to the crop
     // box: each is named only when it differs, as written. Print workflows
     // look for the trim box on every page, so it is always there.
@@ -557,6 +563,56 @@ void PdfWriter::WriteXrefStream() {
     Write(tail);
 }
 
+// The page tree, balanced: the nodes the pages hang from, then as many
+// levels above them, each node of at most kPagesPerNode kids, as it takes
+// to come to one root; answers the root.
+int32_t PdfWriter::WritePageTree() {
+    struct Node {
+        int32_t object;
+        std::string kids;
+        int64_t count;
+    };
+    std::vector<Node> level;
+    for (std::size_t n = 0; n < pageNodes_.size(); ++n) {
+        Node node{pageNodes_[n], std::string(), 0};
+        for (std::size_t i = n * kPagesPerNode; i < std::min(pages_.size(), (n + 1) * kPagesPerNode); ++i) {
+            node.kids.push_back(' ');
+            AppendRef(&node.kids, pages_[i]);
+            ++node.count;
+        }
+        level.push_back(std::move(node));
+    }
+    const auto write = [this](const Node& node, int32_t parent) {
+        std::string tree = "<< /Type /Pages";
+        if (parent) {
+            tree.append(" /Parent ");
+            AppendRef(&tree, parent);
+        }
+        tree.append(" /Kids [");
+        tree.append(node.kids);
+        tree.append(" ] /Count ");
+        AppendInteger(&tree, node.count);
+        tree.append(" >>");
+        WriteObject(node.object, tree);
+    };
+    while (level.size() > 1) {
+        std::vector<Node> above;
+        for (std::size_t i = 0; i < level.size(); i += kPagesPerNode) {
+            Node node{ReserveObject(), std::string(), 0};
+            for (std::size_t k = i; k < std::min(level.size(), i + kPagesPerNode); ++k) {
+                write(level[k], node.object);
+                node.kids.push_back(' ');
+                AppendRef(&node.kids, level[k].object);
+                node.count += level[k].count;
+            }
+            above.push_back(std::move(node));
+        }
+        level = std::move(above);
+    }
+    write(level.front(), 0);
+    return level.front().object;
+}
+
 bool PdfWriter::Close(std::string* error) {
     if (closed_) {
         if (error) *error = "the writer was closed already";
@@ -571,18 +627,9 @@ bool PdfWriter::Close(std::string* error) {
     }
     keptPages_.clear();
 
-    std::string tree = "<< /Type /Pages /Kids [";
-    for (int32_t page : pages_) {
-        tree.push_back(' ');
-        AppendRef(&tree, page);
-    }
-    tree.append(" ] /Count ");
-    AppendInteger(&tree, int64_t(pages_.size()));
-    tree.append(" >>");
-    WriteObject(pageTree_, tree);
-
+    const int32_t treeRoot = WritePageTree();
     std::string catalog = "<< /Type /Catalog /Pages ";
-    AppendRef(&catalog, pageTree_);
+    AppendRef(&catalog, treeRoot);
     catalog.append(catalogExtra_);
     std::string info = "<< /Producer ";
     AppendTextString(&info, options_.producer);

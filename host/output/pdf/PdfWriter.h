@@ -223,6 +223,7 @@ private:
     void WriteStandardEntries(std::string* catalog, std::string* info);
     bool PageTooLarge(const PageBoxes& boxes, double* unit);
     void FlushObjectStream();
+    int32_t WritePageTree();
     void WriteXrefTable();
     void WriteXrefStream();
 
@@ -252,6 +253,7 @@ private:
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
     std::vector<int32_t> pages_;     // page object numbers
+    std::vector<int32_t> pageNodes_; // the page-tree nodes pages hang from, by page / 32
     std::map<int32_t, std::string> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;

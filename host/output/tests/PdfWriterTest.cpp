@@ -440,7 +440,8 @@ TEST(PdfExportSettings, ACopyIsBoundToItsDocumentAndGivesThePreRenderSettings) {
 // A long PDF/VT export: 20,000 one-line pages, a record each, written the
 // way the export command writes them. Each record's leaf and its page are
 // written when the record closes, so the writer never holds more than the
-// open record's page dictionary, by its own count.
+// open record's page dictionary, by its own count; the page tree is
+// balanced.
 TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     hosttest::TestHost host(NoPlugIns());
     const std::string path = TempPath("twenty-thousand.pdf");
@@ -482,6 +483,13 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     pdf.processFile(path.c_str());
     std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
     ASSERT_EQ(pages.size(), std::size_t(kPages));
+    // The page tree is balanced: 625 nodes of 32 pages, 20 above them, one
+    // root of 20 kids.
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+    EXPECT_EQ(tree.getKey("/Count").getIntValue(), kPages);
+    EXPECT_EQ(tree.getKey("/Kids").getArrayNItems(), 20);
+    EXPECT_EQ(tree.getKey("/Kids").getArrayItem(0).getKey("/Kids").getArrayNItems(), 32);
+    EXPECT_EQ(pages[0].getKey("/Parent").getKey("/Parent").getKey("/Parent").getObjGen(), tree.getObjGen());
     QPDFObjectHandle records = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
     ASSERT_EQ(records.getArrayNItems(), kPages);
     for (int32_t i : {0, 1, kPages / 2, kPages - 1}) {
