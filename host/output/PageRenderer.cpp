@@ -47,15 +47,20 @@ namespace {
 
 // Top-level items of `spread` that lie on `page`, in stacking order, of the
 // layers that show.
-std::vector<UID> ItemsOnPage(IDataBase* db, UID spread, UID page, bool printing) {
+std::vector<UID> ItemsOnPage(IDataBase* db, UID spread, UID page, bool printing, const PMReal bleed[4]) {
     std::vector<UID> out;
+    const PMRect p = SpreadBounds(db, page);
+    const PMRect reach(p.Left() - bleed[0], p.Top() - bleed[1], p.Right() + bleed[2], p.Bottom() + bleed[3]);
     for (UID spreadLayer : SpreadLayersOf(db, spread)) {
         InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db, DocLayerOf(db, spreadLayer), IID_IDOCUMENTLAYER);
         if (layer && (!layer->IsVisible() || (printing && !layer->IsPrintable()))) continue;
         for (UID item : LayerItems(db, spreadLayer)) {
             if (IsPage(db, item)) continue;
             const std::vector<UID> pages = PagesOfItem(db, item);
-            if (std::find(pages.begin(), pages.end(), page) != pages.end()) out.push_back(item);
+            // An item wholly in the bleed is on no page, yet prints with it.
+            if (std::find(pages.begin(), pages.end(), page) != pages.end() ||
+                (pages.empty() && OverlapArea(SpreadBounds(db, item), reach) > 0))
+                out.push_back(item);
         }
     }
     return out;
@@ -68,7 +73,7 @@ bool PageRenderer::RenderPage(UID page) {
     DrawMaster(page, 0);
     const UID spread = SpreadOf(db_, page);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, page));
-    for (UID item : ItemsOnPage(db_, spread, page, options_.printing))
+    for (UID item : ItemsOnPage(db_, spread, page, options_.printing, options_.bleed))
         DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     hook_->EndOfPage(db_, page);
     return true;
@@ -109,7 +114,7 @@ void PageRenderer::DrawMaster(UID page, int32_t depth) {
     // come first, drawn in the master page's space, which is the page's.
     DrawMaster(masterPage, depth + 1);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, masterPage));
-    for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing)) {
+    for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing, options_.bleed)) {
         if (applied->IsOverridden(item)) continue;
         DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     }

@@ -39,6 +39,10 @@ struct RenderOptions {
     bool printing = true;      // leave out non-printing layers and items
     bool omitPictures = false; // leave placed image data out
     bool omitEPS = false;      // leave placed EPS data out
+    // How far the output reaches past the page (left, top, right, bottom;
+    // the export's bleeds): items that lie on no page but in that reach
+    // print with the page.
+    PMReal bleed[4] = {0, 0, 0, 0};
 };
 
 class HOST_API PageRenderer {

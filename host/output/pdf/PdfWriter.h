@@ -80,8 +80,9 @@ struct WriterOptions {
     bool compress = true;   // Flate-compress content streams
     // Small objects in object streams with a cross-reference stream (PDF
     // 1.5 on, which PDF/X-4 and PDF/VT allow); off, a classic
-    // cross-reference table and every object on its own, for a reader or
-    // standard held to PDF 1.4.
+    // cross-reference table and every object on its own, for readers that
+    // take no object streams. That alone does not make a PDF 1.4 file: the
+    // header stays 1.7, and fonts may still be OpenType programs (1.6).
     bool objectStreams = true;
     bool fixedDate = false; // a fixed creation date, for output that tests compare
     std::string title;      // UTF-8; the document's name

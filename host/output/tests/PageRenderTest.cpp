@@ -398,4 +398,34 @@ TEST_F(PageRender, RegistrationIsTheAllColorantAndSpotNamesKeepTheirLimits) {
     EXPECT_NE(writer->Warnings()[0].find("longer than 127 bytes"), std::string::npos);
 }
 
+// A frame wholly in the bleed (on no page) prints with the page when the
+// export has that bleed; one past the bleed, or without a bleed, does not.
+TEST_F(PageRender, AnItemWhollyInTheBleedIsDrawnAndOnePastItIsNot) {
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 200, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+      "swatches": [{"name": "InBleed", "cmyk": [0, 100, 0, 0], "tint": 100},
+                   {"name": "Beyond", "cmyk": [100, 0, 0, 0], "tint": 100}],
+      "spreads": [{"pages": [{"size": [200, 100]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [-8, 20, -2, 40], "fill": "InBleed"},
+        {"type": "frame", "content": "graphic", "bounds": [-40, 20, -20, 40], "fill": "Beyond"}]}]})";
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    for (const double bleed : {9.0, 0.0}) {
+        const std::string path = TempPath("bleed-" + std::to_string(int(bleed)) + ".pdf");
+        std::string error;
+        WriterOptions options;
+        options.compress = false;
+        auto writer = PdfWriter::OpenFile(path, options, &error);
+        ASSERT_TRUE(writer) << error;
+        PDFExportSettings settings;
+        settings.bleedTop = settings.bleedBottom = settings.bleedInside = settings.bleedOutside = bleed;
+        EXPECT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), settings, nullptr));
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        ASSERT_TRUE(QpdfChecks(path));
+        const std::string pdf = ReadFile(path);
+        EXPECT_EQ(Count(pdf, "0 1 0 0 k"), bleed > 0 ? 1 : 0) << bleed;
+        EXPECT_EQ(Count(pdf, "1 0 0 0 k"), 0) << bleed;
+    }
+}
+
 }  // namespace
