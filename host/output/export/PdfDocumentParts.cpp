@@ -37,7 +37,12 @@ int32_t PdfDocumentParts::CreateNode(int32_t parent) {
     nodes_.emplace_back();
     const int32_t id = static_cast<int32_t>(nodes_.size());
     nodes_.back().parent = parent;
-    nodes_[std::size_t(parent - 1)].children.push_back(id);
+    Node& p = nodes_[std::size_t(parent - 1)];
+    if (p.lastChild)
+        nodes_[std::size_t(p.lastChild - 1)].nextSibling = id;
+    else
+        p.firstChild = id;
+    p.lastChild = id;
     return id;
 }
 
@@ -45,8 +50,8 @@ bool PdfDocumentParts::AddPage(int32_t node, int32_t position, bool last) {
     if (node < 1 || node > static_cast<int32_t>(nodes_.size()) || position < 0) return false;
     Node& n = nodes_[std::size_t(node - 1)];
     if (n.closed) return false;
-    n.positions.push_back(position);
-    if (last && n.children.empty()) {
+    positions_[node].push_back(position);
+    if (last && !n.HasChildren()) {
         n.closed = true;
         closedLeaves_.push_back(node);
     }
@@ -55,7 +60,7 @@ bool PdfDocumentParts::AddPage(int32_t node, int32_t position, bool last) {
 
 bool PdfDocumentParts::AttachMetadata(int32_t node, const std::vector<PDFPartMetadata>& metadata) {
     if (node < 1 || node > static_cast<int32_t>(nodes_.size())) return false;
-    nodes_[std::size_t(node - 1)].metadata = metadata;
+    metadata_[node] = metadata;
     return true;
 }
 
@@ -73,10 +78,13 @@ int32_t PdfDocumentParts::ObjectOf(PdfWriter& writer, int32_t node) {
 
 void PdfDocumentParts::WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written) {
     Node& n = nodes_[std::size_t(node - 1)];
-    if (n.written || !n.children.empty()) return;
+    if (n.written || n.HasChildren()) return;
     n.written = true;
+    const auto held = positions_.find(node);
+    const std::vector<int32_t> positions = held == positions_.end() ? std::vector<int32_t>() : std::move(held->second);
+    if (held != positions_.end()) positions_.erase(held);
     int32_t first = -1, last = -1;
-    for (int32_t p : n.positions) {
+    for (int32_t p : positions) {
         const int32_t page = std::size_t(p) < written.size() ? written[std::size_t(p)] : -1;
         if (page < 0) continue;
         if (first < 0) first = page;
@@ -86,29 +94,30 @@ void PdfDocumentParts::WriteLeaf(PdfWriter& writer, int32_t node, const std::vec
         const int32_t object = ObjectOf(writer, node);
         std::string back = "/DPart ";
         AppendRef(&back, object);
-        for (int32_t p : n.positions) {
+        for (int32_t p : positions) {
             const int32_t page = std::size_t(p) < written.size() ? written[std::size_t(p)] : -1;
             if (page < 0) continue;
             writer.AddPageEntries(page, back);
             writer.WriteKeptPage(page);
         }
         std::string dict = "<< /Type /DPart /Parent ";
-        AppendRef(&dict, n.parent == 0 ? rootObject_ : ObjectOf(writer, n.parent));
+        AppendRef(&dict, nodes_[std::size_t(node - 1)].parent == 0
+                             ? rootObject_
+                             : ObjectOf(writer, nodes_[std::size_t(node - 1)].parent));
         dict.append(" /Start ");
         AppendRef(&dict, writer.PageObject(first));
         if (last != first) {
             dict.append(" /End ");
             AppendRef(&dict, writer.PageObject(last));
         }
-        if (!n.metadata.empty()) {
+        if (const auto meta = metadata_.find(node); meta != metadata_.end()) {
             dict.append(" /DPM ");
-            AppendMetadata(&dict, n.metadata);
+            AppendMetadata(&dict, meta->second);
         }
         dict.append(" >>");
         writer.WriteObject(object, dict);
     }
-    std::vector<int32_t>().swap(n.positions);
-    std::vector<PDFPartMetadata>().swap(n.metadata);
+    metadata_.erase(node);
 }
 
 void PdfDocumentParts::WriteClosedLeaves(PdfWriter& writer, const std::vector<int32_t>& written) {
@@ -126,19 +135,19 @@ void PdfDocumentParts::Write(PdfWriter& writer, const std::vector<int32_t>& writ
     // The inner nodes that are kept, each with its kept children.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
-        if (n.children.empty() || n.object == 0) continue;
+        if (!n.HasChildren() || n.object == 0) continue;
         std::string dict = "<< /Type /DPart /Parent ";
         AppendRef(&dict, n.parent == 0 ? rootObject_ : nodes_[std::size_t(n.parent - 1)].object);
         dict.append(" /DParts [[");
-        for (int32_t c : n.children)
+        for (int32_t c = n.firstChild; c != 0; c = nodes_[std::size_t(c - 1)].nextSibling)
             if (const int32_t child = nodes_[std::size_t(c - 1)].object) {
                 dict.push_back(' ');
                 AppendRef(&dict, child);
             }
         dict.append(" ]]");
-        if (!n.metadata.empty()) {
+        if (const auto meta = metadata_.find(int32_t(i + 1)); meta != metadata_.end()) {
             dict.append(" /DPM ");
-            AppendMetadata(&dict, n.metadata);
+            AppendMetadata(&dict, meta->second);
         }
         dict.append(" >>");
         writer.WriteObject(n.object, dict);

@@ -5,6 +5,7 @@
 // DPart back-reference on every page, and each node's DPM dictionary.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "HostExport.h"
@@ -35,20 +36,24 @@ public:
     void Write(PdfWriter& writer, const std::vector<int32_t>& written);
 
 private:
+    // A node costs a few numbers: a long export keeps one per record. Its
+    // children are a chain (first, next); the pages of a leaf and the
+    // metadata of a node are kept beside it only until it is written.
     struct Node {
         int32_t parent = 0;
-        int32_t object = 0;    // taken once the node is known to be kept
-        bool closed = false;   // its last page was added
-        bool written = false;  // a leaf written (or dropped, with no page)
-        std::vector<int32_t> children;
-        std::vector<int32_t> positions;
-        std::vector<PDFPartMetadata> metadata;
+        int32_t object = 0;       // taken once the node is known to be kept
+        int32_t firstChild = 0, lastChild = 0, nextSibling = 0;
+        bool closed = false;      // its last page was added
+        bool written = false;     // a leaf written (or dropped, with no page)
+        bool HasChildren() const { return firstChild != 0; }
     };
     void WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written);
     int32_t ObjectOf(PdfWriter& writer, int32_t node);
     std::vector<WideString> names_;
     std::vector<Node> nodes_;  // node n at n - 1
     std::vector<int32_t> closedLeaves_;  // closed, not yet written
+    std::map<int32_t, std::vector<int32_t>> positions_;        // by node, until written
+    std::map<int32_t, std::vector<PDFPartMetadata>> metadata_;  // by node, until written
     int32_t rootObject_ = 0;             // the DPartRoot
     int32_t recordLevel_ = -1;
     bool on_ = false;
