@@ -8,15 +8,15 @@
 namespace host::pdf {
 namespace {
 
-constexpr std::size_t kLargestProfile = 8u << 20;
+constexpr std::size_t kLargestIccProfile = 8u << 20;
 
-uint32_t Big32(const std::string& d, std::size_t at) {
+uint32_t IccBig32(const std::string& d, std::size_t at) {
     return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
            uint32_t(uint8_t(d[at + 3]));
 }
 
-// zlib data inflated, at most kLargestProfile bytes; empty on any fault.
-std::string Inflate(const char* data, std::size_t size) {
+// zlib data inflated, at most kLargestIccProfile bytes; empty on any fault.
+std::string InflateIccData(const char* data, std::size_t size) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return {};
     std::string out;
@@ -29,7 +29,7 @@ std::string Inflate(const char* data, std::size_t size) {
         z.avail_out = sizeof buffer;
         status = inflate(&z, Z_NO_FLUSH);
         out.append(buffer, sizeof buffer - z.avail_out);
-        if (out.size() > kLargestProfile || (status == Z_BUF_ERROR && z.avail_in == 0)) break;
+        if (out.size() > kLargestIccProfile || (status == Z_BUF_ERROR && z.avail_in == 0)) break;
     }
     inflateEnd(&z);
     return status == Z_STREAM_END ? out : std::string();
@@ -66,7 +66,7 @@ std::string JpegIccProfile(const std::string& d) {
     std::string profile;
     for (const auto& [sequence, bytes] : chunks) {
         profile += bytes;
-        if (profile.size() > kLargestProfile) return {};
+        if (profile.size() > kLargestIccProfile) return {};
     }
     return profile;
 }
@@ -74,7 +74,7 @@ std::string JpegIccProfile(const std::string& d) {
 std::string PngIccProfile(const std::string& d) {
     std::size_t at = 8;
     while (at + 12 <= d.size()) {
-        const std::size_t length = Big32(d, at);
+        const std::size_t length = IccBig32(d, at);
         if (length > d.size() - at - 12) return {};
         const std::string type = d.substr(at + 4, 4);
         if (type == "iCCP") {
@@ -83,7 +83,7 @@ std::string PngIccProfile(const std::string& d) {
             std::size_t nul = body;
             while (nul < body + length && d[nul] != '\0') ++nul;
             if (nul == body || nul + 2 > body + length || d[nul + 1] != '\0') return {};
-            return Inflate(d.data() + nul + 2, body + length - nul - 2);
+            return InflateIccData(d.data() + nul + 2, body + length - nul - 2);
         }
         if (type == "IDAT" || type == "IEND") return {};  // iCCP comes before the data
         at += 12 + length;
@@ -92,7 +92,7 @@ std::string PngIccProfile(const std::string& d) {
 }
 
 bool ReadIccHeader(const std::string& p, IccHeader* header) {
-    if (p.size() < 128 || p.compare(36, 4, "acsp") != 0 || Big32(p, 0) > p.size()) return false;
+    if (p.size() < 128 || p.compare(36, 4, "acsp") != 0 || IccBig32(p, 0) > p.size()) return false;
     const std::string space = p.substr(16, 4), kind = p.substr(12, 4);
     header->components = space == "GRAY" ? 1 : space == "RGB " ? 3 : space == "CMYK" ? 4 : 0;
     header->output = kind == "prtr";

@@ -14,7 +14,7 @@
 namespace host::pdf {
 namespace {
 
-bool ReadProfileFile(const std::string& path, std::string* out) {
+bool ReadIccProfileFile(const std::string& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
@@ -23,18 +23,18 @@ bool ReadProfileFile(const std::string& path, std::string* out) {
     return !in.bad() && out->size() <= (8u << 20);
 }
 
-uint64_t Fnv(std::string_view text, uint64_t hash) {
+uint64_t FnvHash(std::string_view text, uint64_t hash) {
     for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
     return hash;
 }
 
-std::string Hex(uint64_t value) {
+std::string IdHex(uint64_t value) {
     char buffer[17];
     std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
     return buffer;
 }
 
-std::string XmlEscaped(std::string_view text) {
+std::string XmpEscaped(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -57,7 +57,7 @@ std::string XmpDate(const std::string& pdfDate) {
            d.substr(10, 2) + ":" + d.substr(12, 2) + "Z";
 }
 
-std::string Uuid(const std::string& hex32) {
+std::string XmpUuid(const std::string& hex32) {
     return "uuid:" + hex32.substr(0, 8) + "-" + hex32.substr(8, 4) + "-" + hex32.substr(12, 4) + "-" +
            hex32.substr(16, 4) + "-" + hex32.substr(20, 12);
 }
@@ -70,7 +70,7 @@ std::size_t PdfWriter::KeptPageDictionaries() const {
 
 int32_t PdfWriter::IccColorSpaceObject(const std::string& given, int32_t components) {
     std::string profile = given;
-    if (profile.empty() && !ReadProfileFile(kDefaultRgbProfile, &profile)) {
+    if (profile.empty() && !ReadIccProfileFile(kDefaultRgbProfile, &profile)) {
         Fail(std::string("the RGB colour profile ") + kDefaultRgbProfile + " cannot be read");
         return 0;
     }
@@ -121,7 +121,7 @@ std::string PdfWriter::FileIdentifier() const {
     if (!fileId_.empty()) return fileId_;
     std::string seed = CreationDate() + options_.title + std::to_string(entries_.size()) + std::to_string(pages_.size());
     if (!options_.fixedDate) seed += std::to_string(std::random_device{}());
-    const std::string id = Hex(Fnv(seed, 14695981039346656037ull)) + Hex(Fnv(seed, 1469598103934665603ull));
+    const std::string id = IdHex(FnvHash(seed, 14695981039346656037ull)) + IdHex(FnvHash(seed, 1469598103934665603ull));
     fileId_ = "[<" + id + "> <" + id + ">]";
     return fileId_;
 }
@@ -136,7 +136,7 @@ void PdfWriter::WriteStandardEntries(std::string* catalog, std::string* info) {
     const std::string path = options_.outputProfile.empty() ? kDefaultOutputProfile : options_.outputProfile;
     std::string profile;
     IccHeader header;
-    if (!ReadProfileFile(path, &profile)) {
+    if (!ReadIccProfileFile(path, &profile)) {
         Fail("the output profile " + path + " cannot be read");
     } else if (!ReadIccHeader(profile, &header) || !header.output || header.components != 4) {
         Fail("the output profile " + path + " is no CMYK output profile");
@@ -167,15 +167,15 @@ void PdfWriter::WriteStandardEntries(std::string* catalog, std::string* info) {
                       " xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\"";
     if (vt) xmp += "\n xmlns:pdfvtid=\"http://www.npes.org/pdfvt/ns/id/\"";
     xmp += ">\n<dc:format>application/pdf</dc:format>\n"
-           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + XmlEscaped(title) + "</rdf:li></rdf:Alt></dc:title>\n"
+           "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + XmpEscaped(title) + "</rdf:li></rdf:Alt></dc:title>\n"
            "<xmp:CreateDate>" + xmpDate + "</xmp:CreateDate>\n"
            "<xmp:ModifyDate>" + xmpDate + "</xmp:ModifyDate>\n"
            "<xmp:MetadataDate>" + xmpDate + "</xmp:MetadataDate>\n"
-           "<xmp:CreatorTool>" + XmlEscaped(options_.producer) + "</xmp:CreatorTool>\n"
-           "<pdf:Producer>" + XmlEscaped(options_.producer) + "</pdf:Producer>\n"
+           "<xmp:CreatorTool>" + XmpEscaped(options_.producer) + "</xmp:CreatorTool>\n"
+           "<pdf:Producer>" + XmpEscaped(options_.producer) + "</pdf:Producer>\n"
            "<pdf:Trapped>False</pdf:Trapped>\n"
-           "<xmpMM:DocumentID>" + Uuid(id.substr(2, 32)) + "</xmpMM:DocumentID>\n"
-           "<xmpMM:InstanceID>" + Uuid(id.substr(2, 32)) + "</xmpMM:InstanceID>\n"
+           "<xmpMM:DocumentID>" + XmpUuid(id.substr(2, 32)) + "</xmpMM:DocumentID>\n"
+           "<xmpMM:InstanceID>" + XmpUuid(id.substr(2, 32)) + "</xmpMM:InstanceID>\n"
            "<xmpMM:VersionID>1</xmpMM:VersionID>\n"
            "<xmpMM:RenditionClass>default</xmpMM:RenditionClass>\n"
            "<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>\n";
