@@ -11,6 +11,8 @@
 // as form XObjects and placed again) and the size of its file against the
 // same PDF/VT job without reuse (every item answered as variable, so every
 // page is drawn in full).
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +195,9 @@ int main(int argc, char** argv) {
     GetDriverSender() = FakeMerge;
     SetDefaultDriverPrefs(DriverPrefs());
 
+    // A warm-up job first, untimed: the first export of a session pays for
+    // its fonts, pictures and caches, which is not what a page costs.
+    ExportJob(std::min(records, 50), true, *home / "warm-up.pdf");
     const Result reused = ExportJob(records, true, *home / "reused.pdf");
     const std::size_t forms = GetFormXObjectTables().written.size();
     const Result plain = ExportJob(records, false, *home / "plain.pdf");
@@ -204,6 +209,9 @@ int main(int argc, char** argv) {
     std::printf("  the same without reuse:            %8.1f pages/s, %9ju bytes, %6.1f a page (%zu groups written)\n",
                 records / plain.seconds, plain.bytes, double(plain.bytes) / records, plainForms);
     std::printf("  size ratio: %.1f %%\n", plain.bytes ? 100.0 * double(reused.bytes) / double(plain.bytes) : 0.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  peak resident memory: %ld KB\n", usage.ru_maxrss);
     if (argc > 2) {
         std::error_code ec;
         fs::create_directories(argv[2], ec);

@@ -1,6 +1,7 @@
 #include "PDFExportProvider.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
@@ -41,11 +42,21 @@ WideString Wide(const char16_t* text) { return WideString(std::u16string_view(te
 }  // namespace
 
 std::vector<PDFPartMetadata> BuildDocumentPartMetadata() {
+    // The moment the parts were made and the job they belong to, as a
+    // print workflow reads them (an ISO 8601 date in UTC).
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const unsigned char* name = Work().jobName;
+    std::string job(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (job.empty()) job = "Untitled";
     PDFPartMetadata c{"Metadata", "", {}};
     c.entries = {{"Conformance", "base", {}},
                  {"Creator", kDriverBuild.productWord, {}},
-                 {"ModificationDate", "MODIFICATION_DATE_PLACEHOLDER", {}},
-                 {"JobID", "JOB_ID_PLACEHOLDER", {}}};
+                 {"ModificationDate", date, {}},
+                 {"JobID", PMString(job.c_str(), PMString::kNoTranslate).GetUTF8String(), {}}};
     return {PDFPartMetadata{"CIP4:Root", "", {c}}};
 }
 
@@ -85,6 +96,7 @@ void CVPDPDFExportProvider::BeginDocumentParts(IPDFExport* exporter) {
         if (IPDFDocumentParts* parts = exporter->GetDocumentParts()) {
             parts->SetNodeNames({Wide(u"Root"), Wide(u"Record"), Wide(u"Page")});
             parts->SetHierarchy(true);
+            parts->SetRecordLevel(1);  // the root's children are the records
             rootPart_ = parts->CreateRootNode();
             parts->AttachMetadata(rootPart_, BuildDocumentPartMetadata());
         }

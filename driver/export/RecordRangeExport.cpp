@@ -48,6 +48,13 @@ UIDRef JobDocument() { return Job().targetDocument; }
 
 bool PrefsPDFVT() { return DriverPrefs().pdf.current[4156] != 0; }
 
+// PDF/VT output is a print-ready file: PDF/VT-1 with its document parts,
+// PDF/X-4 (which PDF/VT-1 builds on) without them.
+int32_t ChosenStandard(bool pdfVT) {
+    if (!pdfVT) return kPDFStandardNone;
+    return DriverPrefs().pdf.current[4157] != 0 && DriverPrefs().outputKind != 5 ? kPDFStandardVT1 : kPDFStandardX4;
+}
+
 int32_t OptimizeMode() {
     int32_t mode = 0;
     std::memcpy(&mode, DriverPrefs().pdf.current + 2348, 4);  // pdfOptimizeMode
@@ -277,7 +284,9 @@ void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages,
     InterfacePtr<IPDFPageOutput> output(cmd, IID_IPDFPAGEOUTPUT);
     if (!document.GetDataBase() || !cmd || !data || !output) return;
     data->SetDocument(document);
-    data->SetSettings(SessionSettings());
+    PDFExportSettings settings = SessionSettings();
+    settings.standard = ChosenStandard(pdfVT);
+    data->SetSettings(settings);
     data->SetOutputFile(IDFile(file));
     data->SetShowProgress(showProgress);
     if (pdfVT) {

@@ -95,7 +95,6 @@ int16_t ExtractPagesToFiles(const std::string& sourcePath, const std::vector<Exp
         return -1;
     }
     const int count = source->PageCount();
-    source.reset();
 
     JobWork& w = Work();
     const size_t n = pages.size();
@@ -119,14 +118,13 @@ int16_t ExtractPagesToFiles(const std::string& sourcePath, const std::vector<Exp
         }
         if (!failure.empty()) break;
         const std::string path = MakeExtractedFilePath(head.batchOffset, head.pageSetIndex, head.nameText);
-        // Each file starts from the source again: it keeps the catalogue
-        // entries of its own pages only.
-        auto doc = path.empty() ? nullptr : pdfpost::PdfPostDocument::Open(sourcePath, error);
+        // The source is read once; each file takes copies of its own pages.
+        auto doc = path.empty() ? nullptr : source->ExtractPages(keep, error);
         if (!doc) {
             failure = "Unable to extract pages from the PDF output file. Error creating the file " + path;
             break;
         }
-        if (!doc->KeepPages(keep, error) || !doc->SetProducer(kPdfProducerText, error)) {
+        if (!doc->SetProducer(kPdfProducerText, error)) {
             failure = "Unable to extract pages from the PDF output file. Error importing page to the new PDF file.";
             break;
         }

@@ -190,6 +190,10 @@ TEST_F(ExampleJob, OneFilePerPageSetNamedByTheFileNameControlBox) {
         const Outcome check = Shell("qpdf --check " + Quote(it->second));
         EXPECT_EQ(check.exitCode, 0) << check.output;
         EXPECT_EQ(PageCount(it->second), 1);
+        // The job's PDF/VT choice (without parts, which one file per page set
+        // has not) makes every file PDF/X-4, split as it is.
+        const Outcome rules = Shell("python3 " + Quote(PDF_RULES) + " --standard pdf/x-4 " + Quote(it->second));
+        EXPECT_EQ(rules.output, "");
         // The record's own page; the box itself does not print.
         const std::string text = PageText(it->second, 1);
         EXPECT_NE(text.find("Record " + std::to_string(record) + " of"), std::string::npos) << text;
@@ -223,6 +227,64 @@ TEST_F(ExampleJob, ADataFileCutWhileTheJobRunsEndsTheJobAsFailedWithTheDataReadM
     EXPECT_EQ(state.find("percentcomplete=\"100\""), std::string::npos) << state;
     EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
     EXPECT_EQ(Read(fs::path(EXAMPLES_DIR) / "price-list" / "data.csv"), bundled);
+}
+
+// A print-ready PDF/VT file: the rule checker finds no broken PDF/X-4 or
+// PDF/VT-1 rule, qpdf and Ghostscript (stopping on any error) read it,
+// pdfinfo shows the version keys of its metadata, and each record is one
+// document part holding its page.
+void ExpectPdfVt(const std::string& pdf, int records) {
+    ASSERT_FALSE(pdf.empty());
+    const Outcome rules = Shell("python3 " + Quote(PDF_RULES) + " --standard pdf/vt-1 " + Quote(pdf));
+    EXPECT_EQ(rules.exitCode, 0) << rules.output;
+    EXPECT_EQ(rules.output, "");
+    const Outcome check = Shell("qpdf --check " + Quote(pdf));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    const Outcome gs = Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -dPDFSTOPONERROR -sDEVICE=nullpage " + Quote(pdf));
+    EXPECT_EQ(gs.exitCode, 0) << gs.output;
+    EXPECT_EQ(gs.output, "");
+    const std::string meta = Shell("pdfinfo -meta " + Quote(pdf)).output;
+    EXPECT_NE(meta.find("<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("<pdfvtid:GTS_PDFVTVersion>PDF/VT-1</pdfvtid:GTS_PDFVTVersion>"), std::string::npos) << meta;
+    std::string parts;
+    for (int record = 1; record <= records; ++record) parts += std::to_string(record) + "\n";
+    EXPECT_EQ(Shell("python3 " + Quote(PDF_RULES) + " --records " + Quote(pdf)).output, parts);
+}
+
+TEST_F(ExampleJob, APdfVtJobChosenInTheJobDescriptionIsPdfVt1WithAPartPerRecord) {
+    const fs::path job = CopyOfExampleWith("job.json", [](std::string& text) {
+        text.replace(text.find("\"name\": \"price-list\""), 20, "\"name\": \"price-list\", \"standard\": \"pdf/vt-1\"");
+    });
+    const Outcome r = Demo("--job " + Quote(job.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ExpectPdfVt(r.Line("PDF: "), 10);
+    EXPECT_EQ(PageCount(r.Line("PDF: ")), 10);
+    EXPECT_NE(PageText(r.Line("PDF: "), 3).find("Price $129.95"), std::string::npos);
+}
+
+TEST_F(ExampleJob, APdfVtJobChosenInTheSetUpDialogIsPdfVt1WithAPartPerRecord) {
+    const fs::path example = ExampleWith("pdf-vt");
+    const Outcome r = Demo("--from-menu " + Quote((example / "menu-run.json").string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("UI script steps not used: 0"), std::string::npos) << r.output;
+    ExpectPdfVt(r.Line("PDF: "), 10);
+}
+
+// Plain PDF, as every file was before the standards: the checker lists what
+// a print workflow would refuse.
+TEST_F(ExampleJob, ThePlainPdfOfAJobBreaksThePrintRulesTheCheckerLists) {
+    const fs::path job = CopyOfExampleWith("job.json", [](std::string& text) {
+        text.replace(text.find("\"name\": \"price-list\""), 20, "\"name\": \"price-list\", \"standard\": \"none\"");
+    });
+    const Outcome r = Demo("--job " + Quote(job.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string pdf = r.Line("PDF: ");
+    EXPECT_EQ(Shell("qpdf --check " + Quote(pdf)).exitCode, 0);
+    const Outcome rules = Shell("python3 " + Quote(PDF_RULES) + " --standard pdf/vt-1 " + Quote(pdf));
+    EXPECT_EQ(rules.exitCode, 1) << rules.output;
+    for (const char* rule : {"header:", "id:", "xmp:", "info: /Trapped", "intent:", "rgb:", "dpart:"})
+        EXPECT_NE(("\n" + rules.output).find(std::string("\n") + rule), std::string::npos) << rule << "\n" << rules.output;
+    EXPECT_EQ(Shell("pdfinfo -meta " + Quote(pdf)).output.find("GTS_PDFXVersion"), std::string::npos);
 }
 
 TEST_F(ExampleJob, AJobDescriptionThatLeavesItsFolderIsRefused) {

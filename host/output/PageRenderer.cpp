@@ -52,15 +52,20 @@ namespace {
 
 // Top-level items of `spread` that lie on `page`, in stacking order, of the
 // layers that show.
-std::vector<UID> ItemsOnPage(IDataBase* db, UID spread, UID page, bool printing) {
+std::vector<UID> ItemsOnPage(IDataBase* db, UID spread, UID page, bool printing, const PMReal bleed[4]) {
     std::vector<UID> out;
+    const PMRect p = SpreadBounds(db, page);
+    const PMRect reach(p.Left() - bleed[0], p.Top() - bleed[1], p.Right() + bleed[2], p.Bottom() + bleed[3]);
     for (UID spreadLayer : SpreadLayersOf(db, spread)) {
         InterfacePtr<IDocumentLayer> layer = Query<IDocumentLayer>(db, DocLayerOf(db, spreadLayer), IID_IDOCUMENTLAYER);
         if (layer && (!layer->IsVisible() || (printing && !layer->IsPrintable()))) continue;
         for (UID item : LayerItems(db, spreadLayer)) {
             if (IsPage(db, item)) continue;
             const std::vector<UID> pages = PagesOfItem(db, item);
-            if (std::find(pages.begin(), pages.end(), page) != pages.end()) out.push_back(item);
+            // An item wholly in the bleed is on no page, yet prints with it.
+            if (std::find(pages.begin(), pages.end(), page) != pages.end() ||
+                (pages.empty() && OverlapArea(SpreadBounds(db, item), reach) > 0))
+                out.push_back(item);
         }
     }
     return out;
@@ -73,7 +78,7 @@ bool PageRenderer::RenderPage(UID page) {
     DrawMaster(page, 0);
     const UID spread = SpreadOf(db_, page);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, page));
-    for (UID item : ItemsOnPage(db_, spread, page, options_.printing))
+    for (UID item : ItemsOnPage(db_, spread, page, options_.printing, options_.bleed))
         DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     hook_->EndOfPage(db_, page);
     return true;
@@ -114,7 +119,7 @@ void PageRenderer::DrawMaster(UID page, int32_t depth) {
     // come first, drawn in the master page's space, which is the page's.
     DrawMaster(masterPage, depth + 1);
     const PMMatrix spreadToPage = Inverse(InnerToSpread(db_, masterPage));
-    for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing)) {
+    for (UID item : ItemsOnPage(db_, master, masterPage, options_.printing, options_.bleed)) {
         if (applied->IsOverridden(item)) continue;
         DrawTopLevel(item, PMMatrix(InnerToSpread(db_, item)).PostConcat(spreadToPage));
     }
@@ -261,6 +266,7 @@ void PageRenderer::DrawText(UID frame) {
     const PMReal originX = box.Left(), originY = box.Top();
     const std::u16string& text = wax->Text();
     std::vector<PortGlyph> glyphs;
+    std::vector<int32_t> clusterStarts;
     std::u16string capitals;
     for (const ComposedLine& line : wax->Lines()) {
         if (line.frame != index) continue;
@@ -269,18 +275,19 @@ void PageRenderer::DrawText(UID frame) {
             glyphs.clear();
             PMReal pen = run.x;
             const int32_t runEnd = run.textStart + run.textLength;
+            // A cluster's text ends where the next cluster in text order
+            // starts: right-to-left runs list their glyphs the other way.
+            clusterStarts.clear();
+            for (const ComposedGlyph& g : run.glyphs) clusterStarts.push_back(g.textIndex);
+            std::sort(clusterStarts.begin(), clusterStarts.end());
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const ComposedGlyph& g = run.glyphs[i];
                 if (g.glyph >= 0) {
                     // The glyph's text: its cluster, given with the cluster's
-                    // first glyph only.
-                    int32_t end = runEnd;
-                    for (std::size_t k = i + 1; k < run.glyphs.size(); ++k)
-                        if (run.glyphs[k].textIndex != g.textIndex) {
-                            end = run.glyphs[k].textIndex;
-                            break;
-                        }
-                    const bool first = i == 0 || run.glyphs[i - 1].textIndex != g.textIndex;
+                    // first glyph only; the missing glyph (0) stands for none.
+                    const auto next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    const int32_t end = next == clusterStarts.end() ? runEnd : std::min(*next, runEnd);
+                    const bool first = g.glyph != 0 && (i == 0 || run.glyphs[i - 1].textIndex != g.textIndex);
                     PortGlyph out;
                     out.glyph = uint32_t(g.glyph);
                     out.x = originX + pen + g.xOffset;
@@ -346,7 +353,9 @@ void PageRenderer::DrawPlaced(UID item, bool withData) {
     InterfacePtr<IFileData> file = Query<IFileData>(db_, item, IID_IPLACEDFILE);
     std::string path = file ? file->GetFile().GetPath() : std::string();
     const PMRect box = PathBox(db_, item);
-    if (!withData || path.empty()) return;
+    // A frame of no width or height shows nothing; drawing into it would
+    // take a matrix that cannot be inverted.
+    if (!withData || path.empty() || box.Width() <= 0 || box.Height() <= 0) return;
     if ((cls == kImageItemBoss && options_.omitPictures) || (cls == kEPSItemBoss && options_.omitEPS)) return;
     std::string error;
     // An embedded link draws from the bytes the document keeps, whether or

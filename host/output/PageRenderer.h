@@ -50,6 +50,10 @@ struct RenderOptions {
     int32_t drawFlags = kDrawOutput;
     bool hasView = false;
     PMMatrix pasteboardToWindow;
+    // How far the output reaches past the page (left, top, right, bottom;
+    // the export's bleeds): items that lie on no page but in that reach
+    // print with the page.
+    PMReal bleed[4] = {0, 0, 0, 0};
 };
 
 class HOST_API PageRenderer {

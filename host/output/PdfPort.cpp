@@ -71,8 +71,18 @@ void PdfPort::Color(const PortColor& c, bool stroke) {
             ops->append(stroke ? "G\n" : "g\n");
             break;
         case PortColor::kRGB:
-            components(3, 1);
-            ops->append(stroke ? "RG\n" : "rg\n");
+            // A print standard takes RGB only with its profile.
+            if (const int32_t space = writer_.UnderStandard() ? writer_.RgbColorSpace() : 0) {
+                if (PdfContent* content = writer_.Content()) content->UseColorSpace(space);
+                ops->append("/CS");
+                AppendInteger(ops, space);
+                ops->append(stroke ? " CS " : " cs ");
+                components(3, 1);
+                ops->append(stroke ? "SCN\n" : "scn\n");
+            } else {
+                components(3, 1);
+                ops->append(stroke ? "RG\n" : "rg\n");
+            }
             break;
         case PortColor::kCMYK:
             components(4, 1);

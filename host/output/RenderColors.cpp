@@ -16,7 +16,11 @@ bool SwatchColor(IDataBase* db, UID swatch, PMReal tint, PortColor* color) {
         case ISwatch::kNone:
             return false;
         case ISwatch::kRegistration:
-            *color = PortColor::CMYK(t, t, t, t);
+            // The colorant every plate prints.
+            *color = PortColor::CMYK(1, 1, 1, 1);
+            color->space = PortColor::kSpot;
+            color->tint = t;
+            color->name = "All";
             return true;
         case ISwatch::kPaper:
             *color = PortColor::CMYK(0, 0, 0, 0);
@@ -36,6 +40,9 @@ bool SwatchColor(IDataBase* db, UID swatch, PMReal tint, PortColor* color) {
             color->space = PortColor::kSpot;
             color->tint = t;
             color->name = s->GetName().GetUTF8String();
+            // "All" and "None" are the colorants of every plate and of none:
+            // a spot of that name is kept apart from them.
+            if (color->name == "All" || color->name == "None") color->name += " spot";
             return true;
         }
         case ISwatch::kProcess:

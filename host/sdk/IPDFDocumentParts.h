@@ -9,6 +9,8 @@
 // - AddPage appends the page-list position `position` to a node's pages, in
 //   order. The writer maps positions to the pages it wrote; a position that
 //   was left out is skipped, and a node left with no page keeps no range.
+// - SetRecordLevel names the level (0 the root) whose nodes are the
+//   recipient records; -1 (the default) leaves it unsaid.
 // - Metadata strings are written literally; nothing (no date, no ID) is
 //   filled in.
 #pragma once
@@ -32,6 +34,7 @@ public:
     virtual ~IPDFDocumentParts() = default;
     virtual void SetNodeNames(const std::vector<WideString>& names) = 0;
     virtual void SetHierarchy(bool on) = 0;
+    virtual void SetRecordLevel(int32_t level) = 0;
     virtual int32_t CreateRootNode() = 0;
     virtual int32_t CreateNode(int32_t parent) = 0;
     virtual bool AddPage(int32_t node, int32_t position, bool last) = 0;

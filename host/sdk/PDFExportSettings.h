@@ -14,15 +14,25 @@
 // - Page boxes: the MediaBox and BleedBox are the page grown by the bleeds,
 //   the TrimBox and CropBox the page itself, all in PDF user space with the
 //   MediaBox's lower left corner at 0, 0. With no bleed all are equal.
+//   Under a print standard the CropBox is the MediaBox.
+// - `standard`: the print standard the file claims (kPDFStandardNone plain
+//   PDF, or PDF/X-4, or PDF/VT-1, which also needs the export's document
+//   parts); under one, `outputProfile` names the CMYK output profile of the
+//   output intent (empty: Ghostscript's CMYK profile).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Fixed16.h"
 #include "HostExport.h"
 #include "PMRect.h"
 #include "PMReal.h"
 #include "UIDRef.h"
+
+inline constexpr int32_t kPDFStandardNone = 0;
+inline constexpr int32_t kPDFStandardX4 = 1;
+inline constexpr int32_t kPDFStandardVT1 = 2;
 
 struct PDFExportSettings {
     PMReal bleedTop = 0;
@@ -39,6 +49,8 @@ struct PDFExportSettings {
 
     bool compress = true;
     int32_t compatibility = 0;
+    int32_t standard = kPDFStandardNone;
+    std::string outputProfile;
 
     // Set through the PDF export preference command (PDFExportPrefsCmd.h):
     // the export range mode (1 or 2), the bleed mode (1 with bleeds, 2

@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pdfpost {
@@ -21,6 +22,9 @@ struct PdfPostDocument::Impl {
     // Documents whose pages were overlaid: their streams are read when the
     // document is written, so they live as long as it does.
     std::vector<std::shared_ptr<QPDF>> overlays;
+    // The pages as the extraction found them: the library checks its own
+    // list against the page tree on every call, which costs the whole tree.
+    std::vector<QPDFObjectHandle> extractable;
 };
 
 namespace {
@@ -154,6 +158,45 @@ std::unique_ptr<PdfPostDocument> PdfPostDocument::Open(const std::string& path, 
         auto impl = std::make_unique<Impl>();
         impl->pdf.setSuppressWarnings(true);
         impl->pdf.processFile(path.c_str());
+        return std::unique_ptr<PdfPostDocument>(new PdfPostDocument(std::move(impl)));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<PdfPostDocument> PdfPostDocument::ExtractPages(const std::vector<int>& pageNumbers, std::string& error) {
+    try {
+        QPDF& source = impl_->pdf;
+        if (impl_->extractable.empty()) impl_->extractable = source.getAllPages();
+        const std::vector<QPDFObjectHandle>& pages = impl_->extractable;
+        auto impl = std::make_unique<Impl>();
+        impl->pdf.setSuppressWarnings(true);
+        impl->pdf.emptyPDF();
+        QPDF& out = impl->pdf;
+        int previous = 0;
+        for (int number : pageNumbers) {
+            if (number <= previous || number > static_cast<int>(pages.size())) {
+                error = "invalid page number " + std::to_string(number);
+                return nullptr;
+            }
+            previous = number;
+            QPDFObjectHandle page = pages[std::size_t(number - 1)];
+            // A back-reference would bring the whole part tree, and through
+            // it every page, along.
+            if (page.hasKey("/DPart")) page.removeKey("/DPart");
+            out.addPage(page, false);  // a foreign page is copied with what it uses
+        }
+        // Only indirect objects cross between documents: a direct one is
+        // made indirect in the source first.
+        const auto copy = [&](QPDFObjectHandle object) {
+            return out.copyForeignObject(object.isIndirect() ? object : source.makeIndirectObject(object));
+        };
+        QPDFObjectHandle root = source.getRoot();
+        for (const char* key : {"/OutputIntents", "/Metadata"})
+            if (root.hasKey(key)) out.getRoot().replaceKey(key, copy(root.getKey(key)));
+        QPDFObjectHandle info = source.getTrailer().getKey("/Info");
+        if (info.isDictionary()) out.getTrailer().replaceKey("/Info", copy(info));
         return std::unique_ptr<PdfPostDocument>(new PdfPostDocument(std::move(impl)));
     } catch (const std::exception& e) {
         error = e.what();
@@ -313,6 +356,16 @@ bool PdfPostDocument::Write(const std::string& path, std::string& error) {
     int fd = mkstemp(temp.data());
     if (fd < 0) {
         error = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private (0600); the file it becomes is an
+    // ordinary output file, readable as the user's umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        error = std::string("cannot set the temporary file's permissions: ") + std::strerror(errno);
+        close(fd);
+        unlink(temp.c_str());
         return false;
     }
     FILE* file = fdopen(fd, "wb");

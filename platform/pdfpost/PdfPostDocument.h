@@ -35,6 +35,13 @@ public:
     // Keeps only the listed pages (1-based, ascending, each once) and drops
     // every other page, with the catalogue entries that point at them.
     bool KeepPages(const std::vector<int>& pageNumbers, std::string& error);
+    // A new document of the listed pages only (1-based, ascending, each
+    // once), copied with what they use and the catalogue's output intents
+    // and metadata and the document information: its cost grows with the
+    // pages it takes, not with this document's. Pages lose their document-
+    // part back-references (the tree stays behind). Null (and `error`) on
+    // a bad page number.
+    std::unique_ptr<PdfPostDocument> ExtractPages(const std::vector<int>& pageNumbers, std::string& error);
     // The document-information "/Producer" entry.
     bool SetProducer(const std::string& utf8, std::string& error);
     // Draws page 1 of the PDF at `overlayPath` over page `pageNumber`, as a

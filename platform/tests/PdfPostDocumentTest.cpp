@@ -1,6 +1,8 @@
 #include "PdfPostDocument.h"
 #include "PlatformTestPdf.h"
 
+#include <algorithm>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -53,6 +55,51 @@ TEST(PdfPostDocument, DeletingAPageKeepsTheOthersInOrder) {
     int files = 0;
     for (auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
     EXPECT_EQ(files, 2);
+}
+
+// A file of some of the pages: only they are in it, with the producer set,
+// and the source, opened once, gives several such files.
+TEST(PdfPostDocument, ExtractedPagesMakeFilesOfTheirOwnFromOneOpenSource) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf";
+    WriteNumberedPdf(in, 6);
+    std::string error;
+    auto source = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(source) << error;
+    const std::vector<std::vector<int>> files = {{1, 2}, {4}, {6}};
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        auto doc = source->ExtractPages(files[f], error);
+        ASSERT_TRUE(doc) << error;
+        ASSERT_TRUE(doc->SetProducer("Corvane Pro", error)) << error;
+        const std::string out = dir + "/part" + std::to_string(f) + ".pdf";
+        ASSERT_TRUE(doc->Write(out, error)) << error;
+        EXPECT_TRUE(QpdfCheckPasses(out));
+        EXPECT_EQ(PdfPages(out), int(files[f].size()));
+        const std::string text = PdfText(out);
+        for (int page = 1; page <= 6; ++page)
+            EXPECT_EQ(text.find("Page " + std::to_string(page)) != std::string::npos,
+                      std::find(files[f].begin(), files[f].end(), page) != files[f].end())
+                << f << " " << page;
+        EXPECT_EQ(Producer(out), "Corvane Pro");
+    }
+    EXPECT_FALSE(source->ExtractPages({2, 1}, error));
+    EXPECT_FALSE(source->ExtractPages({7}, error));
+}
+
+// The written file is an ordinary output file: 0666 less the umask, not the
+// private mode of the temporary file it was written as.
+TEST(PdfPostDocument, TheWrittenFileHasTheModeTheUmaskGives) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf", out = dir + "/out.pdf";
+    WriteNumberedPdf(in, 2);
+    std::string error;
+    auto doc = PdfPostDocument::Open(in, error);
+    ASSERT_TRUE(doc) << error;
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const mode_t saved = ::umask(mask);
+        const bool written = doc->Write(out, error);
+        ::umask(saved);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(fs::status(out).permissions(), fs::perms(0666 & ~mask)) << std::oct << mask;
+    }
 }
 
 TEST(PdfPostDocument, RemovedPagesTakeTheirOutlinesAndDocumentPartsWithThem) {

@@ -350,12 +350,14 @@ TEST_F(Insertion, TwoPageSetsPrintThroughTheHooksAndCountOnlyWhenThePrintSucceed
     EXPECT_EQ(words.substr(0, 5), "First");
     EXPECT_EQ(words.substr(words.size() - 6), "Second");
 
-    // A print that cannot write its file counts nothing.
+    // A print that cannot write its file counts nothing and fails the job
+    // (it is no cancel).
     driverLog.clear();
     PrintRecordsToPostScript(2, true, Path("missing/folder/sets.ps"), true, &cancel);
-    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_NE(w.failure, 0);
     EXPECT_EQ(w.pageSetsDone, 2);
-    EXPECT_EQ(driverLog.size(), 1u);
+    EXPECT_FALSE(driverLog.empty());
 }
 
 TEST_F(Insertion, OutsideADriverPassNothingIsInserted) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "CmdUtils.h"
@@ -338,8 +339,13 @@ TEST_F(RecordRangeExport, PdfVTGivesARecordNodeOfTwoPagesPerRecordUnderTheRootWi
     ASSERT_TRUE(meta.isDictionary());
     EXPECT_EQ(meta.getKey("/Conformance").getUTF8Value(), "base");
     EXPECT_EQ(meta.getKey("/Creator").getUTF8Value(), "Corvane PDF Driver");
-    EXPECT_EQ(meta.getKey("/ModificationDate").getUTF8Value(), "MODIFICATION_DATE_PLACEHOLDER");
-    EXPECT_EQ(meta.getKey("/JobID").getUTF8Value(), "JOB_ID_PLACEHOLDER");
+    // The date the parts were made (ISO 8601, UTC) and the job's name,
+    // "Untitled" for a job without one.
+    EXPECT_TRUE(std::regex_match(meta.getKey("/ModificationDate").getUTF8Value(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << meta.getKey("/ModificationDate").getUTF8Value();
+    EXPECT_EQ(meta.getKey("/JobID").getUTF8Value(), "Untitled");
+    EXPECT_EQ(partRoot.getKey("/RecordLevel").getIntValue(), 1);
     QPDFObjectHandle records = root.getKey("/DParts").getArrayItem(0);
     ASSERT_EQ(records.getArrayNItems(), 3);
     for (int r = 0; r < 3; ++r) {

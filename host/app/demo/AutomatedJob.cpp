@@ -51,8 +51,17 @@ bool SendAutomatedJob(const JobDescription& job, const ResolvedJob& paths, UIDRe
     std::memcpy(baseName + 1, platformName.data(), baseName[0]);
     const std::string folder = paths.outputFolder.string();
     int32_t optimize = 1;  // no pre-rendering of static content
+    // The standard goes as the set-up dialog stores it: PDF/VT output (the
+    // print-ready file) and its document parts; without one the driver's
+    // saved choice stands.
+    uint8_t pdfVT = job.standard == "pdf/x-4" || job.standard == "pdf/vt-1" ? 1 : 0;
+    uint8_t parts = job.standard == "pdf/vt-1" ? 1 : 0;
+    char* folderText = const_cast<char*>(folder.c_str());
     const BusAnswer settings =
-        SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {5, &optimize}, {9, const_cast<char*>(folder.c_str())}});
+        job.standard.empty()
+            ? SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {5, &optimize}, {9, folderText}})
+            : SendBus(IID_IPDFDRIVERMODULE, 1245,
+                      {{1, baseName}, {4, &pdfVT}, {5, &optimize}, {9, folderText}, {10, &parts}});
     if (!Check("the PDF driver's output settings", settings, true, failure)) return false;
     // The driver refuses a folder it cannot write into, and the job log
     // says why; no job starts to put its output anywhere else.

@@ -213,11 +213,14 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
         return Fail(error, "records", "first and last must both be 0, or 1 <= first <= last");
 
     const Json* output = Object(d, "output", error);
-    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name"}, error) ||
+    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name", "standard"}, error) ||
         !Text(*output, "kind", "output", true, &j.outputKind, error) ||
         !Path(*output, "folder", "output", true, &j.outputFolder, error) ||
-        !Text(*output, "name", "output", true, &j.outputName, error))
+        !Text(*output, "name", "output", true, &j.outputName, error) ||
+        !Text(*output, "standard", "output", false, &j.standard, error))
         return false;
+    if (output->HasMember("standard") && j.standard != "none" && j.standard != "pdf/x-4" && j.standard != "pdf/vt-1")
+        return Fail(error, "output.standard", "must be \"none\", \"pdf/x-4\" or \"pdf/vt-1\"");
     if (j.outputKind != "pdf") return Fail(error, "output.kind", "must be \"pdf\"");
     if (j.outputName.empty() || j.outputName.size() > 63 || j.outputName.find_first_of("/:\\") != std::string::npos)
         return Fail(error, "output.name", "must be a file name of 1 to 63 bytes");

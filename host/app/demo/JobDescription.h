@@ -11,7 +11,12 @@
 //   "dataFile": "data.csv",                    delimited data       } folder
 //   "pictures": "pictures",                    picture search folder}
 //   "records": {"first": 1, "last": 10},       1-based; 0/0: all records
-//   "output": {"kind": "pdf", "folder": "output", "name": "price-list"},
+//   "output": {"kind": "pdf", "folder": "output", "name": "price-list",
+//              "standard": "pdf/vt-1"},      optional: "none" (plain PDF),
+//                                            "pdf/x-4", or "pdf/vt-1" (with
+//                                            a document part per record);
+//                                            absent: the driver's saved
+//                                            choice
 //   "statusFile": {"path": "status.xml", "percentStep": 10},   } in the
 //   "responseFile": {"path": "response.xml", "interval": 1},   } run
 //   "jobLog": "job.log",                                       } folder
@@ -49,6 +54,7 @@ struct JobDescription {
     std::string document, definition, dataFile, pictures;
     int32_t firstRecord = 0, lastRecord = 0;
     std::string outputKind, outputFolder, outputName;
+    std::string standard;  // "", "none", "pdf/x-4" or "pdf/vt-1"
     std::string statusFile, responseFile, jobLog;
     int32_t statusPercentStep = 10, responseInterval = 1;
     std::vector<ControlBoxRequest> controlBoxes;

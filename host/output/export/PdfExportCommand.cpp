@@ -84,7 +84,6 @@ int32_t PdfExportCommand::Run() {
     std::string error;
     std::unique_ptr<PdfWriter> writer = PdfWriter::OpenFile(output_, options, &error);
     if (!writer) return Fail(error);
-    writer->KeepPageDictionaries();
 
     const ProgressSuspension suspension(!showProgress_);
     const int32_t count = static_cast<int32_t>(pageList_.size());
@@ -104,6 +103,9 @@ int32_t PdfExportCommand::Run() {
     std::vector<int32_t> writtenAt(pageList_.size(), -1);
     bool failed = false;
     Send(providers, kPDFExportBeginEvent, -1);
+    // Page dictionaries wait for their document-part back-references only
+    // when the export builds parts; otherwise each is written as it ends.
+    if (parts_.On()) writer->KeepPageDictionaries();
     for (int32_t i = 0; i < count; ++i) {
         if (progress.WasCancelled()) {
             cancelled_ = true;
@@ -140,13 +142,17 @@ int32_t PdfExportCommand::Run() {
             }
             writtenAt[std::size_t(i)] = written_++;
         }
+        // Records closed by now are written with their pages.
+        parts_.WriteClosedLeaves(*writer, writtenAt);
         progress.SetPosition(10 * (i + 1));
     }
     Send(providers, kPDFExportEndEvent, -1);
     if (forms) formProvider_->EndFormXObjectExport(registry_);
 
     if (failed) return kFailure;  // the writer, destroyed unclosed, leaves no file
+    if (written_ == 0 && !cancelled_) return Fail("no page was exported: a PDF file needs one page at least");
     parts_.Write(*writer, writtenAt);
+    warnings_.insert(warnings_.end(), writer->Warnings().begin(), writer->Warnings().end());
     if (!writer->Close(&error)) return Fail(error);
     return kSuccess;
 }

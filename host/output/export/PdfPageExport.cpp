@@ -9,6 +9,10 @@ namespace host::pdf {
 WriterOptions OptionsForDocument(IDataBase* db, const PDFExportSettings& settings) {
     WriterOptions options;
     options.compress = settings.compress;
+    options.standard = settings.standard == kPDFStandardVT1  ? PdfStandard::kPdfVT1
+                       : settings.standard == kPDFStandardX4 ? PdfStandard::kPdfX4
+                                                             : PdfStandard::kNone;
+    options.outputProfile = settings.outputProfile;
     if (InterfacePtr<IDocument> document = layout::Query<IDocument>(db, db ? db->GetRootUID() : kInvalidUID, IID_IDOCUMENT))
         options.title = document->GetDocumentName().GetUTF8String();
     return options;
@@ -25,7 +29,12 @@ bool ExportPage(PdfWriter& writer, IDataBase* db, UID page, const PDFExportSetti
     // Page space (y down, origin at the page's top left) onto PDF space.
     port.Concat(PMMatrix(1, 0, 0, -1, boxes.trim.Left(), boxes.trim.Bottom()));
     if (recorder) recorder->SetInner(&port);
-    PageRenderer renderer(db, recorder ? static_cast<GraphicsPort*>(recorder) : &port, hook, options);
+    // Items in the bleed print: the page reaches as far as the bleeds.
+    RenderOptions reaching = options;
+    PMReal b[4];
+    settings.EffectiveBleeds(b);  // top, bottom, inside (left), outside (right)
+    reaching.bleed[0] = b[2], reaching.bleed[1] = b[0], reaching.bleed[2] = b[3], reaching.bleed[3] = b[1];
+    PageRenderer renderer(db, recorder ? static_cast<GraphicsPort*>(recorder) : &port, hook, reaching);
     const bool drawn = renderer.RenderPage(page);
     if (recorder) recorder->SetInner(nullptr);
     if (warnings) warnings->insert(warnings->end(), renderer.Warnings().begin(), renderer.Warnings().end());

@@ -19,9 +19,14 @@ namespace host::pdf {
 bool ConvertEpsToPdf(const std::string& ghostscript, const std::string& eps, const std::string& pdf, int seconds,
                      std::string* error) {
     // -dEPSCrop sizes the page to the bounding box; -dSAFER keeps the file
-    // from reaching outside what it converts.
-    return RunGhostscript(ghostscript, {"-dEPSCrop", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-f", eps}, seconds,
-                          error);
+    // from reaching outside what it converts; the page keeps the way it
+    // stands however its text runs (no turn by the text's direction), and
+    // every font the EPS uses goes into the PDF, the base fonts too (which
+    // pdfwrite otherwise leaves to the reader).
+    return RunGhostscript(ghostscript,
+                          {"-dEPSCrop", "-dAutoRotatePages=/None", "-dEmbedAllFonts=true", "-sDEVICE=pdfwrite",
+                           "-sOutputFile=" + pdf, "-c", "<< /NeverEmbed [ ] >> setdistillerparams", "-f", eps},
+                          seconds, error);
 }
 
 bool RunGhostscript(const std::string& ghostscript, const std::vector<std::string>& options, int seconds,

@@ -9,6 +9,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
@@ -87,6 +88,72 @@ std::string SubsetTag(const std::string& file, const std::vector<uint8_t>& used)
 }
 
 int16_t ReadInt16(const char* p) { return int16_t((uint8_t(p[0]) << 8) | uint8_t(p[1])); }
+
+// What a font descriptor says of its face beyond the metrics. The codes of
+// our fonts are their own (Identity-H, or names of a subset), so every face
+// is symbolic (4); fixed pitch is 1, serif 2, italic 64.
+struct FaceTraits {
+    int32_t flags = 4;
+    double italicAngle = 0;
+    double stemV = 80;
+};
+
+// The vertical stem from the weight class (100..900) when a face states
+// none: about 43 for regular, 125 for bold.
+double StemFromWeight(double weight) {
+    const double w = (std::clamp(weight, 100.0, 900.0) - 50) / 900;
+    return std::round(10 + 220 * w * w);
+}
+
+FaceTraits OpenTypeTraits(hb_face_t* face) {
+    FaceTraits t;
+    if (hb_blob_t* post = hb_face_reference_table(face, HB_TAG('p', 'o', 's', 't'))) {
+        unsigned size = 0;
+        const char* p = hb_blob_get_data(post, &size);
+        if (size >= 16) {
+            t.italicAngle = ReadInt16(p + 4) + double(uint16_t(ReadInt16(p + 6))) / 65536;
+            if (ReadInt16(p + 12) != 0 || ReadInt16(p + 14) != 0) t.flags |= 1;
+        }
+        hb_blob_destroy(post);
+    }
+    if (hb_blob_t* os2 = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'))) {
+        unsigned size = 0;
+        const char* p = hb_blob_get_data(os2, &size);
+        if (size >= 64) {
+            t.stemV = StemFromWeight(uint16_t(ReadInt16(p + 4)));
+            const int familyClass = uint8_t(p[30]);
+            if (familyClass >= 1 && familyClass <= 7) t.flags |= 2;
+            if (uint16_t(ReadInt16(p + 62)) & 1) t.flags |= 64;  // fsSelection: italic
+        }
+        hb_blob_destroy(os2);
+    }
+    if (t.italicAngle != 0) t.flags |= 64;
+    return t;
+}
+
+FaceTraits Type1Traits(FT_Face ft) {
+    FaceTraits t;
+    PS_FontInfoRec info{};
+    if (FT_Get_PS_Font_Info(ft, &info) == 0) {
+        t.italicAngle = double(info.italic_angle);
+        if (info.is_fixed_pitch) t.flags |= 1;
+    }
+    PS_PrivateRec priv{};
+    if (FT_Get_PS_Font_Private(ft, &priv) == 0 && priv.standard_width[0] > 0)
+        t.stemV = priv.standard_width[0];
+    else
+        t.stemV = StemFromWeight((ft->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+    if (FT_IS_FIXED_WIDTH(ft)) t.flags |= 1;
+    if (t.italicAngle != 0 || (ft->style_flags & FT_STYLE_FLAG_ITALIC)) t.flags |= 64;
+    return t;
+}
+
+// The top of the capital H, in the face's units; `fallback` without one.
+double Type1CapHeight(FT_Face ft, double fallback) {
+    const FT_UInt glyph = FT_Get_Char_Index(ft, 'H');
+    if (glyph == 0 || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) != 0) return fallback;
+    return double(ft->glyph->metrics.horiBearingY);
+}
 
 }  // namespace
 
@@ -271,24 +338,27 @@ bool PdfFontSet::WriteType1(Font& f) {
     const int32_t toUnicode = writer_.ReserveObject();
     writer_.WriteStream(toUnicode, "", ToUnicodeCMap(f.text, true), writer_.Compress());
 
-    PS_FontInfoRec info{};
-    const double italic = FT_Get_PS_Font_Info(ft, &info) == 0 ? double(info.italic_angle) : 0;
+    const FaceTraits traits = Type1Traits(ft);
     std::string d = "<< /Type /FontDescriptor /FontName ";
     AppendName(&d, base.postScriptName);
-    d.append(" /Flags 4 /FontBBox [");
+    d.append(" /Flags ");
+    AppendInteger(&d, traits.flags);
+    d.append(" /FontBBox [");
     for (FT_Pos v : {ft->bbox.xMin, ft->bbox.yMin, ft->bbox.xMax, ft->bbox.yMax}) {
         d.push_back(' ');
         AppendNumber(&d, double(v) * f.scale, 0);
     }
     d.append(" ] /ItalicAngle ");
-    AppendNumber(&d, italic, 2);
+    AppendNumber(&d, traits.italicAngle, 2);
     d.append(" /Ascent ");
     AppendNumber(&d, ft->ascender * f.scale, 0);
     d.append(" /Descent ");
     AppendNumber(&d, ft->descender * f.scale, 0);
     d.append(" /CapHeight ");
-    AppendNumber(&d, ft->ascender * f.scale, 0);
-    d.append(" /StemV 80 /FontFile ");
+    AppendNumber(&d, Type1CapHeight(ft, ft->ascender) * f.scale, 0);
+    d.append(" /StemV ");
+    AppendNumber(&d, traits.stemV, 0);
+    d.append(" /FontFile ");
     AppendInteger(&d, base.program);
     d.append(" 0 R >>");
     writer_.BeginObject(descriptor);
@@ -374,22 +444,36 @@ bool PdfFontSet::WriteFont(Font& f) {
     hb_font_extents_t extents{};
     hb_font_get_h_extents(f.font, &extents);
     hb_position_t capHeight = 0;
-    if (!hb_ot_metrics_get_position(f.font, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight)) capHeight = extents.ascender;
+    if (!hb_ot_metrics_get_position(f.font, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight) || capHeight <= 0) {
+        // Faces of an older OS/2 table state none: the top of the H.
+        hb_codepoint_t h = 0;
+        hb_glyph_extents_t glyph{};
+        capHeight = hb_font_get_nominal_glyph(f.font, 'H', &h) && hb_font_get_glyph_extents(f.font, h, &glyph)
+                        ? glyph.y_bearing
+                        : extents.ascender;
+    }
 
+    const FaceTraits traits = OpenTypeTraits(f.face);
     std::string d = "<< /Type /FontDescriptor /FontName ";
     AppendName(&d, name);
-    d.append(" /Flags 4 /FontBBox [");
+    d.append(" /Flags ");
+    AppendInteger(&d, traits.flags);
+    d.append(" /FontBBox [");
     for (double v : box) {
         d.push_back(' ');
         AppendNumber(&d, v, 0);
     }
-    d.append(" ] /ItalicAngle 0 /Ascent ");
+    d.append(" ] /ItalicAngle ");
+    AppendNumber(&d, traits.italicAngle, 2);
+    d.append(" /Ascent ");
     AppendNumber(&d, extents.ascender * f.scale, 0);
     d.append(" /Descent ");
     AppendNumber(&d, extents.descender * f.scale, 0);
     d.append(" /CapHeight ");
     AppendNumber(&d, capHeight * f.scale, 0);
-    d.append(cff ? " /StemV 80 /FontFile3 " : " /StemV 80 /FontFile2 ");
+    d.append(" /StemV ");
+    AppendNumber(&d, traits.stemV, 0);
+    d.append(cff ? " /FontFile3 " : " /FontFile2 ");
     AppendInteger(&d, program);
     d.append(" 0 R >>");
     writer_.BeginObject(descriptor);

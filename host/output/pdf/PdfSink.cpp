@@ -60,6 +60,13 @@ void PdfSink::Flush() {
     buffer_.clear();
 }
 
+void PdfSink::Discard() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(temp_.c_str());
+}
+
 bool PdfSink::Commit(std::string* error) {
     if (memory_) return true;
     Flush();

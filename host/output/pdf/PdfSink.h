@@ -23,6 +23,8 @@ public:
     // Flushes and puts the file in place; false (with the reason) when the
     // bytes could not all be written. The temporary file is gone then.
     bool Commit(std::string* error);
+    // Drops the file: what was written goes, nothing is put in place.
+    void Discard();
     // True from the first write that failed (a full disk, a size limit, an
     // I/O error) on; Error() then says "cannot write PATH: REASON".
     bool Failed() const { return failed_; }

@@ -1,10 +1,15 @@
 #include "PdfWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include <zlib.h>
 
+#include "IccProfiles.h"
 #include "PdfFontSet.h"
 #include "PdfImageSet.h"
 #include "PdfNumbers.h"
@@ -44,6 +49,8 @@ constexpr std::size_t kBytesPerStream = 1u << 17;
 // Distinct resource dictionaries shared before the rest are written in
 // place, so that memory stays bounded whatever the pages use.
 constexpr std::size_t kSharedResourcesLimit = 1024;
+// Kids of one page-tree node: a reader finds a page in a few small steps.
+constexpr std::size_t kPagesPerNode = 32;
 
 // Big-endian `value` in `width` bytes.
 void AppendField(std::string* out, uint64_t value, int width) {
@@ -63,6 +70,7 @@ void PdfContent::UseImage(int32_t index) { AddUnique(&images_, index); }
 void PdfContent::UseForm(int32_t index) { AddUnique(&forms_, index); }
 void PdfContent::UseColorSpace(int32_t index) { AddUnique(&colorSpaces_, index); }
 void PdfContent::Clear() {
+    transparent_ = false;
     colorSpaces_.clear();
     ops_.clear();
     fonts_.clear();
@@ -98,11 +106,14 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
       images_(std::make_unique<PdfImageSet>(*this)),
       placed_(std::make_unique<PlacedPdfSet>(*this)) {
     // A binary comment line, so that transfer programs treat the file as
-    // binary.
-    sink_->Write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    // binary. The print standards are built on PDF 1.6.
+    sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     catalog_ = ReserveObject();
     pageTree_ = ReserveObject();
+    pageNodes_.push_back(pageTree_);
     info_ = ReserveObject();
+    // One moment for every date the file states, so that they agree.
+    created_ = options_.fixedDate ? std::time_t(946684800) : std::time(nullptr);
 }
 
 PdfWriter::~PdfWriter() = default;
@@ -264,11 +275,29 @@ bool PdfWriter::EndPage() {
         return false;
     }
     inPage_ = false;
+    double unit = 1;
+    if (PageTooLarge(boxes_, &unit)) return false;
+    if (unit != 1) {
+        // The page at a larger unit: boxes and drawing scaled down by it.
+        const double s = 1 / unit;
+        for (PMRect* r : {&boxes_.media, &boxes_.bleed, &boxes_.trim, &boxes_.crop})
+            if (!r->IsEmpty()) *r = PMRect(r->Left() * s, r->Top() * s, r->Right() * s, r->Bottom() * s);
+        std::string scale;
+        AppendNumber(&scale, s, 6);
+        scale = scale + " 0 0 " + scale + " 0 0 cm\n";
+        page_.Ops().insert(0, scale);
+    }
+    // Under a standard the crop box is the media box: the bleed stays
+    // visible to the print workflow, which trims by the TrimBox.
+    if (UnderStandard()) boxes_.crop = boxes_.media;
     const int32_t contents = ReserveObject();
     WriteStream(contents, "", page_.Ops(), options_.compress);
     const int32_t page = ReserveObject();
+    // Pages hang from nodes of at most kPagesPerNode kids: the first node
+    // is the page tree's own object, which stays the root of a short file.
+    if (pages_.size() % kPagesPerNode == 0 && !pages_.empty()) pageNodes_.push_back(ReserveObject());
     std::string dict = "<< /Type /Page /Parent ";
-    AppendRef(&dict, pageTree_);
+    AppendRef(&dict, pageNodes_.back());
     // The crop box defaults to the media box and the bleed box to the crop
     // box: each is named only when it differs, as written. Print workflows
     // look for the trim box on every page, so it is always there.
@@ -289,13 +318,20 @@ bool PdfWriter::EndPage() {
     }
     dict.append(" /TrimBox ");
     dict.append(trim);
+    if (unit != 1) {
+        dict.append(" /UserUnit ");
+        AppendNumber(&dict, unit, 6);
+    }
+    bool blends = page_.Transparent();
+    for (int32_t i : page_.Images()) blends = blends || images_->SoftMasked(i);
+    for (int32_t f : page_.Forms()) blends = blends || formTransparent_.at(std::size_t(f - 1));
+    if (blends && UnderStandard()) dict.append(" /Group << /Type /Group /S /Transparency /CS /DeviceCMYK >>");
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
     pages_.push_back(page);
     if (keepPages_) {
-        keptPages_.resize(pages_.size());
-        keptPages_.back() = std::move(dict);
+        keptPages_[static_cast<int32_t>(pages_.size()) - 1] = std::move(dict);
     } else {
         dict.append(" >>");
         WriteObject(page, dict);
@@ -308,11 +344,20 @@ bool PdfWriter::EndPage() {
 }
 
 bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
-    if (index < 0 || std::size_t(index) >= keptPages_.size() || keptPages_[std::size_t(index)].empty()) return false;
-    std::string& dict = keptPages_[std::size_t(index)];
+    const auto kept = keptPages_.find(index);
+    if (kept == keptPages_.end()) return false;
+    std::string& dict = kept->second;
     dict.push_back(' ');
     dict.append(entries);
     return true;
+}
+
+void PdfWriter::WriteKeptPage(int32_t index) {
+    const auto kept = keptPages_.find(index);
+    if (kept == keptPages_.end()) return;
+    kept->second.append(" >>");
+    WriteObject(pages_[std::size_t(index)], kept->second);
+    keptPages_.erase(kept);
 }
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
@@ -337,6 +382,10 @@ int32_t PdfWriter::EndForm() {
     WriteResources(form.content, &dict);
     WriteStream(form.object, dict, form.content.Ops(), options_.compress);
     formObjects_.push_back(form.object);
+    bool blends = form.content.Transparent();
+    for (int32_t i : form.content.Images()) blends = blends || images_->SoftMasked(i);
+    for (int32_t f : form.content.Forms()) blends = blends || formTransparent_.at(std::size_t(f - 1));
+    formTransparent_.push_back(blends ? 1 : 0);
     return static_cast<int32_t>(formObjects_.size());
 }
 
@@ -353,7 +402,17 @@ int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) 
     if (auto found = separations_.find(name); found != separations_.end()) return found->second;
     const int32_t object = ReserveObject();
     std::string space = "[/Separation ";
-    AppendName(&space, name.empty() ? std::string("Spot") : name);
+    // A name is at most 127 bytes; a longer one is cut at a character
+    // boundary, and said so.
+    std::string colorant = name.empty() ? std::string("Spot") : name;
+    if (colorant.size() > 127) {
+        std::size_t cut = 127;
+        while (cut > 0 && (uint8_t(colorant[cut]) & 0xC0) == 0x80) --cut;
+        colorant.resize(cut);
+        warnings_.push_back("the spot colour name \"" + name + "\" is longer than 127 bytes; it is written as \"" +
+                            colorant + "\"");
+    }
+    AppendName(&space, colorant);
     space.append(" /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [");
     for (int i = 0; i < 4; ++i) {
         space.push_back(' ');
@@ -369,6 +428,8 @@ int32_t PdfWriter::UseSeparation(const std::string& name, const double cmyk[4]) 
 
 int32_t PdfWriter::AddForm(int32_t object) {
     formObjects_.push_back(object);
+    // An imported page may blend: counted so, which costs a group at most.
+    formTransparent_.push_back(1);
     return static_cast<int32_t>(formObjects_.size());
 }
 
@@ -395,10 +456,8 @@ bool PdfWriter::PlaceForm(int32_t id, const double m[6]) {
 }
 
 std::string PdfWriter::CreationDate() const {
-    if (options_.fixedDate) return "D:20000101000000Z";
-    const std::time_t now = std::time(nullptr);
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    gmtime_r(&created_, &utc);
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "D:%Y%m%d%H%M%SZ", &utc);
     return buffer;
@@ -423,6 +482,7 @@ void PdfWriter::WriteXrefTable() {
     AppendRef(&table, catalog_);
     table.append(" /Info ");
     AppendRef(&table, info_);
+    if (UnderStandard()) table.append(" /ID " + FileIdentifier());
     table.append(" >>\nstartxref\n");
     AppendInteger(&table, int64_t(xref));
     table.append("\n%%EOF\n");
@@ -471,6 +531,7 @@ void PdfWriter::WriteXrefStream() {
     AppendRef(&dict, catalog_);
     dict.append(" /Info ");
     AppendRef(&dict, info_);
+    if (UnderStandard()) dict.append(" /ID " + FileIdentifier());
     std::string data;
     if (options_.compress) {
         std::string filtered;
@@ -503,6 +564,56 @@ void PdfWriter::WriteXrefStream() {
     Write(tail);
 }
 
+// The page tree, balanced: the nodes the pages hang from, then as many
+// levels above them, each node of at most kPagesPerNode kids, as it takes
+// to come to one root; answers the root.
+int32_t PdfWriter::WritePageTree() {
+    struct Node {
+        int32_t object;
+        std::string kids;
+        int64_t count;
+    };
+    std::vector<Node> level;
+    for (std::size_t n = 0; n < pageNodes_.size(); ++n) {
+        Node node{pageNodes_[n], std::string(), 0};
+        for (std::size_t i = n * kPagesPerNode; i < std::min(pages_.size(), (n + 1) * kPagesPerNode); ++i) {
+            node.kids.push_back(' ');
+            AppendRef(&node.kids, pages_[i]);
+            ++node.count;
+        }
+        level.push_back(std::move(node));
+    }
+    const auto write = [this](const Node& node, int32_t parent) {
+        std::string tree = "<< /Type /Pages";
+        if (parent) {
+            tree.append(" /Parent ");
+            AppendRef(&tree, parent);
+        }
+        tree.append(" /Kids [");
+        tree.append(node.kids);
+        tree.append(" ] /Count ");
+        AppendInteger(&tree, node.count);
+        tree.append(" >>");
+        WriteObject(node.object, tree);
+    };
+    while (level.size() > 1) {
+        std::vector<Node> above;
+        for (std::size_t i = 0; i < level.size(); i += kPagesPerNode) {
+            Node node{ReserveObject(), std::string(), 0};
+            for (std::size_t k = i; k < std::min(level.size(), i + kPagesPerNode); ++k) {
+                write(level[k], node.object);
+                node.kids.push_back(' ');
+                AppendRef(&node.kids, level[k].object);
+                node.count += level[k].count;
+            }
+            above.push_back(std::move(node));
+        }
+        level = std::move(above);
+    }
+    write(level.front(), 0);
+    return level.front().object;
+}
+
 bool PdfWriter::Close(std::string* error) {
     if (closed_) {
         if (error) *error = "the writer was closed already";
@@ -511,29 +622,16 @@ bool PdfWriter::Close(std::string* error) {
     if (inPage_ || !openForms_.empty()) Fail("the writer was closed with a page or a form open");
     closed_ = true;
     fonts_->WriteAll();
-    for (std::size_t i = 0; i < keptPages_.size(); ++i) {
-        if (keptPages_[i].empty()) continue;
-        keptPages_[i].append(" >>");
-        WriteObject(pages_[i], keptPages_[i]);
-        std::string().swap(keptPages_[i]);
+    for (auto& [index, dict] : keptPages_) {
+        dict.append(" >>");
+        WriteObject(pages_[std::size_t(index)], dict);
     }
+    keptPages_.clear();
 
-    std::string tree = "<< /Type /Pages /Kids [";
-    for (int32_t page : pages_) {
-        tree.push_back(' ');
-        AppendRef(&tree, page);
-    }
-    tree.append(" ] /Count ");
-    AppendInteger(&tree, int64_t(pages_.size()));
-    tree.append(" >>");
-    WriteObject(pageTree_, tree);
-
+    const int32_t treeRoot = WritePageTree();
     std::string catalog = "<< /Type /Catalog /Pages ";
-    AppendRef(&catalog, pageTree_);
+    AppendRef(&catalog, treeRoot);
     catalog.append(catalogExtra_);
-    catalog.append(" >>");
-    WriteObject(catalog_, catalog);
-
     std::string info = "<< /Producer ";
     AppendTextString(&info, options_.producer);
     if (!options_.title.empty()) {
@@ -542,6 +640,9 @@ bool PdfWriter::Close(std::string* error) {
     }
     info.append(" /CreationDate ");
     AppendTextString(&info, CreationDate());
+    if (UnderStandard()) WriteStandardEntries(&catalog, &info);
+    catalog.append(" >>");
+    WriteObject(catalog_, catalog);
     info.append(" >>");
     WriteObject(info_, info);
     FlushObjectStream();
@@ -550,8 +651,13 @@ bool PdfWriter::Close(std::string* error) {
     else
         WriteXrefTable();
 
+    // A file with a fault is never put in place, and what was written of it
+    // goes at once.
     std::string sinkError;
-    if (!sink_->Commit(&sinkError)) Fail(sinkError);
+    if (!error_.empty())
+        sink_->Discard();
+    else if (!sink_->Commit(&sinkError))
+        Fail(sinkError);
     if (error) *error = error_;
     return error_.empty();
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,12 +57,32 @@ struct PageBoxes {
     PMRect crop;
 };
 
+// The print standard a file claims. PDF/VT-1 builds on PDF/X-4: both take
+// XMP metadata, a trailer ID, an output intent with its ICC profile, RGB as
+// ICCBased, a transparency group on pages that blend, and no CropBox inside
+// the MediaBox; PDF/VT-1 also says so in its metadata (the document-part
+// tree is the caller's).
+enum class PdfStandard : int32_t { kNone = 0, kPdfX4 = 1, kPdfVT1 = 2 };
+
+// The CMYK output profile of the output intent when none is named, and the
+// profile RGB without its own is taken to be in: both from Ghostscript's
+// colour profiles, which the setup installs.
+inline constexpr const char* kDefaultOutputProfile = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+inline constexpr const char* kDefaultRgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
+
+// The largest page side in default user units (points) a reader must take;
+// larger pages are written at a /UserUnit, or refused under a standard.
+inline constexpr double kLargestPageSide = 14400;
+
 struct WriterOptions {
+    PdfStandard standard = PdfStandard::kNone;
+    std::string outputProfile;  // under a standard; empty: kDefaultOutputProfile
     bool compress = true;   // Flate-compress content streams
     // Small objects in object streams with a cross-reference stream (PDF
     // 1.5 on, which PDF/X-4 and PDF/VT allow); off, a classic
-    // cross-reference table and every object on its own, for a reader or
-    // standard held to PDF 1.4.
+    // cross-reference table and every object on its own, for readers that
+    // take no object streams. That alone does not make a PDF 1.4 file: the
+    // header stays 1.7, and fonts may still be OpenType programs (1.6).
     bool objectStreams = true;
     bool fixedDate = false; // a fixed creation date, for output that tests compare
     std::string title;      // UTF-8; the document's name
@@ -78,6 +99,9 @@ public:
     void UseImage(int32_t index);
     void UseForm(int32_t index);
     void UseColorSpace(int32_t index);
+    // The content blends (a soft-masked image, a transparent form).
+    void UseTransparency() { transparent_ = true; }
+    bool Transparent() const { return transparent_; }
     void Clear();
 
     const std::vector<int32_t>& Fonts() const { return fonts_; }
@@ -88,6 +112,7 @@ public:
 private:
     std::string ops_;
     std::vector<int32_t> fonts_, images_, forms_, colorSpaces_;
+    bool transparent_ = false;
 };
 
 class HOST_API PdfWriter {
@@ -133,6 +158,22 @@ public:
     // (0..1), written once per name; its resource name is /CS<index>.
     int32_t UseSeparation(const std::string& name, const double cmyk[4]);
 
+    // The standard the file claims (kNone: plain PDF).
+    PdfStandard Standard() const { return options_.standard; }
+    bool UnderStandard() const { return options_.standard != PdfStandard::kNone; }
+    // The ICCBased RGB colour space of content without a profile of its
+    // own, as resource /CS<index>; 0 (and a failure) when the profile cannot
+    // be read.
+    int32_t RgbColorSpace();
+    // The object of an [/ICCBased ...] colour space for `profile` (the ICC
+    // bytes of a picture, written once per distinct profile); empty
+    // `profile`: the default RGB profile's. 0 when the profile is unusable
+    // for `components` colour components.
+    int32_t IccColorSpaceObject(const std::string& profile, int32_t components);
+    // Counters of what the writer holds in memory (for the checks of the
+    // export road): page dictionaries kept until Close.
+    std::size_t KeptPageDictionaries() const;
+
     // Keeps each page's dictionary until Close (from the next page on), so
     // entries can still be added to it: the document-part back-references
     // of pages whose part is known only later. Costs the dictionary's few
@@ -141,11 +182,17 @@ public:
     // Adds `entries` ("/Key value ...") to kept page `index` (0-based);
     // false when that page's dictionary is not kept.
     bool AddPageEntries(int32_t index, std::string_view entries);
+    // Writes kept page `index` now, as it stands, and forgets it: the
+    // caller has added all it had to add.
+    void WriteKeptPage(int32_t index);
     // Adds `entries` to the catalogue.
     void AddCatalogEntries(std::string_view entries) { catalogExtra_.append(entries); }
 
     bool Close(std::string* error);
     bool Ok() const { return error_.empty(); }
+    // What was written otherwise than given (a spot name cut short).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    void AddWarning(const std::string& warning) { warnings_.push_back(warning); }
     const std::string& Error() const { return error_; }
     void Fail(const std::string& message);
 
@@ -173,7 +220,11 @@ private:
     // is written in place).
     int32_t SharedResources(const std::string& dict);
     std::string CreationDate() const;
+    std::string FileIdentifier() const;
+    void WriteStandardEntries(std::string* catalog, std::string* info);
+    bool PageTooLarge(const PageBoxes& boxes, double* unit);
     void FlushObjectStream();
+    int32_t WritePageTree();
     void WriteXrefTable();
     void WriteXrefStream();
 
@@ -203,18 +254,25 @@ private:
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
     std::vector<int32_t> pages_;     // page object numbers
-    std::vector<std::string> keptPages_;  // by page index, while kept (empty: written)
+    std::vector<int32_t> pageNodes_; // the page-tree nodes pages hang from, by page / 32
+    std::map<int32_t, std::string> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;
     std::vector<int32_t> formObjects_;  // by form ID - 1
     std::map<std::string, int32_t> separations_;  // name -> index
     std::vector<int32_t> colorSpaceObjects_;      // by index - 1
+    std::vector<char> formTransparent_;           // by form ID - 1
+    std::map<std::string, int32_t> iccSpaces_;    // profile bytes -> colour space object
+    int32_t rgbSpace_ = 0;                        // resource index, 0: not yet
+    std::time_t created_ = 0;
+    mutable std::string fileId_;  // the trailer's /ID, made once
     std::vector<Form> openForms_;
     PdfContent page_;
     PageBoxes boxes_;
     bool inPage_ = false;
     bool closed_ = false;
     std::string error_;
+    std::vector<std::string> warnings_;
     int32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
 };
 

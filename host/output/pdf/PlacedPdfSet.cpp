@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <vector>
 
 #include "IPDFPlacePrefs.h"
@@ -15,22 +17,58 @@ namespace host::pdf {
 
 namespace {
 
-// A placed page's objects go into the writer under numbers of its own.
+// A placed page's objects, under numbers of the writer's own, held until
+// the page is known to be placed, then written. The fonts they define
+// without their program are noted on the way.
 class WriterSink : public pdfread::PdfObjectSink {
 public:
     explicit WriterSink(PdfWriter& writer) : writer_(writer) {}
     int32_t Reserve() override { return writer_.ReserveObject(); }
     void Object(int32_t number, const std::string& body) override {
-        writer_.BeginObject(number);
-        writer_.Write(body);
-        writer_.EndObject();
+        NoteFont(body);
+        objects_.push_back({number, body, std::string(), false});
     }
     void Stream(int32_t number, const std::string& entries, std::string_view data) override {
-        writer_.WriteStream(number, " " + entries + " ", data, false);
+        objects_.push_back({number, " " + entries + " ", std::string(data), true});
     }
+    void Flush() {
+        for (const Held& o : objects_) {
+            if (o.stream) {
+                writer_.WriteStream(o.number, o.text, o.data, false);
+            } else {
+                writer_.BeginObject(o.number);
+                writer_.Write(o.text);
+                writer_.EndObject();
+            }
+        }
+        objects_.clear();
+    }
+    const std::set<std::string>& UnembeddedFonts() const { return unembedded_; }
 
 private:
+    struct Held {
+        int32_t number;
+        std::string text, data;
+        bool stream;
+    };
+    // A simple font with no descriptor (the base fonts) or a descriptor
+    // with no font program: the reader must find the font itself.
+    void NoteFont(const std::string& body) {
+        static const std::regex font(R"(/Type\s*/Font\b)"), simple(R"(/Subtype\s*/(Type1|TrueType|MMType1)\b)"),
+            descriptor(R"(/Type\s*/FontDescriptor\b)"), baseFont(R"(/BaseFont\s*/([^\s/\[\]<>()]+))"),
+            fontName(R"(/FontName\s*/([^\s/\[\]<>()]+))");
+        std::smatch name;
+        if (std::regex_search(body, descriptor)) {
+            if (body.find("/FontFile") == std::string::npos && std::regex_search(body, name, fontName))
+                unembedded_.insert(name[1]);
+        } else if (std::regex_search(body, font) && std::regex_search(body, simple) &&
+                   body.find("/FontDescriptor") == std::string::npos && std::regex_search(body, name, baseFont)) {
+            unembedded_.insert(name[1]);
+        }
+    }
     PdfWriter& writer_;
+    std::vector<Held> objects_;
+    std::set<std::string> unembedded_;
 };
 
 bool FileKey(const std::string& path, std::string* canonical, uint64_t* size, int64_t* time, std::string* error) {
@@ -83,6 +121,22 @@ PlacedPdfSet::Form PlacedPdfSet::Import(const Key& key) {
         form.error = "the placed file \"" + canonical + "\" cannot be read: " + why;
         return form;
     }
+    // A page whose fonts are not in it prints only where the same fonts
+    // are installed: said for each font, and under a print standard, which
+    // takes none such, the page is not placed.
+    if (!sink.UnembeddedFonts().empty()) {
+        std::string names;
+        for (const std::string& n : sink.UnembeddedFonts()) {
+            writer_.AddWarning("the placed file \"" + canonical + "\" uses the font " + n + ", which it does not embed");
+            names += (names.empty() ? "" : ", ") + n;
+        }
+        if (writer_.UnderStandard()) {
+            form.error = "the placed file \"" + canonical + "\" is left out: a PDF/X file takes no font that is not "
+                         "embedded (" + names + ")";
+            return form;
+        }
+    }
+    sink.Flush();
     form.box = PMRect(shown.left, shown.bottom, shown.right, shown.top);
     form.id = writer_.AddForm(object);
     boxForms_.emplace(boxKey, form);

@@ -313,4 +313,119 @@ TEST(JpegHeader, ReadsTheMarkersAndRefusesDamagedFiles) {
     }
 }
 
+// Right-to-left runs: the glyphs come in visual order, so a cluster's text
+// ends where the next cluster in text order starts, not where the next glyph's
+// does. Every glyph maps to its own letters and the words extract whole.
+TEST_F(PageRender, RightToLeftRunsMapEachGlyphToItsOwnTextAndExtractRight) {
+    const struct {
+        int line;
+        const char* text;
+    } cases[] = {
+        {__LINE__, "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"},  // Hebrew: shalom olam
+        {__LINE__, "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"},  // Arabic: marhaban bil-alam
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string json = std::string(R"({"format": "corvane-layout", "version": 1,
+          "pageSetup": {"width": 300, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+          "paragraphStyles": [{"name": "Body", "font": "DejaVu Sans", "pointSize": 14, "leading": 18}],
+          "spreads": [{"pages": [{"size": [300, 100]}], "items": [{"type": "frame", "content": "text",
+            "bounds": [10, 10, 290, 90], "text": {"paragraphs": [{"style": "Body", "runs": [{"text": ")") +
+                                 c.text + R"("}]}]}}]}]})";
+        const UIDRef doc = OpenDescription(json);
+        ASSERT_TRUE(doc.GetDataBase());
+        const std::string path = RenderFirstPage(doc, "rtl-" + std::to_string(c.line) + ".pdf", true);
+        ASSERT_TRUE(QpdfChecks(path));
+        // pdftotext gives the words in reading order, framed by the
+        // embedding marks of a right-to-left line, which are dropped here.
+        std::string text = PdfText(path);
+        for (const char* mark : {"\u202B", "\u202C", "\u200F"})
+            for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
+        EXPECT_EQ(Words(text), Words(c.text)) << text;
+    }
+}
+
+// A picture frame of no width or height draws nothing: no image and no
+// singular matrix in the page's content.
+TEST_F(PageRender, AZeroSizePictureFrameDrawsNothing) {
+    std::string json = ReadFile(Fixture("story-page.json"));
+    const std::size_t at = json.find("330,\n                630,\n                430,\n                705");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, json.find("705", at) + 3 - at, "330, 630, 330, 705");
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    std::vector<std::string> warnings;
+    const std::string path = RenderFirstPage(doc, "zero-size.pdf", false, &warnings);
+    ASSERT_TRUE(QpdfChecks(path));
+    EXPECT_TRUE(ImageRows(path).empty());
+    EXPECT_EQ(Count(ReadFile(path), " 0 0 -75 "), 0);
+}
+
+// The standard colorant names: the Registration swatch prints on every
+// plate (/All), a user's spot called "All" stays a spot of its own (the
+// document's "None" swatch is no colour at all), and a name past 127 bytes is cut at a character with a warning.
+TEST_F(PageRender, RegistrationIsTheAllColorantAndSpotNamesKeepTheirLimits) {
+    const std::string longName = std::string(126, 'x') + "\u00e9\u00e9";  // 130 bytes: byte 127 ends inside an é
+    std::string items;
+    const char* fills[] = {"Registration", "All", "LONG"};
+    for (int i = 0; i < 3; ++i)
+        items += std::string(i ? "," : "") + R"({"type": "frame", "content": "graphic", "bounds": [)" +
+                 std::to_string(10 + 30 * i) + R"(, 10, )" + std::to_string(30 + 30 * i) + R"(, 30], "fill": ")" +
+                 (std::string(fills[i]) == "LONG" ? longName : std::string(fills[i])) + R"("})";
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 200, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+      "swatches": [{"name": "All", "cmyk": [0, 100, 0, 0], "spot": true, "tint": 100},
+                   {"name": ")" + longName + R"(", "cmyk": [0, 0, 100, 0], "spot": true, "tint": 100}],
+      "spreads": [{"pages": [{"size": [200, 100]}], "items": [)" + items + "]}]}";
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    const std::string path = TempPath("colorants.pdf");
+    std::string error;
+    WriterOptions options;
+    options.compress = false;
+    auto writer = PdfWriter::OpenFile(path, options, &error);
+    ASSERT_TRUE(writer) << error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), PDFExportSettings(), &warnings));
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    std::string q;
+    RunTool({"qpdf", "--qdf", "--object-streams=disable", path, "-"}, &q);
+    EXPECT_EQ(Count(q, "/Separation\n  /All\n"), 1);
+    EXPECT_EQ(Count(q, "/All#20spot"), 1);
+    EXPECT_EQ(Count(q, "/" + std::string(126, 'x') + "\n"), 1);
+    ASSERT_EQ(writer->Warnings().size(), 1u);
+    EXPECT_NE(writer->Warnings()[0].find("longer than 127 bytes"), std::string::npos);
+}
+
+// A frame wholly in the bleed (on no page) prints with the page when the
+// export has that bleed; one past the bleed, or without a bleed, does not.
+TEST_F(PageRender, AnItemWhollyInTheBleedIsDrawnAndOnePastItIsNot) {
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 200, "height": 100, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
+      "swatches": [{"name": "InBleed", "cmyk": [0, 100, 0, 0], "tint": 100},
+                   {"name": "Beyond", "cmyk": [100, 0, 0, 0], "tint": 100}],
+      "spreads": [{"pages": [{"size": [200, 100]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [-8, 20, -2, 40], "fill": "InBleed"},
+        {"type": "frame", "content": "graphic", "bounds": [-40, 20, -20, 40], "fill": "Beyond"}]}]})";
+    const UIDRef doc = OpenDescription(json);
+    ASSERT_TRUE(doc.GetDataBase());
+    for (const double bleed : {9.0, 0.0}) {
+        const std::string path = TempPath("bleed-" + std::to_string(int(bleed)) + ".pdf");
+        std::string error;
+        WriterOptions options;
+        options.compress = false;
+        auto writer = PdfWriter::OpenFile(path, options, &error);
+        ASSERT_TRUE(writer) << error;
+        PDFExportSettings settings;
+        settings.bleedTop = settings.bleedBottom = settings.bleedInside = settings.bleedOutside = bleed;
+        EXPECT_TRUE(ExportPage(*writer, doc.GetDataBase(), FirstPage(doc), settings, nullptr));
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        ASSERT_TRUE(QpdfChecks(path));
+        const std::string pdf = ReadFile(path);
+        EXPECT_EQ(Count(pdf, "0 1 0 0 k"), bleed > 0 ? 1 : 0) << bleed;
+        EXPECT_EQ(Count(pdf, "1 0 0 0 k"), 0) << bleed;
+    }
+}
+
 }  // namespace

@@ -258,6 +258,32 @@ TEST_F(PdfExport, AnIndexOutsideTheDocumentFailsLeavesNoFileAndStillSendsTheEndE
     EXPECT_EQ(provider.events.back().first, kPDFExportEndEvent);
 }
 
+// No page written (an empty list, or every page left out by a provider):
+// the export fails with its reason and leaves no file, which readers would
+// refuse.
+TEST_F(PdfExport, AnExportThatWritesNoPageFailsAndLeavesNoFile) {
+    ASSERT_TRUE(DB());
+    const struct {
+        int line;
+        std::vector<int32_t> list;
+    } cases[] = {{__LINE__, {}}, {__LINE__, {0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TestProvider provider;
+        provider.answer = [](IPDFExport*, int32_t kind, int32_t) { return kind == kPDFExportPageEvent ? 0 : 1; };
+        PdfExportCommand cmd(doc, Uncompressed());
+        cmd.AddSetupProvider(&provider);
+        const std::string path = TempPath("export-no-page-" + std::to_string(c.line) + ".pdf");
+        cmd.SetOutputFile(path);
+        cmd.SetPageList(c.list);
+        EXPECT_NE(cmd.Run(), 0);
+        ClearGlobalErrorCode();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_FALSE(cmd.Warnings().empty());
+        EXPECT_NE(cmd.Warnings().back().find("no page was exported"), std::string::npos);
+    }
+}
+
 TEST_F(PdfExport, DrawHandlersKeepItemsOrTheirDataOutAndGetOnlyTheirEventsInOrder) {
     ASSERT_TRUE(DB());
     const std::vector<UID> items = PageItems(0);

@@ -19,6 +19,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PDFExportSettings.h"
+#include "PdfDocumentParts.h"
 #include "PdfNumbers.h"
 #include "PdfPort.h"
 #include "PdfWriter.h"
@@ -474,6 +475,68 @@ TEST(PdfExportSettings, ACopyIsBoundToItsDocumentAndGivesThePreRenderSettings) {
     marks.useDocumentBleed = true;
     marks.PreRenderSettings(distances, &setting);
     EXPECT_EQ(distances[0], 0);
+}
+
+// A long PDF/VT export: 20,000 one-line pages, a record each, written the
+// way the export command writes them. Each record's leaf and its page are
+// written when the record closes, so the writer never holds more than the
+// open record's page dictionary, by its own count; the page tree is
+// balanced.
+TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
+    hosttest::TestHost host(NoPlugIns());
+    const std::string path = TempPath("twenty-thousand.pdf");
+    std::string error;
+    WriterOptions options;
+    auto writer = PdfWriter::OpenFile(path, options, &error);
+    ASSERT_TRUE(writer) << error;
+    writer->KeepPageDictionaries();
+    PdfDocumentParts parts;
+    parts.SetNodeNames({WideString(std::u16string_view(u"Root")), WideString(std::u16string_view(u"Record")),
+                        WideString(std::u16string_view(u"Page"))});
+    parts.SetHierarchy(true);
+    parts.SetRecordLevel(1);
+    const int32_t root = parts.CreateRootNode();
+    constexpr int32_t kPages = 20000;
+    std::vector<int32_t> written(kPages, -1);
+    std::size_t mostKept = 0;
+    for (int32_t i = 0; i < kPages; ++i) {
+        // The page's record is known at the next page's event, as the
+        // driver's provider attaches the page before.
+        if (i > 0) parts.AddPage(parts.CreateNode(parts.CreateNode(root)), i - 1, true);
+        parts.WriteClosedLeaves(*writer, written);
+        ASSERT_TRUE(writer->BeginPage(Letter()));
+        {
+            PdfPort port(*writer);
+            Square(port, 10, 10, 5 + i % 50);
+        }
+        ASSERT_TRUE(writer->EndPage());
+        written[std::size_t(i)] = i;
+        mostKept = std::max(mostKept, writer->KeptPageDictionaries());
+    }
+    parts.AddPage(parts.CreateNode(parts.CreateNode(root)), kPages - 1, true);
+    parts.Write(*writer, written);
+    EXPECT_EQ(writer->KeptPageDictionaries(), 0u);
+    EXPECT_LE(mostKept, 1u);
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ASSERT_TRUE(QpdfChecks(path));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    ASSERT_EQ(pages.size(), std::size_t(kPages));
+    // The page tree is balanced: 625 nodes of 32 pages, 20 above them, one
+    // root of 20 kids.
+    QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
+    EXPECT_EQ(tree.getKey("/Count").getIntValue(), kPages);
+    EXPECT_EQ(tree.getKey("/Kids").getArrayNItems(), 20);
+    EXPECT_EQ(tree.getKey("/Kids").getArrayItem(0).getKey("/Kids").getArrayNItems(), 32);
+    EXPECT_EQ(pages[0].getKey("/Parent").getKey("/Parent").getKey("/Parent").getObjGen(), tree.getObjGen());
+    QPDFObjectHandle records = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(records.getArrayNItems(), kPages);
+    for (int32_t i : {0, 1, kPages / 2, kPages - 1}) {
+        QPDFObjectHandle leaf = records.getArrayItem(i).getKey("/DParts").getArrayItem(0).getArrayItem(0);
+        EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[std::size_t(i)].getObjGen()) << i;
+        EXPECT_EQ(pages[std::size_t(i)].getKey("/DPart").getObjGen(), leaf.getObjGen()) << i;
+    }
 }
 
 }  // namespace

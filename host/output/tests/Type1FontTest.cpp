@@ -1,6 +1,10 @@
 // Type 1 font files: embedded whole as FontFile in simple fonts of up to 255
 // glyphs each, their text given back through ToUnicode; damaged programs
 // refused with a message.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include <filesystem>
 #include <set>
 
@@ -140,6 +144,68 @@ TEST(Type1Fonts, EveryFormSplitsIntoItsPartsWhateverTheLastEncryptedByte) {
                 EXPECT_EQ(parts.program, clear + encrypted + trailer) << form.name << " " << last;
             }
         }
+    }
+}
+
+// Font descriptors say what their face is: fixed pitch and italic in the
+// flags, the face's italic angle, a cap height below the ascent and a
+// stem that grows with the weight, for OpenType and Type 1 faces alike.
+TEST(FontDescriptors, AreTakenFromTheFace) {
+    hosttest::TestHost host(NoPlugIns());
+    const struct {
+        int line;
+        const char* file;
+        bool fixed, italic, bold;
+    } cases[] = {
+        {__LINE__, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false, false, false},
+        {__LINE__, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false, false, true},
+        {__LINE__, "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", true, false, false},
+        {__LINE__, "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf", false, true, false},
+        {__LINE__, "/usr/share/fonts/X11/Type1/NimbusSans-Italic.pfb", false, true, false},
+        {__LINE__, "/usr/share/fonts/X11/Type1/NimbusMonoPS-Regular.pfb", true, false, false},
+        {__LINE__, "/usr/share/fonts/X11/Type1/NimbusSans-Bold.pfb", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (!std::filesystem::exists(c.file)) GTEST_SKIP() << c.file << " is not installed";
+        FontFace face;
+        face.file = c.file;
+        std::string pdf;
+        WriterOptions options;
+        auto writer = PdfWriter::OpenMemory(&pdf, options);
+        ASSERT_TRUE(writer->BeginPage(PageBoxes{PMRect(0, 0, 200, 100), PMRect(0, 0, 200, 100),
+                                                PMRect(0, 0, 200, 100), PMRect(0, 0, 200, 100)}));
+        {
+            PdfPort port(*writer);
+            PortGlyph g;
+            g.glyph = 36;
+            g.x = 10;
+            g.y = 50;
+            g.textLength = 1;
+            port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), &g, 1, u"A");
+        }
+        ASSERT_TRUE(writer->EndPage());
+        std::string error;
+        ASSERT_TRUE(writer->Close(&error)) << error;
+        const std::string path = TempPath("descriptor-" + std::to_string(c.line) + ".pdf");
+        WriteFile(path, pdf);
+        ASSERT_TRUE(QpdfChecks(path));
+        QPDF read;
+        read.processFile(path.c_str());
+        QPDFObjectHandle descriptor;
+        for (QPDFObjectHandle o : read.getAllObjects())
+            if (o.isDictionary() && o.getKey("/Type").isNameAndEquals("/FontDescriptor")) descriptor = o;
+        ASSERT_TRUE(descriptor.isDictionary());
+        const int flags = descriptor.getKey("/Flags").getIntValueAsInt();
+        EXPECT_EQ((flags & 1) != 0, c.fixed) << flags;
+        EXPECT_EQ((flags & 64) != 0, c.italic) << flags;
+        EXPECT_EQ(descriptor.getKey("/ItalicAngle").getNumericValue() < 0, c.italic);
+        EXPECT_LT(descriptor.getKey("/CapHeight").getNumericValue(), descriptor.getKey("/Ascent").getNumericValue());
+        const double stem = descriptor.getKey("/StemV").getNumericValue();
+        if (c.bold)
+            EXPECT_GT(stem, 100);
+        else
+            EXPECT_LT(stem, 100);
     }
 }
 

@@ -431,7 +431,8 @@ TEST_F(BusOutputRoad, APDFJobStartedOverTheBusRunsToItsEnd) {
             << page;
     // The record's picture on every page, written once.
     const std::string images = Output("pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $1, $11}'");
-    EXPECT_EQ(images, "1 5\n2 5\n3 5\n");
+    const std::string object = images.substr(images.find(' ') + 1, images.find('\n') - images.find(' ') - 1);
+    EXPECT_EQ(images, "1 " + object + "\n2 " + object + "\n3 " + object + "\n");
     // The driver's report went to the requester's job log; nothing modal.
     EXPECT_NE(Slurp(log).find(pdfs[0].filename().string()), std::string::npos) << Slurp(log);
     EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 0u);
