@@ -20,8 +20,6 @@ constexpr char kLineTest[] = "The shortest and longest line test";
 constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
-constexpr char kResourceCheck[] = "The document resource check";
-constexpr char kGraphicLinks[] = "The graphic link count";
 constexpr char kOptimizeLinks[] = "The link optimisation pass";
 constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kItemGroups[] = "The removal of placed item groups";
@@ -51,8 +49,6 @@ const PendingStep kSteps[] = {
     {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
-    {"DriverRequestHooks.checkResources", kResourceCheck, "comes with the link and resource checks"},
-    {"DriverRequestHooks.countGraphicLinks", kGraphicLinks, "comes with the job queries and status"},
     {"DriverRequestHooks.optimizeLinksPass", kOptimizeLinks, kMergeRun},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
     {"DriverRequestHooks.deleteItemGroups", kItemGroups, "comes with the removal of item groups"},
@@ -119,8 +115,6 @@ void InstallPendingSteps() {
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 
     DriverRequestHooks& requests = RequestHooks();
-    Fill(requests.checkResources, &Missing<kResourceCheck, int16_t(0), const UIDRef&, bool, bool>);
-    Fill(requests.countGraphicLinks, &MissingStep<kGraphicLinks, const UIDRef&, int32_t*, int32_t*>);
     Fill(requests.optimizeLinksPass, &Missing<kOptimizeLinks, int16_t(0), const UIDRef&>);
     Fill(requests.preparePageRules, &Missing<kPageRules, int16_t(0), const UIDRef&, bool>);
     Fill(requests.deleteItemGroups, &Missing<kItemGroups, int16_t(0), const UIDRef&>);

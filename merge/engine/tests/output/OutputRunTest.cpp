@@ -21,7 +21,9 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
+#include "engine/walk/ResourceCheckCallbacks.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
@@ -452,6 +454,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     RunHooks() = OutputRunHooks{};
     RequestHooks() = DriverRequestHooks{};
     PreparationHooks() = OutputPreparationHooks{};
+    InstallLinkCheckHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -469,7 +472,10 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 24u);
+    EXPECT_EQ(listed, 22u);
+    // The link checks own theirs.
+    EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
+    EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
