@@ -7,7 +7,12 @@
 #include "PersistUtils.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "docops/walk/DocumentWalker.h"
+#include "records/sources/RecordEngine.h"
+#include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/RequestHooks.h"
+#include "core/prefs/AppPrefs.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
 
@@ -54,7 +59,74 @@ void CountGraphicLinks(const UIDRef& document, int32_t* checked, int32_t* linked
     if (linked) *linked = linkedCount;
 }
 
+namespace {
+
+constexpr char kLinkPassFramesTitle[] = "0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey";
+constexpr char kLinkPassTextTitle[] = "0x1B9B00kVNCVProcessingDocumentTextMessageStringKey";
+
+// With progress on, a first walk without callbacks counts the page items
+// and stories for the percentages; false when it fails.
+bool CountForLinkPass(IDocument* document, int32_t* items, int32_t* stories) {
+    *items = *stories = 0;
+    if (!AppPrefs().showProgress) return true;
+    int16_t stop = 0;
+    return WalkDocument(document, nullptr, nullptr, 0, 0, 2, 0, 0, items, stories, &stop, 0) == 0;
+}
+
+template <class FrameCallback>
+int16_t LinkFramesPass(const UIDRef& document) {
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (!doc) return 1;
+    int32_t items = 0, stories = 0;
+    if (!CountForLinkPass(doc.get(), &items, &stories)) return 1;
+    FrameCallback frames(AppPrefs().showProgress, items, PMString(kLinkPassFramesTitle), 1);
+    if (frames.GetStatus() != 0) return static_cast<int16_t>(frames.GetStatus());
+    int16_t stop = 0;
+    return static_cast<int16_t>(WalkDocument(doc.get(), &frames, nullptr, 0, 0, 2, 0, 0, &items, &stories, &stop, 0));
+}
+
+}  // namespace
+
+int16_t ProofFramesPass(const UIDRef& document) { return LinkFramesPass<VNCVProofFrameCallback>(document); }
+
+int16_t VarLinkReportFramesPass(const UIDRef& document) {
+    return LinkFramesPass<VNCVVarLnkRptFrameCallback>(document);
+}
+
+int16_t VarLinkReportFramesAndTextPass(const UIDRef& document) {
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (!doc) return 1;
+    int32_t items = 0, stories = 0;
+    if (!CountForLinkPass(doc.get(), &items, &stories)) return 1;
+    VNCVVarLnkRptFrameCallback frames(0, items, PMString(kLinkPassFramesTitle), 0);
+    if (frames.GetStatus() != 0) return static_cast<int16_t>(frames.GetStatus());
+    VNCVVarLnkRptTextCallback texts(AppPrefs().showProgress, stories, PMString(kLinkPassTextTitle));
+    if (texts.GetStatus() != 0) return static_cast<int16_t>(texts.GetStatus());
+    int16_t stop = 0;
+    return static_cast<int16_t>(WalkDocument(doc.get(), &frames, &texts, 0, 0, 2, 0, 0, &items, &stories, &stop, 0));
+}
+
+int16_t ProcessItemTextAndFrames(const UIDRef& document) {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    switch (prefs.mergePassOrder) {
+    case 0: {
+        const bool framesFirst = prefs.framesPassFirst != 0;
+        int16_t status = framesFirst ? VarLinkReportFramesPass(document) : VarLinkReportFramesAndTextPass(document);
+        if (status == 0) status = framesFirst ? VarLinkReportFramesAndTextPass(document) : VarLinkReportFramesPass(document);
+        return status;
+    }
+    case 1:
+        return VarLinkReportFramesAndTextPass(document);
+    case 2:
+        return VarLinkReportFramesPass(document);
+    default:
+        return 0;
+    }
+}
+
 void InstallLinkCheckHooks() {
+    RunHooks().proofLinksPass = ProofFramesPass;
+    RunHooks().itemTextAndFramesPass = ProcessItemTextAndFrames;
     DriverRequestHooks& requests = RequestHooks();
     requests.checkResources = CheckDocumentResourcesWalk;
     requests.countGraphicLinks = CountGraphicLinks;

@@ -6,14 +6,14 @@
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/RequestHooks.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "records/settings/JobLog.h"
 
 namespace {
 
 // Names of the steps; each also names its stand-in below.
 constexpr char kStartScript[] = "The output start script";
-constexpr char kProofLinks[] = "The proof-links pass";
-constexpr char kItemTextAndFrames[] = "The item text and frames pass";
+constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kOversetWalk[] = "The overset walk";
 constexpr char kOversetReport[] = "The overset report";
 constexpr char kLineTest[] = "The shortest and longest line test";
@@ -41,8 +41,7 @@ constexpr const char* kDocOps = "comes with the document operations";
 
 const PendingStep kSteps[] = {
     {"OutputRunHooks.startScript", kStartScript, kReports},
-    {"OutputRunHooks.proofLinksPass", kProofLinks, kMergeRun},
-    {"OutputRunHooks.itemTextAndFramesPass", kItemTextAndFrames, kMergeRun},
+    {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
     {"OutputRunHooks.oversetReport", kOversetReport, kReports},
     {"OutputRunHooks.lineTest", kLineTest, kMergeRun},
@@ -103,10 +102,10 @@ void ReportPendingStep(const char* step) {
 }
 
 void InstallPendingSteps() {
+    Fill(VarLinkReportHook(), &Missing<kVarLinkReport, int16_t(0), const RecordDefinition*, const dbLinkRec&,
+                                       const UIDRef&, int32_t, int32_t, const uint8_t*, int32_t>);
     OutputRunHooks& run = RunHooks();
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
-    Fill(run.proofLinksPass, &Missing<kProofLinks, int16_t(0), const UIDRef&>);
-    Fill(run.itemTextAndFramesPass, &Missing<kItemTextAndFrames, int16_t(0), const UIDRef&>);
     Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
     Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
     Fill(run.lineTest, &Missing<kLineTest, int16_t(0), bool>);

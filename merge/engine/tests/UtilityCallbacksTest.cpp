@@ -15,10 +15,16 @@
 #include "UIDList.h"
 #include "dialogs/VNCVDialogIDs.h"
 #include "docops/text/TextRanges.h"
+#include "core/prefs/AppPrefs.h"
+#include "engine/run/LinkCheckHooks.h"
+#include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/MergeParameterCallbacks.h"
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/walk/LinkCheckCallbacks.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/VNCVThreadedTextFramesCallback.h"
 #include "engine/walk/VNCVUtilityCallbacks.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "memory/Pointers.h"
@@ -292,6 +298,174 @@ TEST_F(UtilityCallbacks, AnItemHasLinksOnlyWithALinkOfTheActiveModesOwnerWord) {
     EXPECT_EQ(found, 1) << "a text link counts";
     DocumentHasLinks(doc_->Doc(), &found);
     EXPECT_EQ(found, 1);
+}
+
+}  // namespace
+
+// ---- frame lists and edits ---------------------------------------------------
+
+namespace {
+
+class FrameEdits : public TextPull {
+protected:
+    void LinkFrame(const std::string& key, const std::string& record, uint8_t locked = 0) {
+        dbLinkRec link{};
+        datatagtest::SetPStr(link.key, key);
+        datatagtest::SetPStr(link.extractionRecord, record);
+        link.lk = locked;
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(frame_, kItemLevel, kAttachedVarLink, block, GetPtrSize(block),
+                                      MergeModuleMode),
+                  1);
+    }
+    template <class Callback>
+    void Visit(Callback& callback) {
+        ASSERT_EQ(callback.GetStatus(), 0);
+        UIDRef item = frame_;
+        int16_t stop = 0;
+        callback.ProcessFrame(item, &stop);
+    }
+    static std::u16string Translated(const char* key) {
+        return PMString(key, PMString::kTranslateDuringCall).UTF16();
+    }
+};
+
+TEST_F(FrameEdits, TheThreadedFrameListHoldsAnItemOnceAndCanRemoveItsMark) {
+    Open(u"text");
+    void* block = NewPtr(8);
+    std::memset(block, 0, 8);
+    ASSERT_EQ(SetItemAttachedData(frame_, kItemLevel, kAttachedThreadInfo, block, 8, 0), 1);
+    UIDList frames(doc_->DB());
+    {
+        VNCVThreadedTextFramesCallback keep(&frames, 0, 0, PMString());
+        Visit(keep);
+        Visit(keep);
+    }
+    EXPECT_EQ(frames.Length(), 1);
+    EXPECT_EQ(GetItemAttachedData(frame_, kItemLevel, kAttachedThreadInfo, nullptr, nullptr, 0), 1);
+    VNCVThreadedTextFramesCallback remove(&frames, 1, 0, PMString());
+    Visit(remove);
+    EXPECT_EQ(frames.Length(), 1);
+    EXPECT_EQ(GetItemAttachedData(frame_, kItemLevel, kAttachedThreadInfo, nullptr, nullptr, 0), 0)
+        << "the mark is gone";
+}
+
+TEST_F(FrameEdits, OptimisingKeepsTheFirstCharacterUnlessTheStoryIsShortOrTheLinkLocked) {
+    UseData("k1,Paris,1\r\n");
+    const struct {
+        std::u16string text;
+        uint8_t locked;
+        std::u16string expected;
+    } cases[] = {{u"Hello", 0, u"H"}, {u"Hi", 0, u"H"}, {u"X", 0, u"X"}, {u"Hello", 1, u"Hello"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideString(std::u16string_view(c.expected)).GetUTF8String());
+        Open(c.text);
+        LinkFrame("1", "City", c.locked);
+        VNCVOptimizeTextFrameCallback optimise(0, 0, PMString(), 2);
+        Visit(optimise);
+        EXPECT_EQ(EngineStatus, 0);
+        // Text() leaves the end-of-story mark out.
+        EXPECT_EQ(Text(), c.expected);
+    }
+}
+
+TEST_F(FrameEdits, TheProofTextNamesTheKeyOnlyWhenSeveralKeysAreInUseOrItIsNotOne) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Price", "city");
+    const std::u16string left = Translated("0x1B9B00kVNCVLeftChevronStringKey");
+    const std::u16string right = Translated("0x1B9B00kVNCVRightChevronStringKey");
+    const std::u16string box = Translated("0x1B9B00kVNCVBoxTagProofStringKey");
+    const struct {
+        const char* key;
+        int16_t several;
+        std::u16string shown;
+    } cases[] = {{"1", 0, u"Price"}, {"1", 1, u"Price(1)"}, {"2", 0, u"Price(2)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + std::to_string(c.several));
+        Open(u"Hello");
+        LinkFrame(c.key, "Price");
+        severalKeysInUse = c.several;
+        VNCVProofFrameCallback proof(0, 0, PMString(), 2);
+        Visit(proof);
+        EXPECT_EQ(Text(), left + c.shown + right + box);
+    }
+    severalKeysInUse = 0;
+}
+
+}  // namespace
+
+// ---- passes of the output run ------------------------------------------------
+
+namespace {
+
+struct ReportedLink {
+    std::string key;
+    int32_t start, length;
+    std::string page;
+};
+std::vector<ReportedLink> gReportedLinks;
+int16_t RecordReportEntry(const RecordDefinition*, const dbLinkRec& link, const UIDRef&, int32_t start,
+                          int32_t length, const PStr255 page, int32_t) {
+    gReportedLinks.push_back({datatagtest::PStr(link.key), start, length, datatagtest::PStr(page)});
+    return 0;
+}
+
+class LinkPasses : public FrameEdits {
+protected:
+    LinkPasses() {
+        gReportedLinks.clear();
+        VarLinkReportHook() = RecordReportEntry;
+        AppPrefs().showProgress = 0;
+    }
+    ~LinkPasses() override {
+        VarLinkReportHook() = nullptr;
+        severalKeysInUse = 0;
+    }
+};
+
+TEST_F(LinkPasses, TheReportPassesAddEachLinkOnceAndNoneWhileTheEngineHasAnError) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB");
+    ASSERT_EQ(Tag(0, 4, "City", "1"), 0);
+    ASSERT_EQ(Tag(5, 4, "Zip", "2"), 0);
+    LinkFrame("3", "City");
+    const UIDRef document = doc_->Doc();
+    ASSERT_EQ(VarLinkReportFramesPass(document), 0);
+    EXPECT_TRUE(gReportedLinks.empty()) << "the frames pass takes the items that are no text frames";
+
+    ASSERT_EQ(VarLinkReportFramesAndTextPass(document), 0);
+    ASSERT_EQ(gReportedLinks.size(), 3u) << "the text frame and its two text links";
+    EXPECT_EQ(gReportedLinks[0].key, "3");
+    EXPECT_EQ(gReportedLinks[0].start, -1);
+    EXPECT_EQ(gReportedLinks[0].page, "1");
+    EXPECT_EQ(gReportedLinks[1].key, "1");
+    EXPECT_EQ(gReportedLinks[1].start, 0);
+    EXPECT_EQ(gReportedLinks[1].length, 4);
+    EXPECT_EQ(gReportedLinks[2].key, "2");
+
+    gReportedLinks.clear();
+    EngineStatus = 5;
+    VarLinkReportFramesAndTextPass(document);
+    EXPECT_TRUE(gReportedLinks.empty());
+    EngineStatus = 0;
+}
+
+TEST_F(LinkPasses, TheParameterGatheringCountsTheCloneItemsAndFillsTheKeySetTheProofReads) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Hello");
+    LinkFrame("1", "City");
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+    UIDList clones(doc_->DB());
+    clones.Append(frame_.GetUID());
+    UIDList* saved = MergeState.extraItemList;
+    MergeState.extraItemList = &clones;
+    ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+    EXPECT_EQ(MergeParameters().extraItems, 1);
+    MergeState.extraItemList = saved;
+    int32_t keys = 0;
+    CheckSequenceTable(&keys);
+    EXPECT_EQ(keys, 1);
 }
 
 }  // namespace

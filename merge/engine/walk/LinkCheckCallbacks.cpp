@@ -76,10 +76,15 @@ int32_t VNCVGetVnTextLinkCountCallback::ProcessTextLink(ITextModel* /*story*/) {
 }
 
 VNCVGetVnFrameLinkCountCallback::VNCVGetVnFrameLinkCountCallback(int16_t progress, int32_t* count,
-                                                                 PMString titleKey, const PStr255* filter)
+                                                                 PMString titleKey, int32_t mode,
+                                                                 const PStr255* filter)
     : VNCVUtilityFrameCallback(progress, 0, std::move(titleKey), false), linkCount(count),
       extractionRecordFilter(filter) {
-    frameMode = 2;
+    frameMode = mode;
+}
+
+int16_t VNCVGetVnFrameLinkCountCallback::AcceptFrame(const UIDRef* candidate, int16_t* /*stopWord*/) {
+    return candidate ? AcceptByFrameMode(*candidate) : 0;
 }
 
 int16_t VNCVGetVnFrameLinkCountCallback::ParseFrameLink(void* bytes) { return DecodeFrameLink(bytes); }
@@ -114,7 +119,7 @@ int32_t CountFrameLinks(IDocument* document, const PStr255* filter, int32_t* cou
     // The first walk only counts the items, for a progress total.
     int32_t result = WalkDocument(document, nullptr, nullptr, 0, 0, 2, 0, 0, &items, &stories, &stop, 0);
     if (result != 0) return result;
-    VNCVGetVnFrameLinkCountCallback frames(0, count, PMString(), filter);
+    VNCVGetVnFrameLinkCountCallback frames(0, count, PMString(), 2, filter);
     if (frames.GetStatus() != 0) return 1;
     frames.SetItemTotal(items);
     return WalkDocument(document, &frames, nullptr, 0, 0, 2, 0, 0, &items, &stories, &stop, 0);

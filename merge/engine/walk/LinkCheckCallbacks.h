@@ -51,11 +51,13 @@ private:
     const PStr255* extractionRecordFilter;
 };
 
-// The frame twin: counts the linked page items the same way.
+// The frame twin: counts the linked page items the frame-mode filter
+// accepts the same way.
 class VNCVGetVnFrameLinkCountCallback : public VNCVUtilityFrameCallback {
 public:
-    VNCVGetVnFrameLinkCountCallback(int16_t showProgress, int32_t* linkCount, PMString title,
+    VNCVGetVnFrameLinkCountCallback(int16_t showProgress, int32_t* linkCount, PMString title, int32_t frameMode,
                                     const PStr255* extractionRecordFilter);
+    int16_t AcceptFrame(const UIDRef* item, int16_t* stopWord) override;
     int16_t ParseFrameLink(void* linkBytes) override;
     int16_t ProcessFrameLink() override;
 

@@ -8,7 +8,6 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/items/PagesAndSpreads.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "docops/items/TextReaders.h"
 #include "docops/walk/DocumentWalker.h"
@@ -18,13 +17,6 @@
 int16_t pageNumberCharFound = 0;
 
 namespace {
-
-// The page name the host shows for the page that holds `item`.
-void ResourcePageName(const UIDRef& item, PStr255 name) {
-    UIDRef ref = item;
-    name[0] = 0;
-    GetItemPageInfo(&ref, nullptr, nullptr, name, nullptr, 0, 0, 0, nullptr);
-}
 
 constexpr char16_t kPageNumberChar = 0x18;
 constexpr char16_t kSectionNameChar = 0x19;
@@ -61,7 +53,7 @@ int32_t VNCVCheckRsrcsFrameCallback::FinishFrame() {
             const int32_t listed = state == 2 ? 1 : state == 1 ? 2 : 0;
             if (listed != 0) {
                 PStr255 pageName = {0};
-                ResourcePageName(item, pageName);
+                GetItemPageName(item, pageName);
                 AddLinkedFileProblem(fileName, pageName, 0, listed);
             }
             result = CheckPlacedFonts();
@@ -85,7 +77,7 @@ int32_t VNCVCheckRsrcsFrameCallback::CheckPlacedFonts() {
         if (manager->FindFontByName(font, nullptr)) continue;
         PStr255 fontName = {0}, pageName = {0};
         CopyPMStringToPStrUTF8(font, fontName, 255);
-        ResourcePageName(item, pageName);
+        GetItemPageName(item, pageName);
         AddMissingGraphicFont(fontName, pageName, 2, 1);
     }
     return 0;
@@ -116,7 +108,7 @@ int32_t VNCVCheckRsrcsTextCallback::FinishStory(ITextModel* story) {
         result = RecomposeStory(story, 0, &overset);
         if (result == 0 && overset) {
             PStr255 pageName = {0};
-            ResourcePageName(linkFrame, pageName);
+            GetItemPageName(linkFrame, pageName);
             AddOversetTextFrame(pageName);
         }
         if (checkPageNumbers && !pageNumberCharFound && story) {

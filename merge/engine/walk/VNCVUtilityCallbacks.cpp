@@ -10,6 +10,7 @@
 #include "PersistUtils.h"
 #include "dialogs/ProgressWindow.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "engine/walk/TextLinkRuns.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -39,6 +40,12 @@ void CopyUtilityResult(int16_t code, const PStr255 from, int16_t* codeOut, PStr2
 }
 
 }  // namespace
+
+void GetItemPageName(const UIDRef& item, PStr255 name) {
+    UIDRef ref = item;
+    name[0] = 0;
+    GetItemPageInfo(&ref, nullptr, nullptr, name, nullptr, 0, 0, 0, nullptr);
+}
 
 void OpenUtilityProgress(int16_t show, const PMString& titleKey) {
     if (!show) return;

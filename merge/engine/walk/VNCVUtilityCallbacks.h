@@ -31,6 +31,10 @@ struct RecordDefinition;
 
 enum class TextLinkTest : int16_t { kOwnerWordOnly, kPlain, kStrict, kEveryRun };
 
+// The name under which the host shows the page that holds `item` (empty
+// when it is on none).
+void GetItemPageName(const UIDRef& item, PStr255 name);
+
 // Opens or closes the merge plug-in's progress window for a utility
 // callback; nothing happens when `show` is 0.
 void OpenUtilityProgress(int16_t show, const PMString& titleKey);

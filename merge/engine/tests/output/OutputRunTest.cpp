@@ -24,6 +24,7 @@
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
@@ -472,10 +473,13 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 22u);
+    EXPECT_EQ(listed, 21u);
+    EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
     EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
+    EXPECT_EQ(run.proofLinksPass, &ProofFramesPass);
+    EXPECT_EQ(run.itemTextAndFramesPass, &ProcessItemTextAndFrames);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
