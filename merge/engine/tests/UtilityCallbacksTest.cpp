@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IDialogMgr.h"
+#include "IHierarchy.h"
 #include "IDocument.h"
 #include "ITextAttributeUtils.h"
 #include "TextPullSupport.h"
@@ -21,6 +22,7 @@
 #include "engine/run/prepare/MergeParameterCallbacks.h"
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/walk/LinkCheckCallbacks.h"
+#include "engine/walk/FrameCleanupCallbacks.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/VNCVThreadedTextFramesCallback.h"
 #include "engine/walk/VNCVUtilityCallbacks.h"
@@ -28,6 +30,7 @@
 #include "links/AttachedData.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "memory/Pointers.h"
+#include "records/utilities/ChangeKeys.h"
 
 namespace {
 
@@ -87,11 +90,13 @@ protected:
         InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
         ASSERT_EQ(hosttest::Process(utils->BuildApplyAttributesCmd(story_, start, length, list)), 0);
     }
-    IDocument* Document() const {
-        static InterfacePtr<IDocument> held;
-        held = InterfacePtr<IDocument>(InstantiateAs<IDocument>(doc_->Doc()));
-        return held.get();
+    // Held by the fixture: the document outlives every call of a test.
+    IDocument* Document() {
+        document_ = InterfacePtr<IDocument>(InstantiateAs<IDocument>(doc_->Doc()));
+        return document_.get();
     }
+    void TearDown() override { document_ = InterfacePtr<IDocument>(); }
+    InterfacePtr<IDocument> document_;
 };
 
 TEST_F(UtilityCallbacks, OnlyEveryRunOpensARunCarryingTheOtherModesOwnerWord) {
@@ -466,6 +471,93 @@ TEST_F(LinkPasses, TheParameterGatheringCountsTheCloneItemsAndFillsTheKeySetTheP
     int32_t keys = 0;
     CheckSequenceTable(&keys);
     EXPECT_EQ(keys, 1);
+}
+
+}  // namespace
+
+// ---- clean-up of frame links -------------------------------------------------
+
+namespace {
+
+class FrameCleanup : public FrameEdits {
+protected:
+    ~FrameCleanup() override { PlaceholderReplacements() = ChangeKeysSettings{}; }
+    bool Linked() const {
+        return GetItemAttachedData(frame_, kItemLevel, kAttachedVarLink, nullptr, nullptr, MergeModuleMode) == 1;
+    }
+    std::string KeyOfFrame() const {
+        void* block = nullptr;
+        int32_t length = 0;
+        if (GetItemAttachedData(frame_, kItemLevel, kAttachedVarLink, &block, &length, MergeModuleMode) != 1)
+            return "none";
+        dbLinkRec link{};
+        DecodeVarLinkRecAndFree(block, true, &link, 0);
+        return datatagtest::PStr(link.key);
+    }
+};
+
+TEST_F(FrameCleanup, RemovingInformationHandsARuledItemToTheRulesModuleEvenWithoutLinkData) {
+    Open(u"Hello");
+    standin::ScriptedAnswer hasRule;
+    hasRule.result = 0;  // the item carries rules
+    ASSERT_TRUE(rules_->SetAnswer(2001, hasRule));
+    rules_->ClearCalls();
+    {
+        VNCVRemoveInfoFrameCallback remove(0, 0, PMString());
+        Visit(remove);
+    }
+    EXPECT_EQ(CallsOf(rules_.get(), 2032).size(), 1u) << "no link data, yet the rules are dropped";
+
+    // A linked item loses its link and its rules.
+    LinkFrame("1", "City");
+    ASSERT_TRUE(Linked());
+    rules_->ClearCalls();
+    VNCVRemoveInfoFrameCallback remove(0, 0, PMString());
+    Visit(remove);
+    EXPECT_FALSE(Linked());
+    EXPECT_EQ(CallsOf(rules_.get(), 2032).size(), 1u);
+}
+
+TEST_F(FrameCleanup, AKeyEmptiedBySearchAndReplaceRemovesTheLinkOnlyWhenAsked) {
+    const struct {
+        const char* replacement;
+        uint8_t removeEmpty;
+        std::string key;
+    } cases[] = {{"B7", 0, "B7"}, {"", 0, "A1"}, {"", 1, "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.replacement) + "/" + std::to_string(c.removeEmpty));
+        Open(u"Hello");
+        LinkFrame("A1", "City");
+        ChangeKeysSettings settings;
+        settings.rules[kChangeKey].on = 1;
+        datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
+        settings.rules[kChangeKey].operation = 1;
+        datatagtest::SetPStr(settings.rules[kChangeKey].text, c.replacement);
+        settings.removeEmptyLinks = c.removeEmpty;
+        PlaceholderReplacements() = settings;
+        VNCVSrchRplcPhFrameCallback replace(0, 0, PMString());
+        Visit(replace);
+        EXPECT_EQ(KeyOfFrame(), c.key);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameEdits, AnItemInsideAFrameHasASplineParent) {
+    UseData("k1,Paris,1\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100], "items": [
+          {"type": "image", "bounds": [0, 0, 10, 10], "file": "/nonexistent/gone.png"}]}]}]})"});
+    const UIDRef outer = doc_->Item(0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(outer));
+    ASSERT_TRUE(node && node->GetChildCount() == 1);
+    const UIDRef inner(doc_->DB(), node->GetChildUID(0));
+    EXPECT_TRUE(IsParentSplineItem(inner));
+    EXPECT_FALSE(IsParentSplineItem(outer));
 }
 
 }  // namespace
