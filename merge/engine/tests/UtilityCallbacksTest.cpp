@@ -53,12 +53,12 @@ public:
     std::vector<std::string> runs;
 };
 
-bool ProgressOpen() {
+bool UtilityProgressOpen() {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
     return mgr && mgr->FindOpenDialog(kVNCVPlugInID, kProgressDialogRsrcID) != nullptr;
 }
 
-PStr255* Filter(PStr255& buffer, const std::string& text) {
+PStr255* RecordFilter(PStr255& buffer, const std::string& text) {
     buffer[0] = static_cast<uint8_t>(text.size());
     std::memcpy(buffer + 1, text.data(), text.size());
     return &buffer;
@@ -157,19 +157,19 @@ TEST_F(UtilityCallbacks, ProgressIsShownOnlyWhenAskedForAndTheResultTextIsAlways
         SCOPED_TRACE(progress);
         {
             ProbeStory probe(TextLinkTest::kPlain, progress);
-            EXPECT_EQ(ProgressOpen(), progress != 0) << "at construction";
+            EXPECT_EQ(UtilityProgressOpen(), progress != 0) << "at construction";
             InterfacePtr<ITextModel> model = Model();
             int32_t start = 0, length = model->TotalLength() - 1;
             int16_t stop = 0;
             probe.ProcessStory(model.get(), &start, &length, frame_, &stop);
-            EXPECT_EQ(ProgressOpen(), progress != 0) << "during the walk";
+            EXPECT_EQ(UtilityProgressOpen(), progress != 0) << "during the walk";
             int16_t code = 7;
             PStr255 text = {3, 'a', 'b', 'c'};
             probe.GetResultText(&code, text);
             EXPECT_EQ(code, 0);
             EXPECT_EQ(text[0], 0);
         }
-        EXPECT_FALSE(ProgressOpen()) << "after destruction";
+        EXPECT_FALSE(UtilityProgressOpen()) << "after destruction";
     }
     // Without a record definition in use, a callback that needs one is unusable.
     ResetDefinitions();
@@ -264,7 +264,7 @@ TEST_F(UtilityCallbacks, CountsByExtractionRecordAreCaseSensitive) {
     ASSERT_EQ(Tag(15, 4, "City", "4"), 0);
     PStr255 buffer = {0};
     int32_t count = 0;
-    EXPECT_EQ(CountTextLinks(Document(), Filter(buffer, "Price"), &count), 0);
+    EXPECT_EQ(CountTextLinks(Document(), RecordFilter(buffer, "Price"), &count), 0);
     EXPECT_EQ(count, 1);
     count = 0;
     EXPECT_EQ(CountTextLinks(Document(), nullptr, &count), 0);
@@ -274,9 +274,9 @@ TEST_F(UtilityCallbacks, CountsByExtractionRecordAreCaseSensitive) {
     void* block = datatagtest::LinkBlock("5", "price");
     ASSERT_EQ(SetItemAttachedData(frame_, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
     count = 0;
-    EXPECT_EQ(CountFrameLinks(Document(), Filter(buffer, "Price"), &count), 0);
+    EXPECT_EQ(CountFrameLinks(Document(), RecordFilter(buffer, "Price"), &count), 0);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(CountFrameLinks(Document(), Filter(buffer, "price"), &count), 0);
+    EXPECT_EQ(CountFrameLinks(Document(), RecordFilter(buffer, "price"), &count), 0);
     EXPECT_EQ(count, 1);
 
     // All links: one frame link and four text links.

@@ -18,8 +18,8 @@ int16_t pageNumberCharFound = 0;
 
 namespace {
 
-constexpr char16_t kPageNumberChar = 0x18;
-constexpr char16_t kSectionNameChar = 0x19;
+constexpr char16_t kResourcePageNumberChar = 0x18;
+constexpr char16_t kResourceSectionNameChar = 0x19;
 constexpr char kCheckingResourcesTitle[] = "0x1B9B00kVNCVCheckingDocumentResourcesMessageStringKey";
 
 }  // namespace
@@ -115,7 +115,7 @@ int32_t VNCVCheckRsrcsTextCallback::FinishStory(ITextModel* story) {
             const int32_t last = story->TotalLength() - 1;
             for (int32_t i = 0; i < last; ++i) {
                 const char16_t c = story->GetChar(i);
-                if (c == kPageNumberChar || c == kSectionNameChar) {
+                if (c == kResourcePageNumberChar || c == kResourceSectionNameChar) {
                     pageNumberCharFound = 1;
                     break;
                 }

@@ -24,6 +24,8 @@
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/run/prepare/LinkKeySet.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
@@ -145,6 +147,32 @@ TEST_F(OutputRunTest, RunsMergedHereReachTheIdleState) {
     }
     EXPECT_GT(gTextPasses, 0);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// The proof names key 1 only when the document's links use other keys too:
+// the output run tells it before its proof pass.
+TEST_F(OutputRunTest, AProofRunOverSeveralKeyNumbersTellsTheProofSo) {
+    static int16_t seen = -1;
+    RunHooks().proofLinksPass = [](const UIDRef&) -> int16_t {
+        seen = severalKeysInUse;
+        return 0;
+    };
+    const struct {
+        std::vector<int32_t> keys;
+        int16_t several;
+    } cases[] = {{{1, 2}, 1}, {{1}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        ClearLinkKeySet();
+        for (int32_t key : c.keys) AddLinkKeyNumber(key);
+        seen = -1;
+        MergeState.targetDocument = SavedDocument("proof" + std::to_string(c.keys.size()) + ".indd", 1);
+        Pending(kOutputProofLinks, 1, 3, 1, 3);
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        EXPECT_EQ(seen, c.several);
+    }
+    ClearLinkKeySet();
+    severalKeysInUse = 0;
 }
 
 TEST_F(OutputRunTest, ABuildRunPullsEveryRangeIntoItsPageSets) {
