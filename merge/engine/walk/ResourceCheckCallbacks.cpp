@@ -60,6 +60,7 @@ int32_t VNCVCheckRsrcsFrameCallback::FinishFrame() {
         }
     }
     linkSeen = 0;
+    if (result != 0) endingResult = result;
     return result;
 }
 
@@ -123,6 +124,7 @@ int32_t VNCVCheckRsrcsTextCallback::FinishStory(ITextModel* story) {
         }
     }
     linkSeen = 0;
+    if (result != 0) endingResult = result;
     return result;
 }
 
@@ -139,5 +141,5 @@ int16_t CheckDocumentResourcesWalk(const UIDRef& document, bool countPass, bool 
     if (frames.GetStatus() != 0 || texts.GetStatus() != 0) return 1;
     stories = 0;
     const int32_t walked = WalkDocument(doc.get(), &frames, &texts, 0, 0, 2, 0, 0, &items, &stories, &stop, 0);
-    return walked != 0 ? 1 : 0;
+    return walked != 0 || frames.EndingResult() != 0 || texts.EndingResult() != 0 ? 1 : 0;
 }

@@ -30,9 +30,13 @@ public:
     // The missing fonts of the item's placed EPS: 1 when the hierarchy, the
     // font list or the font manager is missing (the walk ends), else 0.
     virtual int32_t CheckPlacedFonts();
+    // The answer that ended the walk, 0 when none did (the walker stops on
+    // it without passing it on).
+    int32_t EndingResult() const { return endingResult; }
 
 private:
     int16_t linkSeen = 0;
+    int32_t endingResult = 0;
     int16_t* foundWord;
 };
 
@@ -43,9 +47,11 @@ public:
     int16_t BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) override;
     int32_t ProcessTextLink(ITextModel* story) override;
     int32_t FinishStory(ITextModel* story) override;
+    int32_t EndingResult() const { return endingResult; }
 
 private:
     int16_t linkSeen = 0;
+    int32_t endingResult = 0;
     int16_t* foundWord;
     int16_t checkPageNumbers;
 };
