@@ -545,6 +545,23 @@ TEST_F(FrameCleanup, AKeyEmptiedBySearchAndReplaceRemovesTheLinkOnlyWhenAsked) {
 
 namespace {
 
+TEST_F(FrameEdits, AnItemThatIsNoTextFrameGetsAProofMarker) {
+    UseData("k1,Paris,1\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100]}]}]})"});
+    frame_ = doc_->Item(0);
+    LinkFrame("1", "City");
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame_));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->GetChildCount(), 0);
+    VNCVProofFrameCallback proof(0, 0, PMString(), 2);
+    Visit(proof);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(node->GetChildCount(), 1) << "the marker picture is pasted into the frame";
+}
+
 TEST_F(FrameEdits, AnItemInsideAFrameHasASplineParent) {
     UseData("k1,Paris,1\r\n");
     doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
