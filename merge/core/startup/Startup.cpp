@@ -12,6 +12,7 @@
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/state/records/MergeTablesLifetime.h"
@@ -108,6 +109,7 @@ void StartCorvane() {
     GetMakerConfigFolder();
     TestMakerFolderWritable();
     PrepareEngine();
+    InstallLinkCheckHooks();
     InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();

@@ -13,7 +13,7 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
-#include "docops/items/LinkCheckSeam.h"
+#include "engine/walk/LinkCheckCallbacks.h"
 #include "engine/bus/out/DriverManagerCalls.h"
 #include "strings/PMStringConversions.h"
 

@@ -8,7 +8,7 @@
 #include "PMString.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/FramesAndStories.h"
-#include "docops/items/LinkCheckSeam.h"
+#include "engine/walk/LinkCheckCallbacks.h"
 #include "docops/text/TextRanges.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/FramePullSeam.h"

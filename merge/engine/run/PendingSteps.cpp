@@ -6,22 +6,20 @@
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/RequestHooks.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "records/settings/JobLog.h"
 
 namespace {
 
 // Names of the steps; each also names its stand-in below.
 constexpr char kStartScript[] = "The output start script";
-constexpr char kProofLinks[] = "The proof-links pass";
-constexpr char kItemTextAndFrames[] = "The item text and frames pass";
+constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kOversetWalk[] = "The overset walk";
 constexpr char kOversetReport[] = "The overset report";
 constexpr char kLineTest[] = "The shortest and longest line test";
 constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
-constexpr char kResourceCheck[] = "The document resource check";
-constexpr char kGraphicLinks[] = "The graphic link count";
 constexpr char kOptimizeLinks[] = "The link optimisation pass";
 constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kItemGroups[] = "The removal of placed item groups";
@@ -43,16 +41,13 @@ constexpr const char* kDocOps = "comes with the document operations";
 
 const PendingStep kSteps[] = {
     {"OutputRunHooks.startScript", kStartScript, kReports},
-    {"OutputRunHooks.proofLinksPass", kProofLinks, kMergeRun},
-    {"OutputRunHooks.itemTextAndFramesPass", kItemTextAndFrames, kMergeRun},
+    {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
     {"OutputRunHooks.oversetReport", kOversetReport, kReports},
     {"OutputRunHooks.lineTest", kLineTest, kMergeRun},
     {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
-    {"DriverRequestHooks.checkResources", kResourceCheck, "comes with the link and resource checks"},
-    {"DriverRequestHooks.countGraphicLinks", kGraphicLinks, "comes with the job queries and status"},
     {"DriverRequestHooks.optimizeLinksPass", kOptimizeLinks, kMergeRun},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
     {"DriverRequestHooks.deleteItemGroups", kItemGroups, "comes with the removal of item groups"},
@@ -107,10 +102,10 @@ void ReportPendingStep(const char* step) {
 }
 
 void InstallPendingSteps() {
+    Fill(VarLinkReportHook(), &Missing<kVarLinkReport, int16_t(0), const RecordDefinition*, const dbLinkRec&,
+                                       const UIDRef&, int32_t, int32_t, const uint8_t*, int32_t>);
     OutputRunHooks& run = RunHooks();
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
-    Fill(run.proofLinksPass, &Missing<kProofLinks, int16_t(0), const UIDRef&>);
-    Fill(run.itemTextAndFramesPass, &Missing<kItemTextAndFrames, int16_t(0), const UIDRef&>);
     Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
     Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
     Fill(run.lineTest, &Missing<kLineTest, int16_t(0), bool>);
@@ -119,8 +114,6 @@ void InstallPendingSteps() {
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 
     DriverRequestHooks& requests = RequestHooks();
-    Fill(requests.checkResources, &Missing<kResourceCheck, int16_t(0), const UIDRef&, bool, bool>);
-    Fill(requests.countGraphicLinks, &MissingStep<kGraphicLinks, const UIDRef&, int32_t*, int32_t*>);
     Fill(requests.optimizeLinksPass, &Missing<kOptimizeLinks, int16_t(0), const UIDRef&>);
     Fill(requests.preparePageRules, &Missing<kPageRules, int16_t(0), const UIDRef&, bool>);
     Fill(requests.deleteItemGroups, &Missing<kItemGroups, int16_t(0), const UIDRef&>);

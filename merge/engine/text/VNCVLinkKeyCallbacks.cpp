@@ -6,7 +6,8 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "docops/items/FramesAndStories.h"
-#include "engine/text/TextLinkRuns.h"
+#include "engine/walk/TextLinkRuns.h"
+#include "engine/walk/VNCVUtilityCallbacks.h"
 #include "memory/Handles.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
@@ -36,27 +37,14 @@ void AppendLinkKey(PMString* output, const PMString& separator, int32_t allowDup
 }
 
 void WalkItemStories(IDataBase* db, UID uid, StoryWalkCallback* storyCallback, int16_t* stopWord) {
-    if (!db || uid == kInvalidUID || !storyCallback) return;
-    const UIDRef item(db, uid);
-    const ClassID cls = db->GetClass(uid);
-    if (cls == kGroupItemBoss) {
-        InterfacePtr<IHierarchy> group(InstantiateAs<IHierarchy>(item));
-        const int32_t members = group ? group->GetChildCount() : 0;
-        for (int32_t i = 0; i < members; ++i) WalkItemStories(db, group->GetChildUID(i), storyCallback, stopWord);
-        return;
-    }
-    if (cls != kSplineItemBoss) return;
-    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    if (!types) return;
-    for (int16_t onPath = 0; onPath < 2; ++onPath) {
-        if (onPath == 0 ? !types->IsTextFrame(item) : !types->IsTextOnPath(item)) continue;
-        UIDRef story;
-        GetStoryOfFrame(&story, item, onPath, nullptr);
-        InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
-        if (!model) continue;
-        int32_t start = 0, length = model->TotalLength() - 1;
-        storyCallback->ProcessStory(model.get(), &start, &length, item, stopWord);
-    }
+    if (!storyCallback) return;
+    ItemTextWalk walk;
+    walk.story = storyCallback;
+    walk.fullLength = false;
+    walk.passFrameAndStop = true;
+    walk.stopTest = false;
+    walk.stopWord = stopWord;
+    WalkItemText(db, uid, walk);
 }
 
 VNCVCollectFrameLinkKeysCallback::VNCVCollectFrameLinkKeysCallback(int16_t progress, PMString titleKey,

@@ -25,7 +25,7 @@
 #include "engine/state/VNCVMergeState.h"
 #include "engine/state/records/OpenPullRecordSource.h"
 #include "engine/text/PullSeams.h"
-#include "engine/text/TextLinkRuns.h"
+#include "engine/walk/TextLinkRuns.h"
 #include "links/TransTable.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"

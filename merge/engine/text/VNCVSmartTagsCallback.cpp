@@ -3,7 +3,7 @@
 #include "IDataTagTextAttr.h"
 #include "InterfacePtr.h"
 #include "WideString.h"
-#include "engine/text/TextLinkRuns.h"
+#include "engine/walk/TextLinkRuns.h"
 #include "engine/text/VNCVLinkKeyCallbacks.h"
 #include "links/datatags/DataTagRangeTrim.h"
 #include "memory/Handles.h"

@@ -14,6 +14,8 @@
 #include "engine/bus/out/AwaitedSignal.h"
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/walk/PageRules.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/output/UnitLinks.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
@@ -127,6 +129,10 @@ int16_t MergeNextRange(bool, int16_t status) {
     const OutputRunHooks& hooks = RunHooks();
     const uint8_t wasMerging = s.mergingFlag;
     s.mergingFlag = 1;
+    // The proof names key 1 only when the links use other keys too.
+    int32_t keyNumbers = 0;
+    CheckSequenceTable(&keyNumbers);
+    severalKeysInUse = keyNumbers > 1 ? 1 : 0;
     switch (AppPrefs().outputTypeCode) {
         case kOutputProofLinks:
             if (hooks.proofLinksPass) status = hooks.proofLinksPass(s.targetDocument);

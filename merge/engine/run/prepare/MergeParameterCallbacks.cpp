@@ -10,7 +10,9 @@
 #include "docops/items/ItemRules.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/prepare/LinkKeySet.h"
-#include "engine/text/TextLinkRuns.h"
+#include "engine/walk/LinkCheckCallbacks.h"
+#include "engine/state/VNCVMergeState.h"
+#include "engine/walk/TextLinkRuns.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
@@ -123,11 +125,7 @@ int16_t VNCVGetCvFrameParamsCallback::ProcessFrameLink() {
                       "0x1B9D00kVNCVKeywordLinksReadQuadrixDataKeywordStringKey") &&
         CheckBarcodeFrame(item, nullptr, nullptr) == 0)
         t.firstReadBarcodeName = NameOf(*record);
-    if (InterfacePtr<IHierarchy> hierarchy{InstantiateAs<IHierarchy>(item)}) {
-        const UID parent = hierarchy->GetParentUID();
-        if (parent != kInvalidUID && item.GetDataBase()->GetClass(parent) == kSplineItemBoss)
-            t.nestedInFrameFlag = 1;
-    }
+    if (IsParentSplineItem(item)) t.nestedInFrameFlag = 1;
     if (ItemHasRulesOfKinds(item)) t.ruleKindsFlag = 1;
     return 0;
 }
@@ -193,4 +191,14 @@ int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMe
     p.frameFlags[1] = static_cast<uint8_t>(frames.ruleKindsFlag);
     p.frameFlags[2] = static_cast<uint8_t>(frames.inlineItemFlag);
     return 0;
+}
+
+int32_t CountDocumentLinks(IDocument* document) {
+    if (!document) return 0;
+    VNCVMergeParameters counted;
+    const UIDList* clones = MergeCloneItemList();
+    counted.extraItems = clones ? clones->Length() : 0;
+    if (WalkDocumentMergeParameters(document, false, &counted) != 0) return 0;
+    if (WalkDocumentMergeParameters(document, true, &counted) != 0) return 0;
+    return counted.frameLinks + counted.textLinks + counted.extraItems;
 }

@@ -78,3 +78,9 @@ private:
 // callback alone (its findings are dropped), the collecting walk with both,
 // whose findings go into `parameters`.
 int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMergeParameters* parameters);
+
+// All links of the document: frame links + text links + the walker's extra
+// items, from a counting and a collecting walk into counters of its own; 0
+// without document or when either walk fails (a link whose extraction
+// record the definition in use lacks). The link-key set is filled as ever.
+int32_t CountDocumentLinks(IDocument* document);

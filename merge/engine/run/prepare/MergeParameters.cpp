@@ -2,6 +2,8 @@
 
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/MergeParameterCallbacks.h"
+#include "engine/state/VNCVMergeState.h"
+#include "UIDList.h"
 
 namespace {
 VNCVMergeParameters gParameters;
@@ -16,6 +18,9 @@ int16_t GatherMergeParameters(IDocument* document) {
     gParameters = VNCVMergeParameters{};
     ClearLinkKeySet();
     if (!document) return 1;
+    // The merge's clone items, which the walker visits after the document.
+    const UIDList* clones = MergeCloneItemList();
+    gParameters.extraItems = clones ? clones->Length() : 0;
     int16_t result = gWalk(document, false, &gParameters);
     if (result == 0) result = gWalk(document, true, &gParameters);
     if (result == 0) gParameters.linkTotal = gParameters.frameLinks + gParameters.textLinks;

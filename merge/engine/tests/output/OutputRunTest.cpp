@@ -21,7 +21,12 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
+#include "engine/walk/ResourceCheckCallbacks.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/run/prepare/LinkKeySet.h"
+#include "engine/walk/VarLinkReportCallbacks.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
@@ -142,6 +147,32 @@ TEST_F(OutputRunTest, RunsMergedHereReachTheIdleState) {
     }
     EXPECT_GT(gTextPasses, 0);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// The proof names key 1 only when the document's links use other keys too:
+// the output run tells it before its proof pass.
+TEST_F(OutputRunTest, AProofRunOverSeveralKeyNumbersTellsTheProofSo) {
+    static int16_t seen = -1;
+    RunHooks().proofLinksPass = [](const UIDRef&) -> int16_t {
+        seen = severalKeysInUse;
+        return 0;
+    };
+    const struct {
+        std::vector<int32_t> keys;
+        int16_t several;
+    } cases[] = {{{1, 2}, 1}, {{1}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        ClearLinkKeySet();
+        for (int32_t key : c.keys) AddLinkKeyNumber(key);
+        seen = -1;
+        MergeState.targetDocument = SavedDocument("proof" + std::to_string(c.keys.size()) + ".indd", 1);
+        Pending(kOutputProofLinks, 1, 3, 1, 3);
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        EXPECT_EQ(seen, c.several);
+    }
+    ClearLinkKeySet();
+    severalKeysInUse = 0;
 }
 
 TEST_F(OutputRunTest, ABuildRunPullsEveryRangeIntoItsPageSets) {
@@ -452,6 +483,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     RunHooks() = OutputRunHooks{};
     RequestHooks() = DriverRequestHooks{};
     PreparationHooks() = OutputPreparationHooks{};
+    InstallLinkCheckHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -469,7 +501,13 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 24u);
+    EXPECT_EQ(listed, 21u);
+    EXPECT_NE(VarLinkReportHook(), nullptr);
+    // The link checks own theirs.
+    EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
+    EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
+    EXPECT_EQ(run.proofLinksPass, &ProofFramesPass);
+    EXPECT_EQ(run.itemTextAndFramesPass, &ProcessItemTextAndFrames);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);

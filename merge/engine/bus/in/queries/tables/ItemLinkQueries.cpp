@@ -5,7 +5,7 @@
 
 #include "UIDRef.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "docops/items/LinkCheckSeam.h"
+#include "engine/walk/LinkCheckCallbacks.h"
 #include "docops/marks/ItemMarks.h"
 #include "docops/marks/PdfPageNumbers.h"
 #include "engine/bus/in/BusLinkValues.h"

@@ -1,4 +1,4 @@
-#include "engine/text/TextLinkRuns.h"
+#include "engine/walk/TextLinkRuns.h"
 
 #include <vector>
 
