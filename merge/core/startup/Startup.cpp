@@ -11,6 +11,7 @@
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
+#include "docops/documents/FontBox.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/run/output/WorkingCopy.h"
@@ -108,6 +109,7 @@ void StartCorvane() {
     GetMakerConfigFolder();
     TestMakerFolderWritable();
     PrepareEngine();
+    InstallFontBoxHooks();
     InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();
