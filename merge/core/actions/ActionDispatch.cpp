@@ -3,8 +3,13 @@
 #include <cstring>
 
 #include "SDKFileOpenChooser.h"
+#include "IActiveContext.h"
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "alerts/Alerts.h"
 #include "core/prefs/AppPrefs.h"
+#include "docops/documents/FixedAndVariableLayers.h"
 #include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/OptionsMenuSeam.h"
@@ -218,12 +223,17 @@ void RunOptionsEntry(IPMUnknown* component, ActionID action) {
 
 }  // namespace
 
-void DispatchMenuAction(IActiveContext*, ActionID action, IPMUnknown* component) {
+void DispatchMenuAction(IActiveContext* context, ActionID action, IPMUnknown* component) {
     const uint32_t id = action.Get();
     if (NeedsDefinitionCheck(id)) {
         if (LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag) != 0) return;
     } else if (id == 0x1B9B19) {
         LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag);
+    }
+    if (id == 0x1B9D1C) {
+        InterfacePtr<IDocument> document(context ? context->QueryContextDocument() : nullptr);
+        if (document) CreateFixedAndVariableLayers(::GetUIDRef(document.get()));
+        return;
     }
     for (const ActionEntry& entry : kActions) {
         if (entry.id == id) {

@@ -10,6 +10,8 @@
 
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
+#include "IActiveContext.h"
+#include "IDocument.h"
 #include "GlobalErrorCode.h"
 #include "ICommandProcessor.h"
 #include "IGeometry.h"
@@ -23,6 +25,7 @@
 #include "TestHost.h"
 #include "UIRecord.h"
 #include "WalkTestSupport.h"
+#include "core/actions/ActionDispatch.h"
 #include "core/tests/LinkedCorvane.h"
 #include "docops/documents/FixedAndVariableLayers.h"
 #include "docops/documents/FontBox.h"
@@ -175,6 +178,21 @@ TEST_F(Layers, TheFontLayerIsCreatedOnce) {
     EXPECT_TRUE(frame.IsNil());
     EXPECT_EQ(CreateLayer(doc.Doc(), PMString("Layer 1", PMString::kNoTranslate), &layer), 1);
     EXPECT_EQ(layer, kInvalidUID);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layers, TheMenuActionSortsTheContextDocument) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    ASSERT_TRUE(context);
+    InterfacePtr<IDocument> front(context->QueryContextDocument());
+    ASSERT_TRUE(front) << "the fixture's document is the context's";
+    ASSERT_EQ(::GetUIDRef(front.get()), doc.Doc());
+    Answer({1});
+    DispatchMenuAction(context.get(), ActionID{0x1B9D1C}, nullptr);
+    EXPECT_EQ(OnLayer("Fixed"), (std::vector<std::vector<int>>{{10, 20, 30}, {40}}));
 }
 
 }  // namespace
