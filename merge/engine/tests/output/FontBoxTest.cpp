@@ -40,6 +40,16 @@ std::string FontsLayout() {
                                           {"text": "Other", "font": "Nimbus Sans"}]}]}}]}]})";
 }
 
+// The real font box, its EPS file copied aside before the request removes it.
+bool (*gRealFontBox)(const UIDRef&, UID*, IDFile*) = nullptr;
+fs::path gKeptEPS;
+bool KeepFontBoxEPS(const UIDRef& document, UID* page, IDFile* eps) {
+    const bool made = gRealFontBox(document, page, eps);
+    std::error_code ignored;
+    if (made && !eps->IsEmpty()) fs::copy_file(eps->GetPath(), gKeptEPS, fs::copy_options::overwrite_existing, ignored);
+    return made;
+}
+
 class FontBox : public DriverJob {
 protected:
     FontBox() { InstallFontBoxHooks(); }
@@ -134,15 +144,18 @@ TEST_F(FontBox, TheRequestWritesLoadablePfaFilesAndLeavesTheHostAsItWas) {
     std::string folder = target.string();
     K2Vector<PMString> written;
     PMString text;
+    gRealFontBox = RequestHooks().fontBox;
+    gKeptEPS = folder_ / "kept.eps";
+    RequestHooks().fontBox = KeepFontBoxEPS;
     ModuleArgsRecord args = Args({&doc, folder.data(), &written, &text});
     EXPECT_EQ(Send(572, &args), 0);
     ASSERT_EQ(Completions().size(), 1u);
     EXPECT_EQ(Completions()[0].status, 0);
 
-    // The EPS file is there and runs.
-    const fs::path eps = fs::path(TempFilesFolder().GetPath()) / "CVfontbox.eps";
-    ASSERT_TRUE(fs::exists(eps));
-    EXPECT_TRUE(hosttest::Ghostscript(eps.string(), "nullpage"));
+    // The EPS file ran, and went with the box's page.
+    ASSERT_TRUE(fs::exists(gKeptEPS));
+    EXPECT_TRUE(hosttest::Ghostscript(gKeptEPS.string(), "nullpage"));
+    EXPECT_FALSE(fs::exists(fs::path(TempFilesFolder().GetPath()) / "CVfontbox.eps"));
     // Each font as NAME.pfa that Ghostscript loads as a font.
     ASSERT_GE(written.size(), 2u);
     std::vector<std::string> names;
