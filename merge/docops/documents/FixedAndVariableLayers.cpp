@@ -63,10 +63,13 @@ private:
     ICommandSequence* seq_;
 };
 
-// The two lists of one spread; false when it cannot be read.
-bool SweepSpread(ISpread* spread, IDataBase* db, UID fixed, UID variable, KVTItemManipulator* lists) {
+// The two lists of spread `index`; false after the alert when it cannot be read.
+bool SweepSpread(ISpreadList* spreads, int32_t index, UID fixed, UID variable, KVTItemManipulator* lists) {
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(index));
     KVTLayerMask mask(fixed, variable);
-    return spread && spread->WalkItems(lists, &mask);
+    if (spread && spread->WalkItems(lists, &mask)) return true;
+    ShowKeyAlert(SeamAlertKind::kError, "0x1B9B00kVNCVErrorCreatingLayers");
+    return false;
 }
 
 void ShowLayerAlert(const char* key, const PMString& layerName) {
@@ -163,12 +166,8 @@ void CreateFixedAndVariableLayers(const UIDRef& document) {
     // First sweep: one question when some spread holds nested entries or
     // linked groups that will be taken apart.
     for (int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(s));
         KVTItemManipulator lists(db);
-        if (!SweepSpread(spread.get(), db, fixed, variable, &lists)) {
-            ShowKeyAlert(SeamAlertKind::kError, "0x1B9B00kVNCVErrorCreatingLayers");
-            return;
-        }
+        if (!SweepSpread(spreads.get(), s, fixed, variable, &lists)) return;
         const bool nested = listUtils && (listUtils->HasNestedItems(lists.staticItems) ||
                                           listUtils->HasNestedItems(lists.variableItems));
         if (nested || LayersListHasGroup(lists.variableItems)) {
@@ -181,12 +180,8 @@ void CreateFixedAndVariableLayers(const UIDRef& document) {
     if (!EnsureLayer(document, layers.get(), kVariableLayerKey, &variable)) return;
 
     for (int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(s));
         KVTItemManipulator lists(db);
-        if (!SweepSpread(spread.get(), db, fixed, variable, &lists)) {
-            ShowKeyAlert(SeamAlertKind::kError, "0x1B9B00kVNCVErrorCreatingLayers");
-            return;
-        }
+        if (!SweepSpread(spreads.get(), s, fixed, variable, &lists)) return;
         if (listUtils) {
             if (listUtils->HasNestedItems(lists.staticItems)) listUtils->RemoveNestedItems(&lists.staticItems);
             if (listUtils->HasNestedItems(lists.variableItems)) listUtils->RemoveNestedItems(&lists.variableItems);
