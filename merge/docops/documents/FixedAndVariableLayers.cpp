@@ -47,7 +47,7 @@ bool LayersListHasGroup(const UIDList& list) {
     return false;
 }
 
-PMString LayerName(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
+PMString LayersKeyName(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
 // The ends of the operation's one undo step, on every way out.
 class LayersSequence {
@@ -78,9 +78,9 @@ void ShowLayerAlert(const char* key, const PMString& layerName) {
 
 // Creates the layer `key` names when the document lacks it; false after
 // the alert when that fails.
-bool EnsureLayer(const UIDRef& document, ILayerList* layers, const char* key, UID* layer) {
+bool EnsureSortLayer(const UIDRef& document, ILayerList* layers, const char* key, UID* layer) {
     if (*layer != kInvalidUID) return true;
-    const PMString name = LayerName(key);
+    const PMString name = LayersKeyName(key);
     if (CreateLayer(document, name, layer) == 0) return true;
     ShowLayerAlert("0x1B9B00kVNCVErrorCreatingLayerWithName", name);
     ClearGlobalErrorCode();
@@ -160,8 +160,8 @@ void CreateFixedAndVariableLayers(const UIDRef& document) {
         ShowKeyAlert(SeamAlertKind::kError, "0x1B9B00kVNCVErrorCreatingLayers");
         return;
     }
-    UID fixed = layers->FindByName(LayerName(kFixedLayerKey));
-    UID variable = layers->FindByName(LayerName(kVariableLayerKey));
+    UID fixed = layers->FindByName(LayersKeyName(kFixedLayerKey));
+    UID variable = layers->FindByName(LayersKeyName(kVariableLayerKey));
 
     // First sweep: one question when some spread holds nested entries or
     // linked groups that will be taken apart.
@@ -176,8 +176,8 @@ void CreateFixedAndVariableLayers(const UIDRef& document) {
         }
     }
 
-    if (!EnsureLayer(document, layers.get(), kFixedLayerKey, &fixed)) return;
-    if (!EnsureLayer(document, layers.get(), kVariableLayerKey, &variable)) return;
+    if (!EnsureSortLayer(document, layers.get(), kFixedLayerKey, &fixed)) return;
+    if (!EnsureSortLayer(document, layers.get(), kVariableLayerKey, &variable)) return;
 
     for (int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
         KVTItemManipulator lists(db);
@@ -199,7 +199,7 @@ void CreateFixedAndVariableLayers(const UIDRef& document) {
         for (const auto& move : moves) {
             if (move.items.IsEmpty()) continue;
             if (MoveItemsToLayer(move.items, UIDRef(db, move.layer)) != 0) {
-                ShowLayerAlert("0x1B9B00kVNCVErrorMovingItemsToLayer", LayerName(move.key));
+                ShowLayerAlert("0x1B9B00kVNCVErrorMovingItemsToLayer", LayersKeyName(move.key));
                 return;
             }
         }

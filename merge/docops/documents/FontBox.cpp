@@ -47,7 +47,7 @@ constexpr char kFontBoxFileName[] = "CVfontbox.eps";
 constexpr int32_t kFontBoxPageMode = 27, kFontBoxFirst = 4, kFontBoxSecond = 16, kFontBoxNinth = 9;
 constexpr int32_t kFontBoxWorkspacePref = 999999;
 
-PMString PlainText(const std::string& text) { return PMString(text.c_str(), PMString::kNoTranslate); }
+PMString FontBoxText(const std::string& text) { return PMString(text.c_str(), PMString::kNoTranslate); }
 
 bool HasFontBoxFont(UID font, const PMString& name, const PMString& style) {
     for (const VNCVFontBoxFont& known : MergeState.fontBoxFonts)
@@ -162,7 +162,7 @@ int16_t CreateLayer(const UIDRef& document, const PMString& name, UID* layer) {
 
 int16_t CreateFontBox(const UIDRef& document, UIDRef* page, UIDRef* frame) {
     UID layer = kInvalidUID;
-    if (const int16_t status = CreateLayer(document, PlainText(kFontBoxLayerName), &layer)) return status;
+    if (const int16_t status = CreateLayer(document, FontBoxText(kFontBoxLayerName), &layer)) return status;
     if (!page || !frame) return 1;
     InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
     UIDRef spreadRef;
@@ -188,7 +188,7 @@ int16_t AddFontSample(const UIDRef& frame, int32_t* position, UID font, const PM
     InterfacePtr<ITextModel> model(utils ? InstantiateAs<ITextModel>(utils->GetStoryOfFrame(frame)) : nullptr);
     if (!model || !position) return 1;
     const int32_t start = *position;
-    if (const int32_t status = InsertTextWithAttrs(model.get(), position, PlainText("i ")))
+    if (const int32_t status = InsertTextWithAttrs(model.get(), position, FontBoxText("i ")))
         return static_cast<int16_t>(status);
     InterfacePtr<IRealNumberData> size(CreateObject2<IRealNumberData>(kTextAttrPointSizeBoss));
     InterfacePtr<IUIDData> family(CreateObject2<IUIDData>(kTextAttrFontFamilyBoss));
@@ -252,7 +252,7 @@ int16_t ExportFontBoxEPS(const UIDRef& document, UID page, char** path) {
     values.first = kFontBoxFirst;
     values.second = kFontBoxSecond;
     values.ninth = kFontBoxNinth;
-    values.pageRange = PlainText("+" + std::to_string(pages->GetPageIndex(page) + 1));
+    values.pageRange = FontBoxText("+" + std::to_string(pages->GetPageIndex(page) + 1));
     if (const ErrorCode status = ProcessEPSExportPrefsCmd(values)) return static_cast<int16_t>(status);
 
     const std::string file = (std::filesystem::path(TempFilesFolder().GetPath()) / kFontBoxFileName).string();
