@@ -68,14 +68,16 @@ struct FontBoxUnderway {
         if (frame.IsNil()) {
             if (const int16_t status = CreateFontBox(document, &page, &frame)) return status;
         }
-        // A font the document names only by default gets its family there.
-        if (font == kInvalidUID) {
+        // A font the document names only by default gets its family there
+        // for the sample; the box remembers it as the list gave it.
+        UID sampled = font;
+        if (sampled == kInvalidUID) {
             InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
             InterfacePtr<IDocumentFontManager> families(doc ? InstantiateAs<IDocumentFontManager>(doc->GetDocWorkSpace())
                                                             : nullptr);
-            if (families) font = families->GetFamilyUID(name, true);
+            if (families) sampled = families->GetFamilyUID(name, true);
         }
-        if (const int16_t status = AddFontSample(frame, &position, font, style)) return status;
+        if (const int16_t status = AddFontSample(frame, &position, sampled, style)) return status;
         MergeState.fontBoxFonts.push_back({static_cast<int32_t>(font.Get()), name, kept});
         ++added;
         return 0;

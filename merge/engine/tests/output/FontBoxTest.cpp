@@ -191,6 +191,28 @@ TEST_F(FontBox, TheRequestWritesLoadablePfaFilesAndLeavesTheHostAsItWas) {
     EXPECT_FALSE(progress->IsSuspended());
 }
 
+TEST_F(FontBox, AStyleTheHostLacksGetsASampleOfTheFaceItHasToo) {
+    hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text",
+              "bounds": [100, 100, 200, 300], "text": {"paragraphs": [{"runs": [
+                {"text": "Odd ", "font": "DejaVu Sans", "fontStyle": "No Such Style"},
+                {"text": "Gone", "font": "No Such Family"}]}]}}]}]})"});
+    UID page = kInvalidUID;
+    int32_t count = 0;
+    ASSERT_EQ(FillFontBox(fixture.Doc(), &page, &count), 0);
+    // Both used fonts as the text names them, then the family's own face
+    // for the missing style (kept with an empty style); the missing family
+    // has no face to sample.
+    ASSERT_EQ(count, 3);
+    const std::vector<VNCVFontBoxFont>& fonts = MergeState.fontBoxFonts;
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[2].fontName, fonts[0].fontName);
+    EXPECT_EQ(fonts[2].fontUID, fonts[0].fontUID);
+    EXPECT_TRUE(fonts[2].styleName.IsEmpty());
+    EXPECT_EQ(fonts[1].fontName.GetUTF8String(), "No Such Family");
+}
+
 TEST_F(FontBox, ADocumentWithoutTextGetsNoBox) {
     hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{
         R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
