@@ -1,6 +1,8 @@
 #include "JobWork.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "DriverState.h"
 #include "JobReportTexts.h"
@@ -16,6 +18,14 @@ void ResetJobWork() {
     JobWork& w = Work();
     for (void*& buffer : w.beginBuffers)
         if (buffer) DisposePtr(buffer);
+    // The font files the job's font-list request wrote into its temporary
+    // folder are the job's own: plain names, removed with it.
+    for (const PMString& font : w.fontFiles) {
+        const std::string name = font.GetUTF8String();
+        if (w.tempFilesPath.empty() || name.empty() || name == ".." || name.find('/') != std::string::npos) continue;
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(w.tempFilesPath) / name, ignored);
+    }
     w = JobWork{};
 }
 

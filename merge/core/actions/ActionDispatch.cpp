@@ -2,7 +2,14 @@
 
 #include <cstring>
 
+#include "SDKFileOpenChooser.h"
+#include "IActiveContext.h"
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "alerts/Alerts.h"
+#include "core/prefs/AppPrefs.h"
+#include "docops/documents/FixedAndVariableLayers.h"
 #include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/OptionsMenuSeam.h"
@@ -12,6 +19,7 @@
 #include "engine/bus/out/RulesModuleCalls.h"
 #include "engine/text/TextTagConversion.h"
 #include "engine/run/prepare/OutputPreparation.h"
+#include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
@@ -21,7 +29,9 @@
 #include "records/sources/DataSourceModules.h"
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
+#include "reports/utilities/DocumentViews.h"
 #include "reports/utilities/MergeKinds.h"
+#include "ui/merge/MainPrefsDialog.h"
 
 int16_t RecordDefinitionsChangedFlag = 0;
 
@@ -130,8 +140,39 @@ void ExportDefinition() {
     ExportRecordDefinition(&cancelled, 0);
 }
 
+// The frame pull over the front document, as a merge pass runs it.
+void PullFramesOfDocument() {
+    IDocument* document = GetFrontDocument();
+    if (!document) return;
+    int16_t result = 0;
+    int16_t stop = 0;
+    PStr255 message = {0};
+    PullFramesPass(document, &result, message, &stop);
+}
+
+void ImportDefinitionFromDocument() {
+    if (PreviewOpen()) return;
+    SDKFileOpenChooser chooser;
+    chooser.AddFilter(PMString("Documents", PMString::kNoTranslate), PMString("indd", PMString::kNoTranslate));
+    chooser.ShowDialog();
+    if (!chooser.IsChosen()) return;
+    ImportRecordDefinitionIntoDocument(chooser.GetIDFile(), 1, nullptr);
+}
+
+void ToggleHighlightDataTags() {
+    VNCVAppPrefsRec& prefs = AppPrefs();
+    prefs.highlightDataTags = prefs.highlightDataTags ? 0 : 1;
+    WriteAppPrefs();
+    QueryFrontLayoutControl();  // every open document's views
+}
+
+void MainPreferences() { OpenMainPrefsFromMenu(&RecordDefinitionsChangedFlag); }
 
 constexpr ActionEntry kActions[] = {
+    {0x1B9B09, PullFramesOfDocument},
+    {0x1B9D20, ImportDefinitionFromDocument},
+    {0x1B9B0C, ToggleHighlightDataTags},
+    {0x1B9B18, MainPreferences},
     {0x1B9B08, Merge<-1>},
     {0x1B9B14, Merge<-1>},
     {0x1B9BA8, Merge<0>},
@@ -182,12 +223,17 @@ void RunOptionsEntry(IPMUnknown* component, ActionID action) {
 
 }  // namespace
 
-void DispatchMenuAction(IActiveContext*, ActionID action, IPMUnknown* component) {
+void DispatchMenuAction(IActiveContext* context, ActionID action, IPMUnknown* component) {
     const uint32_t id = action.Get();
     if (NeedsDefinitionCheck(id)) {
         if (LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag) != 0) return;
     } else if (id == 0x1B9B19) {
         LoadDocumentRecordDefinition(&RecordDefinitionsChangedFlag);
+    }
+    if (id == 0x1B9D1C) {
+        InterfacePtr<IDocument> document(context ? context->QueryContextDocument() : nullptr);
+        if (document) CreateFixedAndVariableLayers(::GetUIDRef(document.get()));
+        return;
     }
     for (const ActionEntry& entry : kActions) {
         if (entry.id == id) {

@@ -3,12 +3,16 @@
 #include "CActionComponent.h"
 #include "PlugInRegistration.h"
 #include "core/actions/ActionDispatch.h"
+#include "core/actions/ActionStates.h"
 
 class VNCVActionComponent : public CActionComponent {
 public:
     using CActionComponent::CActionComponent;
     void DoAction(IActiveContext* context, ActionID action, PMPoint, IPMUnknown*) override {
         DispatchMenuAction(context, action, this);
+    }
+    void UpdateActionStates(IActiveContext* context, IActionStateList* list, PMPoint, IPMUnknown*) override {
+        UpdateMenuActionStates(context, list, this);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "core/startup/IBNXBatchProcessor.h"
+#include "docops/documents/FontBox.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
@@ -110,6 +111,7 @@ void StartCorvane() {
     TestMakerFolderWritable();
     PrepareEngine();
     InstallLinkCheckHooks();
+    InstallFontBoxHooks();
     InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();

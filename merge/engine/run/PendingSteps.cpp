@@ -25,8 +25,6 @@ constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kItemGroups[] = "The removal of placed item groups";
 constexpr char kUnthread[] = "The unthreading of text frames";
 constexpr char kRethread[] = "The rethreading of text frames";
-constexpr char kFontBox[] = "The font box of the font layer";
-constexpr char kEPSFonts[] = "The extraction of EPS fonts";
 constexpr char kWorkflowScript[] = "The workflow pre-processing script";
 constexpr char kPreflightDialog[] = "The preflight dialog";
 constexpr char kReindexDialog[] = "The data file dialog";
@@ -53,8 +51,6 @@ const PendingStep kSteps[] = {
     {"DriverRequestHooks.deleteItemGroups", kItemGroups, "comes with the removal of item groups"},
     {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
     {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
-    {"DriverRequestHooks.fontBox", kFontBox, "comes with the fixed and variable layers"},
-    {"DriverRequestHooks.readEPSFonts", kEPSFonts, kReports},
     {"DriverRequestHooks.preprocessingScript", kWorkflowScript, kMergeRun},
     {"OutputPreparationHooks.preflight", kPreflightDialog, kReports},
     {"OutputPreparationHooks.reindexDataFile", kReindexDialog, kDialogs},
@@ -119,8 +115,6 @@ void InstallPendingSteps() {
     Fill(requests.deleteItemGroups, &Missing<kItemGroups, int16_t(0), const UIDRef&>);
     Fill(requests.unthreadTextFrames, &Missing<kUnthread, int16_t(0), const UIDRef&>);
     Fill(requests.rethreadFrames, &Missing<kRethread, int16_t(0), const UIDRef&, int32_t, int32_t>);
-    Fill(requests.fontBox, &Missing<kFontBox, false, const UIDRef&, UID*, IDFile*>);
-    Fill(requests.readEPSFonts, &Missing<kEPSFonts, int16_t(0), const IDFile&, std::vector<EPSFontResource>*>);
     Fill(requests.preprocessingScript, &Missing<kWorkflowScript, int16_t(0)>);
 
     OutputPreparationHooks& preparation = PreparationHooks();

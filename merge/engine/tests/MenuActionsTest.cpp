@@ -11,6 +11,9 @@
 #include "core/actions/ActionDispatch.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/OptionsMenuSeam.h"
+#include "core/prefs/AppPrefs.h"
+#include "engine/run/FramePullSeam.h"
+#include "UIRecord.h"
 #include "engine/run/MergeRun.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"
@@ -183,6 +186,78 @@ TEST_F(MenuActions, ARefusedOutputIsLeftForTheIdleTaskToReport) {
     EXPECT_NE(EngineStatus, 0);
     EXPECT_EQ(MergeState.outputState, 0);
     EngineStatus = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The actions with their own rows never reach the Options lookup.
+int gOptionsLookups = 0;
+int16_t CountOptionsLookup(IPMUnknown*, ActionID, PMString*, PMString*) {
+    ++gOptionsLookups;
+    return 0;
+}
+int16_t gPulledFrameMode = -1;
+VNCVFrameCallback* RecordFramePull(int16_t, int32_t, const PMString&, int16_t frameMode, int16_t*, int16_t*, int16_t*,
+                                   const PullRecordSource*) {
+    gPulledFrameMode = frameMode;
+    return nullptr;
+}
+
+class OwnRowActions : public MenuActions {
+protected:
+    OwnRowActions() {
+        gOptionsLookups = 0;
+        gPulledFrameMode = -1;
+        OptionsMenu().lookup = CountOptionsLookup;
+    }
+    ~OwnRowActions() override { ResetFramePull(); }
+    static std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) { return hosttest::UIEvents(kind); }
+};
+
+TEST_F(OwnRowActions, TheFramePullRunsOverTheFrontDocument) {
+    FramePull().build = RecordFramePull;
+    Perform(0x1B9B09);  // no document: nothing
+    EXPECT_EQ(gPulledFrameMode, -1);
+    UseData("k1,Paris,75\r\n");
+    Open("Dear XXXX.");
+    Perform(0x1B9B09);
+    EXPECT_EQ(gPulledFrameMode, 1) << "frames on their own";
+    EXPECT_EQ(gOptionsLookups, 0);
+}
+
+TEST_F(OwnRowActions, TheHighlightFlipsAndIsWritten) {
+    AppPrefs().highlightDataTags = 0;
+    Perform(0x1B9B0C);
+    EXPECT_EQ(AppPrefs().highlightDataTags, 1);
+    AppPrefs().highlightDataTags = 9;  // not written: the file still says 1
+    ReadAppPrefs();
+    EXPECT_EQ(AppPrefs().highlightDataTags, 1);
+    Perform(0x1B9B0C);
+    EXPECT_EQ(AppPrefs().highlightDataTags, 0);
+    ReadAppPrefs();
+    EXPECT_EQ(AppPrefs().highlightDataTags, 0);
+    EXPECT_EQ(gOptionsLookups, 0);
+}
+
+TEST_F(OwnRowActions, ThePreferencesAndTheDocumentImportOpenTheirDialogs) {
+    hosttest::LoadUIScript(R"([ { "dialog": 251, "do": [ { "press": "kCancelButtonWidgetID" } ] },
+                                { "choose": "open", "cancel": true } ])");
+    Perform(0x1B9B18);
+    const std::vector<host::ui::UIEvent> dialogs = Events(host::ui::UIEvent::Kind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_NE(dialogs.back().subject.find("251"), std::string::npos) << dialogs.back().subject;
+    const std::string before = GetCurrentRecordDefinitionName() ? std::string(reinterpret_cast<const char*>(
+                                                                      GetCurrentRecordDefinitionName() + 1),
+                                                                  GetCurrentRecordDefinitionName()[0])
+                                                                : std::string();
+    Perform(0x1B9D20);  // cancelled: nothing imported
+    EXPECT_EQ(Events(host::ui::UIEvent::Kind::Chooser).size(), 1u);
+    EXPECT_TRUE(Alerts().empty());
+    const uint8_t* after = GetCurrentRecordDefinitionName();
+    EXPECT_EQ(after ? std::string(reinterpret_cast<const char*>(after + 1), after[0]) : std::string(), before);
+    EXPECT_EQ(gOptionsLookups, 0);
 }
 
 }  // namespace

@@ -19,9 +19,10 @@
 // - unthreadTextFrames, rethreadFrames: the re-threading of text frames
 //   across the copies of a page set, [document operations];
 // - fontBox: the font box of the font layer (the page of its spread) and
-//   its EPS file, [fixed and variable layers]; false when there is none;
-// - readEPSFonts: the font resources of an EPS file, each with the name it
-//   is stored under there, [preflight, collection, reports];
+//   its EPS file, the plug-in's own (docops/documents/FontBox.h, installed
+//   at start-up); false when there is none;
+// - readEPSFonts: the font resources of an EPS file, each with the plain
+//   file name it is to be stored under, installed with the font box;
 // - preprocessingScript: the workflow pre-processing script, [merge run];
 // - ticks: the clock of the adaptive batch end, in 1/60 second.
 #pragma once

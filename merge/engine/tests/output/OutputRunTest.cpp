@@ -494,14 +494,14 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
           run.checkDialog != nullptr, run.preflightReport != nullptr, requests.checkResources != nullptr,
           requests.countGraphicLinks != nullptr, requests.optimizeLinksPass != nullptr,
           requests.preparePageRules != nullptr, requests.deleteItemGroups != nullptr,
-          requests.unthreadTextFrames != nullptr, requests.rethreadFrames != nullptr, requests.fontBox != nullptr,
-          requests.readEPSFonts != nullptr, requests.preprocessingScript != nullptr, preparation.preflight != nullptr,
+          requests.unthreadTextFrames != nullptr, requests.rethreadFrames != nullptr,
+          requests.preprocessingScript != nullptr, preparation.preflight != nullptr,
           preparation.reindexDataFile != nullptr, preparation.duplicationField != nullptr,
           preparation.sheetLayout != nullptr, preparation.preprocessingScript != nullptr})
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 21u);
+    EXPECT_EQ(listed, 19u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -511,20 +511,18 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
+    EXPECT_EQ(requests.fontBox, nullptr) << "the font box is the plug-in's own";
+    EXPECT_EQ(requests.readEPSFonts, nullptr);
 
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     EXPECT_EQ(run.lineTest(true), 0);
     EXPECT_EQ(run.lineTest(false), 0);
-    UID page = kInvalidUID;
-    IDFile eps;
-    EXPECT_FALSE(requests.fontBox(UIDRef(), &page, &eps)) << "no font box";
     EXPECT_TRUE(preparation.sheetLayout()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
               "The shortest and longest line test is not available in this build\r\n"
-              "The font box of the font layer is not available in this build\r\n"
               "The sheet layout dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};

@@ -79,6 +79,11 @@ int16_t Extract(const MergeBusCall& call) {
         for (const EPSFontResource& font : fonts)
             if (status == 0 && !WriteFont(folder, font, list)) status = -1;
     }
+    // The box's page and its EPS file go together: the fonts are out of it.
+    if (!eps.IsEmpty()) {
+        std::error_code ignored;
+        fs::remove(eps.GetPath(), ignored);
+    }
     if (RemoveFontBox(*document, page) != 0 && status == 0) status = -1;
     return status;
 }
