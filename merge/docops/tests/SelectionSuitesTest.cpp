@@ -10,6 +10,8 @@
 #include "UIActionConstants.h"
 #include "ITextAttributeUtils.h"
 #include "ITableUtils.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "records/sources/RecordEngine.h"
 #include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/IVNCVSuiteText.h"
 #include "links/tests/DataTagSupport.h"
@@ -30,6 +32,13 @@ dbLinkRec KeyedLink(const std::string& key) {
     SetPStr(link.key, key);
     SetPStr(link.extractionRecord, "ER1");
     return link;
+}
+
+// True when the merge plug-in's progress window (view 250) came up.
+bool ProgressWindowShown() {
+    for (const host::ui::UIEvent& event : hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog))
+        if (event.subject == "dialog 0x1B9B00/250") return true;
+    return false;
 }
 
 // Cancels the `nth` text-attribute command (1-based) at its Do, as a store
@@ -181,6 +190,33 @@ TEST_F(SelectionSuitesTest, ATextSideWithoutAFocusSaysSoAndChangesNothing) {
     EXPECT_EQ(side->ApplyToPanel(nullptr), 2);
 }
 
+TEST_F(SelectionSuitesTest, AMergeOfATextRangeShowsProgressFromOneThousandTwentyFourCharacters) {
+    // The link names no record definition: the pull stops at it, after the
+    // progress window (view 250) came up.
+    const uint8_t savedProgress = AppPrefs().showProgress;
+    ASSERT_EQ(Insert(story, 0, std::u16string(1100, u'x')), 0);
+    ASSERT_EQ(Tag(0, 4, "price"), 0);
+    ASSERT_TRUE(SelectText(0, 4));
+    InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
+    ASSERT_TRUE(suite);
+    struct Case {
+        int32_t length;
+        uint8_t preference;
+        bool progress;
+    };
+    for (const Case& c : {Case{1023, 1, false}, Case{1024, 1, true}, Case{1024, 0, false}}) {
+        AppPrefs().showProgress = c.preference;
+        host::ui::Driver()->ClearEvents();
+        EXPECT_EQ(suite->MergeTextRange(0, c.length, 0, 0), 0);
+        ClearGlobalErrorCode();
+        EngineStatus = 0;
+        const bool progressShown = ProgressWindowShown();
+        EXPECT_EQ(progressShown, c.progress)
+            << c.length << " characters, preference " << int(c.preference);
+    }
+    AppPrefs().showProgress = savedProgress;
+}
+
 TEST_F(SelectionSuitesTest, TheVariableTableOperationsAnswerTheirNumbersWithoutAnAlert) {
     ASSERT_TRUE(SelectText(0, 3));
     InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
@@ -286,6 +322,31 @@ TEST_F(TableSuiteTest, AFailedStoreOnTheSecondOfThreeCellsIsToldOnceAndTheOthers
     // The dispatch's sequence ended without a rollback.
     EXPECT_EQ(CellTags(), (std::vector<std::string>{"0,0:none", "0,2:none", "1,2:none", "2,0:3", "2,1:none", "2,2:3"}));
     EXPECT_EQ(processor->GetUndoStepCount(doc.DB()), steps + 1);
+}
+
+TEST_F(TableSuiteTest, AMergeOfTableCellsShowsProgressByItsTotalAloneWhateverThePreference) {
+    const uint8_t savedProgress = AppPrefs().showProgress;
+    AppPrefs().showProgress = 0;
+    InterfacePtr<ITableUtils> tables = Session<ITableUtils>();
+    UIDRef cellStory;
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(tables->GetCellTextRange(table, 2, 2, true, &cellStory, &start, &length));
+    // Six cells of three characters, and the last one grown to 1,023 in all.
+    ASSERT_EQ(Insert(story, start, std::u16string(1023 - 18, u'x')), 0);
+    ASSERT_EQ(Tag(start, 4, "price"), 0);
+    ASSERT_TRUE(SelectCells(GridArea(0, 0, 3, 3)));
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    for (const bool grown : {false, true}) {
+        if (grown) ASSERT_EQ(Insert(story, start, u"y"), 0);
+        host::ui::Driver()->ClearEvents();
+        EXPECT_EQ(suite->MergeTableCells(GridArea(0, 0, 3, 3), 0, 0), 0);
+        ClearGlobalErrorCode();
+        EngineStatus = 0;
+        const bool progressShown = ProgressWindowShown();
+        EXPECT_EQ(progressShown, grown) << (grown ? "1,024" : "1,023") << " characters";
+    }
+    AppPrefs().showProgress = savedProgress;
 }
 
 TEST_F(TableSuiteTest, TheVariableTableOperationsAnswerTheirNumbersWithoutAnAlert) {
