@@ -380,6 +380,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Class, "kNewTableCmdBoss", kNewTableCmdBoss.Get()},
     {ConstantKind::Class, "kDeleteTableRowsCmdBoss", kDeleteTableRowsCmdBoss.Get()},
     {ConstantKind::Class, "kDeleteTableCmdBoss", kDeleteTableCmdBoss.Get()},
+    {ConstantKind::Class, "kMergeTableCellsCmdBoss", kMergeTableCellsCmdBoss.Get()},
     {ConstantKind::Class, "kApplyTableAttrsCmdBoss", kApplyTableAttrsCmdBoss.Get()},
     {ConstantKind::Class, "kClearTableAttrsCmdBoss", kClearTableAttrsCmdBoss.Get()},
     {ConstantKind::Class, "kTableSelectionBoss", kTableSelectionBoss.Get()},
@@ -405,6 +406,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kNewTableCmdImpl", kNewTableCmdImpl.Get()},
     {ConstantKind::Implementation, "kDeleteTableRowsCmdImpl", kDeleteTableRowsCmdImpl.Get()},
     {ConstantKind::Implementation, "kDeleteTableCmdImpl", kDeleteTableCmdImpl.Get()},
+    {ConstantKind::Implementation, "kMergeTableCellsCmdImpl", kMergeTableCellsCmdImpl.Get()},
     {ConstantKind::Implementation, "kApplyTableAttrsCmdImpl", kApplyTableAttrsCmdImpl.Get()},
     {ConstantKind::Implementation, "kClearTableAttrsCmdImpl", kClearTableAttrsCmdImpl.Get()},
 };

@@ -320,6 +320,7 @@ inline constexpr ClassID kDeleteTableCmdBoss{0x7F1554};
 inline constexpr ClassID kApplyTableAttrsCmdBoss{0x7F1555};
 inline constexpr ClassID kClearTableAttrsCmdBoss{0x7F1556};
 inline constexpr ClassID kTableSelectionBoss{0x7F1557};      // the session's table selection
+inline constexpr ClassID kMergeTableCellsCmdBoss{0x7F1558};
 inline constexpr PMIID IID_ITABLEMODEL{0xB606};
 inline constexpr PMIID IID_ITABLETEXTCONTAINER{0xB64F};      // the table's text model
 inline constexpr PMIID IID_ISTORYTHREADDICT{0x26C};          // grid ID -> story thread
@@ -344,6 +345,7 @@ inline constexpr ImplementationID kDeleteTableRowsCmdImpl{0x7F155A};
 inline constexpr ImplementationID kDeleteTableCmdImpl{0x7F155B};
 inline constexpr ImplementationID kApplyTableAttrsCmdImpl{0x7F155C};
 inline constexpr ImplementationID kClearTableAttrsCmdImpl{0x7F155D};
+inline constexpr ImplementationID kMergeTableCellsCmdImpl{0x7F155E};
 // Text frame options, composed lines, anchored positions and the
 // composition commands (0x7F1570..0x7F157F). The options implementation is stored in documents.
 inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};

@@ -74,6 +74,11 @@ public:
     virtual ICommand* BuildDeleteRowsCmd(const UIDRef& table, int32_t lo, int32_t hi) = 0;
     // Deletes the table: its anchor character, its cell texts and itself.
     virtual ICommand* BuildDeleteTableCmd(const UIDRef& table) = 0;
+    // Merges the cells of `area` into one, anchored at its top-left
+    // address. Fails, changing nothing, when the area leaves the grid,
+    // holds a single cell, cuts through a cell, or any cell but the anchor
+    // holds text.
+    virtual ICommand* BuildMergeCellsCmd(const UIDRef& table, const GridArea& area) = 0;
     // Applies the table attributes of `attributes` to each table; or, for
     // the clear command, removes the attributes of the classes the list holds.
     virtual ICommand* BuildApplyTableAttrsCmd(const UIDList& tables, const AttributeBossList& attributes) = 0;

@@ -22,4 +22,6 @@ public:
     virtual int32_t GetLength() const = 0;
     // The story's text model (one reference), or null.
     virtual ITextModel* QueryTextModel() const = 0;
+    // True when the selected range holds a table (its anchor lies in it).
+    virtual bool HoldsTable() const = 0;
 };

@@ -27,6 +27,7 @@ struct TableCmdParams {
     PMReal columnWidth = 72;
     int32_t lo = 0;  // rows to delete
     int32_t hi = 0;
+    GridArea area;  // cells to merge
     AttributeBossList attributes;
 };
 

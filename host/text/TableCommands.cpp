@@ -10,6 +10,9 @@
 #include "CreateObject.h"
 #include "DocumentSignals.h"
 #include "GlobalErrorCode.h"
+#include "IStoryThreadDict.h"
+#include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "StoryEdit.h"
 #include "TableCmdData.h"
@@ -109,6 +112,31 @@ protected:
     }
 };
 
+class MergeTableCellsCmd : public TableCommand {
+public:
+    using TableCommand::TableCommand;
+    PMString CreateName() override { return PMString("Merge Cells"); }
+
+protected:
+    bool Run(TableCmdParams& p) override {
+        if (GetItemList().Length() != 1) return false;
+        const UIDRef tableRef = GetItemList().GetRef(0);
+        return ForEachTable([&p, &tableRef](TableModelImpl& table, StoryEdit& edit, UID uid) {
+            std::vector<int32_t> gone;
+            if (!table.CanMergeCells(p.area, &gone)) return false;
+            // Text is never dropped: only empty cells go into the anchor.
+            InterfacePtr<IStoryThreadDict> threads(InstantiateAs<IStoryThreadDict>(tableRef));
+            for (int32_t id : gone) {
+                int32_t start = 0, span = 0;
+                if (!threads || !threads->GetThread(id, nullptr, &start, &span) || span != 1) return false;
+            }
+            if (!edit.EraseThreads(uid, gone)) return false;
+            table.MergeCells(p.area);
+            return true;
+        });
+    }
+};
+
 class DeleteTableCmd : public TableCommand {
 public:
     using TableCommand::TableCommand;
@@ -159,6 +187,7 @@ REGISTER_IMPLEMENTATION(TableCmdData, kTableCmdDataImpl.Get());
 REGISTER_IMPLEMENTATION(NewTableCmd, kNewTableCmdImpl.Get());
 REGISTER_IMPLEMENTATION(DeleteTableRowsCmd, kDeleteTableRowsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(DeleteTableCmd, kDeleteTableCmdImpl.Get());
+REGISTER_IMPLEMENTATION(MergeTableCellsCmd, kMergeTableCellsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ApplyTableAttrsCmd, kApplyTableAttrsCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ClearTableAttrsCmd, kClearTableAttrsCmdImpl.Get());
 

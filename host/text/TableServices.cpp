@@ -122,6 +122,12 @@ public:
         p.hi = hi;
         return MakeTableCommand(kDeleteTableRowsCmdBoss, p, UIDList(table));
     }
+    ICommand* BuildMergeCellsCmd(const UIDRef& table, const GridArea& area) override {
+        if (!IsLiveDataBase(table.GetDataBase())) return nullptr;
+        TableCmdParams p;
+        p.area = area;
+        return MakeTableCommand(kMergeTableCellsCmdBoss, p, UIDList(table));
+    }
     ICommand* BuildDeleteTableCmd(const UIDRef& table) override {
         if (!IsLiveDataBase(table.GetDataBase())) return nullptr;
         return MakeTableCommand(kDeleteTableCmdBoss, {}, UIDList(table));

@@ -218,6 +218,41 @@ std::vector<int32_t> TableModelImpl::DeleteRows(int32_t lo, int32_t hi) {
     return gone;
 }
 
+bool TableModelImpl::CanMergeCells(const GridArea& area, std::vector<int32_t>* merged) const {
+    if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > rows_ || area.rightCol > columns_)
+        return false;
+    std::vector<int32_t> inside;
+    bool anchored = false;
+    for (const TableCell& cell : cells_) {
+        const GridArea& a = cell.area;
+        if (!Overlap(a, area)) continue;
+        if (a.topRow < area.topRow || a.leftCol < area.leftCol || a.bottomRow > area.bottomRow ||
+            a.rightCol > area.rightCol)
+            return false;
+        if (a.topRow == area.topRow && a.leftCol == area.leftCol)
+            anchored = true;
+        else
+            inside.push_back(cell.gridID);
+    }
+    if (!anchored || inside.empty()) return false;
+    if (merged) *merged = std::move(inside);
+    return true;
+}
+
+void TableModelImpl::MergeCells(const GridArea& area) {
+    std::vector<int32_t> gone;
+    if (!CanMergeCells(area, &gone)) return;
+    PreDirty(this);
+    std::vector<TableCell> kept;
+    for (TableCell cell : cells_) {
+        if (std::find(gone.begin(), gone.end(), cell.gridID) != gone.end()) continue;
+        if (cell.area.topRow == area.topRow && cell.area.leftCol == area.leftCol) cell.area = area;
+        kept.push_back(cell);
+    }
+    cells_ = std::move(kept);
+    SortCells();
+}
+
 void TableModelImpl::SetAttributes(const AttrSet& attributes) {
     if (attributes == attributes_) return;
     PreDirty(this);

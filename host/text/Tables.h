@@ -67,6 +67,12 @@ public:
     // Deletes rows lo..hi (not all of them) and answers the grid IDs of the
     // cells that went.
     std::vector<int32_t> DeleteRows(int32_t lo, int32_t hi);
+    // The cells of `area` become one, anchored at its top-left address.
+    // False, nothing changed, when the area leaves the grid, holds one
+    // cell only or cuts through a cell; else the grid IDs of the cells that
+    // went into the anchor cell.
+    bool CanMergeCells(const GridArea& area, std::vector<int32_t>* merged) const;
+    void MergeCells(const GridArea& area);
     void SetAttributes(const AttrSet& attributes);
 
     void ReadWrite(IPMStream* s, ImplementationID id);

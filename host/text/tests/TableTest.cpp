@@ -177,6 +177,54 @@ TEST_F(TableTest, DeletingRowsOneToTwoIsOneUndoStep) {
     EXPECT_EQ(Threads(story), u"before \uFFFCafter|a|BIG$");
 }
 
+TEST_F(TableTest, MergingTwoByTwoCellsIsOneUndoStepLeavingOneAnchor) {
+    const UIDRef table = NewTable(story, 7, 3, 3);
+    ASSERT_TRUE(table.ExistsInDB());
+    ASSERT_EQ(TypeInCell(story, table, 0, 0, u"kept"), 0);
+    ASSERT_EQ(TypeInCell(story, table, 2, 2, u"z"), 0);
+    const std::u16string before = Threads(story);
+    const int32_t steps = Processor()->GetUndoStepCount(doc.DB());
+
+    ASSERT_EQ(Process(Tables()->BuildMergeCellsCmd(table, GridArea(0, 0, 2, 2))), 0);
+    EXPECT_EQ(Processor()->GetUndoStepCount(doc.DB()), steps + 1);
+    InterfacePtr<ITableModel> model = TableModel(table);
+    EXPECT_EQ(AnchorWalk(*model), (std::vector<std::string>{"0,0", "0,2", "1,2", "2,0", "2,1", "2,2"}));
+    for (const auto& [row, column] : std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}, {1, 1}}) {
+        EXPECT_FALSE(model->IsAnchor(row, column));
+        EXPECT_EQ(model->GetGridID(row, column), model->GetGridID(0, 0));
+    }
+    EXPECT_EQ(model->GetCellArea(1, 1), GridArea(0, 0, 2, 2));
+    EXPECT_EQ(CellText(table, 0, 0), u"kept");
+    EXPECT_EQ(model->GetCellCount(), 6);
+
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    model = TableModel(table);
+    EXPECT_EQ(model->GetCellCount(), 9);
+    EXPECT_EQ(Threads(story), before);
+}
+
+TEST_F(TableTest, MergingCellsIsRefusedWhenItWouldCutACellOrDropText) {
+    const UIDRef table = MakeSample();  // (0,1)-(1,2) merged; "d" at (1,0)
+    ASSERT_TRUE(table.ExistsInDB());
+    const std::u16string before = Threads(story);
+    struct Case {
+        const char* what;
+        GridArea area;
+    };
+    const Case cases[] = {
+        {"cuts the merged cell", GridArea(0, 0, 1, 2)},
+        {"would drop the text of a covered cell", GridArea(0, 0, 2, 1)},
+        {"one cell only", GridArea(2, 0, 3, 1)},
+        {"outside the grid", GridArea(2, 1, 4, 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(Process(Tables()->BuildMergeCellsCmd(table, c.area)), 0) << c.what;
+        ClearGlobalErrorCode();
+    }
+    EXPECT_EQ(TableModel(table)->GetCellCount(), 6);
+    EXPECT_EQ(Threads(story), before);
+}
+
 TEST_F(TableTest, DeletingRowsThatNoCellHasOnlyItselfKeepsEveryCellText) {
     // Every cell of the deleted rows reaches into rows that stay: no cell
     // goes, and every text stays with its cell.

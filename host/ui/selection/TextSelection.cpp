@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "CPMUnknown.h"
+#include "ISession.h"
+#include "ITableUtils.h"
 #include "ITextSelection.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
@@ -21,6 +23,10 @@ public:
     int32_t GetStart() const override { return HasTextFocus() ? start_ : 0; }
     int32_t GetLength() const override { return HasTextFocus() ? length_ : 0; }
     ITextModel* QueryTextModel() const override { return HasTextFocus() ? InstantiateAs<ITextModel>(story_) : nullptr; }
+    bool HoldsTable() const override {
+        InterfacePtr<ITableUtils> tables(GetExecutionContextSession(), IID_ITABLEUTILS);
+        return HasTextFocus() && tables && tables->GetTablesInRange(story_, start_, length_, nullptr) > 0;
+    }
 
     void SetText(const UIDRef& story, int32_t start, int32_t length) override {
         story_ = story;

@@ -75,6 +75,21 @@ TEST_F(SelectionTest, EachPartSeesItsSelectionAndDeselectAllEmptiesAll) {
     EXPECT_FALSE(InterfacePtr<ITableTarget>(utils->QueryActiveTableTarget()));
 }
 
+TEST_F(SelectionTest, ATextSelectionTellsWhetherItHoldsATable) {
+    // The sample's table is anchored at index 5 of "hello world".
+    struct Case {
+        int32_t start, length;
+        bool holds;
+    };
+    for (const Case& c : {Case{0, 5, false}, Case{4, 2, true}, Case{5, 1, true}, Case{6, 3, false}}) {
+        ASSERT_TRUE(utils->SelectTextRange(sample.story, c.start, c.length));
+        InterfacePtr<IIntegratorTarget> integrator(Selection(), IID_IINTEGRATORTARGET);
+        InterfacePtr<ITextTarget> text(integrator->GetTarget(IID_ITEXTTARGET).at(0), IID_ITEXTTARGET);
+        EXPECT_EQ(text->HoldsTable(), c.holds) << c.start << "+" << c.length;
+    }
+    utils->DeselectAll();
+}
+
 TEST_F(SelectionTest, BadSelectionsAreRefusedAndChangeNothing) {
     ASSERT_TRUE(utils->SelectTextRange(sample.story, 1, 3));
     ASSERT_TRUE(utils->SelectPageItems(UIDList(sample.doc.Item(0)), ISelectionUtils::kReplace, 0, 0));

@@ -1,0 +1,40 @@
+// What the text and table suites' concrete sides share: the data-tag key
+// names of the active mode, the tag-owner check, the selection of a text
+// range and the two-pass pull of one range of a story.
+#pragma once
+
+#include <cstdint>
+
+#include "ITextModel.h"
+#include "PMString.h"
+
+class IPMUnknown;
+class StoryWalkCallback;
+
+namespace suites {
+
+// The four key names of the active mode.
+struct TagKeys {
+    PMString keys[4];
+    TagKeys();
+    // True when the owner word a lookup left in keys[0] is the active mode's.
+    bool OfActiveMode() const;
+};
+
+// Selects start..start + length of `story` through the text-selection
+// interface of `textTarget` (a caret at start when length is 0). Nothing
+// when `select` is 0 or the interface is missing.
+void SelectStoryRange(const IPMUnknown* textTarget, int16_t select, ITextModel* story, int32_t start, int32_t length,
+                      int32_t scroll);
+
+// Pulls record data into start..start + length of `story` with `callback`
+// inside a command sequence named `sequenceName`: the first pass, then a
+// second one only when the first counted first-on links. A first-on
+// tracker on the story's document is current for the passes.
+void PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName, int32_t start,
+                          int32_t length);
+
+// The merge runs' progress bars begin at this many characters.
+inline constexpr int32_t kSuiteProgressThreshold = 1024;
+
+}  // namespace suites

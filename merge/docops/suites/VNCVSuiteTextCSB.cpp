@@ -1,0 +1,278 @@
+// The text suite's side on the host's text selection: links as data tags
+// of the active mode, read and written through the data-tag manager, and
+// record data pulled into the selected range.
+#include "CPMUnknown.h"
+#include "GlobalErrorCode.h"
+#include "ISession.h"
+#include "ITextTarget.h"
+#include "InterfacePtr.h"
+#include "PlugInRegistration.h"
+#include "WideString.h"
+#include "alerts/Alerts.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/suites/IVNCVSuiteText.h"
+#include "docops/suites/SuiteSupport.h"
+#include "docops/text/TextRanges.h"
+#include "engine/text/VNCVPullStoryCallback.h"
+#include "links/datatags/IVNCVDataTagManager.h"
+#include "memory/Pointers.h"
+#include "records/settings/MergeModuleMode.h"
+#include "records/sources/RecordEngine.h"
+#include "records/utilities/HostQueries.h"
+
+namespace {
+
+// The story's text model of the text selection, once the common checks
+// passed; null (after the alert they ask for) otherwise.
+struct TextFocusOfSuite {
+    InterfacePtr<ITextTarget> target;
+    InterfacePtr<ITextModel> story;
+};
+
+// Keeps start and length inside the story's text, before its final mark.
+void ClampToStoryText(ITextModel* story, int32_t* start, int32_t* length) {
+    const int32_t last = story->TotalLength() > 0 ? story->TotalLength() - 1 : 0;
+    if (*start < 0) *start = 0;
+    if (*start > last) *start = last;
+    if (*length < 0) *length = 0;
+    if (*length > last - *start) *length = last - *start;
+}
+
+class VNCVSuiteTextCSB : public CPMUnknown<IVNCVSuiteText> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int16_t HasTextFocus() const override {
+        InterfacePtr<ITextTarget> target(this, IID_ITEXTTARGET);
+        return target && target->HasTextFocus() ? 1 : 0;
+    }
+
+    int32_t GetTextFocus(int32_t& start, int32_t& length, UIDRef& story) override {
+        InterfacePtr<ITextTarget> target(this, IID_ITEXTTARGET);
+        if (!target || !target->HasTextFocus()) return 0;
+        start = target->GetStart();
+        length = target->GetLength();
+        InterfacePtr<ITextModel> model(target->QueryTextModel());
+        story = model ? target->GetStory() : UIDRef::gNull;
+        return 0;
+    }
+
+    int16_t TrimTextRange(int32_t& start, int32_t& length, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        WideString text;
+        focus.story->CopyRange(start, length, &text);
+        int32_t from = 0, count = length;
+        SkipWhiteSpaceInWideString(text, &from, &count, true, AppPrefs().tagTrimDollar != 0);
+        start += from;
+        length = count;
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        return 0;
+    }
+
+    int16_t ApplyVarLink(int32_t start, int32_t length, const PMString* text, int16_t select, const dbLinkRec* link,
+                         int32_t& outStart, int32_t& outLength, int16_t status) override {
+        if (!link) return 0;
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        if (text && !text->IsEmpty()) {
+            if (length > 0) DeleteTextRange(focus.story.get(), start, length);
+            int32_t at = start;
+            InsertTextWithAttrs(focus.story.get(), &at, *text);
+            length = at - start;
+        }
+        if (length == 0) return 0;
+        void* encoded = nullptr;
+        const int16_t encodeStatus = EncodeVarLinkRec(link, &encoded, 0);
+        if (encodeStatus != 0) return encodeStatus;
+        if (!encoded) return 0;
+        const int32_t linkLength = select != 0 ? length : length - 1;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) {
+            DisposePtr(encoded);
+            return 0;
+        }
+        suites::TagKeys keys;
+        if (manager->ApplyDataTag(focus.story.get(), keys.keys, encoded, start, linkLength) != 0) {
+            // The user is told; the suite's result and the error code stay
+            // clear so that the links already stored are not rolled back.
+            ShowErrorAlertCStr("0x1B9B00kVNCVErrorApplySequenceFailed");
+            ClearGlobalErrorCode();
+        }
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, linkLength, 1);
+        outStart = start;
+        outLength = linkLength;
+        return 0;
+    }
+
+    int16_t InsertSequenceNumbers(int32_t, int32_t, int32_t, const dbLinkRec*, int32_t, int32_t, int32_t,
+                                  int16_t status) override {
+        // The numbering of text ranges is not part of this plug-in yet.
+        return status;
+    }
+
+    int16_t GetVarLink(int32_t start, int32_t length, int16_t select, dbLinkRec* out, int32_t& linkStart,
+                       int32_t& linkLength, int16_t status) override {
+        return ReadLink(Lookup::kRange, start, length, select, out, linkStart, linkLength, status);
+    }
+    int16_t GetVarLinkAtStart(int32_t start, int32_t length, int16_t select, dbLinkRec* out, int32_t& linkStart,
+                              int32_t& linkLength, int16_t status) override {
+        return ReadLink(Lookup::kStart, start, length, select, out, linkStart, linkLength, status);
+    }
+    int16_t GetVarLinkAtEnd(int32_t start, int32_t length, int16_t select, dbLinkRec* out, int32_t& linkStart,
+                            int32_t& linkLength, int16_t status) override {
+        return ReadLink(Lookup::kEnd, start, length, select, out, linkStart, linkLength, status);
+    }
+
+    int16_t RemoveVarLinks(int32_t start, int32_t length, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        manager->RemoveDataTag(focus.story.get(), &start, &length);
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        return 0;
+    }
+
+    int16_t MergeTextRange(int32_t start, int32_t length, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        if (length == 0 && !TagUnderCaret(manager.get(), focus.story.get(), &start, &length)) return 0;
+        const int16_t progress = length >= suites::kSuiteProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
+        VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
+        if (pull.GetStatus() != 0) return EngineStatus;
+        suites::PullRangeInTwoPasses(focus.story.get(), &pull, PMString("0x1B9B00kVNCVPriceRangeStringKey"), start,
+                                     length);
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        return 0;
+    }
+
+    int16_t SetVarTableAttr(int32_t, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
+        return VarTableStep(rec != nullptr, 372, status);
+    }
+    int16_t GetVarTableAttr(int32_t, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
+        return VarTableStep(rec != nullptr, 373, status);
+    }
+    int16_t ClearVarTableAttr(int32_t, int32_t, int16_t, int16_t status) override {
+        return VarTableStep(true, 374, status);
+    }
+
+    int16_t ChangeKeys(int32_t, int32_t, int16_t, uint8_t*, int16_t status) override {
+        // The key-change story callback is not part of this plug-in yet.
+        return status;
+    }
+
+    int16_t RemoveDataTagAttribute(int32_t start, int32_t length, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        RemoveTextAttribute(focus.story.get(), start, length, {GetModeOwnerClassID()});
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        return 0;
+    }
+
+    int16_t ProofTextRange(int32_t, int32_t, int16_t, int16_t status) override {
+        // The proof story callback is not part of this plug-in yet.
+        return status;
+    }
+
+    int32_t InsertDataTag(tagDataRec&, uint8_t*) override {
+        // Inserting a new tag over the focus is not part of this plug-in yet.
+        return 0;
+    }
+
+    int32_t ApplyToPanel(IPanelControlData*) override { return 2; }
+
+private:
+    enum class Lookup { kRange, kStart, kEnd };
+
+    // The common checks: the text target, its focus and its story.
+    bool Focus(TextFocusOfSuite* focus) const {
+        focus->target.reset(static_cast<ITextTarget*>(QueryInterface(IID_ITEXTTARGET)));
+        if (!focus->target) return false;
+        if (!focus->target->HasTextFocus()) {
+            ShowErrorAlertCStr("0x1B9B00kVNCVErrorNoTextFocus");
+            return false;
+        }
+        focus->story.reset(focus->target->QueryTextModel());
+        if (!focus->story) {
+            ShowErrorAlertCStr("0x1B9B00kVNCVErrorInsertSequenceFailed");
+            return false;
+        }
+        return true;
+    }
+
+    // The range of the active mode's tag under a caret; false when none.
+    static bool TagUnderCaret(IVNCVDataTagManager* manager, ITextModel* story, int32_t* start, int32_t* length) {
+        suites::TagKeys keys;
+        int32_t tagStart = -1, tagLength = -1;
+        manager->GetDataTagAt(story, keys.keys, start, length, nullptr, &tagStart, &tagLength);
+        if (tagStart < 0 || !keys.OfActiveMode()) return false;
+        *start = tagStart;
+        *length = tagLength;
+        return true;
+    }
+
+    int16_t ReadLink(Lookup lookup, int32_t start, int32_t length, int16_t select, dbLinkRec* out, int32_t& linkStart,
+                     int32_t& linkLength, int16_t status) {
+        if (!out) return 0;
+        if (status != 0) return status;
+        out->loadState = -1;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        // At the start or the end the tag looked up is the one holding that
+        // character alone.
+        if (lookup == Lookup::kStart) {
+            length = 0;
+        } else if (lookup == Lookup::kEnd) {
+            start = length > 0 ? start + length - 1 : start;
+            length = 0;
+        }
+        suites::TagKeys keys;
+        void* encoded = nullptr;
+        int32_t tagStart = -1, tagLength = -1;
+        manager->GetDataTagAt(focus.story.get(), keys.keys, &start, &length, &encoded, &tagStart, &tagLength);
+        if (tagStart < 0 || !keys.OfActiveMode()) {
+            if (encoded) DisposePtr(encoded);
+            return 0;
+        }
+        linkStart = tagStart;
+        linkLength = tagLength;
+        if (!encoded) return 0;
+        const int16_t decoded = DecodeVarLinkRecAndFree(encoded, true, out, 0);
+        if (decoded != 0) return decoded;
+        out->loadState = 0;
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), tagStart, tagLength, 1);
+        return 0;
+    }
+
+    // The variable-table records are not kept by this plug-in yet: with a
+    // record and a table under the focus the operation answers its
+    // numbered failure, for the caller to show.
+    int16_t VarTableStep(bool haveRecord, int16_t failure, int16_t status) const {
+        if (!haveRecord) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITextTarget> target(this, IID_ITEXTTARGET);
+        if (!target || !target->HasTextFocus()) return status;
+        return failure;
+    }
+};
+
+}  // namespace
+
+REGISTER_IMPLEMENTATION(VNCVSuiteTextCSB, 0x1B9B09);
