@@ -39,6 +39,7 @@
 #include "JobTestSupport.h"
 #include "PDFExportIDs.h"
 #include "PDFExportProvider.h"
+#include "PrintTestSupport.h"
 #include "ProgressDialogs.h"
 #include "RecordRangeExport.h"
 #include "UIDriver.h"
@@ -764,19 +765,6 @@ public:
     std::vector<Seen> seen;
 };
 
-std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string PostScriptText(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(hosttest::Ghostscript(path, "txtwrite", &text));
-    std::istringstream in(text);
-    std::string joined;
-    for (std::string w; in >> w;) joined += (joined.empty() ? "" : " ") + w;
-    return joined;
-}
 
 TEST_F(RecordRangeExport, ThePostScriptPrintRunsTheHostsPrintWithThePreferenceSetAndReportsItsErrors) {
     Open(kOnePage, 1, 2);
@@ -803,8 +791,8 @@ TEST_F(RecordRangeExport, ThePostScriptPrintRunsTheHostsPrintWithThePreferenceSe
         }
         PrintPagesToPostScript(doc->Doc(), {0, 0}, path, true, true, r.dialogs, &result);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(PostScriptText(path), "Original Static Original Static");
-        EXPECT_NE(ReadFileText(path).find("\n%%Pages: 2\n"), std::string::npos);
+        EXPECT_EQ(printtest::WordsOf(path), "Original Static Original Static");
+        EXPECT_NE(printtest::FileText(path).find("\n%%Pages: 2\n"), std::string::npos);
         ASSERT_FALSE(watch.seen.empty());
         EXPECT_EQ(watch.seen[0].preference, 999999);
         EXPECT_EQ(watch.seen[0].progressSuspended, r.suspended);
@@ -853,8 +841,8 @@ TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
     PrintRecordsToPostScript(2, true, path, true, &cancel);
     EXPECT_EQ(cancel, 0);
     // Page 0 for the first page set's two copies, then page 1.
-    EXPECT_NE(ReadFileText(path).find("\n%%Pages: 3\n"), std::string::npos);
-    EXPECT_EQ(PostScriptText(path), "Original Static Original Static Original Static");
+    EXPECT_NE(printtest::FileText(path).find("\n%%Pages: 3\n"), std::string::npos);
+    EXPECT_EQ(printtest::WordsOf(path), "Original Static Original Static Original Static");
 }
 
 }  // namespace

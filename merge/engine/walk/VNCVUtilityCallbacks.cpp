@@ -112,14 +112,16 @@ void VNCVUtilityFrameCallback::GetResultText(int16_t* code, PStr255 text) const 
     CopyUtilityResult(resultCode, resultText, code, text);
 }
 
-int16_t VNCVUtilityFrameCallback::DecodeFrameLink(void* bytes) {
+int16_t DecodeFrameLinkInto(void* bytes, dbLinkRec* link) {
     if (!bytes) return 0;
-    MemHandle keys = linkRec.auxKey;
-    linkRec = dbLinkRec{};
-    linkRec.auxKey = keys;
-    EngineStatus = DecodeVarLinkRecAndFree(bytes, false, &linkRec, EngineStatus);
+    MemHandle keys = link->auxKey;
+    *link = dbLinkRec{};
+    link->auxKey = keys;
+    EngineStatus = DecodeVarLinkRecAndFree(bytes, false, link, EngineStatus);
     return 1;
 }
+
+int16_t VNCVUtilityFrameCallback::DecodeFrameLink(void* bytes) { return DecodeFrameLinkInto(bytes, &linkRec); }
 
 void WalkItemText(IDataBase* db, UID uid, const ItemTextWalk& walk) {
     if (walk.stopTest && walk.stopWord && *walk.stopWord == 1) return;

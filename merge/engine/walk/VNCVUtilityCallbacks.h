@@ -83,6 +83,11 @@ protected:
     PStr255 resultText = {0};
 };
 
+// A frame's link bytes decoded into `link` over what it held before, its
+// key list kept; the decoder's status goes to the engine's error word.
+// 0 without bytes, else 1.
+int16_t DecodeFrameLinkInto(void* bytes, dbLinkRec* link);
+
 // How WalkItemText applies callbacks to one page item and its text. Groups
 // are walked member by member; on a spline item the frame callback (when
 // `onItem` asks for it) runs first, then the story callback on the story of

@@ -13,6 +13,7 @@
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/TextLinkRuns.h"
+#include "engine/walk/VNCVUtilityCallbacks.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
@@ -105,14 +106,7 @@ int16_t VNCVGetCvFrameParamsCallback::AcceptFrame(const UIDRef* candidate, int16
     return candidate ? AcceptByFrameMode(*candidate) : 0;
 }
 
-int16_t VNCVGetCvFrameParamsCallback::ParseFrameLink(void* bytes) {
-    if (!bytes) return 0;
-    MemHandle keys = linkRec.auxKey;
-    linkRec = dbLinkRec{};
-    linkRec.auxKey = keys;
-    EngineStatus = DecodeVarLinkRecAndFree(bytes, false, &linkRec, EngineStatus);
-    return 1;
-}
+int16_t VNCVGetCvFrameParamsCallback::ParseFrameLink(void* bytes) { return DecodeFrameLinkInto(bytes, &linkRec); }
 
 int16_t VNCVGetCvFrameParamsCallback::ProcessFrameLink() {
     LinkParameterTally& t = *tally;
