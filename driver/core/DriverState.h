@@ -32,6 +32,8 @@ struct DriverJob {
     std::string leftOut;
     // The lines of the job report's warnings, however many the report keeps.
     int32_t warnings = 0;
+    // The job's whole report (UTF-8, CR LF) once it is shown or logged.
+    std::string report;
     uint8_t cancel = 0;
     uint8_t beginResults[4]{};
 };

@@ -106,6 +106,7 @@ const ReportDialogFormat& PPMLReportFormat() {
 }
 
 void RunReportDialog(const ReportDialogFormat& f) {
+    Driver().job.report = WholeJobReport(f);
     if (!OpenDriverDialog(f.view, 0)) Driver().jobState = 44;
 }
 
@@ -117,7 +118,8 @@ std::string WholeJobReport(const ReportDialogFormat& f) {
 }
 
 void LogJobReport(const ReportDialogFormat& f) {
-    LogErrorMessage(WholeJobReport(f));
+    Driver().job.report = WholeJobReport(f);
+    LogErrorMessage(Driver().job.report);
     Driver().jobState = 44;
 }
 

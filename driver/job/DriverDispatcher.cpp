@@ -85,6 +85,7 @@ void StartDriverJob(ModuleCallBlock* block) {
     d.job.omittedPages = d.job.pageTotal = 0;
     d.job.leftOut.clear();
     d.job.warnings = 0;
+    d.job.report.clear();
     std::memset(d.job.beginResults, 0, sizeof d.job.beginResults);
     d.jobState = 1;
     d.savedNextState = 2;
@@ -108,6 +109,10 @@ void Poll(ModuleCallBlock* block) {
     if (poll.recordsWithoutProblems) *poll.recordsWithoutProblems = d.job.recordsWithoutProblems;
     if (poll.omittedPages) *poll.omittedPages = d.job.omittedPages;
     if (poll.warnings) *poll.warnings = d.job.warnings;
+    if (poll.report) {
+        *poll.report = PMString::FromUTF8(d.job.report);
+        poll.report->SetTranslatable(false);
+    }
     if (poll.leftOut) {
         *poll.leftOut = PMString::FromUTF8(d.job.leftOut);
         poll.leftOut->SetTranslatable(false);

@@ -145,6 +145,11 @@ TEST_F(ExampleJob, TheJobChosenFromTheMenuWritesTheSamePagesAsTheAutomatedOne) {
     ASSERT_EQ(PageCount(m), PageCount(a));
     for (int page = 1; page <= PageCount(a); ++page) EXPECT_EQ(PageText(m, page), PageText(a, page)) << page;
     EXPECT_NE(PageText(m, 3).find("Price $129.95"), std::string::npos);
+    // The report the user was shown is printed with the paths.
+    const std::size_t report = menu.output.find("Job report:\n");
+    ASSERT_NE(report, std::string::npos) << menu.output;
+    EXPECT_NE(menu.output.find("No errors", report), std::string::npos) << menu.output;
+    EXPECT_NE(menu.output.find(fs::path(m).filename().string(), report), std::string::npos) << menu.output;
     run = automatedRun;
 }
 

@@ -603,6 +603,18 @@ int main(int argc, char** argv) {
     for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
     if (fs::exists(paths.statusFile, ec)) std::printf("Status file: %s\n", paths.statusFile.c_str());
     if (fs::exists(paths.jobLog, ec)) std::printf("Report: %s\n", paths.jobLog.c_str());
+    // The job chosen from the menu keeps no job log: its report is the one
+    // the user was shown.
+    if (fromMenu && !account.report.empty()) {
+        std::printf("Job report:\n");
+        const std::string& text = account.report;
+        for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find_first_of("\r\n", start);
+            if (end == std::string::npos) end = text.size();
+            std::printf("  %s\n", text.substr(start, end - start).c_str());
+            if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        }
+    }
     std::fflush(stdout);
     session->RunShutdown();
 

@@ -17,12 +17,14 @@ DriverCounts PollDriverCounts() {
 }
 
 DriverAccount PollDriverAccount() {
-    PMString text;
+    PMString text, report;
     uint8_t runNow = 0;  // as PollDriverCounts: no step of the driver's
     int32_t warnings = 0;
     DriverAccount account;
-    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}, {10, &warnings}}).delivered) return account;
+    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}, {10, &warnings}, {11, &report}}).delivered)
+        return account;
     account.warnings = warnings;
+    account.report = report.GetUTF8String();
     const std::string all = text.GetUTF8String();
     for (std::size_t start = 0, end; start < all.size(); start = end + 1) {
         end = all.find('\n', start);

@@ -25,6 +25,7 @@ DriverCounts PollDriverCounts();
 struct DriverAccount {
     std::vector<std::string> leftOut;
     int32_t warnings = -1;
+    std::string report;  // the job's report text (UTF-8), once shown or logged
 };
 DriverAccount PollDriverAccount();
 

@@ -24,6 +24,9 @@ struct DriverPollArgs {
     PMString* leftOut = nullptr;
     // a10: out, the lines of the job report's warnings so far.
     int32_t* warnings = nullptr;
+    // a11: out, the job's whole report once it was shown or logged (empty
+    // before).
+    PMString* report = nullptr;
 
     void Put(ModuleArgsRecord& args) const {
         args.param[0] = busy;
@@ -36,6 +39,7 @@ struct DriverPollArgs {
         args.param[7] = runNow;
         args.param[8] = leftOut;
         args.param[9] = warnings;
+        args.param[10] = report;
     }
     static DriverPollArgs From(const ModuleArgsRecord* args) {
         DriverPollArgs a;
@@ -50,6 +54,7 @@ struct DriverPollArgs {
         a.runNow = static_cast<uint8_t*>(args->param[7]);
         a.leftOut = static_cast<PMString*>(args->param[8]);
         a.warnings = static_cast<int32_t*>(args->param[9]);
+        a.report = static_cast<PMString*>(args->param[10]);
         return a;
     }
 };
