@@ -1,17 +1,23 @@
 // A scratch home for one benchmark run: a fresh folder under /tmp that HOME
 // and XDG_CONFIG_HOME point into, with the empty "plugins" and "config"
 // folders a host session needs, and the options of a session that loads no
-// plug-in from disk. The caller removes the folder when it is done.
+// plug-in from disk. The caller removes the folder when it is done. Also the
+// opening of a page description that names the test fixtures' pictures.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GlobalErrorCode.h"
 #include "HostSession.h"
+#include "ILayoutDescription.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 
 namespace bench {
 
@@ -31,6 +37,19 @@ inline host::HostOptions BenchHostOptions(const std::filesystem::path& folder) {
     options.plugInFolder = folder / "plugins";
     options.only = std::vector<std::string>{};
     return options;
+}
+
+// Opens a page description in the running session, with "@FIXTURES@" standing
+// for the folder `fixtures`; says why on stderr when it cannot.
+inline bool OpenFixturePage(std::string json, const std::string& fixtures, UIDRef* doc) {
+    for (std::size_t at; (at = json.find("@FIXTURES@")) != std::string::npos;) json.replace(at, 10, fixtures);
+    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
+    if (descriptions->OpenDescriptionText(json, doc) != 0) {
+        std::fprintf(stderr, "cannot open the page: %s\n", descriptions->GetLastErrorMessage().GetUTF8String().c_str());
+        return false;
+    }
+    ClearGlobalErrorCode();
+    return true;
 }
 
 }  // namespace bench

@@ -124,15 +124,7 @@ int main(int argc, char** argv) {
     if (!session) return 1;
     session->RunStartup();
 
-    std::string json = kPage;
-    for (std::size_t at; (at = json.find("@FIXTURES@")) != std::string::npos;)
-        json.replace(at, 10, std::string(CORVANE_SOURCE_DIR) + "/host/output/tests/fixtures");
-    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
-    if (descriptions->OpenDescriptionText(json, &gDoc) != 0) {
-        std::fprintf(stderr, "cannot open the page: %s\n", descriptions->GetLastErrorMessage().GetUTF8String().c_str());
-        return 1;
-    }
-    ClearGlobalErrorCode();
+    if (!bench::OpenFixturePage(kPage, CORVANE_SOURCE_DIR "/host/output/tests/fixtures", &gDoc)) return 1;
     GetDriverSender() = NoBoxes;
     SetDefaultDriverPrefs(DriverPrefs());
     Driver().job.record = DriverJobRecord{};

@@ -66,15 +66,10 @@ int Run(int pages) {
     session->RunStartup();
 
     std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/host/output/tests/fixtures/story-page.json");
-    std::string json(std::istreambuf_iterator<char>(in), {});
-    for (std::size_t at; (at = json.find("@FIXTURES@")) != std::string::npos;)
-        json.replace(at, 10, std::string(CORVANE_SOURCE_DIR) + "/host/output/tests/fixtures");
-    InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
     UIDRef doc;
-    if (descriptions->OpenDescriptionText(json, &doc) != 0) {
-        std::fprintf(stderr, "cannot open the fixture: %s\n", descriptions->GetLastErrorMessage().GetUTF8String().c_str());
+    if (!bench::OpenFixturePage(std::string(std::istreambuf_iterator<char>(in), {}),
+                                CORVANE_SOURCE_DIR "/host/output/tests/fixtures", &doc))
         return 1;
-    }
     IDataBase* db = doc.GetDataBase();
     const UID page = host::layout::DocumentPages(db).front();
 
