@@ -12,7 +12,7 @@
 #include "docops/documents/FixedAndVariableLayers.h"
 #include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
-#include "core/actions/OptionsMenuSeam.h"
+#include "core/menus/IKVTActionIDToPMStringData.h"
 #include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/bus/out/AddOnCalls.h"
@@ -217,7 +217,7 @@ constexpr ActionEntry kActions[] = {
 
 void RunOptionsEntry(IPMUnknown* component, ActionID action) {
     PMString script, second;
-    if (OptionsMenu().lookup(component, action, &script, &second) == 0) return;
+    if (GetOptionsMenuEntry(component, action, &script, &second) == 0) return;
     if (!script.IsEmpty()) RunMenuScript(component, script);
 }
 

@@ -7,7 +7,7 @@
 
 #include "ISession.h"
 #include "InterfacePtr.h"
-#include "core/actions/OptionsMenuSeam.h"
+#include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/startup/IBNXBatchProcessor.h"
@@ -46,7 +46,7 @@ int16_t SyncDefinitionState() {
 
 int16_t OptionsEntryState(IPMUnknown* component, ActionID action) {
     PMString script, second;
-    if (!OptionsMenu().lookup || OptionsMenu().lookup(component, action, &script, &second) == 0) return kNoActionState;
+    if (GetOptionsMenuEntry(component, action, &script, &second) == 0) return kNoActionState;
     return script.IsEmpty() ? kActionStateOff : kActionStateOn;
 }
 

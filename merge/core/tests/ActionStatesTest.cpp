@@ -10,7 +10,10 @@
 #include "DocumentFixture.h"
 #include "IActionStateList.h"
 #include "core/actions/ActionStates.h"
-#include "core/actions/OptionsMenuSeam.h"
+#include "CreateObject.h"
+#include "IActionComponent.h"
+#include "InterfacePtr.h"
+#include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/state/VNCVMergeState.h"
 
@@ -38,27 +41,23 @@ private:
     std::vector<int16_t> states_;
 };
 
-int16_t ScriptEntries(IPMUnknown*, ActionID action, PMString* script, PMString*) {
-    if (action.Get() == 0x1B9B40) *script = PMString("Run.jsx", PMString::kNoTranslate);
-    if (action.Get() == 0x1B9B41) *script = PMString();
-    return action.Get() == 0x1B9B40 || action.Get() == 0x1B9B41 ? 1 : 0;
-}
-
 class ActionStates : public CoreTest {
 protected:
     ActionStates() {
         StartHost();
-        OptionsMenu().lookup = ScriptEntries;
+        component_.reset(CreateObject2<IActionComponent>(ClassID{0x1B9B00}));
+        // Two Options entries as a rebuild leaves them: one with a script.
+        InterfacePtr<IKVTActionIDToPMStringData> table(component_, IID_IKVTACTIONIDTOPMSTRINGDATA);
+        table->AddEntry(ActionID{0x1B9B40}, PMString("Run.jsx", PMString::kNoTranslate), PMString());
+        table->AddEntry(ActionID{0x1B9B41}, PMString(), PMString());
     }
-    ~ActionStates() override {
-        ResetOptionsMenu();
-        MergeState.mergingFlag = 0;
-    }
-    static int16_t State(uint32_t id) {
+    ~ActionStates() override { MergeState.mergingFlag = 0; }
+    int16_t State(uint32_t id) const {
         RecordingStateList list({id});
-        UpdateMenuActionStates(nullptr, &list, nullptr);
+        UpdateMenuActionStates(nullptr, &list, component_.get());
         return list.StateOf(id);
     }
+    InterfacePtr<IActionComponent> component_;
 };
 
 TEST_F(ActionStates, FixedDocumentBoundAndCheckMarkRules) {

@@ -10,7 +10,10 @@
 #include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/actions/MenuScripts.h"
-#include "core/actions/OptionsMenuSeam.h"
+#include "CreateObject.h"
+#include "IActionComponent.h"
+#include "InterfacePtr.h"
+#include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/run/FramePullSeam.h"
 #include "UIRecord.h"
@@ -31,11 +34,26 @@ std::string Text(const char* key) {
     return text.GetUTF8String();
 }
 
-void Perform(uint32_t action) { DispatchMenuAction(nullptr, ActionID{action}, nullptr); }
+// The plug-in's action component with its Options table, one for each
+// test's session as the host keeps one.
+InterfacePtr<IActionComponent> gComponent;
+IActionComponent* Component() {
+    if (!gComponent) gComponent.reset(CreateObject2<IActionComponent>(ClassID{0x1B9B00}));
+    return gComponent.get();
+}
+
+// The Options entry of `action` runs `script` (replacing what it ran).
+void SetOptionsEntry(uint32_t action, const char* script) {
+    InterfacePtr<IKVTActionIDToPMStringData> table(Component(), IID_IKVTACTIONIDTOPMSTRINGDATA);
+    table->RemoveEntry(ActionID{action});
+    table->AddEntry(ActionID{action}, PMString(script, PMString::kNoTranslate), PMString());
+}
+
+void Perform(uint32_t action) { DispatchMenuAction(nullptr, ActionID{action}, Component()); }
 
 class MenuActions : public MergeRunTest {
 protected:
-    ~MenuActions() override { ResetOptionsMenu(); }
+    ~MenuActions() override { gComponent.reset(); }
     std::vector<std::string> Alerts() const { return datatagtest::AlertTexts(); }
 };
 
@@ -87,10 +105,7 @@ TEST_F(MenuActions, ADeclinedDefinitionCheckEndsTheActionWithTheMergeStateUnchan
 
 TEST_F(MenuActions, UnknownActionsAndEmptyOptionsEntriesDoNothing) {
     Perform(0x1B9B7E);
-    OptionsMenu().lookup = [](IPMUnknown*, ActionID, PMString* script, PMString*) -> int16_t {
-        *script = PMString();
-        return 1;
-    };
+    SetOptionsEntry(0x1B9B7E, "");
     Perform(0x1B9B7E);
     EXPECT_TRUE(Alerts().empty());
     EXPECT_EQ(MergeState.mergePending, 0);
@@ -115,15 +130,10 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
         {__LINE__, "../../../../Outside", "The script \"../../../../Outside\" was not found in the Options folders."},
         {__LINE__, "VDP/Tidy", "The script \"VDP/Tidy\" was not found in the Options folders."},
     };
-    static std::string script;
-    OptionsMenu().lookup = [](IPMUnknown*, ActionID, PMString* name, PMString*) -> int16_t {
-        *name = PMString(script.c_str(), PMString::kNoTranslate);
-        return 1;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         datatest::ClearShown();
-        script = c.script;
+        SetOptionsEntry(0x1B9B7E, c.script);
         Perform(0x1B9B7E);
         EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
     }
@@ -145,6 +155,7 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
 class MenuActionsWithDataModules : public MergeRunTest {
 protected:
     MenuActionsWithDataModules() : MergeRunTest({"OutsideSql", "OutsideHttp"}) {}
+    ~MenuActionsWithDataModules() override { gComponent.reset(); }
 };
 
 TEST_F(MenuActionsWithDataModules, ModulesThatAreNotReadyAreReportedAsAbsent) {
@@ -192,11 +203,13 @@ TEST_F(MenuActions, ARefusedOutputIsLeftForTheIdleTaskToReport) {
 
 namespace {
 
-// The actions with their own rows never reach the Options lookup.
-int gOptionsLookups = 0;
-int16_t CountOptionsLookup(IPMUnknown*, ActionID, PMString*, PMString*) {
-    ++gOptionsLookups;
-    return 0;
+// The actions with their own rows never reach the Options lookup: each has
+// an Options entry whose script would be reported missing if it ran.
+constexpr const char* kOwnRowScript = "Never Run";
+bool OptionsScriptRan() {
+    for (const std::string& alert : datatagtest::AlertTexts())
+        if (alert.find(kOwnRowScript) != std::string::npos) return true;
+    return false;
 }
 int16_t gPulledFrameMode = -1;
 VNCVFrameCallback* RecordFramePull(int16_t, int32_t, const PMString&, int16_t frameMode, int16_t*, int16_t*, int16_t*,
@@ -208,9 +221,8 @@ VNCVFrameCallback* RecordFramePull(int16_t, int32_t, const PMString&, int16_t fr
 class OwnRowActions : public MenuActions {
 protected:
     OwnRowActions() {
-        gOptionsLookups = 0;
         gPulledFrameMode = -1;
-        OptionsMenu().lookup = CountOptionsLookup;
+        for (uint32_t action : {0x1B9B09u, 0x1B9B0Cu, 0x1B9B18u, 0x1B9D20u}) SetOptionsEntry(action, kOwnRowScript);
     }
     ~OwnRowActions() override { ResetFramePull(); }
     static std::vector<host::ui::UIEvent> Events(host::ui::UIEvent::Kind kind) { return hosttest::UIEvents(kind); }
@@ -224,7 +236,7 @@ TEST_F(OwnRowActions, TheFramePullRunsOverTheFrontDocument) {
     Open("Dear XXXX.");
     Perform(0x1B9B09);
     EXPECT_EQ(gPulledFrameMode, 1) << "frames on their own";
-    EXPECT_EQ(gOptionsLookups, 0);
+    EXPECT_FALSE(OptionsScriptRan());
 }
 
 TEST_F(OwnRowActions, TheHighlightFlipsAndIsWritten) {
@@ -238,7 +250,7 @@ TEST_F(OwnRowActions, TheHighlightFlipsAndIsWritten) {
     EXPECT_EQ(AppPrefs().highlightDataTags, 0);
     ReadAppPrefs();
     EXPECT_EQ(AppPrefs().highlightDataTags, 0);
-    EXPECT_EQ(gOptionsLookups, 0);
+    EXPECT_FALSE(OptionsScriptRan());
 }
 
 TEST_F(OwnRowActions, ThePreferencesAndTheDocumentImportOpenTheirDialogs) {
@@ -257,7 +269,7 @@ TEST_F(OwnRowActions, ThePreferencesAndTheDocumentImportOpenTheirDialogs) {
     EXPECT_TRUE(Alerts().empty());
     const uint8_t* after = GetCurrentRecordDefinitionName();
     EXPECT_EQ(after ? std::string(reinterpret_cast<const char*>(after + 1), after[0]) : std::string(), before);
-    EXPECT_EQ(gOptionsLookups, 0);
+    EXPECT_FALSE(OptionsScriptRan());
 }
 
 }  // namespace
