@@ -30,3 +30,9 @@ inline constexpr RsrcID kValueWindowView{510};
 inline constexpr WidgetID kValueWindow{0x7E6060};
 inline constexpr WidgetID kValueWindowPanel{0x7E6061};
 inline constexpr WidgetID kValueWindowWidget{0x7E6062};
+
+// A dialog with one list box whose elements hold a name and an icon.
+inline constexpr RsrcID kListDialogView{420};
+inline constexpr WidgetID kNameListWidget{0x7E6070};
+inline constexpr WidgetID kNameTextWidget{0x7E6072};
+inline constexpr WidgetID kNameIconWidget{0x7E6073};
