@@ -19,6 +19,7 @@
 #include "dialogs/WidgetValues.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
+#include "records/definitions/LinkReplacement.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr int32_t kAskRebuildLinksMessage = 219;
 constexpr int32_t kNoFieldNamesError = 156;
 constexpr int32_t kFieldNameWidth = 31;
-constexpr const char* kPlaceholderLink = "__*Default*__";
 
 // The dialog's working state: the entries (names in the platform encoding,
 // one per column), the definition's edit block and the two change words.
@@ -164,31 +164,8 @@ void OrIntoOpener(int16_t word) {
     if (FieldNamesOpenerFlags) *FieldNamesOpenerFlags |= word;
 }
 
-// A new link's block: a cleared record with the name and field given, as
-// the definitions' own default entries start. (The preferences' link
-// template keeps its bytes in the layout of the older record, which this
-// record's fields do not share, so it is not copied byte by byte here.)
-ExtractionRecordEdit NewLinkBlock(const std::string& name, const std::string& field) {
-    ExtractionRecordEdit edit{};
-    SetPStr(edit.name, name, kFieldNameWidth);
-    SetPStr(edit.record.name, name, kFieldNameWidth);
-    SetPStr(edit.record.field, field, kFieldNameWidth);
-    edit.action = kEditPut;
-    edit.result = 0;
-    return edit;
-}
-
-int16_t EditLink(const std::string& name, int16_t action) {
-    ExtractionRecordEdit edit{};
-    SetPStr(edit.name, name, kFieldNameWidth);
-    edit.action = action;
-    EngineStatus = EditCurrentExtractionRecord(&edit, EngineStatus);
-    return edit.result;
-}
-
 // Replaces every variable link of the definition in use by one text link per
-// non-empty entry. The placeholder keeps the definition from ever having no
-// link while the old ones go; it is only needed when there were links.
+// non-empty entry.
 bool RebuildLinks() {
     const FieldNamesState& s = OpenFieldNames();
     if (std::all_of(s.entries.begin(), s.entries.end(), [](const std::string& e) { return e.empty(); })) {
@@ -201,31 +178,14 @@ bool RebuildLinks() {
         return false;
     }
     if (!definition) return false;
-    ExtractionRecord* first = nullptr;
-    GetExtractionRecordAt(definition, 0, &first, 0);
-    if (first) {
-        PStr255 none;
-        CopyCStrToPStrEncoded("0x1B9E00kVNCVDefaultNoneString", none);
-        ExtractionRecordEdit placeholder = NewLinkBlock(kPlaceholderLink, NameOf(none));
-        EngineStatus = EditCurrentExtractionRecord(&placeholder, EngineStatus);
-    }
-    std::vector<std::string> old;
-    FindRecordDefinition(CurrentRecordDefinitionName, &definition, 0);
-    for (int32_t i = 0; definition; ++i) {
-        ExtractionRecord* link = nullptr;
-        GetExtractionRecordAt(definition, i, &link, 0);
-        if (!link) break;
-        if (NameOf(link->name) != kPlaceholderLink) old.push_back(NameOf(link->name));
-    }
-    for (auto it = old.rbegin(); it != old.rend(); ++it)
-        if (EditLink(*it, kEditGet) == 0) EditLink(*it, kEditDelete);
+    BeginLinkReplacement();
     for (const std::string& entry : s.entries) {
         if (entry.empty()) continue;
-        ExtractionRecordEdit link = NewLinkBlock(entry, entry);
+        ExtractionRecordEdit link = NewLinkEdit(entry, entry);
         link.record.type = 0;
         EngineStatus = EditCurrentExtractionRecord(&link, EngineStatus);
     }
-    if (EditLink(kPlaceholderLink, kEditGet) == 0) EditLink(kPlaceholderLink, kEditDelete);
+    EndLinkReplacement();
     EngineStatus = SaveRecordDefinitionSlug(EngineStatus);
     return true;
 }
