@@ -31,6 +31,8 @@ constexpr uint32_t kRuleContext = 1608;
 constexpr uint32_t kFlag = 1;
 // A link rule's action block: a count and up to 33 actions of 2,054 bytes.
 constexpr uint32_t kRuleActions = 67784;
+// A rule's reference list (2035): a count and 64 names of 32 bytes.
+constexpr uint32_t kRuleReferences = 4 + 64 * 32;
 constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
 // In the rule context: the item and the rule's name (length-prefixed).
 constexpr std::size_t kContextItemOffset = 16;
@@ -126,7 +128,7 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(2032).Record(kRequest),
             SelectorSpec(2033).Record(kRequest),
             SelectorSpec(2034).Record(kRequest),
-            SelectorSpec(2035).Record(kRequest),
+            SelectorSpec(2035).Record(kRequest).Behind(184, kRuleReferences).Behind(192, kRuleReferences),
             SelectorSpec(2036).Record(kRequest),
         },
         std::nullopt,

@@ -31,6 +31,7 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/utilities/DocumentViews.h"
 #include "reports/utilities/MergeKinds.h"
+#include "ui/data/QuickSetupFlow.h"
 #include "ui/merge/MainPrefsDialog.h"
 
 int16_t RecordDefinitionsChangedFlag = 0;
@@ -135,6 +136,14 @@ void ImportDefinitionSet() {
     LoadRecordDefinitionAndRules(name);
 }
 
+// The definition and its rules are read again only when the setup changed
+// them.
+void QuickSetup() {
+    const int16_t status = ShowDataSourceSetupWarning();
+    if (status != 0 && EngineStatus == 0) EngineStatus = status;
+    if (QuickSetupApplied()) LoadRecordDefinitionAndRules(GetCurrentRecordDefinitionName());
+}
+
 void ExportDefinition() {
     uint8_t cancelled = 0;
     ExportRecordDefinition(&cancelled, 0);
@@ -211,6 +220,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D04, RulesModule},
     {0x1B9D28, ImportDefinitionSet},
     {0x1B9D29, ExportDefinition},
+    {0x1B9C03, QuickSetup},
     {0x1B9C00, ConvertFrontDocumentTextTags},
     {0x1B9D0D, CreateOrEditControlBox},
 };

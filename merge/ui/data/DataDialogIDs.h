@@ -132,3 +132,26 @@ inline constexpr WidgetID kPriceStyleFormPopup{0x1B9C46};
 inline constexpr WidgetID kPriceStyleDefinitionText{0x1B9C48};
 inline constexpr WidgetID kPriceStyleSymbolUnitText{0x1B9C4B};
 inline constexpr WidgetID kPriceStyleSymbolKernUnitText{0x1B9C4C};
+
+// Quick setup dialog.
+inline constexpr RsrcID kQuickSetupDialogRsrcID{264};
+inline constexpr RsrcID kQuickSetupElementRsrcID{0x1B9CAF};
+inline constexpr WidgetID kQuickSetupList{0x1B9CA5};
+inline constexpr WidgetID kQuickSetupListElement{0x1B9CAE};
+inline constexpr WidgetID kQuickSetupLabelText{0x1DB45F};
+inline constexpr WidgetID kQuickSetupNameText{0x1DB460};
+inline constexpr WidgetID kQuickSetupLinksText{0x1B9E8D};
+inline constexpr WidgetID kQuickSetupApplyButton{0x1B9CA6};
+inline constexpr WidgetID kQuickSetupNumberButton{0x1B9CA7};
+inline constexpr WidgetID kQuickSetupRenameButton{0x1B9CA8};
+inline constexpr WidgetID kQuickSetupLettersBox{0x1B9CA9};
+inline constexpr WidgetID kQuickSetupCountText{0x1B9CAD};
+inline constexpr WidgetID kQuickSetupRecordDelimiterList{0x1B9CB0};
+inline constexpr WidgetID kQuickSetupQualifierList{0x1B9CB2};
+inline constexpr WidgetID kQuickSetupFieldDelimiterList{0x1B9CB4};
+inline constexpr WidgetID kQuickSetupOtherDelimiterText{0x1B9CB5};
+inline constexpr WidgetID kQuickSetupEncodingList{0x1B9CB7};
+inline constexpr WidgetID kQuickSetupMissingDataList{0x1B9CBA};
+inline constexpr WidgetID kQuickSetupMissingDataText{0x1B9CBB};
+inline constexpr WidgetID kQuickSetupSecondChoiceList{0x1B9CBD};
+inline constexpr WidgetID kQuickSetupRemapText{0x1B9CBE};

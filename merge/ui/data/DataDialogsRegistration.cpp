@@ -1,10 +1,11 @@
-// The record-definition dialogs' implementations (views 252, 254, 255, 261 and 310
+// The record-definition dialogs' implementations (views 252, 254, 255, 261, 264 and 310
 // with their boss classes).
 #include "PlugInRegistration.h"
 #include "ui/data/DbDefsDialog.h"
 #include "ui/data/EditDbDefDialog.h"
 #include "ui/data/FieldNamesDialog.h"
 #include "ui/data/PriceStyleDialog.h"
+#include "ui/data/QuickSetupDialog.h"
 #include "ui/data/RecordReferenceDialog.h"
 
 REGISTER_IMPLEMENTATION(VNCVDbDefsDialogController, 0x1B9B13);
@@ -17,3 +18,5 @@ REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogController, 0x1B9C06);
 REGISTER_IMPLEMENTATION(VNCVPriceStyleDialogObserver, 0x1B9C07);
 REGISTER_IMPLEMENTATION(VNCVGetRecordReferenceDialogController, 0x1B9C8E);
 REGISTER_IMPLEMENTATION(VNCVGetRecordReferenceDialogObserver, 0x1B9C8F);
+REGISTER_IMPLEMENTATION(VNCVQuickSetupDialogController, 0x1B9CD8);
+REGISTER_IMPLEMENTATION(VNCVQuickSetupDialogObserver, 0x1B9CD9);

@@ -36,6 +36,7 @@
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCompare.h"
 #include "ui/data/DataDialogIDs.h"
+#include "ui/data/QuickSetupFlow.h"
 #include "ui/data/DefinitionNameWithDocument.h"
 #include "ui/data/EditDbDefDialog.h"
 
@@ -380,6 +381,11 @@ void PressDbDefsButton(IPanelControlData* panel, WidgetID id) {
     } else if (id == kDbDefsExportButton) {
         uint8_t cancelled = 0;
         Store(ExportRecordDefinition(&cancelled, 0));
+    } else if (id == kDbDefsQuickSetupButton) {
+        QuickSetupChangeFlags = &DbDefsChangeFlags;
+        Store(ShowDataSourceSetupWarning());
+        QuickSetupChangeFlags = nullptr;
+        FillList(panel);
     }
     Refresh(panel);
 }

@@ -1,5 +1,7 @@
 #include "engine/bus/out/RulesModuleCalls.h"
 
+#include <cstring>
+
 #include "bus/BusRecord.h"
 #include "bus/ModuleCodes.h"
 #include "engine/bus/out/BusCallSupport.h"
@@ -201,4 +203,13 @@ int16_t GetDocumentRuleReferences(const void* document, void* records) {
     request.Put<88>(document);
     request.Put<200>(records);
     return SendRules(2036, request);
+}
+
+bool CountRuleEngineRefs(const void* definitionName, const void* ruleName, RuleReferenceList* criteria,
+                         RuleReferenceList* actions, int16_t* error) {
+    std::memset(criteria, 0, sizeof *criteria);
+    std::memset(actions, 0, sizeof *actions);
+    const int16_t result = GetRuleReferences(definitionName, ruleName, criteria, actions);
+    if (error) *error = result == 0 || static_cast<uint16_t>(result) == 64522 ? 0 : -6087;
+    return result == 0;
 }

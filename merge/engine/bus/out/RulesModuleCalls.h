@@ -52,3 +52,17 @@ int16_t DropPageRule(const void* document, int32_t pageIndex);
 int16_t NotifyRulesDefaultsRestored();
 int16_t GetRuleReferences(const void* definitionName, const void* ruleName, void* firstList, void* secondList);
 int16_t GetDocumentRuleReferences(const void* document, void* records);
+
+// The lists selector 2035 fills for a rule: how many names, then the names
+// (length-prefixed, 32 bytes each).
+inline constexpr int32_t kRuleReferenceMax = 64;
+struct RuleReferenceList {
+    int32_t count;
+    uint8_t names[kRuleReferenceMax][32];
+};
+// Asks for the criteria and action references of the rule (2035), both
+// lists cleared first; true when the module answered without error.
+// `error` (may be null) is -6087 for any error but the module's not-found
+// answer (64522), else 0.
+bool CountRuleEngineRefs(const void* definitionName, const void* ruleName, RuleReferenceList* criteria,
+                         RuleReferenceList* actions, int16_t* error);
