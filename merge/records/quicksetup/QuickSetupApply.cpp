@@ -90,8 +90,11 @@ void WriteSettingsInto(RecordDefinition* image, const QuickSetupSettings& settin
     }
     image->osType = RecordDelimiterCode(settings);
     std::memset(image->vtTranslation, 0, sizeof image->vtTranslation);
-    image->vtTranslation[0] = 1;
-    image->vtTranslation[1] = '\n';
+    // The two characters "\n" (the escape the data reader translates), not a
+    // line break, which a stored definition cannot keep.
+    image->vtTranslation[0] = 2;
+    image->vtTranslation[1] = '\\';
+    image->vtTranslation[2] = 'n';
     image->vtTranslationOn = 0;
 }
 

@@ -41,6 +41,7 @@ inline std::string Str(const uint8_t* pstr) { return std::string(reinterpret_cas
 struct HostModules {
     bool sql = false;
     bool http = false;
+    bool rules = false;  // alone: the rules stand-in without the data sources
 };
 
 class DataDialogTest : public ::testing::Test {
@@ -55,6 +56,7 @@ protected:
                       : modules.sql     ? hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideSql"})
                                         : hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideHttp"});
         }
+        if (modules.rules) options = hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideRules"});
         options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
         host_ = std::make_unique<hosttest::TestHost>(options);
         host::ui::Driver()->SetReportStream(nullptr);

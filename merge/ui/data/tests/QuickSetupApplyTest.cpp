@@ -90,7 +90,7 @@ TEST_F(QuickSetupApply, ANewSetupReplacesEveryLinkByOnePerField) {
     EXPECT_EQ(d->textQualifierOn, 1);
     EXPECT_EQ(Str(d->textQualifier), "'");
     EXPECT_EQ(d->osType, 2);
-    EXPECT_EQ(Str(d->vtTranslation), "\n");
+    EXPECT_EQ(Str(d->vtTranslation), "\\n");
     EXPECT_EQ(d->vtTranslationOn, 0);
     EXPECT_EQ(d->dataAccessMode, 0);
 
