@@ -16,7 +16,7 @@ ReportsHost::ReportsHost() {
     plugIns_ = fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ("reports-plugins-" + std::to_string(::getpid()));
     fs::remove_all(plugIns_);
     fs::create_directories(plugIns_);
-    for (const auto& [folder, name] : {std::pair{bustest::FakePlugInFolder(), "FakeAdministrator"},
+    for (const auto& [folder, name] : {std::pair{hosttest::PlugInFolder(), "Administrator"},
                                        std::pair{bustest::FakePlugInFolder(), "FakeQuadrix"},
                                        std::pair{bustest::OutsidePlugInFolder(), "OutsideAssetFetch"}}) {
         const fs::path file = folder / (std::string(name) + ".so");

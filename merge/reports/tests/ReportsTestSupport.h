@@ -1,7 +1,7 @@
 // Shared set-up of the reports tests: a host whose Corvane plug-in is the
-// one linked into the test, with the administrator, bar-code and
-// asset-fetch receivers loaded as recording fakes; a scratch folder; and
-// stand-ins for the later owners of the placement and merge-kind seams.
+// one linked into the test, with the real administrator plug-in and the
+// bar-code and asset-fetch receivers loaded as recording fakes; a scratch
+// folder; and stand-ins for the later owners of the placement and merge-kind seams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +30,6 @@ namespace reportstest {
 
 namespace fs = std::filesystem;
 
-inline constexpr PMIID kAdministratorIID{0xFA406};
 inline constexpr PMIID kQuadrixIID{0x169B00};
 inline constexpr PMIID kAssetFetchIID{0x14D100};
 
