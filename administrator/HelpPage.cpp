@@ -28,6 +28,15 @@ std::string PercentEncode(const char* value) {
     return encoded;
 }
 
+// A host name of letters, digits, '-' and '.', or a bracketed IPv6 address.
+bool IsPlainHost(const std::string& host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        return host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+    return !host.empty() &&
+           host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.") ==
+               std::string::npos;
+}
+
 // "scheme://host[:port]/" when `base` is an http or https address of a host
 // and nothing else (no user, path, query or fragment); else empty.
 std::string CheckedBase(const std::string& base) {
@@ -46,7 +55,7 @@ std::string CheckedBase(const std::string& base) {
     char* fragment = nullptr;
     if (curl_url_set(url, CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
         curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && IsPlainHost(host) &&
         curl_url_get(url, CURLUPART_PATH, &path, 0) == CURLUE_OK && std::string(path) == "/" &&
         curl_url_get(url, CURLUPART_USER, &user, 0) != CURLUE_OK &&
         curl_url_get(url, CURLUPART_QUERY, &query, 0) != CURLUE_OK &&

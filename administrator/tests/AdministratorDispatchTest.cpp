@@ -80,6 +80,9 @@ TEST_F(AdministratorDispatch, TheHelpBaseIsAnHttpOrHttpsHostOrTheDefault) {
         {"https://help.example.test/?q=1", kDefaultHelpBase},
         {"https://help.example.test/ x", kDefaultHelpBase},
         {"help.example.test", kDefaultHelpBase},
+        {"https://help%2Eexample.test/", "https://help.example.test/"},  // the name as it is decoded
+        {"https://help\"x.test/", kDefaultHelpBase},
+        {"https://[::1]/", "https://[::1]/"},
         {"", kDefaultHelpBase},
     };
     for (const Case& c : cases)
