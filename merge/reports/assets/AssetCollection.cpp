@@ -218,11 +218,7 @@ int16_t CollectAssets(const char* logPath, int32_t httpMode, int16_t verify, uin
             destination = assettext::FromUtf8(target);
             if (target != source) copyResult = FileUtils::CopyFile(IDFile(source), IDFile(target), true);
         }
-        if (verify && !path.IsEmpty()) {
-            GetNthAsset(index, nullptr, nullptr, nullptr, nullptr, &location);
-            location.status = TestPlaceFile(IDFile(path.GetUTF8String())) == 0 ? 1 : 2;
-            AddAsset(dataText, path, encoding, fileType, &location, nullptr);
-        }
+        if (verify) VerifyNthAsset(index);
         if (descriptor >= 0 && WriteAssetXmlLine(descriptor, dataText, path, destination, copyResult) != 0)
             writeFailed = true;
         if (const int16_t percent = AssetProgressPercent(index, count))

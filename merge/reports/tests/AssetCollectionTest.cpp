@@ -242,21 +242,8 @@ TEST_F(AssetCollection, OnlyTestedHttpAssetsAreDownloadedFirst) {
     JobSourceFile() = IDFile((s / "job" / "job.indd").string());
     hosttest::DocumentFixture doc;
     const std::string url = server.BaseUrl() + "/img/photo.jpg";
-    char data[kAssetDataTextSize] = {};
-    std::strncpy(data, url.c_str(), sizeof data - 1);
-    AssetRequest request;
-    request.document = doc.Doc();
-    request.dataText = data;
-    request.callerFolder = "";
-    request.httpMode = kHttpModeTest;
-    request.collect = true;
-    char path[kAssetPathBufferSize] = {};
-    uint8_t found = 0;
-    AssetAnswer answer;
-    answer.path = path;
-    answer.found = &found;
-    ASSERT_EQ(ResolveAssetFile(request, answer, 0), 0);
-    ASSERT_EQ(found, 0);
+    // Tested only, by a caller that asks for no outcome: the list keeps it.
+    ASSERT_EQ(ResolveDataText(doc.Doc(), url, kHttpModeTest, true, false).found, 0);
     ASSERT_EQ(AssetCount(), 1);
 
     ASSERT_EQ(CollectAssets(Log().c_str(), 1, 0, 0), 0);

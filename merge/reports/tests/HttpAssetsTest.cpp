@@ -18,11 +18,7 @@ namespace {
 
 using namespace reportstest;
 
-struct Outcome {
-    std::string path;
-    uint8_t found = 0;
-    AssetLocation location;
-};
+using Outcome = ResolvedAsset;
 
 // "/status/<code>/..." answers that code with an error page; "/to?<url>"
 // redirects there; anything else answers "asset <target>".
@@ -53,23 +49,7 @@ protected:
     ~HttpAssets() override { AppPrefs().httpLinksEnabled = 0; }
 
     Outcome Resolve(const std::string& url, int32_t mode, bool collect = false) {
-        char data[kAssetDataTextSize] = {};
-        std::strncpy(data, url.c_str(), sizeof data - 1);
-        AssetRequest request;
-        request.document = doc.Doc();
-        request.dataText = data;
-        request.callerFolder = "";
-        request.httpMode = mode;
-        request.collect = collect;
-        char path[kAssetPathBufferSize] = {};
-        Outcome outcome;
-        AssetAnswer answer;
-        answer.path = path;
-        answer.found = &outcome.found;
-        answer.location = &outcome.location;
-        EXPECT_EQ(ResolveAssetFile(request, answer, 0), 0);
-        outcome.path = path;
-        return outcome;
+        return ResolveDataText(doc.Doc(), url, mode, collect);
     }
     std::string Url(const std::string& target) const { return server.BaseUrl() + target; }
     std::vector<bustest::HttpRequest> Requests() const { return server.Requests(); }

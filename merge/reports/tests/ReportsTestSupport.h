@@ -23,6 +23,7 @@
 #include "engine/state/records/JobSourceFile.h"
 #include "engine/state/VNCVMergeState.h"
 #include "reports/assets/AssetList.h"
+#include "reports/assets/AssetResolution.h"
 #include "reports/assets/AssetUseList.h"
 #include "records/sources/RecordEngine.h"
 
@@ -62,6 +63,17 @@ public:
 private:
     fs::path path_;
 };
+
+// What ResolveAssetFile answered for a record's data text.
+struct ResolvedAsset {
+    std::string path;
+    uint8_t found = 0;
+    AssetLocation location;
+};
+// ResolveAssetFile for `dataText` against `document`, with an empty
+// caller's folder; without `withLocation` the caller asks for no outcome.
+ResolvedAsset ResolveDataText(const UIDRef& document, const std::string& dataText, int32_t httpMode, bool collect,
+                              bool withLocation = true);
 
 // What the merge-kind seams' stand-ins saw and answer.
 struct MergeKindScript {
