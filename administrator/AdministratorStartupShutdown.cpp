@@ -3,6 +3,7 @@
 // tears it down on its own.
 #include <curl/curl.h>
 
+#include "AboutBrenmoorDialog.h"
 #include "AdministratorServices.h"
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
@@ -14,6 +15,7 @@ public:
     void Startup() override {
         curl_global_init(CURL_GLOBAL_ALL);
         DetectMakerFolderBase();
+        InstallAboutBrenmoorCommand();
     }
     void Shutdown() override { curl_global_cleanup(); }
 };

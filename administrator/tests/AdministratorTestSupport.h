@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "IDialogMgr.h"
 #include "IShellOpen.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
