@@ -11,7 +11,8 @@
 
 #include "strings/UTF8.h"
 
-const char* const kTransferUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:106.0) Gecko/20100101 Firefox/106.0";
+const char* const kTransferUserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:106.0) Gecko/20100101 Firefox/106.0";
 
 TransferLimits& TransferLimitsInForce() {
     static TransferLimits limits;

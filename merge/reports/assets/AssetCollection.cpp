@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kCopyingAssetsKey = "0x1B9E00kVNCVProgressCopyingAssets";
 constexpr const char* kAssetLogHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n";
 constexpr const char* kAssetLogTail = "</assets>\n";
-constexpr const char* kReplacement = "\xEF\xBF\xBD";
+constexpr const char* kAssetXmlReplacement = "\xEF\xBF\xBD";
 
-int16_t WriteText(int16_t descriptor, const std::string& text) {
+int16_t WriteAssetLogText(int16_t descriptor, const std::string& text) {
     int16_t error = 0;
     int32_t count = static_cast<int32_t>(text.size());
     return WriteFile(descriptor, text.data(), &count, &error, 0);
@@ -32,10 +32,14 @@ int16_t WriteText(int16_t descriptor, const std::string& text) {
 
 // The length of the UTF-8 sequence at `at` when it is well-formed and a
 // character XML may carry; else 0.
-size_t XmlCharacterLength(const std::string& text, size_t at) {
+size_t AssetXmlCharacterLength(const std::string& text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
     if (length == 0 || at + length > text.size()) return 0;
     char32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
@@ -51,13 +55,13 @@ size_t XmlCharacterLength(const std::string& text, size_t at) {
 }
 
 // The file name of a UTF-8 path (after its last '/').
-std::string FileNameOf(const std::string& path) {
+std::string AssetFileNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // "name.ext" -> "name-N.ext" (a leading dot is part of the name).
-std::string NumberedName(const std::string& name, int number) {
+std::string NumberedAssetName(const std::string& name, int number) {
     const size_t dot = name.rfind('.');
     const std::string suffix = "-" + std::to_string(number);
     if (dot == std::string::npos || dot == 0) return name + suffix;
@@ -66,25 +70,25 @@ std::string NumberedName(const std::string& name, int number) {
 
 // Where each asset's copy goes: one destination per source path, never
 // one name for two sources.
-class Destinations {
+class AssetDestinations {
 public:
-    Destinations(std::string folder, const std::string& logName) : folder_(std::move(folder)) {
+    AssetDestinations(std::string folder, const std::string& logName) : folder_(std::move(folder)) {
         used_.insert(logName);
     }
     // An asset that already lies in the folder keeps its name there, so no
     // other asset's copy lands on it.
     void Reserve(const std::string& source) {
         if (source.rfind(folder_ + "/", 0) != 0 || source.find('/', folder_.size() + 1) != std::string::npos) return;
-        if (used_.count(FileNameOf(source)) || bySource_.count(source)) return;
-        used_.insert(FileNameOf(source));
+        if (used_.count(AssetFileNameOf(source)) || bySource_.count(source)) return;
+        used_.insert(AssetFileNameOf(source));
         bySource_[source] = source;
     }
     std::string For(const std::string& source) {
         const auto known = bySource_.find(source);
         if (known != bySource_.end()) return known->second;
-        const std::string name = FileNameOf(source);
+        const std::string name = AssetFileNameOf(source);
         const std::string chosen = folder_ + "/" + FreeName(name);
-        used_.insert(FileNameOf(chosen));
+        used_.insert(AssetFileNameOf(chosen));
         bySource_[source] = chosen;
         return chosen;
     }
@@ -93,7 +97,7 @@ private:
     std::string FreeName(const std::string& name) const {
         if (!used_.count(name)) return name;
         for (int number = 2;; ++number) {
-            const std::string candidate = NumberedName(name, number);
+            const std::string candidate = NumberedAssetName(name, number);
             if (!used_.count(candidate)) return candidate;
         }
     }
@@ -118,7 +122,7 @@ int16_t OpenAssetLog(const std::string& logPath) {
     int16_t descriptor = -1;
     FileStatus status = CreateFileWithType(logPath.c_str(), MakeFourCharCode("VnXt"), kTextFileType, &error, 0);
     status = OpenFile(logPath.c_str(), 2, &descriptor, &error, status);
-    status = status ? status : WriteText(descriptor, kAssetLogHead);
+    status = status ? status : WriteAssetLogText(descriptor, kAssetLogHead);
     if (status != 0) {
         CloseFile(descriptor);
         return -1;
@@ -149,9 +153,9 @@ std::string EscapeAssetXmlValue(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t at = 0; at < utf8.size();) {
-        const size_t length = XmlCharacterLength(utf8, at);
+        const size_t length = AssetXmlCharacterLength(utf8, at);
         if (length == 0) {
-            out += kReplacement;
+            out += kAssetXmlReplacement;
             ++at;
             continue;
         }
@@ -179,7 +183,7 @@ int16_t WriteAssetXmlLine(int16_t descriptor, const PMString& dataText, const PM
     line += "\" status=\"";
     line += missing ? "MISSING" : copyResult == 0 ? "OK" : "IOERROR";
     line += "\"></asset>\n";
-    return WriteText(descriptor, line);
+    return WriteAssetLogText(descriptor, line);
 }
 
 int16_t CollectAssets(const char* logPath, int32_t httpMode, int16_t verify, uint8_t progressKind) {
@@ -190,7 +194,7 @@ int16_t CollectAssets(const char* logPath, int32_t httpMode, int16_t verify, uin
         if (descriptor < 0) return kCollectAssetsFailed;
     }
     const size_t slash = log.rfind('/');
-    Destinations destinations(log.substr(0, slash), FileNameOf(log));
+    AssetDestinations destinations(log.substr(0, slash), AssetFileNameOf(log));
     bool writeFailed = false;
     const int32_t count = AssetCount();
     for (int32_t index = 0; index < count && descriptor >= 0; ++index) {
@@ -226,7 +230,7 @@ int16_t CollectAssets(const char* logPath, int32_t httpMode, int16_t verify, uin
     }
     ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
     if (descriptor >= 0) {
-        if (WriteText(descriptor, kAssetLogTail) != 0) writeFailed = true;
+        if (WriteAssetLogText(descriptor, kAssetLogTail) != 0) writeFailed = true;
         CloseFile(descriptor);
     }
     if (verify) CloseProcessingDocument();

@@ -24,10 +24,10 @@ namespace {
 
 using namespace reportstest;
 
-const std::string kLogHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n";
-const std::string kLogTail = "</assets>\n";
+const std::string kAssetsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n";
+const std::string kAssetsTail = "</assets>\n";
 
-PMString Utf8Text(const std::string& text) { return PMString::FromUTF8(text, nullptr, PMString::kNoTranslate); }
+PMString AssetUtf8Text(const std::string& text) { return PMString::FromUTF8(text, nullptr, PMString::kNoTranslate); }
 
 std::string CollectedText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -35,12 +35,12 @@ std::string CollectedText(const fs::path& file) {
 }
 
 // Every log a test writes must be well-formed XML.
-bool WellFormed(const fs::path& log) {
+bool AssetLogWellFormed(const fs::path& log) {
     const std::string command = "xmllint --noout '" + log.string() + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 
-std::string Line(const std::string& name, const std::string& src, const std::string& dest,
+std::string AssetRow(const std::string& name, const std::string& src, const std::string& dest,
                  const std::string& status) {
     return "\t<asset name=\"" + name + "\" src=\"" + src + "\" dest=\"" + dest + "\" status=\"" + status +
            "\"></asset>\n";
@@ -49,7 +49,7 @@ std::string Line(const std::string& name, const std::string& src, const std::str
 class AssetCollection : public ReportsHost {
 protected:
     void Add(const std::string& dataText, const fs::path& path) {
-        AddAsset(Utf8Text(dataText), Utf8Text(path.string()), 1, 0, nullptr, nullptr);
+        AddAsset(AssetUtf8Text(dataText), AssetUtf8Text(path.string()), 1, 0, nullptr, nullptr);
     }
     fs::path Log() const { return s / "out" / "assets.xml"; }
     Scratch s;
@@ -64,17 +64,17 @@ TEST_F(AssetCollection, TheLogListsEveryAssetByteForByte) {
     ASSERT_EQ(CollectAssets(Log().c_str(), -1, 0, 1), 0);
     const std::string out = (s / "out").string();
     EXPECT_EQ(CollectedText(Log()),
-              kLogHead + Line("a&amp;b.png", (s / "src/a&amp;b.png").string(), out + "/a&amp;b.png", "OK") +
-                  Line("missing &quot;one&quot;.jpg", "", "", "MISSING") +
-                  Line("&lt;gone>.pdf", (s / "src/gone.pdf").string(), out + "/gone.pdf", "IOERROR") + kLogTail);
+              kAssetsHead + AssetRow("a&amp;b.png", (s / "src/a&amp;b.png").string(), out + "/a&amp;b.png", "OK") +
+                  AssetRow("missing &quot;one&quot;.jpg", "", "", "MISSING") +
+                  AssetRow("&lt;gone>.pdf", (s / "src/gone.pdf").string(), out + "/gone.pdf", "IOERROR") + kAssetsTail);
     EXPECT_EQ(CollectedText(s / "out" / "a&b.png"), "picture");
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
 
     // A second run replaces the log.
     ClearAssetList();
     ASSERT_EQ(CollectAssets(Log().c_str(), -1, 0, 0), 0);
-    EXPECT_EQ(CollectedText(Log()), kLogHead + kLogTail);  // an empty list: head and tail only
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_EQ(CollectedText(Log()), kAssetsHead + kAssetsTail);  // an empty list: head and tail only
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
 }
 
 TEST_F(AssetCollection, SameNamesGetDistinctDestinations) {
@@ -96,20 +96,21 @@ TEST_F(AssetCollection, SameNamesGetDistinctDestinations) {
     ASSERT_EQ(CollectAssets(Log().c_str(), -1, 0, 0), 0);
     const fs::path out = s / "out";
     EXPECT_EQ(CollectedText(Log()),
-              kLogHead + Line("first", first.string(), (out / "p.png").string(), "OK") +
-                  Line("second", second.string(), (out / "p-2.png").string(), "OK") +
-                  Line("again", first.string(), (out / "p.png").string(), "OK") +
-                  Line("third", third.string(), (out / "p-3.png").string(), "OK") +
-                  Line("here", own.string(), own.string(), "OK") +
-                  Line("log", logNamed.string(), (out / "assets-2.xml").string(), "OK") +
-                  Line("readme", plain.string(), (out / "README").string(), "OK") +
-                  Line("readme too", (s / "three/README").string(), (out / "README-2").string(), "OK") + kLogTail);
+              kAssetsHead + AssetRow("first", first.string(), (out / "p.png").string(), "OK") +
+                  AssetRow("second", second.string(), (out / "p-2.png").string(), "OK") +
+                  AssetRow("again", first.string(), (out / "p.png").string(), "OK") +
+                  AssetRow("third", third.string(), (out / "p-3.png").string(), "OK") +
+                  AssetRow("here", own.string(), own.string(), "OK") +
+                  AssetRow("log", logNamed.string(), (out / "assets-2.xml").string(), "OK") +
+                  AssetRow("readme", plain.string(), (out / "README").string(), "OK") +
+                  AssetRow("readme too", (s / "three/README").string(), (out / "README-2").string(), "OK") +
+                  kAssetsTail);
     EXPECT_EQ(CollectedText(out / "p.png"), "first");
     EXPECT_EQ(CollectedText(out / "p-2.png"), "second");
     EXPECT_EQ(CollectedText(out / "p-3.png"), "third");
     EXPECT_EQ(CollectedText(own), "already here");
     EXPECT_EQ(CollectedText(out / "assets-2.xml"), "an asset named like the log");
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
 }
 
 TEST_F(AssetCollection, ValuesXmlCannotCarryAreWrittenSafely) {
@@ -131,7 +132,7 @@ TEST_F(AssetCollection, ValuesXmlCannotCarryAreWrittenSafely) {
     const fs::path odd = s.File("src/odd\tname\x01.png", "odd");
     Add("line\nbreak & \x02", odd);
     ASSERT_EQ(CollectAssets(Log().c_str(), -1, 0, 0), 0);
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
     EXPECT_NE(CollectedText(Log()).find("name=\"line&#10;break &amp; \xEF\xBF\xBD\""), std::string::npos);
     EXPECT_EQ(CollectedText(s / "out" / "odd\tname\x01.png"), "odd");
 }
@@ -159,7 +160,7 @@ TEST_F(AssetCollection, ALogThatCannotBeWrittenAnswersFFFF) {
     // A regular file there is replaced.
     s.File("out/assets.xml", "stale log");
     EXPECT_EQ(CollectAssets(Log().c_str(), -1, 0, 0), 0);
-    EXPECT_EQ(CollectedText(Log()).rfind(kLogHead, 0), 0u);
+    EXPECT_EQ(CollectedText(Log()).rfind(kAssetsHead, 0), 0u);
 
     // The head fits, the lines after it do not: the run ends, reported.
     struct sigaction ignore {};
@@ -169,13 +170,13 @@ TEST_F(AssetCollection, ALogThatCannotBeWrittenAnswersFFFF) {
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
-    small.rlim_cur = kLogHead.size();
+    small.rlim_cur = kAssetsHead.size();
     setrlimit(RLIMIT_FSIZE, &small);
     const int16_t result = CollectAssets(Log().c_str(), -1, 0, 0);
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(result, kCollectAssetsFailed);
-    EXPECT_EQ(CollectedText(Log()), kLogHead);
+    EXPECT_EQ(CollectedText(Log()), kAssetsHead);
 
     // Without a log path nothing is written or copied.
     fs::remove_all(s / "out");
@@ -254,25 +255,25 @@ TEST_F(AssetCollection, OnlyTestedHttpAssetsAreDownloadedFirst) {
     EXPECT_EQ(stored.GetUTF8String(), local.string());
     const fs::path copy = s / "out" / HttpAssetFileName(url);
     EXPECT_EQ(CollectedText(copy), "asset /img/photo.jpg");
-    EXPECT_EQ(CollectedText(Log()), kLogHead + Line(url, local.string(), copy.string(), "OK") + kLogTail);
+    EXPECT_EQ(CollectedText(Log()), kAssetsHead + AssetRow(url, local.string(), copy.string(), "OK") + kAssetsTail);
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[0].method, "HEAD");
     EXPECT_EQ(server.Requests()[1].method, "GET");
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
 }
 
 TEST_F(AssetCollection, ABusStartedPreflightWritesTheLogAtItsEnd) {
     ASSERT_NE(FileJobHooks().collectAssets, nullptr);  // installed at start-up
     Add("p.png", s.File("src/p.png", "picture"));
-    FileJobSettings().assetLogPath = Utf8Text(Log().string());
+    FileJobSettings().assetLogPath = AssetUtf8Text(Log().string());
     FileJobSettings().httpMode = 1;
     FileJobSettings().verify = 0;
     EXPECT_EQ(FinishFileOutputJob(), 0);
     EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
-    EXPECT_EQ(CollectedText(Log()), kLogHead +
-                                        Line("p.png", (s / "src/p.png").string(), (s / "out/p.png").string(), "OK") +
-                                        kLogTail);
-    EXPECT_TRUE(WellFormed(Log()));
+    EXPECT_EQ(CollectedText(Log()),
+              kAssetsHead + AssetRow("p.png", (s / "src/p.png").string(), (s / "out/p.png").string(), "OK") +
+                  kAssetsTail);
+    EXPECT_TRUE(AssetLogWellFormed(Log()));
     FileJobSettings() = FileOutputJobSettings{};
 }
 

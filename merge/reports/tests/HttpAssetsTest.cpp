@@ -18,7 +18,7 @@ namespace {
 
 using namespace reportstest;
 
-using Outcome = ResolvedAsset;
+using HttpOutcome = ResolvedAsset;
 
 // "/status/<code>/..." answers that code with an error page; "/to?<url>"
 // redirects there; anything else answers "asset <target>".
@@ -48,7 +48,7 @@ protected:
     }
     ~HttpAssets() override { AppPrefs().httpLinksEnabled = 0; }
 
-    Outcome Resolve(const std::string& url, int32_t mode, bool collect = false) {
+    HttpOutcome Resolve(const std::string& url, int32_t mode, bool collect = false) {
         return ResolveDataText(doc.Doc(), url, mode, collect);
     }
     std::string Url(const std::string& target) const { return server.BaseUrl() + target; }
@@ -90,7 +90,7 @@ TEST_F(HttpAssets, ALinkedTextFileNamedByAUrlIsFetchedThroughTheAssetRoute) {
 
 TEST_F(HttpAssets, ADownloadLandsInTheAssetsFolderAndIsRequestedOnce) {
     const std::string url = Url("/img/a 1.jpg");
-    const Outcome first = Resolve(url, 1);
+    const HttpOutcome first = Resolve(url, 1);
     EXPECT_EQ(first.found, 1);
     EXPECT_EQ(first.location.code, 200);
     EXPECT_EQ(first.location.message.GetUTF8String(), "HTTP STATUS: OK");
@@ -104,14 +104,14 @@ TEST_F(HttpAssets, ADownloadLandsInTheAssetsFolderAndIsRequestedOnce) {
     EXPECT_EQ(Requests()[0].target, "/img/a%201.jpg");
     EXPECT_EQ(Requests()[0].ifModifiedSince, -1);
 
-    const Outcome again = Resolve(url, 1);
+    const HttpOutcome again = Resolve(url, 1);
     EXPECT_EQ(again.found, 1);
     EXPECT_EQ(again.path, expected.string());
     EXPECT_EQ(Requests().size(), 1u);  // the file is there: no second request
 }
 
 TEST_F(HttpAssets, ATestOnlyAsksAndWritesNothing) {
-    const Outcome tested = Resolve(Url("/a.jpg"), kHttpModeTest);
+    const HttpOutcome tested = Resolve(Url("/a.jpg"), kHttpModeTest);
     EXPECT_EQ(tested.found, 0);
     EXPECT_EQ(tested.path, "");
     EXPECT_EQ(tested.location.code, 200);
@@ -133,7 +133,7 @@ TEST_F(HttpAssets, FailedRequestsLeaveNoFile) {
         {"http://unreachable.invalid/c.jpg", 6, "cURL ERROR: 6 - Couldn't resolve host name"},
     };
     for (const Case& c : cases) {
-        const Outcome failed = Resolve(c.url, 1);
+        const HttpOutcome failed = Resolve(c.url, 1);
         EXPECT_EQ(failed.found, 0) << c.url;
         EXPECT_EQ(failed.path, "");
         EXPECT_EQ(failed.location.code, c.code);
@@ -149,7 +149,7 @@ TEST_F(HttpAssets, OnlyHttpUrlsWhileLinksAreEnabled) {
     Resolve("http:/", kHttpModeNone);
     Resolve(Url("/a.jpg"), kHttpModeNone);
     AppPrefs().httpLinksEnabled = 0;
-    const Outcome off = Resolve(Url("/a.jpg"), 1);
+    const HttpOutcome off = Resolve(Url("/a.jpg"), 1);
     EXPECT_EQ(off.found, 0);
     EXPECT_TRUE(Requests().empty());
     AppPrefs().httpLinksEnabled = 1;
@@ -178,13 +178,13 @@ TEST_F(HttpAssets, LocalNamesAreSafeAndDistinct) {
     EXPECT_EQ(longName.substr(longName.size() - 5), ".jpeg");
 
     // Both download, each into its own file inside the folder.
-    const Outcome first = Resolve(Url("/x/a-b"), 1);
-    const Outcome second = Resolve(Url("/x/a/b"), 1);
+    const HttpOutcome first = Resolve(Url("/x/a-b"), 1);
+    const HttpOutcome second = Resolve(Url("/x/a/b"), 1);
     ASSERT_EQ(first.found, 1);
     ASSERT_EQ(second.found, 1);
     EXPECT_NE(first.path, second.path);
     EXPECT_EQ(FilesInAssets(), 2u);
-    const Outcome odd = Resolve(Url("/..%2F..%2Fjob.indd"), 1);
+    const HttpOutcome odd = Resolve(Url("/..%2F..%2Fjob.indd"), 1);
     ASSERT_EQ(odd.found, 1);
     EXPECT_EQ(fs::path(odd.path).parent_path(), Assets());
 }
@@ -192,7 +192,7 @@ TEST_F(HttpAssets, LocalNamesAreSafeAndDistinct) {
 TEST_F(HttpAssets, NothingOutsideTheAssetsFolderIsReachedOrUsed) {
     // A redirect to a local file is not followed: nothing arrives.
     const fs::path outside = s.File("job/outside.pdf", "outside");
-    const Outcome redirected = Resolve(Url("/to?file://" + outside.string()), 1);
+    const HttpOutcome redirected = Resolve(Url("/to?file://" + outside.string()), 1);
     EXPECT_EQ(redirected.found, 0);
     EXPECT_EQ(redirected.path, "");
     EXPECT_EQ(redirected.location.code, 1);
@@ -203,7 +203,7 @@ TEST_F(HttpAssets, NothingOutsideTheAssetsFolderIsReachedOrUsed) {
     const std::string url = Url("/b.pdf");
     fs::create_directories(Assets());
     fs::create_symlink(s / "job/outside.pdf", Assets() / HttpAssetFileName(url));
-    const Outcome replaced = Resolve(url, 1);
+    const HttpOutcome replaced = Resolve(url, 1);
     EXPECT_EQ(replaced.found, 1);
     EXPECT_FALSE(fs::is_symlink(replaced.path));
     EXPECT_EQ(DownloadedText(replaced.path), "asset /b.pdf");
@@ -216,11 +216,11 @@ TEST_F(HttpAssets, CollectingKeepsTheOutcomeAndAsksOnce) {
     const std::string t = Url("/t.jpg");
     const std::string m = Url("/status/404/m.jpg");
     const std::string f = Url("/f.jpg");
-    const Outcome tested = Resolve(t, kHttpModeTest, true);
+    const HttpOutcome tested = Resolve(t, kHttpModeTest, true);
     EXPECT_EQ(tested.found, 0);
-    const Outcome missing = Resolve(m, 1, true);
+    const HttpOutcome missing = Resolve(m, 1, true);
     EXPECT_EQ(missing.found, 0);
-    const Outcome fetched = Resolve(f, 1, true);
+    const HttpOutcome fetched = Resolve(f, 1, true);
     EXPECT_EQ(fetched.found, 1);
     ASSERT_EQ(AssetCount(), 3);
     EXPECT_EQ(Requests().size(), 3u);
