@@ -25,6 +25,7 @@
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
+#include "reports/assets/AssetList.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
@@ -412,6 +413,7 @@ TEST_F(AutomatedPreflight, StartsWithItsPathsAndWritesItsReportAtTheEnd) {
 
     FileJobHooks().writeReport = RecordReport;
     gWrittenReport = PMString();
+    ClearAssetList();  // what earlier runs of this process listed
     EXPECT_EQ(FinishFileOutputJob(), 0);
     EXPECT_EQ(gWrittenReport.GetUTF8String(), report);
     EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
