@@ -261,6 +261,14 @@ TEST_F(UrlTransfers, SilentAndSlowServersAreBounded) {
     EXPECT_EQ(Download(silent.BaseUrl() + "/a", target, 0).raw, 28);
     EXPECT_EQ(ReadFile(target), "old copy");
 
+    // A connect that is never answered ends at the connect limit.
+    TransferLimitsInForce().connectSeconds = 1;
+    bustest::UnansweredPort unanswered;
+    EXPECT_EQ(Download(unanswered.BaseUrl() + "/a", target, 0).raw, 28);
+    EXPECT_EQ(ReadFile(target), "old copy");
+    reply = "before";
+    EXPECT_EQ(Fetch(unanswered.BaseUrl() + "/a", &reply), 28);
+
     // Slow but never stalled for the whole span: it completes.
     LoopbackHttpServer slow([](const HttpRequest&) {
         HttpReply reply{200, std::string(40, 's')};

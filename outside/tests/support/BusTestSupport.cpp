@@ -258,4 +258,33 @@ void LoopbackHttpServer::Send(int client, const HttpRequest& request, const Http
     }
 }
 
+UnansweredPort::UnansweredPort() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener_ < 0) throw std::runtime_error("no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // A queue of one, never accepted from, filled by connects of our own.
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 0) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(listener_);
+        throw std::runtime_error("cannot listen on the loopback interface");
+    }
+    port_ = ntohs(address.sin_port);
+    for (int i = 0; i < 3; ++i) {
+        const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (client < 0) continue;
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        waiting_.push_back(client);
+    }
+}
+
+UnansweredPort::~UnansweredPort() {
+    for (int client : waiting_) close(client);
+    close(listener_);
+}
+
+std::string UnansweredPort::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
 }  // namespace bustest

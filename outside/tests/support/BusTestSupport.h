@@ -132,4 +132,21 @@ private:
     std::thread thread_;
 };
 
+// A port on 127.0.0.1 whose queue of pending connections is full, so a
+// connect to it never completes (the handshake is never answered). Closed
+// with the object.
+class UnansweredPort {
+public:
+    UnansweredPort();
+    ~UnansweredPort();
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+    std::string BaseUrl() const;
+
+private:
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::vector<int> waiting_;
+};
+
 }  // namespace bustest
