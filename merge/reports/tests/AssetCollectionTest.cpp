@@ -162,21 +162,26 @@ TEST_F(AssetCollection, ALogThatCannotBeWrittenAnswersFFFF) {
     EXPECT_EQ(CollectAssets(Log().c_str(), -1, 0, 0), 0);
     EXPECT_EQ(CollectedText(Log()).rfind(kAssetsHead, 0), 0u);
 
-    // The head fits, the lines after it do not: the run ends, reported.
+    // A head that cannot be written ends the call before any copy; lines
+    // after a head that fits fail too, and the run reports it at its end.
     struct sigaction ignore {};
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = kAssetsHead.size();
-    setrlimit(RLIMIT_FSIZE, &small);
-    const int16_t result = CollectAssets(Log().c_str(), -1, 0, 0);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    for (const rlim_t limit : {rlim_t{10}, rlim_t{kAssetsHead.size()}}) {
+        fs::remove_all(s / "out");
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const int16_t result = CollectAssets(Log().c_str(), -1, 0, 0);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(result, kCollectAssetsFailed) << limit;
+        EXPECT_EQ(CollectedText(Log()), kAssetsHead.substr(0, limit)) << limit;
+        if (limit < kAssetsHead.size()) EXPECT_FALSE(fs::exists(s / "out" / "p.png"));
+    }
     sigaction(SIGXFSZ, &previous, nullptr);
-    EXPECT_EQ(result, kCollectAssetsFailed);
-    EXPECT_EQ(CollectedText(Log()), kAssetsHead);
 
     // Without a log path nothing is written or copied.
     fs::remove_all(s / "out");
