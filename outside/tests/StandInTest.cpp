@@ -51,7 +51,7 @@ struct Bound {
 // byte past the size its selector defines faults and ends the test.
 TEST(Receivers, ReadNoFurtherThanTheSelectorsRecord) {
     bustest::BusTestHost host({"OutsideRules", "OutsideCopyFit", "OutsideSql", "OutsideHttp", "OutsideScript",
-                               "OutsideFrameTagging", "FakeQuadrix", "FakeAdministrator", "FakePDFDriver",
+                               "OutsideFrameTagging", "FakeQuadrix", "Administrator", "FakePDFDriver",
                                "Corvane", "FakeTessary"});
     std::vector<Bound> bounds;
     for (int32_t selector : {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2014, 2015, 2017, 2022, 2023, 2031,
@@ -98,7 +98,7 @@ TEST(Receivers, ReadNoFurtherThanTheSelectorsRecord) {
 }
 
 TEST(Receivers, UnknownSelectorsAnswerAsTheReceiverWould) {
-    bustest::BusTestHost host({"OutsideRules", "FakeQuadrix", "FakeAdministrator", "OutsideScript"});
+    bustest::BusTestHost host({"OutsideRules", "FakeQuadrix", "Administrator", "OutsideScript"});
     ModuleArgsRecord args{};
     EXPECT_EQ(Send(kCodeRules, 1, -1018, nullptr, &args), -1018);        // outside: untouched
     EXPECT_EQ(Send(kCodeQuadrix, 1, -1, nullptr, &args), -1018);         // its dispatcher's answer

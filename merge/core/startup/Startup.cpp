@@ -23,6 +23,7 @@
 #include "records/settings/SettingsFolders.h"
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
+#include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
 
 namespace {
@@ -113,6 +114,7 @@ void StartCorvane() {
     InstallLinkCheckHooks();
     InstallFontBoxHooks();
     InstallPendingSteps();
+    InstallAssetCollectionHook();
     ResetRunTimeFields();
     ResetDriverRegistry();
     AppPrefs().linkPanelExpanded = 1;

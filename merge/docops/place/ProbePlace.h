@@ -20,6 +20,9 @@ inline int32_t TestPlaceFile(const IDFile& file) { return ProbePlaceFile(file); 
 void CreateProbeDocument();
 // Closes the probe document without saving; the next probe makes a new one.
 void CloseProbeDocument();
+// The same under the name the asset collection knows it by: closes and
+// forgets the scratch document its checks placed into.
+inline void CloseProcessingDocument() { CloseProbeDocument(); }
 
 // The probe document and its frame; UIDRef::gNull while there is none.
 UIDRef GetProbeDocument();

@@ -73,3 +73,6 @@ void ClearAssetList();
 // Verifies every asset that has a path by placing it into the scratch
 // document: status 1 when it placed, 2 otherwise. Shows the progress window.
 void VerifyAssets();
+// The same for the asset at `index` alone (nothing without a path); the
+// scratch document stays open.
+void VerifyNthAsset(int32_t index);

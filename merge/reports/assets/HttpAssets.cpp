@@ -6,6 +6,7 @@
 
 #include "FileUtils.h"
 #include "SafePath.h"
+#include "strings/UTF8.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetText.h"
@@ -108,11 +109,12 @@ void DownloadAssetFile(const std::string& url, const IDFile& folder, const IDFil
     }
     const std::string address = EncodeUrlSpaces(url);
     const std::string path = localFile.GetPath();
+    const BusWideString widePath = WidenUTF8(path).value_or(BusWideString());
     int32_t timeValue = download ? 0 : -1;
     int32_t transferStatus = 0;
     std::string errorText;
     int32_t httpCode = 0;
-    DownloadUrlToFile(&address, &path, &timeValue, &transferStatus, &errorText, &httpCode);
+    DownloadUrlToFile(&address, &widePath, &timeValue, &transferStatus, &errorText, &httpCode);
     bool keep = false;
     if (transferStatus != 0) {
         if (location) {
@@ -139,6 +141,10 @@ void ResolveHttpAsset(const UIDRef& document, const char* key, const std::string
                       bool collect, int32_t httpMode, char* outPath, uint8_t* found, int32_t* fileType,
                       AssetLocation* location, int32_t* assetIndex) {
     outPath[0] = 0;
+    // The list keeps the outcome also for a caller that does not ask for it:
+    // the collection later downloads what was only tested.
+    AssetLocation outcome;
+    if (!location) location = &outcome;
     int32_t type = kAssetGenericFile;
     if (collect && FindAsset(key, outPath, dataEncoding, &type, nullptr, assetIndex)) {
         // Known: its recorded file, or known missing.

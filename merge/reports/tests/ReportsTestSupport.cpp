@@ -1,11 +1,33 @@
 #include "ReportsTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "FileUtils.h"
 #include "reports/utilities/MergeKindsSeam.h"
 
 namespace reportstest {
+
+ResolvedAsset ResolveDataText(const UIDRef& document, const std::string& dataText, int32_t httpMode, bool collect,
+                              bool withLocation) {
+    char data[kAssetDataTextSize] = {};
+    std::strncpy(data, dataText.c_str(), sizeof data - 1);
+    AssetRequest request;
+    request.document = document;
+    request.dataText = data;
+    request.callerFolder = "";
+    request.httpMode = httpMode;
+    request.collect = collect;
+    char path[kAssetPathBufferSize] = {};
+    ResolvedAsset resolved;
+    AssetAnswer answer;
+    answer.path = path;
+    answer.found = &resolved.found;
+    answer.location = withLocation ? &resolved.location : nullptr;
+    EXPECT_EQ(ResolveAssetFile(request, answer, 0), 0);
+    resolved.path = path;
+    return resolved;
+}
 
 MergeKindScript& MergeKinds() {
     static MergeKindScript script;
@@ -16,7 +38,7 @@ ReportsHost::ReportsHost() {
     plugIns_ = fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ("reports-plugins-" + std::to_string(::getpid()));
     fs::remove_all(plugIns_);
     fs::create_directories(plugIns_);
-    for (const auto& [folder, name] : {std::pair{bustest::FakePlugInFolder(), "FakeAdministrator"},
+    for (const auto& [folder, name] : {std::pair{hosttest::PlugInFolder(), "Administrator"},
                                        std::pair{bustest::FakePlugInFolder(), "FakeQuadrix"},
                                        std::pair{bustest::OutsidePlugInFolder(), "OutsideAssetFetch"}}) {
         const fs::path file = folder / (std::string(name) + ".so");

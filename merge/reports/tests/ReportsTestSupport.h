@@ -1,7 +1,7 @@
 // Shared set-up of the reports tests: a host whose Corvane plug-in is the
-// one linked into the test, with the administrator, bar-code and
-// asset-fetch receivers loaded as recording fakes; a scratch folder; and
-// stand-ins for the later owners of the placement and merge-kind seams.
+// one linked into the test, with the real administrator plug-in and the
+// bar-code and asset-fetch receivers loaded as recording fakes; a scratch
+// folder; and stand-ins for the later owners of the placement and merge-kind seams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "engine/state/records/JobSourceFile.h"
 #include "engine/state/VNCVMergeState.h"
 #include "reports/assets/AssetList.h"
+#include "reports/assets/AssetResolution.h"
 #include "reports/assets/AssetUseList.h"
 #include "records/sources/RecordEngine.h"
 
@@ -30,7 +31,6 @@ namespace reportstest {
 
 namespace fs = std::filesystem;
 
-inline constexpr PMIID kAdministratorIID{0xFA406};
 inline constexpr PMIID kQuadrixIID{0x169B00};
 inline constexpr PMIID kAssetFetchIID{0x14D100};
 
@@ -63,6 +63,17 @@ public:
 private:
     fs::path path_;
 };
+
+// What ResolveAssetFile answered for a record's data text.
+struct ResolvedAsset {
+    std::string path;
+    uint8_t found = 0;
+    AssetLocation location;
+};
+// ResolveAssetFile for `dataText` against `document`, with an empty
+// caller's folder; without `withLocation` the caller asks for no outcome.
+ResolvedAsset ResolveDataText(const UIDRef& document, const std::string& dataText, int32_t httpMode, bool collect,
+                              bool withLocation = true);
 
 // What the merge-kind seams' stand-ins saw and answer.
 struct MergeKindScript {

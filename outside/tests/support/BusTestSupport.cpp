@@ -9,8 +9,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 #include "ISession.h"
@@ -131,6 +137,76 @@ void LoopbackHttpServer::Serve() {
     }
 }
 
+namespace {
+
+// The value of header `name` (its case ignored) in a request head; empty
+// when it is not there.
+std::string HeaderValue(const std::string& head, const std::string& name) {
+    std::size_t lineStart = head.find("\r\n");
+    while (lineStart != std::string::npos) {
+        lineStart += 2;
+        const std::size_t lineEnd = head.find("\r\n", lineStart);
+        const std::string line = head.substr(lineStart, lineEnd == std::string::npos ? std::string::npos
+                                                                                   : lineEnd - lineStart);
+        const std::size_t colon = line.find(':');
+        if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
+            const std::size_t value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+        lineStart = lineEnd;
+    }
+    return std::string();
+}
+
+constexpr const char* kHttpDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kHttpMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool SendAll(int client, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(client, data, size, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string HttpDate(int64_t secondsSince1970) {
+    const time_t seconds = static_cast<time_t>(secondsSince1970);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kHttpDays[utc.tm_wday], utc.tm_mday,
+                  kHttpMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+int64_t ParseHttpDate(const std::string& text) {
+    char day[4] = {};
+    char month[4] = {};
+    std::tm utc{};
+    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d GMT", day, &utc.tm_mday, month, &utc.tm_year, &utc.tm_hour,
+                    &utc.tm_min, &utc.tm_sec) != 7)
+        return -1;
+    utc.tm_mon = -1;
+    for (int m = 0; m < 12; ++m)
+        if (std::strcmp(month, kHttpMonths[m]) == 0) utc.tm_mon = m;
+    if (utc.tm_mon < 0) return -1;
+    utc.tm_year -= 1900;
+    return static_cast<int64_t>(timegm(&utc));
+}
+
+bool LoopbackHttpServer::Pause(int milliseconds) const {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        if (stop_) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !stop_;
+}
+
 void LoopbackHttpServer::Answer(int client) {
     std::string head;
     char buffer[4096];
@@ -148,20 +224,67 @@ void LoopbackHttpServer::Answer(int client) {
     const std::size_t secondSpace = line.find(' ', firstSpace + 1);
     request.method = line.substr(0, firstSpace);
     request.target = line.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-    const std::size_t auth = head.find("\r\nAuthorization: ");
-    if (auth != std::string::npos) {
-        const std::size_t start = auth + 17;
-        request.authorization = head.substr(start, head.find("\r\n", start) - start);
-    }
+    request.authorization = HeaderValue(head, "Authorization");
+    request.userAgent = HeaderValue(head, "User-Agent");
+    const std::string since = HeaderValue(head, "If-Modified-Since");
+    if (!since.empty()) request.ifModifiedSince = ParseHttpDate(since);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
     }
-    const HttpReply reply = handler_(request);
-    std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " Answer\r\nContent-Length: " +
-                           std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (request.method != "HEAD") response += reply.body;
-    send(client, response.data(), response.size(), MSG_NOSIGNAL);
+    Send(client, request, handler_(request));
 }
+
+void LoopbackHttpServer::Send(int client, const HttpRequest& request, const HttpReply& reply) const {
+    if (reply.silentMs > 0) {
+        Pause(reply.silentMs);
+        return;
+    }
+    const bool notModified =
+        reply.lastModified >= 0 && request.ifModifiedSince >= 0 && request.ifModifiedSince >= reply.lastModified;
+    const int status = notModified ? 304 : reply.status;
+    const bool withBody = request.method != "HEAD" && !notModified;
+    std::string response = "HTTP/1.1 " + std::to_string(status) + " Answer\r\n";
+    if (!notModified) response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    if (!reply.location.empty()) response += "Location: " + reply.location + "\r\n";
+    if (reply.lastModified >= 0) response += "Last-Modified: " + HttpDate(reply.lastModified) + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    if (!SendAll(client, response.data(), response.size()) || !withBody) return;
+    const std::size_t total = std::min(reply.body.size(), reply.cutAfter);
+    const std::size_t chunk = reply.slowChunk ? reply.slowChunk : std::max<std::size_t>(total, 1);
+    for (std::size_t sent = 0; sent < total; sent += chunk) {
+        if (sent > 0 && reply.slowPauseMs > 0 && !Pause(reply.slowPauseMs)) return;
+        if (!SendAll(client, reply.body.data() + sent, std::min(chunk, total - sent))) return;
+    }
+}
+
+UnansweredPort::UnansweredPort() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener_ < 0) throw std::runtime_error("no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // A queue of one, never accepted from, filled by connects of our own.
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 0) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(listener_);
+        throw std::runtime_error("cannot listen on the loopback interface");
+    }
+    port_ = ntohs(address.sin_port);
+    for (int i = 0; i < 3; ++i) {
+        const int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (client < 0) continue;
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        waiting_.push_back(client);
+    }
+}
+
+UnansweredPort::~UnansweredPort() {
+    for (int client : waiting_) close(client);
+    close(listener_);
+}
+
+std::string UnansweredPort::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 }  // namespace bustest

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "InterfacePtr.h"
@@ -69,16 +70,44 @@ struct HttpRequest {
     std::string method;
     std::string target;  // as sent: path and query, still percent-encoded
     std::string authorization;
+    std::string userAgent;
+    // The If-Modified-Since time in seconds since 1970 UTC; -1 when none
+    // was sent or it does not parse.
+    int64_t ifModifiedSince = -1;
 };
 
 struct HttpReply {
+    HttpReply() = default;
+    HttpReply(int statusCode, std::string text) : status(statusCode), body(std::move(text)) {}
+
     int status = 200;
     std::string body;
+    // Sent as the Location header when not empty (with a 3xx status).
+    std::string location;
+    // Sent as Last-Modified when 0 or more; a request whose If-Modified-Since
+    // is not older is answered 304 without a body.
+    int64_t lastModified = -1;
+    // Slow: the body goes out `slowChunk` bytes at a time, `slowPauseMs`
+    // apart (0: at once).
+    std::size_t slowChunk = 0;
+    int slowPauseMs = 0;
+    // Cut off: the connection closes after this many body bytes, although
+    // the head announced the whole body.
+    std::size_t cutAfter = std::string::npos;
+    // Silent: nothing at all is sent for this long (bounded by the server's
+    // stop), then the connection closes.
+    int silentMs = 0;
 };
+
+// The text of an HTTP date (RFC 7231 IMF-fixdate) and back; -1 when the
+// text does not parse.
+std::string HttpDate(int64_t secondsSince1970);
+int64_t ParseHttpDate(const std::string& text);
 
 // An HTTP/1.1 server on 127.0.0.1 (a free port) that answers every request
 // with what the handler says, one connection at a time, closing each. Reads
-// wait at most a few seconds; the server stops with the object.
+// wait at most a few seconds; a slow or silent answer ends when the server
+// stops; the server stops with the object.
 class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
@@ -90,6 +119,9 @@ public:
 private:
     void Serve();
     void Answer(int client);
+    // False when the server stopped during the wait.
+    bool Pause(int milliseconds) const;
+    void Send(int client, const HttpRequest& request, const HttpReply& reply) const;
 
     Handler handler_;
     int listener_ = -1;
@@ -98,6 +130,23 @@ private:
     mutable std::mutex mutex_;
     std::vector<HttpRequest> requests_;
     std::thread thread_;
+};
+
+// A port on 127.0.0.1 whose queue of pending connections is full, so a
+// connect to it never completes (the handshake is never answered). Closed
+// with the object.
+class UnansweredPort {
+public:
+    UnansweredPort();
+    ~UnansweredPort();
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+    std::string BaseUrl() const;
+
+private:
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::vector<int> waiting_;
 };
 
 }  // namespace bustest

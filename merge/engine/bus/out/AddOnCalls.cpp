@@ -114,7 +114,7 @@ int16_t ShowTabulonDialog() { return SendTabulon(1376); }
 
 int16_t RequestOpenSupportFolder() { return SendWithSenderReply(kCodeAdministrator, 1316); }
 
-int16_t DownloadUrlToFile(const std::string* url, const std::string* localPath, int32_t* timeValue,
+int16_t DownloadUrlToFile(const BusByteString* url, const BusWideString* localPath, int32_t* timeValue,
                           int32_t* transferStatus, std::string* errorText, int32_t* httpCode) {
     ModuleReplyRecord reply = mergebus::SenderReply();
     ModuleArgsRecord args = Args(url, localPath, timeValue, transferStatus, errorText, httpCode);

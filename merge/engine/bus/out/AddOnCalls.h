@@ -13,6 +13,7 @@
 #include "PMReal.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "bus/BusStrings.h"
 
 // 2-D bar codes: preset -1, a reply record naming the merge plug-in and an
 // argument record. -1708 when the result is not 0 (plug-in absent or its
@@ -69,10 +70,11 @@ int16_t ShowTabulonDialog();
 // Administrator and pre-rendering: preset -1018, a reply record naming the
 // merge plug-in and an empty argument record; the result.
 int16_t RequestOpenSupportFolder();
-// The administrator's download of `url` to `localPath` (1322): the URL and
-// the UTF-8 path as 8-bit string objects; `timeValue` -1 asks for the
-// head only (no file), 0 downloads. Out: the transfer status (0 success),
-// its error text and the HTTP response code. The result (-1018: absent).
-int16_t DownloadUrlToFile(const std::string* url, const std::string* localPath, int32_t* timeValue,
+// The administrator's download of `url` to `localPath` (1322): the URL as
+// an 8-bit string, the full path as a wide string; `timeValue` -1 asks for
+// the head only (no file), 0 downloads. Out: the transfer status (0
+// success), its error text and the HTTP response code. The result (-1018:
+// absent).
+int16_t DownloadUrlToFile(const BusByteString* url, const BusWideString* localPath, int32_t* timeValue,
                           int32_t* transferStatus, std::string* errorText, int32_t* httpCode);
 int16_t RunPruvoWithMergeSettings();

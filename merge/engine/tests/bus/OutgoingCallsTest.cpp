@@ -4,10 +4,17 @@
 
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "BusTestSupport.h"
+#include "IShellOpen.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "WireCheck.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
@@ -16,6 +23,7 @@
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/OutsideModuleCalls.h"
 #include "engine/bus/out/RulesModuleCalls.h"
+#include "strings/UTF8.h"
 
 using namespace wire;
 
@@ -28,12 +36,13 @@ struct Row {
     Form form;
 };
 
-// Every receiver the merge plug-in sends to, as a stand-in or a fake.
+// Every receiver the merge plug-in sends to, as a stand-in or a fake; the
+// administrator is the real plug-in.
 class AllReceivers : public ::testing::Test {
 protected:
     bustest::BusTestHost host{{"OutsideRules", "OutsideBarcodeFormats", "OutsideAssetFetch", "OutsideScript",
                                "OutsideZVQY", "OutsideZvq7", "OutsideFrameTagging", "FakeQuadrix", "FakeTessary",
-                               "FakeTabulon", "FakeAdministrator", "FakePruvo"}};
+                               "FakeTabulon", "Administrator", "FakePruvo"}};
 
     void Run(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
@@ -197,8 +206,6 @@ TEST_F(AllReceivers, AddOnRequests) {
         {"1371", IID_ITABULONMODULE,
          [&] { return QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]); },
          {1371, kNH, 0, true, {P(1, &flags[0]), P(2, &flags[1]), P(3, &flags[2]), P(4, &flags[3]), P(5, &flags[4])}}},
-        {"1316", IID_IADMINISTRATORMODULE, [] { return RequestOpenSupportFolder(); },
-         {1316, kNH, kReply, true, {kSenderZVQ8}}},
         {"578", IID_IPRUVOMODULE, [] { return RunPruvoWithMergeSettings(); }, {578, kNH, kReply, true, {kSenderZVQ8}}},
     };
     using Plain = int16_t (*)();
@@ -226,6 +233,32 @@ TEST_F(AllReceivers, AddOnRequests) {
     EXPECT_EQ(calls[0].behindArg[4], std::vector<uint8_t>{0});
     EXPECT_EQ(calls[0].behindArg[5], std::vector<uint8_t>{1});
     EXPECT_EQ(calls[0].Arg(7), nullptr);
+}
+
+// The administrator answers the merge plug-in's calls itself: the support
+// folder opens, and a download arrives with the path the sender named.
+TEST_F(AllReceivers, TheAdministratorAnswersItsCalls) {
+    InterfacePtr<IShellOpen> shell(GetExecutionContextSession(), IID_ISHELLOPEN);
+    ASSERT_TRUE(shell);
+    shell->ClearOpenedTargets();
+    EXPECT_EQ(RequestOpenSupportFolder(), 0);
+    ASSERT_EQ(shell->GetOpenedTargets().size(), 1u);
+    EXPECT_EQ(std::filesystem::path(shell->GetOpenedTargets()[0]).filename(), "Brenmoor");
+
+    bustest::LoopbackHttpServer server([](const bustest::HttpRequest&) { return bustest::HttpReply{200, "bytes"}; });
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "d\xc3\xa9j\xc3\xa0 vu.jpg";
+    const BusByteString url = server.BaseUrl() + "/a.jpg";
+    const BusWideString path = *WidenUTF8(file.string());
+    int32_t time = 0;
+    int32_t status = 99;
+    BusByteString error;
+    int32_t code = 0;
+    EXPECT_EQ(DownloadUrlToFile(&url, &path, &time, &status, &error, &code), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(code, 200);
+    std::ifstream in(file, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "bytes");
 }
 
 TEST_F(AllReceivers, OtherOutsideModuleRequests) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
+#include "reports/assets/AssetList.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
@@ -411,10 +413,16 @@ TEST_F(AutomatedPreflight, StartsWithItsPathsAndWritesItsReportAtTheEnd) {
 
     FileJobHooks().writeReport = RecordReport;
     gWrittenReport = PMString();
+    ClearAssetList();  // what earlier runs of this process listed
     EXPECT_EQ(FinishFileOutputJob(), 0);
     EXPECT_EQ(gWrittenReport.GetUTF8String(), report);
     EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
     EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
+    // The asset log comes from the collection the plug-in installed at its
+    // start: no asset was listed, so head and tail only.
+    std::ifstream log(assets, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<assets>\n</assets>\n");
 }
 
 TEST_F(AutomatedPreflight, APreparationFailureIsTheAnswerAndNothingStarts) {
