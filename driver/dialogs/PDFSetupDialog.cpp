@@ -39,7 +39,7 @@ using namespace pdffield;
 // Popup items 0..4 stand for the output kinds 1, 5, 2, 3, 0.
 constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
 
-const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "0x178D00kCVPDPDFPagesPerJobFieldKey",
+const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "PDFPagesPerJobField",
                                "PDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
 
 DriverPrefsWorkingCopy*& PdfSetupCopyHolder() {
