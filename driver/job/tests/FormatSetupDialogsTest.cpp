@@ -8,7 +8,14 @@
 
 #include "BusTestSupport.h"
 #include "DriverTexts.h"
+#include "IDialogController.h"
+#include "IDialogMgr.h"
 #include "IHostClipboard.h"
+#include "IPanelSwitcher.h"
+#include "IStringTableService.h"
+#include "PrinterBackend.h"
+#include "dialogs/DropDowns.h"
+#include "dialogs/WidgetValues.h"
 #include "JobTestSupport.h"
 #include "LoadedBuildJob.h"
 #include "PDFSettingsFields.h"
@@ -43,7 +50,7 @@ std::string Join(std::initializer_list<std::string> parts) {
 }
 
 // One dialog of the family as a script drives it.
-struct Dialog {
+struct SetupDialogCase {
     const char* name;
     uint32_t controller;  // implementation offset
     void (*run)();
@@ -51,20 +58,20 @@ struct Dialog {
     uint32_t jobName;
 };
 
-const Dialog kPPML{"PPML", 0x1E, RunPPMLSetupDialog, ppmlw::kSwitch, ppmlw::kJobName};
-const Dialog kVPS{"VPS", 0x101, RunVPSSetupDialog, vpsw::kSwitch, vpsw::kJobName};
-const Dialog kOptPS{"OptPS", 0x2B, RunOptPSSetupDialog, 0, optpsw::kFirstRow + 1};
-const Dialog kFatPS{"FatPS", 0x14, RunFatPSSetupDialog, 0, fatpsw::kFirstRow + 1};
+const SetupDialogCase kPPML{"PPML", 0x1E, RunPPMLSetupDialog, ppmlw::kSwitch, ppmlw::kJobName};
+const SetupDialogCase kVPS{"VPS", 0x101, RunVPSSetupDialog, vpsw::kSwitch, vpsw::kJobName};
+const SetupDialogCase kOptPS{"OptPS", 0x2B, RunOptPSSetupDialog, 0, optpsw::kFirstRow + 1};
+const SetupDialogCase kFatPS{"FatPS", 0x14, RunFatPSSetupDialog, 0, fatpsw::kFirstRow + 1};
 
 // The job document of the tests has no name: the user types one first.
-std::string Step(const Dialog& d, const std::string& actions, bool ok = true) {
+std::string DialogStep(const SetupDialogCase& d, const std::string& actions, bool ok = true) {
     std::string s = R"({ "controller": ")" + W(d.controller) + R"(", "do": [ { "set": ")" + W(d.jobName) +
                     R"(", "text": "Job" }, )" + actions;
     if (!actions.empty()) s += ", ";
     s += ok ? R"({ "press": "kOKButtonWidgetID" } ] })" : R"({ "key": "escape" } ] })";
     return s;
 }
-std::string PanelOf(const Dialog& d, int i) { return SetW(d.switchWidget, R"("select": )" + std::to_string(i)); }
+std::string PanelOf(const SetupDialogCase& d, int i) { return SetW(d.switchWidget, R"("select": )" + std::to_string(i)); }
 
 std::string PStr(const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 void PutPStr(DriverPrefsBlock& b, std::size_t at, const std::string& text) {
@@ -75,7 +82,7 @@ void PutPStr(DriverPrefsBlock& b, std::size_t at, const std::string& text) {
 }
 int32_t Fixed(double points) { return static_cast<int32_t>(points * 65536.0 + 0.5); }
 
-std::string NameDialog(const std::string& name) {
+std::string NameDialogStep(const std::string& name) {
     return R"({ "dialog": 256, "plugin": ")" + W(0) + R"(", "do": [ { "set": ")" + W(0xCF) + R"(", "text": ")" + name +
            R"(" }, { "press": "kOKButtonWidgetID" } ] })";
 }
@@ -90,7 +97,7 @@ protected:
         Driver().englishUI = true;
         host::ui::Driver()->ClearEvents();
     }
-    void Run(const Dialog& d, const std::string& script) {
+    void Run(const SetupDialogCase& d, const std::string& script) {
         Driver().jobState = 2;
         hosttest::LoadUIScript("[ " + script + " ]");
         d.run();
@@ -144,7 +151,7 @@ TEST_F(FormatSetup, PPMLOkWithoutChangesKeepsTheBlockByteForByte) {
     SetFolderField(p, kDeliveryFolder, Folder("out").string());
     SetFolderField(p, kReusableFolder, Folder("images").string());
 
-    Run(kPPML, Step(kPPML, ""));
+    Run(kPPML, DialogStep(kPPML, ""));
     EXPECT_EQ(Unexpected(), "");
     ASSERT_EQ(Driver().jobState, 5);
     // The names beside the values: English table texts and item texts.
@@ -163,7 +170,7 @@ TEST_F(FormatSetup, PPMLOkWithoutChangesKeepsTheBlockByteForByte) {
     EXPECT_EQ(GetPrefsByte(p, 3227), 0x5A);
 
     const std::vector<uint8_t> written = Bytes(p);
-    Run(kPPML, Step(kPPML, ""));
+    Run(kPPML, DialogStep(kPPML, ""));
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(written == Bytes(p));
 }
@@ -171,7 +178,7 @@ TEST_F(FormatSetup, PPMLOkWithoutChangesKeepsTheBlockByteForByte) {
 TEST_F(FormatSetup, PPMLWidgetChangesLandAtTheirOffsets) {
     using namespace ppmlw;
     namespace f = ppmlfield;
-    Run(kPPML, Step(kPPML, Join({SetW(kPageSize, R"("select": 17)"), SetW(kWidth, R"("value": 1000)"),
+    Run(kPPML, DialogStep(kPPML, Join({SetW(kPageSize, R"("select": 17)"), SetW(kWidth, R"("value": 1000)"),
                                  SetW(kHeight, R"("value": 1400)"), SetW(kScale, R"("value": 150)"),
                                  SetW(kBleed, R"("value": 4.5)"), SetW(kSetupBox, R"("state": 2)"), PanelOf(kPPML, 1),
                                  SetW(kDataMode, R"("select": 1)"), SetW(kLineFeed, R"("select": 2)"),
@@ -214,7 +221,7 @@ TEST_F(FormatSetup, VPSOkWithoutChangesKeepsTheBlockAndChangesLandAtTheirOffsets
     SetPrefsInt(p, kPopup6, 3);
     SetPrefsInt(p, kDelivery, 2);
     SetFolderField(p, kDeliveryFolder, Folder("vps").string());
-    Run(kVPS, Step(kVPS, ""));
+    Run(kVPS, DialogStep(kVPS, ""));
     EXPECT_EQ(Unexpected(), "");
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_EQ(PStr(PrefsBytes(p) + kPageSizeName), "Tabloid (11 x 17 in)");
@@ -227,11 +234,11 @@ TEST_F(FormatSetup, VPSOkWithoutChangesKeepsTheBlockAndChangesLandAtTheirOffsets
     EXPECT_EQ(GetPrefsByte(p, kAfterFlag1), 9);
     EXPECT_EQ(GetPrefsInt(p, kScale), 65536);  // 100 % shown, 1.0 stored
     const std::vector<uint8_t> written = Bytes(p);
-    Run(kVPS, Step(kVPS, ""));
+    Run(kVPS, DialogStep(kVPS, ""));
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(written == Bytes(p));
 
-    Run(kVPS, Step(kVPS, Join({SetW(vpsw::kScale, R"("value": 50)"), SetW(vpsw::kDuplex, R"("select": 0)"),
+    Run(kVPS, DialogStep(kVPS, Join({SetW(vpsw::kScale, R"("value": 50)"), SetW(vpsw::kDuplex, R"("select": 0)"),
                                PanelOf(kVPS, 1), SetW(vpsw::kImageData, R"("select": 1)"),
                                SetW(vpsw::kPrintPreset, R"("select": 2)"), PanelOf(kVPS, 2),
                                SetW(vpsw::kPageScope, R"("select": 2)"), PanelOf(kVPS, 3),
@@ -254,7 +261,7 @@ TEST_F(FormatSetup, PageSizesFollowTheTableTheDocumentAndTheBleed) {
                                {792, 612}, {842, 595}, {420, 595},  {595, 420},  {396, 612},
                                {612, 396}, {864, 1296}, {864, 1224}, {864, 1296.5}, {864, 1248}};
     struct Widgets {
-        const Dialog* dialog;
+        const SetupDialogCase* dialog;
         uint32_t popup, width, height, bleed;
         std::size_t nameAt;
     } cases[] = {{&kPPML, ppmlw::kPageSize, ppmlw::kWidth, ppmlw::kHeight, ppmlw::kBleed, ppmlfield::kPageSizeName},
@@ -277,7 +284,7 @@ TEST_F(FormatSetup, PageSizesFollowTheTableTheDocumentAndTheBleed) {
                          CheckW(c.height, R"("enabled": true)"), CheckW(c.width, R"("value": 632)"),
                          SetW(c.popup, R"("select": 0)"), CheckW(c.width, R"("value": 612)"),
                          SetW(c.popup, R"("select": 5)")});
-        Run(*c.dialog, Step(*c.dialog, actions));
+        Run(*c.dialog, DialogStep(*c.dialog, actions));
         EXPECT_EQ(Unexpected(), "");
         ASSERT_EQ(Driver().jobState, 5);
         EXPECT_EQ(PStr(PrefsBytes(DriverPrefs()) + c.nameAt), "Tabloid (11 x 17 in)");
@@ -293,7 +300,7 @@ TEST_F(FormatSetup, PPMLDeliveryGovernsItsRowsAndTheBackupCopyBox) {
     // Folder delivery: the folder rows, not the printer's; "Prompt for
     // Folder" turns the box off and locks it; a printer delivery brings its
     // state back. The box is turned off by hand, then saved off.
-    Run(kPPML, Step(kPPML,
+    Run(kPPML, DialogStep(kPPML,
                     Join({PanelOf(kPPML, 3), CheckW(kFolder, R"("enabled": true)"),
                           CheckW(kChooseFolder, R"("enabled": true)"), CheckW(kPrinter, R"("enabled": false)"),
                           CheckW(kBackupCopy, R"("state": 2)"), SetW(kDelivery, R"("select": 0)"),
@@ -309,7 +316,7 @@ TEST_F(FormatSetup, PPMLDeliveryGovernsItsRowsAndTheBackupCopyBox) {
     EXPECT_EQ(Driver().jobState, 0);
     // The saved state outlives the dialog: the next opening restores "off"
     // though the block holds the box on.
-    Run(kPPML, Step(kPPML, Join({PanelOf(kPPML, 3), CheckW(kBackupCopy, R"("state": 2)"),
+    Run(kPPML, DialogStep(kPPML, Join({PanelOf(kPPML, 3), CheckW(kBackupCopy, R"("state": 2)"),
                                  SetW(kDelivery, R"("select": 2)"), CheckW(kBackupCopy, R"("state": 0)")}),
                     false));
     EXPECT_EQ(Unexpected(), "");
@@ -330,7 +337,7 @@ TEST_F(FormatSetup, LeavingTheZipPanelChecksTheFoldersAndAShorterFolderLeavesNoT
         SetFolderField(DriverPrefs(), ppmlfield::kDeliveryFolder, (folder / "missing").string());
         SetFolderField(DriverPrefs(), ppmlfield::kReusableFolder, (folder / "missing").string());
         alerts.clear();
-        Run(kPPML, Step(kPPML, Join({PanelOf(kPPML, 3), PanelOf(kPPML, 0), CheckW(c.stays, R"("visible": true)")}),
+        Run(kPPML, DialogStep(kPPML, Join({PanelOf(kPPML, 3), PanelOf(kPPML, 0), CheckW(c.stays, R"("visible": true)")}),
                         false));
         EXPECT_EQ(Unexpected(), "") << "row " << c.row;
         EXPECT_EQ(Alerts(c.expect), 1) << "row " << c.row;
@@ -344,7 +351,7 @@ TEST_F(FormatSetup, LeavingTheZipPanelChecksTheFoldersAndAShorterFolderLeavesNoT
     SetFolderField(DriverPrefs(), ppmlfield::kDeliveryFolder, longer);
     const std::string tooLong(1100, 'x');
     alerts.clear();
-    Run(kPPML, Step(kPPML, Join({PanelOf(kPPML, 3), SetW(kFolder, R"("text": "/)" + tooLong + R"(")"),
+    Run(kPPML, DialogStep(kPPML, Join({PanelOf(kPPML, 3), SetW(kFolder, R"("text": "/)" + tooLong + R"(")"),
                                  R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kFolder) + R"(" })",
                                  SetW(kFolder, R"("text": ")" + shorter + R"(")")})));
     EXPECT_EQ(Unexpected(), "");
@@ -373,7 +380,7 @@ TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     // then 39; No stays on the page-size popup.
     custom(620, 800, 9);
     alerts.clear();
-    Run(kPPML, Step(kPPML, Join({SetW(kJobName, R"("text": "")"), R"({ "press": "kOKButtonWidgetID" })",
+    Run(kPPML, DialogStep(kPPML, Join({SetW(kJobName, R"("text": "")"), R"({ "press": "kOKButtonWidgetID" })",
                                  R"({ "expectFocus": ")" + W(kPageSize) + R"(" })"}),
                     false) +
                    R"(, { "alert": { "contains": "with its bleed" }, "press": 2 })");
@@ -383,12 +390,12 @@ TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     // Without a bleed the question is 40; exactly the document plus twice
     // the bleed asks nothing.
     custom(600, 792, 0);
-    Run(kPPML, Step(kPPML, "") + R"(, { "alert": { "contains": "smaller than the document." }, "press": 1 })");
+    Run(kPPML, DialogStep(kPPML, "") + R"(, { "alert": { "contains": "smaller than the document." }, "press": 1 })");
     EXPECT_EQ(Driver().jobState, 5);
     EXPECT_EQ(Unexpected(), "");
     custom(630, 810, 9);
     host::ui::Driver()->ClearEvents();
-    Run(kPPML, Step(kPPML, ""));
+    Run(kPPML, DialogStep(kPPML, ""));
     EXPECT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
     // External data to a folder without the container: 43 on the delivery.
@@ -397,7 +404,7 @@ TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     SetPrefsInt(DriverPrefs(), f::kDataMode, 1);
     SetPrefsByte(DriverPrefs(), f::kContainer, 0);
     alerts.clear();
-    Run(kPPML, Step(kPPML, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kDelivery) + R"(" })",
+    Run(kPPML, DialogStep(kPPML, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kDelivery) + R"(" })",
                                  PanelOf(kPPML, 1), SetW(kContainer, R"("state": 2)")})));
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(Alerts("inside a container"), 1);
@@ -407,12 +414,12 @@ TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     merge.ruleKinds[2] = {27};
     SetPrefsInt(DriverPrefs(), f::kOptimizeMode, 2);
     Driver().job.withoutPrerender = false;
-    Run(kPPML, Step(kPPML, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kOptimizeMode) + R"(" })"}),
+    Run(kPPML, DialogStep(kPPML, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kOptimizeMode) + R"(" })"}),
                     false) +
                    R"(, { "alert": { "contains": "without pre-rendering" }, "press": 2 })");
     EXPECT_EQ(Unexpected(), "");
     EXPECT_FALSE(Driver().job.withoutPrerender);
-    Run(kPPML, Step(kPPML, "") + R"(, { "alert": { "contains": "without pre-rendering" }, "press": 1 })");
+    Run(kPPML, DialogStep(kPPML, "") + R"(, { "alert": { "contains": "without pre-rendering" }, "press": 1 })");
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(Driver().job.withoutPrerender);
@@ -421,7 +428,7 @@ TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     SetPrefsInt(DriverPrefs(), f::kOptimizeMode, 1);
     merge.ruleKinds[1] = {25};
     host::ui::Driver()->ClearEvents();
-    Run(kPPML, Step(kPPML, ""));
+    Run(kPPML, DialogStep(kPPML, ""));
     EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
 }
 
@@ -435,14 +442,14 @@ TEST_F(FormatSetup, VPSChecksTheZipBoxForExternalDataAndTheCommonRows) {
     alerts.clear();
     // External data without the ZIP box fails on the delivery; "Internal
     // Data" passes.
-    Run(kVPS, Step(kVPS, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kDelivery) + R"(" })",
+    Run(kVPS, DialogStep(kVPS, Join({R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kDelivery) + R"(" })",
                                PanelOf(kVPS, 1), SetW(kImageData, R"("select": 1)")})));
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(Alerts("inside a container"), 1);
     EXPECT_EQ(Driver().jobState, 5);
     // Kind 2 with no pages number: 13 on the pages field.
     alerts.clear();
-    Run(kVPS, Step(kVPS, Join({SetW(kKindPopup, R"("select": 1)"), SetW(kPagesField, R"("text": "")"),
+    Run(kVPS, DialogStep(kVPS, Join({SetW(kKindPopup, R"("select": 1)"), SetW(kPagesField, R"("text": "")"),
                                R"({ "press": "kOKButtonWidgetID" })", R"({ "expectFocus": ")" + W(kPagesField) + R"(" })",
                                SetW(kPagesField, R"("text": "4")")})));
     EXPECT_EQ(Unexpected(), "");
@@ -455,7 +462,7 @@ TEST_F(FormatSetup, VPSChecksTheZipBoxForExternalDataAndTheCommonRows) {
 // it was; a plain click makes the governed boxes follow their master.
 TEST_F(FormatSetup, HiddenOptionsShowOnlyAfterACtrlF2Click) {
     struct Case {
-        const Dialog* dialog;
+        const SetupDialogCase* dialog;
         int panel;
         uint32_t master, governed, otherMaster, otherGoverned;
     } cases[] = {
@@ -472,7 +479,7 @@ TEST_F(FormatSetup, HiddenOptionsShowOnlyAfterACtrlF2Click) {
         SetPrefsByte(DriverPrefs(), vpsfield::kOptionA, 0);
         SetPrefsByte(DriverPrefs(), vpsfield::kOptionB, 0);
         Run(*c.dialog,
-            Step(*c.dialog,
+            DialogStep(*c.dialog,
                  Join({PanelOf(*c.dialog, c.panel), CheckW(c.governed, R"("visible": false)"),
                        SetW(c.master, R"("state": 2)"), CheckW(c.governed, R"("visible": false)"),
                        CheckW(c.governed, R"("enabled": true)"), SetW(c.master, R"("state": 0)"),
@@ -495,7 +502,7 @@ const std::string kBleedQuestionYes = R"({ "alert": { "contains": "with its blee
 // (print) preset that is gone selects the second item.
 TEST_F(FormatSetup, PresetsStoreAndRestoreTheWholeSettingsArea) {
     struct Case {
-        const Dialog* dialog;
+        const SetupDialogCase* dialog;
         uint32_t presets, bleed, flattener;
         int flattenerPanel;
         std::size_t current, size, currentName, firstSlot, slotSize, flattenerAt;
@@ -511,10 +518,10 @@ TEST_F(FormatSetup, PresetsStoreAndRestoreTheWholeSettingsArea) {
         uint8_t* block = PrefsBytes(DriverPrefs());
         PutPStr(DriverPrefs(), c.flattenerAt, "[Gone]");
         // Saved under a new name with a bleed of 7.
-        Run(*c.dialog, Step(*c.dialog, Join({PanelOf(*c.dialog, c.flattenerPanel), CheckW(c.flattener, R"("select": 1)"),
+        Run(*c.dialog, DialogStep(*c.dialog, Join({PanelOf(*c.dialog, c.flattenerPanel), CheckW(c.flattener, R"("select": 1)"),
                                              PanelOf(*c.dialog, 0), SetW(c.bleed, R"("value": 7)"),
                                              SetW(c.presets, R"("selectText": "Save Preset As...")")})) +
-                           ", " + NameDialog("Mine") + ", " + kBleedQuestionYes);
+                           ", " + NameDialogStep("Mine") + ", " + kBleedQuestionYes);
         EXPECT_EQ(Unexpected(), "");
         ASSERT_EQ(Driver().jobState, 5);
         EXPECT_EQ(PStr(block + c.currentName), "Mine");
@@ -529,7 +536,7 @@ TEST_F(FormatSetup, PresetsStoreAndRestoreTheWholeSettingsArea) {
         EXPECT_EQ(PStr(block + c.flattenerAt), "[Medium Resolution]");
         // Another preset, then this one again: the whole area comes back.
         const std::vector<uint8_t> saved(slot + 260, slot + 260 + c.size);
-        Run(*c.dialog, Step(*c.dialog, Join({SetW(c.presets, R"("selectText": "Default")"),
+        Run(*c.dialog, DialogStep(*c.dialog, Join({SetW(c.presets, R"("selectText": "Default")"),
                                              CheckW(c.bleed, R"("value": 0)"),
                                              SetW(c.presets, R"("selectText": "Mine")"),
                                              CheckW(c.bleed, R"("value": 7)")})) +
@@ -550,12 +557,12 @@ TEST_F(FormatSetup, PostScriptDialogsKeepTheirHeaderFields) {
     // OptPS: a stored mode 2 shows item 1 and is stored back as 2; the
     // byte at 77 and the name at 90 are carried.
     const std::vector<uint8_t> before = Bytes(p);
-    Run(kOptPS, Step(kOptPS, Join({CheckW(optpsw::kOptimizeMode, R"("select": 1)"),
+    Run(kOptPS, DialogStep(kOptPS, Join({CheckW(optpsw::kOptimizeMode, R"("select": 1)"),
                                    CheckW(optpsw::kOutputToDisk, R"("state": 2)")})));
     EXPECT_EQ(Unexpected(), "");
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(before == Bytes(p));
-    Run(kOptPS, Step(kOptPS, Join({SetW(optpsw::kOutputToDisk, R"("state": 0)"), SetW(optpsw::kOptimizeMode, R"("select": 2)"),
+    Run(kOptPS, DialogStep(kOptPS, Join({SetW(optpsw::kOutputToDisk, R"("state": 0)"), SetW(optpsw::kOptimizeMode, R"("select": 2)"),
                                    SetW(optpsw::kImageCache, R"("state": 0)"),
                                    SetW(optpsw::kSuppressProgress, R"("state": 2)")})));
     EXPECT_EQ(Unexpected(), "");
@@ -571,11 +578,11 @@ TEST_F(FormatSetup, PostScriptDialogsKeepTheirHeaderFields) {
     p.fatpsOption2 = 0;
     p.fatpsChoice = 3;
     const std::vector<uint8_t> fat = Bytes(p);
-    Run(kFatPS, Step(kFatPS, CheckW(fatpsw::kChoice, R"("select": 2)")));
+    Run(kFatPS, DialogStep(kFatPS, CheckW(fatpsw::kChoice, R"("select": 2)")));
     EXPECT_EQ(Unexpected(), "");
     ASSERT_EQ(Driver().jobState, 5);
     EXPECT_TRUE(fat == Bytes(p));
-    Run(kFatPS, Step(kFatPS, Join({SetW(fatpsw::kOption1, R"("state": 0)"), SetW(fatpsw::kOption2, R"("state": 2)"),
+    Run(kFatPS, DialogStep(kFatPS, Join({SetW(fatpsw::kOption1, R"("state": 0)"), SetW(fatpsw::kOption2, R"("state": 2)"),
                                    SetW(fatpsw::kChoice, R"("select": 0)")})));
     EXPECT_EQ(p.fatpsOption1, 0);
     EXPECT_EQ(p.fatpsOption2, 1);
@@ -583,14 +590,14 @@ TEST_F(FormatSetup, PostScriptDialogsKeepTheirHeaderFields) {
 }
 
 TEST_F(FormatSetup, PostScriptDialogsRunTheCommonChecksAndCancelLeavesTheBlock) {
-    for (const Dialog* d : {&kOptPS, &kFatPS}) {
+    for (const SetupDialogCase* d : {&kOptPS, &kFatPS}) {
         SCOPED_TRACE(d->name);
         const uint32_t first = d == &kOptPS ? optpsw::kFirstRow : fatpsw::kFirstRow;
         DriverPrefs().outputKind = 1;
         alerts.clear();
         // An empty name (51) and kind 2 without pages (13, with a beep):
         // the dialog stays on the pages field.
-        Run(*d, Step(*d, Join({SetW(first + 1, R"("text": "")"), SetW(first + 3, R"("select": 1)"),
+        Run(*d, DialogStep(*d, Join({SetW(first + 1, R"("text": "")"), SetW(first + 3, R"("select": 1)"),
                                SetW(first + 4, R"("text": "")"), R"({ "press": "kOKButtonWidgetID" })",
                                R"({ "expectFocus": ")" + W(first + 4) + R"(" })", SetW(first + 1, R"("text": "Job")"),
                                SetW(first + 4, R"("text": "3")")})));
@@ -602,10 +609,54 @@ TEST_F(FormatSetup, PostScriptDialogsRunTheCommonChecksAndCancelLeavesTheBlock) 
         const std::string name(reinterpret_cast<const char*>(Work().jobName + 1), Work().jobName[0]);
         EXPECT_EQ(name, "Job");
         const std::vector<uint8_t> before = Bytes(DriverPrefs());
-        Run(*d, Step(*d, SetW(first + 3, R"("select": 2)"), false));
+        Run(*d, DialogStep(*d, SetW(first + 3, R"("select": 2)"), false));
         EXPECT_EQ(Driver().jobState, 0);
         EXPECT_TRUE(before == Bytes(DriverPrefs()));
     }
+}
+
+namespace {
+
+struct SetupPrinterList final : osprint::PrinterBackend {
+    std::vector<std::string> printers{"Local A", "Local B", "Net C"};
+    int EnumeratePrinters(std::vector<std::string>& names) override {
+        names = printers;
+        return 0;
+    }
+    bool DefaultPrinter(std::string& name) override {
+        name = "Net C";
+        return true;
+    }
+    std::unique_ptr<osprint::RawPrintJob> StartJob(const std::string&, const std::string&, bool) override {
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// The printer popup selects the stored printer, else the default one.
+TEST_F(FormatSetup, ThePrinterPopupSelectsTheStoredPrinterElseTheDefault) {
+    SetupPrinterList printers;
+    osprint::SetPrinterBackend(&printers);
+    struct Case {
+        const SetupDialogCase* dialog;
+        uint32_t popup;
+        std::size_t at;
+        const char* stored;
+        int32_t selected;
+    } cases[] = {{&kPPML, ppmlw::kPrinter, ppmlfield::kPrinterName, "Local B", 1},
+                 {&kPPML, ppmlw::kPrinter, ppmlfield::kPrinterName, "Gone", 2},
+                 {&kVPS, vpsw::kPrinter, vpsfield::kPrinterName, "Local A", 0},
+                 {&kVPS, vpsw::kPrinter, vpsfield::kPrinterName, "", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog->name) + " " + c.stored);
+        PutPStr(DriverPrefs(), c.at, c.stored);
+        Run(*c.dialog, DialogStep(*c.dialog, Join({PanelOf(*c.dialog, 3),
+                                                   CheckW(c.popup, R"("select": )" + std::to_string(c.selected))}),
+                                  false));
+        EXPECT_EQ(Unexpected(), "");
+    }
+    osprint::SetPrinterBackend(nullptr);
 }
 
 TEST_F(FormatSetup, TheVPSReportUsesItsKeysAndThePrinterTitle) {
@@ -668,7 +719,34 @@ TEST(BuildSetupSteps, PPMLAndOPSJobsOpenTheirOwnSetUpDialogs) {
             hosttest::LoadUIScript(R"([ { "controller": ")" + HexOf(c.prefix + c.controller) +
                                    R"(", "do": [ { "key": "escape" } ] } ])");
         };
+        std::string vpsRecords, fatpsRecords;
         job.finished = [&](standin::IStandInControl*) {
+            // The VPS and FatPS dialogs, which no build opens, are carried
+            // by this build under its own IDs and keys.
+            InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+            InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+            ASSERT_TRUE(mgr && strings);
+            InterfacePtr<IDialog> vps(mgr->CreateNewDialogFromCreator(ClassID{c.prefix + vpsw::kCreatorClass}));
+            ASSERT_TRUE(vps);
+            InterfacePtr<IPanelSwitcher> switcher(vps->QueryPanelSwitcher());
+            ASSERT_TRUE(switcher);
+            switcher->SetPanelService(ServiceID{c.prefix + vpsw::kPanelService});
+            EXPECT_TRUE(switcher->SelectPanel(WidgetID{c.prefix + vpsw::kSetupPanel}, false));
+            InterfacePtr<IDialogController> vpsController(vps, IID_IDIALOGCONTROLLER);
+            ASSERT_TRUE(vpsController);
+            vpsController->InitializeDialogFields();
+            InterfacePtr<IPanelControlData> vpsPanel(vps, IID_IPANELCONTROLDATA);
+            vpsRecords = GetWidgetText(vpsPanel, WidgetID{c.prefix + vpsw::kFirstRow + 7}).GetUTF8String();
+            InterfacePtr<IDialog> fatps(mgr->CreateNewDialog(
+                ResourceLocator(strings->GetUILocale().GetUTF8String(), PluginID{c.prefix}, kViewRsrcType,
+                                RsrcID{static_cast<uint32_t>(fatpsw::kView)}, 1),
+                IDialog::kMovableModal));
+            ASSERT_TRUE(fatps);
+            InterfacePtr<IDialogController> fatpsController(fatps, IID_IDIALOGCONTROLLER);
+            ASSERT_TRUE(fatpsController);
+            fatpsController->InitializeDialogFields();
+            InterfacePtr<IPanelControlData> fatpsPanel(fatps, IID_IPANELCONTROLDATA);
+            fatpsRecords = GetWidgetText(fatpsPanel, WidgetID{c.prefix + fatpsw::kFirstRow + 7}).GetUTF8String();
             unexpected = hosttest::UnexpectedUIEvents();
             remaining = host::ui::Driver()->RemainingSteps();
             for (const auto& e : hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog)) dialogs.push_back(e.subject);
@@ -683,5 +761,7 @@ TEST(BuildSetupSteps, PPMLAndOPSJobsOpenTheirOwnSetUpDialogs) {
         // No working copy was asked for, no report logged.
         EXPECT_EQ(std::count(calls.begin(), calls.end(), 530), 0) << ::testing::PrintToString(calls);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), 1214), 0);
+        EXPECT_EQ(vpsRecords.rfind("Records ", 0), 0u) << vpsRecords;
+        EXPECT_EQ(fatpsRecords.rfind("Records ", 0), 0u) << fatpsRecords;
     }
 }
