@@ -9,11 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CDialogController.h"
 #include "CDialogCreator.h"
 #include "CPanelCreator.h"
-#include "CSelectableDialogObserver.h"
 #include "DriverPrefs.h"
+#include "PagedSetupDialog.h"
 
 // Widgets, offsets from the build's prefix.
 namespace ppmlw {
@@ -140,20 +139,15 @@ public:
     RsrcID GetPanelRsrcID() const override { return RsrcID{767}; }
 };
 
-class CVPDPPMLDialogController : public CDialogController {
+struct PagedSetupFormat;
+const PagedSetupFormat& PPMLSetupFormat();
+
+class CVPDPPMLDialogController final : public CVPDPagedSetupController {
 public:
-    explicit CVPDPPMLDialogController(IPMUnknown* boss);
-    ~CVPDPPMLDialogController() override;
-    void InitializeDialogFields() override;
-    WidgetID ValidateDialogFields() override;
-    void ApplyDialogFields(WidgetID button) override;
-    void UserCancelled() override;
+    explicit CVPDPPMLDialogController(IPMUnknown* boss) : CVPDPagedSetupController(boss, PPMLSetupFormat()) {}
 };
 
-class CVPDPPMLDialogObserver : public CSelectableDialogObserver {
+class CVPDPPMLDialogObserver final : public CVPDPagedSetupObserver {
 public:
-    using CSelectableDialogObserver::CSelectableDialogObserver;
-    void AutoAttach() override;
-    void AutoDetach() override;
-    void Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) override;
+    explicit CVPDPPMLDialogObserver(IPMUnknown* boss) : CVPDPagedSetupObserver(boss, PPMLSetupFormat()) {}
 };

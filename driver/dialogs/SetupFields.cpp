@@ -282,6 +282,11 @@ void HideOptions(const HiddenOptions& h, const IPanelControlData* panel) {
     for (int32_t i = 0; i < h.count2; ++i) ShowWidget(panel, DriverWidget(h.governed2[i]), 0);
 }
 
+void DisableHiddenOptions(const HiddenOptions& h, const IPanelControlData* panel) {
+    for (int32_t i = 0; i < h.count1; ++i) EnableWidget(panel, DriverWidget(h.governed1[i]), 0);
+    for (int32_t i = 0; i < h.count2; ++i) EnableWidget(panel, DriverWidget(h.governed2[i]), 0);
+}
+
 void EnableOptions(const HiddenOptions& h, const IPanelControlData* panel) {
     const int16_t on1 = GetWidgetState(panel, DriverWidget(h.master1)) == 2 ? 1 : 0;
     const int16_t on2 = GetWidgetState(panel, DriverWidget(h.master2)) == 2 ? 1 : 0;

@@ -91,6 +91,7 @@ struct HiddenOptions {
     int32_t count2;
 };
 void HideOptions(const HiddenOptions& h, const IPanelControlData* panel);
+void DisableHiddenOptions(const HiddenOptions& h, const IPanelControlData* panel);
 // A governed box is enabled while its master is on.
 void EnableOptions(const HiddenOptions& h, const IPanelControlData* panel);
 // A master box was clicked (`on`: turned on). With Ctrl and F2 held the

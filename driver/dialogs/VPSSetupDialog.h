@@ -9,11 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CDialogController.h"
 #include "CDialogCreator.h"
 #include "CPanelCreator.h"
-#include "CSelectableDialogObserver.h"
 #include "DriverPrefs.h"
+#include "PagedSetupDialog.h"
 
 // Widgets, offsets from the build's prefix.
 namespace vpsw {
@@ -120,20 +119,15 @@ public:
     RsrcID GetPanelRsrcID() const override { return RsrcID{777}; }
 };
 
-class CVPDVPSDialogController : public CDialogController {
+struct PagedSetupFormat;
+const PagedSetupFormat& VPSSetupFormat();
+
+class CVPDVPSDialogController final : public CVPDPagedSetupController {
 public:
-    explicit CVPDVPSDialogController(IPMUnknown* boss);
-    ~CVPDVPSDialogController() override;
-    void InitializeDialogFields() override;
-    WidgetID ValidateDialogFields() override;
-    void ApplyDialogFields(WidgetID button) override;
-    void UserCancelled() override;
+    explicit CVPDVPSDialogController(IPMUnknown* boss) : CVPDPagedSetupController(boss, VPSSetupFormat()) {}
 };
 
-class CVPDVPSDialogObserver : public CSelectableDialogObserver {
+class CVPDVPSDialogObserver final : public CVPDPagedSetupObserver {
 public:
-    using CSelectableDialogObserver::CSelectableDialogObserver;
-    void AutoAttach() override;
-    void AutoDetach() override;
-    void Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* changedBy) override;
+    explicit CVPDVPSDialogObserver(IPMUnknown* boss) : CVPDPagedSetupObserver(boss, VPSSetupFormat()) {}
 };
