@@ -212,12 +212,16 @@ void ChooseFolderInto(const IPanelControlData* panel, DriverPrefsBlock& copy, st
     SetWidgetTextTranslatable(panel, DriverWidget(widget), UntranslatedText(path), false);
 }
 
+// Items 2..16, width then height: item k's are size texts 2k - 3 and 2k - 2.
+constexpr int32_t kPageSizeTexts[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+
 bool PageSizeOfItem(int32_t item, int32_t* width, int32_t* height) {
     if (item < 2 || item > 16) return false;
     int32_t values[2] = {0, 0};
     for (int32_t k = 0; k < 2; ++k) {
         PStr255 text;
-        GetDriverSizeString(text, 2 * item - 3 + k);
+        GetDriverSizeString(text, kPageSizeTexts[2 * (item - 2) + k]);
         const char* s = reinterpret_cast<const char*>(text + 1);
         double points = 0;
         auto [end, ec] = std::from_chars(s, s + text[0], points);

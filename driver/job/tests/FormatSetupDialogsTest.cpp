@@ -599,7 +599,7 @@ TEST_F(FormatSetup, PostScriptDialogsRunTheCommonChecksAndCancelLeavesTheBlock) 
         // the dialog stays on the pages field.
         Run(*d, DialogStep(*d, Join({SetW(first + 1, R"("text": "")"), SetW(first + 3, R"("select": 1)"),
                                SetW(first + 4, R"("text": "")"), R"({ "press": "kOKButtonWidgetID" })",
-                               R"({ "expectFocus": ")" + W(first + 4) + R"(" })", SetW(first + 1, R"("text": "Job")"),
+                               R"({ "expectFocus": ")" + W(first + 4) + R"(" })", SetW(first + 1, R"("text": "Job: 1")"),
                                SetW(first + 4, R"("text": "3")")})));
         EXPECT_EQ(Unexpected(), "");
         EXPECT_EQ(Alerts("enter a job name"), 1);
@@ -607,7 +607,9 @@ TEST_F(FormatSetup, PostScriptDialogsRunTheCommonChecksAndCancelLeavesTheBlock) 
         EXPECT_EQ(DriverPrefs().outputKind, 2);
         EXPECT_EQ(DriverPrefs().pagesPerJob, 3);
         const std::string name(reinterpret_cast<const char*>(Work().jobName + 1), Work().jobName[0]);
-        EXPECT_EQ(name, "Job");
+        // The name becomes file names: nothing a file name cannot hold.
+        EXPECT_EQ(name.rfind("Job", 0), 0u) << name;
+        EXPECT_EQ(name.find(':'), std::string::npos) << name;
         const std::vector<uint8_t> before = Bytes(DriverPrefs());
         Run(*d, DialogStep(*d, SetW(first + 3, R"("select": 2)"), false));
         EXPECT_EQ(Driver().jobState, 0);
