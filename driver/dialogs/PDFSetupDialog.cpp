@@ -34,8 +34,6 @@
 
 namespace {
 
-using namespace pdffield;
-
 // Popup items 0..4 stand for the output kinds 1, 5, 2, 3, 0.
 constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
 
@@ -149,26 +147,26 @@ int32_t& PDFDialogShownPanel() {
 }
 
 void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& c) {
-    SetBox(p, pdfw::kPrerender, GetPrefsByte(c, kPrerender));
-    SelectDropDownItem(p, DriverWidget(pdfw::kOptimizeMode), GetPrefsInt(c, kOptimizeMode) - 1);
-    SelectDropDownItem(p, DriverWidget(pdfw::kReuseMode), GetPrefsInt(c, kReuseMode));
-    SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, kDisplayFlag));
-    SetBox(p, pdfw::kPreflight, GetPrefsByte(c, kUsePreflightInfo));
-    SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, kMoveToOutputFolder));
-    SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, kPrerenderDetail));
-    SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, kAdvancedOptions));
-    SetBox(p, pdfw::kDocParts, GetPrefsByte(c, kVTDocumentParts));
-    SelectDropDownItem(p, DriverWidget(pdfw::kVTPopup), GetPrefsByte(c, kVT) ? 0 : 1);
-    SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, kSuppressProgress));
-    for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, kAdvancedOption1 + i));
-    SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, kAdvancedOption1 + 4));
-    SetBox(p, pdfw::kZip, GetPrefsByte(c, kZipOutput));
-    SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
+    SetBox(p, pdfw::kPrerender, GetPrefsByte(c, pdffield::kPrerender));
+    SelectDropDownItem(p, DriverWidget(pdfw::kOptimizeMode), GetPrefsInt(c, pdffield::kOptimizeMode) - 1);
+    SelectDropDownItem(p, DriverWidget(pdfw::kReuseMode), GetPrefsInt(c, pdffield::kReuseMode));
+    SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, pdffield::kDisplayFlag));
+    SetBox(p, pdfw::kPreflight, GetPrefsByte(c, pdffield::kUsePreflightInfo));
+    SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, pdffield::kMoveToOutputFolder));
+    SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, pdffield::kPrerenderDetail));
+    SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, pdffield::kAdvancedOptions));
+    SetBox(p, pdfw::kDocParts, GetPrefsByte(c, pdffield::kVTDocumentParts));
+    SelectDropDownItem(p, DriverWidget(pdfw::kVTPopup), GetPrefsByte(c, pdffield::kVT) ? 0 : 1);
+    SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, pdffield::kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, pdffield::kAdvancedOption1 + i));
+    SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, pdffield::kAdvancedOption1 + 4));
+    SetBox(p, pdfw::kZip, GetPrefsByte(c, pdffield::kZipOutput));
+    SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, pdffield::kDelivery) - 1);
     // The stored printer when it is still there, else the default printer,
     // else the first.
     const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), DriverWidget(pdfw::kPrinter));
     PStr255 printer;
-    std::memcpy(printer, PrefsBytes(c) + kPrinterName, 256);
+    std::memcpy(printer, PrefsBytes(c) + pdffield::kPrinterName, 256);
     if (SelectDropDownItemByPStr(p, DriverWidget(pdfw::kPrinter), printer, true) < 0)
         SelectDropDownItem(p, DriverWidget(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
     SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder),
@@ -177,27 +175,27 @@ void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& 
 
 void WritePDFSettingsWidgets(const IPanelControlData* p, DriverPrefsBlock& c) {
     const int32_t kind = Kind(p);
-    SetPrefsByte(c, kPrerender, Box(p, pdfw::kPrerender));
-    SetPrefsByte(c, kUsePreflightInfo, Box(p, pdfw::kPreflight));
-    SetPrefsByte(c, kMoveToOutputFolder, Box(p, pdfw::kMoveToFolder));
-    SetPrefsByte(c, kPrerenderDetail, Box(p, pdfw::kPrerenderDetail));
-    SetPrefsByte(c, kAdvancedOptions, Box(p, pdfw::kAdvancedMaster));
-    SetPrefsByte(c, kVTDocumentParts, kind == 5 ? 0 : Box(p, pdfw::kDocParts));
-    SetPrefsByte(c, kSuppressProgress, Box(p, pdfw::kSuppressProgress));
-    for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
-    SetPrefsByte(c, kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
+    SetPrefsByte(c, pdffield::kPrerender, Box(p, pdfw::kPrerender));
+    SetPrefsByte(c, pdffield::kUsePreflightInfo, Box(p, pdfw::kPreflight));
+    SetPrefsByte(c, pdffield::kMoveToOutputFolder, Box(p, pdfw::kMoveToFolder));
+    SetPrefsByte(c, pdffield::kPrerenderDetail, Box(p, pdfw::kPrerenderDetail));
+    SetPrefsByte(c, pdffield::kAdvancedOptions, Box(p, pdfw::kAdvancedMaster));
+    SetPrefsByte(c, pdffield::kVTDocumentParts, kind == 5 ? 0 : Box(p, pdfw::kDocParts));
+    SetPrefsByte(c, pdffield::kSuppressProgress, Box(p, pdfw::kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, pdffield::kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
+    SetPrefsByte(c, pdffield::kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
     const int32_t mode = GetDropDownSelection(p, DriverWidget(pdfw::kOptimizeMode));
-    SetPrefsInt(c, kOptimizeMode, mode + 1);
-    SetPrefsInt(c, kReuseMode, mode == 2 ? 2 : 0);
-    StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, kOptimizeModeName));
-    SetPrefsByte(c, kVT, GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 ? 1 : 0);
-    SetPrefsByte(c, kZipOutput, Box(p, pdfw::kZip));
-    SetPrefsInt(c, kDelivery, GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) + 1);
-    StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, kDeliveryName));
+    SetPrefsInt(c, pdffield::kOptimizeMode, mode + 1);
+    SetPrefsInt(c, pdffield::kReuseMode, mode == 2 ? 2 : 0);
+    StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, pdffield::kOptimizeModeName));
+    SetPrefsByte(c, pdffield::kVT, GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 ? 1 : 0);
+    SetPrefsByte(c, pdffield::kZipOutput, Box(p, pdfw::kZip));
+    SetPrefsInt(c, pdffield::kDelivery, GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) + 1);
+    StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, pdffield::kDeliveryName));
     PStr255 printer = {0};
     const int32_t pi = GetDropDownSelection(p, DriverWidget(pdfw::kPrinter));
     if (pi >= 0) GetDropDownItemPStr(p, DriverWidget(pdfw::kPrinter), pi, printer, 255);
-    std::memcpy(PrefsPStr(c, kPrinterName), printer, 256);
+    std::memcpy(PrefsPStr(c, pdffield::kPrinterName), printer, 256);
     SetPrefsFolder(c, GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String());
 }
 

@@ -24,7 +24,9 @@
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
 
-namespace {
+// The helpers see the dialog's widget names unqualified; a named
+// namespace keeps them from meeting another dialog's in one unit.
+namespace ppml_setup {
 
 using namespace ppmlw;
 namespace pf = ppmlfield;
@@ -179,9 +181,10 @@ constexpr uint32_t kPpmlBoxes[] = {kHeightToggle, kPrerender, kAdvancedMaster};
 constexpr uint32_t kPpmlTexts[] = {kPagesField, kBleed};
 constexpr uint32_t kPpmlButtons[] = {kChooseFolder, kChooseReusable};
 
-}  // namespace
+}  // namespace ppml_setup
 
 const PagedSetupFormat& PPMLSetupFormat() {
+    using namespace ppml_setup;
     static const PagedSetupFormat f{kPPMLRows,
                                     kJobName,
                                     kPPMLFields,
@@ -216,6 +219,7 @@ PPMLSavedBox& PPMLDialogSavedBox() {
 }
 
 void RunPPMLSetupDialog() {
+    using namespace ppmlw;
     if (!OpenDialogOnPanel(ClassID{kDriverBuild.prefix + kCreatorClass}, DriverWidget(kSwitch),
                            ServiceID{kDriverBuild.prefix + kPanelService}, DriverWidget(kSetupPanel), true))
         Driver().jobState = 0;

@@ -20,7 +20,9 @@
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
 
-namespace {
+// The helpers see the dialog's widget names unqualified; a named
+// namespace keeps them from meeting another dialog's in one unit.
+namespace vps_setup {
 
 using namespace vpsw;
 namespace pf = vpsfield;
@@ -130,9 +132,10 @@ constexpr uint32_t kVpsBoxes[] = {kHeightToggle, kOptionA, kOptionB};
 constexpr uint32_t kVpsTexts[] = {kPagesField, kBleed};
 constexpr uint32_t kVpsButtons[] = {kChooseFolder};
 
-}  // namespace
+}  // namespace vps_setup
 
 const PagedSetupFormat& VPSSetupFormat() {
+    using namespace vps_setup;
     static const PagedSetupFormat f{kVPSRows,
                                     kJobName,
                                     kVPSFields,
@@ -162,6 +165,7 @@ const PagedSetupFormat& VPSSetupFormat() {
 DriverPrefsBlock* VPSDialogWorkingCopy() { return PagedDialogWorkingCopy(VPSSetupFormat()); }
 
 void RunVPSSetupDialog() {
+    using namespace vpsw;
     if (!OpenDialogOnPanel(ClassID{kDriverBuild.prefix + kCreatorClass}, DriverWidget(kSwitch),
                            ServiceID{kDriverBuild.prefix + kPanelService}, DriverWidget(kSetupPanel), true))
         Driver().jobState = 0;
