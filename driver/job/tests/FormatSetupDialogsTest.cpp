@@ -366,6 +366,30 @@ TEST_F(FormatSetup, LeavingTheZipPanelChecksTheFoldersAndAShorterFolderLeavesNoT
     EXPECT_TRUE(SetFolderField(b, 0, std::string(1023, 'y')));
 }
 
+// The choose buttons put the chosen folder into the field at once; a
+// chosen path too long for the field is refused, not cut.
+TEST_F(FormatSetup, TheChooseButtonsFillTheFolderFields) {
+    using namespace ppmlw;
+    SetPrefsInt(DriverPrefs(), ppmlfield::kDelivery, 2);
+    SetPrefsInt(DriverPrefs(), ppmlfield::kReusableDelivery, 2);
+    const std::string out = Folder("chosen-out").string(), images = Folder("chosen-images").string();
+    const std::string tooLong = "/" + std::string(1100, 'z');
+    alerts.clear();
+    Run(kPPML, DialogStep(kPPML, Join({PanelOf(kPPML, 3), Act("press", kChooseFolder, R"("keys": [])"),
+                                       CheckW(kFolder, R"("text": ")" + out + R"(")"),
+                                       Act("press", kChooseReusable, R"("keys": [])"),
+                                       CheckW(kReusableFolder, R"("text": ")" + images + R"(")"),
+                                       Act("press", kChooseFolder, R"("keys": [])"),
+                                       CheckW(kFolder, R"("text": ")" + out + R"(")")})) +
+                   R"(, { "choose": "folder", "file": ")" + out + R"(" }, { "choose": "folder", "file": ")" + images +
+                   R"(" }, { "choose": "folder", "file": ")" + tooLong + R"(" })");
+    EXPECT_EQ(Unexpected(), "");
+    ASSERT_EQ(Driver().jobState, 5);
+    EXPECT_EQ(Alerts("delivery folder does not exist"), 1);
+    EXPECT_EQ(GetFolderField(DriverPrefs(), ppmlfield::kDeliveryFolder), out);
+    EXPECT_EQ(GetFolderField(DriverPrefs(), ppmlfield::kReusableFolder), images);
+}
+
 // The checks in their order; each No names its widget.
 TEST_F(FormatSetup, PPMLChecksRunInOrder) {
     using namespace ppmlw;
