@@ -87,6 +87,13 @@ std::string NameDialogStep(const std::string& name) {
            R"(" }, { "press": "kOKButtonWidgetID" } ] })";
 }
 
+std::vector<uint8_t> Bytes(const DriverPrefsBlock& b) {
+    return std::vector<uint8_t>(PrefsBytes(b), PrefsBytes(b) + sizeof(DriverPrefsBlock));
+}
+
+}  // namespace
+
+// Outside the unnamed namespace: the tests derive from it.
 class FormatSetup : public JobTest {
 protected:
     void SetUp() override {
@@ -114,12 +121,6 @@ protected:
         return p;
     }
 };
-
-std::vector<uint8_t> Bytes(const DriverPrefsBlock& b) {
-    return std::vector<uint8_t>(PrefsBytes(b), PrefsBytes(b) + sizeof(DriverPrefsBlock));
-}
-
-}  // namespace
 
 // A block the dialog wrote comes back byte for byte from an OK without
 // changes; bytes no widget shows (the font option, undefined bytes) are
