@@ -1,7 +1,6 @@
 #include "PDFSetupDialog.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,11 +23,11 @@
 #include "PlugInRegistration.h"
 #include "PrinterPopup.h"
 #include "SetupDialogRows.h"
+#include "SetupFields.h"
 #include "alerts/Alerts.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
-#include "files/FolderChooser.h"
 #include "strings/PMStringConversions.h"
 #include "system/SystemServices.h"
 
@@ -114,27 +113,12 @@ WidgetID PerformanceQuestions(const IPanelControlData* p, const DriverPrefsBlock
 }
 
 bool FolderCheckFails(const IPanelControlData* p) {
-    if (GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) != 1) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String(), ec)) return false;
-    PStr255 text;
-    GetDriverMessageString(text, 37);
-    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
-    return true;
+    return GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) == 1 && FolderTextRefused(p, pdfw::kFolder, 37);
 }
 
 void ChooseDeliveryFolder(const IPanelControlData* p, DriverPrefsBlock& copy) {
-    PStr255 title;
-    CopyPMStringToPStr(PMString("0x178D00kCVPDPDFDialogZipPanelFolderPathDialogTitleKey",
-                                PMString::kTranslateDuringCall),
-                       title, 255);
-    char path[1024] = {0};
-    const std::string start = GetPrefsFolder(copy);
-    std::memcpy(path, start.data(), std::min<std::size_t>(start.size(), sizeof path - 1));
-    if (!ChooseFolder(title, path, sizeof path)) return;
-    SetPrefsFolder(copy, path);
-    SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder), PMString::FromUTF8(GetPrefsFolder(copy), nullptr,
-                                                                      PMString::kNoTranslate), false);
+    ChooseFolderInto(p, copy, pdffield::kDeliveryFolder, pdfw::kFolder,
+                     DriverKey("PDFDialogZipPanelFolderPathDialogTitle", true).c_str(), 37);
 }
 
 }  // namespace

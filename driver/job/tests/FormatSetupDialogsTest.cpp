@@ -19,6 +19,7 @@
 #include "JobTestSupport.h"
 #include "LoadedBuildJob.h"
 #include "PDFSettingsFields.h"
+#include "PDFSetupDialog.h"
 #include "PPMLSetupDialog.h"
 #include "PostScriptSetupDialogs.h"
 #include "ReportDialogs.h"
@@ -389,6 +390,29 @@ TEST_F(FormatSetup, TheChooseButtonsFillTheFolderFields) {
     EXPECT_EQ(Alerts("delivery folder does not exist"), 1);
     EXPECT_EQ(GetFolderField(DriverPrefs(), ppmlfield::kDeliveryFolder), out);
     EXPECT_EQ(GetFolderField(DriverPrefs(), ppmlfield::kReusableFolder), images);
+}
+
+// The PDF dialog keeps its folder the same way: a typed path too long for
+// the field is refused on its panel and never stored cut.
+TEST_F(FormatSetup, ThePDFDialogRefusesAFolderTooLongForItsField) {
+    const SetupDialogCase pdf{"PDF", 0x10C, RunPDFSetupDialog, pdfw::kSwitch, pdfw::kFirstRow + 1};
+    SetPrefsByte(DriverPrefs(), pdffield::kVT, 1);
+    SetPrefsInt(DriverPrefs(), pdffield::kOptimizeMode, 2);
+    SetPrefsByte(DriverPrefs(), pdffield::kUsePreflightInfo, 0);
+    SetPrefsInt(DriverPrefs(), pdffield::kDelivery, 2);
+    const std::string kept = Folder("pdf-out").string();
+    SetPrefsFolder(DriverPrefs(), kept);
+    alerts.clear();
+    Run(pdf, DialogStep(pdf, Join({PanelOf(pdf, 1), SetW(pdfw::kFolder, R"("text": "/)" + std::string(1030, 'p') + R"(")"),
+                                   R"({ "press": "kOKButtonWidgetID" })",
+                                   R"({ "expectFocus": ")" + W(pdfw::kFolder) + R"(" })"}),
+                        false));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Alerts("delivery folder does not exist"), 1);
+    EXPECT_EQ(Driver().jobState, 0);
+    EXPECT_EQ(GetPrefsFolder(DriverPrefs()), kept);
+    EXPECT_FALSE(SetPrefsFolder(DriverPrefs(), std::string(1024, 'q')));
+    EXPECT_EQ(GetPrefsFolder(DriverPrefs()), kept);
 }
 
 // The checks in their order; each No names its widget.
