@@ -59,15 +59,13 @@ void StoreItemText(const IPanelControlData* p, uint32_t w, unsigned char* field)
     CopyPMStringToPStr(text, field, 255);
 }
 
-constexpr uint32_t kHiddenBoxes[] = {pdfw::kPrerenderDetail, pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2,
-                                     pdfw::kAdvanced1 + 3, pdfw::kAdvanced5};
-
-void EnableHidden(const IPanelControlData* p) {
-    EnableWidget(p, DriverWidget(pdfw::kPrerenderDetail), On(p, pdfw::kPrerender) ? 1 : 0);
-    const int16_t adv = On(p, pdfw::kAdvancedMaster) ? 1 : 0;
-    for (uint32_t w : {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3, pdfw::kAdvanced5})
-        EnableWidget(p, DriverWidget(w), adv);
-}
+// The hidden options: the pre-render detail under the pre-render box, four
+// options under the advanced box.
+constexpr uint32_t kPdfPrerenderGoverned[] = {pdfw::kPrerenderDetail};
+constexpr uint32_t kPdfAdvancedGoverned[] = {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3,
+                                             pdfw::kAdvanced5};
+constexpr HiddenOptions kPdfHidden{pdfw::kPrerender, kPdfPrerenderGoverned, 1,
+                                   pdfw::kAdvancedMaster, kPdfAdvancedGoverned, 4};
 
 PresetTableView PresetView(const IPanelControlData* panel, DriverPrefsBlock& copy) {
     PresetTableView t;
@@ -238,10 +236,8 @@ void CVPDPDFDialogController::InitializeDialogFields() {
     FillPresetsPopup(PresetView(panel, copy), panel);
     FillPDFSettingsWidgets(panel, copy);
     RefreshPDFDialog(panel);
-    for (uint32_t w : kHiddenBoxes) {
-        ShowWidget(panel, DriverWidget(w), 0);
-        EnableWidget(panel, DriverWidget(w), 0);
-    }
+    HideOptions(kPdfHidden, panel);
+    DisableHiddenOptions(kPdfHidden, panel);
     LayOutSetupRows(kPDFRows, panel, Driver().englishUI);
     FocusJobName(kPDFRows, dialog, panel);
 }
@@ -352,14 +348,9 @@ void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, Protocol
         OnPresetSelected(PresetView(panel, *copy), panel);
     } else if (on && id == pdfw::kHeightToggle) {
         ToggleDialogHeight(kPDFRows, dialog, panel);
-    } else if ((on || off) && (id == pdfw::kPrerender || id == pdfw::kAdvancedMaster)) {
-        if ((GetModifierKeys() & 0x900) == 0x900) {
-            // The secret click shows the hidden boxes and leaves the box as it was.
-            for (uint32_t w : kHiddenBoxes) ShowWidget(panel, DriverWidget(w), 1);
-            InterfacePtr<ITriStateControlData> box(QueryWidgetData<ITriStateControlData>(panel, DriverWidget(id)));
-            if (box) box->SetState(on ? 0 : 2, true, false);
-        }
-        EnableHidden(panel);
+    } else if ((on || off) && OnMasterClicked(kPdfHidden, panel, id, on)) {
+        // The secret click (Ctrl and F2) shows the hidden boxes and leaves
+        // the box as it was.
     } else if ((on || off) && id == pdfw::kDocPartsSwitch) {
         if (off) SetWidgetState(panel, DriverWidget(pdfw::kDocParts), 0);
         EnableWidget(panel, DriverWidget(pdfw::kDocParts), on ? 1 : 0);
