@@ -144,13 +144,7 @@ void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& 
     SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, pdffield::kAdvancedOption1 + 4));
     SetBox(p, pdfw::kZip, GetPrefsByte(c, pdffield::kZipOutput));
     SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, pdffield::kDelivery) - 1);
-    // The stored printer when it is still there, else the default printer,
-    // else the first.
-    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), DriverWidget(pdfw::kPrinter));
-    PStr255 printer;
-    std::memcpy(printer, PrefsBytes(c) + pdffield::kPrinterName, 256);
-    if (SelectDropDownItemByPStr(p, DriverWidget(pdfw::kPrinter), printer, true) < 0)
-        SelectDropDownItem(p, DriverWidget(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
+    FillPrinterSelection(p, pdfw::kPrinter, PrefsBytes(c) + pdffield::kPrinterName);
     SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder),
                               PMString::FromUTF8(GetPrefsFolder(c), nullptr, PMString::kNoTranslate), false);
 }

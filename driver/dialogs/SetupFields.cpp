@@ -102,13 +102,7 @@ void FillBoundFields(const FieldBinding* fields, std::size_t count, const IPanel
             case FieldKind::Folder:
                 SetWidgetTextTranslatable(panel, id, UntranslatedText(GetFolderField(copy, f.at)), false);
                 break;
-            case FieldKind::Printer: {
-                // The stored printer when it is still there, else the
-                // default printer, else the first.
-                const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(panel), id);
-                SelectStoredOr(panel, id, PrefsBytes(copy) + f.at, std::max<int32_t>(defaultItem, 0));
-                break;
-            }
+            case FieldKind::Printer: FillPrinterSelection(panel, f.widget, PrefsBytes(copy) + f.at); break;
             case FieldKind::Preset: {
                 // The host's presets in its order; a preset that is gone
                 // selects the second item.
@@ -126,6 +120,12 @@ void FillBoundFields(const FieldBinding* fields, std::size_t count, const IPanel
             }
         }
     }
+}
+
+void FillPrinterSelection(const IPanelControlData* panel, uint32_t widget, const unsigned char* stored) {
+    const WidgetID id = DriverWidget(widget);
+    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(panel), id);
+    SelectStoredOr(panel, id, stored, std::max<int32_t>(defaultItem, 0));
 }
 
 void WriteBoundFields(const FieldBinding* fields, std::size_t count, const IPanelControlData* panel,

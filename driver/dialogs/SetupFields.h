@@ -45,6 +45,11 @@ void FillBoundFields(const FieldBinding* fields, std::size_t count, const IPanel
 void WriteBoundFields(const FieldBinding* fields, std::size_t count, const IPanelControlData* panel,
                       DriverPrefsBlock& copy);
 
+// The printer popup `widget` filled with the printers; the stored printer
+// (PStr255) is selected when it is still there, else the default printer,
+// else the first.
+void FillPrinterSelection(const IPanelControlData* panel, uint32_t widget, const unsigned char* stored);
+
 // Folder fields: the longest path a field holds (1,023 bytes and its NUL).
 inline constexpr std::size_t kFolderFieldSize = 1024;
 std::string GetFolderField(const DriverPrefsBlock& copy, std::size_t at);
