@@ -36,6 +36,9 @@ struct DriverJob {
     std::string report;
     uint8_t cancel = 0;
     uint8_t beginResults[4]{};
+    // The PPML set-up dialog's answer to its layer-rule question: the job
+    // runs without pre-rendering its static content.
+    bool withoutPrerender = false;
 };
 
 struct DriverGlobals {

@@ -151,3 +151,10 @@ void OnPresetSelected(const PresetTableView& t, const IPanelControlData* panel) 
     }
     FillPresetsPopup(t, panel);
 }
+
+void StoreSelectedPresetName(const PresetTableView& t, const IPanelControlData* panel) {
+    PStr255 name;
+    SelectedText(t, panel, name);
+    std::memset(t.currentName, 0, 256);
+    std::memcpy(t.currentName, name, 1 + name[0]);
+}

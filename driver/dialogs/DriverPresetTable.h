@@ -39,3 +39,5 @@ void FillPresetsPopup(const PresetTableView& t, const IPanelControlData* panel);
 void EnablePresetCommands(const PresetTableView& t, const IPanelControlData* panel);
 // The popup's selection changed.
 void OnPresetSelected(const PresetTableView& t, const IPanelControlData* panel);
+// OK: the selected item's text becomes the current preset name.
+void StoreSelectedPresetName(const PresetTableView& t, const IPanelControlData* panel);

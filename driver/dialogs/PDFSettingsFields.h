@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DriverPrefs.h"
+#include "SetupFields.h"
 
 namespace pdffield {
 inline constexpr std::size_t kPrerender = 558992;
@@ -51,13 +52,9 @@ inline void SetPrefsInt(DriverPrefsBlock& b, std::size_t at, int32_t v) { std::m
 // A 256-byte length-prefixed field.
 inline unsigned char* PrefsPStr(DriverPrefsBlock& b, std::size_t at) { return PrefsBytes(b) + at; }
 // The delivery folder as UTF-8 (up to its NUL or 1,023 bytes).
-inline std::string GetPrefsFolder(const DriverPrefsBlock& b) {
-    const char* p = reinterpret_cast<const char*>(PrefsBytes(b) + pdffield::kDeliveryFolder);
-    return std::string(p, strnlen(p, pdffield::kDeliveryFolderSize - 1));
-}
-// Replaces the whole field: cut to 1,023 bytes, NUL-padded.
-inline void SetPrefsFolder(DriverPrefsBlock& b, const std::string& utf8) {
-    uint8_t* p = PrefsBytes(b) + pdffield::kDeliveryFolder;
-    std::memset(p, 0, pdffield::kDeliveryFolderSize);
-    std::memcpy(p, utf8.data(), std::min(utf8.size(), pdffield::kDeliveryFolderSize - 1));
+inline std::string GetPrefsFolder(const DriverPrefsBlock& b) { return GetFolderField(b, pdffield::kDeliveryFolder); }
+// Replaces the whole field, NUL-padded; false, the field untouched, for a
+// path too long for it (a shortened path would name another folder).
+inline bool SetPrefsFolder(DriverPrefsBlock& b, const std::string& utf8) {
+    return SetFolderField(b, pdffield::kDeliveryFolder, utf8);
 }

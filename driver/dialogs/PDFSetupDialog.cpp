@@ -1,7 +1,6 @@
 #include "PDFSetupDialog.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,22 +23,20 @@
 #include "PlugInRegistration.h"
 #include "PrinterPopup.h"
 #include "SetupDialogRows.h"
+#include "SetupFields.h"
 #include "alerts/Alerts.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
-#include "files/FolderChooser.h"
 #include "strings/PMStringConversions.h"
 #include "system/SystemServices.h"
 
 namespace {
 
-using namespace pdffield;
-
 // Popup items 0..4 stand for the output kinds 1, 5, 2, 3, 0.
 constexpr int32_t kPDFItemKinds[] = {1, 5, 2, 3, 0};
 
-const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "0x178D00kCVPDPDFPagesPerJobFieldKey",
+const SetupRowsFormat kPDFRows{pdfw::kFirstRow, 314, "PDFPagesPerJobField",
                                "PDFRecordsToProcessFieldString", kPDFItemKinds, 5, true};
 
 DriverPrefsWorkingCopy*& PdfSetupCopyHolder() {
@@ -62,15 +59,13 @@ void StoreItemText(const IPanelControlData* p, uint32_t w, unsigned char* field)
     CopyPMStringToPStr(text, field, 255);
 }
 
-constexpr uint32_t kHiddenBoxes[] = {pdfw::kPrerenderDetail, pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2,
-                                     pdfw::kAdvanced1 + 3, pdfw::kAdvanced5};
-
-void EnableHidden(const IPanelControlData* p) {
-    EnableWidget(p, DriverWidget(pdfw::kPrerenderDetail), On(p, pdfw::kPrerender) ? 1 : 0);
-    const int16_t adv = On(p, pdfw::kAdvancedMaster) ? 1 : 0;
-    for (uint32_t w : {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3, pdfw::kAdvanced5})
-        EnableWidget(p, DriverWidget(w), adv);
-}
+// The hidden options: the pre-render detail under the pre-render box, four
+// options under the advanced box.
+constexpr uint32_t kPdfPrerenderGoverned[] = {pdfw::kPrerenderDetail};
+constexpr uint32_t kPdfAdvancedGoverned[] = {pdfw::kAdvanced1 + 1, pdfw::kAdvanced1 + 2, pdfw::kAdvanced1 + 3,
+                                             pdfw::kAdvanced5};
+constexpr HiddenOptions kPdfHidden{pdfw::kPrerender, kPdfPrerenderGoverned, 1,
+                                   pdfw::kAdvancedMaster, kPdfAdvancedGoverned, 4};
 
 PresetTableView PresetView(const IPanelControlData* panel, DriverPrefsBlock& copy) {
     PresetTableView t;
@@ -116,27 +111,12 @@ WidgetID PerformanceQuestions(const IPanelControlData* p, const DriverPrefsBlock
 }
 
 bool FolderCheckFails(const IPanelControlData* p) {
-    if (GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) != 1) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String(), ec)) return false;
-    PStr255 text;
-    GetDriverMessageString(text, 37);
-    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
-    return true;
+    return GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) == 1 && FolderTextRefused(p, pdfw::kFolder, 37);
 }
 
 void ChooseDeliveryFolder(const IPanelControlData* p, DriverPrefsBlock& copy) {
-    PStr255 title;
-    CopyPMStringToPStr(PMString("0x178D00kCVPDPDFDialogZipPanelFolderPathDialogTitleKey",
-                                PMString::kTranslateDuringCall),
-                       title, 255);
-    char path[1024] = {0};
-    const std::string start = GetPrefsFolder(copy);
-    std::memcpy(path, start.data(), std::min<std::size_t>(start.size(), sizeof path - 1));
-    if (!ChooseFolder(title, path, sizeof path)) return;
-    SetPrefsFolder(copy, path);
-    SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder), PMString::FromUTF8(GetPrefsFolder(copy), nullptr,
-                                                                      PMString::kNoTranslate), false);
+    ChooseFolderInto(p, copy, pdffield::kDeliveryFolder, pdfw::kFolder,
+                     DriverKey("PDFDialogZipPanelFolderPathDialogTitle", true).c_str(), 37);
 }
 
 }  // namespace
@@ -149,55 +129,49 @@ int32_t& PDFDialogShownPanel() {
 }
 
 void FillPDFSettingsWidgets(const IPanelControlData* p, const DriverPrefsBlock& c) {
-    SetBox(p, pdfw::kPrerender, GetPrefsByte(c, kPrerender));
-    SelectDropDownItem(p, DriverWidget(pdfw::kOptimizeMode), GetPrefsInt(c, kOptimizeMode) - 1);
-    SelectDropDownItem(p, DriverWidget(pdfw::kReuseMode), GetPrefsInt(c, kReuseMode));
-    SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, kDisplayFlag));
-    SetBox(p, pdfw::kPreflight, GetPrefsByte(c, kUsePreflightInfo));
-    SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, kMoveToOutputFolder));
-    SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, kPrerenderDetail));
-    SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, kAdvancedOptions));
-    SetBox(p, pdfw::kDocParts, GetPrefsByte(c, kVTDocumentParts));
-    SelectDropDownItem(p, DriverWidget(pdfw::kVTPopup), GetPrefsByte(c, kVT) ? 0 : 1);
-    SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, kSuppressProgress));
-    for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, kAdvancedOption1 + i));
-    SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, kAdvancedOption1 + 4));
-    SetBox(p, pdfw::kZip, GetPrefsByte(c, kZipOutput));
-    SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, kDelivery) - 1);
-    // The stored printer when it is still there, else the default printer,
-    // else the first.
-    const int32_t defaultItem = FillPrinterPopup(const_cast<IPanelControlData*>(p), DriverWidget(pdfw::kPrinter));
-    PStr255 printer;
-    std::memcpy(printer, PrefsBytes(c) + kPrinterName, 256);
-    if (SelectDropDownItemByPStr(p, DriverWidget(pdfw::kPrinter), printer, true) < 0)
-        SelectDropDownItem(p, DriverWidget(pdfw::kPrinter), std::max<int32_t>(defaultItem, 0));
+    SetBox(p, pdfw::kPrerender, GetPrefsByte(c, pdffield::kPrerender));
+    SelectDropDownItem(p, DriverWidget(pdfw::kOptimizeMode), GetPrefsInt(c, pdffield::kOptimizeMode) - 1);
+    SelectDropDownItem(p, DriverWidget(pdfw::kReuseMode), GetPrefsInt(c, pdffield::kReuseMode));
+    SetBox(p, pdfw::kDisplayFlag, GetPrefsByte(c, pdffield::kDisplayFlag));
+    SetBox(p, pdfw::kPreflight, GetPrefsByte(c, pdffield::kUsePreflightInfo));
+    SetBox(p, pdfw::kMoveToFolder, GetPrefsByte(c, pdffield::kMoveToOutputFolder));
+    SetBox(p, pdfw::kPrerenderDetail, GetPrefsByte(c, pdffield::kPrerenderDetail));
+    SetBox(p, pdfw::kAdvancedMaster, GetPrefsByte(c, pdffield::kAdvancedOptions));
+    SetBox(p, pdfw::kDocParts, GetPrefsByte(c, pdffield::kVTDocumentParts));
+    SelectDropDownItem(p, DriverWidget(pdfw::kVTPopup), GetPrefsByte(c, pdffield::kVT) ? 0 : 1);
+    SetBox(p, pdfw::kSuppressProgress, GetPrefsByte(c, pdffield::kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetBox(p, pdfw::kAdvanced1 + i, GetPrefsByte(c, pdffield::kAdvancedOption1 + i));
+    SetBox(p, pdfw::kAdvanced5, GetPrefsByte(c, pdffield::kAdvancedOption1 + 4));
+    SetBox(p, pdfw::kZip, GetPrefsByte(c, pdffield::kZipOutput));
+    SelectDropDownItem(p, DriverWidget(pdfw::kDelivery), GetPrefsInt(c, pdffield::kDelivery) - 1);
+    FillPrinterSelection(p, pdfw::kPrinter, PrefsBytes(c) + pdffield::kPrinterName);
     SetWidgetTextTranslatable(p, DriverWidget(pdfw::kFolder),
                               PMString::FromUTF8(GetPrefsFolder(c), nullptr, PMString::kNoTranslate), false);
 }
 
 void WritePDFSettingsWidgets(const IPanelControlData* p, DriverPrefsBlock& c) {
     const int32_t kind = Kind(p);
-    SetPrefsByte(c, kPrerender, Box(p, pdfw::kPrerender));
-    SetPrefsByte(c, kUsePreflightInfo, Box(p, pdfw::kPreflight));
-    SetPrefsByte(c, kMoveToOutputFolder, Box(p, pdfw::kMoveToFolder));
-    SetPrefsByte(c, kPrerenderDetail, Box(p, pdfw::kPrerenderDetail));
-    SetPrefsByte(c, kAdvancedOptions, Box(p, pdfw::kAdvancedMaster));
-    SetPrefsByte(c, kVTDocumentParts, kind == 5 ? 0 : Box(p, pdfw::kDocParts));
-    SetPrefsByte(c, kSuppressProgress, Box(p, pdfw::kSuppressProgress));
-    for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
-    SetPrefsByte(c, kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
+    SetPrefsByte(c, pdffield::kPrerender, Box(p, pdfw::kPrerender));
+    SetPrefsByte(c, pdffield::kUsePreflightInfo, Box(p, pdfw::kPreflight));
+    SetPrefsByte(c, pdffield::kMoveToOutputFolder, Box(p, pdfw::kMoveToFolder));
+    SetPrefsByte(c, pdffield::kPrerenderDetail, Box(p, pdfw::kPrerenderDetail));
+    SetPrefsByte(c, pdffield::kAdvancedOptions, Box(p, pdfw::kAdvancedMaster));
+    SetPrefsByte(c, pdffield::kVTDocumentParts, kind == 5 ? 0 : Box(p, pdfw::kDocParts));
+    SetPrefsByte(c, pdffield::kSuppressProgress, Box(p, pdfw::kSuppressProgress));
+    for (uint32_t i = 0; i < 4; ++i) SetPrefsByte(c, pdffield::kAdvancedOption1 + i, Box(p, pdfw::kAdvanced1 + i));
+    SetPrefsByte(c, pdffield::kAdvancedOption1 + 4, Box(p, pdfw::kAdvanced5));
     const int32_t mode = GetDropDownSelection(p, DriverWidget(pdfw::kOptimizeMode));
-    SetPrefsInt(c, kOptimizeMode, mode + 1);
-    SetPrefsInt(c, kReuseMode, mode == 2 ? 2 : 0);
-    StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, kOptimizeModeName));
-    SetPrefsByte(c, kVT, GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 ? 1 : 0);
-    SetPrefsByte(c, kZipOutput, Box(p, pdfw::kZip));
-    SetPrefsInt(c, kDelivery, GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) + 1);
-    StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, kDeliveryName));
+    SetPrefsInt(c, pdffield::kOptimizeMode, mode + 1);
+    SetPrefsInt(c, pdffield::kReuseMode, mode == 2 ? 2 : 0);
+    StoreItemText(p, pdfw::kOptimizeMode, PrefsPStr(c, pdffield::kOptimizeModeName));
+    SetPrefsByte(c, pdffield::kVT, GetDropDownSelection(p, DriverWidget(pdfw::kVTPopup)) == 0 ? 1 : 0);
+    SetPrefsByte(c, pdffield::kZipOutput, Box(p, pdfw::kZip));
+    SetPrefsInt(c, pdffield::kDelivery, GetDropDownSelection(p, DriverWidget(pdfw::kDelivery)) + 1);
+    StoreItemText(p, pdfw::kDelivery, PrefsPStr(c, pdffield::kDeliveryName));
     PStr255 printer = {0};
     const int32_t pi = GetDropDownSelection(p, DriverWidget(pdfw::kPrinter));
     if (pi >= 0) GetDropDownItemPStr(p, DriverWidget(pdfw::kPrinter), pi, printer, 255);
-    std::memcpy(PrefsPStr(c, kPrinterName), printer, 256);
+    std::memcpy(PrefsPStr(c, pdffield::kPrinterName), printer, 256);
     SetPrefsFolder(c, GetWidgetText(p, DriverWidget(pdfw::kFolder)).GetUTF8String());
 }
 
@@ -256,10 +230,8 @@ void CVPDPDFDialogController::InitializeDialogFields() {
     FillPresetsPopup(PresetView(panel, copy), panel);
     FillPDFSettingsWidgets(panel, copy);
     RefreshPDFDialog(panel);
-    for (uint32_t w : kHiddenBoxes) {
-        ShowWidget(panel, DriverWidget(w), 0);
-        EnableWidget(panel, DriverWidget(w), 0);
-    }
+    HideOptions(kPdfHidden, panel);
+    DisableHiddenOptions(kPdfHidden, panel);
     LayOutSetupRows(kPDFRows, panel, Driver().englishUI);
     FocusJobName(kPDFRows, dialog, panel);
 }
@@ -370,14 +342,9 @@ void CVPDPDFDialogObserver::Update(MessageID change, ISubject* subject, Protocol
         OnPresetSelected(PresetView(panel, *copy), panel);
     } else if (on && id == pdfw::kHeightToggle) {
         ToggleDialogHeight(kPDFRows, dialog, panel);
-    } else if ((on || off) && (id == pdfw::kPrerender || id == pdfw::kAdvancedMaster)) {
-        if ((GetModifierKeys() & 0x900) == 0x900) {
-            // The secret click shows the hidden boxes and leaves the box as it was.
-            for (uint32_t w : kHiddenBoxes) ShowWidget(panel, DriverWidget(w), 1);
-            InterfacePtr<ITriStateControlData> box(QueryWidgetData<ITriStateControlData>(panel, DriverWidget(id)));
-            if (box) box->SetState(on ? 0 : 2, true, false);
-        }
-        EnableHidden(panel);
+    } else if ((on || off) && OnMasterClicked(kPdfHidden, panel, id, on)) {
+        // The secret click (Ctrl and F2) shows the hidden boxes and leaves
+        // the box as it was.
     } else if ((on || off) && id == pdfw::kDocPartsSwitch) {
         if (off) SetWidgetState(panel, DriverWidget(pdfw::kDocParts), 0);
         EnableWidget(panel, DriverWidget(pdfw::kDocParts), on ? 1 : 0);

@@ -27,9 +27,9 @@ using KeyNames = std::array<const char*, 13>;
 struct BuiltKeys {
     std::array<std::string, 13> text;
     ReportKeys keys{};
-    explicit BuiltKeys(const KeyNames& names) {
+    explicit BuiltKeys(const KeyNames& names, uint32_t block = kDriverBuild.prefix) {
         char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "0x%06X", static_cast<unsigned>(kDriverBuild.prefix));
+        std::snprintf(prefix, sizeof prefix, "0x%06X", static_cast<unsigned>(block));
         for (std::size_t i = 0; i < names.size(); ++i) text[i] = std::string(prefix) + "kCVPD" + names[i];
         keys = ReportKeys{text[0].c_str(), text[1].c_str(), text[2].c_str(),  text[3].c_str(),  text[4].c_str(),
                           text[5].c_str(), text[6].c_str(), text[7].c_str(),  text[8].c_str(),  text[9].c_str(),
@@ -67,6 +67,18 @@ const ReportKeys& PPMLKeys() {
     return built.keys;
 }
 
+// The VPS keys are of the build's second ID block.
+const ReportKeys& VPSKeys() {
+    static const BuiltKeys built(KeyNames{
+        "VPSReportOutputTimeTitleKey", "VPSReportSessionCancelledKey", "VPSReportErrorsTitleKey",
+        "VPSReportErrorsNoErrorsKey", "VPSReportErrorsMaxErrorsKey", "VPSReportWarningsTitleKey",
+        "VPSReportWarningsNoWarningsKey", "VPSReportWarningsMaxWarningsKey", "VPSReportFilesDiskTitleKey",
+        "VPSReportFilesPrinterTitleKey", "VPSReportFilesNoFilesKey", "VPSReportFileSessionCancelledKey",
+        "VPSReportDefaultReportNameKeyy"},
+                                 kDriverBuild.secondPrefix);
+    return built.keys;
+}
+
 // The PostScript formats name their file list by the job's output-to-disk
 // flag, which the job takes from the preferences.
 bool PostScriptToPrinter() { return DriverPrefs().opsOutputToDisk == 0; }
@@ -75,6 +87,14 @@ bool PostScriptToPrinter() { return DriverPrefs().opsOutputToDisk == 0; }
 constexpr std::size_t kPPMLDeliveryOffset = 3228;
 bool PPMLToPrinter() { return GetPrefsInt(DriverPrefs(), kPPMLDeliveryOffset) == 3; }
 
+// "Send to Specified Printer" of the VPS delivery popup.
+constexpr std::size_t kVPSDeliveryOffset = 307852;
+bool VPSToPrinter() { return GetPrefsInt(DriverPrefs(), kVPSDeliveryOffset) == 3; }
+
+std::string& VPSText() {
+    static std::string text;
+    return text;
+}
 std::string& OptPSText() {
     static std::string text;
     return text;
@@ -102,6 +122,11 @@ const ReportDialogFormat& FatPSReportFormat() {
 
 const ReportDialogFormat& PPMLReportFormat() {
     static const ReportDialogFormat f{PPMLKeys, 257, 0xD3, 0xD4, 0xD5, 0xD6, PPMLToPrinter, PPMLText};
+    return f;
+}
+
+const ReportDialogFormat& VPSReportFormat() {
+    static const ReportDialogFormat f{VPSKeys, 259, 0x151, 0x152, 0x153, 0x154, VPSToPrinter, VPSText};
     return f;
 }
 
@@ -175,5 +200,7 @@ REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogController, kDriverBuild.prefix + 0
 REGISTER_IMPLEMENTATION(CVPDFatPSReportDialogObserver, kDriverBuild.prefix + 0x12);
 REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogController, kDriverBuild.prefix + 0x26);
 REGISTER_IMPLEMENTATION(CVPDPPMLReportDialogObserver, kDriverBuild.prefix + 0x27);
+REGISTER_IMPLEMENTATION(CVPDVPSReportDialogController, kDriverBuild.prefix + 0x107);
+REGISTER_IMPLEMENTATION(CVPDVPSReportDialogObserver, kDriverBuild.prefix + 0x108);
 REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogController, kDriverBuild.prefix + 0x29);
 REGISTER_IMPLEMENTATION(CVPDOptPSReportDialogObserver, kDriverBuild.prefix + 0x2A);

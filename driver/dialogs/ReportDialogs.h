@@ -28,6 +28,8 @@ struct ReportDialogFormat {
 const ReportDialogFormat& OptPSReportFormat();
 const ReportDialogFormat& FatPSReportFormat();
 const ReportDialogFormat& PPMLReportFormat();
+// No build opens the VPS report; it is registered like the others.
+const ReportDialogFormat& VPSReportFormat();
 
 // Opens the format's report dialog modally; returns when it closes. When it
 // cannot be opened the job ends all the same (state 44).
@@ -81,3 +83,4 @@ protected:
 CVPD_REPORT_DIALOG_CLASSES(OptPS, OptPSReportFormat)
 CVPD_REPORT_DIALOG_CLASSES(FatPS, FatPSReportFormat)
 CVPD_REPORT_DIALOG_CLASSES(PPML, PPMLReportFormat)
+CVPD_REPORT_DIALOG_CLASSES(VPS, VPSReportFormat)

@@ -116,7 +116,7 @@ bool ReadPagesNumber(const PMString& text, int32_t* value) {
 namespace {
 
 std::string SummaryText(const SetupRowsFormat& f, const IPanelControlData* panel) {
-    std::string text = Translated(f.pagesKey);
+    std::string text = Translated(DriverKey(f.pagesKey, f.secondBlock));
     int32_t pages = 0;
     const int32_t count = GetJobDocumentCount();
     if (count > 0 && text.size() > 1 && ReadPagesNumber(GetWidgetText(panel, RowWidget(f, 4)), &pages))
@@ -125,7 +125,7 @@ std::string SummaryText(const SetupRowsFormat& f, const IPanelControlData* panel
 }
 
 std::string RecordsKey(const SetupRowsFormat& f, int n) {
-    return Translated(DriverKey((std::string(f.recordsKeyStem) + std::to_string(n)).c_str(), true));
+    return Translated(DriverKey((std::string(f.recordsKeyStem) + std::to_string(n)).c_str(), f.secondBlock));
 }
 
 std::string RecordsText(const SetupRowsFormat& f) {
@@ -238,4 +238,11 @@ void ApplyJobName(const SetupRowsFormat& f, const IPanelControlData* panel) {
     // The name becomes the output files' names: keep it free of characters
     // no file name may hold.
     SanitizeFileName(name);
+}
+
+void ApplySetupRows(const SetupRowsFormat& f, const IPanelControlData* panel, DriverPrefsBlock& copy) {
+    ApplyJobName(f, panel);
+    copy.outputKind = SelectedOutputKind(f, panel);
+    int32_t pages = 0;
+    if (ReadPagesNumber(GetWidgetText(panel, RowWidget(f, 4)), &pages)) copy.pagesPerJob = pages;
 }

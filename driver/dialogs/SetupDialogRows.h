@@ -36,11 +36,12 @@ private:
 struct SetupRowsFormat {
     uint32_t firstWidget;            // + prefix: the job-name label
     int32_t fullHeight;              // the dialog's bottom when expanded
-    const char* pagesKey;            // the summary's key (full key text)
-    const char* recordsKeyStem;      // key name before its number 1..6 (second block)
+    const char* pagesKey;            // the summary's key name ("PDFPagesPerJobField")
+    const char* recordsKeyStem;      // key name before its number 1..6
     const int32_t* itemKinds;        // popup item -> outputKind
     int32_t itemCount;
     bool sanitiseName;               // the name shown passes the file-name sanitiser
+    bool secondBlock = true;         // the two keys are of the build's second ID block
 };
 
 inline constexpr int32_t kCollapsedHeight = 97;
@@ -80,3 +81,6 @@ WidgetID ValidateSetupRows(const SetupRowsFormat& f, const IPanelControlData* pa
                            bool checkEmptyName, bool* nameOrPagesFailed = nullptr);
 // The job name typed (UTF-8, at most 255 bytes) goes to the job.
 void ApplyJobName(const SetupRowsFormat& f, const IPanelControlData* panel);
+// OK's part of the rows: the job name goes to the job, `outputKind` takes
+// the popup's kind and `pagesPerJob` the pages text when it is a number.
+void ApplySetupRows(const SetupRowsFormat& f, const IPanelControlData* panel, DriverPrefsBlock& copy);

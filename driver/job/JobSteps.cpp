@@ -6,6 +6,8 @@
 #include "JobWork.h"
 #include "PDFReportDialog.h"
 #include "PDFSetupDialog.h"
+#include "PPMLSetupDialog.h"
+#include "PostScriptSetupDialogs.h"
 #include "ReportDialogs.h"
 #include "StatusChannels.h"
 
@@ -20,15 +22,12 @@ JobSteps StandIns() {
         steps.reportDialog = RunPDFReportDialog;
         steps.writeReport = ShowPDFJobReport;
     } else {
-        // The PPML and OPS drivers' own set-up dialogs are not built yet.
-        steps.setupDialog = [] {
-            SaveDriverPrefs(DriverPrefsPath());
-            Driver().jobState = 5;
-        };
         if (kDriverBuild.format == DriverFormat::PPML) {
+            steps.setupDialog = RunPPMLSetupDialog;
             steps.reportDialog = [] { RunReportDialog(PPMLReportFormat()); };
             steps.writeReport = [] { LogJobReport(PPMLReportFormat()); };
         } else {
+            steps.setupDialog = RunOptPSSetupDialog;
             steps.reportDialog = [] { RunReportDialog(OptPSReportFormat()); };
             // An automated PostScript job ends without a report.
             steps.writeReport = [] {};

@@ -1,9 +1,7 @@
 // JobSteps: the steps of an output job that later work supplies. Each is a
 // seam with a small stand-in behaviour until its owner replaces it:
 //
-//   setupDialog                               the PDF build's set-up dialog
-//                                             (the PPML and OPS builds' own
-//                                             are still to come)
+//   setupDialog                               each build's set-up dialog
 //   reportDialog, writeReport                 each build's report dialog and
 //                                             its job-log report
 //   ppmlPageSetStep                           the PPML writer

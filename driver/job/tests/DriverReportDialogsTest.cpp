@@ -500,8 +500,14 @@ BuildRun RunBuildJob(const char* plugIn, uint32_t prefix, bool automated, const 
     return run;
 }
 
-std::string ReportScript(int32_t view, uint32_t prefix, uint32_t copyButton) {
-    return R"([ { "dialog": )" + std::to_string(view) + R"(, "plugin": ")" + Hex(prefix) + R"(", "do": [
+// The build's set-up dialog is answered first: a job name (the job
+// document has none) and OK (`setupController`, its controller's
+// implementation offset, `jobName` the name field's).
+std::string ReportScript(int32_t view, uint32_t prefix, uint32_t copyButton, uint32_t setupController,
+                         uint32_t jobName) {
+    return R"([ { "controller": ")" + Hex(prefix + setupController) + R"(", "do": [ { "set": ")" + Hex(prefix + jobName) +
+           R"(", "text": "Job" }, { "press": "kOKButtonWidgetID" } ] },
+        { "dialog": )" + std::to_string(view) + R"(, "plugin": ")" + Hex(prefix) + R"(", "do": [
         { "press": ")" + Hex(prefix + copyButton) + R"(" }, { "press": "kOKButtonWidgetID" } ] } ])";
 }
 
@@ -512,11 +518,11 @@ TEST(BuildReportSteps, PPMLAndOPSJobsOpenTheirOwnReportDialogs) {
         const char* plugIn;
         uint32_t prefix;
         int32_t view;
-        uint32_t copyButton;
-    } cases[] = {{"CorvanePPML", 0x101E00, 257, 0xD5}, {"CorvaneOPS", 0x183700, 263, 0x49}};
+        uint32_t copyButton, setupController, jobName;
+    } cases[] = {{"CorvanePPML", 0x101E00, 257, 0xD5, 0x1E, 0x7F}, {"CorvaneOPS", 0x183700, 263, 0x49, 0x2B, 0x52}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugIn);
-        const BuildRun run = RunBuildJob(c.plugIn, c.prefix, false, ReportScript(c.view, c.prefix, c.copyButton));
+        const BuildRun run = RunBuildJob(c.plugIn, c.prefix, false, ReportScript(c.view, c.prefix, c.copyButton, c.setupController, c.jobName));
         EXPECT_EQ(run.unexpected, "");
         EXPECT_EQ(run.remaining, 0u) << ::testing::PrintToString(run.dialogs);
         // The copy shows the build's report reached the clipboard.
