@@ -19,6 +19,15 @@ void AppendTagScanEntry(const PMString& name, int32_t measure, int32_t record) {
     list.push_back({name, measure, record});
 }
 
+void UpdateLastTagScanEntry(int32_t measure, int32_t record) {
+    std::vector<TagScanEntry>& list = ScanList();
+    if (list.empty()) return;
+    list.back().measure = measure;
+    list.back().record = record;
+}
+
+const std::vector<TagScanEntry>& TagScanEntries() { return ScanList(); }
+
 void ClearTagNameList() {
     std::vector<TagScanEntry>().swap(ScanList());
 }
