@@ -15,7 +15,6 @@
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinition.h"
 #include "records/sources/LinkValues.h"
-#include "records/utilities/LinkValueUtilities.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -51,8 +50,9 @@ int16_t ScanLinkValue(RecordDefinition* definition, DataSource* source, const Ex
     int16_t status = GetFieldValueForLinkRequest(definition, source, extraction.name, record, utf8, value, length,
                                                  result, 0);
     if (status != 0) return status;
-    int16_t formatWord = 0;
-    return EvaluateKeywordInText(&extraction, nullptr, utf8, result, value, length, nullptr, nullptr, &formatWord, 0);
+    // The keyword step of the link-value resolution (EvaluateKeywordInText).
+    return GetLinkValueHooks().evaluateKeywordInText(&extraction, nullptr, utf8, result, value, length, nullptr,
+                                                     nullptr, 0);
 }
 
 // The scan of one extraction record into the scan list's last entry; 0 or
