@@ -19,6 +19,7 @@
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/utilities/MergeTextUtilities.h"
+#include "records/utilities/PStrEdits.h"
 #include "strings/PStrClean.h"
 
 namespace {
@@ -79,16 +80,10 @@ std::string PStrText(const uint8_t* text) { return std::string(reinterpret_cast<
 // The auxiliary keys of a link's key handle (length-prefixed strings).
 std::vector<std::string> AuxKeysOf(const dbLinkRec& link) {
     std::vector<std::string> keys;
-    if (!link.auxKey) return keys;
-    const int32_t size = GetHandleSize(link.auxKey);
-    if (size <= 1) return keys;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*link.auxKey);
-    for (int32_t at = 0; at < size;) {
-        const int32_t n = bytes[at];
-        if (at + 1 + n > size) break;
-        keys.emplace_back(reinterpret_cast<const char*>(bytes + at + 1), static_cast<std::size_t>(n));
-        at += 1 + n;
-    }
+    if (!link.auxKey || GetHandleSize(link.auxKey) <= 1) return keys;
+    PStr255 entry{};
+    for (int32_t i = 0, n = CountPStrListEntries(link.auxKey); i < n; ++i)
+        if (GetPStrListEntry(link.auxKey, i, entry)) keys.push_back(PStrText(entry));
     return keys;
 }
 

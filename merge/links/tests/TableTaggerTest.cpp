@@ -20,6 +20,15 @@ using namespace datatagtest;
 
 void SetKeyText(uint8_t* field, const std::string& text) { SetPStr(field, text); }
 
+// A new key handle holding the keys as length-prefixed strings.
+MemHandle AuxKeyHandle(const std::vector<std::string>& keys) {
+    std::string packed;
+    for (const std::string& key : keys) packed += static_cast<char>(key.size()) + key;
+    MemHandle handle = NewHandle(static_cast<int32_t>(packed.size()));
+    if (!packed.empty()) std::memcpy(*handle, packed.data(), packed.size());
+    return handle;
+}
+
 class TableTaggerTest : public DataTagTest {
 protected:
     TableTaggerTest() : saved_(AppPrefs()) { ClearTaggerPrefs(); }
@@ -47,10 +56,7 @@ protected:
         dbLinkRec link{};
         SetPStr(link.key, "T");
         SetPStr(link.extractionRecord, "Price");
-        std::string packed;
-        for (const std::string& aux : templateAux) packed += static_cast<char>(aux.size()) + aux;
-        link.auxKey = NewHandle(static_cast<int32_t>(packed.size()));
-        if (!packed.empty()) std::memcpy(*link.auxKey, packed.data(), packed.size());
+        link.auxKey = AuxKeyHandle(templateAux);
         const int16_t status = InsertSequenceNumberText(StoryModel().get(), grid, &link, kind, keyColumn,
                                                         targetColumn, 0);
         DisposeHandle(link.auxKey);
@@ -81,10 +87,7 @@ protected:
         dbLinkRec link{};
         SetPStr(link.key, key);
         SetPStr(link.extractionRecord, "ER1");
-        std::string packed;
-        for (const std::string& a : aux) packed += static_cast<char>(a.size()) + a;
-        link.auxKey = NewHandle(static_cast<int32_t>(packed.size()));
-        if (!packed.empty()) std::memcpy(*link.auxKey, packed.data(), packed.size());
+        link.auxKey = AuxKeyHandle(aux);
         void* block = nullptr;
         ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
         DisposeHandle(link.auxKey);
