@@ -27,7 +27,7 @@ struct ActionFrameState {
     std::vector<ActionFramePage> pages;
 };
 
-ActionFrameState& Frames() {
+ActionFrameState& ActionFrameLists() {
     static ActionFrameState state;
     return state;
 }
@@ -87,7 +87,7 @@ int16_t EvaluateActionFrameCriteria(const ActionFrameEntry& entry, int16_t* matc
 }
 
 void NoteActionFramePage(int32_t pageIndex, int16_t matched) {
-    std::vector<ActionFramePage>& pages = Frames().pages;
+    std::vector<ActionFramePage>& pages = ActionFrameLists().pages;
     for (ActionFramePage& page : pages)
         if (page.pageIndex == pageIndex) {
             page.matched = static_cast<int16_t>(page.matched | matched);
@@ -99,7 +99,7 @@ void NoteActionFramePage(int32_t pageIndex, int16_t matched) {
 
 int16_t EvaluateActionFrameList(IDocument* document) {
     SetStoryRecompose(document, 0);
-    for (const ActionFrameEntry& entry : Frames().list) {
+    for (const ActionFrameEntry& entry : ActionFrameLists().list) {
         int16_t matched = 0;
         const int16_t status = EvaluateActionFrameCriteria(entry, &matched);
         if (status != 0) return status;
@@ -109,7 +109,7 @@ int16_t EvaluateActionFrameList(IDocument* document) {
         if (pageIndex >= 0) NoteActionFramePage(pageIndex, matched);  // not on a page: nothing to omit
     }
     const UIDRef target = RefOfObject(document);
-    for (const ActionFramePage& page : Frames().pages) {
+    for (const ActionFramePage& page : ActionFrameLists().pages) {
         if (!page.matched) continue;
         const int16_t status = SetRecordFlag(target, page.pageIndex, 1, 1);
         if (status != 0) return status;
@@ -123,7 +123,7 @@ int16_t QueueActionFramesOfItem(const UIDRef& story, int16_t queue, int32_t* cou
     if (count) *count = 0;
     std::vector<UIDRef> items;
     if (!ActionFrameItemsOfStory(story, &items)) return 1;
-    std::vector<ActionFrameEntry>& queued = Frames().queue;
+    std::vector<ActionFrameEntry>& queued = ActionFrameLists().queue;
     queued.clear();
     for (const UIDRef& item : items) {
         ActionFrameEntry entry{item, {}};
@@ -140,7 +140,7 @@ int16_t QueueActionFramesOfItem(const UIDRef& story, int16_t queue, int32_t* cou
 }
 
 int16_t FlushActionFrameQueue() {
-    ActionFrameState& state = Frames();
+    ActionFrameState& state = ActionFrameLists();
     for (ActionFrameEntry& entry : state.queue) {
         ReserveForOneMore(state.list);
         state.list.push_back(std::move(entry));
@@ -150,7 +150,7 @@ int16_t FlushActionFrameQueue() {
 }
 
 int16_t ApplyActionFrames(IDocument* document) {
-    ActionFrameState& state = Frames();
+    ActionFrameState& state = ActionFrameLists();
     if (state.list.empty()) return 0;
     const int16_t status = EvaluateActionFrameList(document);
     state.list.clear();
@@ -170,5 +170,5 @@ int32_t CountActionFramesOfDocument(IDocument* document) {
     return total;
 }
 
-const std::vector<ActionFrameEntry>& QueuedActionFrames() { return Frames().queue; }
-const std::vector<ActionFrameEntry>& ListedActionFrames() { return Frames().list; }
+const std::vector<ActionFrameEntry>& QueuedActionFrames() { return ActionFrameLists().queue; }
+const std::vector<ActionFrameEntry>& ListedActionFrames() { return ActionFrameLists().list; }

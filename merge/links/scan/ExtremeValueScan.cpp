@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t kImportTableUnreadable = 262;
+constexpr int16_t kScanImportTableUnreadable = 262;
 constexpr int16_t kLongestMessage = 220;
 constexpr int16_t kShortestMessage = 221;
 
@@ -111,7 +111,7 @@ int16_t FindExtremeValueRecordsWith(const IFontManager* fonts, DataSource* sourc
     if (done) *done = 1;
     if (!definition) return 1;
     if (LoadImportTransTable(definition->importTransTableOn ? definition->importTransTable : nullptr) != 0)
-        return kImportTableUnreadable;
+        return kScanImportTableUnreadable;
     const int32_t total = CountScanExtractionRecords(definition);
     if (done) *done = 0;
     for (int32_t i = 0; i < total && status == 0; ++i) {

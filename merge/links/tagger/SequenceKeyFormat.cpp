@@ -22,8 +22,8 @@ void StoreKey(PStr255 key, const std::string& bytes) {
     std::memcpy(key + 1, bytes.data(), n);
 }
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsKeyDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsKeyLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The entries of a comma-separated affix list, spaces left out.
 std::vector<std::string> AffixEntries(const std::string& list) {
@@ -44,15 +44,15 @@ std::vector<std::string> AffixEntries(const std::string& list) {
     return entries;
 }
 
-bool StartsWith(const std::string& text, const std::string& head) {
+bool KeyStartsWith(const std::string& text, const std::string& head) {
     return text.size() >= head.size() && text.compare(0, head.size(), head) == 0;
 }
-bool EndsWith(const std::string& text, const std::string& tail) {
+bool KeyEndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void RemoveAffix(std::string* result, int16_t mode, const std::string& affix, bool front) {
-    auto matches = [&](const std::string& entry) { return front ? StartsWith(*result, entry) : EndsWith(*result, entry); };
+    auto matches = [&](const std::string& entry) { return front ? KeyStartsWith(*result, entry) : KeyEndsWith(*result, entry); };
     std::size_t cut = 0;
     if (mode == 2 && !affix.empty() && matches(affix)) cut = affix.size();
     if (mode == 3)
@@ -94,7 +94,7 @@ void FormatSequenceNumberText(PStr255 key) {
     std::string result = prefs.tagKeyPrefixMode == 1 ? prefix : std::string();
     if (prefs.tagKeyDigitsOnly || prefs.tagKeyLettersOnly) {
         for (char c : original)
-            if ((prefs.tagKeyDigitsOnly && IsAsciiDigit(c)) || (prefs.tagKeyLettersOnly && IsAsciiLetter(c)))
+            if ((prefs.tagKeyDigitsOnly && IsKeyDigit(c)) || (prefs.tagKeyLettersOnly && IsKeyLetter(c)))
                 result += c;
     } else {
         result += original;

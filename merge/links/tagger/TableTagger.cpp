@@ -15,6 +15,7 @@
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "links/tagger/SequenceKeyFormat.h"
+#include "links/tagger/TaggerKeyList.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
@@ -43,38 +44,6 @@ struct KeyCollection {
     std::string list;  // entries separated by ", "
 };
 
-std::string TrimmedEntry(const std::string& entry) {
-    uint8_t text[256];
-    const std::size_t n = std::min<std::size_t>(entry.size(), 255);
-    text[0] = static_cast<uint8_t>(n);
-    std::memcpy(text + 1, entry.data(), n);
-    TrimPStringWhiteSpace(text, nullptr);
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
-std::vector<std::string> KeyListEntries(const std::string& list) {
-    std::vector<std::string> entries;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        const std::size_t comma = list.find(',', from);
-        const std::string entry = TrimmedEntry(list.substr(from, comma == std::string::npos ? std::string::npos
-                                                                                            : comma - from));
-        if (!entry.empty()) entries.push_back(entry);
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return entries;
-}
-
-void AppendToKeyList(KeyCollection* keys, const std::string& key) {
-    for (const std::string& entry : KeyListEntries(keys->list))
-        if (entry == key) return;
-    const std::size_t added = (keys->list.empty() ? 0 : 2) + key.size();
-    if (keys->list.size() + added > static_cast<std::size_t>(kTaggerKeyListLimit)) return;
-    if (!keys->list.empty()) keys->list += ", ";
-    keys->list += key;
-}
-
 std::string PStrText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
 // The auxiliary keys of a link's key handle (length-prefixed strings).
@@ -97,11 +66,11 @@ void CollectLinkKeys(const dbLinkRec& link, KeyCollection* keys) {
         keys->primary = key;
         keys->collected = true;
     } else if (key != keys->primary) {
-        AppendToKeyList(keys, key);
+        AppendTaggerKey(&keys->list, key);
     }
     if (mode == 2) return;
     for (const std::string& entry : aux)
-        if (entry != keys->primary) AppendToKeyList(keys, entry);
+        if (entry != keys->primary) AppendTaggerKey(&keys->list, entry);
 }
 
 // The data tag at a cell: 1 found (*block a copy when asked), else 0.
@@ -151,7 +120,7 @@ dbLinkRec TagOfCollection(const TaggerRun& run, const KeyCollection& keys) {
     dbLinkRec link = CopyOfTemplate(*run.templateLink);
     SetLinkKey(&link, keys.primary);
     std::string packed;
-    for (const std::string& entry : KeyListEntries(keys.list)) {
+    for (const std::string& entry : TaggerKeyListEntries(keys.list)) {
         if (entry.size() > kMaxAuxKeyEntry) continue;  // an over-long entry alone is left out
         packed += static_cast<char>(entry.size());
         packed += entry;

@@ -14,10 +14,8 @@
 // and the tagger goes on, while an encoding or decoding failure stops it
 // with its status.
 //
-// The collected keys are a list of at most 65,536 bytes, entries separated
-// by ", "; a key that is already listed or no longer fits is dropped whole.
-// Auxiliary-key entries longer than 62 characters are left out. Main thread
-// only.
+// The collected keys are a TaggerKeyList.h list. Auxiliary-key entries
+// longer than 62 characters are left out. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +24,6 @@
 #include "links/tagger/SequenceNumberGrid.h"
 
 class ITextModel;
-
-inline constexpr int32_t kTaggerKeyListLimit = 65536;
 
 // Kind 1: the key column (`keyColumn`, `targetColumn`; -1 is a row's last
 // cell); 2: the auxiliary-key row (`targetColumn`); 3 to 7: the

@@ -12,6 +12,7 @@
 #include "links/tagger/SequenceKeyFormat.h"
 #include "links/tagger/SequenceNumberGrid.h"
 #include "links/tagger/TableTagger.h"
+#include "links/tagger/TaggerKeyList.h"
 #include "memory/Handles.h"
 
 namespace {
@@ -349,6 +350,26 @@ TEST_F(TableTaggerTest, AnOverlongAuxiliaryKeyIsLeftOutAndTheOthersKept) {
     EXPECT_EQ(Run(grid, 2, 0, 3, {"OLD"}), 0);
     EXPECT_EQ(TagInfo(6), "6+1 A [B,C]");  // not the template's or the last link's keys
     FreeSequenceNumberList(&grid);
+}
+
+TEST(TaggerKeyList, KeysAreListedOnceAndTheListKeepsToItsSize) {
+    std::string list;
+    AppendTaggerKey(&list, "A1");
+    AppendTaggerKey(&list, "B2");
+    AppendTaggerKey(&list, "A1");
+    AppendTaggerKey(&list, "");
+    EXPECT_EQ(list, "A1, B2");
+    EXPECT_EQ(TaggerKeyListEntries(" A1 ,, B2,"), (std::vector<std::string>{"A1", "B2"}));
+    // Filled to the limit: a key that does not fit whole is dropped.
+    list.clear();
+    const std::string key(62, 'k');
+    for (int i = 0; list.size() + 64 <= kTaggerKeyListLimit; ++i) AppendTaggerKey(&list, key + std::to_string(i % 10) +
+                                                                                         std::to_string(i / 10));
+    const std::size_t full = list.size();
+    ASSERT_LE(full, kTaggerKeyListLimit);
+    AppendTaggerKey(&list, std::string(70, 'z'));
+    EXPECT_EQ(list.size(), full);
+    EXPECT_EQ(list.find('z'), std::string::npos);
 }
 
 TEST_F(TableTaggerTest, OtherKindsAndStatusesChangeNothing) {

@@ -89,7 +89,7 @@ protected:
     UIDRef story_;
 };
 
-AttrRecItem Kind(int32_t kind, const char* arg = "") { return {kind, PMString(arg, PMString::kNoTranslate), 0}; }
+AttrRecItem RowKind(int32_t kind, const char* arg = "") { return {kind, PMString(arg, PMString::kNoTranslate), 0}; }
 
 TEST_F(VarTableRowsTest, MatchingRunsGoAsTheFirstActionAllows) {
     struct Case {
@@ -100,33 +100,33 @@ TEST_F(VarTableRowsTest, MatchingRunsGoAsTheFirstActionAllows) {
         int16_t applied;
     } cases[] = {
         // Every empty row goes, two runs as two deletions.
-        {__LINE__, {{"a", "b"}, {"", ""}, {"c", ""}, {"", " "}, {"", ""}}, {Kind(1)}, {Kind(4)},
+        {__LINE__, {{"a", "b"}, {"", ""}, {"c", ""}, {"", " "}, {"", ""}}, {RowKind(1)}, {RowKind(4)},
          {{"a", "b"}, {"c", ""}}, 1},
         // All rows empty: the table goes.
-        {__LINE__, {{"", ""}, {" ", ""}}, {Kind(1)}, {Kind(4)}, {}, 1},
+        {__LINE__, {{"", ""}, {" ", ""}}, {RowKind(1)}, {RowKind(4)}, {}, 1},
         // Only a run that begins at the first row; the empty middle row stays.
-        {__LINE__, {{"", ""}, {"", ""}, {"a", "b"}, {"", ""}, {"c", "d"}}, {Kind(1)}, {Kind(1)},
+        {__LINE__, {{"", ""}, {"", ""}, {"a", "b"}, {"", ""}, {"c", "d"}}, {RowKind(1)}, {RowKind(1)},
          {{"a", "b"}, {"", ""}, {"c", "d"}}, 1},
         // Only a run that ends at the last row.
-        {__LINE__, {{"", ""}, {"a", "b"}, {"", ""}, {"", ""}}, {Kind(1)}, {Kind(2)}, {{"", ""}, {"a", "b"}}, 1},
+        {__LINE__, {{"", ""}, {"a", "b"}, {"", ""}, {"", ""}}, {RowKind(1)}, {RowKind(2)}, {{"", ""}, {"a", "b"}}, 1},
         // Either end.
-        {__LINE__, {{"", ""}, {"a", "b"}, {"", ""}, {"c", "d"}, {"", ""}}, {Kind(1)}, {Kind(3)},
+        {__LINE__, {{"", ""}, {"a", "b"}, {"", ""}, {"c", "d"}, {"", ""}}, {RowKind(1)}, {RowKind(3)},
          {{"a", "b"}, {"", ""}, {"c", "d"}}, 1},
         // N/A in any one cell.
-        {__LINE__, {{"x", "N/A"}, {"y", "z"}, {"N/A here", "w"}}, {Kind(4, "N/A")}, {Kind(4)}, {{"y", "z"}}, 1},
+        {__LINE__, {{"x", "N/A"}, {"y", "z"}, {"N/A here", "w"}}, {RowKind(4, "N/A")}, {RowKind(4)}, {{"y", "z"}}, 1},
         // N/A in every cell.
-        {__LINE__, {{"N/A", "N/A"}, {"N/A", "z"}}, {Kind(3, "N/A")}, {Kind(4)}, {{"N/A", "z"}}, 1},
+        {__LINE__, {{"N/A", "N/A"}, {"N/A", "z"}}, {RowKind(3, "N/A")}, {RowKind(4)}, {{"N/A", "z"}}, 1},
         // Any empty cell (kind 2).
-        {__LINE__, {{"a", ""}, {"b", "c"}}, {Kind(2)}, {Kind(4)}, {{"b", "c"}}, 1},
+        {__LINE__, {{"a", ""}, {"b", "c"}}, {RowKind(2)}, {RowKind(4)}, {{"b", "c"}}, 1},
         // No action: nothing goes.
-        {__LINE__, {{"", ""}, {"a", "b"}}, {Kind(1)}, {}, {{"", ""}, {"a", "b"}}, 0},
+        {__LINE__, {{"", ""}, {"a", "b"}}, {RowKind(1)}, {}, {{"", ""}, {"a", "b"}}, 0},
         // Action 0 deletes nothing; kinds above 6 are no criteria.
-        {__LINE__, {{"", ""}, {"a", "b"}}, {Kind(1)}, {Kind(0)}, {{"", ""}, {"a", "b"}}, 0},
-        {__LINE__, {{"", ""}, {"a", "b"}}, {Kind(7)}, {Kind(4)}, {{"", ""}, {"a", "b"}}, 0},
+        {__LINE__, {{"", ""}, {"a", "b"}}, {RowKind(1)}, {RowKind(0)}, {{"", ""}, {"a", "b"}}, 0},
+        {__LINE__, {{"", ""}, {"a", "b"}}, {RowKind(7)}, {RowKind(4)}, {{"", ""}, {"a", "b"}}, 0},
         // Kind 5: the all flag is cleared and an empty cell matches in the any-cell mode.
-        {__LINE__, {{"a", ""}, {"b", "c"}}, {Kind(5)}, {Kind(4)}, {{"b", "c"}}, 1},
+        {__LINE__, {{"a", ""}, {"b", "c"}}, {RowKind(5)}, {RowKind(4)}, {{"b", "c"}}, 1},
         // Kind 0 clears the all-cells flag: with kind 1 after it, no row matches.
-        {__LINE__, {{"", ""}, {"a", "b"}}, {Kind(0), Kind(1)}, {Kind(4)}, {{"", ""}, {"a", "b"}}, 0},
+        {__LINE__, {{"", ""}, {"a", "b"}}, {RowKind(0), RowKind(1)}, {RowKind(4)}, {{"", ""}, {"a", "b"}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -143,7 +143,7 @@ TEST_F(VarTableRowsTest, MatchingRunsGoAsTheFirstActionAllows) {
 TEST_F(VarTableRowsTest, TablesWithoutAValidCorvaneRecordAreLeftAlone) {
     const Grid table{{"", ""}, {"a", "b"}};
     Open(table);
-    Record({Kind(1)}, {Kind(4)}, 1);  // the Vendora owner word
+    Record({RowKind(1)}, {RowKind(4)}, 1);  // the Vendora owner word
     VarTableAppliedFlag = 0;
     EXPECT_EQ(ApplyVarTablesOfItem(story_), 0);
     EXPECT_EQ(Cells(), table);
