@@ -17,6 +17,10 @@
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "links/actions/ActionFrameAttrRec.h"
 #include "links/actions/ActionFrameList.h"
+#include "links/actions/VarTableAttrRec.h"
+#include "ITableModel.h"
+#include "ITableUtils.h"
+#include "CmdUtils.h"
 #include "records/settings/JobLog.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
@@ -622,6 +626,36 @@ TEST_F(TextPull, ActionFramePassesTakeStoriesWithAndWithoutActionFramesApart) {
         EXPECT_TRUE(ListedActionFrames().empty());
     }
     MergeState.actionFramePass = 0;
+}
+
+// After the fill the story's variable tables lose the rows their links
+// emptied, and the table-changed flag says so.
+TEST_F(TextPull, AFilledStoryLosesTheVariableTableRowsItsLinksEmptied) {
+    UseData("k1,,1\r\n");
+    AddLink("Gone", "city", [](ExtractionRecord& r) { r.nodata = 2; });
+    Open(u"Prices: ");
+    InterfacePtr<ICommand> cmd(hosttest::Session<ITableUtils>()->BuildNewTableCmd(story_, 8, 3, 1, {}));
+    ASSERT_TRUE(cmd);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef table = cmd->GetItemList().GetRef(0);
+    const char* cells[] = {"Head", "XXXX", "Tail"};
+    for (int32_t row = 2; row >= 0; --row) {
+        UIDRef cellStory;
+        int32_t start = 0, length = 0;
+        ASSERT_TRUE(hosttest::Session<ITableUtils>()->GetCellTextRange(table, row, 0, true, &cellStory, &start, &length));
+        ASSERT_EQ(datatagtest::Insert(story_, start, WideString(PMString(cells[row], PMString::kNoTranslate)).UTF16()),
+                  0);
+        if (row == 1) ASSERT_EQ(Tag(start, 4, "Gone"), 0);
+    }
+    InterfacePtr<ITableModel> model(InstantiateAs<ITableModel>(table));
+    VarTableAttrRec record;
+    record.criteria.push_back({1, PMString(), 0});
+    record.actions.push_back({4, PMString(), 0});
+    ASSERT_EQ(SetVarTableAttrRec(model.get(), &record), 0);
+    VarTableAppliedFlag = 0;
+    Pull();
+    EXPECT_EQ(model->GetRows().count, 2);
+    EXPECT_EQ(VarTableAppliedFlag, 1);
 }
 
 TEST_F(TextPull, InThePriceModeTabsAndLineBreaksAtALinksEndsStayOutsideIt) {
