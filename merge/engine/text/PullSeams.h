@@ -5,6 +5,7 @@
 //   text report entry of one link and the data placeholders of a value. The
 //   defaults keep no report and expand nothing. The asset-use list's two
 //   members are the list's own functions (AssetUseList.h).
+//
 // Tests install their own procedures through PullSeams() and put the
 // defaults back with ResetPullSeams(). Main thread only.
 #pragma once
