@@ -9,6 +9,12 @@
 #include "IFontManager.h"
 #include "TextPullSupport.h"
 #include "engine/run/LineTest.h"
+#include "engine/run/LinkCheckHooks.h"
+#include "engine/run/OutputTypes.h"
+#include "engine/run/output/OutputRun.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
+#include "engine/run/output/RequestHooks.h"
 #include "links/TagScanList.h"
 #include "links/scan/ExtremeValueScan.h"
 #include "links/scan/TagsPreviewList.h"
@@ -167,6 +173,24 @@ TEST_F(ExtremeValueScan, ThePreviewListHoldsEachRecordOnceInRecordOrder) {
 
 TEST_F(ExtremeValueScan, TheLongestLineTestFillsTheScanListThatARecordMode3PullReads) {
     UseData("k1,Paris,1\r\nk2,Rome,22\r\nk3,Amsterdam,4\r\nk4,Oslo,333\r\n");
+    MergeState.rangeFirst = 1;
+    MergeState.rangeLast = 4;
+    // The output run's start runs the test it is installed for.
+    InstallLinkCheckHooks();
+    ASSERT_EQ(RunHooks().lineTest, &RunLineTest);
+    const int32_t savedType = AppPrefs().outputTypeCode;
+    AppPrefs().outputTypeCode = kOutputLongestLine;
+    MergeState.outputState = 1;
+    MergeState.copies = 1;
+    ClearTagNameList();
+    EXPECT_EQ(StartOutputRun(0), 0);
+    EXPECT_EQ(ScanList().size(), 2u);
+    EXPECT_EQ(TagScanEntries().front().record, 2);  // Amsterdam
+    RunHooks() = OutputRunHooks{};
+    RequestHooks() = DriverRequestHooks{};
+    OutputRun() = OutputRunState{};
+    AppPrefs().outputTypeCode = savedType;
+    MergeState.outputState = 0;
     MergeState.rangeFirst = 1;
     MergeState.rangeLast = 4;
     ASSERT_EQ(RunLineTest(false), 0);
