@@ -2,7 +2,7 @@
 
 #include "engine/state/VNCVMergeState.h"
 #include "engine/state/records/OpenPullRecordSource.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "links/scan/ExtremeValueScan.h"
 #include "records/sources/RecordEngine.h"
 

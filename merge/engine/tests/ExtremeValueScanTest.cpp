@@ -15,7 +15,7 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/output/RequestHooks.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "links/scan/ExtremeValueScan.h"
 #include "links/scan/TagsPreviewList.h"
 #include "links/scan/TextWidth.h"

@@ -9,7 +9,7 @@
 #include "alerts/Alerts.h"
 #include "alerts/MessageKeys.h"
 #include "dialogs/ProgressWindow.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "links/TransTable.h"
 #include "links/scan/TextWidth.h"
 #include "memory/Pointers.h"

@@ -6,7 +6,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "dialogs/PlugInDialogs.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "reports/utilities/MergeKindsSeam.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 
 #include <cstring>
 #include <string>
