@@ -1,4 +1,5 @@
 #include "engine/run/LinkCheckHooks.h"
+#include "engine/run/LineTest.h"
 
 #include "IDocument.h"
 #include "IPageItemTypeUtils.h"
@@ -127,6 +128,7 @@ int16_t ProcessItemTextAndFrames(const UIDRef& document) {
 void InstallLinkCheckHooks() {
     RunHooks().proofLinksPass = ProofFramesPass;
     RunHooks().itemTextAndFramesPass = ProcessItemTextAndFrames;
+    RunHooks().lineTest = RunLineTest;
     DriverRequestHooks& requests = RequestHooks();
     requests.checkResources = CheckDocumentResourcesWalk;
     requests.countGraphicLinks = CountGraphicLinks;

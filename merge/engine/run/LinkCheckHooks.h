@@ -1,6 +1,7 @@
 // Installs the steps the link checks own: the resource-check walk of an
 // output job, the count of its graphic links, the proof pass of the
-// proof-links output and the report passes of the record-check output. Called at the
+// proof-links output, the report passes of the record-check output and the
+// shortest- and longest-line test (LineTest.h). Called at the
 // plug-in's start-up, before the pending steps fill what is still missing.
 #pragma once
 

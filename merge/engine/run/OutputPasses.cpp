@@ -5,12 +5,12 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/text/TextRanges.h"
 #include "docops/walk/DocumentWalker.h"
-#include "engine/run/ActionFramesSeam.h"
 #include "engine/run/FramePullSeam.h"
 #include "engine/run/MergePasses.h"
 #include "engine/run/StoryPullSeam.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/state/records/OpenPullRecordSource.h"
+#include "links/actions/ActionFrameList.h"
 #include "reports/assets/AssetUseList.h"
 #include "strings/PStrCopy.h"
 
@@ -127,7 +127,7 @@ void OutputFramesAndTextPass(IDocument* document, int16_t* result, PStr255 messa
         if (stopWord) *stopWord = 1;
         return;
     }
-    MergeState.actionFramePass = ActionFrames().count(document) > 0 ? 2 : 0;
+    MergeState.actionFramePass = CountActionFramesOfDocument(document) > 0 ? 2 : 0;
     do {
         MergeState.recomposeFlag = 0;
         Walk(document, pulls.frames, pulls.stories, mode, nullptr, nullptr, stopWord, ExtraFlag());
@@ -135,7 +135,7 @@ void OutputFramesAndTextPass(IDocument* document, int16_t* result, PStr255 messa
             SetStoryRecompose(document, 1);
             MergeState.recomposeFlag = 0;
         }
-        ActionFrames().apply(document);
+        ApplyActionFrames(document);
         MergeState.actionFramePass -= 1;
     } while (MergeState.actionFramePass > 0);
     MergeState.actionFramePass = 0;

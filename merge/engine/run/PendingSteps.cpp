@@ -16,7 +16,6 @@ constexpr char kStartScript[] = "The output start script";
 constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kOversetWalk[] = "The overset walk";
 constexpr char kOversetReport[] = "The overset report";
-constexpr char kLineTest[] = "The shortest and longest line test";
 constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
@@ -42,7 +41,6 @@ const PendingStep kSteps[] = {
     {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
     {"OutputRunHooks.oversetReport", kOversetReport, kReports},
-    {"OutputRunHooks.lineTest", kLineTest, kMergeRun},
     {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
@@ -104,7 +102,6 @@ void InstallPendingSteps() {
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
     Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
     Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
-    Fill(run.lineTest, &Missing<kLineTest, int16_t(0), bool>);
     Fill(run.openPreview, &MissingStep<kPreview>);
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);

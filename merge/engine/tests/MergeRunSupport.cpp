@@ -3,7 +3,6 @@
 #include "CPMUnknown.h"
 #include "PlugInRegistration.h"
 #include "engine/walk/FirstOnLinkTracker.h"
-#include "engine/run/ActionFramesSeam.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "engine/walk/VNCVStoryCallback.h"
 #include "records/settings/MergeModuleMode.h"
@@ -197,7 +196,6 @@ void ResetRunSeams() {
     ResetReportHooks();
     ResetRunServices();
     ResetMergeDialog();
-    ResetActionFrames();
 }
 
 host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns) {

@@ -16,7 +16,8 @@
 #include "core/startup/Startup.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "engine/run/BatchCopyPath.h"
-#include "engine/run/ActionFramesSeam.h"
+#include "links/actions/ActionFrameAttrRec.h"
+#include "links/actions/ActionFrameList.h"
 #include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/OutputPasses.h"
@@ -177,26 +178,28 @@ TEST_F(MergeRunTest, PassesRunInTheConfiguredOrder) {
 TEST_F(MergeRunTest, AnOutputPassWalksTwiceOnlyForADocumentWithActionFrames) {
     struct Case {
         int line;
-        int32_t actionFrames;
+        bool actionFrame;
         std::vector<std::string> walks;
     } cases[] = {
-        {__LINE__, 0, {"walk 0"}},
-        {__LINE__, 3, {"walk 2", "walk 1"}},
+        {__LINE__, false, {"walk 0"}},
+        {__LINE__, true, {"walk 2", "walk 1"}},
     };
     Open("Dear XXXX.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         runtest::InstallRunFakes();
-        static int32_t actionFrames;
-        actionFrames = c.actionFrames;
-        ActionFrames().count = [](IDocument*) { return actionFrames; };
-        ActionFrames().apply = [](IDocument*) { Log().push_back("apply"); };
+        if (c.actionFrame) {
+            ActionFrameAttrRec record;
+            record.criteria.push_back({1, PMString(), 0});
+            record.actions.push_back({1, PMString(), 0});
+            ASSERT_EQ(SetActionFrameAttrRec(frame_, &record), 0);
+        }
         Log().clear();
         int16_t result = 0, stop = 0;
         PStr255 message{};
         OutputFramesAndTextPass(DocumentOf(doc_->Doc()).get(), &result, message, 1, &stop);
         EXPECT_EQ(Only("walk"), c.walks);
-        EXPECT_EQ(Only("apply").size(), c.walks.size());
+        EXPECT_TRUE(ListedActionFrames().empty());  // applied after each walk
         EXPECT_EQ(MergeState.actionFramePass, 0);
         EXPECT_EQ(stop, 0);
     }

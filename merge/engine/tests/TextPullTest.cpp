@@ -15,6 +15,12 @@
 #include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/records/MergeTablesLifetime.h"
 #include "engine/walk/FirstOnLinkTracker.h"
+#include "links/actions/ActionFrameAttrRec.h"
+#include "links/actions/ActionFrameList.h"
+#include "links/actions/VarTableAttrRec.h"
+#include "ITableModel.h"
+#include "ITableUtils.h"
+#include "CmdUtils.h"
 #include "records/settings/JobLog.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
@@ -541,8 +547,6 @@ TEST_F(TextPull, WalkItemTextPullsTheStoryOfAFrameAndOfAGroupsMembers) {
 struct SeamLog {
     std::vector<TextReportEntry> entries;
     std::vector<std::string> assets;
-    int32_t varTables = 0, flushes = 0;
-    int16_t hasActionFrames = 0;
 };
 SeamLog& Seams() {
     static SeamLog log;
@@ -561,15 +565,9 @@ void InstallRecordingSeams(bool report, bool assetList) {
         Seams().assets.emplace_back(reinterpret_cast<const char*>(value), value ? length : 0);
         return 0;
     };
-    PullSeams().applyVarTablesOfItem = [](const UIDRef&) -> int16_t { return ++Seams().varTables, 0; };
-    PullSeams().flushActionFrameQueue = [] { ++Seams().flushes; };
-    PullSeams().queueActionFramesOfItem = [](const UIDRef&, int32_t, int16_t* has) -> int16_t {
-        *has = Seams().hasActionFrames;
-        return 0;
-    };
 }
 
-TEST_F(TextPull, TheReportGetsOldAndNewTextsAndTheStorysTablesAndActionFramesAreFinished) {
+TEST_F(TextPull, TheReportGetsOldAndNewTexts) {
     UseData(kRows);
     InstallRecordingSeams(true, false);
     AddLink("Gone", "city", [](ExtractionRecord& r) { r.nodata = 2; });
@@ -588,8 +586,6 @@ TEST_F(TextPull, TheReportGetsOldAndNewTextsAndTheStorysTablesAndActionFramesAre
     EXPECT_EQ(Seams().entries[2].changeKind, 2);  // removed
     EXPECT_EQ(Seams().entries[2].valueStatus, -3);
     EXPECT_EQ(Seams().assets, (std::vector<std::string>{"20", "20", "no data"}));
-    EXPECT_EQ(Seams().varTables, 1);
-    EXPECT_EQ(Seams().flushes, 1);
 }
 
 TEST_F(TextPull, DuringAssetCollectionValuesAreRecordedAndTheTextStays) {
@@ -607,18 +603,59 @@ TEST_F(TextPull, ActionFramePassesTakeStoriesWithAndWithoutActionFramesApart) {
     InstallRecordingSeams(false, false);
     struct Case {
         int32_t pass;
-        int16_t hasActionFrames;
+        bool actionFrame;
         const char* expected;
-    } cases[] = {{0, 1, "Paris"}, {1, 0, "Paris"}, {1, 1, "XXXX"}, {2, 1, "Paris"}, {2, 0, "XXXX"}};
+        std::size_t listed;  // action frames waiting for the evaluation after the pull
+    } cases[] = {{0, true, "Paris", 0},  {1, false, "Paris", 0}, {1, true, "XXXX", 0},
+                 {2, true, "Paris", 1},  {2, false, "XXXX", 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pass) + "/" + std::to_string(c.hasActionFrames));
+        SCOPED_TRACE(std::to_string(c.pass) + "/" + std::to_string(c.actionFrame));
         MergeState.actionFramePass = c.pass;
-        Seams().hasActionFrames = c.hasActionFrames;
         Open(u"XXXX");
+        if (c.actionFrame) {
+            ActionFrameAttrRec record;
+            record.criteria.push_back({2, PMString("Sold"), 0});
+            record.actions.push_back({1, PMString(), 0});
+            ASSERT_EQ(SetActionFrameAttrRec(frame_, &record), 0);
+        }
         ASSERT_EQ(Tag(0, 4, "City"), 0);
         Pull();
         EXPECT_EQ(Utf8(), c.expected);
+        EXPECT_EQ(ListedActionFrames().size(), c.listed);
+        ApplyActionFrames(nullptr);
+        EXPECT_TRUE(ListedActionFrames().empty());
     }
+    MergeState.actionFramePass = 0;
+}
+
+// After the fill the story's variable tables lose the rows their links
+// emptied, and the table-changed flag says so.
+TEST_F(TextPull, AFilledStoryLosesTheVariableTableRowsItsLinksEmptied) {
+    UseData("k1,,1\r\n");
+    AddLink("Gone", "city", [](ExtractionRecord& r) { r.nodata = 2; });
+    Open(u"Prices: ");
+    InterfacePtr<ICommand> cmd(hosttest::Session<ITableUtils>()->BuildNewTableCmd(story_, 8, 3, 1, {}));
+    ASSERT_TRUE(cmd);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef table = cmd->GetItemList().GetRef(0);
+    const char* cells[] = {"Head", "XXXX", "Tail"};
+    for (int32_t row = 2; row >= 0; --row) {
+        UIDRef cellStory;
+        int32_t start = 0, length = 0;
+        ASSERT_TRUE(hosttest::Session<ITableUtils>()->GetCellTextRange(table, row, 0, true, &cellStory, &start, &length));
+        ASSERT_EQ(datatagtest::Insert(story_, start, WideString(PMString(cells[row], PMString::kNoTranslate)).UTF16()),
+                  0);
+        if (row == 1) ASSERT_EQ(Tag(start, 4, "Gone"), 0);
+    }
+    InterfacePtr<ITableModel> model(InstantiateAs<ITableModel>(table));
+    VarTableAttrRec record;
+    record.criteria.push_back({1, PMString(), 0});
+    record.actions.push_back({4, PMString(), 0});
+    ASSERT_EQ(SetVarTableAttrRec(model.get(), &record), 0);
+    VarTableAppliedFlag = 0;
+    Pull();
+    EXPECT_EQ(model->GetRows().count, 2);
+    EXPECT_EQ(VarTableAppliedFlag, 1);
 }
 
 TEST_F(TextPull, InThePriceModeTabsAndLineBreaksAtALinksEndsStayOutsideIt) {

@@ -28,6 +28,8 @@
 #include "engine/walk/VNCVUtilityCallbacks.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
 #include "links/AttachedData.h"
+#include "links/actions/ActionFrameAttrRec.h"
+#include "links/actions/ActionFrameList.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "memory/Pointers.h"
 #include "records/utilities/ChangeKeys.h"
@@ -471,6 +473,53 @@ TEST_F(LinkPasses, TheParameterGatheringCountsTheCloneItemsAndFillsTheKeySetTheP
     int32_t keys = 0;
     CheckSequenceTable(&keys);
     EXPECT_EQ(keys, 1);
+}
+
+TEST_F(LinkPasses, TheParameterWalkCountsActionFramesAndFlagsAnInlineItemNoFrameShows) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Hello");
+    LinkFrame("1", "City");
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+    ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+    EXPECT_EQ(MergeParameters().actionFrames, 0);
+    ActionFrameAttrRec record;
+    record.criteria.push_back({1, PMString(), 0});
+    record.actions.push_back({1, PMString(), 0});
+    ASSERT_EQ(SetActionFrameAttrRec(frame_, &record), 0);
+    ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+    EXPECT_EQ(MergeParameters().actionFrames, 1);
+    EXPECT_TRUE(QueuedActionFrames().empty()) << "counted, nothing left for the next merge";
+    EXPECT_EQ(CountActionFramesOfDocument(document.get()), 1) << "so the output pass walks twice";
+    EXPECT_EQ(MergeParameters().frameFlags[2], 0);
+
+    // A linked inline item anchored in text its frame shows, then one in
+    // text no frame shows.
+    struct Case {
+        int line;
+        bool overset;
+        uint8_t flag;
+    } cases[] = {{__LINE__, false, 0}, {__LINE__, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::u16string text = u"Hello";
+        if (c.overset)
+            for (int i = 0; i < 80; ++i) text += u"\rmore lines of text that do not fit";
+        Open(text, c.overset ? 40 : 300);
+        InterfacePtr<IDocument> opened(InstantiateAs<IDocument>(doc_->Doc()));
+        const UIDRef item = doc_->AddItem();
+        InterfacePtr<ITextModel> model = Model();
+        ASSERT_EQ(InsertItemAsInline(story_, c.overset ? model->TotalLength() - 1 : 2, item), 0);
+        dbLinkRec link{};
+        datatagtest::SetPStr(link.key, "2");
+        datatagtest::SetPStr(link.extractionRecord, "City");
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+                  1);
+        ASSERT_EQ(GatherMergeParameters(opened.get()), 0);
+        EXPECT_EQ(MergeParameters().frameLinks, 1);
+        EXPECT_EQ(MergeParameters().frameFlags[2], c.flag);
+    }
 }
 
 }  // namespace

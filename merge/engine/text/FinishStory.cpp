@@ -16,6 +16,8 @@
 #include "engine/state/VNCVMergeState.h"
 #include "engine/text/PullSeams.h"
 #include "engine/text/VNCVPullStoryCallback.h"
+#include "links/actions/ActionFrameList.h"
+#include "links/actions/VarTableRows.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ int32_t VNCVPullStoryCallback::FinishStory(ITextModel* story) {
     linesToDelete.clear();
     const int16_t changed = storyChangedOut ? *storyChangedOut : storyTouched;
     if (result == 0 && changed == 1) {
-        result = PullSeams().applyVarTablesOfItem(::GetUIDRef(story));
+        result = ApplyVarTablesOfItem(::GetUIDRef(story));
         if (result == 0) {
             UIDRef container;
             UIDRef storyRef;
@@ -106,7 +108,7 @@ int32_t VNCVPullStoryCallback::FinishStory(ITextModel* story) {
                     AddOversetBox(linkFrame, recordIndex);
                 }
             }
-            if (result == 0) PullSeams().flushActionFrameQueue();
+            if (result == 0) FlushActionFrameQueue();
         }
     }
     storyTouched = 0;

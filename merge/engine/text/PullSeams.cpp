@@ -13,12 +13,6 @@ int16_t TextAssetUse(const ExtractionRecord* extraction, const uint8_t* value, i
     return AddAssetUse(extraction, 0, value, length, textKind, assetIndex, nullptr, 0);
 }
 int16_t NoPlaceholders(uint8_t**, int32_t*, int32_t, const UIDRef&) { return 0; }
-int16_t NoActionFrames(const UIDRef&, int32_t, int16_t* hasActionFrames) {
-    if (hasActionFrames) *hasActionFrames = 0;
-    return 0;
-}
-int16_t NoVarTables(const UIDRef&) { return 0; }
-void NoFlush() {}
 
 PullSeamProcs Defaults() {
     PullSeamProcs procs;
@@ -27,9 +21,6 @@ PullSeamProcs Defaults() {
     procs.isAssetUseListActive = AssetListActive;
     procs.addAssetUse = TextAssetUse;
     procs.expandPlaceholders = NoPlaceholders;
-    procs.queueActionFramesOfItem = NoActionFrames;
-    procs.applyVarTablesOfItem = NoVarTables;
-    procs.flushActionFrameQueue = NoFlush;
     return procs;
 }
 

@@ -5,9 +5,6 @@
 //   text report entry of one link and the data placeholders of a value. The
 //   defaults keep no report and expand nothing. The asset-use list's two
 //   members are the list's own functions (AssetUseList.h).
-// - Action frames and variable tables (merge/links): the action frames of
-//   an item queued for the second pass and the variable tables of a story.
-//   The defaults find no action frame and change no table.
 //
 // Tests install their own procedures through PullSeams() and put the
 // defaults back with ResetPullSeams(). Main thread only.
@@ -50,10 +47,6 @@ struct PullSeamProcs {
     // block may replace *value); 0 or 113 when memory runs out.
     int16_t (*expandPlaceholders)(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame) =
         nullptr;
-    // Action frames and variable tables.
-    int16_t (*queueActionFramesOfItem)(const UIDRef& story, int32_t pass, int16_t* hasActionFrames) = nullptr;
-    int16_t (*applyVarTablesOfItem)(const UIDRef& story) = nullptr;
-    void (*flushActionFrameQueue)() = nullptr;
 };
 
 // The procedures in force; every member is set.

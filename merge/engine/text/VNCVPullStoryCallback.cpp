@@ -27,6 +27,7 @@
 #include "engine/text/PullSeams.h"
 #include "engine/walk/TextLinkRuns.h"
 #include "links/TransTable.h"
+#include "links/actions/ActionFrameList.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "links/datatags/TextVarLinks.h"
@@ -149,9 +150,11 @@ void VNCVPullStoryCallback::GetRecordSource(int16_t* statusOut, PStr255 label) c
 int16_t VNCVPullStoryCallback::AcceptStory(ITextModel* story, int32_t* /*start*/, int32_t* /*length*/) {
     const int32_t pass = MergeState.actionFramePass;
     if (pass == 0) return 1;
-    int16_t hasActionFrames = 0;
-    PullSeams().queueActionFramesOfItem(::GetUIDRef(story), pass, &hasActionFrames);
-    return (hasActionFrames && pass == 2) || (!hasActionFrames && pass == 1) ? 1 : 0;
+    // The frames of the stories taken in the second pass wait for the
+    // evaluation after it.
+    int32_t actionFrames = 0;
+    QueueActionFramesOfItem(::GetUIDRef(story), pass == 2 ? 1 : 0, &actionFrames);
+    return (actionFrames > 0 && pass == 2) || (actionFrames == 0 && pass == 1) ? 1 : 0;
 }
 
 int16_t VNCVPullStoryCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {

@@ -24,7 +24,7 @@
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "records/sources/RecordEngine.h"
 #include "records/utilities/HostQueries.h"
 #include "reports/assets/AssetUseList.h"

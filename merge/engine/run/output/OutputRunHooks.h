@@ -10,7 +10,7 @@
 //   (dialog 309), answering the dialog's result, [preflight, collection,
 //   reports];
 // - lineTest(longest): the shortest- or longest-line test over the run's
-//   records, [merge run];
+//   records (engine/run/LineTest.h, installed with the link checks);
 // - openPreview: the data preview dialog 278 at its stored position, and
 //   checkDialog: dialog 281, [data and record dialogs];
 // - preflightReport: dialog 299, [preflight, collection, reports]; an

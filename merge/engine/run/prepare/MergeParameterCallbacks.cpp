@@ -7,13 +7,19 @@
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "ISession.h"
+#include "IPageItemTypeUtils.h"
+#include "docops/items/FramesAndStories.h"
 #include "docops/items/ItemRules.h"
+#include "IInlineData.h"
+#include "ITextUtils.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/TextLinkRuns.h"
 #include "engine/walk/VNCVUtilityCallbacks.h"
+#include "links/actions/ActionFrameList.h"
 #include "memory/Handles.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
@@ -32,6 +38,21 @@ std::string_view Bytes(const uint8_t* counted, std::size_t capacity) {
 bool EqualsKeyword(std::string_view text, const char* key) {
     const PMString keyword(key, PMString::kTranslateDuringCall);
     return !text.empty() && keyword.GetUTF8String() == text;
+}
+
+// An inline item (or the item an inline holds) whose anchor character no
+// frame shows: its text is overset.
+bool IsInlineItemNotShown(const UIDRef& item) {
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    InterfacePtr<ITextUtils> text(GetExecutionContextSession(), IID_ITEXTUTILS);
+    if (!types || !text) return false;
+    UIDRef holder = item;
+    if (!types->IsInlineItem(holder)) holder = GetItemParentRef(item);
+    if (!types->IsInlineItem(holder)) return false;
+    InterfacePtr<IInlineData> anchor(InstantiateAs<IInlineData>(holder));
+    if (!anchor) return false;
+    const UIDRef story = text->GetStoryOfFrame(UIDRef(holder.GetDataBase(), anchor->GetAnchorFrameUID()));
+    return story.GetDataBase() == nullptr || text->GetFrameOfTextIndex(story, anchor->GetAnchorIndex()).IsNil();
 }
 
 PMString NameOf(const ExtractionRecord& record) {
@@ -121,6 +142,7 @@ int16_t VNCVGetCvFrameParamsCallback::ProcessFrameLink() {
         t.firstReadBarcodeName = NameOf(*record);
     if (IsParentSplineItem(item)) t.nestedInFrameFlag = 1;
     if (ItemHasRulesOfKinds(item)) t.ruleKindsFlag = 1;
+    if (IsInlineItemNotShown(item)) t.inlineItemFlag = 1;
     return 0;
 }
 
@@ -149,6 +171,14 @@ int32_t VNCVGetCvTextParamsCallback::ProcessTextLink(ITextModel* /*story*/) {
     const ExtractionRecord* record = nullptr;
     if (TallyLink(linkRec, recDef, tally, &record) != 0) return 1;
     position = linkStart + linkLength;
+    return 0;
+}
+
+int32_t VNCVGetCvTextParamsCallback::FinishStory(ITextModel* story) {
+    // Counted only: a queue left filled here would be evaluated with the
+    // next merge's frames.
+    int32_t count = 0;
+    if (story && QueueActionFramesOfItem(::GetUIDRef(story), 0, &count) == 0) tally->actionFrameCount += count;
     return 0;
 }
 
@@ -184,6 +214,7 @@ int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMe
     p.frameFlags[0] = static_cast<uint8_t>(frames.nestedInFrameFlag);
     p.frameFlags[1] = static_cast<uint8_t>(frames.ruleKindsFlag);
     p.frameFlags[2] = static_cast<uint8_t>(frames.inlineItemFlag);
+    p.actionFrames = text.actionFrameCount;
     return 0;
 }
 

@@ -38,7 +38,11 @@ struct LinkParameterTally {
     PMString firstReadBarcodeName;
     int16_t nestedInFrameFlag = 0;
     int16_t ruleKindsFlag = 0;
+    // Set for a linked inline item whose anchor no frame shows (overset).
     int16_t inlineItemFlag = 0;
+    // The action frames of the stories walked (the pulls walk such a
+    // document twice).
+    int32_t actionFrameCount = 0;
     // A link met whose extraction record the definition lacks (the walk
     // ended there).
     bool unknownRecord = false;
@@ -65,6 +69,8 @@ public:
     ~VNCVGetCvTextParamsCallback() override;
     int16_t BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) override;
     int32_t ProcessTextLink(ITextModel* story) override;
+    // Counts the story's action frames into the tally; 0.
+    int32_t FinishStory(ITextModel* story) override;
 
 private:
     PMString ownerWord;

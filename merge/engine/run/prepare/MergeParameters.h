@@ -28,6 +28,7 @@ struct VNCVMergeParameters {
     // 2-D bar-code reading functions placed on frames that are no 2-D bar codes.
     std::vector<PMString> misplacedReadFunctions;
     uint8_t frameFlags[3] = {0, 0, 0};
+    int32_t actionFrames = 0;  // action frames of the document's stories
 };
 
 VNCVMergeParameters& MergeParameters();

@@ -246,3 +246,14 @@ int32_t ContinuePageNumbering(IDocument* document, int32_t copy) {
     cmd->SetItemList(UIDList(::GetUIDRef(document)));
     return CmdUtils::ProcessCommand(cmd);
 }
+
+int16_t SetRecordFlag(const UIDRef& document, int32_t copy, uint8_t bits, int16_t update) {
+    MergeTable<VNCVSpreadCopy>& copies = MergeState.spreadCopies;
+    if (!copies.InRange(copy)) return 1;
+    copies.entries[copy].omitFlags = static_cast<int16_t>(copies.entries[copy].omitFlags | bits);
+    if (bits != 0 && update != 0 && document.ExistsInDB()) {
+        InterfacePtr<IDocument> target(InstantiateAs<IDocument>(document));
+        if (target) ContinuePageNumbering(target, copy);
+    }
+    return 0;
+}

@@ -61,3 +61,8 @@ int32_t DeleteMarkedPages(IDocument* document);
 // entry and the next entry is of the same page set or reapplyMasterPages is off.
 // The command's result, or 1 when nothing was done.
 int32_t ContinuePageNumbering(IDocument* document, int32_t copy);
+// ORs `bits` (bit 1: omitted) into the flag word of copy entry `copy`; when
+// the bits and `update` are not 0 and the document is open, the pages after
+// it go on numbering as if it were there. 1 when `copy` is outside the
+// table, else 0.
+int16_t SetRecordFlag(const UIDRef& document, int32_t copy, uint8_t bits, int16_t update);

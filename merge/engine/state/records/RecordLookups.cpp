@@ -6,7 +6,7 @@
 #include "docops/documents/DocumentFolder.h"
 #include "engine/state/records/JobSourceFile.h"
 #include "engine/state/ProblemLists.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "engine/state/RecordStepping.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/RecordDefinition.h"

@@ -22,7 +22,7 @@
 #include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/records/MergeTablesLifetime.h"
 #include "engine/state/VNCVMergeState.h"
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 #include "memory/Pointers.h"
 #include "records/definitions/RecordDefinition.h"
 

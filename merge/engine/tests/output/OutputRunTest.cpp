@@ -22,6 +22,7 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/OutputJob.h"
+#include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
@@ -509,13 +510,14 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 19u);
+    EXPECT_EQ(listed, 18u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
     EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
     EXPECT_EQ(run.proofLinksPass, &ProofFramesPass);
     EXPECT_EQ(run.itemTextAndFramesPass, &ProcessItemTextAndFrames);
+    EXPECT_EQ(run.lineTest, &RunLineTest);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
@@ -524,13 +526,14 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
 
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-    EXPECT_EQ(run.lineTest(true), 0);
-    EXPECT_EQ(run.lineTest(false), 0);
+    EXPECT_EQ(run.oversetWalk(UIDRef()), 0);
+    EXPECT_EQ(run.oversetReport(0), 0);
     EXPECT_TRUE(preparation.sheetLayout()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
-              "The shortest and longest line test is not available in this build\r\n"
+              "The overset walk is not available in this build\r\n"
+              "The overset report is not available in this build\r\n"
               "The sheet layout dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};

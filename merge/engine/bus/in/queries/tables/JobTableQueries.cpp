@@ -125,18 +125,8 @@ int16_t GetOmittedPages(const MergeBusCall& call) {
 }
 
 int16_t SetRecordFlag(const MergeBusCall& call) {
-    MergeTable<VNCVSpreadCopy>& copies = MergeState.spreadCopies;
-    const int32_t unit = call.Num(0);
-    if (!copies.InRange(unit)) return 1;
-    const uint8_t bits = call.Flag(0, 1);
-    copies.entries[unit].omitFlags = static_cast<int16_t>(copies.entries[unit].omitFlags | bits);
-    // The pages after an omitted unit go on numbering as if it were there.
     const UIDRef* document = call.ArgAs<const UIDRef>(1);
-    if (bits != 0 && call.Flag(1, 0) && document && document->ExistsInDB()) {
-        InterfacePtr<IDocument> target(InstantiateAs<IDocument>(*document));
-        if (target) ContinuePageNumbering(target, unit);
-    }
-    return 0;
+    return SetRecordFlag(document ? *document : UIDRef(), call.Num(0), call.Flag(0, 1), call.Flag(1, 0));
 }
 
 int16_t GetRecordResult(const MergeBusCall& call) {

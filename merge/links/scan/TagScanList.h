@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "PMString.h"
 
@@ -15,6 +16,10 @@ struct TagScanEntry {
 
 // Adds an entry at the end (the scan fills the list in definition order).
 void AppendTagScanEntry(const PMString& name, int32_t measure, int32_t record);
+// The best so far of the entry added last; nothing when the list is empty.
+void UpdateLastTagScanEntry(int32_t measure, int32_t record);
+// The entries in list order.
+const std::vector<TagScanEntry>& TagScanEntries();
 // Destroys the entries and empties the list.
 void ClearTagNameList();
 // The record number of the first entry whose name equals `name` byte for

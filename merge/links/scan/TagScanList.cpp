@@ -1,4 +1,4 @@
-#include "links/TagScanList.h"
+#include "links/scan/TagScanList.h"
 
 #include <cstring>
 #include <string>
@@ -18,6 +18,15 @@ void AppendTagScanEntry(const PMString& name, int32_t measure, int32_t record) {
     if (list.capacity() == list.size()) list.reserve(list.size() < 8 ? 8 : list.size() + list.size() / 2);
     list.push_back({name, measure, record});
 }
+
+void UpdateLastTagScanEntry(int32_t measure, int32_t record) {
+    std::vector<TagScanEntry>& list = ScanList();
+    if (list.empty()) return;
+    list.back().measure = measure;
+    list.back().record = record;
+}
+
+const std::vector<TagScanEntry>& TagScanEntries() { return ScanList(); }
 
 void ClearTagNameList() {
     std::vector<TagScanEntry>().swap(ScanList());
