@@ -1,0 +1,180 @@
+#include "Encoder2D.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include <dmtx.h>
+#include <qrencode.h>
+#include <zint.h>
+
+namespace encoder2d {
+
+namespace {
+
+// Appends the four-row letters of a matrix of `rows` x `columns` modules.
+template <class IsDark>
+void AppendMatrixLetters(int rows, int columns, IsDark isDark, std::string* letters) {
+    for (int top = 0; top < rows; top += 4) {
+        for (int column = 0; column < columns; ++column) {
+            int value = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int row = top + i;
+                const bool light = row >= rows || !isDark(row, column);
+                value = value * 2 + (light ? 1 : 0);
+            }
+            letters->push_back(static_cast<char>('A' + value));
+        }
+        letters->append("\r\n");
+    }
+}
+
+QRencodeMode QrencodeMode(QrMode mode) {
+    switch (mode) {
+        case QrMode::kAlphanumeric: return QR_MODE_AN;
+        case QrMode::kNumeric: return QR_MODE_NUM;
+        case QrMode::kByte: break;
+    }
+    return QR_MODE_8;
+}
+
+QRecLevel QrencodeLevel(QrLevel level) {
+    switch (level) {
+        case QrLevel::kL: return QR_ECLEVEL_L;
+        case QrLevel::kM: return QR_ECLEVEL_M;
+        case QrLevel::kH: return QR_ECLEVEL_H;
+        case QrLevel::kQ: break;
+    }
+    return QR_ECLEVEL_Q;
+}
+
+struct QrInputFree {
+    void operator()(QRinput* input) const { QRinput_free(input); }
+};
+struct QrCodeFree {
+    void operator()(QRcode* code) const { QRcode_free(code); }
+};
+
+int DmSchemeOf(DmScheme scheme) {
+    switch (scheme) {
+        case DmScheme::kC40: return DmtxSchemeC40;
+        case DmScheme::kText: return DmtxSchemeText;
+        case DmScheme::kBase256: return DmtxSchemeBase256;
+        case DmScheme::kAscii: break;
+    }
+    return DmtxSchemeAscii;
+}
+
+// A byte value the data does not hold, to stand for FNC1; -1 when every
+// value occurs.
+int UnusedByte(std::string_view data) {
+    std::array<bool, 256> used{};
+    for (unsigned char c : data) used[c] = true;
+    for (int v = 255; v >= 0; --v)
+        if (!used[static_cast<std::size_t>(v)]) return v;
+    return -1;
+}
+
+// One zint symbol for the whole session: the library clears it between
+// symbols, so nothing is allocated per symbol.
+zint_symbol* SharedZintSymbol() {
+    static std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    return symbol.get();
+}
+
+bool ZintModule(const zint_symbol* symbol, int row, int column) {
+    return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+}  // namespace
+
+bool EncodeQrCode(std::string_view data, const QrOptions& options, std::string* letters) {
+    if (!letters || options.version < 0 || options.version > 40 || data.size() > 7089) return false;
+    std::unique_ptr<QRinput, QrInputFree> input(QRinput_new2(options.version, QrencodeLevel(options.level)));
+    if (!input) return false;
+    if (options.fnc1First && QRinput_setFNC1First(input.get()) != 0) return false;
+    if (!data.empty() && QRinput_append(input.get(), QrencodeMode(options.mode), static_cast<int>(data.size()),
+                                        reinterpret_cast<const unsigned char*>(data.data())) != 0)
+        return false;
+    std::unique_ptr<QRcode, QrCodeFree> code(QRcode_encodeInput(input.get()));
+    if (!code) return false;
+    // The library grows a version that is too small; a fixed version is exact.
+    if (options.version != 0 && code->version != options.version) return false;
+    const int width = code->width;
+    const unsigned char* modules = code->data;
+    AppendMatrixLetters(width, width, [&](int row, int column) { return modules[row * width + column] & 1; },
+                        letters);
+    return true;
+}
+
+bool EncodeDataMatrix(std::string_view data, const DmOptions& options, std::string* letters) {
+    if (!letters || data.empty() || options.sizeIndex < -1 || options.sizeIndex >= kDmSizeCount) return false;
+    if (data.size() > 3116) return false;
+    DmtxEncode* enc = dmtxEncodeCreate();
+    if (!enc) return false;
+    struct Destroy {
+        DmtxEncode*& e;
+        ~Destroy() { dmtxEncodeDestroy(&e); }
+    } destroy{enc};
+    std::string withFnc1;
+    std::string_view input = data;
+    if (options.fnc1First) {
+        const int fnc1 = UnusedByte(data);
+        if (fnc1 < 0 || dmtxEncodeSetProp(enc, DmtxPropFnc1, fnc1) != DmtxPass) return false;
+        withFnc1.reserve(data.size() + 1);
+        withFnc1.push_back(static_cast<char>(fnc1));
+        withFnc1.append(data);
+        input = withFnc1;
+    }
+    if (dmtxEncodeSetProp(enc, DmtxPropScheme, DmSchemeOf(options.scheme)) != DmtxPass ||
+        dmtxEncodeSetProp(enc, DmtxPropSizeRequest,
+                          options.sizeIndex < 0 ? DmtxSymbolSquareAuto : options.sizeIndex) != DmtxPass ||
+        dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0) != DmtxPass ||
+        dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1) != DmtxPass)
+        return false;
+    if (dmtxEncodeDataMatrix(enc, static_cast<int>(input.size()),
+                             reinterpret_cast<unsigned char*>(const_cast<char*>(input.data()))) != DmtxPass)
+        return false;
+    const int sizeIdx = enc->region.sizeIdx;
+    if (options.sizeIndex >= 0 && sizeIdx != options.sizeIndex) return false;
+    const int rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIdx);
+    const int columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIdx);
+    DmtxMessage* message = enc->message;
+    // The library counts rows from the bottom.
+    AppendMatrixLetters(
+        rows, columns,
+        [&](int row, int column) {
+            return (dmtxSymbolModuleStatus(message, sizeIdx, rows - 1 - row, column) & DmtxModuleOnRGB) != 0;
+        },
+        letters);
+    return true;
+}
+
+bool EncodePdf417(std::string_view data, const Pdf417Options& options, std::string* letters) {
+    if (!letters || data.empty() || options.errorLevel < -1 || options.errorLevel > 8 || options.rows < 0 ||
+        options.rows > 90 || options.columns < 0 || options.columns > 30)
+        return false;
+    zint_symbol* symbol = SharedZintSymbol();
+    if (!symbol) return false;
+    ZBarcode_Clear(symbol);
+    symbol->symbology = options.truncated ? BARCODE_PDF417COMP : BARCODE_PDF417;
+    symbol->input_mode = DATA_MODE;
+    symbol->option_1 = options.errorLevel;
+    symbol->option_2 = options.columns;
+    symbol->option_3 = options.rows;
+    symbol->whitespace_width = 0;
+    symbol->whitespace_height = 0;
+    symbol->border_width = 0;
+    symbol->show_hrt = 0;
+    const int result =
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    if (result >= ZINT_ERROR) return false;
+    for (int row = 0; row < symbol->rows; ++row) {
+        for (int column = 0; column < symbol->width; ++column)
+            letters->push_back(ZintModule(symbol, row, column) ? 'A' : 'P');
+        letters->append(" \r\n");
+    }
+    return true;
+}
+
+}  // namespace encoder2d
