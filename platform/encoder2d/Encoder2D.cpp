@@ -86,12 +86,37 @@ bool ZintModule(const zint_symbol* symbol, int row, int column) {
     return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
 }
 
+// The 144 x 144 Data Matrix symbol: libdmtx (0.7.7) interleaves its error
+// correction blocks against the standard, so readers refuse its symbols of
+// that size; zint builds it, with its own choice of encodation.
+bool EncodeDataMatrix144(std::string_view data, std::string* letters) {
+    zint_symbol* symbol = SharedZintSymbol();
+    if (!symbol) return false;
+    ZBarcode_Clear(symbol);
+    symbol->symbology = BARCODE_DATAMATRIX;
+    symbol->input_mode = DATA_MODE;
+    symbol->option_1 = 0;
+    symbol->option_2 = kDmLargestSquare + 1;  // zint counts the sizes from 1
+    symbol->option_3 = 0;
+    symbol->whitespace_width = 0;
+    symbol->whitespace_height = 0;
+    symbol->border_width = 0;
+    const int result =
+        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    if (result >= ZINT_ERROR || symbol->rows != 144 || symbol->width != 144) return false;
+    AppendMatrixLetters(symbol->rows, symbol->width, [&](int row, int column) { return ZintModule(symbol, row, column); },
+                        letters);
+    return true;
+}
+
 }  // namespace
 
 bool EncodeQrCode(std::string_view data, const QrOptions& options, std::string* letters) {
     if (!letters || options.version < 0 || options.version > 40 || data.size() > 7089) return false;
     std::unique_ptr<QRinput, QrInputFree> input(QRinput_new2(options.version, QrencodeLevel(options.level)));
     if (!input) return false;
+    // libqrencode (4.1.1) refuses every input with FNC1 in first position:
+    // such data fails like any other the encoder cannot take.
     if (options.fnc1First && QRinput_setFNC1First(input.get()) != 0) return false;
     if (!data.empty() && QRinput_append(input.get(), QrencodeMode(options.mode), static_cast<int>(data.size()),
                                         reinterpret_cast<const unsigned char*>(data.data())) != 0)
@@ -132,11 +157,13 @@ bool EncodeDataMatrix(std::string_view data, const DmOptions& options, std::stri
         dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0) != DmtxPass ||
         dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1) != DmtxPass)
         return false;
+    if (options.sizeIndex == kDmLargestSquare) return !options.fnc1First && EncodeDataMatrix144(data, letters);
     if (dmtxEncodeDataMatrix(enc, static_cast<int>(input.size()),
                              reinterpret_cast<unsigned char*>(const_cast<char*>(input.data()))) != DmtxPass)
         return false;
     const int sizeIdx = enc->region.sizeIdx;
     if (options.sizeIndex >= 0 && sizeIdx != options.sizeIndex) return false;
+    if (sizeIdx == kDmLargestSquare) return !options.fnc1First && EncodeDataMatrix144(data, letters);
     const int rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIdx);
     const int columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIdx);
     DmtxMessage* message = enc->message;

@@ -14,6 +14,9 @@
 //   space and CR LF.
 // - A requested QR version or Data Matrix size is exact: data that does not
 //   fit it fails. Every failure appends nothing and answers false.
+// - Data Matrix 144 x 144 is built with the library's own encodation and
+//   without FNC1 (see the source); QR Code with FNC1 in first position
+//   fails with the libqrencode of Debian 12.
 // - The text is appended to `letters`, so that a caller reusing one string
 //   allocates nothing per symbol beyond the libraries' own work.
 #pragma once
