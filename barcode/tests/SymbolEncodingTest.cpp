@@ -188,7 +188,8 @@ TEST(SymbolEncoding, DataMatrixSizes) {
         int32_t format;
         std::size_t lines, width;
     };
-    const Case cases[] = {{1, 3, 10}, {2, 3, 12}, {24, 36, 144}, {25, 2, 18}, {30, 4, 48}, {31, 36, 144}};
+    const Case cases[] = {{1, 3, 10},  {2, 3, 12},   {10, 8, 32},  {16, 16, 64},  {20, 24, 96}, {23, 33, 132},
+                          {24, 36, 144}, {25, 2, 18}, {29, 4, 36}, {30, 4, 48}, {31, 36, 144}};
     for (const Case& c : cases) {
         d.dmFormat = c.format;
         const std::string text = EncodeDataMatrix("A1", d, &message);

@@ -1,6 +1,7 @@
 #include "Encoder2D.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace {
 // Appends the four-row letters of a matrix of `rows` x `columns` modules.
 template <class IsDark>
 void AppendMatrixLetters(int rows, int columns, IsDark isDark, std::string* letters) {
+    letters->reserve(letters->size() + static_cast<std::size_t>((rows + 3) / 4) * static_cast<std::size_t>(columns + 2));
     for (int top = 0; top < rows; top += 4) {
         for (int column = 0; column < columns; ++column) {
             int value = 0;
@@ -164,14 +166,25 @@ bool EncodeDataMatrix(std::string_view data, const DmOptions& options, std::stri
     const int sizeIdx = enc->region.sizeIdx;
     if (options.sizeIndex >= 0 && sizeIdx != options.sizeIndex) return false;
     if (sizeIdx == kDmLargestSquare) return !options.fnc1First && EncodeDataMatrix144(data, letters);
+    // The symbol's modules from the library's mapping matrix: its finder and
+    // timing patterns around each data region, and the data modules inside
+    // (the library's per-module lookup recomputes all of this each call).
     const int rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIdx);
     const int columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIdx);
-    DmtxMessage* message = enc->message;
-    // The library counts rows from the bottom.
+    const int regionRows = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionRows, sizeIdx) + 2;
+    const int regionColumns = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionCols, sizeIdx) + 2;
+    const int mappingColumns = dmtxGetSymbolAttribute(DmtxSymAttribMappingMatrixCols, sizeIdx);
+    const unsigned char* mapping = enc->message->array;
     AppendMatrixLetters(
         rows, columns,
         [&](int row, int column) {
-            return (dmtxSymbolModuleStatus(message, sizeIdx, rows - 1 - row, column) & DmtxModuleOnRGB) != 0;
+            const int fromBottom = rows - 1 - row;
+            if (fromBottom % regionRows == 0 || column % regionColumns == 0) return true;
+            if ((fromBottom + 1) % regionRows == 0) return (column & 1) == 0;
+            if ((column + 1) % regionColumns == 0) return (fromBottom & 1) == 0;
+            const int mappingRow = row - 1 - 2 * (row / regionRows);
+            const int mappingColumn = column - 1 - 2 * (column / regionColumns);
+            return (mapping[mappingRow * mappingColumns + mappingColumn] & DmtxModuleOnRGB) != 0;
         },
         letters);
     return true;
@@ -196,11 +209,26 @@ bool EncodePdf417(std::string_view data, const Pdf417Options& options, std::stri
     const int result =
         ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     if (result >= ZINT_ERROR) return false;
+    // Eight modules at a time: each byte of a row gives eight letters.
+    static const std::array<std::array<char, 8>, 256> kEightLetters = [] {
+        std::array<std::array<char, 8>, 256> table{};
+        for (int value = 0; value < 256; ++value)
+            for (int bit = 0; bit < 8; ++bit) table[value][bit] = (value >> bit) & 1 ? 'A' : 'P';
+        return table;
+    }();
+    const std::size_t width = static_cast<std::size_t>(symbol->width);
+    const std::size_t start = letters->size();
+    letters->resize(start + static_cast<std::size_t>(symbol->rows) * (width + 3) + 8);
+    char* out = letters->data() + start;
     for (int row = 0; row < symbol->rows; ++row) {
-        for (int column = 0; column < symbol->width; ++column)
-            letters->push_back(ZintModule(symbol, row, column) ? 'A' : 'P');
-        letters->append(" \r\n");
+        const unsigned char* bits = symbol->encoded_data[row];
+        for (std::size_t at = 0; at < width; at += 8) std::memcpy(out + at, kEightLetters[bits[at >> 3]].data(), 8);
+        out += width;
+        *out++ = ' ';
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    letters->resize(static_cast<std::size_t>(out - letters->data()));
     return true;
 }
 
