@@ -185,3 +185,21 @@ TEST_F(QuadrixPrefsFile, UnwritableFileIsReported) {
     EXPECT_EQ(QuadrixPrefs().firstNumber, 42);
     std::filesystem::remove(path_);
 }
+
+// The plug-in as the host loads it from its folder: the first start writes
+// the defaults, a later one reads what is stored.
+TEST(QuadrixStartup, FirstStartWritesTheFileAndALaterOneReadsIt) {
+    std::string path;
+    {
+        hosttest::TestHost host(hosttest::Only(hosttest::PlugInFolder(), {"Quadrix"}));
+        ASSERT_TRUE(host->Failures().empty()) << host->Failures().front().reason;
+        path = QuadrixPrefsPath();
+        EXPECT_EQ(FileBytes(path), DefaultPrefsBytes());
+    }
+    std::vector<uint8_t> stored = DefaultPrefsBytes();
+    const int32_t number = 4321;
+    std::memcpy(&stored[3124], &number, 4);
+    WriteFileBytes(path, stored);
+    hosttest::TestHost again(hosttest::Only(hosttest::PlugInFolder(), {"Quadrix"}));
+    EXPECT_EQ(FileBytes(path), stored);
+}
