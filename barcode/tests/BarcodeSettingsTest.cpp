@@ -169,7 +169,9 @@ TEST_F(QuadrixPrefsFile, WrongVersionIsResetAndWrittenBack) {
     std::vector<uint8_t> bytes = DefaultPrefsBytes();
     bytes[32] = 9;
     WriteFileBytes(path_, bytes);
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "warning" }, "press": 1 } ])");
     EXPECT_EQ(ReadQuadrixPrefs(), 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(QuadrixPrefs().firstNumber, 300);
     const auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);

@@ -131,7 +131,8 @@ TEST(SymbolEncoding, QrModeByTheData) {
         ASSERT_FALSE(b.empty()) << c.data;
         EXPECT_NE(an, b) << c.data;
         EXPECT_EQ(a, c.sameAs == 2 ? an : b) << c.data;
-        EXPECT_EQ(ReadSymbol(a, ZXing::BarcodeFormat::QRCode), c.data);
+        for (const std::string* text : {&a, &b}) EXPECT_EQ(ReadSymbol(*text, ZXing::BarcodeFormat::QRCode), c.data);
+        if (std::string(c.data) != "Abc") EXPECT_EQ(ReadSymbol(an, ZXing::BarcodeFormat::QRCode), c.data);
     }
     // Forced alphanumeric upper-cases the data first; forced numeric
     // refuses letters.
