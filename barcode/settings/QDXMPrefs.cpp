@@ -6,10 +6,9 @@
 
 #include "AtomicFileWriter.h"
 #include "CAlert.h"
-#include "FileUtils.h"
 #include "HostLog.h"
-#include "IDFile.h"
 #include "PMString.h"
+#include "files/SettingsBase.h"
 
 namespace {
 
@@ -69,21 +68,7 @@ QuadrixPrefsCheck ReadQuadrixPrefsBytes(const uint8_t* bytes, std::size_t size, 
     return QuadrixPrefsCheck::kAccepted;
 }
 
-std::string QuadrixPrefsPath() {
-    IDFile config;
-    IDFile configBeside;
-    FileUtils::GetAppFolder(&configBeside);
-    for (const char* part : {"Plug-Ins", "Brenmoor", "Config"}) FileUtils::AppendPath(&configBeside, part);
-    if (configBeside.IsFolder())
-        FileUtils::GetPlugInsFolder(&config);
-    else
-        FileUtils::GetAppRoamingDataFolder(&config, "");
-    for (const char* part : {"Brenmoor", "Config"}) {
-        FileUtils::AppendPath(&config, part);
-        FileUtils::CreateFolderIfNeeded(config);
-    }
-    return config.GetPath() + "/" + kQuadrixPrefsFileName;
-}
+std::string QuadrixPrefsPath() { return ConfigFilePath(kQuadrixPrefsFileName); }
 
 int32_t ReadQuadrixPrefs() {
     std::vector<uint8_t> bytes(sizeof(QDXMPrefsRec));

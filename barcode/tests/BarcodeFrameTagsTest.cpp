@@ -170,19 +170,9 @@ class BarcodeFrameTags : public ::testing::Test {
 protected:
     BarcodeFrameTags() : host_(quadrixtest::LinkedQuadrix()) {}
 
-    static std::vector<uint8_t> Block(const UIDRef& item) {
-        InterfacePtr<IFrameTagData> data(InstantiateAs<IFrameTagData>(item, IID_IQDXMFRAMETAGDATA));
-        if (!data || !data->GetData()) return {};
-        const auto* bytes = static_cast<const uint8_t*>(data->GetData());
-        return std::vector<uint8_t>(bytes, bytes + data->GetDataLength());
-    }
     static PMString ProductWord(const UIDRef& item) {
         InterfacePtr<IFrameTagData> data(InstantiateAs<IFrameTagData>(item, IID_IQDXMFRAMETAGDATA));
         return data ? data->GetField1() : PMString();
-    }
-    static bool HasMarker(const UIDRef& item) {
-        InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(item));
-        return list && list->HasAdornment(kQDXMFrameTagAdornmentBoss);
     }
     static int16_t SetChunk(const UIDRef& item, uint32_t key, const std::vector<uint8_t>& bytes) {
         void* block = NewPtr(static_cast<uint32_t>(bytes.size()));
@@ -214,11 +204,11 @@ TEST_F(BarcodeFrameTags, StoringTwiceKeepsOneChunkLastAndTheOthersInOrder) {
     ASSERT_EQ(SetChunk(frame, MakeFourCharCode("BBBB"), {4}), 1);
     d.qrVersion = 3;
     ASSERT_EQ(StoreFrameBarcodeDefinition(frame, d), 0);
-    const std::vector<uint8_t> block = Block(frame);
+    const std::vector<uint8_t> block = quadrixtest::TagBlockOf(frame);
     EXPECT_EQ(Keys(block), (std::vector<uint32_t>{MakeFourCharCode("AAAA"), MakeFourCharCode("BBBB"),
                                                   kBarcodeChunkKey}));
     EXPECT_EQ(ProductWord(frame).GetUTF8String(), "Quadrix");
-    EXPECT_TRUE(HasMarker(frame));
+    EXPECT_TRUE(quadrixtest::HasBarcodeMarker(frame));
 
     BarcodeDefinition back;
     int32_t version = 0;
@@ -227,8 +217,8 @@ TEST_F(BarcodeFrameTags, StoringTwiceKeepsOneChunkLastAndTheOthersInOrder) {
     EXPECT_EQ(std::memcmp(&back, &d, sizeof d), 0);
 
     RemoveFrameBarcodeDefinition(frame);
-    EXPECT_EQ(Keys(Block(frame)), (std::vector<uint32_t>{MakeFourCharCode("AAAA"), MakeFourCharCode("BBBB")}));
-    EXPECT_FALSE(HasMarker(frame));
+    EXPECT_EQ(Keys(quadrixtest::TagBlockOf(frame)), (std::vector<uint32_t>{MakeFourCharCode("AAAA"), MakeFourCharCode("BBBB")}));
+    EXPECT_FALSE(quadrixtest::HasBarcodeMarker(frame));
     EXPECT_EQ(ReadFrameBarcodeDefinition(frame, &back), 1);
 }
 
@@ -236,9 +226,9 @@ TEST_F(BarcodeFrameTags, DeletingAnAbsentChunkSucceedsUnchanged) {
     hosttest::DocumentFixture doc(1);
     const UIDRef frame = doc.Item(0);
     ASSERT_EQ(SetChunk(frame, MakeFourCharCode("AAAA"), {9, 8}), 1);
-    const std::vector<uint8_t> before = Block(frame);
+    const std::vector<uint8_t> before = quadrixtest::TagBlockOf(frame);
     EXPECT_EQ(SetFrameTagChunk(frame, kQDXMItemTagStore, kBarcodeChunkKey, nullptr, 0), 1);
-    EXPECT_EQ(Block(frame), before);
+    EXPECT_EQ(quadrixtest::TagBlockOf(frame), before);
 }
 
 TEST_F(BarcodeFrameTags, AStoreThatBeliesItsHeaderIsAbsentAndReplaced) {
@@ -247,11 +237,11 @@ TEST_F(BarcodeFrameTags, AStoreThatBeliesItsHeaderIsAbsentAndReplaced) {
     // 9 bytes whose header says 4 bytes follow.
     const std::vector<uint8_t> damaged = {0, 0, 0, 4, 0, 0, 0, 1, 0x55};
     ASSERT_EQ(StoreFrameTagBlock(frame, damaged.data(), static_cast<int32_t>(damaged.size())), 1);
-    EXPECT_EQ(Block(frame), damaged);
+    EXPECT_EQ(quadrixtest::TagBlockOf(frame), damaged);
     EXPECT_EQ(GetFrameTagChunk(frame, kQDXMItemTagStore, MakeFourCharCode("AAAA"), nullptr, nullptr), 0);
     EXPECT_FALSE(HasFrameBarcodeDefinition(frame));
     ASSERT_EQ(StoreFrameBarcodeDefinition(frame, FullBarcodeDefinition()), 0);
-    const std::vector<uint8_t> block = Block(frame);
+    const std::vector<uint8_t> block = quadrixtest::TagBlockOf(frame);
     EXPECT_EQ(block.size(), 8u + 8u + 10332u);
     EXPECT_EQ(Keys(block), std::vector<uint32_t>{kBarcodeChunkKey});
 }

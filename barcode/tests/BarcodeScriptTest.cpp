@@ -36,16 +36,6 @@ protected:
     int32_t Set(const UIDRef& item, const std::string& value) {
         return Facade()->SetProperty(ScriptTarget::PageItem(item), kBarcodeSlugProperty, value);
     }
-    static std::vector<uint8_t> Block(const UIDRef& item) {
-        InterfacePtr<IFrameTagData> data(InstantiateAs<IFrameTagData>(item, IID_IQDXMFRAMETAGDATA));
-        if (!data || !data->GetData()) return {};
-        const auto* bytes = static_cast<const uint8_t*>(data->GetData());
-        return std::vector<uint8_t>(bytes, bytes + data->GetDataLength());
-    }
-    static bool HasMarker(const UIDRef& item) {
-        InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(item));
-        return list && list->HasAdornment(kQDXMFrameTagAdornmentBoss);
-    }
     static BarcodeDefinition Definition() {
         BarcodeDefinition d;
         SetDefaultBarcodeDefinition(d);
@@ -63,18 +53,18 @@ TEST_F(BarcodeScript, GetThenSetLeavesTheBlockAndTheMarker) {
     const UIDRef frame = doc_.Item(0);
     EXPECT_EQ(Get(frame), "");
     ASSERT_EQ(StoreFrameBarcodeDefinition(frame, Definition()), 0);
-    const std::vector<uint8_t> before = Block(frame);
+    const std::vector<uint8_t> before = quadrixtest::TagBlockOf(frame);
     const std::string text = Get(frame);
     EXPECT_EQ(text, host::HexFromBytes(before));
     EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     EXPECT_EQ(Set(frame, text), kScriptResultSuccess);
-    EXPECT_EQ(Block(frame), before);
-    EXPECT_TRUE(HasMarker(frame));
+    EXPECT_EQ(quadrixtest::TagBlockOf(frame), before);
+    EXPECT_TRUE(quadrixtest::HasBarcodeMarker(frame));
 
     // Copied to another frame, the block makes it a bar-code frame.
     const UIDRef other = doc_.Item(1);
     EXPECT_EQ(Set(other, text), kScriptResultSuccess);
-    EXPECT_TRUE(HasMarker(other));
+    EXPECT_TRUE(quadrixtest::HasBarcodeMarker(other));
     BarcodeDefinition read;
     ASSERT_EQ(ReadFrameBarcodeDefinition(other, &read), 0);
     EXPECT_STREQ(read.data, "script");
@@ -83,7 +73,7 @@ TEST_F(BarcodeScript, GetThenSetLeavesTheBlockAndTheMarker) {
 TEST_F(BarcodeScript, SetParsesSeparatedDigitsOfEitherCase) {
     const UIDRef frame = doc_.Item(0);
     EXPECT_EQ(Set(frame, "0A 0b\n"), kScriptResultSuccess);
-    EXPECT_EQ(Block(frame), (std::vector<uint8_t>{0x0A, 0x0B}));
+    EXPECT_EQ(quadrixtest::TagBlockOf(frame), (std::vector<uint8_t>{0x0A, 0x0B}));
     EXPECT_EQ(Get(frame), "0A0B");
 }
 
@@ -92,23 +82,23 @@ TEST_F(BarcodeScript, BadTextFailsAndChangesNothing) {
     ASSERT_EQ(Set(frame, "0102"), kScriptResultSuccess);
     for (const char* bad : {"41A", "4G", "01G2", "0x01"}) {
         EXPECT_EQ(Set(frame, bad), kScriptResultFailure) << bad;
-        EXPECT_EQ(Block(frame), (std::vector<uint8_t>{1, 2})) << bad;
+        EXPECT_EQ(quadrixtest::TagBlockOf(frame), (std::vector<uint8_t>{1, 2})) << bad;
     }
 }
 
 TEST_F(BarcodeScript, ABlockWithoutADefinitionTakesTheMarkerAway) {
     const UIDRef frame = doc_.Item(0);
     ASSERT_EQ(StoreFrameBarcodeDefinition(frame, Definition()), 0);
-    ASSERT_TRUE(HasMarker(frame));
+    ASSERT_TRUE(quadrixtest::HasBarcodeMarker(frame));
     // A sound store with another chunk only.
     EXPECT_EQ(Set(frame, "0000000A00000001 00000002 41414141 0102"), kScriptResultSuccess);
-    EXPECT_FALSE(HasMarker(frame));
+    EXPECT_FALSE(quadrixtest::HasBarcodeMarker(frame));
     EXPECT_FALSE(HasFrameBarcodeDefinition(frame));
     // An empty text stores an empty block: every chunk is gone.
     ASSERT_EQ(StoreFrameBarcodeDefinition(frame, Definition()), 0);
     EXPECT_EQ(Set(frame, ""), kScriptResultSuccess);
     EXPECT_EQ(Get(frame), "");
-    EXPECT_FALSE(HasMarker(frame));
+    EXPECT_FALSE(quadrixtest::HasBarcodeMarker(frame));
 }
 
 TEST_F(BarcodeScript, OnlyPageItemsOfADocumentAnswer) {

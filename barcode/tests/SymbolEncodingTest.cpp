@@ -132,7 +132,9 @@ TEST(SymbolEncoding, QrModeByTheData) {
         EXPECT_NE(an, b) << c.data;
         EXPECT_EQ(a, c.sameAs == 2 ? an : b) << c.data;
         for (const std::string* text : {&a, &b}) EXPECT_EQ(ReadSymbol(*text, ZXing::BarcodeFormat::QRCode), c.data);
-        if (std::string(c.data) != "Abc") EXPECT_EQ(ReadSymbol(an, ZXing::BarcodeFormat::QRCode), c.data);
+        if (std::string(c.data) != "Abc") {
+            EXPECT_EQ(ReadSymbol(an, ZXing::BarcodeFormat::QRCode), c.data);
+        }
     }
     // Forced alphanumeric upper-cases the data first; forced numeric
     // refuses letters.
