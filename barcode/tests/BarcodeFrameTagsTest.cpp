@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
+#include "PersistStreams.h"
+#include "SessionWorkspace.h"
 #include "IAdornmentList.h"
 #include "InterfacePtr.h"
 #include "QDXMIDs.h"
@@ -263,4 +266,50 @@ TEST_F(BarcodeFrameTags, OperationsWithoutAnItemFail) {
     EXPECT_EQ(ReadFrameBarcodeDefinition(UIDRef::gNull, &d), 1);
     RemoveFrameBarcodeDefinition(UIDRef::gNull);  // nothing happens
     EXPECT_EQ(GetFrameTagChunk(UIDRef::gNull, kQDXMItemTagStore, kBarcodeChunkKey, nullptr, nullptr), 0);
+}
+
+// The blocks Quadrix keeps with the workspace and with documents: set and
+// read through their interfaces, and their streams, which come from stored
+// workspaces and documents, bounded by the bytes they hold.
+TEST_F(BarcodeFrameTags, WorkspaceAndDocumentBlocks) {
+    InterfacePtr<IAppPrefsData> app(InstantiateAs<IAppPrefsData>(GetSessionWorkspace(), IID_IQDXMAPPPREFS));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->GetBlockSize(), -1);
+    EXPECT_EQ(app->CopyBlock(), nullptr);
+    void* block = NewPtr(3);
+    std::memcpy(block, "abc", 3);
+    app->SetBlock(block);
+    DisposePtr(block);
+    void* copy = app->CopyBlock();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(app->GetBlockSize(), 3);
+    EXPECT_EQ(std::memcmp(copy, "abc", 3), 0);
+    DisposePtr(copy);
+
+    hosttest::DocumentFixture doc(0);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    InterfacePtr<IDocPrefsData> prefs(InstantiateAs<IDocPrefsData>(document->GetDocWorkSpace(), IID_IQDXMDOCPREFS));
+    ASSERT_TRUE(prefs);
+    prefs->SetWord1(7);
+    EXPECT_EQ(prefs->GetWord1(), 7);
+
+    struct Case {
+        std::vector<uint8_t> stream;
+        bool reads;
+        int32_t size;
+    };
+    const Case cases[] = {
+        {{0xFF, 0xFF, 0xFF, 0xFF}, true, -1},         // no block
+        {{0, 0, 0, 2, 'x', 'y'}, true, 2},
+        {{0, 0, 0, 3, 'x', 'y'}, false, -1},          // longer than the bytes held
+        {{0x7F, 0xFF, 0xFF, 0xFF}, false, -1},        // far longer: refused before allocating
+        {{0xFF, 0xFF, 0xFF, 0xFE}, false, -1},        // below -1
+    };
+    for (const Case& c : cases) {
+        host::ReadStream in(nullptr, c.stream.data(), c.stream.size());
+        AppPrefsRecord record;
+        EXPECT_EQ(ReadWriteAppPrefs(&in, record), c.reads);
+        EXPECT_EQ(record.blockSize, c.size);
+        EXPECT_EQ(record.block != nullptr, c.size >= 0);
+    }
 }
