@@ -135,8 +135,10 @@ void TranslateLineBreaks(std::string& data, BarcodeDefinition& definition) {
     }
     definition.tildeMode = 1;
     if (data.find_first_of("\r\n") == std::string::npos) return;
-    std::string out;
-    out.reserve(data.size() + 16);
+    // Swapped with the data below, so both buffers keep their capacity for
+    // the next symbol.
+    static std::string out;
+    out.clear();
     for (std::size_t i = 0; i < data.size(); ++i) {
         if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') {
             out += code;
@@ -270,7 +272,9 @@ std::string EncodePDF417(std::string_view data, const BarcodeDefinition& definit
     return text;
 }
 
-std::string EncodeBarcodeText(std::string data, BarcodeDefinition& definition, SymbolMessage* message) {
+std::string EncodeBarcodeText(std::string_view source, BarcodeDefinition& definition, SymbolMessage* message) {
+    static std::string data;
+    data.assign(source);
     definition.tildeMode = HasValidTildeCodes(data, definition.symbology);
     TranslateLineBreaks(data, definition);
     switch (definition.symbology) {

@@ -58,5 +58,8 @@ std::string DataMatrixToFontText(std::string_view data, bool tilde, int32_t mode
 
 // The whole preparation and encoding of a definition's data, as the text
 // form builds a symbol: tilde mode by HasValidTildeCodes, line breaks, then
-// the symbology's encoder. The definition's tilde mode is written.
-std::string EncodeBarcodeText(std::string data, BarcodeDefinition& definition, SymbolMessage* message);
+// the symbology's encoder. The definition's tilde mode is written. Symbols
+// are built one at a time on the main thread: the prepared data lives in
+// buffers kept from one symbol to the next, so that nothing but the result
+// text is allocated per symbol.
+std::string EncodeBarcodeText(std::string_view data, BarcodeDefinition& definition, SymbolMessage* message);

@@ -175,16 +175,27 @@ bool EncodeDataMatrix(std::string_view data, const DmOptions& options, std::stri
     const int regionColumns = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionCols, sizeIdx) + 2;
     const int mappingColumns = dmtxGetSymbolAttribute(DmtxSymAttribMappingMatrixCols, sizeIdx);
     const unsigned char* mapping = enc->message->array;
+    // What each row and each column is, worked out once per symbol: a solid
+    // finder line, a timing line, or data at its place in the mapping matrix.
+    enum : uint8_t { kData, kSolid, kTiming };
+    std::array<uint8_t, 144> rowKind{}, columnKind{};
+    std::array<int16_t, 144> mappingRowOf{}, mappingColumnOf{};
+    for (int row = 0; row < rows; ++row) {
+        const int fromBottom = rows - 1 - row;
+        rowKind[row] = fromBottom % regionRows == 0 ? kSolid : (fromBottom + 1) % regionRows == 0 ? kTiming : kData;
+        mappingRowOf[row] = static_cast<int16_t>(row - 1 - 2 * (row / regionRows));
+    }
+    for (int column = 0; column < columns; ++column) {
+        columnKind[column] = column % regionColumns == 0 ? kSolid : (column + 1) % regionColumns == 0 ? kTiming : kData;
+        mappingColumnOf[column] = static_cast<int16_t>(column - 1 - 2 * (column / regionColumns));
+    }
     AppendMatrixLetters(
         rows, columns,
         [&](int row, int column) {
-            const int fromBottom = rows - 1 - row;
-            if (fromBottom % regionRows == 0 || column % regionColumns == 0) return true;
-            if ((fromBottom + 1) % regionRows == 0) return (column & 1) == 0;
-            if ((column + 1) % regionColumns == 0) return (fromBottom & 1) == 0;
-            const int mappingRow = row - 1 - 2 * (row / regionRows);
-            const int mappingColumn = column - 1 - 2 * (column / regionColumns);
-            return (mapping[mappingRow * mappingColumns + mappingColumn] & DmtxModuleOnRGB) != 0;
+            if (rowKind[row] == kSolid || columnKind[column] == kSolid) return true;
+            if (rowKind[row] == kTiming) return (column & 1) == 0;
+            if (columnKind[column] == kTiming) return ((rows - 1 - row) & 1) == 0;
+            return (mapping[mappingRowOf[row] * mappingColumns + mappingColumnOf[column]] & DmtxModuleOnRGB) != 0;
         },
         letters);
     return true;
