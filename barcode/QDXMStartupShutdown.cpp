@@ -1,12 +1,15 @@
-// Quadrix's start-up and shutdown service.
+// Quadrix's start-up and shutdown service. Start-up reads the preferences
+// block (defaults when the file is missing or not Quadrix's) and writes it
+// back at once; shutdown writes nothing.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "settings/QDXMPrefs.h"
 
 class QDXMStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
+    void Startup() override { ReadQuadrixPrefs(); }
     void Shutdown() override {}
 };
 

@@ -11,6 +11,7 @@
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "files/SettingsBase.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -38,13 +39,7 @@ std::string AskTempFilesPath() {
 
 std::string ExpectedTempFilesFolder() {
     IDFile base;
-    IDFile configBeside;
-    FileUtils::GetAppFolder(&configBeside);
-    for (const char* part : {"Plug-Ins", "Brenmoor", "Config"}) FileUtils::AppendPath(&configBeside, part);
-    if (configBeside.IsFolder())
-        FileUtils::GetPlugInsFolder(&base);
-    else
-        FileUtils::GetAppRoamingDataFolder(&base, "");
+    GetSettingsBase(&base);
     for (const char* part : {"Brenmoor", "Corvane", "TempFiles"}) FileUtils::AppendPath(&base, part);
     return base.GetPath();
 }

@@ -12,8 +12,7 @@
 #include "DriverAlerts.h"
 #include "DriverBuild.h"
 #include "DriverTexts.h"
-#include "FileUtils.h"
-#include "IDFile.h"
+#include "files/SettingsBase.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -171,21 +170,7 @@ DriverPrefsCheck ReadDriverPrefsBytes(const uint8_t* bytes, std::size_t size, Dr
     return DriverPrefsCheck::kAccepted;
 }
 
-std::string DriverPrefsPath() {
-    IDFile config;
-    IDFile configBeside;
-    FileUtils::GetAppFolder(&configBeside);
-    for (const char* part : {"Plug-Ins", "Brenmoor", "Config"}) FileUtils::AppendPath(&configBeside, part);
-    if (configBeside.IsFolder())
-        FileUtils::GetPlugInsFolder(&config);
-    else
-        FileUtils::GetAppRoamingDataFolder(&config, "");
-    for (const char* part : {"Brenmoor", "Config"}) {
-        FileUtils::AppendPath(&config, part);
-        FileUtils::CreateFolderIfNeeded(config);
-    }
-    return config.GetPath() + "/" + kDriverBuild.productWord + ".prf";
-}
+std::string DriverPrefsPath() { return ConfigFilePath(std::string(kDriverBuild.productWord) + ".prf"); }
 
 int32_t LoadDriverPrefs(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

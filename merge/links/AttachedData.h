@@ -27,6 +27,7 @@
 #include "FourCharCode.h"
 #include "UIDRef.h"
 #include "memory/Handles.h"
+#include "tagstore/TagStore.h"
 
 // The owner mode of the Corvane owner's stores.
 inline constexpr int16_t kCorvaneOwner = 0;
@@ -51,21 +52,8 @@ inline constexpr uint32_t kAttachedDocSettings = MakeFourCharCode("ZVQs");    //
 
 inline constexpr int16_t kDocumentLevel = 0;
 inline constexpr int16_t kItemLevel = 1;
-inline constexpr uint32_t kTagStoreVersion = 1;
 
 #pragma pack(push, 1)
-
-struct PageItemTagStoreHeader {
-    uint8_t payloadLength[4];  // bytes after this header
-    uint8_t version[4];        // 1
-};
-static_assert(sizeof(PageItemTagStoreHeader) == 8);
-
-struct PageItemTagRecordHeader {
-    uint8_t dataLength[4];
-    uint8_t key[4];  // first character in the most significant byte
-};
-static_assert(sizeof(PageItemTagRecordHeader) == 8);
 
 // The document settings record ('ZVQs'), 620 bytes. Stored big-endian; in
 // memory the five numbers are in host byte order and the byte fields are
@@ -87,21 +75,6 @@ static_assert(offsetof(DocumentSettingsRecord, bytes108) == 108);
 static_assert(offsetof(DocumentSettingsRecord, bytes364) == 364);
 
 #pragma pack(pop)
-
-// ---- the store block, without any document ---------------------------------
-
-bool IsSoundTagStore(const std::vector<uint8_t>& block);
-// The first record of `key` in a sound block: where its data starts and how
-// long it is. False for a damaged block or a missing key.
-bool FindTagStoreRecord(const std::vector<uint8_t>& block, uint32_t key, std::size_t* dataOffset,
-                        uint32_t* length);
-// The store update: `block` is the current block (`present` false when there
-// is none). A missing or damaged block becomes an empty store (`rebuilt` is
-// set when a damaged one was dropped); the key's first record is removed;
-// with `data` the new record goes at the end. False (block unchanged) when
-// memory runs out or the block would outgrow 32-bit lengths.
-bool UpdateTagStore(std::vector<uint8_t>* block, bool present, uint32_t key, const uint8_t* data, uint32_t length,
-                    bool* rebuilt);
 
 // ---- stores of page items and documents -----------------------------------
 

@@ -161,20 +161,22 @@ DocPrefsRecord::~DocPrefsRecord() {
     if (block) DisposePtr(block);
 }
 
-bool ReadWriteDocPrefs(IPMStream* stream, DocPrefsRecord& r) {
-    stream->XferInt16(r.word1);
-    stream->XferInt16(r.word2);
+namespace {
+
+// The optional block of both preferences forms: its int32 size (-1: none),
+// then its bytes.
+bool XferPrefsBlock(IPMStream* stream, void*& block, int32_t& blockSize) {
     if (stream->IsWriting()) {
-        int32_t size = r.block ? r.blockSize : -1;
+        int32_t size = block ? blockSize : -1;
         stream->XferInt32(size);
-        if (size > 0) stream->XferBytes(r.block, static_cast<std::size_t>(size));
+        if (size > 0) stream->XferBytes(block, static_cast<std::size_t>(size));
         return true;
     }
-    if (r.block) DisposePtr(r.block);
-    r.block = nullptr;
+    if (block) DisposePtr(block);
+    block = nullptr;
     int32_t size = -1;
     stream->XferInt32(size);
-    r.blockSize = -1;
+    blockSize = -1;
     if (stream->Failed()) return false;
     if (size == -1) return true;
     if (!StoredLengthFits(stream, size)) {
@@ -182,15 +184,56 @@ bool ReadWriteDocPrefs(IPMStream* stream, DocPrefsRecord& r) {
         return false;
     }
     // A stored empty block stays an (empty) block of size 0.
-    r.block = size > 0 ? ReadBlock(stream, size) : NewPtr(0);
-    if (stream->Failed() || !r.block) {
-        if (r.block) DisposePtr(r.block);
-        r.block = nullptr;
+    block = size > 0 ? ReadBlock(stream, size) : NewPtr(0);
+    if (stream->Failed() || !block) {
+        if (block) DisposePtr(block);
+        block = nullptr;
         return false;
     }
-    r.blockSize = size;
+    blockSize = size;
     return true;
 }
+
+void* CopyPrefsBlock(const void* block, int32_t blockSize) {
+    if (!block || blockSize == -1) return nullptr;
+    return blockSize > 0 ? CopyBlockOf(block, blockSize) : NewPtr(0);
+}
+
+// Replaces the block by a copy of `source` (null: none) inside a
+// transaction of the object's own database, so that the change is saved
+// and undone with it.
+void ReplacePrefsBlock(IPMUnknown* object, void*& block, int32_t& blockSize, const void* source) {
+    IDataBase* db = ::GetDataBase(object);
+    if (db) db->BeginTransaction();
+    PreDirty(object);
+    if (block) DisposePtr(block);
+    block = nullptr;
+    blockSize = -1;
+    if (source) {
+        const int32_t size = GetPtrSize(const_cast<void*>(source));
+        block = size > 0 ? CopyBlockOf(source, size) : NewPtr(0);
+        blockSize = block ? size : -1;
+    }
+    if (db) db->EndTransaction();
+}
+
+}  // namespace
+
+bool ReadWriteDocPrefs(IPMStream* stream, DocPrefsRecord& r) {
+    stream->XferInt16(r.word1);
+    stream->XferInt16(r.word2);
+    return XferPrefsBlock(stream, r.block, r.blockSize);
+}
+
+AppPrefsRecord::~AppPrefsRecord() {
+    if (block) DisposePtr(block);
+}
+
+bool ReadWriteAppPrefs(IPMStream* stream, AppPrefsRecord& r) { return XferPrefsBlock(stream, r.block, r.blockSize); }
+
+void* AppPrefsData::CopyBlock() const { return CopyPrefsBlock(r_.block, r_.blockSize); }
+
+void AppPrefsData::SetBlock(const void* block) { ReplacePrefsBlock(this, r_.block, r_.blockSize, block); }
 
 void DocPrefsData::SetWord(int16_t* word, int16_t value) {
     if (*word == value) return;
@@ -203,22 +246,6 @@ void DocPrefsData::SetWord(int16_t* word, int16_t value) {
     if (db) db->EndTransaction();
 }
 
-void* DocPrefsData::CopyBlock() const {
-    if (!r_.block || r_.blockSize == -1) return nullptr;
-    return r_.blockSize > 0 ? CopyBlockOf(r_.block, r_.blockSize) : NewPtr(0);
-}
+void* DocPrefsData::CopyBlock() const { return CopyPrefsBlock(r_.block, r_.blockSize); }
 
-void DocPrefsData::SetBlock(const void* block) {
-    IDataBase* db = ::GetDataBase(this);
-    if (db) db->BeginTransaction();
-    PreDirty(this);
-    if (r_.block) DisposePtr(r_.block);
-    r_.block = nullptr;
-    r_.blockSize = -1;
-    if (block) {
-        const int32_t size = GetPtrSize(const_cast<void*>(block));
-        r_.block = size > 0 ? CopyBlockOf(block, size) : NewPtr(0);
-        r_.blockSize = r_.block ? size : -1;
-    }
-    if (db) db->EndTransaction();
-}
+void DocPrefsData::SetBlock(const void* block) { ReplacePrefsBlock(this, r_.block, r_.blockSize, block); }

@@ -115,6 +115,45 @@ protected:
     bool Persistent() const override { return true; }
 };
 
+// The application preferences: one optional byte block on the host's
+// application workspace.
+struct AppPrefsRecord {
+    int32_t blockSize = -1;  // -1: no block
+    void* block = nullptr;
+
+    AppPrefsRecord() = default;
+    ~AppPrefsRecord();
+    AppPrefsRecord(const AppPrefsRecord&) = delete;
+    AppPrefsRecord& operator=(const AppPrefsRecord&) = delete;
+};
+
+// The persistent form: block size, the bytes (none for -1). False (and the
+// stream failed, no block) for a size below -1, beyond the bytes left or
+// the cap.
+bool ReadWriteAppPrefs(IPMStream* stream, AppPrefsRecord& record);
+
+class IAppPrefsData : public IPMUnknown {
+public:
+    // A copy of the block; null when there is none.
+    virtual void* CopyBlock() const = 0;
+    // Stores a copy of `block` (null: none, size -1) inside a transaction
+    // of the workspace's database, marking it changed first.
+    virtual void SetBlock(const void* block) = 0;
+    virtual int32_t GetBlockSize() const = 0;
+};
+
+class AppPrefsData : public CPMUnknown<IAppPrefsData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void* CopyBlock() const override;
+    void SetBlock(const void* block) override;
+    int32_t GetBlockSize() const override { return r_.blockSize; }
+    void ReadWrite(IPMStream* stream, ImplementationID) { ReadWriteAppPrefs(stream, r_); }
+
+private:
+    AppPrefsRecord r_;
+};
+
 // A plug-in's numbers for its frame tag data.
 struct FrameTagIDs {
     PMIID dataInterface;         // the page-item interface (prefix + 5)

@@ -26,15 +26,6 @@ InterfacePtr<ITextUtils> TextUtils() { return InterfacePtr<ITextUtils>(GetExecut
 
 }  // namespace
 
-ClassID ClassOfItem(const UIDRef& item) {
-    return item.ExistsInDB() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
-}
-
-bool IsGraphicFrameItem(const UIDRef& item) {
-    InterfacePtr<IGraphicFrameData> frame(InstantiateAs<IGraphicFrameData>(item));
-    return frame && frame->IsGraphicFrame();
-}
-
 UIDRef RefOfObject(const IPMUnknown* object) {
     return object ? UIDRef(::GetDataBase(object), ::GetUID(object)) : UIDRef::gNull;
 }

@@ -6,14 +6,11 @@
 
 #include "IDs.h"
 #include "UIDRef.h"
+#include "items/PageItemLists.h"
 
 class IPMUnknown;
 class ITextModel;
 
-// The item's boss class; kInvalidClass when it names nothing.
-ClassID ClassOfItem(const UIDRef& item);
-// Whether the item is a graphic frame (a frame of any content).
-bool IsGraphicFrameItem(const UIDRef& item);
 // The reference of a persistent object; the invalid reference for null.
 UIDRef RefOfObject(const IPMUnknown* object);
 // The first frame above the item (its parent first, never the item itself).

@@ -21,16 +21,6 @@ namespace {
 
 bool IsGroup(const UIDRef& item) { return ClassOfItem(item) == kGroupItemBoss; }
 
-// The nearest frame above the item, or the invalid reference.
-UIDRef FrameAbove(const UIDRef& item) {
-    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
-    for (InterfacePtr<IHierarchy> up(node ? node->QueryParent() : nullptr); up; up.reset(up->QueryParent())) {
-        const UIDRef ref(item.GetDataBase(), ::GetUID(up));
-        if (IsGraphicFrameItem(ref)) return ref;
-    }
-    return UIDRef::gNull;
-}
-
 // False when an ungroup failed: the whole walk stops.
 bool UngroupLevels(const UIDList& list) {
     for (int32_t i = 0; i < list.Length(); ++i) {
@@ -59,24 +49,6 @@ void CollectGroupLeaves(const UIDRef& parent, UIDList* list, int16_t recurse) {
         } else if (cls == kGroupItemBoss || cls == kSplineItemBoss) {
             list->Append(child);
         }
-    }
-}
-
-void NormalizeItemList(UIDList* list, int16_t keepGroups) {
-    if (!list) return;
-    IDataBase* db = list->GetDataBase();
-    // From the end, so that a removal leaves the indexes still to come.
-    for (int32_t i = list->Length() - 1; i >= 0; --i) {
-        const UIDRef entry(db, list->At(i));
-        if ((keepGroups && IsGroup(entry)) || IsGraphicFrameItem(entry)) continue;
-        UIDRef frame;
-        if (InterfacePtr<IUIDData> columnFrame(InstantiateAs<IUIDData>(entry, IID_ICOLUMNFRAMEUID)); columnFrame) {
-            frame = UIDRef(db, columnFrame->GetUID());
-        } else {
-            frame = FrameAbove(entry);
-        }
-        list->Remove(i);
-        if (frame.GetUID().IsValid()) list->Insert(frame.GetUID(), i);
     }
 }
 

@@ -6,15 +6,12 @@
 
 #include "UIDList.h"
 #include "UIDRef.h"
+#include "items/PageItemLists.h"
 
 // Appends the parent's frames and groups in child order; with `recurse` set
 // groups are replaced by their own leaves, at every depth. Other children
 // are skipped; duplicates are not checked.
 void CollectGroupLeaves(const UIDRef& parent, UIDList* list, int16_t recurse);
-// Rewrites the list from its last entry to its first: frames (and groups
-// with keepGroups) stay, a text column becomes its frame, anything else its
-// nearest frame above it, or goes when it has none. Not made unique.
-void NormalizeItemList(UIDList* list, int16_t keepGroups);
 int16_t ListHasGroup(UIDList list);
 // The host's ungroup command on one group; its errors are ignored.
 void Ungroup(const UIDRef& group);

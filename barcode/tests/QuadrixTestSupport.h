@@ -1,0 +1,39 @@
+// A host with Quadrix's code registered as the Quadrix plug-in, and what
+// the tests read of a frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "IAdornmentList.h"
+#include "InterfacePtr.h"
+#include "PlugInRegistration.h"
+#include "QDXMIDs.h"
+#include "TestHost.h"
+#include "frametag/FrameTagData.h"
+
+extern "C" IPlugIn* GetPlugIn();
+
+namespace quadrixtest {
+
+inline host::HostOptions LinkedQuadrix() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {});
+    options.linkedPlugIns.emplace_back("Quadrix", GetPlugIn());
+    return options;
+}
+
+// The item's bar-code tag block; empty when it has none.
+inline std::vector<uint8_t> TagBlockOf(const UIDRef& item) {
+    InterfacePtr<IFrameTagData> data(InstantiateAs<IFrameTagData>(item, IID_IQDXMFRAMETAGDATA));
+    if (!data || !data->GetData()) return {};
+    const auto* bytes = static_cast<const uint8_t*>(data->GetData());
+    return std::vector<uint8_t>(bytes, bytes + data->GetDataLength());
+}
+
+// Whether the item carries the bar-code adornment.
+inline bool HasBarcodeMarker(const UIDRef& item) {
+    InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(item));
+    return list && list->HasAdornment(kQDXMFrameTagAdornmentBoss);
+}
+
+}  // namespace quadrixtest

@@ -1,0 +1,302 @@
+// Symbol encoding from a bar-code definition: the preparation of the data,
+// the options passed to the encoders and the font letters, every symbol
+// read back with zxing-cpp.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SymbolTextDecoding.h"
+#include "encoding/SymbolEncoding.h"
+
+using quadrixtest::DecodeSymbolText;
+using quadrixtest::SymbolLines;
+
+namespace {
+
+BarcodeDefinition DefinitionOf(int32_t symbology) {
+    BarcodeDefinition d;
+    SetDefaultBarcodeDefinition(d);
+    d.symbology = symbology;
+    return d;
+}
+
+std::string ReadSymbol(const std::string& text, ZXing::BarcodeFormat format) {
+    std::string bytes;
+    EXPECT_TRUE(DecodeSymbolText(text, format, &bytes)) << "no symbol read from:\n" << text;
+    return bytes;
+}
+
+bool OnlyLetters(const std::string& line, const char* letters) {
+    return !line.empty() && line.find_first_not_of(letters) == std::string::npos;
+}
+
+}  // namespace
+
+TEST(SymbolEncoding, TildeCodesThatCount) {
+    struct Case {
+        const char* data;
+        int32_t symbology;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"~d12", 0, 0},   {"~d123", 0, 1}, {"x~d123y", 1, 1}, {"~1", 0, 1},   {"~1", 1, 1},
+        {"~m1", 0, 0},    {"~m12", 0, 1},  {"~f12", 1, 1},    {"~~", 0, 0},   {"~123", 0, 1},
+        {"~123", 2, 1},   {"~12", 2, 0},   {"~d123", 2, 0},   {"~1", 2, 0},   {"~d123", 3, 0},
+        {"~da23", 0, 0},  {"", 0, 0},      {"~", 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasValidTildeCodes(c.data, c.symbology), c.expected) << c.data << " / " << c.symbology;
+}
+
+TEST(SymbolEncoding, LineBreaksBecomeTildeCodes) {
+    struct Case {
+        int32_t symbology;
+        int32_t mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 2, "A~d013~d010B~d013~d010C"}, {1, 2, "A~d013~d010B~d013~d010C"}, {2, 2, "A~013~010B~013~010C"},
+        {0, 1, "A~d010B~d010C"},           {1, 3, "A~d013B~d013C"},           {0, 0, "A\r\nB\nC"},
+    };
+    for (const Case& c : cases) {
+        BarcodeDefinition d = DefinitionOf(c.symbology);
+        d.lineBreakMode = c.mode;
+        std::string data = "A\r\nB\nC";
+        TranslateLineBreaks(data, d);
+        EXPECT_EQ(data, c.expected) << c.symbology << "/" << c.mode;
+        EXPECT_EQ(d.tildeMode, c.mode ? 1 : 0);
+    }
+    // A lone CR and a CR LF pair are one break each.
+    BarcodeDefinition d = DefinitionOf(0);
+    d.lineBreakMode = 1;
+    std::string data = "A\rB\r\n\nC";
+    TranslateLineBreaks(data, d);
+    EXPECT_EQ(data, "A~d010B~d010~d010C");
+}
+
+TEST(SymbolEncoding, HexadecimalDataMatrixData) {
+    struct Case {
+        const char* hex;
+        int32_t result;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"4142", 0, "~d065~d066"}, {"ff00aB", 0, "~d255~d000~d171"}, {"", 0, ""},
+        {"41A", -2, ""},           {"4G", -1, ""},                    {"41 42", -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(HexToTildeCodes(c.hex, &out), c.result) << c.hex;
+        EXPECT_EQ(out, c.out) << c.hex;
+    }
+
+    const struct {
+        const char* data;
+        const char* key;
+    } errors[] = {{"41A", kQDXMErrorDataMatrixOddNumberOfCharacters}, {"4G", kQDXMErrorDataMatrixInvalidHexCharacter}};
+    for (const auto& e : errors) {
+        BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+        d.dmEncoding = 5;
+        SymbolMessage message;
+        EXPECT_EQ(EncodeDataMatrix(e.data, d, &message), "");
+        ASSERT_NE(message.key, nullptr);
+        EXPECT_STREQ(message.key, e.key);
+        EXPECT_EQ(message.parameter, e.data);
+    }
+
+    BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+    d.dmEncoding = 5;
+    SymbolMessage message;
+    const std::string text = EncodeDataMatrix("4142", d, &message);
+    EXPECT_EQ(message.key, nullptr);
+    EXPECT_EQ(d.tildeMode, 1);
+    EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "AB");
+}
+
+TEST(SymbolEncoding, QrModeByTheData) {
+    // Encoding 0 chooses what encoding 2 (alphanumeric) or 1 (byte) builds.
+    struct Case {
+        const char* data;
+        int32_t sameAs;
+    };
+    const Case cases[] = {{"ABC123", 2}, {"Abc", 1}, {"ABC-1", 1}, {"12345", 2}};
+    for (const Case& c : cases) {
+        BarcodeDefinition automatic = DefinitionOf(kSymbologyQRCode);
+        BarcodeDefinition alphanumeric = automatic, byte = automatic;
+        alphanumeric.qrEncoding = 2;
+        byte.qrEncoding = 1;
+        const std::string a = EncodeQRCode(c.data, automatic);
+        const std::string an = EncodeQRCode(c.data, alphanumeric);
+        const std::string b = EncodeQRCode(c.data, byte);
+        ASSERT_FALSE(b.empty()) << c.data;
+        EXPECT_NE(an, b) << c.data;
+        EXPECT_EQ(a, c.sameAs == 2 ? an : b) << c.data;
+        for (const std::string* text : {&a, &b}) EXPECT_EQ(ReadSymbol(*text, ZXing::BarcodeFormat::QRCode), c.data);
+        if (std::string(c.data) != "Abc") {
+            EXPECT_EQ(ReadSymbol(an, ZXing::BarcodeFormat::QRCode), c.data);
+        }
+    }
+    // Forced alphanumeric upper-cases the data first; forced numeric
+    // refuses letters.
+    BarcodeDefinition d = DefinitionOf(kSymbologyQRCode);
+    d.qrEncoding = 2;
+    EXPECT_EQ(ReadSymbol(EncodeQRCode("abc", d), ZXing::BarcodeFormat::QRCode), "ABC");
+    d.qrEncoding = 3;
+    EXPECT_EQ(ReadSymbol(EncodeQRCode("0123", d), ZXing::BarcodeFormat::QRCode), "0123");
+    EXPECT_EQ(EncodeQRCode("12A", d), "");
+    // A mode changes what fits: 25 alphanumeric characters fit version 1 at
+    // level L, 17 bytes do.
+    d = DefinitionOf(kSymbologyQRCode);
+    d.qrVersion = 1;
+    d.qrErrorCorrection = 1;
+    EXPECT_NE(EncodeQRCode("ABCDEFGHIJKLMNOPQRSTUVWXY", d), "");
+    EXPECT_EQ(EncodeQRCode("ABCDEFGHIJKLMNOPQRSTUVWX-", d), "");
+}
+
+TEST(SymbolEncoding, QrCorrectionAndVersion) {
+    BarcodeDefinition automatic = DefinitionOf(kSymbologyQRCode), q = automatic, l = automatic;
+    q.qrErrorCorrection = 3;
+    l.qrErrorCorrection = 1;
+    EXPECT_EQ(EncodeQRCode("correction", automatic), EncodeQRCode("correction", q));
+    EXPECT_NE(EncodeQRCode("correction", automatic), EncodeQRCode("correction", l));
+
+    BarcodeDefinition v1 = DefinitionOf(kSymbologyQRCode);
+    v1.qrVersion = 1;
+    const std::string text = EncodeQRCode("HELLO", v1);
+    const std::vector<std::string> lines = SymbolLines(text);
+    ASSERT_EQ(lines.size(), 6u);
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 21u);
+    EXPECT_TRUE(OnlyLetters(lines[5], "HP")) << lines[5];
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::QRCode), "HELLO");
+
+    // Too long for the fixed version: no symbol, not a larger one.
+    EXPECT_EQ(EncodeQRCode(std::string(40, 'x'), v1), "");
+    BarcodeDefinition v40 = DefinitionOf(kSymbologyQRCode);
+    v40.qrVersion = 40;
+    EXPECT_EQ(SymbolLines(EncodeQRCode("x", v40)).size(), 45u);  // 177 rows
+}
+
+TEST(SymbolEncoding, DataMatrixSizes) {
+    BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+    SymbolMessage message;
+    const std::string small = EncodeDataMatrix("A", d, &message);
+    const std::vector<std::string> lines = SymbolLines(small);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 10u);
+    EXPECT_TRUE(OnlyLetters(lines[2], "DHLP")) << lines[2];
+    EXPECT_EQ(ReadSymbol(small, ZXing::BarcodeFormat::DataMatrix), "A");
+
+    struct Case {
+        int32_t format;
+        std::size_t lines, width;
+    };
+    const Case cases[] = {{1, 3, 10},  {2, 3, 12},   {10, 8, 32},  {16, 16, 64},  {20, 24, 96}, {23, 33, 132},
+                          {24, 36, 144}, {25, 2, 18}, {29, 4, 36}, {30, 4, 48}, {31, 36, 144}};
+    for (const Case& c : cases) {
+        d.dmFormat = c.format;
+        const std::string text = EncodeDataMatrix("A1", d, &message);
+        const std::vector<std::string> l = SymbolLines(text);
+        ASSERT_EQ(l.size(), c.lines) << c.format;
+        EXPECT_EQ(l[0].size(), c.width) << c.format;
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "A1") << c.format;
+    }
+    // A fixed size is exact.
+    d.dmFormat = 2;
+    EXPECT_EQ(EncodeDataMatrix(std::string(40, '7') + "abcdefgh", d, &message), "");
+}
+
+TEST(SymbolEncoding, DataMatrixEncodationsAndTildeCodes) {
+    const std::string data = "HELLO WORLD 2027";
+    for (int32_t encoding : {0, 1, 2, 3, 4}) {
+        BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+        d.dmEncoding = encoding;
+        SymbolMessage message;
+        const std::string text = EncodeDataMatrix(data, d, &message);
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), data) << encoding;
+    }
+    // Bytes of 128 and above go Base 256 by themselves.
+    BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+    SymbolMessage message;
+    EXPECT_EQ(ReadSymbol(EncodeDataMatrix("caf\xC3\xA9", d, &message), ZXing::BarcodeFormat::DataMatrix),
+              "caf\xC3\xA9");
+
+    struct Case {
+        const char* data;
+        std::string bytes;  // empty: the encoding fails
+    };
+    const Case cases[] = {
+        {"A~d066C", "ABC"}, {"~~d065~d066", "~d065B"}, {"A~@B~ZC~d065", std::string("A\0B\x1A" "CA", 6)},
+        {"a~xb~d065", "a~xbA"}, {"~d999", "\xFF"}, {"~m12", {}}, {"~f01x", {}}, {"~2abc~d065", {}},
+        {"~5~d065", {}}, {"~d065~7000003", {}},
+    };
+    for (const Case& c : cases) {
+        d = DefinitionOf(kSymbologyDataMatrix);
+        const std::string text = EncodeBarcodeText(c.data, d, &message);
+        if (c.bytes.empty()) {
+            EXPECT_EQ(text, "") << c.data;
+            continue;
+        }
+        EXPECT_EQ(d.tildeMode, 1) << c.data;
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), c.bytes) << c.data;
+    }
+}
+
+TEST(SymbolEncoding, FncOneInFirstPosition) {
+    BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+    SymbolMessage message;
+    const std::string text = EncodeBarcodeText("~10103453120000011~11709112510ABCD1234", d, &message);
+    EXPECT_EQ(d.tildeMode, 1);
+    // FNC1 later in the data separates fields: readers give the group separator.
+    EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "0103453120000011\x1D" "1709112510ABCD1234");
+    // The QR Code library refuses FNC1 in first position: the encoding fails
+    // rather than build a symbol without it.
+    d = DefinitionOf(kSymbologyQRCode);
+    EXPECT_EQ(EncodeBarcodeText("~10103453120000011", d, &message), "");
+    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("01~1034", d, &message), ZXing::BarcodeFormat::QRCode), "01\x1D" "034");
+}
+
+TEST(SymbolEncoding, Pdf417FullAndTruncated) {
+    const std::string data = "PDF417 symbol text 0123456789 with bytes \x01\x02";
+    for (int32_t format : {0, 1}) {
+        BarcodeDefinition d = DefinitionOf(kSymbologyPDF417);
+        d.pdf417Format = format;
+        const std::string text = EncodePDF417(data, d);
+        ASSERT_FALSE(text.empty());
+        const std::vector<std::string> lines = SymbolLines(text);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.back(), ' ');
+            EXPECT_TRUE(OnlyLetters(line.substr(0, line.size() - 1), "AP"));
+        }
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::PDF417), data) << format;
+    }
+    // Rows, columns and level as asked.
+    BarcodeDefinition d = DefinitionOf(kSymbologyPDF417);
+    d.pdf417Rows = 10;
+    d.pdf417Columns = 4;
+    d.pdf417ErrorCorrection = 3;
+    const std::string text = EncodePDF417("rows and columns", d);
+    EXPECT_EQ(SymbolLines(text).size(), 10u);
+    EXPECT_EQ(SymbolLines(text)[0].size(), std::size_t(17 * (4 + 4) + 1 + 1));
+    EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::PDF417), "rows and columns");
+    // Tilde codes and line breaks of PDF417.
+    d = DefinitionOf(kSymbologyPDF417);
+    d.lineBreakMode = 2;
+    SymbolMessage message;
+    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("A\nB~065", d, &message), ZXing::BarcodeFormat::PDF417), "A\r\nBA");
+}
+
+TEST(SymbolEncoding, QrLineBreaksAndOtherSymbologies) {
+    BarcodeDefinition d = DefinitionOf(kSymbologyQRCode);
+    d.lineBreakMode = 2;
+    SymbolMessage message;
+    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("A\r\nB\nC", d, &message), ZXing::BarcodeFormat::QRCode), "A\r\nB\r\nC");
+    EXPECT_EQ(d.tildeMode, 1);
+    d = DefinitionOf(kSymbologyQRCode);
+    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("~d12", d, &message), ZXing::BarcodeFormat::QRCode), "~d12");
+    EXPECT_EQ(d.tildeMode, 0);
+    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("~d123", d, &message), ZXing::BarcodeFormat::QRCode), "{");
+    d = DefinitionOf(3);
+    EXPECT_EQ(EncodeBarcodeText("data", d, &message), "");
+    EXPECT_EQ(UpperCaseAscii("abz{\xE9}AZ"), "ABZ{\xE9}AZ");
+}
