@@ -157,7 +157,8 @@ TEST_F(ExampleJob, TheJobChosenFromTheMenuWritesTheSamePagesAsTheAutomatedOne) {
 // one idle call: the run ends at once without output, not at its timeout.
 TEST_F(ExampleJob, AJobCancelledInTheSetUpDialogEndsAtOnceWithoutOutput) {
     const fs::path script = home / "cancel-run.json";
-    std::ofstream(script) << R"([ { "dialog": 260, "plugin": "0x178C00", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])";
+    std::ofstream(script) << R"([ { "dialog": 311, "do": [ { "press": "kOKButtonWidgetID" } ] },
+                                { "dialog": 260, "plugin": "0x178C00", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])";
     run = home / "cancelled-run";
     const Outcome r = Demo("--from-menu " + Quote(script.string()));
     EXPECT_EQ(r.exitCode, 1) << r.output;

@@ -24,6 +24,7 @@
 #include "records/sources/RecordEngine.h"
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetUseList.h"
+#include "ui/data/VerifyDataFileDialog.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ void StartCorvane() {
     PrepareEngine();
     InstallLinkCheckHooks();
     InstallFontBoxHooks();
+    InstallRecordDialogHooks();
     InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();
