@@ -91,20 +91,19 @@ int16_t Mode(const RecordDefinition* definition) {
 // The definition's field names as the drop-downs list them: table order, or
 // by field number with the field-order preference (no number: last).
 std::vector<const uint8_t*> FieldChoices(const RecordDefinition* definition) {
-    std::vector<const uint8_t*> names;
+    std::vector<const FieldEntry*> entries;
     for (int32_t i = 0; i < kMaxFieldEntries; ++i)
-        if (definition->fieldName[i].name[0] != 0) names.push_back(definition->fieldName[i].name);
+        if (definition->fieldName[i].name[0] != 0) entries.push_back(&definition->fieldName[i]);
     if (AppPrefs().sortFieldsByPosition) {
-        std::vector<std::pair<int32_t, const uint8_t*>> keyed;
-        keyed.reserve(names.size());
-        for (const uint8_t* name : names) {
-            const int16_t number = GetFieldNumberByName(definition, name);
-            keyed.emplace_back(number > 0 ? number : INT32_MAX, name);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = keyed[i].second;
+        // Equal numbers keep their table order; a name without a number
+        // sorts last.
+        auto position = [](const FieldEntry* e) { return e->number > 0 ? int32_t{e->number} : INT32_MAX; };
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const FieldEntry* a, const FieldEntry* b) { return position(a) < position(b); });
     }
+    std::vector<const uint8_t*> names;
+    names.reserve(entries.size());
+    for (const FieldEntry* e : entries) names.push_back(e->name);
     return names;
 }
 
@@ -420,14 +419,14 @@ void VNCVSearchCriteriaDialogController::UserCancelled() { Hand(ChangeWord); }
 void VNCVSearchCriteriaDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
     AttachToWidget(kSearchCriteriaList, IID_ILISTCONTROLDATA);
-    for (WidgetID id : Boxes()) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : Boxes()) AttachToWidget(id, IID_ITRISTATECONTROLDATA);
     for (WidgetID id : kButtons) AttachToWidget(id, IID_IBOOLEANCONTROLDATA);
 }
 
 void VNCVSearchCriteriaDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
     DetachFromWidget(kSearchCriteriaList, IID_ILISTCONTROLDATA);
-    for (WidgetID id : Boxes()) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID id : Boxes()) DetachFromWidget(id, IID_ITRISTATECONTROLDATA);
     for (WidgetID id : kButtons) DetachFromWidget(id, IID_IBOOLEANCONTROLDATA);
 }
 
