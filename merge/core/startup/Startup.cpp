@@ -25,6 +25,7 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetUseList.h"
 #include "ui/data/VerifyDataFileDialog.h"
+#include "ui/prefs/PdfPlaceDialogs.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void StartCorvane() {
     InstallLinkCheckHooks();
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
+    InstallPdfPageDialog();
     InstallPendingSteps();
     ResetRunTimeFields();
     ResetDriverRegistry();

@@ -31,6 +31,8 @@
 #include "ui/data/FragmentPopup.h"
 #include "ui/data/PriceStyleDialog.h"
 #include "ui/data/SearchCriteriaDialog.h"
+#include "ui/prefs/PrefsDialogIDs.h"
+#include "ui/prefs/SearchPathsDialogs.h"
 #include "strings/PStrCompare.h"
 
 int32_t EditorDataAccessMode = -1;
@@ -205,6 +207,11 @@ void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
         PriceStyleOpenerFlags = flags;
         OpenPluginDialogEx(kPriceStyleDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
         PriceStyleOpenerFlags = nullptr;
+        break;
+    case EditorSubDialog::kPictureSearchPath:
+        PicSearchPathEditorBlock = EditDbDefBlock();
+        OpenPluginDialogEx(kPicSearchPathDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+        PicSearchPathEditorBlock = nullptr;
         break;
     case EditorSubDialog::kSearchCriteria:
         OpenSearchCriteriaDialog(nullptr, flags);
