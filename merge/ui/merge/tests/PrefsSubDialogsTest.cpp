@@ -11,6 +11,7 @@
 #include "IDialog.h"
 #include "MergeDialogsTestSupport.h"
 #include "core/ActiveModeWord.h"
+#include "core/LinkPanelSeam.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
@@ -153,6 +154,52 @@ TEST_F(PrefsSubDialogs, APdfPageIsSetRefusedBelowOneAndRemoved) {
     EXPECT_EQ(OpenEditControlBoxDialog(frame), 0);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_NE(read(), 0);
+}
+
+TEST_F(PrefsSubDialogs, TheTaggerStoresItsFieldsAndTellsThePanelOnlyOfANewLimit) {
+    auto limit = [] { return *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(&AppPrefs()) + 20556); };
+    ASSERT_EQ(limit(), 20);
+    LinkPanelRefreshFlag = 1;
+    Open(RsrcID{260}, R"({ "check": "0x1B9C17", "text": "20" }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(LinkPanelRefreshFlag, 0);
+    Open(RsrcID{260}, R"({ "set": "0x1B9C17", "text": "12a" }, { "set": "0x1B9C04", "state": 2 },
+                         { "set": "0x1B9C07", "select": 1 }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(limit(), 0) << "not a number";
+    EXPECT_EQ(LinkPanelRefreshFlag, 1);
+    EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
+    EXPECT_EQ(AppPrefs().tagKeyPrefixMode, 2);
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&AppPrefs()), sizeof(VNCVAppPrefsRec)));
+
+    // From the main dialog (Vendora mode): its own edit made before survives
+    // the tagger's OK, and the tagger's fields survive the main dialog's OK.
+    ActiveModeWord = 1;
+    AppPrefs().tagKeyDigitsOnly = 0;
+    // The tagger's button shows only with table tagging on.
+    reinterpret_cast<uint8_t*>(&AppPrefs())[19640] = reinterpret_cast<uint8_t*>(&AppPrefs())[19641] = 1;
+    Script(R"([ { "dialog": 251, "do": [ { "set": "0x1B9B36", "text": "before" }, { "press": "0x1B9B30" },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 260, "do": [ { "set": "0x1B9C04", "state": 2 }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
+    EXPECT_EQ(Str(MissingDataTexts(AppPrefs())[0][kMissingNoData].text), "before");
+}
+
+TEST_F(PrefsSubDialogs, ErrorChoicesReachOnlyTheSourceBlockAndCancelLeavesItAlone) {
+    // Without a source block: nothing shown, nothing stored.
+    const int16_t before = AppPrefs().oversetErrorAction;
+    Open(RsrcID{267}, R"({ "set": "0x1B9D02", "select": 1 }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(AppPrefs().oversetErrorAction, before);
+
+    Script(R"([ { "dialog": 251, "do": [ { "press": "0x1B9BEE" }, { "press": "0x1B9BEE" }, { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 267, "do": [ { "set": "0x1B9D02", "select": 0 }, { "set": "0x1B9D04", "select": 0 },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 267, "do": [ { "set": "0x1B9D04", "select": 1 }, { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(AppPrefs().oversetErrorAction, 1);
+    EXPECT_EQ(AppPrefs().pictureErrorAction, 1) << "the cancelled second opening changed nothing";
 }
 
 }  // namespace
