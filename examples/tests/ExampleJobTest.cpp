@@ -153,18 +153,27 @@ TEST_F(ExampleJob, TheJobChosenFromTheMenuWritesTheSamePagesAsTheAutomatedOne) {
     run = automatedRun;
 }
 
-// Cancelled in the driver's set-up dialog, the job starts and stops inside
-// one idle call: the run ends at once without output, not at its timeout.
+// Cancelled in the data-file check or in the driver's set-up dialog, the
+// job stops inside one idle call: the run ends at once without output, not
+// at its timeout.
 TEST_F(ExampleJob, AJobCancelledInTheSetUpDialogEndsAtOnceWithoutOutput) {
-    const fs::path script = home / "cancel-run.json";
-    std::ofstream(script) << R"([ { "dialog": 260, "plugin": "0x178C00", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])";
-    run = home / "cancelled-run";
-    const Outcome r = Demo("--from-menu " + Quote(script.string()));
-    EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_LT(r.seconds, 30.0);
-    EXPECT_NE(r.output.find("UI script steps not used: 0"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("the driver never ran the job"), std::string::npos) << r.output;
-    EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
+    const char* const scripts[] = {
+        R"([ { "dialog": 311, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])",
+        R"([ { "dialog": 311, "do": [ { "press": "kOKButtonWidgetID" } ] },
+             { "dialog": 260, "plugin": "0x178C00", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])",
+    };
+    int n = 0;
+    for (const char* steps : scripts) {
+        SCOPED_TRACE(steps);
+        const fs::path script = home / ("cancel-run-" + std::to_string(++n) + ".json");
+        std::ofstream(script) << steps;
+        run = home / ("cancelled-run-" + std::to_string(n));
+        const Outcome r = Demo("--from-menu " + Quote(script.string()));
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_LT(r.seconds, 30.0);
+        EXPECT_NE(r.output.find("UI script steps not used: 0"), std::string::npos) << r.output;
+        EXPECT_TRUE(r.Line("PDF: ").empty()) << r.output;
+    }
 }
 
 // Output kind 5 as a user sets it up: the job's frame at the foot of the

@@ -31,7 +31,9 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/utilities/DocumentViews.h"
 #include "reports/utilities/MergeKinds.h"
+#include "ui/data/DbDefsDialog.h"
 #include "ui/data/QuickSetupFlow.h"
+#include "ui/data/SearchCriteriaDialog.h"
 #include "ui/merge/MainPrefsDialog.h"
 
 int16_t RecordDefinitionsChangedFlag = 0;
@@ -78,11 +80,16 @@ void OpenDialog() {
 
 bool PreviewOpen() { return WarnCannotChangeDefinitionDuringPreview(1) != 0; }
 
-template <int16_t Resource, int16_t Flag>
-void OpenDefinitionDialog() {
+// The definitions dialogs tell the plug-in what they changed through its
+// change word, which reloads the panel.
+void DefinitionsDialog() {
     if (PreviewOpen()) return;
-    OpenDialog<Resource, Flag>();
+    DbDefsOpenerFlags = &RecordDefinitionsChangedFlag;
+    OpenDialog<252, 0>();
+    DbDefsOpenerFlags = nullptr;
 }
+
+void SearchCriteriaDialog() { OpenSearchCriteriaDialog(nullptr, &RecordDefinitionsChangedFlag); }
 
 void Preflight() { EngineStatus = RunPreflightCheck(EngineStatus, true); }
 
@@ -207,10 +214,10 @@ constexpr ActionEntry kActions[] = {
     {0x1B9B15, RunReportSetupDialog},
     {0x1B9B16, RunBatchSetupDialog},
     {0x1B9B03, SyncDefinition},
-    {0x1B9B19, OpenDefinitionDialog<252, 0>},
+    {0x1B9B19, DefinitionsDialog},
     {0x1B9B1B, OpenDialog<255, 1>},
     {0x1B9B1C, VariableLinksDialog},
-    {0x1B9B1D, OpenDialog<259, 0>},
+    {0x1B9B1D, SearchCriteriaDialog},
     {0x1B9B1E, OpenDialog<261, 0>},
     {0x1B9B21, OpenDialog<274, 0>},
     {0x1B9D05, OpenDialog<274, 0>},

@@ -25,6 +25,8 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "ui/data/VerifyDataFileDialog.h"
+#include "ui/prefs/PdfPlaceDialogs.h"
 
 namespace {
 
@@ -113,6 +115,8 @@ void StartCorvane() {
     PrepareEngine();
     InstallLinkCheckHooks();
     InstallFontBoxHooks();
+    InstallRecordDialogHooks();
+    InstallPdfPageDialog();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

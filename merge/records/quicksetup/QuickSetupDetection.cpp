@@ -79,12 +79,7 @@ PMString Translated(const char* key) {
 }  // namespace
 
 std::string CutUTF8(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t cut = maxBytes;
-    // Back over continuation bytes to the start of the character that would
-    // be split.
-    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
+    return text.substr(0, UTF8PrefixLength(text, maxBytes));
 }
 
 int16_t ReadDataFileSample(const char* path, int32_t byteCount, int32_t* length, uint8_t** buffer, int16_t status) {

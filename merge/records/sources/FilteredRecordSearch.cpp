@@ -4,6 +4,8 @@
 #include <string>
 
 #include "alerts/Alerts.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "links/TransTable.h"
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -13,7 +15,6 @@
 #include "records/sources/LinkValues.h"
 #include "files/FileQueries.h"
 
-uint8_t VerifyDataFileBeforeSearch = 0;
 
 namespace {
 
@@ -101,7 +102,7 @@ int32_t ReindexAttachedDataIfNeeded(const char* linkName, int16_t searchType, co
     }
 
     uint8_t reindex = 0;
-    if (VerifyDataFileBeforeSearch && FileExists(definition->databasePath) &&
+    if (AppPrefs().reindexAttachedData && FileExists(definition->databasePath) &&
         EngineWork.currentDataFilePath[0] != 0) {
         const VerifyDataFileAnswer answer = installedSearchServices.verifyDataFile(EngineWork.currentDataFilePath, -1);
         if (answer == kVerifyCancel) {

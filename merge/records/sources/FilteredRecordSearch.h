@@ -1,7 +1,9 @@
 // The record range found by searching the data: every record of the current
 // definition's data source is evaluated for one variable link, and the
 // numbers of the records that match come back as range text ("3-5,7,8,10").
-// The data file is indexed first when its index is missing.
+// The data file is indexed first when its index is missing; with the
+// verify-data-file preference on the user confirms the file (or asks for a
+// rebuilt index) first.
 //
 // Every failure shows one error alert and gives 0 with an empty text. Main
 // thread only.
@@ -31,10 +33,6 @@ struct FilteredSearchServices {
 // FormatRecordNumberList.
 const FilteredSearchServices& GetFilteredSearchServices();
 void SetFilteredSearchServices(const FilteredSearchServices* services);
-
-// The verify-data-file preference, held here until the preferences block
-// carries it (off by default).
-extern uint8_t VerifyDataFileBeforeSearch;
 
 // Runs of three or more consecutive numbers as first-last, pairs as two
 // numbers, single numbers alone, joined by ",".

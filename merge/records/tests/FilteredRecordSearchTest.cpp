@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "LinkDataSupport.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "records/sources/FilteredRecordSearch.h"
 
 namespace {
@@ -36,12 +38,12 @@ protected:
     FilteredSearch() {
         verifyCalls = 0;
         verifyAnswer = kVerifyContinue;
-        VerifyDataFileBeforeSearch = 0;
+        AppPrefs().reindexAttachedData = 0;
         SetFilteredSearchServices(&services);
     }
     ~FilteredSearch() override {
         SetFilteredSearchServices(nullptr);
-        VerifyDataFileBeforeSearch = 0;
+        AppPrefs().reindexAttachedData = 0;
     }
     int32_t Search(const char* link, int16_t type, const char* text = "", int16_t skip = 0) {
         cancelled = -1;
@@ -92,7 +94,7 @@ TEST_F(FilteredSearch, TheVerifyStepAsksOnlyWithAnIndexAndCanCancel) {
     UseData(kRows);
     ASSERT_EQ(Search("City", kSearchHasData), 6);  // builds the index
     EXPECT_EQ(verifyCalls, 0);                      // the option is off
-    VerifyDataFileBeforeSearch = 1;
+    AppPrefs().reindexAttachedData = 1;
 
     const auto built = fs::last_write_time(Current()->databasePath);
     verifyAnswer = kVerifyCancel;

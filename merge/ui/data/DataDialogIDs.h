@@ -155,3 +155,35 @@ inline constexpr WidgetID kQuickSetupMissingDataList{0x1B9CBA};
 inline constexpr WidgetID kQuickSetupMissingDataText{0x1B9CBB};
 inline constexpr WidgetID kQuickSetupSecondChoiceList{0x1B9CBD};
 inline constexpr WidgetID kQuickSetupRemapText{0x1B9CBE};
+
+// Search criteria dialog.
+inline constexpr RsrcID kSearchCriteriaDialogRsrcID{259};
+inline constexpr RsrcID kSearchCriteriaElementRsrcID{0x1B9BC4};
+inline constexpr WidgetID kSearchCriteriaList{0x1B9BCA};
+inline constexpr WidgetID kSearchCriteriaListElement{0x1B9BC9};
+inline constexpr WidgetID kSearchCriteriaNameText{0x1B9BC3};
+inline constexpr WidgetID kSearchCriteriaSaveButton{0x1B9BC5};
+inline constexpr WidgetID kSearchCriteriaSaveAsButton{0x1B9BC6};
+inline constexpr WidgetID kSearchCriteriaDeleteButton{0x1B9BC7};
+inline constexpr WidgetID kSearchCriteriaNewButton{0x1B9BC8};
+inline constexpr WidgetID kSearchCriteriaPrefixBox{0x1B9BCB};
+inline constexpr WidgetID kSearchCriteriaPrefixText{0x1B9BCC};
+inline constexpr WidgetID kSearchCriteriaSuffixBox{0x1B9BCD};
+inline constexpr WidgetID kSearchCriteriaSuffixText{0x1B9BCE};
+// Field search i (0..2): box, field drop-down, label, search text at
+// 0x1B9BD3 + 4i onwards.
+inline constexpr uint32_t kSearchCriteriaFieldSearchBase = 0x1B9BD3;
+inline constexpr WidgetID kSearchCriteriaContextPopup{0x1B9BE0};
+inline constexpr WidgetID kSearchCriteriaCaseBox{0x1B9BE1};
+inline constexpr WidgetID kSearchCriteriaDefinitionText{0x1B9BE3};
+inline constexpr WidgetID kSearchCriteriaSqlLabel{0x1B9BD1};
+inline constexpr WidgetID kSearchCriteriaSqlPopup{0x1B9BD2};
+inline constexpr WidgetID kSearchCriteriaHttpLabel{0x1B9D43};
+inline constexpr WidgetID kSearchCriteriaHttpPopup{0x1B9D44};
+
+// Verify data file dialog.
+inline constexpr RsrcID kVerifyDataFileDialogRsrcID{311};
+inline constexpr WidgetID kVerifyDataFilePathText{0x1DB403};
+inline constexpr WidgetID kVerifyDataFileCountText{0x1DB469};
+inline constexpr WidgetID kVerifyDataFileBox{0x1DB407};
+inline constexpr WidgetID kVerifyDataFileRebuildButton{0x1DB404};

@@ -28,7 +28,11 @@
 #include "strings/PStrCopy.h"
 #include "ui/data/DataDialogIDs.h"
 #include "ui/data/FieldNamesDialog.h"
+#include "ui/data/FragmentPopup.h"
 #include "ui/data/PriceStyleDialog.h"
+#include "ui/data/SearchCriteriaDialog.h"
+#include "ui/prefs/PrefsDialogIDs.h"
+#include "ui/prefs/SearchPathsDialogs.h"
 #include "strings/PStrCompare.h"
 
 int32_t EditorDataAccessMode = -1;
@@ -107,46 +111,6 @@ constexpr FragmentPopup kFragmentPopups[] = {
     {kEditDbDefHttpEpiloguePopup, "0x1B9B00kVNCVEditDbDefREQProloguePopupItem1Key", false, &RecordDefinition::reqEpilogue},
     {kEditDbDefHttpRowCountPopup, "0x1B9B00kVNCVEditDbDefREQRowCountPopupItem1Key", false, &RecordDefinition::reqRowCount},
 };
-
-// Lists the module's fragments after the list's first item. A name the
-// module hands back is the module's text: it is cut to what a setting holds
-// (255 bytes) and its block freed whatever the answer was.
-void FillFragmentPopup(const IPanelControlData* panel, const FragmentPopup& f) {
-    const RecordDefinition& image = Image();
-    const FlaggedText256& stored = image.*f.setting;
-    const uint8_t* source = f.sql ? image.odbcDataSourceName : image.httpDataSourceName;
-    ClearDropDownList(panel, f.popup);
-    AddDropDownItemKey(panel, f.popup, f.firstItemKey, 0, true);
-    int32_t remembered = -1;
-    for (int32_t k = 0, item = 1; k >= 0; ++item) {
-        char* entry = nullptr;
-        int32_t length = 0;
-        int16_t status = 0;
-        int32_t index = k;
-        const bool answered =
-            f.sql ? SqlListStatements(reinterpret_cast<const char*>(source + 1), source[0], &index, &entry, &length, &status)
-                  : HttpListStatements(reinterpret_cast<const char*>(source + 1), source[0], &index, &entry, &length,
-                                       &status);
-        PStr255 name{};
-        if (entry && length > 0) {
-            name[0] = static_cast<uint8_t>(std::min<int32_t>(length, kPStrMaxLength));
-            std::memcpy(name + 1, entry, name[0]);
-        }
-        DisposePtr(entry);
-        if (!answered || status != 0 || index < 0) break;
-        AddDropDownItemPStr(panel, f.popup, name, IStringListControlData::kEnd, false);
-        if (remembered < 0 && stored.on && SamePStrBytes(name, stored.text)) remembered = item;
-        k = index + 1;
-    }
-    if (remembered >= 0) {
-        SelectDropDownItem(panel, f.popup, remembered);
-    } else if (stored.on && stored.text[0] != 0) {
-        AddDropDownItemPStr(panel, f.popup, stored.text, IStringListControlData::kEnd, false);
-        SelectDropDownItem(panel, f.popup, GetDropDownCount(panel, f.popup) - 1);
-    } else {
-        SelectDropDownItem(panel, f.popup, 0);
-    }
-}
 
 int16_t EffectiveMode(const IPanelControlData* panel) {
     return ResolveDataAccessMode(static_cast<int16_t>(GetDropDownSelection(panel, kEditDbDefModePopup)));
@@ -244,6 +208,14 @@ void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
         OpenPluginDialogEx(kPriceStyleDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
         PriceStyleOpenerFlags = nullptr;
         break;
+    case EditorSubDialog::kPictureSearchPath:
+        PicSearchPathEditorBlock = EditDbDefBlock();
+        OpenPluginDialogEx(kPicSearchPathDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+        PicSearchPathEditorBlock = nullptr;
+        break;
+    case EditorSubDialog::kSearchCriteria:
+        OpenSearchCriteriaDialog(nullptr, flags);
+        break;
     default:
         // Opened by their own parts of the plug-in once those are in.
         break;
@@ -265,7 +237,9 @@ void VNCVEditDbDefDialogController::InitializeDialogFields() {
     SelectIfBelowCount(panel, kEditDbDefModePopup, stored);
     EditorDataAccessMode = stored;
     SelectIfBelowCount(panel, kEditDbDefDataTypePopup, image.dataType);
-    for (const FragmentPopup& f : kFragmentPopups) FillFragmentPopup(panel, f);
+    for (const FragmentPopup& f : kFragmentPopups)
+        FillFragmentPopup(panel, f.popup, f.firstItemKey, f.sql, f.sql ? Image().odbcDataSourceName : Image().httpDataSourceName,
+                          Image().*f.setting);
     EnableWidget(panel, kEditDbDefModeLabel, 1);
     EnableWidget(panel, kEditDbDefModePopup, 1);
     EnableDropDownItem(panel, kEditDbDefModePopup, kAccessSqlModule, ProbeSqlDataModule() ? 1 : 0);

@@ -27,6 +27,7 @@
 #include "strings/PMStringConversions.h"
 #include "ui/merge/MergeDialogIDs.h"
 #include "records/settings/MergeModuleMode.h"
+#include "ui/prefs/PrefsSource.h"
 
 namespace {
 
@@ -269,7 +270,9 @@ void RestoreDefaults(const IPanelControlData* panel) {
 
 void OpenSubDialog(int32_t view) {
     // The sub-dialogs edit this dialog's working copy.
+    PrefsDialogSource = OpenMainPrefs().work.get();
     OpenPluginDialogEx(RsrcID{static_cast<uint32_t>(view)}, IDialog::kMovableModal, 0, -1, -1, 0);
+    PrefsDialogSource = nullptr;
 }
 
 // Every document carrying its own definition was turned on or off: the

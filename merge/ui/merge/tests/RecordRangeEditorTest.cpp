@@ -76,7 +76,8 @@ TEST_F(RangeEditor, AFilterPutsTheFoundRecordsAsCompactRangeTextAndReportsTheirC
     EXPECT_TRUE(Edit(R"({ "check": "0x1DB424", "select": 0 }, { "set": "0x1DB424", "selectText": "City" },
                         { "set": "0x1DB425", "select": 1 }, { "press": "0x1DB426" },
                         { "check": "0x1DB427", "text": "1-3,7" }, { "press": "kOKButtonWidgetID" })",
-                     "", R"(, { "alert": { "kind": "information" }, "press": 1 })"));
+                     "", R"(, { "dialog": 311, "do": [ { "press": "kOKButtonWidgetID" } ] },
+                            { "alert": { "kind": "information" }, "press": 1 })"));
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(edited, "1-3,7");
     const auto alerts = Alerts();
@@ -89,7 +90,8 @@ TEST_F(RangeEditor, AFilterThatFindsNothingWarnsAndEmptiesTheRange) {
     EXPECT_TRUE(Edit(R"({ "set": "0x1DB424", "selectText": "City" }, { "set": "0x1DB425", "select": 0 },
                         { "press": "0x1DB426" }, { "check": "0x1DB427", "text": "" },
                         { "set": "0x1DB427", "text": "2" }, { "press": "kOKButtonWidgetID" })",
-                     "5", R"(, { "alert": { "kind": "warning" }, "press": 1 })"));
+                     "5", R"(, { "dialog": 311, "do": [ { "press": "kOKButtonWidgetID" } ] },
+                             { "alert": { "kind": "warning" }, "press": 1 })"));
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(edited, "2");
     ASSERT_EQ(Alerts().size(), 1u);

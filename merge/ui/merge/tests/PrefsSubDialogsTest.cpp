@@ -1,0 +1,205 @@
+// The preference sub-dialogs: the global search folders and options, the
+// definition's picture folder, the PDF place defaults and one frame's PDF
+// page; what each stores on OK, and what it hands back to the main
+// preferences dialog that opened it.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "DocumentFixture.h"
+#include "IDialog.h"
+#include "MergeDialogsTestSupport.h"
+#include "core/ActiveModeWord.h"
+#include "core/LinkPanelSeam.h"
+#include "core/prefs/AppPrefs.h"
+#include "dialogs/PlugInDialogs.h"
+#include "docops/marks/ControlBoxes.h"
+#include "docops/marks/ItemMarks.h"
+#include "ui/merge/MainPrefsDialog.h"
+#include "ui/prefs/PrefsDialogIDs.h"
+
+namespace {
+
+using namespace uimergetest;
+
+class PrefsSubDialogs : public MergeDialogTest {
+protected:
+    void SetUp() override {
+        MergeDialogTest::SetUp();
+        ActiveModeWord = 0;
+        SetDefaultAppPrefs(false);
+        ASSERT_EQ(WriteAppPrefs(), 0);
+    }
+    static void Open(RsrcID view, const std::string& actions, const std::string& more = "") {
+        Script(R"([ { "dialog": )" + std::to_string(view.Get()) + R"(, "do": [ )" + actions + " ] } " + more + " ]");
+        OpenPluginDialogEx(view, IDialog::kMovableModal, 0, -1, -1, 0);
+    }
+    static void SetFolder(int i, const std::string& path) {
+        std::snprintf(AppPrefs().searchPaths[i], sizeof AppPrefs().searchPaths[i], "%s", path.c_str());
+    }
+    static std::string Folder(const VNCVAppPrefsRec& p, int i) { return p.searchPaths[i]; }
+    static std::string FileBytes() {
+        IDFile file;
+        GetAppPrefsFile(&file);
+        std::ifstream in(file.GetPath(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string NewFolder(const std::string& name) const {
+        const auto path = folder_ / name;
+        std::filesystem::create_directories(path);
+        return path.string();
+    }
+};
+
+TEST_F(PrefsSubDialogs, SearchFoldersKeepTheirSlotsAndTheOptionsTheirBytes) {
+    SetFolder(0, "/pictures/a");
+    SetFolder(2, "/pictures/c");
+    // Three entries, the second empty; OK writes them back where they were.
+    Open(kGlobalSearchPathsDialogRsrcID,
+         R"({ "check": "0x1B9DA1", "enabled": true }, { "set": "0x1B9DA4", "state": 2 },
+            { "set": "0x1B9DA6", "state": 0 }, { "set": "0x1B9DA7", "state": 2 }, { "set": "0x1B9DA8", "state": 0 },
+            { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Folder(AppPrefs(), 0), "/pictures/a");
+    EXPECT_EQ(Folder(AppPrefs(), 1), "");
+    EXPECT_EQ(Folder(AppPrefs(), 2), "/pictures/c");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&AppPrefs());
+    EXPECT_EQ(bytes[8795], 1);
+    EXPECT_EQ(bytes[8794], 0);
+    EXPECT_EQ(bytes[8793], 1);
+    EXPECT_EQ(bytes[8792], 0);
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(bytes), sizeof(VNCVAppPrefsRec)));
+
+    // Ten folders: no Add; removing one allows it again.
+    for (int i = 0; i < 10; ++i) SetFolder(i, "/f" + std::to_string(i));
+    Open(kGlobalSearchPathsDialogRsrcID,
+         R"({ "check": "0x1B9DA1", "enabled": false }, { "set": "0x1B9DA3", "select": 4 }, { "press": "0x1B9DA2" },
+            { "check": "0x1B9DA1", "enabled": true }, { "check": "0x1B9DA3", "select": 4 },
+            { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Folder(AppPrefs(), 4), "/f5");
+    EXPECT_EQ(Folder(AppPrefs(), 9), "");
+}
+
+TEST_F(PrefsSubDialogs, AnAddedFolderStaysAfterTheMainDialogIsCancelledAndALongPathIsRefused) {
+    const std::string chosen = NewFolder("chosen");
+    Script(R"([ { "dialog": 251, "do": [ { "press": "0x1B9BED" }, { "press": "kCancelButtonWidgetID" } ] },
+                { "dialog": 276, "do": [ { "press": "0x1B9DA1" }, { "press": "kOKButtonWidgetID" } ] },
+                { "choose": "folder", "file": ")" + chosen + R"(" } ])");
+    EXPECT_FALSE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Folder(AppPrefs(), 0), chosen);
+    EXPECT_NE(FileBytes().find(chosen), std::string::npos);
+
+    std::string deep = folder_.string();
+    while (deep.size() < 1100) deep += "/" + std::string(100, 'd');
+    std::filesystem::create_directories(deep);
+    Open(kGlobalSearchPathsDialogRsrcID, R"({ "press": "0x1B9DA1" }, { "press": "kOKButtonWidgetID" })",
+         R"(, { "choose": "folder", "file": ")" + deep + R"(" }, { "alert": { "contains": "1,023 bytes" }, "press": 1 })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Folder(AppPrefs(), 0), chosen);
+    EXPECT_EQ(Folder(AppPrefs(), 1), "");
+}
+
+TEST_F(PrefsSubDialogs, ThePictureFolderIsStoredOnOkOnly) {
+    const std::string chosen = NewFolder("pictures");
+    Open(kPicSearchPathDialogRsrcID, R"({ "press": "0x1B9D8D" }, { "check": "0x1B9D90", "text": ")" + chosen +
+                                         R"(" }, { "press": "kCancelButtonWidgetID" })",
+         R"(, { "choose": "folder", "file": ")" + chosen + R"(" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(std::string(Def()->pictureSearch.searchPath), "");
+    Open(kPicSearchPathDialogRsrcID,
+         R"({ "press": "0x1B9D8D" }, { "set": "0x1B9D91", "state": 2 }, { "press": "kOKButtonWidgetID" })",
+         R"(, { "choose": "folder", "file": ")" + chosen + R"(" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(std::string(Def()->pictureSearch.searchPath), chosen);
+    EXPECT_EQ(Def()->pictureSearch.subDirs, 1);
+}
+
+TEST_F(PrefsSubDialogs, PdfPlaceDefaultsGoToTheMainDialogsCopyAndADisabledBoxKeepsItsValue) {
+    AppPrefs().pdfPageNumberMode = 3;
+    AppPrefs().pdfPageNumber = 1;
+    Script(R"([ { "dialog": 251, "do": [ { "press": "0x1B9CFE" }, { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 307, "do": [ { "check": "0x1B9D0E", "enabled": true }, { "set": "0x1B9D0E", "state": 0 },
+                                         { "set": "0x1B9D0D", "select": 0 }, { "check": "0x1B9D0E", "enabled": false },
+                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(AppPrefs().pdfPageNumberMode, 0);
+    EXPECT_EQ(AppPrefs().pdfPageNumber, 1) << "the disabled box stores nothing";
+}
+
+TEST_F(PrefsSubDialogs, APdfPageIsSetRefusedBelowOneAndRemoved) {
+    hosttest::DocumentFixture doc(1);
+    const UIDRef frame = doc.Item(0);
+    int32_t page = 0, crop = 0;
+    int16_t transparent = 0, json = 0;
+    auto read = [&] { return GetFramePdfPageNumber(frame, &page, &crop, &transparent, &json); };
+    ASSERT_NE(read(), 0);
+
+    Script(R"([ { "dialog": 312, "do": [ { "check": "0x1DB40A", "text": "1" }, { "check": "0x1DB40B", "enabled": false },
+                                         { "set": "0x1DB40A", "text": "0" }, { "press": "kOKButtonWidgetID" },
+                                         { "set": "0x1DB40A", "text": "3" }, { "set": "0x1DB462", "select": 4 },
+                                         { "set": "0x1DB463", "state": 2 }, { "press": "kOKButtonWidgetID" } ] },
+                { "alert": { "contains": "whole number from 1" }, "press": 1 } ])");
+    EXPECT_EQ(OpenEditControlBoxDialog(frame), 0);
+    EXPECT_EQ(Unexpected(), "");
+    ASSERT_EQ(read(), 0);
+    EXPECT_EQ(page, 3);
+    EXPECT_EQ(crop, 4);
+    EXPECT_EQ(transparent, 1);
+
+    Script(R"([ { "dialog": 312, "do": [ { "check": "0x1DB40A", "text": "3" }, { "press": "0x1DB40B" } ] } ])");
+    EXPECT_EQ(OpenEditControlBoxDialog(frame), 0);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_NE(read(), 0);
+}
+
+TEST_F(PrefsSubDialogs, TheTaggerStoresItsFieldsAndTellsThePanelOnlyOfANewLimit) {
+    auto limit = [] { return *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(&AppPrefs()) + 20556); };
+    ASSERT_EQ(limit(), 20);
+    LinkPanelRefreshFlag = 1;
+    Open(RsrcID{260}, R"({ "check": "0x1B9C17", "text": "20" }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(LinkPanelRefreshFlag, 0);
+    Open(RsrcID{260}, R"({ "set": "0x1B9C17", "text": "12a" }, { "set": "0x1B9C04", "state": 2 },
+                         { "set": "0x1B9C07", "select": 1 }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(limit(), 0) << "not a number";
+    EXPECT_EQ(LinkPanelRefreshFlag, 1);
+    EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
+    EXPECT_EQ(AppPrefs().tagKeyPrefixMode, 2);
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&AppPrefs()), sizeof(VNCVAppPrefsRec)));
+
+    // From the main dialog (Vendora mode): its own edit made before survives
+    // the tagger's OK, and the tagger's fields survive the main dialog's OK.
+    ActiveModeWord = 1;
+    AppPrefs().tagKeyDigitsOnly = 0;
+    // The tagger's button shows only with table tagging on.
+    reinterpret_cast<uint8_t*>(&AppPrefs())[19640] = reinterpret_cast<uint8_t*>(&AppPrefs())[19641] = 1;
+    Script(R"([ { "dialog": 251, "do": [ { "set": "0x1B9B36", "text": "before" }, { "press": "0x1B9B30" },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 260, "do": [ { "set": "0x1B9C04", "state": 2 }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
+    EXPECT_EQ(Str(MissingDataTexts(AppPrefs())[0][kMissingNoData].text), "before");
+}
+
+TEST_F(PrefsSubDialogs, ErrorChoicesReachOnlyTheSourceBlockAndCancelLeavesItAlone) {
+    // Without a source block: nothing shown, nothing stored.
+    const int16_t before = AppPrefs().oversetErrorAction;
+    Open(RsrcID{267}, R"({ "set": "0x1B9D02", "select": 1 }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(AppPrefs().oversetErrorAction, before);
+
+    Script(R"([ { "dialog": 251, "do": [ { "press": "0x1B9BEE" }, { "press": "0x1B9BEE" }, { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 267, "do": [ { "set": "0x1B9D02", "select": 0 }, { "set": "0x1B9D04", "select": 0 },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 267, "do": [ { "set": "0x1B9D04", "select": 1 }, { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(AppPrefs().oversetErrorAction, 1);
+    EXPECT_EQ(AppPrefs().pictureErrorAction, 1) << "the cancelled second opening changed nothing";
+}
+
+}  // namespace
