@@ -17,7 +17,7 @@
 #include "dialogs/PlugInDialogs.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/bus/out/RulesModuleCalls.h"
-#include "engine/text/TextTagConversion.h"
+#include "engine/convert/LinkConversions.h"
 #include "engine/run/prepare/OutputPreparation.h"
 #include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"

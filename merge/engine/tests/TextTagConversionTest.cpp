@@ -18,7 +18,7 @@
 #include "UIDriver.h"
 #include "WideString.h"
 #include "core/tests/LinkedCorvane.h"
-#include "engine/text/TextTagConversion.h"
+#include "engine/convert/LinkConversions.h"
 #include "links/VarLinkRec.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
