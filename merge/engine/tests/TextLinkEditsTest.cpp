@@ -1,0 +1,484 @@
+// The callbacks that rewrite text links and the operations built on them:
+// key changes (text links, page-item links, their "SEQ-" entries and
+// rules), placeholder search-and-replace, link removal, proofs,
+// optimisation, toggling and tracing, link assignment, and the removal of
+// placed item groups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ICommandProcessor.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "TextPullSupport.h"
+#include "UIDList.h"
+#include "core/prefs/AppPrefs.h"
+#include "docops/documents/DocumentQueries.h"
+#include "engine/bus/in/queries/inline/BusWorkHooks.h"
+#include "engine/convert/ItemLinkOperations.h"
+#include "engine/convert/LinkConversions.h"
+#include "engine/run/LinkConversionHooks.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/RequestHooks.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/StoryProofCallbacks.h"
+#include "engine/walk/TextLinkEditCallbacks.h"
+#include "engine/walk/VNCVDeleteTessaryCallback.h"
+#include "links/AttachedData.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/texttags/TextHelpers.h"
+#include "memory/Pointers.h"
+#include "records/utilities/ChangeKeys.h"
+
+namespace {
+
+using pulltest::TextPull;
+using standin::ScriptedAnswer;
+using standin::Target;
+
+// What a story callback saw of the tags it opened: texts and stamps.
+struct SeenTag {
+    std::string texts[4];
+    int32_t stamp = 0;
+};
+
+class TagProbe : public VNCVStoryCallback {
+public:
+    int16_t BeginTextLink(ITextModel*, IDataTagTextAttr* attribute) override {
+        if (!attribute) return 0;
+        SeenTag tag;
+        for (int32_t i = 0; i < 4; ++i) tag.texts[i] = attribute->GetText(i + 1).GetUTF8String();
+        tag.stamp = attribute->GetStamp();
+        seen.push_back(tag);
+        return 1;
+    }
+    int32_t ProcessTextLink(ITextModel*) override {
+        position = linkStart + linkLength;
+        return 0;
+    }
+    std::vector<SeenTag> seen;
+};
+
+uint8_t* Key(PStr255 buffer, const std::string& text) {
+    std::memset(buffer, 0, sizeof(PStr255));
+    buffer[0] = static_cast<uint8_t>(text.size());
+    std::memcpy(buffer + 1, text.data(), text.size());
+    return buffer;
+}
+
+class TextLinkEdits : public TextPull {
+protected:
+    TextLinkEdits() = default;
+    explicit TextLinkEdits(const std::vector<std::string>& extra) : TextPull(extra) {}
+    ~TextLinkEdits() override {
+        PlaceholderReplacements() = ChangeKeysSettings{};
+        severalKeysInUse = 0;
+        PlaceholderKeyFlag = 0;
+    }
+    template <class Callback>
+    int32_t RunOverStory(Callback& callback) {
+        EXPECT_EQ(callback.GetStatus(), 0);
+        InterfacePtr<ITextModel> model = Model();
+        int32_t start = 0, length = model->TotalLength() - 1;
+        int16_t stop = 0;
+        return callback.ProcessStory(model.get(), &start, &length, frame_, &stop);
+    }
+    std::vector<SeenTag> Tags() {
+        TagProbe probe;
+        RunOverStory(probe);
+        return probe.seen;
+    }
+    // A link of `record` keyed `key` with its own lock flag, as a block.
+    static void* LinkBlock(const std::string& key, const std::string& record, uint8_t locked) {
+        dbLinkRec link{};
+        datatagtest::SetPStr(link.key, key);
+        datatagtest::SetPStr(link.extractionRecord, record);
+        link.lk = locked;
+        void* block = nullptr;
+        EncodeVarLinkRec(&link, &block, 0);
+        return block;
+    }
+    int16_t TagBlock(int32_t start, int32_t length, void* block) {
+        PMString keys[4];
+        FillTagDataKeyNames(keys, MergeModuleMode);
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        return manager->ApplyDataTag(Model().get(), keys, block, start, length);
+    }
+    void LinkFrame(const std::string& key, const std::string& record, uint8_t locked = 0) {
+        void* block = LinkBlock(key, record, locked);
+        ASSERT_EQ(SetItemAttachedData(frame_, kItemLevel, kAttachedVarLink, block, GetPtrSize(block),
+                                      MergeModuleMode),
+                  1);
+    }
+    std::string KeyOfItem(const UIDRef& item) const {
+        void* block = nullptr;
+        int32_t length = 0;
+        if (GetItemAttachedData(item, kItemLevel, kAttachedVarLink, &block, &length, MergeModuleMode) != 1)
+            return "none";
+        dbLinkRec link{};
+        DecodeVarLinkRecAndFree(block, true, &link, 0);
+        return datatagtest::PStr(link.key);
+    }
+    static std::u16string Translated(const char* key) {
+        return PMString(key, PMString::kTranslateDuringCall).UTF16();
+    }
+    static std::u16string Proof(const std::u16string& shown) {
+        return Translated("0x1B9B00kVNCVLeftChevronStringKey") + shown + Translated("0x1B9B00kVNCVRightChevronStringKey");
+    }
+};
+
+// ---- key change ----------------------------------------------------------
+
+TEST_F(TextLinkEdits, AKeyChangeGivesTheTextLinkANewTagWithAnEmptyTextAndTheOldValues) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB");
+    ASSERT_EQ(Tag(0, 4, "City", "5"), 0);
+    ASSERT_EQ(Tag(5, 4, "Zip", "6"), 0);
+    const std::vector<SeenTag> before = Tags();
+    ASSERT_EQ(before.size(), 2u);
+
+    VNCVChangeKeysTextCallback change(0, 0, PMString());
+    PStr255 key;
+    change.SetNewKey(Key(key, "7"));
+    EXPECT_EQ(RunOverStory(change), 0);
+
+    std::string linkKey;
+    EXPECT_EQ(TagAt(0, &linkKey), "0+4");
+    EXPECT_EQ(linkKey, "7");
+    EXPECT_EQ(TagAt(5, &linkKey), "5+4");
+    EXPECT_EQ(linkKey, "7");
+    const std::vector<SeenTag> after = Tags();
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        for (int t = 0; t < 3; ++t) EXPECT_EQ(after[i].texts[t], before[i].texts[t]) << "owner word and stored values";
+        EXPECT_EQ(after[i].texts[3], "");
+        EXPECT_NE(after[i].stamp, before[i].stamp);
+    }
+    EXPECT_NE(after[0].stamp, after[1].stamp) << "the two links stay two";
+    EXPECT_EQ(Utf8(), "AAAA BBBB");
+}
+
+class ItemKeyChange : public TextLinkEdits {
+protected:
+    ItemKeyChange() : TextLinkEdits({"OutsideScript"}) { script_ = bustest::BusTestHost::Control(IID_ISCRIPTMODULE); }
+    // The item's 'ZVQS' entry: its name and the values 1236 hands out.
+    void ScriptEntry(const std::string& name) {
+        ScriptedAnswer answer;
+        answer.result = 0;
+        std::vector<uint8_t> pstr(256, 0);
+        pstr[0] = static_cast<uint8_t>(name.size());
+        std::memcpy(pstr.data() + 1, name.data(), name.size());
+        standin::ScriptedWrite write{Target::kBehindArg, 2, 0, pstr};
+        answer.writes.push_back(write);
+        answer.writes.push_back(standin::Write(Target::kBehindArg, 4, 0, uint8_t{9}));
+        answer.writes.push_back(standin::Write(Target::kBehindArg, 5, 0, int32_t{11}));
+        answer.writes.push_back(standin::Write(Target::kBehindArg, 6, 0, int32_t{22}));
+        answer.writes.push_back(standin::Write(Target::kBehindArg, 7, 0, int32_t{33}));
+        ASSERT_TRUE(script_->SetAnswer(1236, answer));
+    }
+    void ScriptRule(int32_t storeAnswer) {
+        ScriptedAnswer hasRule;
+        hasRule.result = 0;
+        ASSERT_TRUE(rules_->SetAnswer(2001, hasRule));
+        ScriptedAnswer store;
+        store.result = storeAnswer;
+        ASSERT_TRUE(rules_->SetAnswer(2003, store));
+    }
+    std::vector<standin::RecordedCall> ScriptWrites() const { return CallsOf(script_.get(), 1259); }
+    InterfacePtr<standin::IStandInControl> script_;
+};
+
+TEST_F(ItemKeyChange, ASequenceEntryTakesTheNewKeyOnlyWhenItsNameStartsWithSeqDash) {
+    const struct {
+        const char* name;
+        const char* renamed;  // null: not written back
+    } cases[] = {{"SEQ-12", "SEQ-7"}, {"seq-12", "seq-7"}, {"SEQ", nullptr}, {"SEQ12", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(u"Hello");
+        ScriptEntry(c.name);
+        script_->ClearCalls();
+        PStr255 key;
+        EXPECT_EQ(ChangeKeysInPageItem(frame_, Key(key, "7"), 1), 0);
+        const auto writes = ScriptWrites();
+        if (!c.renamed) {
+            EXPECT_TRUE(writes.empty());
+            continue;
+        }
+        ASSERT_EQ(writes.size(), 1u);
+        const std::vector<uint8_t>& name = writes[0].behindArg[1];
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.data() + 1), name[0]), c.renamed);
+        EXPECT_EQ(writes[0].BehindArg<uint8_t>(4), 9) << "the other values go back as they came";
+        EXPECT_EQ(writes[0].BehindArg<int32_t>(5), 11);
+        EXPECT_EQ(writes[0].BehindArg<int32_t>(6), 22);
+        EXPECT_EQ(writes[0].BehindArg<int32_t>(7), 33);
+    }
+}
+
+TEST_F(ItemKeyChange, TheItemsLinkAndRuleGetTheKeyAndAFailedRuleStoreIsError335) {
+    for (const int32_t storeAnswer : {0, 1}) {
+        SCOPED_TRACE(storeAnswer);
+        Open(u"Hello");
+        LinkFrame("3", "City");
+        ScriptEntry("SEQ-3");
+        ScriptRule(storeAnswer);
+        rules_->ClearCalls();
+        script_->ClearCalls();
+        EngineStatus = 0;
+        PStr255 key;
+        ChangeKeysInPageItem(frame_, Key(key, "42"), 1);
+        EXPECT_EQ(KeyOfItem(frame_), "42");
+        EXPECT_EQ(ScriptWrites().size(), 1u) << "the entry is renamed either way";
+        const auto stores = CallsOf(rules_.get(), 2003);
+        ASSERT_EQ(stores.size(), 1u);
+        const std::vector<uint8_t>& rule = stores[0].behindRecord.at(128);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(rule.data() + 262), rule[261]), "42");
+        EXPECT_EQ(EngineStatus, storeAnswer == 0 ? 0 : 335);
+    }
+    EngineStatus = 0;
+}
+
+TEST_F(ItemKeyChange, AnItemWithoutLinkRuleOrEntryIsUntouchedAndAKeyTooLongChangesNothing) {
+    Open(u"Hello");
+    rules_->ClearCalls();
+    PStr255 key;
+    EXPECT_EQ(ChangeKeysInPageItem(frame_, Key(key, "7"), 1), 0);
+    EXPECT_EQ(KeyOfItem(frame_), "none");
+    EXPECT_TRUE(CallsOf(rules_.get(), 2003).empty());
+    EXPECT_TRUE(ScriptWrites().empty());
+
+    LinkFrame("3", "City");
+    ASSERT_EQ(Tag(0, 5, "City", "3"), 0);
+    ScriptEntry("SEQ-3");
+    ScriptRule(0);
+    rules_->ClearCalls();
+    script_->ClearCalls();
+    datatest::ClearShown();
+    EXPECT_EQ(ChangeKeysInPageItem(frame_, Key(key, std::string(65, '9')), 1), 1);
+    EXPECT_EQ(KeyOfItem(frame_), "3");
+    std::string textKey;
+    TagAt(0, &textKey);
+    EXPECT_EQ(textKey, "3");
+    EXPECT_TRUE(ScriptWrites().empty());
+    EXPECT_TRUE(CallsOf(rules_.get(), 2003).empty());
+    EXPECT_EQ(datatest::Alerts().size(), 1u);
+    // 64 characters fit.
+    EXPECT_EQ(ChangeKeysInPageItem(frame_, Key(key, std::string(64, '9')), 1), 0);
+    EXPECT_EQ(KeyOfItem(frame_), std::string(64, '9'));
+}
+
+// ---- search-and-replace and removal ---------------------------------------
+
+TEST_F(TextLinkEdits, AKeyEmptiedBySearchAndReplaceRemovesTheTextLinkOnlyWhenAskedAndTheWalkGoesOn) {
+    UseData("k1,Paris,1\r\n");
+    for (const uint8_t removeEmpty : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(removeEmpty);
+        Open(u"AAAA BBBB");
+        ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
+        ASSERT_EQ(Tag(5, 4, "Zip", "A2"), 0);
+        ChangeKeysSettings settings;
+        settings.rules[kChangeKey].on = 1;
+        datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
+        settings.rules[kChangeKey].operation = 1;
+        settings.removeEmptyLinks = removeEmpty;
+        PlaceholderReplacements() = settings;
+        VNCVSrchRplcPhTextCallback replace(0, 0, PMString());
+        EXPECT_EQ(RunOverStory(replace), 0);
+        std::string key;
+        EXPECT_EQ(TagAt(0, &key), removeEmpty ? "none" : "0+4");
+        if (!removeEmpty) {
+            EXPECT_EQ(key, "A1");
+        }
+        EXPECT_EQ(TagAt(5, &key), removeEmpty ? "none" : "5+4") << "the second link is reached too";
+        EXPECT_EQ(Utf8(), "AAAA BBBB");
+    }
+}
+
+TEST_F(TextLinkEdits, ARenamedKeyIsStoredInTheSameTag) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA");
+    ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
+    const std::vector<SeenTag> before = Tags();
+    ChangeKeysSettings settings;
+    settings.rules[kChangeKey].on = 1;
+    datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
+    settings.rules[kChangeKey].operation = 1;
+    datatagtest::SetPStr(settings.rules[kChangeKey].text, "B7");
+    PlaceholderReplacements() = settings;
+    VNCVSrchRplcPhTextCallback replace(0, 0, PMString());
+    RunOverStory(replace);
+    std::string key;
+    EXPECT_EQ(TagAt(0, &key), "0+4");
+    EXPECT_EQ(key, "B7");
+    ASSERT_EQ(Tags().size(), 1u);
+    EXPECT_EQ(Tags()[0].stamp, before[0].stamp);
+}
+
+TEST_F(TextLinkEdits, RemovalKeepsTheTextAndTakesOnlyTheActiveModesMark) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB");
+    ASSERT_EQ(Tag(0, 4, "City", "1"), 0);
+    MergeModuleMode = 1;
+    ASSERT_EQ(Tag(5, 4, "City", "2"), 0);
+    MergeModuleMode = 0;
+    VNCVRemoveInfoCallback remove(0, 0, PMString());
+    EXPECT_EQ(RunOverStory(remove), 0);
+    EXPECT_EQ(Utf8(), "AAAA BBBB");
+    EXPECT_EQ(TagAt(0), "none");
+    MergeModuleMode = 1;
+    EXPECT_EQ(TagAt(5), "5+4") << "the Vendora link survives";
+    MergeModuleMode = 0;
+}
+
+// ---- proof, optimisation, toggle, trace -------------------------------------
+
+TEST_F(TextLinkEdits, TheProofTextShowsTheKeyUnlessItIsOneAloneAndReplacesTheWholeLink) {
+    UseData("k1,Paris,1\r\n");
+    const struct {
+        std::u16string text;
+        int32_t length;
+        const char* key;
+        int16_t several, placeholder;
+        std::u16string shown;
+    } cases[] = {
+        {u"Hello world", 5, "3", 0, 0, u"Price(3)"},  {u"Hello world", 5, "1", 0, 0, u"Price"},
+        {u"Hello world", 5, "1", 1, 0, u"Price(1)"},  {u"Hello world", 5, "1", 0, 1, u"Price(1)"},
+        {u"H world", 1, "3", 0, 0, u"Price(3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + std::to_string(c.several) + std::to_string(c.placeholder));
+        Open(c.text);
+        ASSERT_EQ(Tag(0, c.length, "Price", c.key), 0);
+        severalKeysInUse = c.several;
+        PlaceholderKeyFlag = c.placeholder;
+        VNCVProofStoryCallback proof(0, 0, PMString());
+        EXPECT_EQ(RunOverStory(proof), 0);
+        EXPECT_EQ(Text(), Proof(c.shown) + u" world");
+        EXPECT_EQ(TagAt(0), "0+" + std::to_string(Proof(c.shown).size())) << "the link covers the proof text";
+    }
+}
+
+TEST_F(TextLinkEdits, OptimisingKeepsTheFirstCharacterOfEachLinkUnlessLinkOrRecordForbidsIt) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Locked", "city", [](ExtractionRecord& r) { r.locked = 1; });
+    AddLink("NoData", "city", [](ExtractionRecord& r) { r.nodata = 1; });
+    const struct {
+        const char* record;
+        uint8_t lockedLink;
+        std::u16string expected;
+    } cases[] = {{"City", 0, u"A rest"},
+                 {"City", 1, u"ABCDEFGHIJ rest"},
+                 {"Locked", 0, u"ABCDEFGHIJ rest"},
+                 {"NoData", 0, u"ABCDEFGHIJ rest"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + std::to_string(c.lockedLink));
+        Open(u"ABCDEFGHIJ rest");
+        ASSERT_EQ(TagBlock(0, 10, LinkBlock("1", c.record, c.lockedLink)), 0);
+        VNCVOptimizeStoryCallback optimise(0, 0, PMString());
+        EXPECT_EQ(RunOverStory(optimise), 0);
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(TagAt(0), c.expected.size() == 6 ? "0+1" : "0+10");
+    }
+}
+
+TEST_F(TextLinkEdits, TracingShowsEachLinkUntilNo) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB CCCC");
+    ASSERT_EQ(Tag(0, 4, "City", "1"), 0);
+    ASSERT_EQ(Tag(5, 4, "City", "2"), 0);
+    ASSERT_EQ(Tag(10, 4, "City", "3"), 0);
+    datatest::ClearShown();
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 },
+                               { "alert": { "kind": "question" }, "press": 2 } ])");
+    VNCVTraceStoryCallback trace;
+    EXPECT_EQ(RunOverStory(trace), 0);
+    EXPECT_EQ(trace.Stopped(), 1);
+    EXPECT_EQ(datatest::Alerts().size(), 2u);
+    EXPECT_EQ(Utf8(), "AAAA BBBB CCCC");
+}
+
+TEST_F(TextLinkEdits, TogglingShowsTheTagTextAndTwiceRestoresTheFirstText) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Spare and Hi");
+    ASSERT_EQ(Tag(0, 5, "City", "1"), 0);   // its text is the tag's text ("Spare")
+    ASSERT_EQ(Tag(10, 2, "City", "2"), 0);  // another text
+    const int16_t shown = AreDataTagsDisplayed();
+    ASSERT_EQ(ToggleTagDisplay(), 0);
+    EXPECT_NE(AreDataTagsDisplayed(), shown);
+    EXPECT_EQ(Utf8(), "Spare and Spare");
+    EXPECT_EQ(TagAt(10), "10+5") << "the link covers the new text";
+    ToggleTagDisplay();
+    EXPECT_EQ(AreDataTagsDisplayed(), shown);
+    EXPECT_EQ(TagAt(0), "0+5");
+    EXPECT_EQ(Utf8().substr(0, 5), "Spare");
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ASSERT_TRUE(processor->Undo(doc_->DB()));
+    ASSERT_TRUE(processor->Undo(doc_->DB()));
+    EXPECT_EQ(Utf8(), "Spare and Hi") << "each toggle is one step";
+}
+
+// ---- link assignment ---------------------------------------------------------
+
+TEST_F(TextLinkEdits, AssigningALinkTagsTheReplacementLessTheDroppedLastCharacterAsOneTag) {
+    UseData("k1,Paris,1\r\n");
+    dbLinkRec link{};
+    datatagtest::SetPStr(link.key, "k1");
+    datatagtest::SetPStr(link.extractionRecord, "City");
+    const PMString four("ABCD", PMString::kNoTranslate);
+    for (const int16_t dropLast : {int16_t{1}, int16_t{0}}) {
+        Open(u"Hello world");
+        int32_t start = -1, length = -1;
+        EXPECT_EQ(AssignVarLinkToText(Model().get(), 0, 5, &four, dropLast, &link, &start, &length, 0), 0);
+        EXPECT_EQ(Utf8(), "ABCD world");
+        EXPECT_EQ(TagAt(0), dropLast ? "0+3" : "0+4");
+        EXPECT_EQ(length, dropLast ? 3 : 4);
+    }
+    Open(u"Hello world");
+    ASSERT_EQ(Tag(0, 2, "City", "1"), 0);
+    ASSERT_EQ(Tag(3, 2, "Zip", "2"), 0);
+    EXPECT_EQ(AssignVarLinkToText(Model().get(), 0, 5, nullptr, 0, &link, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(TagAt(0), "0+5") << "one tag over the range";
+    EXPECT_EQ(AssignVarLinkToText(Model().get(), 0, 5, nullptr, 0, &link, nullptr, nullptr, 7), 7);
+}
+
+// ---- passes -------------------------------------------------------------------
+
+TEST_F(TextLinkEdits, TheStartUpInstallsTheConversionPasses) {
+    EXPECT_EQ(RequestHooks().optimizeLinksPass, &OptimizeLinksPass);
+    EXPECT_EQ(RequestHooks().deleteItemGroups, &DeleteItemGroupsPass);
+    EXPECT_EQ(RunHooks().proofLinksPass, &ProofFramesAndTextPass);
+    EXPECT_EQ(BusWork().deleteTessaryItems, &DeleteTessaryItemsFromBus);
+    EXPECT_EQ(ChangeKeysInPageItemHook, &ChangeKeysInPageItem);
+}
+
+TEST_F(TextLinkEdits, TheOptimisationCutsLinkedFramesAndTextLinksAndTheProofPassTakesTextToo) {
+    UseData("k1,Paris,1\r\n");
+    AppPrefs().showProgress = 0;
+    AppPrefs().mergePassOrder = 0;
+    Open(u"ABCDEFGHIJ rest");
+    ASSERT_EQ(Tag(0, 10, "City", "1"), 0);
+    ASSERT_EQ(OptimizeLinksPass(doc_->Doc()), 0);
+    EXPECT_EQ(Utf8(), "A rest");
+
+    Open(u"Hello");
+    LinkFrame("1", "City");
+    ASSERT_EQ(OptimizeLinksPass(doc_->Doc()), 0);
+    EXPECT_EQ(Utf8(), "H");
+
+    Open(u"Hello world");
+    ASSERT_EQ(Tag(0, 5, "Price", "3"), 0);
+    ASSERT_EQ(ProofFramesAndTextPass(doc_->Doc()), 0);
+    EXPECT_EQ(Text(), Proof(u"Price(3)") + u" world");
+
+    AppPrefs().mergePassOrder = 2;
+    Open(u"ABCDEFGHIJ rest");
+    ASSERT_EQ(Tag(0, 10, "City", "1"), 0);
+    ASSERT_EQ(OptimizeLinksPass(doc_->Doc()), 0);
+    EXPECT_EQ(Utf8(), "ABCDEFGHIJ rest");
+}
+
+}  // namespace
