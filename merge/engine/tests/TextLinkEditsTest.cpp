@@ -482,3 +482,173 @@ TEST_F(TextLinkEdits, TheOptimisationCutsLinkedFramesAndTextLinksAndTheProofPass
 }
 
 }  // namespace
+
+// ---- placed item groups and bar-code frames ---------------------------------
+
+namespace {
+
+class ItemGroupRemoval : public TextLinkEdits {
+protected:
+    ItemGroupRemoval() : TextLinkEdits({"FakeTessary", "FakeQuadrix"}) {
+        groups_ = bustest::BusTestHost::Control(IID_ITESSARYMODULE);
+        quadrix_ = bustest::BusTestHost::Control(IID_IQDXMMODULE);
+        BusJobFlags = BusJobFlagBytes{};
+    }
+    ~ItemGroupRemoval() override { BusJobFlags = BusJobFlagBytes{}; }
+    // Two graphic frames and a text frame, each linked to `record`.
+    void OpenLinkedItems(const std::string& record, uint8_t lockedLink = 0) {
+        doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+          "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+            {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100]},
+            {"type": "frame", "content": "graphic", "bounds": [200, 0, 300, 100]},
+            {"type": "frame", "content": "text", "bounds": [0, 200, 300, 300],
+             "text": {"paragraphs": [{"runs": [{"text": "Hello"}]}]}}]}]})"});
+        for (int32_t i = 0; i < 3; ++i) {
+            void* block = LinkBlock("1", record, lockedLink);
+            ASSERT_EQ(SetItemAttachedData(doc_->Item(i), kItemLevel, kAttachedVarLink, block, GetPtrSize(block),
+                                          MergeModuleMode),
+                      1);
+        }
+    }
+    void EveryItemIsAPlacedGroup() {
+        ScriptedAnswer group;
+        group.result = 0;
+        group.writes.push_back(standin::Write(Target::kBehindArg, 2, 0, uint8_t{1}));
+        group.writes.push_back(standin::Write(Target::kBehindArg, 3, 0, uint8_t{1}));
+        ASSERT_TRUE(groups_->SetAnswer(58, group));
+        groups_->ClearCalls();
+    }
+    std::vector<UID> Removed() const {
+        std::vector<UID> removed;
+        for (const auto& call : CallsOf(groups_.get(), 59)) {
+            UIDRef item;
+            std::memcpy(static_cast<void*>(&item), call.behindArg[0].data(), sizeof item);
+            removed.push_back(item.GetUID());
+        }
+        return removed;
+    }
+    static std::size_t QuestionsAsked() {
+        std::size_t n = 0;
+        for (const auto& e : datatest::ShownEvents(host::ui::UIEvent::Kind::Dialog))
+            if (e.subject.find("/292") != std::string::npos && e.detail == "opened") ++n;
+        return n;
+    }
+    int16_t Walk(bool withStopWord) {
+        InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+        int16_t stop = 0;
+        return DeleteTessaryItemsWalk(document.get(), withStopWord ? &stop : nullptr);
+    }
+    InterfacePtr<standin::IStandInControl> groups_, quadrix_;
+};
+
+TEST_F(ItemGroupRemoval, GroupsOfRecordsWithDataGoWithoutAQuestionAndNeverFromATextFrame) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Group", "city");
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    datatest::ClearShown();
+    EXPECT_EQ(Walk(false), 0);
+    const std::vector<UID> removed = Removed();
+    EXPECT_EQ(removed.size(), 2u);
+    for (UID uid : removed) EXPECT_NE(uid, doc_->Item(2).GetUID()) << "the text frame keeps its group";
+    EXPECT_EQ(QuestionsAsked(), 0u);
+}
+
+TEST_F(ItemGroupRemoval, LockedLinksAndLockedRecordsKeepTheirGroups) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Group", "city");
+    AddLink("Locked", "city", [](ExtractionRecord& r) { r.locked = 1; });
+    for (const auto& [record, locked] : {std::pair<const char*, uint8_t>{"Group", 1}, {"Locked", 0}}) {
+        SCOPED_TRACE(record);
+        OpenLinkedItems(record, locked);
+        EveryItemIsAPlacedGroup();
+        EXPECT_EQ(Walk(false), 0);
+        EXPECT_TRUE(Removed().empty());
+    }
+}
+
+TEST_F(ItemGroupRemoval, WithNoDataTheFirstGroupAsksAndTheAnswerDecides) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Group", "city", [](ExtractionRecord& r) { r.nodata = 1; });
+    // Remove, remembered: both groups go after one question.
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    datatest::ClearShown();
+    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "set": "0x1B9F62", "state": 2 },
+                                                        { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Walk(false), 0);
+    EXPECT_EQ(Removed().size(), 2u);
+    EXPECT_EQ(QuestionsAsked(), 1u);
+
+    // Keep, in a walk with a stop word: nothing goes and the walk ends.
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    datatest::ClearShown();
+    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Walk(true), 0);
+    EXPECT_TRUE(Removed().empty());
+    EXPECT_EQ(QuestionsAsked(), 1u);
+
+    // Under automation without alerts nothing is asked and the preset holds.
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    datatest::ClearShown();
+    BusJobFlags.automation = 1;
+    BusJobFlags.showAlerts = 0;
+    EXPECT_EQ(Walk(true), 0);
+    EXPECT_EQ(Removed().size(), 2u);
+    EXPECT_EQ(QuestionsAsked(), 0u);
+}
+
+TEST_F(ItemGroupRemoval, TheBusRequestWalksTheDocument) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("Group", "city");
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+    uint8_t text[256] = {5, 'x'};
+    ASSERT_NE(BusWork().deleteTessaryItems, nullptr);
+    EXPECT_EQ(BusWork().deleteTessaryItems(document.get(), text), 0);
+    EXPECT_EQ(Removed().size(), 2u);
+    EXPECT_EQ(text[0], 0);
+    groups_->ClearCalls();
+    EXPECT_EQ(RequestHooks().deleteItemGroups(doc_->Doc()), 0);
+    EXPECT_EQ(Removed().size(), 2u);
+}
+
+TEST_F(ItemGroupRemoval, ABarcodeFramesLinksKeepTheirText) {
+    UseData("k1,Paris,1\r\n");
+    ScriptedAnswer barcode;
+    barcode.result = 0;
+    barcode.writes.push_back(standin::Write(Target::kBehindArg, 6, 0, uint8_t{1}));
+    barcode.writes.push_back(standin::Write(Target::kBehindArg, 9, 0, uint8_t{1}));
+    ASSERT_TRUE(quadrix_->SetAnswer(1330, barcode));
+    Open(u"ABCDEFGHIJ rest");
+    ASSERT_EQ(Tag(0, 10, "City", "1"), 0);
+    VNCVOptimizeStoryCallback text(0, 0, PMString());
+    RunOverStory(text);
+    EXPECT_EQ(Utf8(), "ABCDEFGHIJ rest");
+    LinkFrame("1", "City");
+    VNCVOptimizeTextFrameCallback frame(0, 0, PMString(), 2);
+    UIDRef item = frame_;
+    int16_t stop = 0;
+    frame.ProcessFrame(item, &stop);
+    EXPECT_EQ(Utf8(), "ABCDEFGHIJ rest");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the item-group plug-in the walk changes nothing and answers 0.
+TEST_F(TextLinkEdits, WithoutTheItemGroupPlugInNothingIsRemoved) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Hello");
+    LinkFrame("1", "City");
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+    EXPECT_EQ(DeleteTessaryItemsWalk(document.get(), nullptr), 0);
+    EXPECT_EQ(KeyOfItem(frame_), "1");
+}
+
+}  // namespace
