@@ -36,15 +36,15 @@ public:
     // `keepGroups`, any other item becomes its nearest frame or goes.
     // Always 0.
     virtual int32_t GetSelectedItems(UIDList& items, int16_t keepGroups) = 0;
+    // Each item's link block 'ZVQp' set to the encoded link (a failed store
+    // tells "0x1B9B00kVNCVErrorApplySequenceFailed" and goes on); a null
+    // link answers 0; an encoding failure is the answer.
+    virtual int16_t ApplyVarLink(UIDList items, int16_t select, const dbLinkRec* link, int16_t status) = 0;
     // The link of the first item that carries one, decoded into `out`,
     // whose link state becomes -1 first and 0 once a link is read. A null
     // `out` answers 0 and does nothing; a decoding failure is answered
     // without selecting.
     virtual int16_t GetVarLink(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
-    // Each item's link block 'ZVQp' set to the encoded link (a failed store
-    // tells "0x1B9B00kVNCVErrorApplySequenceFailed" and goes on); a null
-    // link answers 0; an encoding failure is the answer.
-    virtual int16_t ApplyVarLink(UIDList items, int16_t select, const dbLinkRec* link, int16_t status) = 0;
     // Page items have no link at a text end: `out`'s link state becomes -1.
     virtual int16_t GetVarLinkAtStart(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
     virtual int16_t GetVarLinkAtEnd(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
