@@ -578,3 +578,29 @@ TEST_F(FrameEdits, AnItemInsideAFrameHasASplineParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameEdits, TheParameterCallbackFlagsALinkedItemInsideAFrame) {
+    UseData("k1,Paris,1\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100], "items": [
+          {"type": "image", "bounds": [0, 0, 10, 10], "file": "/nonexistent/gone.png"}]}]}]})"});
+    const UIDRef outer = doc_->Item(0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(outer));
+    ASSERT_TRUE(node && node->GetChildCount() == 1);
+    for (const bool inner : {true, false}) {
+        SCOPED_TRACE(inner);
+        frame_ = inner ? UIDRef(doc_->DB(), node->GetChildUID(0)) : outer;
+        LinkFrame("1", "City");
+        LinkParameterTally tally;
+        VNCVGetCvFrameParamsCallback parameters(0, PMString(), 2, &tally);
+        Visit(parameters);
+        EXPECT_EQ(tally.linkCount, 1);
+        EXPECT_EQ(tally.nestedInFrameFlag, inner ? 1 : 0);
+    }
+}
+
+}  // namespace
