@@ -2,7 +2,7 @@
 // key changes (text links, page-item links, their "SEQ-" entries and
 // rules), placeholder search-and-replace, link removal, proofs,
 // optimisation, toggling and tracing, link assignment, and the removal of
-// placed item groups.
+// placed item groups, and the whole-document link passes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "UIDList.h"
 #include "core/prefs/AppPrefs.h"
 #include "docops/documents/DocumentQueries.h"
+#include "docops/suites/DocumentLinkPasses.h"
 #include "engine/bus/in/queries/inline/BusWorkHooks.h"
 #include "engine/convert/ItemLinkOperations.h"
 #include "engine/convert/LinkConversions.h"
@@ -649,6 +650,80 @@ TEST_F(TextLinkEdits, WithoutTheItemGroupPlugInNothingIsRemoved) {
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
     EXPECT_EQ(DeleteTessaryItemsWalk(document.get(), nullptr), 0);
     EXPECT_EQ(KeyOfItem(frame_), "1");
+}
+
+}  // namespace
+
+// ---- whole-document link passes and the proof of one item --------------------
+
+namespace {
+
+TEST_F(TextLinkEdits, RemovingLinkInformationTakesFrameAndTextLinksOfTheModeInOneStep) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB");
+    LinkFrame("1", "City");
+    ASSERT_EQ(Tag(0, 4, "City", "1"), 0);
+    MergeModuleMode = 1;
+    ASSERT_EQ(Tag(5, 4, "City", "2"), 0);
+    MergeModuleMode = 0;
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    const int32_t steps = processor->GetUndoStepCount(doc_->DB());
+    RemoveLinkInfo();
+    EXPECT_EQ(processor->GetUndoStepCount(doc_->DB()), steps + 1);
+    EXPECT_EQ(KeyOfItem(frame_), "none");
+    EXPECT_EQ(TagAt(0), "none");
+    EXPECT_EQ(Utf8(), "AAAA BBBB");
+    MergeModuleMode = 1;
+    EXPECT_EQ(TagAt(5), "5+4");
+    MergeModuleMode = 0;
+    ASSERT_TRUE(processor->Undo(doc_->DB()));
+    EXPECT_EQ(KeyOfItem(frame_), "1");
+    EXPECT_EQ(TagAt(0), "0+4");
+}
+
+TEST_F(TextLinkEdits, SearchAndReplaceOfPlaceholdersRewritesFrameAndTextLinks) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"AAAA BBBB");
+    LinkFrame("A1", "City");
+    ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
+    ChangeKeysSettings settings;
+    settings.rules[kChangeKey].on = 1;
+    datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
+    settings.rules[kChangeKey].operation = 1;
+    datatagtest::SetPStr(settings.rules[kChangeKey].text, "B7");
+    PlaceholderReplacements() = settings;
+    SearchReplacePlaceholders();
+    EXPECT_EQ(KeyOfItem(frame_), "B7");
+    std::string key;
+    EXPECT_EQ(TagAt(0, &key), "0+4");
+    EXPECT_EQ(key, "B7");
+}
+
+TEST_F(TextLinkEdits, ProofingAGroupProofsEveryFrameInIt) {
+    UseData("k1,Paris,1\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "group", "items": [
+          {"type": "frame", "content": "text", "bounds": [0, 0, 300, 100],
+           "text": {"paragraphs": [{"runs": [{"text": "Hello one"}]}]}},
+          {"type": "frame", "content": "text", "bounds": [0, 200, 300, 300],
+           "text": {"paragraphs": [{"runs": [{"text": "Hello two"}]}]}}]}]}]})"});
+    const UIDRef group = doc_->Item(0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(group));
+    ASSERT_TRUE(node && node->GetChildCount() == 2);
+    std::vector<UIDRef> stories;
+    for (int32_t i = 0; i < 2; ++i) {
+        frame_ = UIDRef(doc_->DB(), node->GetChildUID(i));
+        story_ = datatagtest::StoryOfFrame(frame_);
+        stories.push_back(story_);
+        ASSERT_EQ(Tag(0, 5, "Price", "3"), 0);
+    }
+    EXPECT_EQ(ProofDocument(group), 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        story_ = stories[i];
+        EXPECT_EQ(Text(), Proof(u"Price(3)") + (i == 0 ? u" one" : u" two"));
+    }
 }
 
 }  // namespace
