@@ -148,11 +148,8 @@ public:
     int16_t MergeTextRange(int32_t start, int32_t length, int16_t select, int16_t status) override {
         if (status != 0) return status;
         TextFocusOfSuite focus;
-        if (!Focus(&focus)) return 0;
-        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
-        if (!manager) return 0;
-        ClampToStoryText(focus.story.get(), &start, &length);
-        if (length == 0 && !TagUnderCaret(manager.get(), focus.story.get(), &start, &length)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager;
+        if (!LinkRangeOfFocus(&focus, &manager, &start, &length)) return 0;
         const int16_t progress = length >= suites::kSuiteProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
         VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
@@ -210,17 +207,26 @@ public:
 private:
     enum class Lookup { kRange, kStart, kEnd };
 
+    // The focus, the data-tag manager and the range a merge, key change or
+    // proof works on: inside the story, the whole tag under a caret; false
+    // when one is missing or a caret is on no tag.
+    bool LinkRangeOfFocus(TextFocusOfSuite* focus, InterfacePtr<IVNCVDataTagManager>* manager, int32_t* start,
+                          int32_t* length) {
+        if (!Focus(focus)) return false;
+        *manager = InterfacePtr<IVNCVDataTagManager>(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!*manager) return false;
+        ClampToStoryText(focus->story.get(), start, length);
+        return *length != 0 || TagUnderCaret(manager->get(), focus->story.get(), start, length);
+    }
+
     // A key change or a proof of the range (the whole tag under a caret)
     // in one named sequence of the data-tag manager.
     template <class Callback>
     int16_t RunOverLinks(int32_t start, int32_t length, int16_t select, const uint8_t* newKey,
                          const PMString& sequenceName) {
         TextFocusOfSuite focus;
-        if (!Focus(&focus)) return 0;
-        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
-        if (!manager) return 0;
-        ClampToStoryText(focus.story.get(), &start, &length);
-        if (length == 0 && !TagUnderCaret(manager.get(), focus.story.get(), &start, &length)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager;
+        if (!LinkRangeOfFocus(&focus, &manager, &start, &length)) return 0;
         const int16_t progress = length >= suites::kSuiteProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
         Callback callback(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"));
         if (callback.GetStatus() != 0) return EngineStatus;

@@ -122,6 +122,16 @@ protected:
         DecodeVarLinkRecAndFree(block, true, &link, 0);
         return datatagtest::PStr(link.key);
     }
+    // The placeholder settings: every key becomes `text`.
+    static void ReplaceEveryKeyBy(const std::string& text, uint8_t removeEmptyLinks = 0) {
+        ChangeKeysSettings settings;
+        settings.rules[kChangeKey].on = 1;
+        datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
+        settings.rules[kChangeKey].operation = 1;
+        datatagtest::SetPStr(settings.rules[kChangeKey].text, text);
+        settings.removeEmptyLinks = removeEmptyLinks;
+        PlaceholderReplacements() = settings;
+    }
     static std::u16string Translated(const char* key) {
         return PMString(key, PMString::kTranslateDuringCall).UTF16();
     }
@@ -281,12 +291,7 @@ TEST_F(TextLinkEdits, AKeyEmptiedBySearchAndReplaceRemovesTheTextLinkOnlyWhenAsk
         Open(u"AAAA BBBB");
         ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
         ASSERT_EQ(Tag(5, 4, "Zip", "A2"), 0);
-        ChangeKeysSettings settings;
-        settings.rules[kChangeKey].on = 1;
-        datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
-        settings.rules[kChangeKey].operation = 1;
-        settings.removeEmptyLinks = removeEmpty;
-        PlaceholderReplacements() = settings;
+        ReplaceEveryKeyBy("", removeEmpty);
         VNCVSrchRplcPhTextCallback replace(0, 0, PMString());
         EXPECT_EQ(RunOverStory(replace), 0);
         std::string key;
@@ -304,12 +309,7 @@ TEST_F(TextLinkEdits, ARenamedKeyIsStoredInTheSameTag) {
     Open(u"AAAA");
     ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
     const std::vector<SeenTag> before = Tags();
-    ChangeKeysSettings settings;
-    settings.rules[kChangeKey].on = 1;
-    datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
-    settings.rules[kChangeKey].operation = 1;
-    datatagtest::SetPStr(settings.rules[kChangeKey].text, "B7");
-    PlaceholderReplacements() = settings;
+    ReplaceEveryKeyBy("B7");
     VNCVSrchRplcPhTextCallback replace(0, 0, PMString());
     RunOverStory(replace);
     std::string key;
@@ -686,12 +686,7 @@ TEST_F(TextLinkEdits, SearchAndReplaceOfPlaceholdersRewritesFrameAndTextLinks) {
     Open(u"AAAA BBBB");
     LinkFrame("A1", "City");
     ASSERT_EQ(Tag(0, 4, "City", "A1"), 0);
-    ChangeKeysSettings settings;
-    settings.rules[kChangeKey].on = 1;
-    datatagtest::SetPStr(settings.rules[kChangeKey].pattern, "*");
-    settings.rules[kChangeKey].operation = 1;
-    datatagtest::SetPStr(settings.rules[kChangeKey].text, "B7");
-    PlaceholderReplacements() = settings;
+    ReplaceEveryKeyBy("B7");
     SearchReplacePlaceholders();
     EXPECT_EQ(KeyOfItem(frame_), "B7");
     std::string key;

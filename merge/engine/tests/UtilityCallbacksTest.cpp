@@ -575,31 +575,16 @@ TEST_F(FrameEdits, AnItemInsideAFrameHasASplineParent) {
     const UIDRef inner(doc_->DB(), node->GetChildUID(0));
     EXPECT_TRUE(IsParentSplineItem(inner));
     EXPECT_FALSE(IsParentSplineItem(outer));
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(FrameEdits, TheParameterCallbackFlagsALinkedItemInsideAFrame) {
-    UseData("k1,Paris,1\r\n");
-    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
-      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
-      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-        {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100], "items": [
-          {"type": "image", "bounds": [0, 0, 10, 10], "file": "/nonexistent/gone.png"}]}]}]})"});
-    const UIDRef outer = doc_->Item(0);
-    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(outer));
-    ASSERT_TRUE(node && node->GetChildCount() == 1);
-    for (const bool inner : {true, false}) {
-        SCOPED_TRACE(inner);
-        frame_ = inner ? UIDRef(doc_->DB(), node->GetChildUID(0)) : outer;
+    // The parameter callback flags a linked item inside a frame.
+    for (const UIDRef& linked : {inner, outer}) {
+        SCOPED_TRACE(linked == inner);
+        frame_ = linked;
         LinkFrame("1", "City");
         LinkParameterTally tally;
         VNCVGetCvFrameParamsCallback parameters(0, PMString(), 2, &tally);
         Visit(parameters);
         EXPECT_EQ(tally.linkCount, 1);
-        EXPECT_EQ(tally.nestedInFrameFlag, inner ? 1 : 0);
+        EXPECT_EQ(tally.nestedInFrameFlag, linked == inner ? 1 : 0);
     }
 }
 

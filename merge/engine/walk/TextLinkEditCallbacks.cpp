@@ -78,12 +78,7 @@ VNCVChangeKeysTextCallback::VNCVChangeKeysTextCallback(int16_t progress, int32_t
 
 void VNCVChangeKeysTextCallback::SetNewKey(const uint8_t* key) { StoreNewKey(key, newKey); }
 
-int16_t VNCVChangeKeysTextCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
-    return OpenTextLink(story, attribute, TextLinkTest::kPlain);
-}
-
-int32_t VNCVChangeKeysTextCallback::ProcessTextLink(ITextModel* story) {
-    CopyNewKeyInto(newKey, &linkRec);
+int32_t VNCVChangeKeysTextCallback::RetagLinkRun(ITextModel* story, const PMString* text, bool newStamp) {
     void* block = nullptr;
     EngineStatus = EncodeVarLinkRec(&linkRec, &block, EngineStatus);
     if (EngineStatus != 0 || !block) {
@@ -91,8 +86,18 @@ int32_t VNCVChangeKeysTextCallback::ProcessTextLink(ITextModel* story) {
         return 1;
     }
     InterfacePtr<IDataTagTextAttr> open(openLinkAttr, IID_IDATATAGTEXTATTR);
-    const int32_t result = ReapplyLinkTag(story, open.get(), block, linkStart, linkLength, &emptyText, true);
+    const int32_t result = ReapplyLinkTag(story, open.get(), block, linkStart, linkLength, text, newStamp);
     DisposePtr(block);
+    return result;
+}
+
+int16_t VNCVChangeKeysTextCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
+    return OpenTextLink(story, attribute, TextLinkTest::kPlain);
+}
+
+int32_t VNCVChangeKeysTextCallback::ProcessTextLink(ITextModel* story) {
+    CopyNewKeyInto(newKey, &linkRec);
+    const int32_t result = RetagLinkRun(story, &emptyText, true);
     position = linkStart + linkLength;
     return result;
 }
@@ -104,15 +109,7 @@ int32_t VNCVSrchRplcPhTextCallback::ProcessTextLink(ITextModel* story) {
     ApplyPlaceholderReplacements(&linkRec);
     int32_t result = 0;
     if (linkRec.key[0] != 0 && linkRec.extractionRecord[0] != 0) {
-        void* block = nullptr;
-        EngineStatus = EncodeVarLinkRec(&linkRec, &block, EngineStatus);
-        if (EngineStatus != 0 || !block) {
-            if (block) DisposePtr(block);
-            return 1;
-        }
-        InterfacePtr<IDataTagTextAttr> open(openLinkAttr, IID_IDATATAGTEXTATTR);
-        result = ReapplyLinkTag(story, open.get(), block, linkStart, linkLength, nullptr, false);
-        DisposePtr(block);
+        result = RetagLinkRun(story, nullptr, false);
     } else if (PlaceholderReplacements().removeEmptyLinks) {
         result = RemoveTextAttribute(story, linkStart, linkLength, {GetModeOwnerClassID()});
     }

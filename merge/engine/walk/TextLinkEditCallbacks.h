@@ -32,6 +32,10 @@ public:
     const uint8_t* GetNewKey() const { return newKey; }
 
 protected:
+    // The open run tagged again with linkRec encoded (an encoding error
+    // into EngineStatus, and 1).
+    int32_t RetagLinkRun(ITextModel* story, const PMString* text, bool newStamp);
+
     PStr255 newKey = {0};
 };
 
