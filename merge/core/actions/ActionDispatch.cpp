@@ -212,6 +212,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D28, ImportDefinitionSet},
     {0x1B9D29, ExportDefinition},
     {0x1B9C00, ConvertFrontDocumentTextTags},
+    {0x1B9C01, ConvertFrontDocumentLinksToTags},
     {0x1B9D0D, CreateOrEditControlBox},
 };
 

@@ -14,6 +14,7 @@
 #include "IHierarchy.h"
 #include "TextPullSupport.h"
 #include "UIDList.h"
+#include "core/actions/ActionDispatch.h"
 #include "core/prefs/AppPrefs.h"
 #include "docops/documents/DocumentQueries.h"
 #include "docops/suites/DocumentLinkPasses.h"
@@ -719,6 +720,21 @@ TEST_F(TextLinkEdits, ProofingAGroupProofsEveryFrameInIt) {
         story_ = stories[i];
         EXPECT_EQ(Text(), Proof(u"Price(3)") + (i == 0 ? u" one" : u" two"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextLinkEdits, TheMenuConvertsTheFrontDocumentsLinksToTags) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Hello");
+    ASSERT_EQ(Tag(0, 5, "City", "k1"), 0);
+    DispatchMenuAction(nullptr, ActionID{0x1B9C01}, nullptr);
+    const std::string text = Utf8();
+    EXPECT_EQ(text.rfind("<!$k1; City; ", 0), 0u) << text;
+    EXPECT_NE(text.find(">Hello<!!>"), std::string::npos) << text;
+    EXPECT_EQ(TagAt(text.find("Hello")), "none");
 }
 
 }  // namespace
