@@ -23,6 +23,7 @@
 #include "engine/convert/LinkConversions.h"
 #include "engine/run/LinkConversionHooks.h"
 #include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/prepare/MergeParameterCallbacks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/StoryProofCallbacks.h"
@@ -637,6 +638,97 @@ TEST_F(ItemGroupRemoval, ABarcodeFramesLinksKeepTheirText) {
     int16_t stop = 0;
     frame.ProcessFrame(item, &stop);
     EXPECT_EQ(Utf8(), "ABCDEFGHIJ rest");
+}
+
+// The bar-code cases of the parameter walk: a "_BARCODE_" or "_KVT_BARCODE_"
+// format or record name flags bar-code links, PostNet and USPS Intelligent
+// Mail do not; a link reading bar-code frame data is named unless its item
+// is itself a bar-code frame.
+TEST_F(ItemGroupRemoval, TheParameterWalkFlagsBarcodeLinksButNotPostalOnes) {
+    UseData("k1,Paris,1\r\n");
+    const auto translated = [](const char* key) {
+        PMString text(key, PMString::kTranslateDuringCall);
+        text.Translate();
+        return text.GetUTF8String();
+    };
+    const auto format = [](const std::string& name) {
+        return [name](ExtractionRecord& r) { datatagtest::SetPStr(r.dataFormatName, name); };
+    };
+    AddLink("Bar", "city", format("_BARCODE_EAN13"));
+    AddLink("_KVT_BARCODE_QR", "city");
+    AddLink("Post", "city", format(translated("0x1B9D00kVNCVKeywordLinksBarcodePostnetKeywordStringKey")));
+    AddLink("Mail", "city", format(translated("0x1B9D00kVNCVKeywordLinksBarcodeUSPSIMKeywordStringKey")));
+    const std::string read = translated("0x1B9D00kVNCVKeywordLinksReadQuadrixDataKeywordStringKey");
+    AddLink("Read", "city", [read](ExtractionRecord& r) {
+        r.type = 0;
+        datatagtest::SetPStr(r.dataFunctionName, read);
+    });
+    const struct {
+        const char* record;
+        int16_t barcode;
+    } cases[] = {{"Bar", 1}, {"_KVT_BARCODE_QR", 1}, {"Post", 0}, {"Mail", 0}, {"City", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        Open(u"Hello");
+        LinkFrame("1", c.record);
+        LinkParameterTally tally;
+        VNCVGetCvFrameParamsCallback parameters(0, PMString(), 2, &tally);
+        ASSERT_EQ(parameters.GetStatus(), 0);
+        UIDRef item = frame_;
+        int16_t stop = 0;
+        parameters.ProcessFrame(item, &stop);
+        EXPECT_EQ(tally.linkCount, 1);
+        EXPECT_EQ(tally.usesBarcode, c.barcode);
+        EXPECT_TRUE(tally.firstReadBarcodeName.IsEmpty());
+    }
+    for (const bool barcodeFrame : {false, true}) {
+        SCOPED_TRACE(barcodeFrame);
+        quadrix_->ClearAnswers();
+        if (barcodeFrame) {
+            ScriptedAnswer holds = standin::AnswerStatus(0, 0);
+            holds.writes.push_back(standin::Write(Target::kBehindArg, 6, 0, uint8_t{1}));
+            ASSERT_TRUE(quadrix_->SetAnswer(1330, holds));
+        }
+        Open(u"Hello");
+        LinkFrame("1", "Read");
+        LinkParameterTally tally;
+        VNCVGetCvFrameParamsCallback parameters(0, PMString(), 2, &tally);
+        UIDRef item = frame_;
+        int16_t stop = 0;
+        parameters.ProcessFrame(item, &stop);
+        EXPECT_EQ(tally.firstReadBarcodeName.GetUTF8String(), barcodeFrame ? "" : "Read");
+    }
+}
+
+// Proofing a bar-code frame takes the data tags off its story and hands the
+// proof text to the bar-code plug-in; the story's text stays.
+TEST_F(ItemGroupRemoval, ProofingABarcodeFrameMakesItsBarcodeFromTheProofText) {
+    UseData("k1,Paris,1\r\n");
+    ScriptedAnswer holds = standin::AnswerStatus(0, 0);
+    holds.writes.push_back(standin::Write(Target::kBehindArg, 6, 0, uint8_t{1}));
+    ASSERT_TRUE(quadrix_->SetAnswer(1330, holds));
+    Open(u"ABCDEFGHIJ rest");
+    ASSERT_EQ(Tag(0, 10, "City", "1"), 0);
+    LinkFrame("1", "City");
+    quadrix_->ClearCalls();
+    VNCVProofFrameCallback proof(0, 0, PMString(), 2);
+    ASSERT_EQ(proof.GetStatus(), 0);
+    UIDRef item = frame_;
+    int16_t stop = 0;
+    proof.ProcessFrame(item, &stop);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(Utf8(), "ABCDEFGHIJ rest");
+    EXPECT_EQ(TagAt(0), "none") << "the story's data tags are removed";
+    const auto made = CallsOf(quadrix_.get(), 1334);
+    ASSERT_EQ(made.size(), 1u);
+    PMString expected("0x1B9B00kVNCVLeftChevronStringKey", PMString::kTranslateDuringCall);
+    expected.Translate();
+    PMString right("0x1B9B00kVNCVRightChevronStringKey", PMString::kTranslateDuringCall);
+    right.Translate();
+    PMString box("0x1B9B00kVNCVBoxTagProofStringKey", PMString::kTranslateDuringCall);
+    box.Translate();
+    const std::string text = expected.GetPlatformString() + "City" + right.GetPlatformString() + box.GetPlatformString();
+    EXPECT_EQ(made[0].BehindArg<int32_t>(3), static_cast<int32_t>(text.size())) << "the proof text's length";
 }
 
 }  // namespace
