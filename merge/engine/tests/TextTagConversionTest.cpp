@@ -15,7 +15,10 @@
 #include "bus/ModuleCodes.h"
 #include "IDocument.h"
 #include "ILayoutDescription.h"
+#include "ISwatchUtils.h"
+#include "ITextAttributeUtils.h"
 #include "ITextModel.h"
+#include "IUIDData.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "LayoutModel.h"
@@ -169,6 +172,13 @@ protected:
         ASSERT_EQ(Service<IVNCVDataTagManager>()->ApplyDataTag(model.get(), keys, block, start, length), 0);
     }
     void TearDown() override { MergeModuleMode = 0; }
+    // The name of the swatch colouring the story's character at `at`.
+    std::string SwatchOfTextAt(int32_t at) const {
+        InterfacePtr<IUIDData> colour(static_cast<IUIDData*>(
+            Service<ITextAttributeUtils>()->QueryAttributeInEffect(FirstStory(), at, kTextAttrFillColorBoss,
+                                                                    IID_IUIDDATA)));
+        return colour ? Service<ISwatchUtils>()->GetSwatchName(db_, colour->GetUID()).GetUTF8String() : std::string();
+    }
 };
 
 TEST_F(LinksToTags, EachLinkBecomesATagNamingItsRuleOrSearchCriteriaByModeAndComesBackUnchanged) {
@@ -195,6 +205,9 @@ TEST_F(LinksToTags, EachLinkBecomesATagNamingItsRuleOrSearchCriteriaByModeAndCom
         EXPECT_EQ(Text(FirstStory()), opener + "Hello<!!> " + opener + "world<!!>")
             << "the closing tag comes before the story's final character";
         EXPECT_EQ(LinkAt(FirstStory(), 20), "none");
+        EXPECT_EQ(SwatchOfTextAt(0), "C=0 M=100 Y=0 K=0") << "the opener";
+        EXPECT_EQ(SwatchOfTextAt(static_cast<int32_t>(opener.size()) + 5), "C=0 M=100 Y=0 K=0") << "the closer";
+        EXPECT_NE(SwatchOfTextAt(static_cast<int32_t>(opener.size())), "C=0 M=100 Y=0 K=0") << "the text";
         EXPECT_EQ(processor->GetUndoStepCount(db_), steps + 1) << "one step";
 
         ASSERT_EQ(ConvertTextTagsToVarLinks(document.get()), 0);
