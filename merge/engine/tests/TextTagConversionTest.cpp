@@ -137,6 +137,7 @@ TEST_F(TextTagConversion, StoriesGetTextLinksAndTagFramesBecomeFrameLinks) {
     // One undo step takes it all back.
     InterfacePtr<ICommandProcessor> processor = Service<ICommandProcessor>();
     ASSERT_EQ(processor->GetUndoStepCount(db_), 1);
+    EXPECT_EQ(processor->GetUndoStepName(db_, 0).GetUTF8String(), "0x1B9B00kVNCVConvertTextTagsToVarLinksMenuKey");
     processor->Undo(db_);
     EXPECT_EQ(Items().size(), 4u);
     EXPECT_EQ(Text(StoryOf(before[0])), "Hello <!$k1;Name:World> at <!$k1; Price; ; Money; : >1.00<!!>");
@@ -209,6 +210,7 @@ TEST_F(LinksToTags, EachLinkBecomesATagNamingItsRuleOrSearchCriteriaByModeAndCom
         EXPECT_EQ(SwatchOfTextAt(static_cast<int32_t>(opener.size()) + 5), "C=0 M=100 Y=0 K=0") << "the closer";
         EXPECT_NE(SwatchOfTextAt(static_cast<int32_t>(opener.size())), "C=0 M=100 Y=0 K=0") << "the text";
         EXPECT_EQ(processor->GetUndoStepCount(db_), steps + 1) << "one step";
+        EXPECT_EQ(processor->GetUndoStepName(db_, steps).GetUTF8String(), "0x1B9B00kVNCVConvertVarLinksToTextTagsMenuKey") << "named by its key";
 
         ASSERT_EQ(ConvertTextTagsToVarLinks(document.get()), 0);
         EXPECT_EQ(Text(FirstStory()), "Hello world");
