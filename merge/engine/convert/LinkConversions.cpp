@@ -19,6 +19,7 @@
 #include "engine/convert/VNCVConvertLinksToTagsCallback.h"
 #include "engine/convert/VNCVConvertStoryCallback.h"
 #include "engine/walk/StoryProofCallbacks.h"
+#include "engine/walk/VNCVCreateFrameListCallback.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "memory/Pointers.h"
@@ -94,7 +95,7 @@ int32_t ConvertTextTagsToVarLinks(IDocument* document) {
     }
     std::vector<UID> standardFrames;
     {
-        VNCVStandardFrameListCallback collect(&standardFrames);
+        VNCVCreateFrameListCallback collect(0, &standardFrames, PMString());
         WalkTagFrames(document, &collect);
     }
     if (!standardFrames.empty()) {

@@ -152,17 +152,3 @@ void VNCVConvertFrameTagsToLinksCallback::DeleteConvertedTagFrames() {
     }
     converted_.clear();
 }
-
-VNCVStandardFrameListCallback::VNCVStandardFrameListCallback(std::vector<UID>* list) : list_(list) {
-    frameMode = 2;
-}
-
-int16_t VNCVStandardFrameListCallback::ParseFrameLink(void*) { return 1; }
-
-int16_t VNCVStandardFrameListCallback::ProcessFrameLink() {
-    if (!list_ || !item.GetDataBase() || item.GetUID() == kInvalidUID) return 0;
-    if (std::find(list_->begin(), list_->end(), item.GetUID()) != list_->end()) return 0;
-    if (IsTaggedTextMarkerFrame(item)) return 0;
-    list_->push_back(item.GetUID());
-    return 0;
-}

@@ -4,6 +4,7 @@
 // alert; the whole conversion is one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -26,7 +27,9 @@
 #include "UIDriver.h"
 #include "WideString.h"
 #include "core/tests/LinkedCorvane.h"
+#include "docops/walk/DocumentWalker.h"
 #include "engine/convert/LinkConversions.h"
+#include "engine/walk/VNCVCreateFrameListCallback.h"
 #include "links/VarLinkRec.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
@@ -314,6 +317,28 @@ protected:
     IDataBase* db_ = nullptr;
     std::vector<UID> before_;
 };
+
+// The frame list the conversion matches tag frames against: every item that
+// is no tag frame, linked or not, once however often it is visited.
+TEST_F(TagFrames, TheFrameListHoldsEachStandardFrameOnceAndNoTagFrame) {
+    ASSERT_EQ(Service<ILayoutDescription>()->OpenDescriptionText(
+                  TagFrameDocument({{"[0, 200, 200, 400]", "<BT><!$k1;Near:x></BT>"}}, 2), &doc_),
+              0);
+    db_ = doc_.GetDataBase();
+    const std::vector<UID> items = Items();
+    ASSERT_EQ(items.size(), 3u);
+    std::vector<UID> list;
+    VNCVCreateFrameListCallback collect(0, &list, PMString());
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_));
+    int32_t itemCount = 0, textCount = 0;
+    int16_t stop = 0;
+    ASSERT_EQ(WalkDocument(document.get(), &collect, nullptr, 0, 0, 2, 1, 1, &itemCount, &textCount, &stop, 0), 0);
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (std::vector<UID>{items[0], items[1]}));
+    UIDRef again(db_, items[0]);
+    collect.ProcessFrame(again, &stop);
+    EXPECT_EQ(list.size(), 2u) << "a second visit adds nothing";
+}
 
 TEST_F(TagFrames, ATagFrameWithinTwoPointsIsAppliedAndDeletedAndTwoPointsOffStays) {
     Open(TagFrameDocument({{"[1.9, 201.9, 201.9, 401.9]", "<BT><!$k1;Near:x></BT>"}}));
