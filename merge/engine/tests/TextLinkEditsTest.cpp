@@ -833,4 +833,29 @@ TEST_F(TextLinkEdits, TheMenuConvertsTheFrontDocumentsLinksToTags) {
     EXPECT_EQ(TagAt(text.find("Hello")), "none");
 }
 
+TEST_F(TextLinkEdits, TheMenuTogglesTheTagDisplayAndRemovesLinkInformationOnlyAfterContinue) {
+    UseData("k1,Paris,1\r\n");
+    Open(u"Hello");
+    ASSERT_EQ(Tag(0, 5, "City", "k1"), 0);
+    LinkFrame("1", "City");
+    const int16_t shown = AreDataTagsDisplayed();
+    DispatchMenuAction(nullptr, ActionID{0x1B9B0B}, nullptr);
+    EXPECT_NE(AreDataTagsDisplayed(), shown);
+    EXPECT_EQ(Utf8(), "Spare") << "the link shows its tag text";
+    DispatchMenuAction(nullptr, ActionID{0x1B9B0B}, nullptr);
+    EXPECT_EQ(AreDataTagsDisplayed(), shown);
+
+    datatest::ClearShown();
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 2 } ])");
+    DispatchMenuAction(nullptr, ActionID{0x1B9B25}, nullptr);
+    EXPECT_EQ(datatest::Alerts().size(), 1u);
+    EXPECT_EQ(KeyOfItem(frame_), "1") << "Abort keeps the links";
+    EXPECT_EQ(TagAt(0), "0+5");
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 } ])");
+    DispatchMenuAction(nullptr, ActionID{0x1B9B25}, nullptr);
+    EXPECT_EQ(KeyOfItem(frame_), "none");
+    EXPECT_EQ(TagAt(0), "none");
+    EXPECT_EQ(Utf8(), "Spare") << "the toggled text stays";
+}
+
 }  // namespace
