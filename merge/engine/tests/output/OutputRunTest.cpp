@@ -22,6 +22,7 @@
 #include "engine/run/output/OutputRunState.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
+#include "engine/run/LinkConversionHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
 #include "engine/walk/FrameProofCallbacks.h"
@@ -484,6 +485,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     RequestHooks() = DriverRequestHooks{};
     PreparationHooks() = OutputPreparationHooks{};
     InstallLinkCheckHooks();
+    InstallLinkConversionHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -501,13 +503,17 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 19u);
+    EXPECT_EQ(listed, 17u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
     EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
-    EXPECT_EQ(run.proofLinksPass, &ProofFramesPass);
     EXPECT_EQ(run.itemTextAndFramesPass, &ProcessItemTextAndFrames);
+    // The link conversions own the optimisation, the removal of item groups
+    // and the proof of frames and text.
+    EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
+    EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
+    EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
