@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
+#include "ITextModel.h"
+#include "LayoutModel.h"
+#include "WideString.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tests/DataTagSupport.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/state/job/BusJobState.h"
 #include "engine/run/output/DriverJobSettings.h"
@@ -171,6 +178,43 @@ TEST_F(OutputRunTest, AProofRunOverSeveralKeyNumbersTellsTheProofSo) {
         Pending(kOutputProofLinks, 1, 3, 1, 3);
         EXPECT_EQ(RunOutputSteps(0), 0);
         EXPECT_EQ(seen, c.several);
+    }
+    ClearLinkKeySet();
+    severalKeysInUse = 0;
+}
+
+// The installed proof pass of a proof run takes text links too, and names
+// key 1 only over several key numbers.
+TEST_F(OutputRunTest, AProofRunProofsTheTextLinksNamingKeyOneOnlyOverSeveralKeys) {
+    InstallLinkConversionHooks();
+    ASSERT_EQ(RunHooks().proofLinksPass, &ProofFramesAndTextPass);
+    PMString left("0x1B9B00kVNCVLeftChevronStringKey", PMString::kTranslateDuringCall);
+    left.Translate();
+    PMString right("0x1B9B00kVNCVRightChevronStringKey", PMString::kTranslateDuringCall);
+    right.Translate();
+    const struct {
+        std::vector<int32_t> keys;
+        const char* shown;
+    } cases[] = {{{1, 2}, "Price(1)"}, {{1}, "Price"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ClearLinkKeySet();
+        for (int32_t key : c.keys) AddLinkKeyNumber(key);
+        const UIDRef doc = SavedDocument(std::string("prooftext") + std::to_string(c.keys.size()) + ".indd", 1);
+        const std::vector<UID> items = host::layout::SpreadItems(doc.GetDataBase(), host::layout::Spreads(doc.GetDataBase()).at(0));
+        ASSERT_EQ(items.size(), 1u);
+        const UIDRef story = datatagtest::StoryOfFrame(UIDRef(doc.GetDataBase(), items[0]));
+        PMString keys[4];
+        FillTagDataKeyNames(keys, MergeModuleMode);
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+        ASSERT_EQ(manager->ApplyDataTag(model.get(), keys, datatagtest::LinkBlock("1", "Price"), 0, 4), 0);
+        MergeState.targetDocument = doc;
+        Pending(kOutputProofLinks, 1, 3, 1, 3);
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        const std::string expected = left.GetUTF8String() + c.shown + right.GetUTF8String();
+        EXPECT_EQ(WideString(std::u16string_view(datatagtest::Text(story))).GetUTF8String().substr(0, expected.size()),
+                  expected);
     }
     ClearLinkKeySet();
     severalKeysInUse = 0;
