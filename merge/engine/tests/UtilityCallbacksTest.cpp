@@ -131,11 +131,15 @@ TEST_F(UtilityCallbacks, ToggleAndTraceOpenARunCarryingTheOtherModesOwnerWordThe
         int16_t stop = 0;
         return callback.ProcessStory(model.get(), &start, &length, frame_, &stop);
     };
-    {
-        SCOPED_TRACE("proof");
+    // The other mode's word on "XXXX", this mode's on "YYYY".
+    const auto TwoRuns = [this] {
         Open(u"XXXX YYYY");
         TagWithWordOf(1, 0, 4);
         ASSERT_EQ(Tag(5, 4, "City"), 0);
+    };
+    {
+        SCOPED_TRACE("proof");
+        TwoRuns();
         VNCVProofStoryCallback proof(0, 0, PMString());
         EXPECT_EQ(run(proof), 0);
         const std::u16string text = datatagtest::Text(story_);
@@ -144,27 +148,21 @@ TEST_F(UtilityCallbacks, ToggleAndTraceOpenARunCarryingTheOtherModesOwnerWordThe
     }
     {
         SCOPED_TRACE("optimise");
-        Open(u"XXXX YYYY");
-        TagWithWordOf(1, 0, 4);
-        ASSERT_EQ(Tag(5, 4, "City"), 0);
+        TwoRuns();
         VNCVOptimizeStoryCallback optimise(0, 0, PMString());
         EXPECT_EQ(run(optimise), 0);
         EXPECT_EQ(datatagtest::Text(story_), u"XXXX Y");
     }
     {
         SCOPED_TRACE("toggle");
-        Open(u"XXXX YYYY");
-        TagWithWordOf(1, 0, 4);
-        ASSERT_EQ(Tag(5, 4, "City"), 0);
+        TwoRuns();
         VNCVToggleStoryCallback toggle;
         EXPECT_EQ(run(toggle), 0);
         EXPECT_EQ(datatagtest::Text(story_), u"Spare Spare") << "both runs show their tag text";
     }
     {
         SCOPED_TRACE("trace");
-        Open(u"XXXX YYYY");
-        TagWithWordOf(1, 0, 4);
-        ASSERT_EQ(Tag(5, 4, "City"), 0);
+        TwoRuns();
         datatest::ClearShown();
         hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 },
                                    { "alert": { "kind": "question" }, "press": 1 } ])");
