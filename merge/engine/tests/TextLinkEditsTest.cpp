@@ -352,6 +352,7 @@ TEST_F(TextLinkEdits, TheProofTextShowsTheKeyUnlessItIsOneAloneAndReplacesTheWho
         {u"Hello world", 5, "1", 1, 0, u"Price(1)"},  {u"Hello world", 5, "1", 0, 1, u"Price(1)"},
         {u"H world", 1, "3", 0, 0, u"Price(3)"},
     };
+    ASSERT_EQ(&ProofShowKeyFlag, &PlaceholderKeyFlag) << "one flag under both names";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "/" + std::to_string(c.several) + std::to_string(c.placeholder));
         Open(c.text);

@@ -22,6 +22,9 @@ extern int16_t severalKeysInUse;
 // Set by the link drop targets before they proof, cleared by the proof of
 // the selection: while set, the proof text shows the key "1" too.
 extern int16_t PlaceholderKeyFlag;
+// The same word under the name the numbering of selected items uses: one
+// flag, so a numbering's proof and a drop target's proof agree.
+inline int16_t& ProofShowKeyFlag = PlaceholderKeyFlag;
 
 // The proof text of a link: left chevron, record name, "(key)" unless the
 // key is "1" while neither severalKeysInUse nor PlaceholderKeyFlag is set,
