@@ -779,6 +779,22 @@ TEST_F(TextLinkEdits, RemovingLinkInformationTakesFrameAndTextLinksOfTheModeInOn
     EXPECT_EQ(TagAt(0), "0+4");
 }
 
+TEST_F(TextLinkEdits, RemovingLinkInformationFromADocumentWithoutStoriesStillTakesFramesAndPageRules) {
+    UseData("k1,Paris,1\r\n");
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "graphic", "bounds": [0, 0, 100, 100]}]}]})"});
+    frame_ = doc_->Item(0);
+    LinkFrame("1", "City");
+    rules_->ClearCalls();
+    datatest::ClearShown();
+    RemoveLinkInfo();
+    EXPECT_EQ(KeyOfItem(frame_), "none");
+    EXPECT_EQ(CallsOf(rules_.get(), 2033).size(), 1u) << "the page's rule information goes too";
+    EXPECT_TRUE(datatest::Alerts().empty());
+}
+
 TEST_F(TextLinkEdits, SearchAndReplaceOfPlaceholdersRewritesFrameAndTextLinks) {
     UseData("k1,Paris,1\r\n");
     Open(u"AAAA BBBB");
