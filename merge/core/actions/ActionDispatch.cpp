@@ -15,9 +15,10 @@
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
+#include "docops/suites/DocumentLinkPasses.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/bus/out/RulesModuleCalls.h"
-#include "engine/text/TextTagConversion.h"
+#include "engine/convert/LinkConversions.h"
 #include "engine/run/prepare/OutputPreparation.h"
 #include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"
@@ -42,6 +43,13 @@ namespace {
 
 constexpr int32_t kModuleAbsent = -1018;
 constexpr int32_t kModuleNotReady = -5001;
+
+void ToggleFrontDocumentTagDisplay() { ToggleTagDisplay(); }
+
+// Asks first (Continue the default); Abort leaves the document as it was.
+void RemoveFrontDocumentLinkInfo() {
+    if (AskAbortOrContinueKey("0x1B9E00kVNCVConfirmRemovePlugInInfo", false, 2)) RemoveLinkInfo();
+}
 
 using ActionOp = void (*)();
 struct ActionEntry {
@@ -229,6 +237,9 @@ constexpr ActionEntry kActions[] = {
     {0x1B9D29, ExportDefinition},
     {0x1B9C03, QuickSetup},
     {0x1B9C00, ConvertFrontDocumentTextTags},
+    {0x1B9C01, ConvertFrontDocumentLinksToTags},
+    {0x1B9B0B, ToggleFrontDocumentTagDisplay},
+    {0x1B9B25, RemoveFrontDocumentLinkInfo},
     {0x1B9D0D, CreateOrEditControlBox},
 };
 

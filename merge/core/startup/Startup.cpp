@@ -14,6 +14,9 @@
 #include "docops/documents/FontBox.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
+#include "engine/run/LinkConversionHooks.h"
+#include "engine/bus/in/queries/inline/BusWorkHooks.h"
+#include "engine/walk/VNCVDeleteTessaryCallback.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/state/records/MergeTablesLifetime.h"
@@ -114,6 +117,8 @@ void StartCorvane() {
     TestMakerFolderWritable();
     PrepareEngine();
     InstallLinkCheckHooks();
+    InstallLinkConversionHooks();
+    BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "IPMUnknown.h"
+#include "K2Vector.h"
+#include "PMString.h"
 #include "UIDList.h"
 #include "links/VarLinkRec.h"
 
@@ -22,13 +24,38 @@ class IVNCVSuiteFrame : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IVNCVSUITEFRAME;
 
+    // 1 when a selected item can carry a frame tag (both alike).
+    virtual int16_t HasTaggableFrames() const = 0;
+    // The frame tag `name` on every selected item that can carry one; 1
+    // when none can, else the command's result.
+    virtual int32_t SetFrameTag(const PMString& name) = 0;
+    virtual int16_t CanTagSelection() const = 0;
+    // Appends the frame-tag names of the selected items not yet in `names`.
+    virtual void GetFrameTagNames(K2Vector<PMString>& names) = 0;
     // Replaces `items` by the selected items: frames stay, groups only with
     // `keepGroups`, any other item becomes its nearest frame or goes.
     // Always 0.
     virtual int32_t GetSelectedItems(UIDList& items, int16_t keepGroups) = 0;
+    // Each item's link block 'ZVQp' set to the encoded link (a failed store
+    // tells "0x1B9B00kVNCVErrorApplySequenceFailed" and goes on); a null
+    // link answers 0; an encoding failure is the answer.
+    virtual int16_t ApplyVarLink(UIDList items, int16_t select, const dbLinkRec* link, int16_t status) = 0;
     // The link of the first item that carries one, decoded into `out`,
     // whose link state becomes -1 first and 0 once a link is read. A null
     // `out` answers 0 and does nothing; a decoding failure is answered
     // without selecting.
     virtual int16_t GetVarLink(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
+    // Page items have no link at a text end: `out`'s link state becomes -1.
+    virtual int16_t GetVarLinkAtStart(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
+    virtual int16_t GetVarLinkAtEnd(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
+    // Each item's link block removed; always 0.
+    virtual int16_t RemoveVarLinks(UIDList items, int16_t select, int16_t status) = 0;
+    // Pulls record data into the items (not part of this plug-in yet: the
+    // status is answered unchanged).
+    virtual int16_t MergeFrames(UIDList items, int16_t select, int16_t status) = 0;
+    // Every link of each item and its children gets `newKey` (length-
+    // prefixed; longer than a link's key: refused with an alert), or is
+    // proofed; the first failing item's engine status is the answer.
+    virtual int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) = 0;
+    virtual int16_t ProofFrames(UIDList items, int16_t select, int16_t status) = 0;
 };

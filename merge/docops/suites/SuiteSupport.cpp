@@ -13,6 +13,10 @@
 
 namespace suites {
 
+PMString KeyChangeSequenceName() {
+    return PMString(MergeModuleMode == 1 ? "0x1B9B00kVNCVChangeKeysStringKey" : "0x1B9B00kVNCVChangeSeqNumStringKey");
+}
+
 TagKeys::TagKeys() { FillTagDataKeyNames(keys, MergeModuleMode); }
 
 bool TagKeys::OfActiveMode() const { return keys[0] == PMString(GetModeProductName()); }

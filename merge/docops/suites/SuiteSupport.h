@@ -34,6 +34,12 @@ void SelectStoryRange(const IPMUnknown* textTarget, int16_t select, ITextModel* 
 void PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName, int32_t start,
                           int32_t length);
 
+// The name of a key change's sequence: "Change Sequence Numbers" in the
+// Corvane mode, "Change Keys" in the Vendora mode.
+PMString KeyChangeSequenceName();
+// The alert of a new key longer than a link's key field.
+inline constexpr const char* kKeyTooLongKey = "0x1B9B00kVNCVErrorChangeKeysKeyTooLong";
+
 // The merge runs' progress bars begin at this many characters.
 inline constexpr int32_t kSuiteProgressThreshold = 1024;
 

@@ -11,6 +11,19 @@ class VNCVSuiteFrameASB : public CPMUnknown<IVNCVSuiteFrame> {
 public:
     using CPMUnknown::CPMUnknown;
 
+    int16_t HasTaggableFrames() const override {
+        return SuiteDispatch::Query<IVNCVSuiteFrame>(this, [](IVNCVSuiteFrame* side) { return side->HasTaggableFrames(); });
+    }
+    int32_t SetFrameTag(const PMString& name) override {
+        return SuiteDispatch::Command32<IVNCVSuiteFrame>(this,
+                                                         [&name](IVNCVSuiteFrame* side) { return side->SetFrameTag(name); });
+    }
+    int16_t CanTagSelection() const override {
+        return SuiteDispatch::Query<IVNCVSuiteFrame>(this, [](IVNCVSuiteFrame* side) { return side->CanTagSelection(); });
+    }
+    void GetFrameTagNames(K2Vector<PMString>& names) override {
+        SuiteDispatch::Visit<IVNCVSuiteFrame>(this, [&names](IVNCVSuiteFrame* side) { side->GetFrameTagNames(names); });
+    }
     int32_t GetSelectedItems(UIDList& items, int16_t keepGroups) override {
         return SuiteDispatch::Command32<IVNCVSuiteFrame>(
             this, [&items, keepGroups](IVNCVSuiteFrame* side) { return side->GetSelectedItems(items, keepGroups); });
@@ -18,6 +31,41 @@ public:
     int16_t GetVarLink(UIDList items, int16_t select, dbLinkRec* out, int16_t status) override {
         return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
             return side->GetVarLink(items, select, out, status);
+        });
+    }
+    int16_t ApplyVarLink(UIDList items, int16_t select, const dbLinkRec* link, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, link, status](IVNCVSuiteFrame* side) {
+            return side->ApplyVarLink(items, select, link, status);
+        });
+    }
+    int16_t GetVarLinkAtStart(UIDList items, int16_t select, dbLinkRec* out, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
+            return side->GetVarLinkAtStart(items, select, out, status);
+        });
+    }
+    int16_t GetVarLinkAtEnd(UIDList items, int16_t select, dbLinkRec* out, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
+            return side->GetVarLinkAtEnd(items, select, out, status);
+        });
+    }
+    int16_t RemoveVarLinks(UIDList items, int16_t select, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, status](IVNCVSuiteFrame* side) {
+            return side->RemoveVarLinks(items, select, status);
+        });
+    }
+    int16_t MergeFrames(UIDList items, int16_t select, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, status](IVNCVSuiteFrame* side) {
+            return side->MergeFrames(items, select, status);
+        });
+    }
+    int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, newKey, status](IVNCVSuiteFrame* side) {
+            return side->ChangeKeys(items, select, newKey, status);
+        });
+    }
+    int16_t ProofFrames(UIDList items, int16_t select, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, status](IVNCVSuiteFrame* side) {
+            return side->ProofFrames(items, select, status);
         });
     }
 };

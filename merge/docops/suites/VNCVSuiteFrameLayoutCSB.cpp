@@ -2,13 +2,22 @@
 // and the link blocks ('ZVQp') they carry, read through the data-tag
 // manager.
 #include "CPMUnknown.h"
+#include "IHierarchy.h"
 #include "ILayoutTarget.h"
+#include "PersistUtils.h"
+#include "alerts/Alerts.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "docops/items/ItemLists.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
+#include "docops/suites/SuiteSupport.h"
+#include "engine/convert/ItemLinkOperations.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/TextLinkEditCallbacks.h"
+#include "links/VNCVFrameTagHelper.h"
+#include "records/sources/RecordEngine.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 
 namespace {
@@ -16,6 +25,23 @@ namespace {
 class VNCVSuiteFrameLayoutCSB : public CPMUnknown<IVNCVSuiteFrame> {
 public:
     using CPMUnknown::CPMUnknown;
+
+    int16_t HasTaggableFrames() const override {
+        const UIDList items = SelectedItemList();
+        return items.Length() > 0 && VNCVFrameTagHelper().CanTagFrames(items) ? 1 : 0;
+    }
+    int32_t SetFrameTag(const PMString& name) override {
+        UIDList items = SelectedItemList();
+        VNCVFrameTagHelper helper;
+        helper.RemoveUntaggableFrames(&items);
+        if (items.Length() == 0) return 1;
+        return helper.ApplyFrameTag(items, name);
+    }
+    int16_t CanTagSelection() const override { return HasTaggableFrames(); }
+    void GetFrameTagNames(K2Vector<PMString>& names) override {
+        const UIDList items = SelectedItemList();
+        if (items.Length() > 0) VNCVFrameTagHelper().CollectFrameTagNames(items, &names);
+    }
 
     int32_t GetSelectedItems(UIDList& items, int16_t keepGroups) override {
         items = SelectedItemList();
@@ -41,7 +67,81 @@ public:
         return 0;
     }
 
+    int16_t ApplyVarLink(UIDList items, int16_t select, const dbLinkRec* link, int16_t status) override {
+        if (!link) return 0;
+        if (status != 0) return status;
+        int16_t result = 0;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+            if (!manager) break;
+            void* block = nullptr;
+            result = EncodeVarLinkRec(link, &block, 0);
+            if (result != 0) break;
+            if (!block) continue;
+            if (manager->SetVarLinkData(items.GetRef(i), block) != 0)  // consumes the block
+                ShowErrorAlertCStr("0x1B9B00kVNCVErrorApplySequenceFailed");
+        }
+        SelectItems(items, select);
+        return result;
+    }
+    int16_t GetVarLinkAtStart(UIDList items, int16_t select, dbLinkRec* out, int16_t status) override {
+        return NoLinkAtTextEnd(items, select, out, status);
+    }
+    int16_t GetVarLinkAtEnd(UIDList items, int16_t select, dbLinkRec* out, int16_t status) override {
+        return NoLinkAtTextEnd(items, select, out, status);
+    }
+    int16_t RemoveVarLinks(UIDList items, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+            if (!manager) break;
+            manager->RemoveVarLinkData(items.GetRef(i));
+        }
+        SelectItems(items, select);
+        return 0;
+    }
+    int16_t MergeFrames(UIDList, int16_t, int16_t status) override {
+        // Pulling into selected page items is not part of this plug-in yet.
+        return status;
+    }
+    int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) override {
+        if (status != 0) return status;
+        if (!KeyFitsLinkRecord(newKey)) {
+            ShowErrorAlertCStr(suites::kKeyTooLongKey);
+            return 1;
+        }
+        return EachItem(items, select, [newKey](const UIDRef& item) { return ChangeKeysInPageItem(item, newKey, 1); });
+    }
+    int16_t ProofFrames(UIDList items, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        const int16_t result = EachItem(items, select, [](const UIDRef& item) { return ProofDocument(item); });
+        PlaceholderKeyFlag = 0;
+        return result;
+    }
+
 private:
+    // The key change or proof of each item with a hierarchy, in list order;
+    // the first failing item's engine status ends it unselected.
+    template <class Step>
+    int16_t EachItem(const UIDList& items, int16_t select, Step step) {
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(items.GetRef(i)));
+            if (!node) break;
+            if (step(items.GetRef(i)) != 0) return EngineStatus;
+        }
+        SelectItems(items, select);
+        return 0;
+    }
+    static int16_t NoLinkAtTextEnd(const UIDList& items, int16_t select, dbLinkRec* out, int16_t status) {
+        if (status != 0) return status;
+        if (!out) return 0;
+        out->loadState = -1;
+        SelectItems(items, select);
+        return 0;
+    }
+
     UIDList SelectedItemList() const {
         InterfacePtr<ILayoutTarget> target(this, IID_ILAYOUTTARGET);
         return target ? target->GetItemList(ILayoutTarget::kStandardFilters) : UIDList();

@@ -3,6 +3,8 @@
 // merge engine's story callbacks.
 #include <functional>
 
+#include <type_traits>
+
 #include "CPMUnknown.h"
 #include "GlobalErrorCode.h"
 #include "ISelectionUtils.h"
@@ -20,6 +22,9 @@
 #include "docops/suites/SuiteSupport.h"
 #include "docops/text/TextRanges.h"
 #include "engine/text/VNCVPullStoryCallback.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/StoryProofCallbacks.h"
+#include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "memory/Pointers.h"
 #include "records/sources/RecordEngine.h"
@@ -198,18 +203,48 @@ public:
     }
     int16_t ClearVarTableAttr(GridArea, int16_t, int16_t status) override { return VarTableStep(true, 374, status); }
 
-    int16_t ChangeKeys(GridArea, int16_t, uint8_t*, int16_t status) override {
-        // The key-change story callback is not part of this plug-in yet.
-        return status;
+    int16_t ChangeKeys(GridArea area, int16_t select, uint8_t* newKey, int16_t status) override {
+        if (status != 0) return status;
+        if (!KeyFitsLinkRecord(newKey)) {
+            ShowErrorAlertCStr(suites::kKeyTooLongKey);
+            return 1;
+        }
+        return RunOverCellLinks<VNCVChangeKeysTextCallback>(area, select, newKey, suites::KeyChangeSequenceName());
     }
-    int16_t ProofTableCells(GridArea, int16_t, int16_t status) override {
-        // The proof story callback is not part of this plug-in yet.
-        return status;
+    int16_t ProofTableCells(GridArea area, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        const int16_t result = RunOverCellLinks<VNCVProofStoryCallback>(area, select, nullptr,
+                                                                        PMString("0x1B9B00kVNCVProofRangeStringKey"));
+        PlaceholderKeyFlag = 0;
+        return result;
     }
     int32_t InsertDataTag(tagDataRec&, uint8_t*) override { return 0; }
     int32_t ApplyToPanel(IPanelControlData*) override { return 2; }
 
 private:
+    // A key change or a proof of every non-empty cell, one named sequence
+    // of the data-tag manager per cell.
+    template <class Callback>
+    int16_t RunOverCellLinks(GridArea area, int16_t select, const uint8_t* newKey, const PMString& sequenceName) {
+        InterfacePtr<ITableModel> model(Model(true));
+        if (!model) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        int32_t total = 0;
+        WalkSuiteTableCells(model.get(), area, [&total](const SuiteTableCell& cell) { total += cell.length; });
+        Callback callback(total >= suites::kSuiteProgressThreshold ? 1 : 0, total,
+                          PMString("0x1B9B00kVNCVProcessingTableSelectionMessageStringKey"));
+        if (callback.GetStatus() != 0) return EngineStatus;
+        if constexpr (std::is_same_v<Callback, VNCVChangeKeysTextCallback>) callback.SetNewKey(newKey);
+        WalkSuiteTableCells(model.get(), area, [&](const SuiteTableCell& cell) {
+            if (cell.length <= 0) return;
+            int32_t start = cell.start, length = cell.length;
+            manager->MergeDataTag(cell.story, &callback, &sequenceName, &start, &length);
+        });
+        SelectCellArea(model.get(), select);
+        return 0;
+    }
+
     // The table target's model (one reference); null without a target, or
     // without a model (after the alert when `alert` is set).
     ITableModel* Model(bool alert) const {

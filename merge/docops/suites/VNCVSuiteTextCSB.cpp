@@ -1,6 +1,8 @@
 // The text suite's side on the host's text selection: links as data tags
 // of the active mode, read and written through the data-tag manager, and
 // record data pulled into the selected range.
+#include <type_traits>
+
 #include "CPMUnknown.h"
 #include "GlobalErrorCode.h"
 #include "ISession.h"
@@ -14,6 +16,9 @@
 #include "docops/suites/SuiteSupport.h"
 #include "docops/text/TextRanges.h"
 #include "engine/text/VNCVPullStoryCallback.h"
+#include "engine/walk/FrameProofCallbacks.h"
+#include "engine/walk/StoryProofCallbacks.h"
+#include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
@@ -143,11 +148,8 @@ public:
     int16_t MergeTextRange(int32_t start, int32_t length, int16_t select, int16_t status) override {
         if (status != 0) return status;
         TextFocusOfSuite focus;
-        if (!Focus(&focus)) return 0;
-        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
-        if (!manager) return 0;
-        ClampToStoryText(focus.story.get(), &start, &length);
-        if (length == 0 && !TagUnderCaret(manager.get(), focus.story.get(), &start, &length)) return 0;
+        InterfacePtr<IVNCVDataTagManager> manager;
+        if (!LinkRangeOfFocus(&focus, &manager, &start, &length)) return 0;
         const int16_t progress = length >= suites::kSuiteProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
         VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
@@ -168,9 +170,13 @@ public:
         return VarTableStep(true, 374, status);
     }
 
-    int16_t ChangeKeys(int32_t, int32_t, int16_t, uint8_t*, int16_t status) override {
-        // The key-change story callback is not part of this plug-in yet.
-        return status;
+    int16_t ChangeKeys(int32_t start, int32_t length, int16_t select, uint8_t* newKey, int16_t status) override {
+        if (status != 0) return status;
+        if (!KeyFitsLinkRecord(newKey)) {
+            ShowErrorAlertCStr(suites::kKeyTooLongKey);
+            return 1;
+        }
+        return RunOverLinks<VNCVChangeKeysTextCallback>(start, length, select, newKey, suites::KeyChangeSequenceName());
     }
 
     int16_t RemoveDataTagAttribute(int32_t start, int32_t length, int16_t select, int16_t status) override {
@@ -183,9 +189,12 @@ public:
         return 0;
     }
 
-    int16_t ProofTextRange(int32_t, int32_t, int16_t, int16_t status) override {
-        // The proof story callback is not part of this plug-in yet.
-        return status;
+    int16_t ProofTextRange(int32_t start, int32_t length, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        const int16_t result = RunOverLinks<VNCVProofStoryCallback>(start, length, select, nullptr,
+                                                                    PMString("0x1B9B00kVNCVProofRangeStringKey"));
+        PlaceholderKeyFlag = 0;
+        return result;
     }
 
     int32_t InsertDataTag(tagDataRec&, uint8_t*) override {
@@ -197,6 +206,35 @@ public:
 
 private:
     enum class Lookup { kRange, kStart, kEnd };
+
+    // The focus, the data-tag manager and the range a merge, key change or
+    // proof works on: inside the story, the whole tag under a caret; false
+    // when one is missing or a caret is on no tag.
+    bool LinkRangeOfFocus(TextFocusOfSuite* focus, InterfacePtr<IVNCVDataTagManager>* manager, int32_t* start,
+                          int32_t* length) {
+        if (!Focus(focus)) return false;
+        *manager = InterfacePtr<IVNCVDataTagManager>(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!*manager) return false;
+        ClampToStoryText(focus->story.get(), start, length);
+        return *length != 0 || TagUnderCaret(manager->get(), focus->story.get(), start, length);
+    }
+
+    // A key change or a proof of the range (the whole tag under a caret)
+    // in one named sequence of the data-tag manager.
+    template <class Callback>
+    int16_t RunOverLinks(int32_t start, int32_t length, int16_t select, const uint8_t* newKey,
+                         const PMString& sequenceName) {
+        TextFocusOfSuite focus;
+        InterfacePtr<IVNCVDataTagManager> manager;
+        if (!LinkRangeOfFocus(&focus, &manager, &start, &length)) return 0;
+        const int16_t progress = length >= suites::kSuiteProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
+        Callback callback(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"));
+        if (callback.GetStatus() != 0) return EngineStatus;
+        if constexpr (std::is_same_v<Callback, VNCVChangeKeysTextCallback>) callback.SetNewKey(newKey);
+        manager->MergeDataTag(focus.story.get(), &callback, &sequenceName, &start, &length);
+        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        return 0;
+    }
 
     // The common checks: the text target, its focus and its story.
     bool Focus(TextFocusOfSuite* focus) const {

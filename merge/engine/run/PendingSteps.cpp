@@ -19,9 +19,7 @@ constexpr char kOversetReport[] = "The overset report";
 constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
-constexpr char kOptimizeLinks[] = "The link optimisation pass";
 constexpr char kPageRules[] = "The page rule distribution";
-constexpr char kItemGroups[] = "The removal of placed item groups";
 constexpr char kUnthread[] = "The unthreading of text frames";
 constexpr char kRethread[] = "The rethreading of text frames";
 constexpr char kWorkflowScript[] = "The workflow pre-processing script";
@@ -44,9 +42,7 @@ const PendingStep kSteps[] = {
     {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
-    {"DriverRequestHooks.optimizeLinksPass", kOptimizeLinks, kMergeRun},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
-    {"DriverRequestHooks.deleteItemGroups", kItemGroups, "comes with the removal of item groups"},
     {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
     {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
     {"DriverRequestHooks.preprocessingScript", kWorkflowScript, kMergeRun},
@@ -107,9 +103,7 @@ void InstallPendingSteps() {
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 
     DriverRequestHooks& requests = RequestHooks();
-    Fill(requests.optimizeLinksPass, &Missing<kOptimizeLinks, int16_t(0), const UIDRef&>);
     Fill(requests.preparePageRules, &Missing<kPageRules, int16_t(0), const UIDRef&, bool>);
-    Fill(requests.deleteItemGroups, &Missing<kItemGroups, int16_t(0), const UIDRef&>);
     Fill(requests.unthreadTextFrames, &Missing<kUnthread, int16_t(0), const UIDRef&>);
     Fill(requests.rethreadFrames, &Missing<kRethread, int16_t(0), const UIDRef&, int32_t, int32_t>);
     Fill(requests.preprocessingScript, &Missing<kWorkflowScript, int16_t(0)>);

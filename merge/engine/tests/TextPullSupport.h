@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,46 @@ inline host::HostOptions PullHostOptions() {
     return options;
 }
 
+// A folder of its own holding the pull host's stand-ins and the further
+// stand-ins or fakes named (found among the stand-ins, then the fakes), as
+// links; removed with the object.
+class PullPlugInFolder {
+public:
+    PullPlugInFolder() = default;
+    explicit PullPlugInFolder(const std::vector<std::string>& extra) {
+        if (extra.empty()) return;
+        char pattern[] = "/tmp/corvane-pull-plugins-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        path_ = pattern;
+        std::vector<std::string> names = {"OutsideRules", "OutsideCopyFit", "OutsideSql"};
+        names.insert(names.end(), extra.begin(), extra.end());
+        for (const std::string& name : names) {
+            for (const fs::path& folder : {bustest::OutsidePlugInFolder(), bustest::FakePlugInFolder()}) {
+                const fs::path file = folder / (name + ".so");
+                if (!fs::exists(file)) continue;
+                fs::create_symlink(file, path_ / file.filename());
+                break;
+            }
+        }
+    }
+    ~PullPlugInFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    PullPlugInFolder(const PullPlugInFolder&) = delete;
+    PullPlugInFolder& operator=(const PullPlugInFolder&) = delete;
+    host::HostOptions Options() const {
+        if (path_.empty()) return PullHostOptions();
+        host::HostOptions options;
+        options.plugInFolder = path_;
+        options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+        return options;
+    }
+
+private:
+    fs::path path_;
+};
+
 // A document of one text frame whose paragraphs are `text` (split at CR).
 inline std::string OneFrame(const std::u16string& text, int32_t height = 300) {
     std::string runs;
@@ -85,7 +126,10 @@ inline std::string OneFrame(const std::u16string& text, int32_t height = 300) {
 
 class TextPull : public ::testing::Test, protected datatest::OwnFolders {
 protected:
-    TextPull() : host_(PullHostOptions()) {
+    TextPull() : TextPull(std::vector<std::string>{}) {}
+    // With further stand-ins or fakes loaded beside the usual ones.
+    explicit TextPull(const std::vector<std::string>& extraPlugIns)
+        : plugIns_(extraPlugIns), host_(plugIns_.Options()) {
         for (const auto& failure : host_->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
         datatest::ClearShown();
         DetectSettingsBase();
@@ -244,6 +288,7 @@ protected:
         return calls;
     }
 
+    PullPlugInFolder plugIns_;
     hosttest::TestHost host_;
     fs::path maker;
     std::string dataPath_;

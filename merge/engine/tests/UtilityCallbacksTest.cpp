@@ -22,6 +22,7 @@
 #include "engine/run/prepare/MergeParameterCallbacks.h"
 #include "engine/run/prepare/MergeParameters.h"
 #include "engine/walk/LinkCheckCallbacks.h"
+#include "engine/walk/StoryProofCallbacks.h"
 #include "engine/walk/FrameCleanupCallbacks.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/VNCVThreadedTextFramesCallback.h"
@@ -118,6 +119,58 @@ TEST_F(UtilityCallbacks, OnlyEveryRunOpensARunCarryingTheOtherModesOwnerWord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.test));
         EXPECT_EQ(Runs(c.test), c.runs);
+    }
+}
+
+// The story callbacks themselves: proof, optimisation and key change open
+// only the run of this mode's owner word; toggle and trace open both.
+TEST_F(UtilityCallbacks, ToggleAndTraceOpenARunCarryingTheOtherModesOwnerWordTheOthersDoNot) {
+    UseData("k1,Paris,1\r\n");
+    const auto run = [this](auto& callback) {
+        EXPECT_EQ(callback.GetStatus(), 0);
+        InterfacePtr<ITextModel> model = Model();
+        int32_t start = 0, length = model->TotalLength() - 1;
+        int16_t stop = 0;
+        return callback.ProcessStory(model.get(), &start, &length, frame_, &stop);
+    };
+    // The other mode's word on "XXXX", this mode's on "YYYY".
+    const auto TwoRuns = [this] {
+        Open(u"XXXX YYYY");
+        TagWithWordOf(1, 0, 4);
+        ASSERT_EQ(Tag(5, 4, "City"), 0);
+    };
+    {
+        SCOPED_TRACE("proof");
+        TwoRuns();
+        VNCVProofStoryCallback proof(0, 0, PMString());
+        EXPECT_EQ(run(proof), 0);
+        const std::u16string text = datatagtest::Text(story_);
+        EXPECT_EQ(text.substr(0, 5), u"XXXX ") << "the other word's run keeps its text";
+        EXPECT_NE(text.substr(5), u"YYYY") << "this mode's run is proofed";
+    }
+    {
+        SCOPED_TRACE("optimise");
+        TwoRuns();
+        VNCVOptimizeStoryCallback optimise(0, 0, PMString());
+        EXPECT_EQ(run(optimise), 0);
+        EXPECT_EQ(datatagtest::Text(story_), u"XXXX Y");
+    }
+    {
+        SCOPED_TRACE("toggle");
+        TwoRuns();
+        VNCVToggleStoryCallback toggle;
+        EXPECT_EQ(run(toggle), 0);
+        EXPECT_EQ(datatagtest::Text(story_), u"Spare Spare") << "both runs show their tag text";
+    }
+    {
+        SCOPED_TRACE("trace");
+        TwoRuns();
+        datatest::ClearShown();
+        hosttest::LoadUIScript(R"([ { "alert": { "kind": "question" }, "press": 1 },
+                                   { "alert": { "kind": "question" }, "press": 1 } ])");
+        VNCVTraceStoryCallback trace;
+        EXPECT_EQ(run(trace), 0);
+        EXPECT_EQ(datatest::Alerts().size(), 2u) << "one alert per run, the other word's too";
     }
 }
 
@@ -624,6 +677,17 @@ TEST_F(FrameEdits, AnItemInsideAFrameHasASplineParent) {
     const UIDRef inner(doc_->DB(), node->GetChildUID(0));
     EXPECT_TRUE(IsParentSplineItem(inner));
     EXPECT_FALSE(IsParentSplineItem(outer));
+    // The parameter callback flags a linked item inside a frame.
+    for (const UIDRef& linked : {inner, outer}) {
+        SCOPED_TRACE(linked == inner);
+        frame_ = linked;
+        LinkFrame("1", "City");
+        LinkParameterTally tally;
+        VNCVGetCvFrameParamsCallback parameters(0, PMString(), 2, &tally);
+        Visit(parameters);
+        EXPECT_EQ(tally.linkCount, 1);
+        EXPECT_EQ(tally.nestedInFrameFlag, linked == inner ? 1 : 0);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "reports/utilities/BarcodeFrames.h"
 
 int16_t severalKeysInUse = 0;
+int16_t PlaceholderKeyFlag = 0;
 
 namespace {
 
@@ -50,7 +51,7 @@ PMString LinkProofText(const dbLinkRec& link) {
     PMString proof("0x1B9B00kVNCVLeftChevronStringKey", PMString::kTranslateDuringCall);
     proof.Append(ProofCounted(link.extractionRecord, sizeof link.extractionRecord));
     const PMString key = ProofCounted(link.key, sizeof link.key);
-    if (!(key.GetUTF8String() == "1" && severalKeysInUse == 0)) {
+    if (!(key.GetUTF8String() == "1" && severalKeysInUse == 0 && PlaceholderKeyFlag == 0)) {
         proof.Append(PMString("(", PMString::kNoTranslate));
         proof.Append(key);
         proof.Append(PMString(")", PMString::kNoTranslate));

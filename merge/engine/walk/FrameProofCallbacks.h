@@ -19,9 +19,16 @@ struct ExtractionRecord;
 // Set by the output run when the document's links use more than one key
 // number; the proof text leaves out the key "1" while it is 0.
 extern int16_t severalKeysInUse;
+// Set by the link drop targets before they proof, cleared by the proof of
+// the selection: while set, the proof text shows the key "1" too.
+extern int16_t PlaceholderKeyFlag;
+// The same word under the name the numbering of selected items uses: one
+// flag, so a numbering's proof and a drop target's proof agree.
+inline int16_t& ProofShowKeyFlag = PlaceholderKeyFlag;
 
 // The proof text of a link: left chevron, record name, "(key)" unless the
-// key is "1" and only one key is in use, right chevron.
+// key is "1" while neither severalKeysInUse nor PlaceholderKeyFlag is set,
+// right chevron.
 PMString LinkProofText(const dbLinkRec& link);
 
 class VNCVOptimizeTextFrameCallback : public VNCVUtilityFrameCallback {

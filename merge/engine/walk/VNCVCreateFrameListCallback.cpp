@@ -1,19 +1,26 @@
 #include "engine/walk/VNCVCreateFrameListCallback.h"
 
+#include <algorithm>
 #include <utility>
 
-VNCVCreateFrameListCallback::VNCVCreateFrameListCallback(int16_t flag, std::vector<UID>* list,
+#include "links/texttags/TaggedTextMarkerFrame.h"
+
+VNCVCreateFrameListCallback::VNCVCreateFrameListCallback(int16_t progress, std::vector<UID>* list,
                                                          PMString progressTitle)
-    : list_(list) {
+    : standardFrames_(list) {
     frameMode = 2;
-    showProgress = 0;
-    (void)flag;
+    showProgress = progress;
     title = std::move(progressTitle);
 }
 
-int16_t VNCVCreateFrameListCallback::ParseFrameLink(void* linkBytes) { return linkBytes ? 1 : 0; }
+// Every item is taken, with a frame link or without.
+int16_t VNCVCreateFrameListCallback::ParseFrameLink(void*) { return 1; }
 
 int16_t VNCVCreateFrameListCallback::ProcessFrameLink() {
-    if (list_) list_->push_back(item.GetUID());
+    if (!standardFrames_ || !item.GetDataBase() || item.GetUID() == kInvalidUID) return 0;
+    if (std::find(standardFrames_->begin(), standardFrames_->end(), item.GetUID()) != standardFrames_->end())
+        return 0;
+    if (IsTaggedTextMarkerFrame(item)) return 0;
+    standardFrames_->push_back(item.GetUID());
     return 0;
 }

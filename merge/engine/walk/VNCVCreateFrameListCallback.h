@@ -1,6 +1,9 @@
-// VNCVCreateFrameListCallback: a frame callback that appends every page
-// item carrying a frame link (attached 'ZVQp') to the caller's list, in
-// walk order. The caller keeps the list. Main thread only.
+// VNCVCreateFrameListCallback: a frame callback that appends the UID of every
+// visited page item that is no tag frame (IsTaggedTextMarkerFrame) to the
+// caller's list, in walk order and each once. The caller keeps the list and
+// picks the items it wants from it (the asset collection keeps the linked
+// ones; the tag conversion matches tag frames against them). Progress is
+// shown only when asked for. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +14,11 @@
 
 class VNCVCreateFrameListCallback : public VNCVFrameCallback {
 public:
-    VNCVCreateFrameListCallback(int16_t flag, std::vector<UID>* list, PMString progressTitle);
+    VNCVCreateFrameListCallback(int16_t progress, std::vector<UID>* list, PMString progressTitle);
 
     int16_t ParseFrameLink(void* linkBytes) override;
     int16_t ProcessFrameLink() override;
 
 private:
-    std::vector<UID>* list_;
+    std::vector<UID>* standardFrames_;
 };

@@ -10,12 +10,13 @@
 //   whose item carries variable links, [job queries and status];
 // - smartTagsPass: stands in for the smart-tag pass (RunSmartTagsPass,
 //   which runs when it is unset), for tests;
-// - optimizeLinksPass: the link optimisation pass, [merge run];
+// - optimizeLinksPass: the link optimisation pass (OptimizeLinksPass,
+//   installed at start-up by the link conversions);
 // - preparePageRules: the document's link check (with `checkLinks`, for
 //   several page sets) and the distribution of its rule pages, [document
 //   operations];
-// - deleteItemGroups: the walk that removes placed item groups, [item
-//   groups removal];
+// - deleteItemGroups: the walk that removes placed item groups
+//   (DeleteItemGroupsPass, installed at start-up by the link conversions);
 // - unthreadTextFrames, rethreadFrames: the re-threading of text frames
 //   across the copies of a page set, [document operations];
 // - fontBox: the font box of the font layer (the page of its spread) and

@@ -142,7 +142,7 @@ TEST_F(Dispatcher, HandledSelectorsWriteTheirStatusSignExtended) {
         int32_t status;
     } cases[] = {
         {1306, 0},      // no work
-        {59, -1},       // its work is not built yet: a request not carried out
+        {59, 1},        // the item-group walk, without a document to walk
         {1208, -6006},  // the lookup without its outputs
     };
     for (const Case& c : cases) {

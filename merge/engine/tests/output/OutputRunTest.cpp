@@ -13,6 +13,13 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
+#include "ITextModel.h"
+#include "LayoutModel.h"
+#include "WideString.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tests/DataTagSupport.h"
 #include "engine/bus/out/DriverRegistry.h"
 #include "engine/state/job/BusJobState.h"
 #include "engine/run/output/DriverJobSettings.h"
@@ -24,6 +31,7 @@
 #include "engine/run/OutputJob.h"
 #include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
+#include "engine/run/LinkConversionHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
 #include "reports/assets/AssetList.h"
@@ -173,6 +181,43 @@ TEST_F(OutputRunTest, AProofRunOverSeveralKeyNumbersTellsTheProofSo) {
         Pending(kOutputProofLinks, 1, 3, 1, 3);
         EXPECT_EQ(RunOutputSteps(0), 0);
         EXPECT_EQ(seen, c.several);
+    }
+    ClearLinkKeySet();
+    severalKeysInUse = 0;
+}
+
+// The installed proof pass of a proof run takes text links too, and names
+// key 1 only over several key numbers.
+TEST_F(OutputRunTest, AProofRunProofsTheTextLinksNamingKeyOneOnlyOverSeveralKeys) {
+    InstallLinkConversionHooks();
+    ASSERT_EQ(RunHooks().proofLinksPass, &ProofFramesAndTextPass);
+    PMString left("0x1B9B00kVNCVLeftChevronStringKey", PMString::kTranslateDuringCall);
+    left.Translate();
+    PMString right("0x1B9B00kVNCVRightChevronStringKey", PMString::kTranslateDuringCall);
+    right.Translate();
+    const struct {
+        std::vector<int32_t> keys;
+        const char* shown;
+    } cases[] = {{{1, 2}, "Price(1)"}, {{1}, "Price"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ClearLinkKeySet();
+        for (int32_t key : c.keys) AddLinkKeyNumber(key);
+        const UIDRef doc = SavedDocument(std::string("prooftext") + std::to_string(c.keys.size()) + ".indd", 1);
+        const std::vector<UID> items = host::layout::SpreadItems(doc.GetDataBase(), host::layout::Spreads(doc.GetDataBase()).at(0));
+        ASSERT_EQ(items.size(), 1u);
+        const UIDRef story = datatagtest::StoryOfFrame(UIDRef(doc.GetDataBase(), items[0]));
+        PMString keys[4];
+        FillTagDataKeyNames(keys, MergeModuleMode);
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+        ASSERT_EQ(manager->ApplyDataTag(model.get(), keys, datatagtest::LinkBlock("1", "Price"), 0, 4), 0);
+        MergeState.targetDocument = doc;
+        Pending(kOutputProofLinks, 1, 3, 1, 3);
+        EXPECT_EQ(RunOutputSteps(0), 0);
+        const std::string expected = left.GetUTF8String() + c.shown + right.GetUTF8String();
+        EXPECT_EQ(WideString(std::u16string_view(datatagtest::Text(story))).GetUTF8String().substr(0, expected.size()),
+                  expected);
     }
     ClearLinkKeySet();
     severalKeysInUse = 0;
@@ -493,6 +538,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     RequestHooks() = DriverRequestHooks{};
     PreparationHooks() = OutputPreparationHooks{};
     InstallLinkCheckHooks();
+    InstallLinkConversionHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -510,14 +556,18 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 18u);
+    EXPECT_EQ(listed, 16u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
     EXPECT_EQ(requests.countGraphicLinks, &CountGraphicLinks);
-    EXPECT_EQ(run.proofLinksPass, &ProofFramesPass);
     EXPECT_EQ(run.itemTextAndFramesPass, &ProcessItemTextAndFrames);
     EXPECT_EQ(run.lineTest, &RunLineTest);
+    // The link conversions own the optimisation, the removal of item groups
+    // and the proof of frames and text.
+    EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
+    EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
+    EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);

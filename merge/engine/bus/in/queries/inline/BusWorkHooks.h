@@ -4,6 +4,7 @@
 // - deleteTessaryItems: the walk that removes the placed item groups of a
 //   document (null: none given) between the walker's page bounds, its
 //   error text into `errorText` (length-prefixed, 256 bytes, may be null);
+//   DeleteTessaryItemsFromBus, installed at start-up;
 // - attachRecordDefinition: the named record definition attached to a
 //   document and, with `reapply`, applied again and stored with it;
 // - expandDataPlaceholders: the data placeholders of a length-prefixed

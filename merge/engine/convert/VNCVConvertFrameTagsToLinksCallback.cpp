@@ -1,4 +1,4 @@
-#include "engine/text/VNCVConvertFrameTagsToLinksCallback.h"
+#include "engine/convert/VNCVConvertFrameTagsToLinksCallback.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "docops/items/ItemLists.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "engine/bus/out/RulesModuleCalls.h"
+#include "engine/convert/TagFrameMarkup.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/IVNCVDataTagManager.h"
@@ -36,28 +37,6 @@ std::u16string TagFrameText(const UIDRef& frame, UIDRef* storyRef) {
     WideString text;
     model->CopyRange(0, model->TotalLength() - 1, &text);
     return text.UTF16();
-}
-
-// The text between `open` and `close` (first occurrences, case-sensitive):
-// its start and end, or false when either marker is missing.
-bool Between(const std::u16string& text, const char16_t* open, const char16_t* close, std::size_t* start,
-             std::size_t* end) {
-    const std::size_t at = text.find(open);
-    if (at == std::u16string::npos) return false;
-    const std::size_t from = at + std::char_traits<char16_t>::length(open);
-    const std::size_t to = text.find(close, from);
-    if (to == std::u16string::npos) return false;
-    *start = from;
-    *end = to;
-    return true;
-}
-
-// A rule record that names `name` (UTF-16 in the text) at byte 5.
-void PutRuleName(const std::u16string& name, uint8_t* record) {
-    const std::string utf8 = WideString(name).GetUTF8String();
-    const std::size_t n = std::min<std::size_t>(utf8.size(), 255);
-    record[5] = static_cast<uint8_t>(n);
-    std::memcpy(record + 6, utf8.data(), n);
 }
 
 bool Near(const PMRect& a, const PMRect& b) {
@@ -123,15 +102,14 @@ void VNCVConvertFrameTagsToLinksCallback::ConvertTagFrame(const PMRect& bounds) 
 void VNCVConvertFrameTagsToLinksCallback::ApplyFrameTags(const UIDRef& tagFrame, const UIDRef& standardFrame) {
     UIDRef storyRef;
     const std::u16string text = TagFrameText(tagFrame, &storyRef);
-    std::size_t start = 0, end = 0;
-    const bool linkText = Between(text, u"<BT>", u"</BT>", &start, &end) ||
-                          Between(text, u"<PT>", u"</PT>", &start, &end);
+    const TagFrameMarkup markup = ReadTagFrameMarkup(text);
     InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
     InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
-    if (linkText && manager && story) {
+    if (markup.hasLinkText && manager && story) {
         PMString keys[4];
         FillTagDataKeyNames(keys, MergeModuleMode);
-        int32_t tagAt = static_cast<int32_t>(start), tagLength = static_cast<int32_t>(end - start);
+        int32_t tagAt = static_cast<int32_t>(markup.linkStart);
+        int32_t tagLength = static_cast<int32_t>(markup.linkEnd - markup.linkStart);
         int32_t foundStart = -1, foundLength = -1;
         void* data = nullptr;
         manager->GetDataTagAt(story.get(), keys, &tagAt, &tagLength, &data, &foundStart, &foundLength);
@@ -141,9 +119,9 @@ void VNCVConvertFrameTagsToLinksCallback::ApplyFrameTags(const UIDRef& tagFrame,
             DisposePtr(data);
         }
     }
-    if (Between(text, u"<BR>", u"</BR>", &start, &end)) {
+    if (markup.hasItemRule) {
         uint8_t record[kRuleInfoBlockSize] = {0};
-        PutRuleName(text.substr(start, end - start), record);
+        PutTagFrameRuleName(markup.itemRule, record, sizeof record);
         UIDRef target = standardFrame;
         StoreItemRule(&target, record);  // the rules module's answer is not needed
     }
@@ -151,10 +129,10 @@ void VNCVConvertFrameTagsToLinksCallback::ApplyFrameTags(const UIDRef& tagFrame,
 
 void VNCVConvertFrameTagsToLinksCallback::ApplyDocumentRuleTag() {
     const std::u16string text = TagFrameText(item, nullptr);
-    std::size_t start = 0, end = 0;
-    if (!Between(text, u"<PR>", u"</PR>", &start, &end)) return;
+    const TagFrameMarkup markup = ReadTagFrameMarkup(text);
+    if (!markup.hasPageRule) return;
     uint8_t record[kRuleInfoBlockSize] = {0};
-    PutRuleName(text.substr(start, end - start), record);
+    PutTagFrameRuleName(markup.pageRule, record, sizeof record);
     IDataBase* db = item.GetDataBase();
     InterfacePtr<IDocument> document(db ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())) : nullptr);
     if (!document) return;
@@ -173,18 +151,4 @@ void VNCVConvertFrameTagsToLinksCallback::DeleteConvertedTagFrames() {
         DeleteItemsAndRefresh(document.get(), one);
     }
     converted_.clear();
-}
-
-VNCVStandardFrameListCallback::VNCVStandardFrameListCallback(std::vector<UID>* list) : list_(list) {
-    frameMode = 2;
-}
-
-int16_t VNCVStandardFrameListCallback::ParseFrameLink(void*) { return 1; }
-
-int16_t VNCVStandardFrameListCallback::ProcessFrameLink() {
-    if (!list_ || !item.GetDataBase() || item.GetUID() == kInvalidUID) return 0;
-    if (std::find(list_->begin(), list_->end(), item.GetUID()) != list_->end()) return 0;
-    if (IsTaggedTextMarkerFrame(item)) return 0;
-    list_->push_back(item.GetUID());
-    return 0;
 }

@@ -51,13 +51,3 @@ private:
     std::vector<UIDRef> converted_;
 };
 
-// The page items of a walk that are no tag frames, in walk order, each once.
-class VNCVStandardFrameListCallback : public VNCVFrameCallback {
-public:
-    explicit VNCVStandardFrameListCallback(std::vector<UID>* list);
-    int16_t ParseFrameLink(void* linkBytes) override;
-    int16_t ProcessFrameLink() override;
-
-private:
-    std::vector<UID>* list_;
-};

@@ -1,4 +1,4 @@
-#include "engine/text/VNCVConvertStoryCallback.h"
+#include "engine/convert/VNCVConvertStoryCallback.h"
 
 #include <utility>
 
