@@ -1,7 +1,8 @@
-// The preference sub-dialogs' implementations (views 260, 267, 274, 276, 307 and 312
+// The preference sub-dialogs' implementations (views 260, 267, 274, 276, 287, 307 and 312
 // with their boss classes).
 #include "PlugInRegistration.h"
 #include "ui/prefs/FieldPrefsDialogs.h"
+#include "ui/prefs/OutputPrefsDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/prefs/SearchPathsDialogs.h"
 
@@ -17,3 +18,5 @@ REGISTER_IMPLEMENTATION(VNCVTableTaggerPrefsDialogController, 0x1B9CE0);
 REGISTER_IMPLEMENTATION(VNCVTableTaggerPrefsDialogObserver, 0x1B9CE1);
 REGISTER_IMPLEMENTATION(VNCVErrorPrefsDialogController, 0x1B9CE2);
 REGISTER_IMPLEMENTATION(VNCVErrorPrefsDialogObserver, 0x1B9CE3);
+REGISTER_IMPLEMENTATION(VNCVOutputPrefsDialogController, 0x1B9CE4);
+REGISTER_IMPLEMENTATION(VNCVOutputPrefsDialogObserver, 0x1B9CE5);

@@ -202,4 +202,43 @@ TEST_F(PrefsSubDialogs, ErrorChoicesReachOnlyTheSourceBlockAndCancelLeavesItAlon
     EXPECT_EQ(AppPrefs().pictureErrorAction, 1) << "the cancelled second opening changed nothing";
 }
 
+// The output preferences through the main dialog's button: what is refused
+// and where the focus goes, what is clamped, and what the names become.
+TEST_F(PrefsSubDialogs, OutputPreferencesRefuseWhatCannotNameAFileAndStoreTheRest) {
+    const std::string open = R"({ "dialog": 251, "do": [ { "press": "0x1B9BEF" }, { "press": "kOKButtonWidgetID" } ] })";
+    for (const char* bad : {"0", "251", "12a"}) {
+        SCOPED_TRACE(bad);
+        ClearEvents();
+        Script("[ " + open + R"(, { "dialog": 287, "do": [ { "set": "0x1B9E52", "text": ")" + bad +
+               R"(" }, { "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9E52" },
+                                             { "press": "kCancelButtonWidgetID" } ] },
+                   { "alert": { "contains": "from 1 to 250" }, "press": 1 } ])");
+        EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+        EXPECT_EQ(Unexpected(), "");
+    }
+    // The maximum clamps the text instead; a long or unsafe separator is
+    // refused on its field; no record numbers, no separator.
+    Script("[ " + open + R"(, { "dialog": 287, "do": [
+                 { "set": "0x1B9E52", "text": "251" }, { "set": "0x1B9E50", "state": 2 },
+                 { "check": "0x1B9E52", "text": "250" }, { "check": "0x1B9E52", "enabled": false },
+                 { "set": "0x1B9E4A", "text": "-_-_" }, { "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9E4A" },
+                 { "set": "0x1B9E4A", "text": "/" }, { "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9E4A" },
+                 { "set": "0x1B9E4A", "text": "~" }, { "set": "0x1B9E48", "select": 2 },
+                 { "check": "0x1B9E4A", "enabled": false }, { "set": "0x1B9E48", "select": 1 },
+                 { "set": "0x1B9E3C", "select": 4 }, { "press": "0x1B9E45" }, { "press": "kOKButtonWidgetID" } ] },
+               { "alert": { "contains": "at most 3 characters" }, "press": 1 },
+               { "alert": { "contains": "path separators" }, "press": 1 },
+               { "dialog": 253, "do": [ { "set": "0x1B9B67", "text": "x..y" }, { "press": "kOKButtonWidgetID" } ] },
+               { "alert": { "contains": "path separators" }, "press": 1 },
+               { "dialog": 253, "do": [ { "set": "0x1B9B67", "text": ".ppmlx" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&AppPrefs());
+    EXPECT_EQ(bytes[8764], 1);
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(bytes + 8768), 250);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 8761), bytes[8760]), "~");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 8636 + 4 * 12 + 5), bytes[8636 + 4 * 12 + 4]), ".ppml")
+        << "cut to five characters";
+}
+
 }  // namespace
