@@ -49,6 +49,7 @@ constexpr int kNoRecordNumbersItem = 2;
 
 constexpr PrefsField kFields[] = {
     {WidgetID{0x1B9E46}, 8756, PrefsFieldKind::kBox}, {kPositionPopup, 8758, PrefsFieldKind::kPopup16},
+    {kSeparatorText, kSeparatorOffset, PrefsFieldKind::kText3},
     {WidgetID{0x1B9E54}, 8773, PrefsFieldKind::kBox}, {WidgetID{0x1B9E57}, 8772, PrefsFieldKind::kBox},
     {WidgetID{0x1B9E58}, 8774, PrefsFieldKind::kBox}, {WidgetID{0x1B9E5A}, 8779, PrefsFieldKind::kBox},
 };
@@ -135,7 +136,6 @@ void VNCVOutputPrefsDialogController::InitializeDialogFields() {
     }
     list.RefreshList();
     FillPrefsFields(panel, *copy_, kFields);
-    SetWidgetText(panel, kSeparatorText, UntranslatedPStr(At(*copy_, kSeparatorOffset)));
     const bool maximum = *At(*copy_, kBatchMaximumOffset) != 0;
     SetWidgetOn(panel, kBatchMaximumRadio, maximum);
     SetWidgetOn(panel, kBatchSizeRadio, !maximum);
@@ -181,10 +181,6 @@ void VNCVOutputPrefsDialogController::ApplyDialogFields(WidgetID) {
         std::memcpy(extension, text, static_cast<std::size_t>(text[0]) + 1);
     }
     StorePrefsFields(panel, copy_.get(), kFields);
-    PStr255 separator{};
-    CopyPMStringToPStr(GetWidgetText(panel, kSeparatorText), separator, kSeparatorChars);
-    std::memset(At(*copy_, kSeparatorOffset), 0, 4);
-    std::memcpy(At(*copy_, kSeparatorOffset), separator, static_cast<std::size_t>(separator[0]) + 1);
     *At(*copy_, kBatchMaximumOffset) = IsWidgetOn(panel, kBatchMaximumRadio) ? 1 : 0;
     int32_t size = 1;
     ParseBatchSize(GetWidgetText(panel, kBatchSizeText).GetUTF8String(), &size);

@@ -1,4 +1,5 @@
-// The preference sub-dialogs' implementations (views 260, 267, 274, 276, 287, 307 and 312
+// The preference sub-dialogs' implementations (views 260, 266, 267, 268, 274, 276, 287, 307
+// and 312
 // with their boss classes).
 #include "PlugInRegistration.h"
 #include "ui/prefs/FieldPrefsDialogs.h"
@@ -20,3 +21,7 @@ REGISTER_IMPLEMENTATION(VNCVErrorPrefsDialogController, 0x1B9CE2);
 REGISTER_IMPLEMENTATION(VNCVErrorPrefsDialogObserver, 0x1B9CE3);
 REGISTER_IMPLEMENTATION(VNCVOutputPrefsDialogController, 0x1B9CE4);
 REGISTER_IMPLEMENTATION(VNCVOutputPrefsDialogObserver, 0x1B9CE5);
+REGISTER_IMPLEMENTATION(VNCVExportPrefsDialogController, 0x1B9CE6);
+REGISTER_IMPLEMENTATION(VNCVExportPrefsDialogObserver, 0x1B9CE7);
+REGISTER_IMPLEMENTATION(VNCVNamePrefsDialogController, 0x1B9CE8);
+REGISTER_IMPLEMENTATION(VNCVNamePrefsDialogObserver, 0x1B9CE9);

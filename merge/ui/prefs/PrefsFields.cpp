@@ -19,6 +19,8 @@ std::size_t SizeOf(PrefsFieldKind kind) {
         return 2;
     case PrefsFieldKind::kText255:
         return 256;
+    case PrefsFieldKind::kText3:
+        return 4;
     case PrefsFieldKind::kInt32Text:
         return 4;
     }
@@ -53,6 +55,7 @@ void FillPrefsFields(const IPanelControlData* panel, const VNCVAppPrefsRec& pref
             break;
         }
         case PrefsFieldKind::kText255:
+        case PrefsFieldKind::kText3:
             SetWidgetText(panel, f->widget, UntranslatedPStr(p));
             break;
         case PrefsFieldKind::kInt32Text:
@@ -75,10 +78,12 @@ void StorePrefsFields(const IPanelControlData* panel, VNCVAppPrefsRec* prefs, co
             std::memcpy(p, &value, sizeof value);
             break;
         }
-        case PrefsFieldKind::kText255: {
+        case PrefsFieldKind::kText255:
+        case PrefsFieldKind::kText3: {
             PStr255 text{};
-            CopyPMStringToPStr(GetWidgetText(panel, f->widget), text, 255);
-            std::memcpy(p, text, 256);
+            const std::size_t size = SizeOf(f->kind);
+            CopyPMStringToPStr(GetWidgetText(panel, f->widget), text, static_cast<int32_t>(size - 1));
+            std::memcpy(p, text, size);
             break;
         }
         case PrefsFieldKind::kInt32Text: {

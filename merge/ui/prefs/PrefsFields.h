@@ -14,6 +14,7 @@ enum class PrefsFieldKind : uint8_t {
     kBox,       // uint8, on when not 0
     kPopup16,   // int16, drop-down item + 1
     kText255,   // length-prefixed text of 256 bytes
+    kText3,     // length-prefixed text of 4 bytes: longer typing is cut to 3
     kInt32Text  // int32 as decimal text (not a number: 0)
 };
 

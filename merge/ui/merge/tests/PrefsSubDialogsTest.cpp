@@ -2,9 +2,11 @@
 // definition's picture folder, the PDF place defaults and one frame's PDF
 // page; what each stores on OK, and what it hands back to the main
 // preferences dialog that opened it.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "DocumentFixture.h"
@@ -18,6 +20,7 @@
 #include "docops/marks/ItemMarks.h"
 #include "ui/merge/MainPrefsDialog.h"
 #include "ui/prefs/PrefsDialogIDs.h"
+#include "ui/prefs/PrefsSource.h"
 
 namespace {
 
@@ -200,6 +203,67 @@ TEST_F(PrefsSubDialogs, ErrorChoicesReachOnlyTheSourceBlockAndCancelLeavesItAlon
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(AppPrefs().oversetErrorAction, 1);
     EXPECT_EQ(AppPrefs().pictureErrorAction, 1) << "the cancelled second opening changed nothing";
+}
+
+// The export preferences store and write the file themselves, then give
+// back to the main dialog's copy only their own region.
+TEST_F(PrefsSubDialogs, ExportPreferencesHandBackOnlyTheirRegion) {
+    ActiveModeWord = 1;
+    auto& prefs = AppPrefs();
+    prefs.exportValueSeparatorLength = 1;
+    prefs.exportValueSeparatorText[0] = ';';
+    auto* bytes = reinterpret_cast<uint8_t*>(&prefs);
+    bytes[19756] = 1;  // the separator is set
+    ASSERT_EQ(prefs.exportOptionA, 1);
+    ASSERT_EQ(prefs.exportAssociatedJoinOnly, 1);
+    ASSERT_EQ(WriteAppPrefs(), 0);
+    Script(R"([ { "dialog": 251, "do": [ { "set": "0x1B9B36", "text": "before" }, { "press": "0x1B9B31" },
+                                         { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 266, "do": [ { "check": "0x1B9CF5", "text": ";" }, { "set": "0x1B9CF5", "text": "" },
+                                         { "set": "0x1B9CE6", "state": 0 }, { "set": "0x1B9CF3", "select": 2 },
+                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(OpenMainPrefsFromMenu(nullptr));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(prefs.exportValueSeparatorLength, 0);
+    EXPECT_EQ(bytes[19756], 0) << "an empty separator is not set";
+    EXPECT_EQ(prefs.exportAssociatedJoinOnly, 0);
+    EXPECT_EQ(prefs.exportOptionA, 1) << "the byte beside it is left as stored";
+    EXPECT_EQ(*reinterpret_cast<const int16_t*>(bytes + 19754), 3) << "values of every document";
+    EXPECT_EQ(Str(MissingDataTexts(prefs)[0][kMissingNoData].text), "before") << "the main dialog's own edit";
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&prefs), sizeof(VNCVAppPrefsRec)));
+
+    // Opened on its own, OK still stores and writes; Cancel changes nothing.
+    Open(RsrcID{266}, R"({ "set": "0x1B9CF5", "text": "|" }, { "press": "kCancelButtonWidgetID" })");
+    EXPECT_EQ(prefs.exportValueSeparatorLength, 0);
+    Open(RsrcID{266}, R"({ "set": "0x1B9CF5", "text": "|" }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(bytes[19756], 1);
+    EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&prefs), sizeof(VNCVAppPrefsRec)));
+}
+
+// The name preferences work only on a block handed to them: without one
+// they show and store nothing; a long separator is cut, not refused.
+TEST_F(PrefsSubDialogs, NamePreferencesCutTheSeparatorAndTouchOnlyTheirSource) {
+    const auto live = std::make_unique<VNCVAppPrefsRec>(AppPrefs());
+    Open(RsrcID{268}, R"({ "check": "0x1B9D14", "text": "" }, { "set": "0x1B9D14", "text": "--" },
+                         { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(std::memcmp(live.get(), &AppPrefs(), sizeof(VNCVAppPrefsRec)), 0);
+
+    auto source = std::make_unique<VNCVAppPrefsRec>(AppPrefs());
+    const auto untouched = std::make_unique<VNCVAppPrefsRec>(*source);
+    PrefsDialogSource = source.get();
+    Open(RsrcID{268}, R"({ "check": "0x1B9D14", "text": "_" }, { "set": "0x1B9D14", "text": "-+-+" },
+                         { "press": "kCancelButtonWidgetID" })");
+    EXPECT_EQ(std::memcmp(source.get(), untouched.get(), sizeof(VNCVAppPrefsRec)), 0);
+    EXPECT_EQ(PrefsDialogSource, nullptr);
+    PrefsDialogSource = source.get();
+    Open(RsrcID{268}, R"({ "set": "0x1B9D14", "text": "-+-+" }, { "set": "0x1B9D12", "select": 0 },
+                         { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->outputNameSeparator + 1), source->outputNameSeparator[0]),
+              "-+-");
+    EXPECT_EQ(source->outputNameSeparatorMode, 1);
+    EXPECT_EQ(std::memcmp(live.get(), &AppPrefs(), sizeof(VNCVAppPrefsRec)), 0) << "the live block is the opener's";
 }
 
 // The output preferences through the main dialog's button: what is refused
