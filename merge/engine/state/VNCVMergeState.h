@@ -102,6 +102,8 @@ struct VNCVMergeState {
     // Set when the loaded record definitions were replaced from outside
     // (a definition file loaded over the bus).
     int16_t recordDefinitionsChanged;
+    // Set when the preferences dialog's changes were confirmed.
+    uint8_t preferencesChanged;
     int16_t recordMode;
     int32_t firstOnLinkCount;
     uint8_t firstOnPass;

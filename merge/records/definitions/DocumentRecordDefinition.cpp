@@ -126,6 +126,17 @@ int16_t LoadRecordDefinitionForDocument(MemHandle carried, int32_t index, uint8_
     return status;
 }
 
+int16_t LoadFrontDocumentDefinitionAs(const uint8_t* installName) {
+    const UIDRef document = FrontDocumentRef();
+    MemHandle carried = document.IsNil() ? nullptr : ReadCarried(document);
+    if (!carried) return -6002;
+    uint8_t carriedName[32];
+    LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+    const int16_t status = InstallAndMakeCurrent(carried, carriedName, installName);
+    DisposeHandle(carried);
+    return status;
+}
+
 bool GetDocumentRecordDefinitionName(uint8_t* name) {
     if (name) std::memset(name, 0, 32);
     const UIDRef document = FrontDocumentRef();

@@ -41,6 +41,10 @@ int16_t LoadDocumentRecordDefinition(int16_t* flags);
 // True when the front document carries a definition; its name (empty when it
 // cannot be read) goes to `name` (32 bytes).
 bool GetDocumentRecordDefinitionName(uint8_t* name);
+// Installs the definition the front document carries under `installName`
+// and makes it current with its rules: 0, a loader's status, or -6002 when
+// there is no front document or it carries no definition (nothing changed).
+int16_t LoadFrontDocumentDefinitionAs(const uint8_t* installName);
 // The name of the index-th definition of a carried text (the handle stays
 // the caller's); 134 when the text cannot be copied.
 int16_t LoadRecordDefinitionForDocument(MemHandle carried, int32_t index, uint8_t* name, int16_t status);

@@ -19,6 +19,7 @@
 #include "dialogs/DropDowns.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
+#include "engine/state/VNCVMergeState.h"
 #include "engine/bus/out/RulesModuleCalls.h"
 #include "core/menus/ProductModeSwitch.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -284,11 +285,14 @@ void FollowDocumentDefinitionChoice(uint8_t before, uint8_t after) {
         if (front) ReloadDocumentRecordDefinition(::GetUIDRef(front));
         return;
     }
-    uint8_t carried[32] = {};
-    if (front && GetDocumentRecordDefinitionName(carried)) return;
-    PStr255 name{};
-    GetMessagePStr(name, kDocumentDefinitionNameText);
-    name[0] = std::min<uint8_t>(name[0], 31);
+    PStr255 text{};
+    GetMessagePStr(text, kDocumentDefinitionNameText);
+    uint8_t name[32] = {};
+    name[0] = std::min<uint8_t>(text[0], 31);
+    std::memcpy(name + 1, text + 1, name[0]);
+    // The definition the front document carries comes in under that name;
+    // a document without one, or none in front, takes the name's own.
+    if (front && LoadFrontDocumentDefinitionAs(name) != -6002) return;
     LoadRecordDefinitionAndRules(name);
     if (!front) std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
 }
@@ -354,6 +358,7 @@ void VNCVMainPrefsDialogController::ApplyDialogFields(WidgetID) {
     if (state.fromMenu && mode != state.openMode) SwitchProductMode(mode, 0);
     FollowDocumentDefinitionChoice(state.openUseDocumentDefinition, *At(*state.work, kUseDocumentDefinitionOffset));
     state.closeMask = 1;
+    MergeState.preferencesChanged = 1;
     if (state.defaultsRestored) NotifyRulesDefaultsRestored();
     if (*At(*state.work, kRulesModuleOptionOffset) != state.openRulesModuleOption) NotifyRulesReloaded();
     if (*At(*state.work, kCompactLayoutOffset) != state.openCompactLayout && LinksPanelRefreshHook)

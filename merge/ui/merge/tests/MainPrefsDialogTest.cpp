@@ -7,6 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "DocumentFixture.h"
+#include "engine/state/VNCVMergeState.h"
+#include "records/definitions/DefinitionWithDocument.h"
+#include "records/definitions/RecordDefinitionSet.h"
+#include "alerts/MessageKeys.h"
 #include "IDialogMgr.h"
 #include "IPanelControlData.h"
 #include "ISession.h"
@@ -232,15 +237,55 @@ TEST_F(MainPrefs, OpenedOnAnotherDialogsCopyItWritesBothAndCannotSwitchTheMode) 
     EXPECT_EQ(FileBytes(), Bytes(AppPrefs()));
 }
 
-TEST_F(MainPrefs, TurningOnDocumentDefinitionsWithoutADocumentLeavesNoDefinitionInUse) {
-    reinterpret_cast<uint8_t*>(&AppPrefs())[3129] = 0;
+// Turning on the documents' own definitions makes the front document's
+// definition current under the documents' name, whatever the document
+// carries; without a front document none is current. Either way the engine
+// learns that the preferences changed.
+TEST_F(MainPrefs, TurningOnDocumentDefinitionsFollowsTheFrontDocument) {
+    auto& useDocument = reinterpret_cast<uint8_t*>(&AppPrefs())[3129];
+    useDocument = 0;
     ASSERT_EQ(Str(CurrentRecordDefinitionName), "Orders");
+    MergeState.preferencesChanged = 0;
     EXPECT_TRUE(Run(R"({ "press": "kOKButtonWidgetID" })"));
     EXPECT_EQ(Str(CurrentRecordDefinitionName), "Orders") << "unchanged choice: nothing to follow";
-    EXPECT_TRUE(Run(R"({ "set": "0x1B9BFE", "state": 2 }, { "press": "kOKButtonWidgetID" })"));
-    EXPECT_EQ(Unexpected(), "");
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&AppPrefs())[3129], 1);
-    EXPECT_EQ(Str(CurrentRecordDefinitionName), "");
+    EXPECT_EQ(MergeState.preferencesChanged, 1);
+    const auto turnOn = [&] {
+        useDocument = 0;
+        EXPECT_TRUE(Run(R"({ "set": "0x1B9BFE", "state": 2 }, { "press": "kOKButtonWidgetID" })"));
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_EQ(useDocument, 1);
+    };
+    PStr255 text{};
+    GetMessagePStr(text, 18);
+    const std::string documentsName = Str(text);
+    ASSERT_FALSE(documentsName.empty());
+    auto inSet = [](const std::string& name) {
+        RecordDefinition* found = nullptr;
+        FindRecordDefinition(P(name).data(), &found, 0);
+        return found != nullptr;
+    };
+
+    turnOn();
+    EXPECT_EQ(Str(CurrentRecordDefinitionName), "") << "no front document";
+
+    {
+        // The front document carries "Orders": it comes in under the documents' name.
+        hosttest::DocumentFixture doc;
+        ASSERT_EQ(MakeRecordDefinitionCurrent(P("Orders").data(), 0), 0);
+        CarryDefinitionWithDocument = 1;
+        SaveRecordDefinitionWithDocument(doc.Doc());
+        ASSERT_FALSE(inSet(documentsName));
+        turnOn();
+        EXPECT_TRUE(inSet(documentsName));
+        EXPECT_EQ(Str(CurrentRecordDefinitionName), documentsName);
+    }
+    {
+        // A document that carries none: the documents' name's own definition.
+        hosttest::DocumentFixture doc;
+        ASSERT_EQ(MakeRecordDefinitionCurrent(P("Orders").data(), 0), 0);
+        turnOn();
+        EXPECT_EQ(Str(CurrentRecordDefinitionName), documentsName);
+    }
 }
 
 }  // namespace
