@@ -3,6 +3,7 @@
 // and picture reuse through the placed-picture cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +341,56 @@ TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
     AppPrefs().searchRecordLabelFolder = 0;
     EXPECT_EQ(Pull(graphic, 0).placeResult, kPlaceFileMissing);
     EXPECT_EQ(calls.files.size(), 1u);
+}
+
+// With rules on and no rules module, a pull of record after record asks
+// for no rule block: no module answers an item's rule query, and a link
+// without a rule asks nothing either.
+TEST_F(PullFrames, WithoutARulesModuleNoRecordMakesARuleBlock) {
+    AppPrefs().rulesOn = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    const UIDRef text = doc.Item(0);
+    Link(text, "City");
+    const int32_t made = RuleBlocksMade();
+    for (int32_t record = 0; record < 3; ++record) {
+        Pull(graphic, record);
+        Pull(text, record);
+    }
+    EXPECT_EQ(RuleBlocksMade(), made);
+    ASSERT_FALSE(calls.files.empty());  // the pulls did their work
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
+// The leases share one pair: a later lease takes the same blocks back, the
+// results cleared of what the last answer wrote; a lease taken while the
+// pair is out (a pull inside a pull) makes a pair of its own.
+TEST(RuleBlockLeases, ShareOnePairClearWhatAnAnswerWroteAndNestedLeasesGetTheirOwn) {
+    uint8_t* shared = nullptr;
+    {
+        RuleBlockLease first;
+        shared = first.Results();
+        ASSERT_NE(shared, nullptr);
+        const int16_t count = 2;
+        std::memcpy(shared, &count, sizeof count);
+        std::memset(shared + 2, 0x5A, 2 * 2054);
+        const int32_t made = RuleBlocksMade();
+        RuleBlockLease nested;
+        uint8_t* own = nested.Results();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, shared);
+        EXPECT_EQ(RuleBlocksMade(), made + 1);
+        EXPECT_NE(nested.Actions(), first.Actions());
+    }
+    const int32_t made = RuleBlocksMade();
+    for (int32_t round = 0; round < 3; ++round) {
+        RuleBlockLease later;
+        uint8_t* again = later.Results();
+        EXPECT_EQ(again, shared);
+        EXPECT_TRUE(std::all_of(again, again + kRuleBlockSize, [](uint8_t b) { return b == 0; }));
+        ASSERT_NE(later.Actions(), nullptr);
+    }
+    EXPECT_EQ(RuleBlocksMade(), made);
 }
 
 TEST_F(PullFrames, ItemsAlreadyPulledAreSkipped) {
@@ -751,6 +802,19 @@ protected:
         return n;
     }
 };
+
+// With the module present, a box rule answered record after record: the
+// blocks are made once at most, not for each record.
+TEST_F(PullFramesWithRules, RuleBlocksAreMadeOnceNotForEveryRecord) {
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    BoxRule("Keep Item");
+    Pull(graphic, 0);
+    const int32_t made = RuleBlocksMade();
+    for (int32_t record = 1; record < 4; ++record) Pull(graphic, record);
+    EXPECT_EQ(RuleCalls(2006), 4u);
+    EXPECT_EQ(RuleBlocksMade(), made);
+}
 
 TEST_F(PullFramesWithRules, AnItemDeletedByItsRulesIsNotProcessedFurther) {
     const UIDRef graphic = doc.Item(1);
