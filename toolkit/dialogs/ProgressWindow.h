@@ -10,7 +10,10 @@
 //   resets it: text, bar 0;
 // - a negative percent closes the open window;
 // - percent 1 and above updates an open window (the bar clamped to 100) and
-//   does nothing when none is open.
+//   does nothing when none is open. An update that only moves the bar, less
+//   than 40 ms after the window last changed, is not shown: the bar keeps
+//   pace with the eye, not with the items. A full bar, a new text or a new
+//   Cancel state always shows.
 // On open and update the Cancel button is enabled when `cancel` is set and
 // disabled otherwise, and the text is shown as it stands. How an operation
 // learns that the user wants to stop is not this window's business: its
