@@ -25,7 +25,7 @@
 #include "ITextModel.h"
 #include "PMString.h"
 #include "UIDRef.h"
-#include "engine/frames/RuleBlocks.h"
+#include "engine/walk/RuleBlocks.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "links/VarLinkRec.h"
 #include "strings/PStr255.h"

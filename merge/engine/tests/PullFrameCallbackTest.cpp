@@ -362,33 +362,34 @@ TEST_F(PullFrames, WithoutARulesModuleNoRecordMakesARuleBlock) {
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
 }
 
-// The leases share one pair: a later lease takes the same blocks back, the
-// results cleared of what the last answer wrote; a lease taken while the
-// pair is out (a pull inside a pull) makes a pair of its own.
-TEST(RuleBlockLeases, ShareOnePairClearWhatAnAnswerWroteAndNestedLeasesGetTheirOwn) {
-    uint8_t* shared = nullptr;
+// Blocks a lease gives back serve the next lease, the results cleared of
+// what the last answer wrote; a lease taken while the others hold theirs
+// (a pull inside a pull, or the frame and the text pull of one pass) gets
+// a block of its own.
+TEST(RuleBlockLeases, AreKeptForTheNextLeaseAndClearedOfWhatAnAnswerWrote) {
     {
-        RuleBlockLease first;
-        shared = first.Results();
-        ASSERT_NE(shared, nullptr);
-        const int16_t count = 2;
-        std::memcpy(shared, &count, sizeof count);
-        std::memset(shared + 2, 0x5A, 2 * 2054);
-        const int32_t made = RuleBlocksMade();
-        RuleBlockLease nested;
-        uint8_t* own = nested.Results();
-        ASSERT_NE(own, nullptr);
-        EXPECT_NE(own, shared);
-        EXPECT_EQ(RuleBlocksMade(), made + 1);
-        EXPECT_NE(nested.Actions(), first.Actions());
+        RuleBlockLease first, nested;
+        uint8_t* one = first.Results();
+        uint8_t* two = nested.Results();
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_NE(one, two);
+        EXPECT_NE(first.Actions(), nested.Actions());
+        for (uint8_t* block : {one, two}) {
+            const int16_t count = 2;  // an answer of two entries
+            std::memcpy(block, &count, sizeof count);
+            std::memset(block + 2, 0x5A, 2 * 2054);
+        }
     }
     const int32_t made = RuleBlocksMade();
     for (int32_t round = 0; round < 3; ++round) {
-        RuleBlockLease later;
-        uint8_t* again = later.Results();
-        EXPECT_EQ(again, shared);
-        EXPECT_TRUE(std::all_of(again, again + kRuleBlockSize, [](uint8_t b) { return b == 0; }));
-        ASSERT_NE(later.Actions(), nullptr);
+        RuleBlockLease first, nested;
+        for (uint8_t* block : {first.Results(), nested.Results()}) {
+            ASSERT_NE(block, nullptr);
+            EXPECT_TRUE(std::all_of(block, block + kRuleBlockSize, [](uint8_t b) { return b == 0; })) << round;
+        }
+        ASSERT_NE(first.Actions(), nullptr);
+        ASSERT_NE(nested.Actions(), nullptr);
     }
     EXPECT_EQ(RuleBlocksMade(), made);
 }
