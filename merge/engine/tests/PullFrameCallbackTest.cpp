@@ -34,6 +34,7 @@
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
+#include "engine/state/records/OpenPullRecordSource.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
@@ -392,6 +393,46 @@ TEST(RuleBlockLeases, AreKeptForTheNextLeaseAndClearedOfWhatAnAnswerWrote) {
         ASSERT_NE(nested.Actions(), nullptr);
     }
     EXPECT_EQ(RuleBlocksMade(), made);
+}
+
+// While an output job runs, the pulls of record after record take the
+// source the first one opened, until the data file changes; outside a job
+// every pull opens it.
+TEST_F(PullFrames, AnOutputJobOpensItsRecordSourceOnceUntilTheDataFileChanges) {
+    const auto open = [] {
+        RecordDefinition* definition = nullptr;
+        DataSource* opened = nullptr;
+        int16_t status = -1, encoding = 0;
+        PStr255 label{};
+        EXPECT_TRUE(OpenPullRecordSource(true, &definition, &opened, &status, &encoding, label)) << EngineStatus;
+        EXPECT_NE(definition, nullptr);
+        return opened;
+    };
+    MergeState.outputState = 2;  // a job runs
+    const int32_t before = PullSourceOpens();
+    DataSource* first = open();
+    ASSERT_NE(first, nullptr);
+    int32_t records = 0;
+    EXPECT_EQ(GetRecordCount(first, 1, &records, 0), 0);
+    EXPECT_EQ(records, 3);
+    for (int32_t record = 0; record < 4; ++record) EXPECT_EQ(open(), first);
+    EXPECT_EQ(PullSourceOpens(), before + 1);
+    // The data file rewritten (another size): opened again, its index rebuilt.
+    enginetest::Spit(dataPath, "k1,a.png,75\r\nk2,missing.png,20\r\nk3,,30\r\nk4,a.png,40\r\n");
+    DataSource* rewritten = open();
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ(PullSourceOpens(), before + 2);
+    EXPECT_EQ(GetRecordCount(rewritten, 1, &records, 0), 0);
+    EXPECT_EQ(records, 4);
+    open();
+    EXPECT_EQ(PullSourceOpens(), before + 2);
+
+    MergeState.outputState = 0;
+    ForgetKeptPullSource();
+    open();
+    open();
+    EXPECT_EQ(PullSourceOpens(), before + 4);
+    EXPECT_EQ(EngineStatus, 0);
 }
 
 TEST_F(PullFrames, ItemsAlreadyPulledAreSkipped) {

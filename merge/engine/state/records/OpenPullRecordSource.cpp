@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/state/VNCVMergeState.h"
 #include "links/TransTable.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DefinitionWithDocument.h"
@@ -10,6 +11,7 @@
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/DataSources.h"
 #include "records/sources/RecordEngine.h"
+#include "strings/PStrCopy.h"
 
 namespace {
 
@@ -35,7 +37,45 @@ int16_t SettleSourceDefinition(DataSource* source, RecordDefinition** definition
     return OpenDataSourceForDefinition(name, source, definition, 0);
 }
 
+// What the last open of a running output job found: every pass of every
+// record opens the source again (find the definition, check the index and
+// copy the definition into the source, settle the definition), so within a
+// job the open is kept, and taken again while the active definition is the
+// one it was opened for and a stat shows the data file unchanged.
+struct KeptPullSource {
+    bool kept = false;
+    RecordDefinition* found = nullptr;  // the active definition, as found
+    RecordDefinition* definition = nullptr;  // as settled
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0;
+    int16_t encoding = 0;
+    bool labelWritten = false;  // the open wrote the label: so does a reuse
+    PStr255 label{};
+};
+KeptPullSource keptSource;
+int32_t pullSourceOpens = 0;
+
+bool JobRunning() { return MergeState.outputState == 2 && MergeState.recordDefinitionsChanged == 0; }
+
+bool TakeKeptSource(RecordDefinition* found, RecordDefinition** definition, DataSource** source,
+                    int16_t* sourceStatus, int16_t* encoding, uint8_t* label) {
+    const KeptPullSource& k = keptSource;
+    if (!k.kept || !JobRunning() || EngineStatus != 0 || found != k.found || !ReuseOpenFileSource(k.source))
+        return false;
+    *definition = k.definition;
+    *source = k.source;
+    *sourceStatus = k.sourceStatus;
+    *encoding = k.encoding;
+    if (label && k.labelWritten) CopyPStr(label, k.label);
+    RefreshCurrentRecordDefinition();
+    return true;
+}
+
 }  // namespace
+
+void ForgetKeptPullSource() { keptSource = KeptPullSource{}; }
+
+int32_t PullSourceOpens() { return pullSourceOpens; }
 
 bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSource** source, int16_t* sourceStatus,
                           int16_t* encoding, uint8_t* label) {
@@ -43,13 +83,26 @@ bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSo
         if (EngineStatus == 0) EngineStatus = 1;
         return false;
     }
-    if (readRecord) {
+    if (readRecord && !TakeKeptSource(*definition, definition, source, sourceStatus, encoding, label)) {
+        keptSource.kept = false;
+        RecordDefinition* const found = *definition;
+        PStr255 labelBefore{};
+        if (label) CopyPStr(labelBefore, label);
         int16_t utf8 = 0;
+        ++pullSourceOpens;
         EngineStatus = GetRecord(*definition, 1, 0, 0, source, sourceStatus, &utf8, label, EngineStatus, nullptr);
         *encoding = utf8 == 1 ? 1 : 0;
         if (EngineStatus != 0 || !*source) return false;
         EngineStatus = SettleSourceDefinition(*source, definition);
         if (EngineStatus != 0 || !*definition) return false;
+        if (JobRunning()) {
+            KeptPullSource& k = keptSource;
+            k = KeptPullSource{true, found, *definition, *source, *sourceStatus, *encoding, false, {}};
+            if (label) {
+                k.labelWritten = std::memcmp(labelBefore, label, std::size_t(label[0]) + 1) != 0;
+                CopyPStr(k.label, label);
+            }
+        }
     }
     const RecordDefinition* d = *definition;
     if (LoadImportTransTable(d->importTransTableOn ? d->importTransTable : nullptr) != 0) {
