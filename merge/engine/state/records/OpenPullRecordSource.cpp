@@ -11,6 +11,7 @@
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/DataSources.h"
 #include "records/sources/RecordEngine.h"
+#include "strings/PStrCompare.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -51,16 +52,27 @@ struct KeptPullSource {
     int16_t encoding = 0;
     bool labelWritten = false;  // the open wrote the label: so does a reuse
     PStr255 label{};
+    PStr255 name{};
+    char databasePath[sizeof RecordDefinition::databasePath] = {};
+    char databaseFullPath[sizeof RecordDefinition::databaseFullPath] = {};
 };
 KeptPullSource keptSource;
 int32_t pullSourceOpens = 0;
 
-bool JobRunning() { return MergeState.outputState == 2 && MergeState.recordDefinitionsChanged == 0; }
+bool JobRunning() { return MergeState.outputState == 2; }
+
+// The definition the kept source was opened for: the same one, under the
+// same name, naming the same index and data file.
+bool SameDefinition(const KeptPullSource& k, const RecordDefinition* found) {
+    return found == k.found && SamePStrBytes(found->name, k.name) &&
+           std::strncmp(found->databasePath, k.databasePath, sizeof k.databasePath) == 0 &&
+           std::strncmp(found->databaseFullPath, k.databaseFullPath, sizeof k.databaseFullPath) == 0;
+}
 
 bool TakeKeptSource(RecordDefinition* found, RecordDefinition** definition, DataSource** source,
                     int16_t* sourceStatus, int16_t* encoding, uint8_t* label) {
     const KeptPullSource& k = keptSource;
-    if (!k.kept || !JobRunning() || EngineStatus != 0 || found != k.found || !ReuseOpenFileSource(k.source))
+    if (!k.kept || !JobRunning() || EngineStatus != 0 || !SameDefinition(k, found) || !ReuseOpenFileSource(k.source))
         return false;
     *definition = k.definition;
     *source = k.source;
@@ -97,7 +109,16 @@ bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSo
         if (EngineStatus != 0 || !*definition) return false;
         if (JobRunning()) {
             KeptPullSource& k = keptSource;
-            k = KeptPullSource{true, found, *definition, *source, *sourceStatus, *encoding, false, {}};
+            k = KeptPullSource{};
+            k.kept = true;
+            k.found = found;
+            k.definition = *definition;
+            k.source = *source;
+            k.sourceStatus = *sourceStatus;
+            k.encoding = *encoding;
+            CopyPStr(k.name, found->name);
+            std::memcpy(k.databasePath, found->databasePath, sizeof k.databasePath);
+            std::memcpy(k.databaseFullPath, found->databaseFullPath, sizeof k.databaseFullPath);
             if (label) {
                 k.labelWritten = std::memcmp(labelBefore, label, std::size_t(label[0]) + 1) != 0;
                 CopyPStr(k.label, label);
