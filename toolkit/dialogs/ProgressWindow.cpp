@@ -36,9 +36,9 @@ IDialog* OpenWindow(uint8_t windowType) {
     return OpenProgressWindow();
 }
 
-// What the open window last showed and when: a long operation updates it
-// for every few items (a merge some ten times a record), far more often
-// than anyone can read it.
+// What the open window last showed and when, for the steps of a walk over
+// items: a merge moves the bar some ten times a record, far more often than
+// anyone can read it.
 struct ShownState {
     IDialog* window = nullptr;
     PStr255 text{};
@@ -49,10 +49,10 @@ ShownState shownState;
 
 constexpr std::chrono::milliseconds kUpdateInterval{40};
 
-// Whether an update of `window` is worth showing: a new text or Cancel
-// state, a full bar, or the bar after kUpdateInterval; an update that
-// differs only in a bar moved a little soon after the last one is
-// dropped (the next one shows where the bar stands).
+// Whether a step of `window` is worth showing: the first since the window
+// changed otherwise, a new text or Cancel state, a full bar, or the bar
+// after kUpdateInterval; a step that only moves the bar soon after the last
+// is dropped (the next one shows where the bar stands).
 bool UpdateDue(IDialog* window, const PStr255 text, int32_t value, uint8_t cancel,
                std::chrono::steady_clock::time_point now) {
     const ShownState& last = shownState;
@@ -96,10 +96,19 @@ int16_t ShowProgressWindow(const PStr255 text, int16_t percent, uint8_t show, ui
     }
     if (percent == 0 && !window) window = OpenWindow(windowType);
     if (!window) return status;
+    const int32_t value = std::min<int32_t>(percent, 100);
+    ShowState(window, text, value, cancel);
+    NoteShown(window, text, cancel, std::chrono::steady_clock::now());
+    return status;
+}
+
+int16_t ShowProgressWindowStep(const PStr255 text, int16_t percent, uint8_t cancel, int16_t status) {
+    if (percent < 1) return status;
+    IDialog* window = OpenProgressWindow();
+    if (!window) return status;
     const auto now = std::chrono::steady_clock::now();
     const int32_t value = std::min<int32_t>(percent, 100);
-    // Opening or resetting the window always shows; so does a change.
-    if (percent != 0 && !UpdateDue(window, text, value, cancel, now)) return status;
+    if (!UpdateDue(window, text, value, cancel, now)) return status;
     ShowState(window, text, value, cancel);
     NoteShown(window, text, cancel, now);
     return status;

@@ -848,6 +848,7 @@ protected:
 // With the module present, a box rule answered record after record: the
 // blocks are made once at most, not for each record.
 TEST_F(PullFramesWithRules, RuleBlocksAreMadeOnceNotForEveryRecord) {
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();
     const UIDRef graphic = doc.Item(1);
     Link(graphic, "Picture");
     BoxRule("Keep Item");
@@ -856,6 +857,7 @@ TEST_F(PullFramesWithRules, RuleBlocksAreMadeOnceNotForEveryRecord) {
     for (int32_t record = 1; record < 4; ++record) Pull(graphic, record);
     EXPECT_EQ(RuleCalls(2006), 4u);
     EXPECT_EQ(RuleBlocksMade(), made);
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();  // the module's record is the process's
 }
 
 TEST_F(PullFramesWithRules, AnItemDeletedByItsRulesIsNotProcessedFurther) {
