@@ -13,13 +13,10 @@ using Blocks = std::vector<std::unique_ptr<uint8_t[]>>;
 // Blocks given back, for the next lease, result blocks and action blocks
 // apart (a result block must come back as a fresh one would be, which its
 // count alone tells); freed with the process.
-Blocks& KeptResults() {
-    static Blocks kept;
-    return kept;
-}
-Blocks& KeptActions() {
-    static Blocks kept;
-    return kept;
+enum BlockKind { kResultBlocks, kActionBlocks };
+Blocks& Kept(BlockKind kind) {
+    static Blocks kept[2];
+    return kept[kind];
 }
 
 int32_t ruleBlocksMade = 0;
@@ -51,12 +48,12 @@ std::size_t WrittenExtent(const uint8_t* block) {
 int32_t RuleBlocksMade() { return ruleBlocksMade; }
 
 RuleBlockLease::~RuleBlockLease() {
-    GiveBack(KeptResults(), results_);
-    GiveBack(KeptActions(), actions_);
+    GiveBack(Kept(kResultBlocks), results_);
+    GiveBack(Kept(kActionBlocks), actions_);
 }
 
 uint8_t* RuleBlockLease::Results() {
-    if (!results_) results_ = TakeBlock(KeptResults());
+    if (!results_) results_ = TakeBlock(Kept(kResultBlocks));
     // An answer writes its count and that many entries: those bytes are all
     // there is to clear for the block to be as a fresh one.
     if (results_) std::memset(results_, 0, WrittenExtent(results_));
@@ -65,7 +62,7 @@ uint8_t* RuleBlockLease::Results() {
 
 uint8_t* RuleBlockLease::Actions() {
     if (actions_) return actions_;
-    actions_ = TakeBlock(KeptActions());
+    actions_ = TakeBlock(Kept(kActionBlocks));
     if (actions_) std::memset(actions_, 0, 2);
     return actions_;
 }
