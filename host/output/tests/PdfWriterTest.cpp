@@ -540,6 +540,20 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     }
 }
 
+// A sanitizer's allocator holds freed memory back, so that every block is
+// fresh memory: page faults then say nothing of the code.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
 // Every stream of a writer is deflated with one zlib state, reset between
 // streams: a state made per stream is freed back to the system each time
 // and its pages fault in again for every page. After a warm-up, a thousand
@@ -568,10 +582,10 @@ TEST(PdfWriter, OneCompressionStateServesEveryStreamSoPagesFaultInNoFreshMemory)
     rusage after{};
     getrusage(RUSAGE_THREAD, &after);
     EXPECT_EQ(writer->DeflateStatesMade(), 1);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    const long faults = after.ru_minflt - before.ru_minflt;
-    EXPECT_LE(faults, kPages / 10) << faults << " minor faults over " << kPages << " pages";
-#endif
+    if (!kSanitizedAllocator) {
+        const long faults = after.ru_minflt - before.ru_minflt;
+        EXPECT_LE(faults, kPages / 10) << faults << " minor faults over " << kPages << " pages";
+    }
     ASSERT_TRUE(writer->Close(&error)) << error;
     EXPECT_EQ(writer->DeflateStatesMade(), 1);  // the cross-reference stream too
     ASSERT_TRUE(QpdfChecks(path));
