@@ -238,15 +238,16 @@ int16_t GetRecord(RecordDefinition* definition, uint8_t quiet, uint8_t interacti
 }
 
 bool ReuseOpenFileSource(DataSource* source) {
-    if (!source || source->sql || source->http || !source->file || !source->file->data.buffer) return false;
+    // Only a source still in the registry is looked into: one closed since
+    // is gone.
     DataSourceNode* head = EngineWork.registry;
     DataSourceNode* node = head;
     bool registered = false;
-    do {
-        registered = node && node->source == source;
-        node = node ? node->next : nullptr;
-    } while (!registered && node && node != head);
-    if (!registered) return false;
+    while (source && node && !registered) {
+        registered = node->source == source;
+        node = node->next == head ? nullptr : node->next;
+    }
+    if (!registered || source->sql || source->http || !source->file || !source->file->data.buffer) return false;
     const FileDataSource* file = source->file;
     uint32_t date = 0;
     if (GetFileModDate(file->header.dataFilePath, &date) != 0 || date != file->header.dataFileDate) return false;

@@ -74,6 +74,9 @@ bool TakeKeptSource(RecordDefinition* found, RecordDefinition** definition, Data
     const KeptPullSource& k = keptSource;
     if (!k.kept || !JobRunning() || EngineStatus != 0 || !SameDefinition(k, found) || !ReuseOpenFileSource(k.source))
         return false;
+    // The same index as the definition names (a source closed and another
+    // opened in its place is not taken for it).
+    if (std::strncmp(k.source->indexPath, found->databasePath, sizeof found->databasePath) != 0) return false;
     *definition = k.definition;
     *source = k.source;
     *sourceStatus = k.sourceStatus;
