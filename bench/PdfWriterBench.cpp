@@ -1,6 +1,9 @@
 // Speed and memory of PDF output: N pages of one page of composed text
 // (about 300 words in two fonts), a filled and stroked frame and a placed
-// JPEG, rendered from the document into the streaming writer.
+// JPEG, rendered from the document into the streaming writer. The writer
+// writes kWarmPages of them first, untimed, so that the timed pages are the
+// warm writer's (the fonts loaded, the picture written, the buffers grown);
+// the minor page faults of the timed pages are counted too.
 //
 //   bench_pdf_writer [pages ...]      default: 100 10000
 //
@@ -36,6 +39,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmPages = 50;
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 long PeakKB() {
     rusage usage{};
@@ -81,15 +92,19 @@ int Run(int pages) {
         return 1;
     }
     const long before = PeakKB();
-    const auto start = Clock::now();
     std::vector<std::string> warnings;
+    for (int i = 0; i < kWarmPages; ++i) host::pdf::ExportPage(*writer, db, page, PDFExportSettings(), &warnings);
+    const long faultsBefore = MinorFaults();
+    const auto start = Clock::now();
     for (int i = 0; i < pages; ++i) host::pdf::ExportPage(*writer, db, page, PDFExportSettings(), &warnings);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double faultsPerPage = double(MinorFaults() - faultsBefore) / pages;
     const int fonts = writer->Fonts().Count(), images = writer->Images().Count();
+    const int32_t deflateStates = writer->DeflateStatesMade();
     if (!writer->Close(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const long peak = PeakKB();
 
     // The output's own evidence: fonts and picture once each.
@@ -98,10 +113,11 @@ int Run(int pages) {
     const int subsets = CountInFile(pdf, "/FontName /");
     const bool ok = fonts == 2 && images == 1 && fontFiles == 2 && imageObjects == 1 && subsets == 2 &&
                     warnings.empty();
-    std::printf("%6d pages: %8.1f pages/s, peak %7ld KB (%ld KB before the pages), file %.1f MB; "
+    std::printf("%6d pages (after %d warm): %8.1f pages/s (%.3f ms a page), %.2f minor faults a page, "
+                "%d deflate state(s); peak %7ld KB (%ld KB before the pages), file %.1f MB; "
                 "fonts embedded %d, image objects %d: %s\n",
-                pages, pages / seconds, peak, before, double(fs::file_size(pdf)) / (1 << 20), fontFiles,
-                imageObjects, ok ? "ok" : "WRONG");
+                pages, kWarmPages, pages / seconds, 1000 * seconds / pages, faultsPerPage, deflateStates, peak, before,
+                double(fs::file_size(pdf)) / (1 << 20), fontFiles, imageObjects, ok ? "ok" : "WRONG");
     writer.reset();
     session->RunShutdown();
     fs::remove_all(folder);

@@ -1,13 +1,18 @@
 // The whole job as the demo runs it: the bundled price-list document over a
-// generated data file of 1,000 and of 10,000 records (the example's fields,
-// its four pictures in turn), merged into one PDF through the PDF driver by
-// bin/corvane-demo in a run folder of its own. Prints records per second to
-// PDF and the peak resident memory of each run, and beside them the bare
-// writer's cost for the same page (the example's page with a picture placed,
-// its tags as text, written N times by the host's PDF writer in this
-// process), so the per-record cost of the road shows against the writing.
+// generated data file (the example's fields, its four pictures in turn),
+// merged into one PDF through the PDF driver by bin/corvane-demo in a run
+// folder of its own. Prints, for each size, records per second to PDF, the
+// peak resident memory of the run and the cost of a record against the
+// bare writer's page: the example's page with a picture placed, its tags as
+// text, written by the host's PDF writer in this process from one writer
+// warmed up first, so that neither the first pages' fonts and pictures nor
+// fresh memory count in it. The bare page is timed once and serves every
+// size.
 //
 //   bench_whole_job [records ...]      default: 1000 10000
+//
+// BENCH_DEMO=path runs another build's corvane-demo (for paired runs of a
+// change against the code before it).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +41,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const fs::path kExample = fs::path(CORVANE_SOURCE_DIR) / "examples" / "price-list";
+std::string demoPath = std::string(CORVANE_BIN_DIR) + "/corvane-demo";
 
 bool Generate(const fs::path& file, int records) {
     static const char* const kPictures[] = {"alder.jpg", "birch.png", "cedar.jpg", "maple.png"};
@@ -72,7 +78,7 @@ JobFigures RunJob(const fs::path& folder, int records) {
     if (!Generate(data, records)) return f;
     int code = -1;
     const std::string output =
-        Capture(std::string(CORVANE_BIN_DIR) + "/corvane-demo --no-progress --timeout 3600 --run '" +
+        Capture("'" + demoPath + "' --no-progress --timeout 3600 --run '" +
                     (folder / ("run-" + std::to_string(records))).string() + "' --data '" + data.string() +
                     "' --last " + std::to_string(records),
                 &code);
@@ -94,43 +100,58 @@ JobFigures RunJob(const fs::path& folder, int records) {
     return f;
 }
 
-// The example's page written `pages` times by the bare writer: pages/s.
-double BareWriter(int pages) {
+struct BarePage {
+    double seconds = 0;        // a page, warm
+    double faultsPerPage = 0;  // minor page faults of the timed pages
+};
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The example's page written by the bare writer: `warm` pages first, then
+// `pages` timed, all by the same writer.
+BarePage BareWriter(int warm, int pages) {
+    BarePage bare;
     const std::optional<fs::path> home = bench::MakeBenchHome("corvane-wholejob-bare");
-    if (!home) return 0;
-    double perSecond = 0;
+    if (!home) return bare;
     {
         auto session = host::HostSession::Start(bench::BenchHostOptions(*home));
-        if (!session) return 0;
+        if (!session) return bare;
         session->RunStartup();
         std::ifstream in(kExample / "document.json");
         std::string json(std::istreambuf_iterator<char>(in), {});
         const std::string frame = "\"content\": \"graphic\", \"bounds\": [36, 230, 236, 380]";
         const auto at = json.find(frame);
-        if (at == std::string::npos) return 0;
+        if (at == std::string::npos) return bare;
         json.insert(at + frame.size(), ", \"items\": [{\"type\": \"image\", \"bounds\": [36, 230, 92, 272], \"file\": \"" +
                                            (kExample / "pictures" / "cedar.jpg").string() + "\"}]");
         InterfacePtr<ILayoutDescription> descriptions(GetExecutionContextSession(), IID_ILAYOUTDESCRIPTION);
         UIDRef doc;
         if (descriptions->OpenDescriptionText(json, &doc) != 0) {
             std::fprintf(stderr, "%s\n", descriptions->GetLastErrorMessage().GetUTF8String().c_str());
-            return 0;
+            return bare;
         }
         IDataBase* db = doc.GetDataBase();
         const UID page = host::layout::DocumentPages(db).front();
         std::string error;
         auto writer = host::pdf::PdfWriter::OpenFile((*home / "bare.pdf").string(), host::pdf::WriterOptions(), &error);
-        if (!writer) return 0;
+        if (!writer) return bare;
         std::vector<std::string> warnings;
+        for (int i = 0; i < warm; ++i) host::pdf::ExportPage(*writer, db, page, PDFExportSettings(), &warnings);
+        const long faults = MinorFaults();
         const auto start = Clock::now();
         for (int i = 0; i < pages; ++i) host::pdf::ExportPage(*writer, db, page, PDFExportSettings(), &warnings);
-        if (!writer->Close(&error)) return 0;
-        perSecond = pages / std::chrono::duration<double>(Clock::now() - start).count();
+        bare.seconds = std::chrono::duration<double>(Clock::now() - start).count() / pages;
+        bare.faultsPerPage = double(MinorFaults() - faults) / pages;
+        if (!writer->Close(&error)) bare.seconds = 0;
         writer.reset();
         session->RunShutdown();
     }
     fs::remove_all(*home);
-    return perSecond;
+    return bare;
 }
 
 }  // namespace
@@ -139,10 +160,18 @@ int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
     if (counts.empty()) counts = {1000, 10000};
+    if (const char* demo = std::getenv("BENCH_DEMO")) demoPath = demo;
     char folderTemplate[] = "/tmp/corvane-wholejob-XXXXXX";
     if (!mkdtemp(folderTemplate)) return 1;
     const fs::path folder = folderTemplate;
-    std::printf("The price-list job (1 page a record, 6 links and a picture) as corvane-demo runs it\n");
+    std::printf("The price-list job (1 page a record, 6 links and a picture) as %s runs it\n", demoPath.c_str());
+    const BarePage bare = BareWriter(200, 2000);
+    if (bare.seconds <= 0) {
+        std::fprintf(stderr, "the bare writer's page could not be written\n");
+        return 1;
+    }
+    std::printf("bare writer, warm: %.1f pages/s (%.3f ms a page), %.2f minor page faults a page\n", 1 / bare.seconds,
+                1000 * bare.seconds, bare.faultsPerPage);
     int result = 0;
     std::vector<JobFigures> runs;
     for (int records : counts) {
@@ -152,16 +181,15 @@ int main(int argc, char** argv) {
             result = 1;
             continue;
         }
-        const double bare = BareWriter(records);
-        const double jobMs = 1000.0 / f.recordsPerSecond, bareMs = bare > 0 ? 1000.0 / bare : 0;
+        const double jobMs = 1000.0 / f.recordsPerSecond;
         std::printf("%6d records: %8.1f records/s to PDF (%.3f ms a record), peak resident %ld KB; "
-                    "bare writer %8.1f pages/s (%.3f ms a page), the job costs %.1f x the bare page\n",
-                    records, f.recordsPerSecond, jobMs, f.peakKB, bare, bareMs, bareMs > 0 ? jobMs / bareMs : 0.0);
+                    "a record costs %.1f x the warm bare page\n",
+                    records, f.recordsPerSecond, jobMs, f.peakKB, jobMs / (1000 * bare.seconds));
         std::fflush(stdout);
     }
     if (runs.size() >= 2 && runs.front().ok && runs.back().ok && runs.front().peakKB > 0)
-        std::printf("peak resident at %d records is %.1f %% of that at %d\n", counts.back(),
-                    100.0 * runs.back().peakKB / runs.front().peakKB, counts.front());
+        std::printf("peak resident at %d records is %.2f x that at %d\n", counts.back(),
+                    double(runs.back().peakKB) / runs.front().peakKB, counts.front());
     std::error_code ec;
     fs::remove_all(folder, ec);
     return result;

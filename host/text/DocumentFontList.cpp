@@ -64,8 +64,17 @@ public:
         if (!stories) return;
         InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
         const FontQueries queries;
-        for (int32_t s = 0; s < stories->GetStoryCount(); ++s) {
-            const UIDRef story(db, stories->GetNthStoryUID(s));
+        // The story list is taken once: each count or story of the list
+        // walks the whole database. A merge refreshes the list every record.
+        std::vector<UID> storyUIDs;
+        if (const StoryListImpl* list = FindStoryList(db)) {
+            storyUIDs = list->Live();
+        } else {
+            for (int32_t s = 0; s < stories->GetStoryCount(); ++s) storyUIDs.push_back(stories->GetNthStoryUID(s));
+        }
+        seen_.clear();
+        for (const UID storyUID : storyUIDs) {
+            const UIDRef story(db, storyUID);
             InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
             if (!model) continue;
             const int32_t end = model->TotalLength() - 1;  // the final mark draws nothing
@@ -81,7 +90,8 @@ public:
         for (std::size_t n = 0; n < used_.size(); ++n) {
             if (used_[n].missing != 0) missing_.push_back(n);
         }
-        for (int32_t s = 0; s < stories->GetStoryCount(); ++s) AddUnshownText(db, stories->GetNthStoryUID(s));
+        for (const UID storyUID : storyUIDs) AddUnshownText(db, storyUID);
+        seen_.clear();
     }
 
     int32_t GetUsedFontCount() const override { return int32_t(used_.size()); }
@@ -106,6 +116,11 @@ public:
 
 private:
     void Add(const FontInEffect& font, const IFontManager* fonts) {
+        // A font as the text names it is looked up once a refresh: its runs
+        // repeat it, and each would come to the entry it made.
+        for (const auto& [family, style] : seen_)
+            if (family == font.family && style == font.style) return;
+        seen_.emplace_back(font.family, font.style);
         UsedFont entry{font.family, font.style, font.familyUID, 0, PMString()};
         FontFace face;
         if (fonts && fonts->FindFont(font.family, font.style, &face)) {
@@ -175,6 +190,7 @@ private:
     std::vector<UsedFont> used_;
     std::vector<std::size_t> missing_;  // into used_
     std::vector<UnshownText> unshown_;
+    std::vector<std::pair<PMString, PMString>> seen_;  // family and style as named, during a refresh
 };
 
 REGISTER_IMPLEMENTATION(DocumentFontManager, kDocumentFontManagerImpl.Get());

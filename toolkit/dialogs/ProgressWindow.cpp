@@ -1,6 +1,8 @@
 #include "dialogs/ProgressWindow.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 #include "IDialog.h"
 #include "IDialogMgr.h"
@@ -34,6 +36,40 @@ IDialog* OpenWindow(uint8_t windowType) {
     return OpenProgressWindow();
 }
 
+// What the open window last showed and when, for the steps of a walk over
+// items: a merge moves the bar some ten times a record, far more often than
+// anyone can read it.
+struct ShownState {
+    IDialog* window = nullptr;
+    PStr255 text{};
+    uint8_t cancel = 0;
+    std::chrono::steady_clock::time_point at{};
+};
+ShownState shownState;
+
+constexpr std::chrono::milliseconds kUpdateInterval{40};
+
+// Whether a step of `window` is worth showing: the first since the window
+// changed otherwise, a new text or Cancel state, a full bar, or the bar
+// after kUpdateInterval; a step that only moves the bar soon after the last
+// is dropped (the next one shows where the bar stands).
+bool UpdateDue(IDialog* window, const PStr255 text, int32_t value, uint8_t cancel,
+               std::chrono::steady_clock::time_point now) {
+    const ShownState& last = shownState;
+    if (window != last.window || value >= 100 || cancel != last.cancel) return true;
+    const uint8_t length = text ? text[0] : 0;
+    if (length != last.text[0] || (length && std::memcmp(text + 1, last.text + 1, length) != 0)) return true;
+    return now - last.at >= kUpdateInterval;
+}
+
+void NoteShown(IDialog* window, const PStr255 text, uint8_t cancel, std::chrono::steady_clock::time_point now) {
+    shownState.window = window;
+    shownState.cancel = cancel;
+    shownState.at = now;
+    shownState.text[0] = text ? text[0] : 0;
+    if (text) std::memcpy(shownState.text + 1, text + 1, text[0]);
+}
+
 void ShowState(IDialog* dialog, const PStr255 text, int32_t value, uint8_t cancel) {
     InterfacePtr<IPanelControlData> panel(dialog, IID_IPANELCONTROLDATA);
     EnableWidget(panel, kCancelButtonWidgetID, cancel ? 1 : 0);
@@ -55,10 +91,26 @@ int16_t ShowProgressWindow(const PStr255 text, int16_t percent, uint8_t show, ui
     IDialog* window = OpenProgressWindow();
     if (percent < 0) {
         if (window) window->Close();
+        shownState.window = nullptr;
         return status;
     }
     if (percent == 0 && !window) window = OpenWindow(windowType);
-    if (window) ShowState(window, text, std::min<int32_t>(percent, 100), cancel);
+    if (!window) return status;
+    const int32_t value = std::min<int32_t>(percent, 100);
+    ShowState(window, text, value, cancel);
+    NoteShown(window, text, cancel, std::chrono::steady_clock::now());
+    return status;
+}
+
+int16_t ShowProgressWindowStep(const PStr255 text, int16_t percent, uint8_t cancel, int16_t status) {
+    if (percent < 1) return status;
+    IDialog* window = OpenProgressWindow();
+    if (!window) return status;
+    const auto now = std::chrono::steady_clock::now();
+    const int32_t value = std::min<int32_t>(percent, 100);
+    if (!UpdateDue(window, text, value, cancel, now)) return status;
+    ShowState(window, text, value, cancel);
+    NoteShown(window, text, cancel, now);
     return status;
 }
 

@@ -24,6 +24,12 @@
 
 int16_t ShowProgressWindow(const PStr255 text, int16_t percent, uint8_t show, uint8_t cancel, int16_t status,
                            uint8_t windowType);
+// A step of a walk over items (percent 1 and above) in the open window: as
+// an update of ShowProgressWindow, except that a step that only moves the
+// bar less than 40 ms after the window last changed is not shown, so that
+// the bar keeps pace with the eye rather than with the items. A full bar,
+// a new text or a new Cancel state always shows. Nothing without a window.
+int16_t ShowProgressWindowStep(const PStr255 text, int16_t percent, uint8_t cancel, int16_t status);
 // The same with a message key (translated, at most 255 bytes) for the text.
 int16_t ShowProgressWindowKey(const char* key, int16_t percent, uint8_t show, uint8_t cancel, int16_t status,
                               uint8_t windowType);

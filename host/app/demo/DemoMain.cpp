@@ -576,6 +576,9 @@ int main(int argc, char** argv) {
     });
     jobRunning = false;
     const double seconds = watch.seconds;
+    // The job's own peak: the page count below reads every page object of
+    // the output, which for a long file takes more memory than the job did.
+    const long jobPeakKB = PeakResidentKB();
 
     // What the job left.
     const UIDRef after = OpenDocumentOf(source);
@@ -593,7 +596,7 @@ int main(int argc, char** argv) {
     const DriverAccount account = PollDriverAccount();
     const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, account.leftOut, account.warnings);
     std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
-                seconds, seconds > 0 ? outcome.written / seconds : 0.0, PeakResidentKB(), alerts,
+                seconds, seconds > 0 ? outcome.written / seconds : 0.0, jobPeakKB, alerts,
                 alerts == 1 ? "" : "s");
     if (fromMenu && ui) std::printf("UI script steps not used: %zu\n", ui->RemainingSteps());
     std::printf("Source document %s\n", before == afterText ? "unchanged" : "CHANGED");

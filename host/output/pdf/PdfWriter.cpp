@@ -78,15 +78,44 @@ void PdfContent::Clear() {
     forms_.clear();
 }
 
-std::string Deflate(std::string_view data) {
-    uLongf size = compressBound(uLong(data.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
+// One zlib state for every stream of a writer: a state is about 260 KB,
+// which the allocator hands back to the system when it is freed, so a
+// state made per stream faults its pages in afresh for every page.
+// deflateReset starts each stream as a new state would, so the bytes are
+// those of a one-shot compress.
+class PdfWriter::Deflater {
+public:
+    ~Deflater() {
+        if (ready_) deflateEnd(&z_);
+    }
+
+    // `data` deflated (zlib format) into `out`; false on a zlib fault.
+    bool Deflate(std::string_view data, std::string* out) {
+        if (!ready_) {
+            z_ = z_stream{};
+            if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+            ready_ = true;
+            ++statesMade_;
+        } else if (deflateReset(&z_) != Z_OK) {
+            return false;
+        }
+        out->resize(deflateBound(&z_, uLong(data.size())));
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z_.avail_in = uInt(data.size());
+        z_.next_out = reinterpret_cast<Bytef*>(out->data());
+        z_.avail_out = uInt(out->size());
+        if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+        out->resize(z_.total_out);
+        return true;
+    }
+
+    int32_t StatesMade() const { return statesMade_; }
+
+private:
+    z_stream z_{};
+    bool ready_ = false;
+    int32_t statesMade_ = 0;
+};
 
 std::unique_ptr<PdfWriter> PdfWriter::OpenFile(const std::string& path, const WriterOptions& options,
                                                std::string* error) {
@@ -104,7 +133,8 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
       options_(options),
       fonts_(std::make_unique<PdfFontSet>(*this)),
       images_(std::make_unique<PdfImageSet>(*this)),
-      placed_(std::make_unique<PlacedPdfSet>(*this)) {
+      placed_(std::make_unique<PlacedPdfSet>(*this)),
+      deflater_(std::make_unique<Deflater>()) {
     // A binary comment line, so that transfer programs treat the file as
     // binary. The print standards are built on PDF 1.6.
     sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
@@ -188,10 +218,18 @@ int32_t PdfWriter::SharedResources(const std::string& dict) {
     return object;
 }
 
+int32_t PdfWriter::DeflateStatesMade() const { return deflater_->StatesMade(); }
+
+std::string_view PdfWriter::Deflated(std::string_view data) {
+    if (!deflater_->Deflate(data, &deflated_)) {
+        Fail("a stream could not be compressed");
+        deflated_.clear();
+    }
+    return deflated_;
+}
+
 void PdfWriter::WriteStream(int32_t id, std::string_view dict, std::string_view data, bool flate) {
-    std::string packed;
-    if (flate) packed = Deflate(data);
-    const std::string_view body = flate ? std::string_view(packed) : data;
+    const std::string_view body = flate ? Deflated(data) : data;
     // Every page has a stream of its own: its framing is kept short.
     std::string head = "<<";
     head.append(dict);
@@ -204,6 +242,8 @@ void PdfWriter::WriteStream(int32_t id, std::string_view dict, std::string_view 
     Write(body);
     Write("\nendstream");
     EndObject();
+    // The buffer is kept for the next stream, within reason after a huge one.
+    if (deflated_.capacity() > (1u << 22)) std::string().swap(deflated_);
 }
 
 PdfContent* PdfWriter::Content() {
@@ -543,7 +583,7 @@ void PdfWriter::WriteXrefStream() {
                 filtered.push_back(static_cast<char>(uint8_t(rows[at + std::size_t(k)]) - above));
             }
         }
-        data = Deflate(filtered);
+        data = std::string(Deflated(filtered));
         dict.append(" /Filter /FlateDecode /DecodeParms << /Columns ");
         AppendInteger(&dict, row);
         dict.append(" /Predictor 12 >>");

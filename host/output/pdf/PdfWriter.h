@@ -211,9 +211,17 @@ public:
     void WriteObject(int32_t id, std::string_view text);
     // The count of objects so far (for the benchmark's checks).
     int32_t ObjectCount() const { return static_cast<int32_t>(entries_.size()); }
+    // The compression states made so far: one per writer, whatever the
+    // count of streams (for the checks that pages cost no fresh memory).
+    int32_t DeflateStatesMade() const;
 
 private:
+    class Deflater;
+
     PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
+    // `data` deflated (zlib format) for a /FlateDecode stream, in a buffer
+    // the next stream reuses.
+    std::string_view Deflated(std::string_view data);
     void WriteResources(const PdfContent& content, std::string* out);
     // The object of the shared resource dictionary `dict` ("<< ... >>"),
     // written once; 0 once too many distinct ones were seen (then `dict`
@@ -247,6 +255,8 @@ private:
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
     std::unique_ptr<PlacedPdfSet> placed_;
+    std::unique_ptr<Deflater> deflater_;
+    std::string deflated_;           // the last stream deflated
     std::vector<Entry> entries_;     // by object number - 1
     // The object stream being filled: its objects' numbers and offsets
     // ("n offset ..."), their text, their count.
@@ -275,8 +285,5 @@ private:
     std::vector<std::string> warnings_;
     int32_t catalog_ = 0, pageTree_ = 0, info_ = 0;
 };
-
-// Deflates `data` (zlib format) for a /FlateDecode stream.
-HOST_API std::string Deflate(std::string_view data);
 
 }  // namespace host::pdf

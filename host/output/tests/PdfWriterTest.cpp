@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 
@@ -536,6 +537,67 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
         QPDFObjectHandle leaf = records.getArrayItem(i).getKey("/DParts").getArrayItem(0).getArrayItem(0);
         EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[std::size_t(i)].getObjGen()) << i;
         EXPECT_EQ(pages[std::size_t(i)].getKey("/DPart").getObjGen(), leaf.getObjGen()) << i;
+    }
+}
+
+// A sanitizer's allocator holds freed memory back, so that every block is
+// fresh memory: page faults then say nothing of the code.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
+// Every stream of a writer is deflated with one zlib state, reset between
+// streams: a state made per stream is freed back to the system each time
+// and its pages fault in again for every page. After a warm-up, a thousand
+// pages then cost next to no fresh pages of memory (minor faults of this
+// thread, by the writer's own work alone; not under a sanitizer, whose
+// allocator never reuses freed memory at once). The streams still inflate
+// to what was drawn.
+TEST(PdfWriter, OneCompressionStateServesEveryStreamSoPagesFaultInNoFreshMemory) {
+    hosttest::TestHost host(NoPlugIns());
+    const std::string path = TempPath("one-deflate-state.pdf");
+    std::string error;
+    auto writer = PdfWriter::OpenFile(path, WriterOptions(), &error);
+    ASSERT_TRUE(writer) << error;
+    const auto page = [&](int32_t i) {
+        ASSERT_TRUE(writer->BeginPage(Letter()));
+        // A content stream of some size, different on every page.
+        std::string& ops = writer->Content()->Ops();
+        for (int32_t k = 0; k < 400; ++k) ops.append(std::to_string(i + k) + " 0 0 1 0 0 cm 0 0 m 10 10 l S\n");
+        ASSERT_TRUE(writer->EndPage());
+    };
+    for (int32_t i = 0; i < 50; ++i) page(i);
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    constexpr int32_t kPages = 1000;
+    for (int32_t i = 50; i < 50 + kPages; ++i) page(i);
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    EXPECT_EQ(writer->DeflateStatesMade(), 1);
+    if (!kSanitizedAllocator) {
+        const long faults = after.ru_minflt - before.ru_minflt;
+        EXPECT_LE(faults, kPages / 10) << faults << " minor faults over " << kPages << " pages";
+    }
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    EXPECT_EQ(writer->DeflateStatesMade(), 1);  // the cross-reference stream too
+    ASSERT_TRUE(QpdfChecks(path));
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    ASSERT_EQ(pages.size(), std::size_t(50 + kPages));
+    for (int32_t i : {0, 777, 50 + kPages - 1}) {
+        const std::shared_ptr<Buffer> data = pages[std::size_t(i)].getKey("/Contents").getStreamData();
+        const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        EXPECT_EQ(text.substr(0, text.find(' ')), std::to_string(i)) << i;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 400) << i;
     }
 }
 

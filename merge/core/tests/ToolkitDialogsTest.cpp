@@ -1,6 +1,8 @@
 // The merge plug-in's modal alert, get-name dialog and progress window, run
 // through the host's headless driver.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "IPanelControlData.h"
 #include "IProgressBarControlData.h"
@@ -295,6 +297,37 @@ TEST_F(Progress, OpensUpdatesAndCloses) {
     UpdateProgressWindow(half, -1, 1, 0, 0, 0);
     EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
     EXPECT_EQ(Unexpected(), "");
+}
+
+// The steps of a walk come far faster than anyone reads them (a merge makes
+// some ten a record): a step soon after the last change is not shown, one
+// after the interval is, and a full bar or a new text always; a plain
+// update always shows.
+TEST_F(Progress, StepsThatOnlyMoveTheBarSoonAfterTheLastChangeAreNotShown) {
+    using Clock = std::chrono::steady_clock;
+    PStr255 merging, other;
+    CopyCStrToPStr(merging, "Merging");
+    CopyCStrToPStr(other, "Writing");
+    EXPECT_EQ(ShowProgressWindowStep(merging, 10, 0, 3), 3);  // no window: nothing opens
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
+    const auto opened = Clock::now();
+    ShowProgressWindow(merging, 0, 1, 0, 0, 0);
+    for (int16_t percent = 10; percent < 100; percent += 10) ShowProgressWindowStep(merging, percent, 0, 0);
+    // Only when the steps came within the interval is the bar still where
+    // the opening left it (a slow machine may take longer).
+    if (Clock::now() - opened < std::chrono::milliseconds(40)) EXPECT_EQ(Bar(), 0);
+    ShowProgressWindowStep(merging, 100, 0, 0);
+    EXPECT_EQ(Bar(), 100);
+    ShowProgressWindowStep(other, 5, 0, 0);
+    EXPECT_EQ(Bar(), 5);
+    EXPECT_EQ(Shown(), "Writing");
+    ShowProgressWindow(other, 7, 1, 0, 0, 0);  // an update shows at once
+    EXPECT_EQ(Bar(), 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(45));
+    ShowProgressWindowStep(other, 20, 0, 0);
+    EXPECT_EQ(Bar(), 20);
+    ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
 }
 
 TEST_F(Progress, AWindowTheUserCancelledIsNotUpdated) {

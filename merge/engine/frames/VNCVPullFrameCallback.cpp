@@ -50,7 +50,6 @@ constexpr int16_t kOutOfMemory = 113;
 constexpr int16_t kBadReferenceAlert = 196;
 constexpr int32_t kLookupFailedResult = -6029;
 constexpr int16_t kRuleBadTag = -1014;
-constexpr int32_t kRuleBlockSize = 67784;
 
 const char kNoLinkKey[] = "<No Link>";
 
@@ -58,6 +57,20 @@ void SetKeyText(dbLinkRec& link, const char* text) {
     const std::size_t length = std::min<std::size_t>(std::strlen(text), sizeof link.key - 1);
     link.key[0] = static_cast<uint8_t>(length);
     std::memcpy(link.key + 1, text, length);
+}
+
+// The box rule's result block, handed to the module only when it has a
+// rule for the item; `handed` then says where the answer is.
+struct ItemRuleAnswer {
+    RuleBlockLease* lease = nullptr;
+    const uint8_t* handed = nullptr;
+};
+
+void* HandItemRuleBlock(void* owner) {
+    auto* answer = static_cast<ItemRuleAnswer*>(owner);
+    uint8_t* block = answer->lease->Results();
+    answer->handed = block;
+    return block;
 }
 
 uint8_t* CopyBlock(const void* bytes, int32_t length) {
@@ -91,9 +104,7 @@ VNCVPullFrameCallback::VNCVPullFrameCallback(int16_t progress, int32_t total, PM
     recordMode = MergeState.recordMode;
 
     link.auxKey = NewHandle(0);
-    ruleResults = static_cast<uint8_t*>(NewPtrClear(kRuleBlockSize));
-    ruleActions = static_cast<uint8_t*>(NewPtrClear(kRuleBlockSize));
-    if (!link.auxKey || !ruleResults || !ruleActions) return;
+    if (!link.auxKey) return;
 
     frameMode = mode;
     showProgress = progress;
@@ -115,8 +126,6 @@ VNCVPullFrameCallback::~VNCVPullFrameCallback() {
     if (progressOpen) ShowProgressWindow(nullptr, -1, 0, 0, 0, 0);
     FreeValue();
     if (link.auxKey) DisposeHandle(link.auxKey);
-    if (ruleResults) DisposePtr(ruleResults);
-    if (ruleActions) DisposePtr(ruleActions);
 }
 
 void VNCVPullFrameCallback::GetRecordSource(int16_t* outStatus, PStr255 label) const {
@@ -156,12 +165,13 @@ int16_t VNCVPullFrameCallback::AcceptFrame(const UIDRef* candidate, int16_t* sto
     if (changedOut) *changedOut = 0;
     if (!candidate || !AcceptByFrameMode(*candidate)) return 0;
     if (pullOn && AppPrefs().rulesOn) {
-        std::memset(ruleResults, 0, kRuleBlockSize);
+        ItemRuleAnswer rule{&ruleBlocks};
         const int16_t answer = EvaluateItemRules(*candidate, static_cast<int16_t>(recordMode), recordDefinition,
-                                                 recordSource, ruleResults, assetListActive);
+                                                 recordSource, HandItemRuleBlock, &rule, assetListActive);
         if (answer < 0) SetStop();
         if (!candidate->ExistsInDB()) return 0;  // its rules deleted it
-        if (assetListActive) {
+        if (assetListActive && rule.handed) {
+            const uint8_t* ruleResults = rule.handed;
             // A rule may name the PDF page to collect (code 30); the last one wins.
             int16_t count = 0;
             std::memcpy(&count, ruleResults, 2);
@@ -381,7 +391,9 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
     }
     const uint8_t* texts[4] = {link.key, link.searchCriteria, link.styleRecord,
                                extractionRecord ? extractionRecord->name : nullptr};
-    if (ruleActions) std::memset(ruleActions, 0, 2);
+    if (!ruleActions) ruleActions = ruleBlocks.Actions();
+    if (!ruleActions) return kOutOfMemory;
+    std::memset(ruleActions, 0, 2);
     const int16_t answer = EvaluateFrameRules(&item, link.rule, &ruleValue, &ruleLength, dataEncoding, ruleActions,
                                               recordIndex + 1, static_cast<int16_t>(recordMode), texts,
                                               assetListActive);

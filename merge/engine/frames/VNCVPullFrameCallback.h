@@ -25,6 +25,7 @@
 #include "ITextModel.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "engine/walk/RuleBlocks.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "links/VarLinkRec.h"
 #include "strings/PStr255.h"
@@ -135,8 +136,8 @@ private:
     int16_t pdfTransparent = 0;
     int32_t recordMode = 1;
     int32_t recordIndex = 0;
-    uint8_t* ruleResults = nullptr;
-    uint8_t* ruleActions = nullptr;
+    RuleBlockLease ruleBlocks;
+    uint8_t* ruleActions = nullptr;  // taken when a link asks its rule
     PriceAttributes priceAttributes;  // of the frame's first character
     PMString currentFileName;
     PMString newFileName;

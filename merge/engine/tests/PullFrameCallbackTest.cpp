@@ -3,6 +3,7 @@
 // and picture reuse through the placed-picture cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
+#include "engine/state/records/OpenPullRecordSource.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/AttachedData.h"
@@ -340,6 +342,97 @@ TEST_F(PullFrames, APictureBesideTheDataFileIsFoundThroughTheRecordsLabelPath) {
     AppPrefs().searchRecordLabelFolder = 0;
     EXPECT_EQ(Pull(graphic, 0).placeResult, kPlaceFileMissing);
     EXPECT_EQ(calls.files.size(), 1u);
+}
+
+// With rules on and no rules module, a pull of record after record asks
+// for no rule block: no module answers an item's rule query, and a link
+// without a rule asks nothing either.
+TEST_F(PullFrames, WithoutARulesModuleNoRecordMakesARuleBlock) {
+    AppPrefs().rulesOn = 1;
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    const UIDRef text = doc.Item(0);
+    Link(text, "City");
+    const int32_t made = RuleBlocksMade();
+    for (int32_t record = 0; record < 3; ++record) {
+        Pull(graphic, record);
+        Pull(text, record);
+    }
+    EXPECT_EQ(RuleBlocksMade(), made);
+    ASSERT_FALSE(calls.files.empty());  // the pulls did their work
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
+// Blocks a lease gives back serve the next lease, the results cleared of
+// what the last answer wrote; a lease taken while the others hold theirs
+// (a pull inside a pull, or the frame and the text pull of one pass) gets
+// a block of its own.
+TEST(RuleBlockLeases, AreKeptForTheNextLeaseAndClearedOfWhatAnAnswerWrote) {
+    {
+        RuleBlockLease first, nested;
+        uint8_t* one = first.Results();
+        uint8_t* two = nested.Results();
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_NE(one, two);
+        EXPECT_NE(first.Actions(), nested.Actions());
+        for (uint8_t* block : {one, two}) {
+            const int16_t count = 2;  // an answer of two entries
+            std::memcpy(block, &count, sizeof count);
+            std::memset(block + 2, 0x5A, 2 * 2054);
+        }
+    }
+    const int32_t made = RuleBlocksMade();
+    for (int32_t round = 0; round < 3; ++round) {
+        RuleBlockLease first, nested;
+        for (uint8_t* block : {first.Results(), nested.Results()}) {
+            ASSERT_NE(block, nullptr);
+            EXPECT_TRUE(std::all_of(block, block + kRuleBlockSize, [](uint8_t b) { return b == 0; })) << round;
+        }
+        ASSERT_NE(first.Actions(), nullptr);
+        ASSERT_NE(nested.Actions(), nullptr);
+    }
+    EXPECT_EQ(RuleBlocksMade(), made);
+}
+
+// While an output job runs, the pulls of record after record take the
+// source the first one opened, until the data file changes; outside a job
+// every pull opens it.
+TEST_F(PullFrames, AnOutputJobOpensItsRecordSourceOnceUntilTheDataFileChanges) {
+    const auto open = [] {
+        RecordDefinition* definition = nullptr;
+        DataSource* opened = nullptr;
+        int16_t status = -1, encoding = 0;
+        PStr255 label{};
+        EXPECT_TRUE(OpenPullRecordSource(true, &definition, &opened, &status, &encoding, label)) << EngineStatus;
+        EXPECT_NE(definition, nullptr);
+        return opened;
+    };
+    MergeState.outputState = 2;  // a job runs
+    const int32_t before = PullSourceOpens();
+    DataSource* first = open();
+    ASSERT_NE(first, nullptr);
+    int32_t records = 0;
+    EXPECT_EQ(GetRecordCount(first, 1, &records, 0), 0);
+    EXPECT_EQ(records, 3);
+    for (int32_t record = 0; record < 4; ++record) EXPECT_EQ(open(), first);
+    EXPECT_EQ(PullSourceOpens(), before + 1);
+    // The data file rewritten (another size): opened again, its index rebuilt.
+    enginetest::Spit(dataPath, "k1,a.png,75\r\nk2,missing.png,20\r\nk3,,30\r\nk4,a.png,40\r\n");
+    DataSource* rewritten = open();
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ(PullSourceOpens(), before + 2);
+    EXPECT_EQ(GetRecordCount(rewritten, 1, &records, 0), 0);
+    EXPECT_EQ(records, 4);
+    open();
+    EXPECT_EQ(PullSourceOpens(), before + 2);
+
+    MergeState.outputState = 0;
+    ForgetKeptPullSource();
+    open();
+    open();
+    EXPECT_EQ(PullSourceOpens(), before + 4);
+    EXPECT_EQ(EngineStatus, 0);
 }
 
 TEST_F(PullFrames, ItemsAlreadyPulledAreSkipped) {
@@ -751,6 +844,21 @@ protected:
         return n;
     }
 };
+
+// With the module present, a box rule answered record after record: the
+// blocks are made once at most, not for each record.
+TEST_F(PullFramesWithRules, RuleBlocksAreMadeOnceNotForEveryRecord) {
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "Picture");
+    BoxRule("Keep Item");
+    Pull(graphic, 0);
+    const int32_t made = RuleBlocksMade();
+    for (int32_t record = 1; record < 4; ++record) Pull(graphic, record);
+    EXPECT_EQ(RuleCalls(2006), 4u);
+    EXPECT_EQ(RuleBlocksMade(), made);
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();  // the module's record is the process's
+}
 
 TEST_F(PullFramesWithRules, AnItemDeletedByItsRulesIsNotProcessedFurther) {
     const UIDRef graphic = doc.Item(1);

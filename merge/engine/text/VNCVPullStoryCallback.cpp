@@ -111,8 +111,7 @@ VNCVPullStoryCallback::VNCVPullStoryCallback(int16_t progress, int32_t total, PM
     recordMode = MergeState.recordMode;
 
     link.auxKey = NewHandle(0);
-    ruleActions = static_cast<uint8_t*>(NewPtrClear(kRuleActionBlockSize));
-    if (!link.auxKey || !ruleActions) return;
+    if (!link.auxKey) return;
 
     showProgress = progress;
     itemTotal = total;
@@ -131,7 +130,6 @@ VNCVPullStoryCallback::~VNCVPullStoryCallback() {
     if (showProgress && status == 0) ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
     FreeValue();
     if (link.auxKey) DisposeHandle(link.auxKey);
-    if (ruleActions) DisposePtr(ruleActions);
 }
 
 void VNCVPullStoryCallback::FreeValue() {
@@ -445,7 +443,12 @@ int16_t VNCVPullStoryCallback::ApplyLinkRules() {
         ruleLength = valueLength;
     }
     const uint8_t* const texts[4] = {link.key, nullptr, link.searchCriteria, link.styleRecord};
-    if (ruleActions) std::memset(ruleActions, 0, 2);
+    if (!ruleActions) ruleActions = ruleBlocks.Actions();
+    if (!ruleActions) {
+        if (ruleValue) DisposePtr(ruleValue);
+        return kOutOfMemory;
+    }
+    std::memset(ruleActions, 0, 2);
     const int16_t answer = EvaluateFrameRules(&linkFrame, link.rule, &ruleValue, &ruleLength, dataEncoding,
                                               ruleActions, recordIndex + 1, recordMode, texts, assetListActive);
     if (answer == kRuleBadTag) {

@@ -24,6 +24,7 @@
 #include "IDataBase.h"
 #include "PMString.h"
 #include "WideString.h"
+#include "engine/walk/RuleBlocks.h"
 #include "engine/walk/VNCVStoryCallback.h"
 #include "links/VarLinkRec.h"
 #include "strings/PStr255.h"
@@ -32,8 +33,6 @@ struct RecordDefinition;
 struct ExtractionRecord;
 struct StyleRecord;
 struct DataSource;
-
-inline constexpr int32_t kRuleActionBlockSize = 67784;
 
 class VNCVPullStoryCallback : public VNCVStoryCallback {
 public:
@@ -109,7 +108,8 @@ private:
     StyleRecord* priceStyle = nullptr;
     int16_t recordMode = 1;
     int32_t recordIndex = 0;
-    uint8_t* ruleActions = nullptr;
+    RuleBlockLease ruleBlocks;
+    uint8_t* ruleActions = nullptr;  // taken when a link asks its rule
     double pricePointSize = 0, priceBaseline = 0, priceTracking = 0;
     WideString oldText, newText;
     std::vector<LineToDelete> linesToDelete;

@@ -253,6 +253,11 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
 
 int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
                           void* buffer, int16_t flag) {
+    return EvaluateItemRules(item, recordMode, definition, source, [](void* given) { return given; }, buffer, flag);
+}
+
+int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
+                          void* (*buffer)(void* owner), void* owner, int16_t flag) {
     uint8_t info[kRuleInfoBlockSize] = {};
     K2Vector<int32_t> kinds;
     const int16_t query = AskItemRule(&item, info, &kinds);
@@ -275,7 +280,7 @@ int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefiniti
     context.item = item;
     context.spanNumber = RecordSpan(info);
     FillCommon(context, info + kRuleInfoNameOffset);
-    int16_t result = EvaluateItemRule(&context, buffer, ruleActionBuffer, flag);
+    int16_t result = EvaluateItemRule(&context, buffer(owner), ruleActionBuffer, flag);
     StoreRulesOption(context);
     if (result == kRuleNotProcessed) return 0;
     if (result < 0) return ReportRuleError(context.ruleName, kBoxRule, result);

@@ -82,6 +82,10 @@ int16_t EvaluateDocumentRules(IDocument* document, int32_t firstSpread, int32_t 
 // The box rule of an item.
 int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
                           void* buffer, int16_t flag);
+// The same, with the result buffer asked of `buffer(owner)` only once the
+// module has a rule for the item: no module, no rule, no buffer.
+int16_t EvaluateItemRules(const UIDRef& item, int16_t recordMode, RecordDefinition* definition, DataSource* source,
+                          void* (*buffer)(void* owner), void* owner, int16_t flag);
 // A link rule over a value: `value` and `length` are handed to the module,
 // which may replace them. `texts` (four, each may be null) go to firstRuleText,
 // valueText, keyCriteriaName and fourthRuleText; the second read as a number is the

@@ -49,7 +49,7 @@ int32_t VNCVFrameCallback::ProcessFrame(UIDRef& visited, int16_t* stop) {
             shown.Translate();
             PStr255 text;
             CopyPMStringToPStr(shown, text, 255);
-            ShowProgressWindow(text, static_cast<int16_t>(percent), 1, 0, 0, 0);
+            ShowProgressWindowStep(text, static_cast<int16_t>(percent), 0, 0);
             lastShownPercent = percent;
         }
     }

@@ -60,7 +60,7 @@ void VNCVStoryCallback::ShowProgressStep(int32_t done) {
     shown.Translate();
     PStr255 text;
     CopyPMStringToPStr(shown, text, 255);
-    ShowProgressWindow(text, static_cast<int16_t>(percent), 1, 0, 0, 0);
+    ShowProgressWindowStep(text, static_cast<int16_t>(percent), 0, 0);
     lastShownPercent = percent;
 }
 

@@ -270,8 +270,13 @@ int16_t ParseIntoChunks(const RecordDefinition* definition, const char* dataFile
     shared.parts = parts;
     // The parts together hold about as much of the mapping as one would.
     shared.releaseStep = std::max(kReleaseStep / parts, 1 << 20);
-    // Each part's chunks a quarter of its share of the budget at most.
-    shared.chunkSize = static_cast<int32_t>(std::clamp<int64_t>(budget / 4 / parts, kMinChunkSize, kMaxChunkSize));
+    // Each part's chunks a quarter of its share of the budget at most, and
+    // not much more than its share of the file: a chunk as large as a big
+    // file's would be memory taken for a small file and let go unused (a
+    // part whose entries outgrow its chunk takes another).
+    int64_t chunk = budget / 4 / parts;
+    if (fileSize > 0) chunk = std::min<int64_t>(chunk, int64_t{fileSize} / parts + kMinChunkSize);
+    shared.chunkSize = static_cast<int32_t>(std::clamp<int64_t>(chunk, kMinChunkSize, kMaxChunkSize));
 
     PartParse part[kMaxEntryParts];
     for (int32_t p = 0; p < parts && status == 0; ++p) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "FileUtils.h"
+#include "IDFile.h"
 #include "files/FileCalls.h"
 #include "files/FileQueries.h"
 #include "memory/Pointers.h"
@@ -233,6 +235,25 @@ int16_t GetRecord(RecordDefinition* definition, uint8_t quiet, uint8_t interacti
         CopyCText(EngineWork.currentDataFilePath, opened->file->header.dataFilePath,
                   sizeof EngineWork.currentDataFilePath);
     return status;
+}
+
+bool ReuseOpenFileSource(DataSource* source) {
+    // Only a source still in the registry is looked into: one closed since
+    // is gone.
+    DataSourceNode* head = EngineWork.registry;
+    DataSourceNode* node = head;
+    bool registered = false;
+    while (source && node && !registered) {
+        registered = node->source == source;
+        node = node->next == head ? nullptr : node->next;
+    }
+    if (!registered || source->sql || source->http || !source->file || !source->file->data.buffer) return false;
+    const FileDataSource* file = source->file;
+    uint32_t date = 0;
+    if (GetFileModDate(file->header.dataFilePath, &date) != 0 || date != file->header.dataFileDate) return false;
+    if (FileUtils::GetFileSize(IDFile(file->header.dataFilePath)) != file->data.fileSize) return false;
+    CopyCText(EngineWork.currentDataFilePath, file->header.dataFilePath, sizeof EngineWork.currentDataFilePath);
+    return true;
 }
 
 int16_t GetRecordCount(DataSource* source, uint8_t skipTrailingEmpty, int32_t* count, int16_t status) {

@@ -41,6 +41,13 @@ int16_t GetRecord(RecordDefinition* definition, uint8_t quiet, uint8_t interacti
                   DataSource** source, int16_t* sourceStatus, int16_t* utf8, uint8_t* message, int16_t status,
                   const char* dataFileHint);
 
+// Whether `source`, handed out by GetRecord, would be handed out again as
+// it is: still in the registry, its index open, and its data file still of
+// the date and size the index was confirmed for (a stat; no copy of the
+// definition, no index check). Then the current data-file path is set as
+// GetRecord sets it. Always false for a module source, which is asked again.
+bool ReuseOpenFileSource(DataSource* source);
+
 // The number of records: the record-number table's entries for a file
 // source (with `skipTrailingEmpty`, up to the last record with content),
 // the row-count statement's answer for a module source (0 without one).

@@ -45,6 +45,17 @@ protected:
         return std::string(reinterpret_cast<const char*>(record), LoadInt32(descriptor + 12));
     }
 
+    // The pool of the registry node that holds `source`: what is opened for
+    // a source goes into its own node's pool, which goes with that node.
+    static MemPoolPage** PoolOf(const DataSource* source) {
+        DataSourceNode* node = EngineWork.registry;
+        while (node && node->source != source) {
+            node = node->next;
+            if (node == EngineWork.registry) node = nullptr;
+        }
+        return node ? &node->pool : nullptr;
+    }
+
     std::vector<std::string> WorkFilesLeft(const DataSource* source) const {
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(fs::path(source->indexPath).parent_path()))
@@ -450,7 +461,7 @@ TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
             Spit(source->indexPath, index);
             CloseFileDataSource(nullptr, source, 0);
             FileDataSource* file = nullptr;
-            ASSERT_EQ(OpenIndexFile(&EngineWork.registry->pool, source, definition, &file, 0), 0);
+            ASSERT_EQ(OpenIndexFile(PoolOf(source), source, definition, &file, 0), 0);
             ASSERT_NE(file, nullptr);
             for (int n = 0; n < count; ++n) {
                 int32_t number = n;

@@ -24,6 +24,7 @@
 #include "engine/run/output/WorkingCopy.h"
 #include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/state/records/OpenPullRecordSource.h"
 #include "links/scan/TagScanList.h"
 #include "records/sources/RecordEngine.h"
 #include "records/utilities/HostQueries.h"
@@ -204,6 +205,7 @@ int16_t StartOutputRun(int16_t status) {
     if (s.outputState != 1 || status != 0) return status;
     OutputRunState& run = OutputRun();
     run = OutputRunState{};
+    ForgetKeptPullSource();
     if (RunHooks().startScript) RunHooks().startScript();
     run.running = true;
     ShowStatusMessage(1);
@@ -292,6 +294,7 @@ int16_t FinishOutputRun(int16_t status) {
                                                                              : OutputJobEnd::kFinished;
     run = OutputRunState{};
     s.outputState = 0;
+    ForgetKeptPullSource();
     // The working copy's snapshot and everything else the job owns go with it.
     ResetWorkingCopy();
     EndOutputJob(how);
