@@ -241,6 +241,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9B0B, ToggleFrontDocumentTagDisplay},
     {0x1B9B25, RemoveFrontDocumentLinkInfo},
     {0x1B9D0D, CreateOrEditControlBox},
+    {0x1B9D3E, SetPdfPageOfSelection},
 };
 
 void RunOptionsEntry(IPMUnknown* component, ActionID action) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The one selected text frame, or an empty reference.
-UIDRef SelectedTextFrame() {
+// The one page item the frame suite has selected, or an empty reference.
+UIDRef SelectedItem() {
     InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
     InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
     if (!selection) return UIDRef();
@@ -27,9 +27,14 @@ UIDRef SelectedTextFrame() {
     if (!suite) return UIDRef();
     UIDList items;
     suite->GetSelectedItems(items, 0);
-    if (items.Length() != 1) return UIDRef();
+    return items.Length() == 1 ? items.GetRef(0) : UIDRef();
+}
+
+// The one selected text frame, or an empty reference.
+UIDRef SelectedTextFrame() {
+    const UIDRef frame = SelectedItem();
+    if (!frame.GetDataBase()) return UIDRef();
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    const UIDRef frame = items.GetRef(0);
     return types && types->IsTextFrame(frame) ? frame : UIDRef();
 }
 
@@ -54,4 +59,9 @@ void CreateOrEditControlBox() {
                                            : "0x1B9D00kVNCVCreateControlBoxCommandSequenceName"));
     NameControlBoxes(frame, ControlBoxPickerType);
     if (sequence) CmdUtils::EndCommandSequence(sequence);
+}
+
+void SetPdfPageOfSelection() {
+    const UIDRef item = SelectedItem();
+    if (item.GetDataBase()) OpenEditControlBoxDialog(item);
 }

@@ -11,6 +11,10 @@
 
 #include "DocumentFixture.h"
 #include "IDialog.h"
+#include "ISelectionUtils.h"
+#include "ISession.h"
+#include "UIDList.h"
+#include "core/actions/ActionDispatch.h"
 #include "MergeDialogsTestSupport.h"
 #include "core/ActiveModeWord.h"
 #include "core/LinkPanelSeam.h"
@@ -157,6 +161,28 @@ TEST_F(PrefsSubDialogs, APdfPageIsSetRefusedBelowOneAndRemoved) {
     EXPECT_EQ(OpenEditControlBoxDialog(frame), 0);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_NE(read(), 0);
+}
+
+// The PDF page action opens the page dialog for the one selected item only.
+TEST_F(PrefsSubDialogs, ThePdfPageActionOpensTheDialogForTheOneSelectedItem) {
+    hosttest::DocumentFixture doc(2);
+    InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+    ASSERT_TRUE(utils);
+    UIDList both(doc.Item(0));
+    both.Append(doc.Item(1).GetUID());
+    ASSERT_TRUE(utils->SelectPageItems(both, ISelectionUtils::kReplace, 0, 0));
+    DispatchMenuAction(nullptr, ActionID{0x1B9D3E}, nullptr);
+    EXPECT_EQ(Unexpected(), "") << "two items: no dialog";
+
+    ASSERT_TRUE(utils->SelectPageItems(UIDList(doc.Item(1)), ISelectionUtils::kReplace, 0, 0));
+    Script(R"([ { "dialog": 312, "do": [ { "set": "0x1DB40A", "text": "2" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    DispatchMenuAction(nullptr, ActionID{0x1B9D3E}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    int32_t page = 0, crop = 0;
+    int16_t transparent = 0, json = 0;
+    ASSERT_EQ(GetFramePdfPageNumber(doc.Item(1), &page, &crop, &transparent, &json), 0);
+    EXPECT_EQ(page, 2);
+    EXPECT_NE(GetFramePdfPageNumber(doc.Item(0), &page, &crop, &transparent, &json), 0);
 }
 
 TEST_F(PrefsSubDialogs, TheTaggerStoresItsFieldsAndTellsThePanelOnlyOfANewLimit) {
