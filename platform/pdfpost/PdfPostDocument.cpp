@@ -382,10 +382,7 @@ std::unique_ptr<PdfPostDocument> PdfPostDocument::Open(const std::string& path, 
 std::unique_ptr<PdfPostDocument> PdfPostDocument::ExtractPages(const std::vector<int>& pageNumbers, std::string& error) {
     try {
         QPDF& source = impl_->pdf;
-        if (impl_->extractable.empty()) {
-            source.pushInheritedAttributesToPage();  // each page then stands on its own
-            impl_->extractable = source.getAllPages();
-        }
+        if (impl_->extractable.empty()) impl_->extractable = source.getAllPages();
         const std::vector<QPDFObjectHandle>& pages = impl_->extractable;
         auto impl = std::make_unique<Impl>();
         impl->pdf.setSuppressWarnings(true);
@@ -408,22 +405,33 @@ std::unique_ptr<PdfPostDocument> PdfPostDocument::ExtractPages(const std::vector
             if (!part.isNull()) page.removeKey("/DPart");
             QPDFObjectHandle copy = out.copyForeignObject(page);  // with what it uses
             if (!part.isNull()) page.replaceKey("/DPart", part);
+            // What the page takes from the page tree above it goes with the
+            // copy, looked up for this page alone.
+            for (const char* key : {"/MediaBox", "/CropBox", "/Resources", "/Rotate"}) {
+                if (page.hasKey(key)) continue;
+                QPDFObjectHandle node = page.getKey("/Parent");
+                for (int depth = 0; depth < 64 && node.isDictionary(); ++depth, node = node.getKey("/Parent"))
+                    if (node.hasKey(key)) {
+                        copy.replaceKey(key, CopyValue(out, node.getKey(key)));
+                        break;
+                    }
+            }
             out.addPage(copy, false);
             pageCopies.emplace(page.getObjGen(), copy);
             parts.AddPage(part, copy);
         }
         parts.Finish();
         impl_->ExtractOutline(pageCopies, out);
-        // Only indirect objects cross between documents: a direct one is
-        // made indirect in the source first.
-        const auto copy = [&](QPDFObjectHandle object) {
-            return out.copyForeignObject(object.isIndirect() ? object : source.makeIndirectObject(object));
-        };
+        // Direct values are rebuilt rather than made indirect in the
+        // source, which would cost a pass over all its objects each time.
         QPDFObjectHandle root = source.getRoot();
         for (const char* key : {"/OutputIntents", "/Metadata"})
-            if (root.hasKey(key)) out.getRoot().replaceKey(key, copy(root.getKey(key)));
+            if (root.hasKey(key)) out.getRoot().replaceKey(key, CopyValue(out, root.getKey(key)));
         QPDFObjectHandle info = source.getTrailer().getKey("/Info");
-        if (info.isDictionary()) out.getTrailer().replaceKey("/Info", copy(info));
+        if (info.isDictionary()) {
+            QPDFObjectHandle copy = CopyValue(out, info);
+            out.getTrailer().replaceKey("/Info", copy.isIndirect() ? copy : out.makeIndirectObject(copy));
+        }
         return std::unique_ptr<PdfPostDocument>(new PdfPostDocument(std::move(impl)));
     } catch (const std::exception& e) {
         error = e.what();
