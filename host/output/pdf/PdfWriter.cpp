@@ -122,13 +122,22 @@ void PdfWriter::Fail(const std::string& message) {
     if (error_.empty()) error_ = message;
 }
 
-int32_t PdfWriter::ReserveObject() {
-    entries_.emplace_back();
-    return static_cast<int32_t>(entries_.size());
+int32_t PdfWriter::ObjectTable::Add() {
+    if ((size_ & kMask) == 0) {
+        blocks_.push_back(std::make_unique<uint64_t[]>(kMask + 1));  // zeroed: free
+    }
+    ++size_;
+    return static_cast<int32_t>(size_);
 }
 
+int32_t PdfWriter::ReserveObject() { return entries_.Add(); }
+
 void PdfWriter::BeginObject(int32_t id) {
-    entries_.at(std::size_t(id - 1)).offset = sink_->Offset();
+    if (id < 1 || std::size_t(id) > entries_.Size()) {
+        Fail("an object was written that was never reserved");
+        return;
+    }
+    entries_.At(std::size_t(id - 1)) = ObjectTable::InFile(sink_->Offset());
     std::string head;
     AppendInteger(&head, id);
     head.append(" 0 obj\n");
@@ -140,7 +149,7 @@ void PdfWriter::Write(std::string_view bytes) { sink_->Write(bytes); }
 void PdfWriter::EndObject() { sink_->Write("\nendobj\n"); }
 
 void PdfWriter::WriteObject(int32_t id, std::string_view text) {
-    if (id < 1 || std::size_t(id) > entries_.size()) {
+    if (id < 1 || std::size_t(id) > entries_.Size()) {
         Fail("an object was written that was never reserved");
         return;
     }
@@ -163,11 +172,8 @@ void PdfWriter::WriteObject(int32_t id, std::string_view text) {
 void PdfWriter::FlushObjectStream() {
     if (packedObjects_.empty()) return;
     const int32_t stream = ReserveObject();
-    for (std::size_t i = 0; i < packedObjects_.size(); ++i) {
-        Entry& e = entries_[std::size_t(packedObjects_[i] - 1)];
-        e.stream = stream;
-        e.index = static_cast<int32_t>(i);
-    }
+    for (std::size_t i = 0; i < packedObjects_.size(); ++i)
+        entries_.At(std::size_t(packedObjects_[i] - 1)) = ObjectTable::InStream(stream, static_cast<int32_t>(i));
     std::string dict = " /Type /ObjStm /N ";
     AppendInteger(&dict, int64_t(packedObjects_.size()));
     dict.append(" /First ");
@@ -463,21 +469,27 @@ std::string PdfWriter::CreationDate() const {
     return buffer;
 }
 
-// A classic table; objects reserved but never written (nothing should be)
-// are free.
+// A classic table, written a block at a time; objects reserved but never
+// written (nothing should be) are free.
 void PdfWriter::WriteXrefTable() {
     const uint64_t xref = sink_->Offset();
     std::string table = "xref\n0 ";
-    AppendInteger(&table, int64_t(entries_.size()) + 1);
+    AppendInteger(&table, int64_t(entries_.Size()) + 1);
     table.append("\n0000000000 65535 f \n");
     char entry[32];
-    for (const Entry& e : entries_) {
-        std::snprintf(entry, sizeof entry, e.offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
-                      static_cast<unsigned long long>(e.offset));
+    for (std::size_t i = 0; i < entries_.Size(); ++i) {
+        const uint64_t e = entries_.At(i);
+        const uint64_t offset = ObjectTable::Packed(e) ? 0 : ObjectTable::Offset(e);
+        std::snprintf(entry, sizeof entry, offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
+                      static_cast<unsigned long long>(offset));
         table.append(entry);
+        if (table.size() >= (1u << 16)) {
+            Write(table);
+            table.clear();
+        }
     }
     table.append("trailer\n<< /Size ");
-    AppendInteger(&table, int64_t(entries_.size()) + 1);
+    AppendInteger(&table, int64_t(entries_.Size()) + 1);
     table.append(" /Root ");
     AppendRef(&table, catalog_);
     table.append(" /Info ");
@@ -492,37 +504,72 @@ void PdfWriter::WriteXrefTable() {
 // A cross-reference stream: one row per object (type, offset or object
 // stream, generation or index), the widest field as wide as it must be.
 // With compression each row is PNG-Up filtered first: neighbouring rows
-// differ little, so the rows deflate to about a byte each.
+// differ little, so the rows deflate to about a byte each. The rows are
+// made and compressed a block at a time: a long file's table is never held
+// whole, only its compressed form.
 void PdfWriter::WriteXrefStream() {
     const int32_t self = ReserveObject();
     const uint64_t xref = sink_->Offset();
-    entries_.back().offset = xref;
+    entries_.At(entries_.Size() - 1) = ObjectTable::InFile(xref);
     uint64_t widest = 0, lastIndex = 0;
-    for (const Entry& e : entries_) {
-        widest = std::max<uint64_t>(widest, e.stream ? uint64_t(e.stream) : e.offset);
-        lastIndex = std::max<uint64_t>(lastIndex, uint64_t(e.index));
+    for (std::size_t i = 0; i < entries_.Size(); ++i) {
+        const uint64_t e = entries_.At(i);
+        widest = std::max<uint64_t>(widest, ObjectTable::Packed(e) ? ObjectTable::Stream(e) : ObjectTable::Offset(e));
+        if (ObjectTable::Packed(e)) lastIndex = std::max<uint64_t>(lastIndex, ObjectTable::Index(e));
     }
     // Generations are all 0 here (free entries too: nothing is ever freed
     // to be used again), so the third field only needs the indexes' width.
     const int w2 = BytesFor(widest), w3 = BytesFor(lastIndex), row = 1 + w2 + w3;
-    std::string rows;
-    rows.reserve((entries_.size() + 1) * std::size_t(row + 1));
+    const bool flate = options_.compress;
+    z_stream z{};
+    if (flate && deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        Fail("the cross-reference stream cannot be compressed");
+        return;
+    }
+    std::string data, rows, current, previous(std::size_t(row), '\0');
+    const auto compress = [&](bool finish) {
+        z.next_in = reinterpret_cast<Bytef*>(rows.data());
+        z.avail_in = uInt(rows.size());
+        int status = Z_OK;
+        do {
+            char out[1 << 14];
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            status = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0 || (finish && status != Z_STREAM_END));
+        rows.clear();
+    };
     const auto add = [&](int type, uint64_t second, uint64_t third) {
-        rows.push_back(static_cast<char>(type));
-        AppendField(&rows, second, w2);
-        AppendField(&rows, third, w3);
+        current.assign(1, static_cast<char>(type));
+        AppendField(&current, second, w2);
+        AppendField(&current, third, w3);
+        if (!flate) {
+            data.append(current);
+            return;
+        }
+        rows.push_back(2);  // Up: each byte less the byte above it
+        for (int k = 0; k < row; ++k)
+            rows.push_back(static_cast<char>(uint8_t(current[std::size_t(k)]) - uint8_t(previous[std::size_t(k)])));
+        previous.swap(current);
+        if (rows.size() >= (1u << 16)) compress(false);
     };
     add(0, 0, 0);
-    for (const Entry& e : entries_) {
-        if (e.stream)
-            add(2, uint64_t(e.stream), uint64_t(e.index));
-        else if (e.offset)
-            add(1, e.offset, 0);
+    for (std::size_t i = 0; i < entries_.Size(); ++i) {
+        const uint64_t e = entries_.At(i);
+        if (ObjectTable::Packed(e))
+            add(2, ObjectTable::Stream(e), ObjectTable::Index(e));
+        else if (e)
+            add(1, ObjectTable::Offset(e), 0);
         else
             add(0, 0, 0);
     }
+    if (flate) {
+        compress(true);
+        deflateEnd(&z);
+    }
     std::string dict = "<< /Type /XRef /Size ";
-    AppendInteger(&dict, int64_t(entries_.size()) + 1);
+    AppendInteger(&dict, int64_t(entries_.Size()) + 1);
     dict.append(" /W [1 ");
     AppendInteger(&dict, w2);
     dict.append(" ");
@@ -532,23 +579,10 @@ void PdfWriter::WriteXrefStream() {
     dict.append(" /Info ");
     AppendRef(&dict, info_);
     if (UnderStandard()) dict.append(" /ID " + FileIdentifier());
-    std::string data;
-    if (options_.compress) {
-        std::string filtered;
-        filtered.reserve(rows.size() + rows.size() / std::size_t(row) + 1);
-        for (std::size_t at = 0; at < rows.size(); at += std::size_t(row)) {
-            filtered.push_back(2);  // Up: each byte less the byte above it
-            for (int k = 0; k < row; ++k) {
-                const unsigned char above = at >= std::size_t(row) ? uint8_t(rows[at - std::size_t(row) + std::size_t(k)]) : 0;
-                filtered.push_back(static_cast<char>(uint8_t(rows[at + std::size_t(k)]) - above));
-            }
-        }
-        data = Deflate(filtered);
+    if (flate) {
         dict.append(" /Filter /FlateDecode /DecodeParms << /Columns ");
         AppendInteger(&dict, row);
         dict.append(" /Predictor 12 >>");
-    } else {
-        data = std::move(rows);
     }
     dict.append(" /Length ");
     AppendInteger(&dict, int64_t(data.size()));

@@ -210,7 +210,7 @@ public:
     // an object whose number a stream's /Length refers to.
     void WriteObject(int32_t id, std::string_view text);
     // The count of objects so far (for the benchmark's checks).
-    int32_t ObjectCount() const { return static_cast<int32_t>(entries_.size()); }
+    int32_t ObjectCount() const { return static_cast<int32_t>(entries_.Size()); }
 
 private:
     PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
@@ -228,12 +228,30 @@ private:
     void WriteXrefTable();
     void WriteXrefStream();
 
-    // Where object n (at n - 1) is: `offset` in the file, or object
-    // `stream`'s entry `index`; neither (offset 0, stream 0): free.
-    struct Entry {
-        uint64_t offset = 0;
-        int32_t stream = 0;
-        int32_t index = 0;
+    // Where each object is, 8 bytes an object: its offset in the file
+    // (shifted up one bit), or its object stream and its index there
+    // (stream << 33 | index << 1 | 1); 0: free. Kept in blocks of a fixed
+    // size, so the table of a long file grows without the copies, and the
+    // moment of twice its size, of one vector that doubles.
+    class ObjectTable {
+    public:
+        int32_t Add();  // a free entry; answers its object number
+        std::size_t Size() const { return size_; }
+        uint64_t& At(std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
+        uint64_t At(std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+        static uint64_t InFile(uint64_t offset) { return offset << 1; }
+        static uint64_t InStream(int32_t stream, int32_t index) {
+            return uint64_t(uint32_t(stream)) << 33 | uint64_t(uint32_t(index)) << 1 | 1;
+        }
+        static bool Packed(uint64_t e) { return (e & 1) != 0; }
+        static uint64_t Offset(uint64_t e) { return e >> 1; }
+        static uint64_t Stream(uint64_t e) { return e >> 33; }
+        static uint64_t Index(uint64_t e) { return (e >> 1) & 0xFFFFFFFFu; }
+
+    private:
+        static constexpr std::size_t kShift = 13, kMask = (std::size_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<uint64_t[]>> blocks_;
+        std::size_t size_ = 0;
     };
 
     struct Form {
@@ -247,7 +265,7 @@ private:
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
     std::unique_ptr<PlacedPdfSet> placed_;
-    std::vector<Entry> entries_;     // by object number - 1
+    ObjectTable entries_;            // by object number - 1
     // The object stream being filled: its objects' numbers and offsets
     // ("n offset ..."), their text, their count.
     std::string packedIndex_, packedBody_;
