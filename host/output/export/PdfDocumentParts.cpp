@@ -7,6 +7,10 @@
 namespace host::pdf {
 namespace {
 
+// Children of a node written into an object stream with the other small
+// objects; a node with more is written on its own.
+constexpr std::size_t kKidsPacked = 2000;
+
 void AppendRef(std::string* out, int32_t object) {
     AppendInteger(out, object);
     out->append(" 0 R");
@@ -165,9 +169,17 @@ void PdfDocumentParts::WriteInner(PdfWriter& writer, int32_t node) {
         std::string dict = "<< /Type /DPart /Parent ";
         AppendRef(&dict, parent ? parent->object : rootObject_);
         dict.append(" /DParts [[");
-        for (int32_t child : n->kept) {
+        // The root of a long job has a child per record: its list goes out
+        // a block at a time, as an object of its own, never held whole.
+        const bool large = n->kept.size() > kKidsPacked;
+        if (large) writer.BeginObject(n->object);
+        for (std::size_t i = 0; i < n->kept.size(); ++i) {
             dict.push_back(' ');
-            AppendRef(&dict, child);
+            AppendRef(&dict, n->kept[i]);
+            if (large && dict.size() >= (1u << 16)) {
+                writer.Write(dict);
+                dict.clear();
+            }
         }
         dict.append(" ]]");
         if (const auto meta = metadata_.find(node); meta != metadata_.end()) {
@@ -175,7 +187,12 @@ void PdfDocumentParts::WriteInner(PdfWriter& writer, int32_t node) {
             AppendMetadata(&dict, meta->second);
         }
         dict.append(" >>");
-        writer.WriteObject(n->object, dict);
+        if (large) {
+            writer.Write(dict);
+            writer.EndObject();
+        } else {
+            writer.WriteObject(n->object, dict);
+        }
     }
     metadata_.erase(node);
     if (node != 1) nodes_.erase(node);

@@ -55,7 +55,7 @@ private:
         bool hasChildren = false;
         bool closed = false;        // a leaf whose last page was added
         bool complete = false;      // a page went to a leaf outside it
-        std::vector<int32_t> kept;  // the objects of its kept children, in page order
+        BlockList<int32_t> kept;    // the objects of its kept children, in page order
     };
     Node* Find(int32_t node);
     void WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written);

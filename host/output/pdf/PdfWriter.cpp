@@ -57,6 +57,16 @@ void AppendField(std::string* out, uint64_t value, int width) {
     for (int i = width - 1; i >= 0; --i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// An object's entry in the object table.
+uint64_t InFile(uint64_t offset) { return offset << 1; }
+uint64_t InStream(int32_t stream, int32_t index) {
+    return uint64_t(uint32_t(stream)) << 33 | uint64_t(uint32_t(index)) << 1 | 1;
+}
+bool Packed(uint64_t e) { return (e & 1) != 0; }
+uint64_t OffsetOf(uint64_t e) { return e >> 1; }
+uint64_t StreamOf(uint64_t e) { return e >> 33; }
+uint64_t IndexOf(uint64_t e) { return (e >> 1) & 0xFFFFFFFFu; }
+
 int BytesFor(uint64_t value) {
     int n = 1;
     while (n < 8 && (value >> (8 * n)) != 0) ++n;
@@ -110,7 +120,7 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
     sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     catalog_ = ReserveObject();
     pageTree_ = ReserveObject();
-    pageNodes_.push_back(pageTree_);
+    tree_.push_back(TreeNode{pageTree_, std::string(), 0, 0});
     info_ = ReserveObject();
     // One moment for every date the file states, so that they agree.
     created_ = options_.fixedDate ? std::time_t(946684800) : std::time(nullptr);
@@ -122,22 +132,17 @@ void PdfWriter::Fail(const std::string& message) {
     if (error_.empty()) error_ = message;
 }
 
-int32_t PdfWriter::ObjectTable::Add() {
-    if ((size_ & kMask) == 0) {
-        blocks_.push_back(std::make_unique<uint64_t[]>(kMask + 1));  // zeroed: free
-    }
-    ++size_;
-    return static_cast<int32_t>(size_);
+int32_t PdfWriter::ReserveObject() {
+    entries_.push_back(0);  // free until written
+    return static_cast<int32_t>(entries_.size());
 }
 
-int32_t PdfWriter::ReserveObject() { return entries_.Add(); }
-
 void PdfWriter::BeginObject(int32_t id) {
-    if (id < 1 || std::size_t(id) > entries_.Size()) {
+    if (id < 1 || std::size_t(id) > entries_.size()) {
         Fail("an object was written that was never reserved");
         return;
     }
-    entries_.At(std::size_t(id - 1)) = ObjectTable::InFile(sink_->Offset());
+    entries_[std::size_t(id - 1)] = InFile(sink_->Offset());
     std::string head;
     AppendInteger(&head, id);
     head.append(" 0 obj\n");
@@ -149,7 +154,7 @@ void PdfWriter::Write(std::string_view bytes) { sink_->Write(bytes); }
 void PdfWriter::EndObject() { sink_->Write("\nendobj\n"); }
 
 void PdfWriter::WriteObject(int32_t id, std::string_view text) {
-    if (id < 1 || std::size_t(id) > entries_.Size()) {
+    if (id < 1 || std::size_t(id) > entries_.size()) {
         Fail("an object was written that was never reserved");
         return;
     }
@@ -173,7 +178,7 @@ void PdfWriter::FlushObjectStream() {
     if (packedObjects_.empty()) return;
     const int32_t stream = ReserveObject();
     for (std::size_t i = 0; i < packedObjects_.size(); ++i)
-        entries_.At(std::size_t(packedObjects_[i] - 1)) = ObjectTable::InStream(stream, static_cast<int32_t>(i));
+        entries_[std::size_t(packedObjects_[i] - 1)] = InStream(stream, static_cast<int32_t>(i));
     std::string dict = " /Type /ObjStm /N ";
     AppendInteger(&dict, int64_t(packedObjects_.size()));
     dict.append(" /First ");
@@ -301,9 +306,10 @@ bool PdfWriter::EndPage() {
     const int32_t page = ReserveObject();
     // Pages hang from nodes of at most kPagesPerNode kids: the first node
     // is the page tree's own object, which stays the root of a short file.
-    if (pages_.size() % kPagesPerNode == 0 && !pages_.empty()) pageNodes_.push_back(ReserveObject());
+    if (tree_.front().kids == int32_t(kPagesPerNode)) CloseTreeNode(0);
     std::string dict = "<< /Type /Page /Parent ";
-    AppendRef(&dict, pageNodes_.back());
+    AppendRef(&dict, tree_.front().object);
+    AddTreeKid(0, page, 1);
     // The crop box defaults to the media box and the bleed box to the crop
     // box: each is named only when it differs, as written. Print workflows
     // look for the trim box on every page, so it is always there.
@@ -474,12 +480,12 @@ std::string PdfWriter::CreationDate() const {
 void PdfWriter::WriteXrefTable() {
     const uint64_t xref = sink_->Offset();
     std::string table = "xref\n0 ";
-    AppendInteger(&table, int64_t(entries_.Size()) + 1);
+    AppendInteger(&table, int64_t(entries_.size()) + 1);
     table.append("\n0000000000 65535 f \n");
     char entry[32];
-    for (std::size_t i = 0; i < entries_.Size(); ++i) {
-        const uint64_t e = entries_.At(i);
-        const uint64_t offset = ObjectTable::Packed(e) ? 0 : ObjectTable::Offset(e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_[i];
+        const uint64_t offset = Packed(e) ? 0 : OffsetOf(e);
         std::snprintf(entry, sizeof entry, offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
                       static_cast<unsigned long long>(offset));
         table.append(entry);
@@ -489,7 +495,7 @@ void PdfWriter::WriteXrefTable() {
         }
     }
     table.append("trailer\n<< /Size ");
-    AppendInteger(&table, int64_t(entries_.Size()) + 1);
+    AppendInteger(&table, int64_t(entries_.size()) + 1);
     table.append(" /Root ");
     AppendRef(&table, catalog_);
     table.append(" /Info ");
@@ -510,12 +516,12 @@ void PdfWriter::WriteXrefTable() {
 void PdfWriter::WriteXrefStream() {
     const int32_t self = ReserveObject();
     const uint64_t xref = sink_->Offset();
-    entries_.At(entries_.Size() - 1) = ObjectTable::InFile(xref);
+    entries_[entries_.size() - 1] = InFile(xref);
     uint64_t widest = 0, lastIndex = 0;
-    for (std::size_t i = 0; i < entries_.Size(); ++i) {
-        const uint64_t e = entries_.At(i);
-        widest = std::max<uint64_t>(widest, ObjectTable::Packed(e) ? ObjectTable::Stream(e) : ObjectTable::Offset(e));
-        if (ObjectTable::Packed(e)) lastIndex = std::max<uint64_t>(lastIndex, ObjectTable::Index(e));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_[i];
+        widest = std::max<uint64_t>(widest, Packed(e) ? StreamOf(e) : OffsetOf(e));
+        if (Packed(e)) lastIndex = std::max<uint64_t>(lastIndex, IndexOf(e));
     }
     // Generations are all 0 here (free entries too: nothing is ever freed
     // to be used again), so the third field only needs the indexes' width.
@@ -555,12 +561,12 @@ void PdfWriter::WriteXrefStream() {
         if (rows.size() >= (1u << 16)) compress(false);
     };
     add(0, 0, 0);
-    for (std::size_t i = 0; i < entries_.Size(); ++i) {
-        const uint64_t e = entries_.At(i);
-        if (ObjectTable::Packed(e))
-            add(2, ObjectTable::Stream(e), ObjectTable::Index(e));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_[i];
+        if (Packed(e))
+            add(2, StreamOf(e), IndexOf(e));
         else if (e)
-            add(1, ObjectTable::Offset(e), 0);
+            add(1, OffsetOf(e), 0);
         else
             add(0, 0, 0);
     }
@@ -569,7 +575,7 @@ void PdfWriter::WriteXrefStream() {
         deflateEnd(&z);
     }
     std::string dict = "<< /Type /XRef /Size ";
-    AppendInteger(&dict, int64_t(entries_.Size()) + 1);
+    AppendInteger(&dict, int64_t(entries_.size()) + 1);
     dict.append(" /W [1 ");
     AppendInteger(&dict, w2);
     dict.append(" ");
@@ -598,54 +604,53 @@ void PdfWriter::WriteXrefStream() {
     Write(tail);
 }
 
-// The page tree, balanced: the nodes the pages hang from, then as many
-// levels above them, each node of at most kPagesPerNode kids, as it takes
-// to come to one root; answers the root.
+// The page tree, balanced and written as it fills: the open node of each
+// level takes kids until it has kPagesPerNode, then goes to the node above
+// it (opened when first needed) and is written; only the open nodes are
+// held, never the list of all pages.
+void PdfWriter::AddTreeKid(std::size_t level, int32_t kid, int64_t count) {
+    TreeNode& node = tree_[level];
+    node.list.push_back(' ');
+    AppendRef(&node.list, kid);
+    ++node.kids;
+    node.count += count;
+}
+
+void PdfWriter::WriteTreeNode(const TreeNode& node, int32_t parent) {
+    std::string tree = "<< /Type /Pages";
+    if (parent) {
+        tree.append(" /Parent ");
+        AppendRef(&tree, parent);
+    }
+    tree.append(" /Kids [");
+    tree.append(node.list);
+    tree.append(" ] /Count ");
+    AppendInteger(&tree, node.count);
+    tree.append(" >>");
+    WriteObject(node.object, tree);
+}
+
+void PdfWriter::CloseTreeNode(std::size_t level) {
+    if (level + 1 == tree_.size()) tree_.push_back(TreeNode{ReserveObject(), std::string(), 0, 0});
+    if (tree_[level + 1].kids == int32_t(kPagesPerNode)) CloseTreeNode(level + 1);
+    const TreeNode node = std::move(tree_[level]);
+    WriteTreeNode(node, tree_[level + 1].object);
+    AddTreeKid(level + 1, node.object, node.count);
+    tree_[level] = TreeNode{ReserveObject(), std::string(), 0, 0};
+}
+
 int32_t PdfWriter::WritePageTree() {
-    struct Node {
-        int32_t object;
-        std::string kids;
-        int64_t count;
-    };
-    std::vector<Node> level;
-    for (std::size_t n = 0; n < pageNodes_.size(); ++n) {
-        Node node{pageNodes_[n], std::string(), 0};
-        for (std::size_t i = n * kPagesPerNode; i < std::min(pages_.size(), (n + 1) * kPagesPerNode); ++i) {
-            node.kids.push_back(' ');
-            AppendRef(&node.kids, pages_[i]);
-            ++node.count;
-        }
-        level.push_back(std::move(node));
+    // The open nodes from the lowest up, each under the one above it; the
+    // top level has one node only, the root.
+    for (std::size_t level = 0; level + 1 < tree_.size(); ++level) {
+        TreeNode& parent = tree_[level + 1];
+        if (parent.kids == int32_t(kPagesPerNode)) CloseTreeNode(level + 1);
+        const TreeNode node = std::move(tree_[level]);
+        WriteTreeNode(node, tree_[level + 1].object);
+        AddTreeKid(level + 1, node.object, node.count);
     }
-    const auto write = [this](const Node& node, int32_t parent) {
-        std::string tree = "<< /Type /Pages";
-        if (parent) {
-            tree.append(" /Parent ");
-            AppendRef(&tree, parent);
-        }
-        tree.append(" /Kids [");
-        tree.append(node.kids);
-        tree.append(" ] /Count ");
-        AppendInteger(&tree, node.count);
-        tree.append(" >>");
-        WriteObject(node.object, tree);
-    };
-    while (level.size() > 1) {
-        std::vector<Node> above;
-        for (std::size_t i = 0; i < level.size(); i += kPagesPerNode) {
-            Node node{ReserveObject(), std::string(), 0};
-            for (std::size_t k = i; k < std::min(level.size(), i + kPagesPerNode); ++k) {
-                write(level[k], node.object);
-                node.kids.push_back(' ');
-                AppendRef(&node.kids, level[k].object);
-                node.count += level[k].count;
-            }
-            above.push_back(std::move(node));
-        }
-        level = std::move(above);
-    }
-    write(level.front(), 0);
-    return level.front().object;
+    WriteTreeNode(tree_.back(), 0);
+    return tree_.back().object;
 }
 
 bool PdfWriter::Close(std::string* error) {

@@ -74,6 +74,29 @@ inline constexpr const char* kDefaultRgbProfile = "/usr/share/color/icc/ghostscr
 // larger pages are written at a /UserUnit, or refused under a standard.
 inline constexpr double kLargestPageSide = 14400;
 
+// A list that grows in blocks of a fixed size: what a long file keeps per
+// object or per page grows without the copies, and the moment of twice its
+// size, of a vector that doubles.
+template <typename T>
+class BlockList {
+public:
+    void push_back(T value) {
+        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+        blocks_.back()[size_ & kMask] = value;
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
+    const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    T& back() { return (*this)[size_ - 1]; }
+
+private:
+    static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 struct WriterOptions {
     PdfStandard standard = PdfStandard::kNone;
     std::string outputProfile;  // under a standard; empty: kDefaultOutputProfile
@@ -210,7 +233,7 @@ public:
     // an object whose number a stream's /Length refers to.
     void WriteObject(int32_t id, std::string_view text);
     // The count of objects so far (for the benchmark's checks).
-    int32_t ObjectCount() const { return static_cast<int32_t>(entries_.Size()); }
+    int32_t ObjectCount() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options);
@@ -224,36 +247,26 @@ private:
     void WriteStandardEntries(std::string* catalog, std::string* info);
     bool PageTooLarge(const PageBoxes& boxes, double* unit);
     void FlushObjectStream();
+    // The open node of each level of the page tree, the pages' own first:
+    // its object, its kids as written ("n 0 R ..."), their count and the
+    // pages below it.
+    struct TreeNode {
+        int32_t object = 0;
+        std::string list;
+        int64_t count = 0;
+        int32_t kids = 0;
+    };
+    void AddTreeKid(std::size_t level, int32_t kid, int64_t count);
+    void WriteTreeNode(const TreeNode& node, int32_t parent);
+    void CloseTreeNode(std::size_t level);
     int32_t WritePageTree();
     void WriteXrefTable();
     void WriteXrefStream();
 
     // Where each object is, 8 bytes an object: its offset in the file
     // (shifted up one bit), or its object stream and its index there
-    // (stream << 33 | index << 1 | 1); 0: free. Kept in blocks of a fixed
-    // size, so the table of a long file grows without the copies, and the
-    // moment of twice its size, of one vector that doubles.
-    class ObjectTable {
-    public:
-        int32_t Add();  // a free entry; answers its object number
-        std::size_t Size() const { return size_; }
-        uint64_t& At(std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
-        uint64_t At(std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
-        static uint64_t InFile(uint64_t offset) { return offset << 1; }
-        static uint64_t InStream(int32_t stream, int32_t index) {
-            return uint64_t(uint32_t(stream)) << 33 | uint64_t(uint32_t(index)) << 1 | 1;
-        }
-        static bool Packed(uint64_t e) { return (e & 1) != 0; }
-        static uint64_t Offset(uint64_t e) { return e >> 1; }
-        static uint64_t Stream(uint64_t e) { return e >> 33; }
-        static uint64_t Index(uint64_t e) { return (e >> 1) & 0xFFFFFFFFu; }
-
-    private:
-        static constexpr std::size_t kShift = 13, kMask = (std::size_t(1) << kShift) - 1;
-        std::vector<std::unique_ptr<uint64_t[]>> blocks_;
-        std::size_t size_ = 0;
-    };
-
+    // (stream << 33 | index << 1 | 1); 0: free (PdfWriter.cpp packs and
+    // unpacks them).
     struct Form {
         int32_t object = 0;
         PMRect bbox;
@@ -265,14 +278,14 @@ private:
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
     std::unique_ptr<PlacedPdfSet> placed_;
-    ObjectTable entries_;            // by object number - 1
+    BlockList<uint64_t> entries_;    // by object number - 1
     // The object stream being filled: its objects' numbers and offsets
     // ("n offset ..."), their text, their count.
     std::string packedIndex_, packedBody_;
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
-    std::vector<int32_t> pages_;     // page object numbers
-    std::vector<int32_t> pageNodes_; // the page-tree nodes pages hang from, by page / 32
+    BlockList<int32_t> pages_;       // page object numbers
+    std::vector<TreeNode> tree_;     // by level
     std::map<int32_t, std::string> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;
