@@ -4,11 +4,13 @@
 // pages one at a time: BeginPage with the page's boxes, drawing into
 // Content(), EndPage. Each page's content stream and page object are written
 // when the page ends; images are written the first time they are used.
-// Only the cross-reference entries, the page list and the keys of the shared
-// resources (fonts, images, forms) stay in memory, so memory does not grow
-// with the page count. Close writes the fonts (each face subset to the
-// glyphs of the whole file, with its ToUnicode map), the page tree, the
-// document information dictionary and the cross-reference section.
+// Only the cross-reference entries (8 bytes an object), the page objects'
+// numbers (4 bytes a page), the open nodes of the page tree (written as
+// they fill) and the keys of the shared resources (fonts, images, forms)
+// stay in memory, so memory grows by a few bytes a page and no more. Close
+// writes the fonts (each face subset to the glyphs of the whole file, with
+// its ToUnicode map), the rest of the page tree, the document information
+// dictionary and the cross-reference section.
 //
 // Size: what every page repeats costs the most in a long file, so the small
 // objects (page dictionaries, page tree, document-part nodes, catalogue,
