@@ -21,52 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "PdfDocumentParts.h"
-#include "PdfPort.h"
 #include "PdfPostDocument.h"
-#include "PdfWriter.h"
+#include "PdfVtJob.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// A PDF/VT job as the export writes it: a document part per record (root,
-// record, page level), written as each record closes.
-bool WriteJob(const std::string& path, int pages) {
-    std::string error;
-    host::pdf::WriterOptions options;
-    options.standard = host::pdf::PdfStandard::kPdfVT1;
-    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
-    if (!writer) return false;
-    writer->KeepPageDictionaries();
-    host::pdf::PdfDocumentParts parts;
-    parts.SetNodeNames({WideString(std::u16string_view(u"Root")), WideString(std::u16string_view(u"Record")),
-                        WideString(std::u16string_view(u"Page"))});
-    parts.SetHierarchy(true);
-    parts.SetRecordLevel(1);
-    const int32_t root = parts.CreateRootNode();
-    std::vector<int32_t> written(std::size_t(pages), -1);
-    const PMRect page(0, 0, 420, 595);
-    for (int i = 0; i < pages; ++i) {
-        writer->BeginPage(host::pdf::PageBoxes{page, page, page, page});
-        host::pdf::PdfPort port(*writer);
-        port.MoveTo(PMPoint(20, 20));
-        port.LineTo(PMPoint(200 + i % 100, 20));
-        port.LineTo(PMPoint(200, 300));
-        port.ClosePath();
-        const PortColor fill = PortColor::CMYK(0.1 * (i % 10), 0, 0, 0);
-        port.PaintPath(&fill, nullptr, nullptr);
-        writer->EndPage();
-        written[std::size_t(i)] = i;
-        const int32_t record = parts.CreateNode(root);
-        parts.AttachMetadata(record, {PDFPartMetadata{"Record", std::to_string(i + 1), {}}});
-        parts.AddPage(parts.CreateNode(record), i, true);
-        parts.WriteClosedLeaves(*writer, written);
-    }
-    parts.Write(*writer, written);
-    return writer->Close(&error);
-}
 
 // The processor time of this process: a file's cost without the waits of
 // its sync, which a busy disk makes vary many times over.
@@ -86,7 +47,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     for (int pages : sizes) {
         const std::string job = (folder / "job.pdf").string();
-        if (!WriteJob(job, pages)) return 1;
+        if (!hosttest::WritePdfVtJob(job, pages, 1)) return 1;
         // The job's file is on disk before the clock starts: each split file
         // is synced as it is written, and the first sync would otherwise
         // flush the job's file with it.

@@ -4,10 +4,8 @@
 
 #include "OutputDelivery.h"
 #include "OutputFinishing.h"
-#include "PdfDocumentParts.h"
-#include "PdfPort.h"
 #include "PdfPostProcessing.h"
-#include "PdfWriter.h"
+#include "PdfVtJob.h"
 #include "ZipArchiveWriter.h"
 
 #include <qpdf/QPDF.hh>
@@ -30,49 +28,6 @@ std::string Producer(const std::string& path) {
     QPDF pdf;
     pdf.processFile(path.c_str());
     return pdf.getTrailer().getKey("/Info").getKey("/Producer").getUTF8Value();
-}
-
-// A PDF/VT job the way the export writes it: `records` records of
-// `perRecord` pages, each record a part (root, record, page level) with its
-// number as metadata, each page's content marked "% page n".
-bool WritePdfVtJob(const std::string& path, int records, int perRecord) {
-    std::string error;
-    host::pdf::WriterOptions options;
-    options.standard = host::pdf::PdfStandard::kPdfVT1;
-    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
-    if (!writer) return false;
-    writer->KeepPageDictionaries();
-    host::pdf::PdfDocumentParts parts;
-    parts.SetNodeNames({WideString(std::u16string_view(u"Root")), WideString(std::u16string_view(u"Record")),
-                        WideString(std::u16string_view(u"Page"))});
-    parts.SetHierarchy(true);
-    parts.SetRecordLevel(1);
-    const int32_t root = parts.CreateRootNode();
-    std::vector<int32_t> written(std::size_t(records * perRecord), -1);
-    const PMRect box(0, 0, 300, 400);
-    for (int r = 0; r < records; ++r) {
-        for (int k = 0; k < perRecord; ++k) {
-            const int page = r * perRecord + k;
-            writer->BeginPage(host::pdf::PageBoxes{box, box, box, box});
-            writer->Content()->Ops().append("% page " + std::to_string(page + 1) + "\n");
-            host::pdf::PdfPort port(*writer);
-            port.MoveTo(PMPoint(20, 20));
-            port.LineTo(PMPoint(100 + page % 100, 20));
-            port.LineTo(PMPoint(60, 200));
-            port.ClosePath();
-            const PortColor fill = PortColor::CMYK(0, 0, 0, 1);
-            port.PaintPath(&fill, nullptr, nullptr);
-            if (!writer->EndPage()) return false;
-            written[std::size_t(page)] = page;
-        }
-        const int32_t record = parts.CreateNode(root);
-        parts.AttachMetadata(record, {PDFPartMetadata{"Record", std::to_string(r + 1), {}}});
-        const int32_t leaf = parts.CreateNode(record);
-        for (int k = 0; k < perRecord; ++k) parts.AddPage(leaf, r * perRecord + k, k + 1 == perRecord);
-        parts.WriteClosedLeaves(*writer, written);
-    }
-    parts.Write(*writer, written);
-    return writer->Close(&error);
 }
 
 }  // namespace
@@ -157,7 +112,7 @@ TEST_F(FinishTest, OneFilePerPageSetOfALongPdfVtJobHoldsItsPagesAndItsDocumentPa
         fs::create_directories(Work().jobFolder);
         Work().filesWritten.clear();
         Work().filesWrittenCount = 0;
-        ASSERT_TRUE(WritePdfVtJob(Work().tempOutputPath, c.records, c.perRecord));
+        ASSERT_TRUE(hosttest::WritePdfVtJob(Work().tempOutputPath, c.records, c.perRecord));
         std::vector<ExportedPageEntry> entries;
         for (int p = 0; p < c.records * c.perRecord; ++p)
             entries.push_back(Entry(p + 1, 0, p / c.perRecord + 1, "record-" + std::to_string(p / c.perRecord + 1)));

@@ -4,7 +4,7 @@
 // pages one at a time: BeginPage with the page's boxes, drawing into
 // Content(), EndPage. Each page's content stream and page object are written
 // when the page ends; images are written the first time they are used.
-// Only the cross-reference entries (8 bytes an object), the page objects'
+// Only the cross-reference entries (5 bytes an object), the page objects'
 // numbers (4 bytes a page), the open nodes of the page tree (written as
 // they fill) and the keys of the shared resources (fonts, images, forms)
 // stay in memory, so memory grows by a few bytes a page and no more. Close
@@ -265,10 +265,32 @@ private:
     void WriteXrefTable();
     void WriteXrefStream();
 
-    // Where each object is, 8 bytes an object: its offset in the file
-    // (shifted up one bit), or its object stream and its index there
-    // (stream << 33 | index << 1 | 1); 0: free (PdfWriter.cpp packs and
-    // unpacks them).
+    // Where each object is, 5 bytes an object in blocks (PdfWriter.cpp
+    // packs and unpacks the entries): its offset in the file, or its object
+    // stream and its index there; 0: free.
+    class ObjectTable {
+    public:
+        void Add() {
+            if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<uint8_t[]>(5 * (kMask + 1)));  // zeroed
+            ++size_;
+        }
+        std::size_t size() const { return size_; }
+        uint64_t Get(std::size_t index) const {
+            const uint8_t* at = &blocks_[index >> kShift][5 * (index & kMask)];
+            uint64_t entry = 0;
+            for (int k = 0; k < 5; ++k) entry |= uint64_t(at[k]) << (8 * k);
+            return entry;
+        }
+        void Set(std::size_t index, uint64_t entry) {
+            uint8_t* at = &blocks_[index >> kShift][5 * (index & kMask)];
+            for (int k = 0; k < 5; ++k) at[k] = uint8_t(entry >> (8 * k));
+        }
+
+    private:
+        static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+        std::size_t size_ = 0;
+    };
     struct Form {
         int32_t object = 0;
         PMRect bbox;
@@ -280,7 +302,7 @@ private:
     std::unique_ptr<PdfFontSet> fonts_;
     std::unique_ptr<PdfImageSet> images_;
     std::unique_ptr<PlacedPdfSet> placed_;
-    BlockList<uint64_t> entries_;    // by object number - 1
+    ObjectTable entries_;            // by object number - 1
     // The object stream being filled: its objects' numbers and offsets
     // ("n offset ..."), their text, their count.
     std::string packedIndex_, packedBody_;
