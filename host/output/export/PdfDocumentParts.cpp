@@ -131,6 +131,8 @@ void PdfDocumentParts::WriteLeaf(PdfWriter& writer, int32_t node, const std::vec
     }
     if (first >= 0) {
         const int32_t object = ObjectOf(writer, node);
+        // The pages' numbers while their dictionaries are still kept.
+        const int32_t start = writer.PageObject(first), end = writer.PageObject(last);
         std::string back = "/DPart ";
         AppendRef(&back, object);
         for (int32_t p : positions) {
@@ -143,10 +145,10 @@ void PdfDocumentParts::WriteLeaf(PdfWriter& writer, int32_t node, const std::vec
         std::string dict = "<< /Type /DPart /Parent ";
         AppendRef(&dict, parent == 0 ? rootObject_ : ObjectOf(writer, parent));
         dict.append(" /Start ");
-        AppendRef(&dict, writer.PageObject(first));
+        AppendRef(&dict, start);
         if (last != first) {
             dict.append(" /End ");
-            AppendRef(&dict, writer.PageObject(last));
+            AppendRef(&dict, end);
         }
         if (const auto meta = metadata_.find(node); meta != metadata_.end()) {
             dict.append(" /DPM ");

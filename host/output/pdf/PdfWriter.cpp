@@ -349,13 +349,14 @@ bool PdfWriter::EndPage() {
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
-    pages_.push_back(page);
+    lastPage_ = page;
     if (keepPages_) {
-        keptPages_[static_cast<int32_t>(pages_.size()) - 1] = std::move(dict);
+        keptPages_[pageCount_] = KeptPage{page, std::move(dict)};
     } else {
         dict.append(" >>");
         WriteObject(page, dict);
     }
+    ++pageCount_;
     page_.Clear();
     // Keep the page buffer's capacity within reason after a huge page.
     if (page_.Ops().capacity() > (1u << 22)) page_.Ops().shrink_to_fit();
@@ -366,7 +367,7 @@ bool PdfWriter::EndPage() {
 bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
     const auto kept = keptPages_.find(index);
     if (kept == keptPages_.end()) return false;
-    std::string& dict = kept->second;
+    std::string& dict = kept->second.dict;
     dict.push_back(' ');
     dict.append(entries);
     return true;
@@ -375,9 +376,14 @@ bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
 void PdfWriter::WriteKeptPage(int32_t index) {
     const auto kept = keptPages_.find(index);
     if (kept == keptPages_.end()) return;
-    kept->second.append(" >>");
-    WriteObject(pages_[std::size_t(index)], kept->second);
+    kept->second.dict.append(" >>");
+    WriteObject(kept->second.object, kept->second.dict);
     keptPages_.erase(kept);
+}
+
+int32_t PdfWriter::PageObject(int32_t index) const {
+    if (const auto kept = keptPages_.find(index); kept != keptPages_.end()) return kept->second.object;
+    return index == pageCount_ - 1 ? lastPage_ : 0;
 }
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
@@ -669,9 +675,9 @@ bool PdfWriter::Close(std::string* error) {
     if (inPage_ || !openForms_.empty()) Fail("the writer was closed with a page or a form open");
     closed_ = true;
     fonts_->WriteAll();
-    for (auto& [index, dict] : keptPages_) {
-        dict.append(" >>");
-        WriteObject(pages_[std::size_t(index)], dict);
+    for (auto& [index, kept] : keptPages_) {
+        kept.dict.append(" >>");
+        WriteObject(kept.object, kept.dict);
     }
     keptPages_.clear();
 

@@ -4,10 +4,10 @@
 // pages one at a time: BeginPage with the page's boxes, drawing into
 // Content(), EndPage. Each page's content stream and page object are written
 // when the page ends; images are written the first time they are used.
-// Only the cross-reference entries (5 bytes an object), the page objects'
-// numbers (4 bytes a page), the open nodes of the page tree (written as
-// they fill) and the keys of the shared resources (fonts, images, forms)
-// stay in memory, so memory grows by a few bytes a page and no more. Close
+// Only the cross-reference entries (5 bytes an object), the open nodes of
+// the page tree (written as they fill) and the keys of the shared resources
+// (fonts, images, forms) stay in memory, so memory grows by a few bytes a
+// page and no more. Close
 // writes the fonts (each face subset to the glyphs of the whole file, with
 // its ToUnicode map), the rest of the page tree, the document information
 // dictionary and the cross-reference section.
@@ -152,11 +152,11 @@ public:
     bool BeginPage(const PageBoxes& boxes);
     bool EndPage();
     bool InPage() const { return inPage_; }
-    int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
-    // The object number of written page `index` (0-based), 0 when none.
-    int32_t PageObject(int32_t index) const {
-        return index >= 0 && std::size_t(index) < pages_.size() ? pages_[std::size_t(index)] : 0;
-    }
+    int32_t PageCount() const { return pageCount_; }
+    // The object number of page `index` (0-based) while its dictionary is
+    // kept, or of the page ended last; 0 otherwise (the writer keeps no
+    // list of its pages).
+    int32_t PageObject(int32_t index) const;
 
     // The content being drawn: the open form's, else the open page's; null
     // when neither is open.
@@ -308,9 +308,13 @@ private:
     std::string packedIndex_, packedBody_;
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
-    BlockList<int32_t> pages_;       // page object numbers
+    int32_t pageCount_ = 0, lastPage_ = 0;  // the pages ended, the object of the last
     std::vector<TreeNode> tree_;     // by level
-    std::map<int32_t, std::string> keptPages_;  // by page index, while kept
+    struct KeptPage {
+        int32_t object = 0;
+        std::string dict;
+    };
+    std::map<int32_t, KeptPage> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;
     std::vector<int32_t> formObjects_;  // by form ID - 1
