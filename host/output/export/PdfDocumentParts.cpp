@@ -9,7 +9,7 @@ namespace {
 
 // Children of a node written into an object stream with the other small
 // objects; a node with more is written on its own.
-constexpr std::size_t kKidsPacked = 2000;
+constexpr std::size_t kPartKidsPacked = 2000;
 
 void AppendRef(std::string* out, int32_t object) {
     AppendInteger(out, object);
@@ -173,7 +173,7 @@ void PdfDocumentParts::WriteInner(PdfWriter& writer, int32_t node) {
         dict.append(" /DParts [[");
         // The root of a long job has a child per record: its list goes out
         // a block at a time, as an object of its own, never held whole.
-        const bool large = n->kept.size() > kKidsPacked;
+        const bool large = n->kept.size() > kPartKidsPacked;
         if (large) writer.BeginObject(n->object);
         for (std::size_t i = 0; i < n->kept.size(); ++i) {
             dict.push_back(' ');

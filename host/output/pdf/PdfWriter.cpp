@@ -60,16 +60,16 @@ void AppendField(std::string* out, uint64_t value, int width) {
 // An object's entry in the object table, 40 bits: its offset in the file
 // shifted up one bit, or its object stream (31 bits) and its index there
 // (8 bits) above a 1.
-constexpr uint64_t kLargestOffset = uint64_t(1) << 39;
+constexpr uint64_t kLargestXrefOffset = uint64_t(1) << 39;
 static_assert(kObjectsPerStream <= 256, "an object's index in its stream takes 8 bits");
-uint64_t InFile(uint64_t offset) { return offset << 1; }
-uint64_t InStream(int32_t stream, int32_t index) {
+uint64_t XrefInFile(uint64_t offset) { return offset << 1; }
+uint64_t XrefInStream(int32_t stream, int32_t index) {
     return uint64_t(uint32_t(stream) & 0x7FFFFFFFu) << 9 | uint64_t(uint32_t(index) & 0xFFu) << 1 | 1;
 }
-bool Packed(uint64_t e) { return (e & 1) != 0; }
-uint64_t OffsetOf(uint64_t e) { return e >> 1; }
-uint64_t StreamOf(uint64_t e) { return e >> 9; }
-uint64_t IndexOf(uint64_t e) { return (e >> 1) & 0xFFu; }
+bool XrefPacked(uint64_t e) { return (e & 1) != 0; }
+uint64_t XrefOffsetOf(uint64_t e) { return e >> 1; }
+uint64_t XrefStreamOf(uint64_t e) { return e >> 9; }
+uint64_t XrefIndexOf(uint64_t e) { return (e >> 1) & 0xFFu; }
 
 int BytesFor(uint64_t value) {
     int n = 1;
@@ -146,11 +146,11 @@ void PdfWriter::BeginObject(int32_t id) {
         Fail("an object was written that was never reserved");
         return;
     }
-    if (sink_->Offset() >= kLargestOffset) {
+    if (sink_->Offset() >= kLargestXrefOffset) {
         Fail("the file has grown past 512 GB");
         return;
     }
-    entries_.Set(std::size_t(id - 1), InFile(sink_->Offset()));
+    entries_.Set(std::size_t(id - 1), XrefInFile(sink_->Offset()));
     std::string head;
     AppendInteger(&head, id);
     head.append(" 0 obj\n");
@@ -186,7 +186,7 @@ void PdfWriter::FlushObjectStream() {
     if (packedObjects_.empty()) return;
     const int32_t stream = ReserveObject();
     for (std::size_t i = 0; i < packedObjects_.size(); ++i)
-        entries_.Set(std::size_t(packedObjects_[i] - 1), InStream(stream, static_cast<int32_t>(i)));
+        entries_.Set(std::size_t(packedObjects_[i] - 1), XrefInStream(stream, static_cast<int32_t>(i)));
     std::string dict = " /Type /ObjStm /N ";
     AppendInteger(&dict, int64_t(packedObjects_.size()));
     dict.append(" /First ");
@@ -499,7 +499,7 @@ void PdfWriter::WriteXrefTable() {
     char entry[32];
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const uint64_t e = entries_.Get(i);
-        const uint64_t offset = Packed(e) ? 0 : OffsetOf(e);
+        const uint64_t offset = XrefPacked(e) ? 0 : XrefOffsetOf(e);
         std::snprintf(entry, sizeof entry, offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
                       static_cast<unsigned long long>(offset));
         table.append(entry);
@@ -530,12 +530,12 @@ void PdfWriter::WriteXrefTable() {
 void PdfWriter::WriteXrefStream() {
     const int32_t self = ReserveObject();
     const uint64_t xref = sink_->Offset();
-    entries_.Set(entries_.size() - 1, InFile(xref));
+    entries_.Set(entries_.size() - 1, XrefInFile(xref));
     uint64_t widest = 0, lastIndex = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const uint64_t e = entries_.Get(i);
-        widest = std::max<uint64_t>(widest, Packed(e) ? StreamOf(e) : OffsetOf(e));
-        if (Packed(e)) lastIndex = std::max<uint64_t>(lastIndex, IndexOf(e));
+        widest = std::max<uint64_t>(widest, XrefPacked(e) ? XrefStreamOf(e) : XrefOffsetOf(e));
+        if (XrefPacked(e)) lastIndex = std::max<uint64_t>(lastIndex, XrefIndexOf(e));
     }
     // Generations are all 0 here (free entries too: nothing is ever freed
     // to be used again), so the third field only needs the indexes' width.
@@ -577,10 +577,10 @@ void PdfWriter::WriteXrefStream() {
     add(0, 0, 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const uint64_t e = entries_.Get(i);
-        if (Packed(e))
-            add(2, StreamOf(e), IndexOf(e));
+        if (XrefPacked(e))
+            add(2, XrefStreamOf(e), XrefIndexOf(e));
         else if (e)
-            add(1, OffsetOf(e), 0);
+            add(1, XrefOffsetOf(e), 0);
         else
             add(0, 0, 0);
     }
