@@ -110,7 +110,18 @@ int32_t PdfDocumentParts::ObjectOf(PdfWriter& writer, int32_t node) {
         n->object = writer.ReserveObject();
         if (n->parent != 0) {
             ObjectOf(writer, n->parent);
-            if (Node* p = Find(n->parent)) p->kept.push_back(n->object);
+            if (Node* p = Find(n->parent)) {
+                // Objects are taken in rising order: the distance is positive.
+                for (uint32_t d = uint32_t(n->object - p->lastKept); ; d >>= 7) {
+                    if (d < 0x80) {
+                        p->kept.push_back(char(d));
+                        break;
+                    }
+                    p->kept.push_back(char(0x80 | (d & 0x7F)));
+                }
+                p->lastKept = n->object;
+                ++p->keptCount;
+            }
         }
     }
     return n->object;
@@ -173,11 +184,19 @@ void PdfDocumentParts::WriteInner(PdfWriter& writer, int32_t node) {
         dict.append(" /DParts [[");
         // The root of a long job has a child per record: its list goes out
         // a block at a time, as an object of its own, never held whole.
-        const bool large = n->kept.size() > kPartKidsPacked;
+        const bool large = n->keptCount > kPartKidsPacked;
         if (large) writer.BeginObject(n->object);
-        for (std::size_t i = 0; i < n->kept.size(); ++i) {
+        int32_t child = 0;
+        for (std::size_t at = 0; at < n->kept.size();) {
+            uint32_t d = 0;
+            for (int shift = 0; at < n->kept.size(); shift += 7) {
+                const uint8_t byte = uint8_t(n->kept[at++]);
+                d |= uint32_t(byte & 0x7F) << shift;
+                if ((byte & 0x80) == 0) break;
+            }
+            child += int32_t(d);
             dict.push_back(' ');
-            AppendRef(&dict, n->kept[i]);
+            AppendRef(&dict, child);
             if (large && dict.size() >= (1u << 16)) {
                 writer.Write(dict);
                 dict.clear();

@@ -55,7 +55,13 @@ private:
         bool hasChildren = false;
         bool closed = false;        // a leaf whose last page was added
         bool complete = false;      // a page went to a leaf outside it
-        BlockList<int32_t> kept;    // the objects of its kept children, in page order
+        // The objects of its kept children, in page order: each as its
+        // distance from the one before (children are numbered as their
+        // pages come, so a distance is mostly one byte), 7 bits a byte,
+        // the high bit set on all bytes but a number's last.
+        std::string kept;
+        int32_t lastKept = 0;
+        std::size_t keptCount = 0;
     };
     Node* Find(int32_t node);
     void WriteLeaf(PdfWriter& writer, int32_t node, const std::vector<int32_t>& written);
