@@ -1,11 +1,13 @@
 // PdfDocumentParts: the document-part tree an export builds through
-// IPDFDocumentParts, written into the export's file when it closes: the
-// DPartRoot in the catalogue with the node-name list, one DPart node per
-// node with its parent and its children or its page range (Start, End), a
-// DPart back-reference on every page, and each node's DPM dictionary.
+// IPDFDocumentParts, written into the export's file as its records close:
+// the DPartRoot in the catalogue with the node-name list, one DPart node
+// per node with its parent and its children or its page range (Start,
+// End), a DPart back-reference on every page, and each node's DPM
+// dictionary.
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "HostExport.h"
