@@ -1,12 +1,18 @@
 // The cost of one file of output kind 5 (one file per page set): a job's
-// PDF of N one-page records is opened once and 100 single-page files,
-// spread over the whole job, are copied out of it, the way the driver's
+// PDF/VT file of N one-page records is opened once and 101 single-page
+// files, the records from the middle of the job on, are copied out of it
+// with their document parts, one after the other, the way the driver's
 // finishing splits a job.
 //
 //   bench_page_split [pages...]     default: 1000 10000
 //
-// Prints, for each job size, the time to open the job's file and the mean
-// time a file.
+// Prints, for each job size, the time to open the job's file (and count its
+// pages), to write the first file, and the mean time of each file after it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,33 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "PdfPort.h"
 #include "PdfPostDocument.h"
-#include "PdfWriter.h"
+#include "PdfVtJob.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bool WriteJob(const std::string& path, int pages) {
-    std::string error;
-    host::pdf::WriterOptions options;
-    auto writer = host::pdf::PdfWriter::OpenFile(path, options, &error);
-    if (!writer) return false;
-    const PMRect page(0, 0, 420, 595);
-    for (int i = 0; i < pages; ++i) {
-        writer->BeginPage(host::pdf::PageBoxes{page, page, page, page});
-        host::pdf::PdfPort port(*writer);
-        port.MoveTo(PMPoint(20, 20));
-        port.LineTo(PMPoint(200 + i % 100, 20));
-        port.LineTo(PMPoint(200, 300));
-        port.ClosePath();
-        const PortColor fill = PortColor::CMYK(0.1 * (i % 10), 0, 0, 0);
-        port.PaintPath(&fill, nullptr, nullptr);
-        writer->EndPage();
-    }
-    return writer->Close(&error);
+// The processor time of this process: a file's cost without the waits of
+// its sync, which a busy disk makes vary many times over.
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -54,24 +47,46 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     for (int pages : sizes) {
         const std::string job = (folder / "job.pdf").string();
-        if (!WriteJob(job, pages)) return 1;
+        if (!hosttest::WritePdfVtJob(job, pages, 1)) return 1;
+        // The job's file is on disk before the clock starts: each split file
+        // is synced as it is written, and the first sync would otherwise
+        // flush the job's file with it.
+        if (const int fd = ::open(job.c_str(), O_RDONLY); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
         const auto start = Clock::now();
         std::string error;
         auto source = pdfpost::PdfPostDocument::Open(job, error);
-        if (!source) return 1;
+        // The finishing counts the pages before it splits: the page list is
+        // read once, with the file.
+        if (!source || source->PageCount() != pages) return 1;
         const double open = std::chrono::duration<double>(Clock::now() - start).count();
-        const auto split = Clock::now();
-        constexpr int kFiles = 100;
+        // The first file also reads what the job's parts share (the part
+        // tree's root, the object streams it touches): timed apart.
+        constexpr int kFiles = 101;
+        double first = 0, firstCpu = 0;
+        auto split = Clock::now();
+        double cpu = CpuSeconds();
         for (int f = 0; f < kFiles; ++f) {
-            auto doc = source->ExtractPages({1 + f * (pages / kFiles)}, error);
+            auto doc = source->ExtractPages({pages / 2 + f}, error);
             if (!doc || !doc->SetProducer("Corvane Pro", error) ||
                 !doc->Write((folder / ("file" + std::to_string(f) + ".pdf")).string(), error)) {
                 std::fprintf(stderr, "file %d: %s\n", f, error.c_str());
                 return 1;
             }
+            if (f == 0) {
+                first = std::chrono::duration<double>(Clock::now() - split).count();
+                firstCpu = CpuSeconds() - cpu;
+                split = Clock::now();
+                cpu = CpuSeconds();
+            }
         }
-        const double each = std::chrono::duration<double>(Clock::now() - split).count() / kFiles;
-        std::printf("%6d pages: opened in %7.1f ms, %6.2f ms a file of %ju bytes\n", pages, open * 1000, each * 1000,
+        const double each = std::chrono::duration<double>(Clock::now() - split).count() / (kFiles - 1);
+        const double eachCpu = (CpuSeconds() - cpu) / (kFiles - 1);
+        std::printf("%6d pages: opened in %6.1f ms; the first file %6.2f ms (%5.2f ms CPU), then %5.2f ms a file "
+                    "(%5.2f ms CPU) of %ju bytes\n",
+                    pages, open * 1000, first * 1000, firstCpu * 1000, each * 1000, eachCpu * 1000,
                     std::uintmax_t(fs::file_size(folder / "file1.pdf")));
     }
     fs::remove_all(folder);

@@ -1,7 +1,9 @@
 // Speed and size of a driver PDF export of a record range: N records of a
-// one-page document (static frames and text, two text links, a picture)
-// through the driver's export provider and the host's PDF export, with a
-// stand-in merge plug-in filling the links of each record.
+// one-page letter (bench/letter-page.json: a logo picture, an address and a
+// text block, a table of ruled boxes, a footer; two text links, the
+// recipient's name and city) through the driver's export provider and the
+// host's PDF export, with a stand-in merge plug-in filling the links of
+// each record.
 //
 //   bench_record_export [records] [folder]     default: 1000
 //
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <algorithm>
 #include <vector>
@@ -52,21 +56,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-const char* kPage = R"({"format": "corvane-layout", "version": 1,
-  "swatches": [{"name": "Blue", "cmyk": [80, 40, 0, 0]}, {"name": "Grey", "cmyk": [0, 0, 0, 30]}],
-  "layers": [{"name": "Layer 1"}],
-  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-    {"type": "frame", "bounds": [0, 0, 612, 120], "fill": "Blue"},
-    {"type": "frame", "bounds": [36, 700, 576, 760], "fill": "Grey", "stroke": "Blue", "strokeWeight": 2},
-    {"type": "frame", "content": "text", "bounds": [36, 140, 576, 400],
-     "text": {"paragraphs": [{"runs": [{"text": "Dear customer, this season we have prepared a selection of offers for you. Every item in this letter is chosen with care, and the prices below hold until the end of the month. Visit our shop or call us to order.", "font": "Nimbus Sans", "pointSize": 14}]}]}},
-    {"type": "frame", "content": "graphic", "bounds": [400, 420, 560, 580],
-     "items": [{"type": "image", "bounds": [400, 420, 560, 580], "file": "@FIXTURES@/picture.jpg"}]},
-    {"type": "frame", "content": "text", "bounds": [36, 40, 400, 80],
-     "text": {"paragraphs": [{"runs": [{"text": "NAMENAME", "font": "Nimbus Sans", "pointSize": 24}]}]}},
-    {"type": "frame", "content": "text", "bounds": [36, 420, 380, 460],
-     "text": {"paragraphs": [{"runs": [{"text": "CITYCITY", "font": "Nimbus Sans", "pointSize": 14}]}]}}]}]})";
 
 UIDRef gDoc;
 UID gLinks[2];
@@ -173,11 +162,14 @@ int main(int argc, char** argv) {
     if (!session) return 1;
     session->RunStartup();
 
-    if (!bench::OpenFixturePage(kPage, CORVANE_SOURCE_DIR "/host/output/tests/fixtures", &gDoc)) return 1;
+    std::ifstream templateFile(CORVANE_SOURCE_DIR "/bench/letter-page.json", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(templateFile)), {});
+    if (!bench::OpenFixturePage(page, CORVANE_SOURCE_DIR "/host/output/tests/fixtures", &gDoc)) return 1;
     InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(gDoc));
     if (!stories || stories->GetStoryCount() < 3) return 1;
-    gLinks[0] = stories->GetNthStoryUID(1);
-    gLinks[1] = stories->GetNthStoryUID(2);
+    // The two links are the page's last two text frames.
+    gLinks[0] = stories->GetNthStoryUID(stories->GetStoryCount() - 2);
+    gLinks[1] = stories->GetNthStoryUID(stories->GetStoryCount() - 1);
     // The frames of the two links (the last two items of the page).
     IDataBase* db = gDoc.GetDataBase();
     const std::vector<UID> items =

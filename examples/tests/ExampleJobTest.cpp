@@ -245,7 +245,7 @@ TEST_F(ExampleJob, ADataFileCutWhileTheJobRunsEndsTheJobAsFailedWithTheDataReadM
 
 // A print-ready PDF/VT file: the rule checker finds no broken PDF/X-4 or
 // PDF/VT-1 rule, qpdf and Ghostscript (stopping on any error) read it,
-// pdfinfo shows the version keys of its metadata, and each record is one
+// pdfinfo and mutool show the version keys of its metadata, and each record is one
 // document part holding its page.
 void ExpectPdfVt(const std::string& pdf, int records) {
     ASSERT_FALSE(pdf.empty());
@@ -260,6 +260,12 @@ void ExpectPdfVt(const std::string& pdf, int records) {
     const std::string meta = Shell("pdfinfo -meta " + Quote(pdf)).output;
     EXPECT_NE(meta.find("<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"), std::string::npos) << meta;
     EXPECT_NE(meta.find("<pdfvtid:GTS_PDFVTVersion>PDF/VT-1</pdfvtid:GTS_PDFVTVersion>"), std::string::npos) << meta;
+    // MuPDF reads the same metadata stream from the catalogue.
+    const Outcome mutool = Shell("mutool show -b " + Quote(pdf) + " trailer/Root/Metadata");
+    EXPECT_EQ(mutool.exitCode, 0) << mutool.output;
+    for (const char* key : {"<pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>",
+                            "<pdfvtid:GTS_PDFVTVersion>PDF/VT-1</pdfvtid:GTS_PDFVTVersion>", "<pdfvtid:GTS_PDFVTModDate>"})
+        EXPECT_NE(mutool.output.find(key), std::string::npos) << key << "\n" << mutool.output;
     std::string parts;
     for (int record = 1; record <= records; ++record) parts += std::to_string(record) + "\n";
     EXPECT_EQ(Shell("python3 " + Quote(PDF_RULES) + " --records " + Quote(pdf)).output, parts);

@@ -25,6 +25,21 @@ struct PdfPostDocument::Impl {
     // The pages as the extraction found them: the library checks its own
     // list against the page tree on every call, which costs the whole tree.
     std::vector<QPDFObjectHandle> extractable;
+    // The outline in reading order, each item with the index of its parent
+    // (-1 at the top), and the items by the page they go to: read once, so
+    // that a file finds its own items without walking the whole outline.
+    struct OutlineItem {
+        QPDFObjectHandle item;
+        int parent = -1;
+    };
+    std::vector<OutlineItem> outline;
+    std::map<QPDFObjGen, std::vector<int>> outlineOfPage;
+    bool outlineRead = false;
+
+    void ReadOutline();
+    // Gives `out` the outline items that go to its pages (`pageCopies`, by
+    // source page), with the items above them as headings.
+    void ExtractOutline(const std::map<QPDFObjGen, QPDFObjectHandle>& pageCopies, QPDF& out);
 };
 
 namespace {
@@ -148,7 +163,206 @@ void PruneNamedDestinations(QPDF& pdf, const PageSet& removed) {
     }
 }
 
+
+// `value` of the source as a value of `out`: indirect objects are copied
+// with what they use, direct ones rebuilt, since only indirect objects
+// cross between documents.
+QPDFObjectHandle CopyValue(QPDF& out, QPDFObjectHandle value) {
+    if (value.isIndirect()) return out.copyForeignObject(value);
+    if (value.isArray()) {
+        auto copy = QPDFObjectHandle::newArray();
+        for (int i = 0; i < value.getArrayNItems(); ++i) copy.appendItem(CopyValue(out, value.getArrayItem(i)));
+        return copy;
+    }
+    if (value.isDictionary()) {
+        auto copy = QPDFObjectHandle::newDictionary();
+        for (const auto& key : value.getKeys()) copy.replaceKey(key, CopyValue(out, value.getKey(key)));
+        return copy;
+    }
+    return value.shallowCopy();
+}
+
+// The document-part tree of an extracted file: the nodes of its pages'
+// parts and their ancestors, each a copy of the source's node (its
+// metadata with it) with the file's own pages and children. Reached from
+// the pages upwards, so that a file costs its own parts and not the tree.
+class ExtractedParts {
+public:
+    explicit ExtractedParts(QPDF& out) : out_(out) {}
+
+    // Page `copy` of the file was source page `page`, whose part is `leaf`.
+    void AddPage(QPDFObjectHandle leaf, QPDFObjectHandle copy) {
+        if (!leaf.isDictionary() || !leaf.isIndirect() || leaf.hasKey("/DParts")) return;
+        QPDFObjectHandle node = NodeFor(leaf, 0);
+        if (!node.isInitialized()) return;
+        if (!node.hasKey("/Start")) node.replaceKey("/Start", copy);
+        else node.replaceKey("/End", copy);
+        copy.replaceKey("/DPart", node);
+    }
+
+    // Writes the children of the inner nodes and the DPartRoot.
+    void Finish() {
+        if (!root_.isInitialized() || !rootNode_.isInitialized()) return;
+        for (auto& [node, children] : children_) {
+            auto group = QPDFObjectHandle::newArray();
+            for (const QPDFObjectHandle& child : children) group.appendItem(child);
+            auto groups = QPDFObjectHandle::newArray();
+            groups.appendItem(group);
+            copies_[node].replaceKey("/DParts", groups);
+        }
+        auto partRoot = out_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (const auto& key : root_.getKeys())
+            if (key != "/DPartRootNode") partRoot.replaceKey(key, CopyValue(out_, root_.getKey(key)));
+        partRoot.replaceKey("/DPartRootNode", rootNode_);
+        rootNode_.replaceKey("/Parent", partRoot);
+        out_.getRoot().replaceKey("/DPartRoot", partRoot);
+    }
+
+private:
+    // The file's copy of source node `node`, made with its ancestors the
+    // first time; uninitialized when the chain does not end at a DPartRoot.
+    QPDFObjectHandle NodeFor(QPDFObjectHandle node, int depth) {
+        const QPDFObjGen id = node.getObjGen();
+        if (const auto found = copies_.find(id); found != copies_.end()) return found->second;
+        QPDFObjectHandle parent = node.getKey("/Parent");
+        if (depth > 64 || !parent.isDictionary() || !parent.isIndirect()) return {};
+        QPDFObjectHandle parentCopy;
+        if (parent.hasKey("/DPartRootNode")) {
+            if (root_.isInitialized() || parent.getKey("/DPartRootNode").getObjGen() != id) return {};
+            root_ = parent;
+        } else {
+            parentCopy = NodeFor(parent, depth + 1);
+            if (!parentCopy.isInitialized()) return {};
+        }
+        auto copy = out_.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (const auto& key : node.getKeys())
+            if (key != "/Parent" && key != "/DParts" && key != "/Start" && key != "/End")
+                copy.replaceKey(key, CopyValue(out_, node.getKey(key)));
+        copies_.emplace(id, copy);
+        if (parentCopy.isInitialized()) {
+            copy.replaceKey("/Parent", parentCopy);
+            children_[parent.getObjGen()].push_back(copy);
+        } else {
+            rootNode_ = copy;
+        }
+        return copy;
+    }
+
+    QPDF& out_;
+    std::map<QPDFObjGen, QPDFObjectHandle> copies_;
+    std::map<QPDFObjGen, std::vector<QPDFObjectHandle>> children_;  // in the order the pages reach them
+    QPDFObjectHandle root_, rootNode_;
+};
+
+// A destination (array or GoTo action) rewritten to the file's copy of its
+// page; uninitialized when it goes elsewhere.
+QPDFObjectHandle CopyDestination(QPDF& out, QPDFObjectHandle dest,
+                                 const std::map<QPDFObjGen, QPDFObjectHandle>& pageCopies) {
+    if (dest.isDictionary()) {
+        QPDFObjectHandle target = CopyDestination(out, dest.getKey("/D"), pageCopies);
+        if (!target.isInitialized()) return {};
+        auto action = QPDFObjectHandle::newDictionary();
+        action.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+        action.replaceKey("/D", target);
+        return action;
+    }
+    if (!dest.isArray() || dest.getArrayNItems() == 0) return {};
+    const auto page = pageCopies.find(dest.getArrayItem(0).getObjGen());
+    if (page == pageCopies.end()) return {};
+    auto copy = QPDFObjectHandle::newArray();
+    copy.appendItem(page->second);
+    for (int i = 1; i < dest.getArrayNItems(); ++i) copy.appendItem(CopyValue(out, dest.getArrayItem(i)));
+    return copy;
+}
+
+// Links `items` (the file's outline items, in reading order) under
+// `parent`: answers the count of the items a reader shows open.
+int LinkOutline(QPDFObjectHandle parent, const std::vector<QPDFObjectHandle>& items,
+                const std::map<QPDFObjGen, std::vector<QPDFObjectHandle>>& childrenOf,
+                const std::map<QPDFObjGen, bool>& open) {
+    if (items.empty()) return 0;
+    int count = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QPDFObjectHandle item = items[i];
+        item.replaceKey("/Parent", parent);
+        if (i > 0) item.replaceKey("/Prev", items[i - 1]);
+        if (i + 1 < items.size()) item.replaceKey("/Next", items[i + 1]);
+        const auto below = childrenOf.find(item.getObjGen());
+        if (below != childrenOf.end()) {
+            const int shown = LinkOutline(item, below->second, childrenOf, open);
+            const bool isOpen = open.at(item.getObjGen());
+            item.replaceKey("/Count", QPDFObjectHandle::newInteger(isOpen ? shown : -shown));
+            if (isOpen) count += shown;
+        }
+        ++count;
+    }
+    parent.replaceKey("/First", items.front());
+    parent.replaceKey("/Last", items.back());
+    return count;
+}
+
 }  // namespace
+
+void PdfPostDocument::Impl::ReadOutline() {
+    outlineRead = true;
+    QPDFObjectHandle top = pdf.getRoot().getKey("/Outlines");
+    if (!top.isDictionary()) return;
+    std::set<QPDFObjGen> seen;
+    // Depth first, in reading order; a loop in the lists ends the walk.
+    const auto walk = [&](auto&& self, QPDFObjectHandle parent, int parentIndex, int depth) -> void {
+        if (depth > 64) return;
+        for (QPDFObjectHandle item = parent.getKey("/First"); item.isDictionary(); item = item.getKey("/Next")) {
+            if (!item.isIndirect() || !seen.insert(item.getObjGen()).second) return;
+            const int index = static_cast<int>(outline.size());
+            outline.push_back(OutlineItem{item, parentIndex});
+            QPDFObjGen target;
+            if (item.hasKey("/Dest")) target = DestinationPage(item.getKey("/Dest"));
+            else if (item.hasKey("/A")) target = DestinationPage(item.getKey("/A"));
+            if (target.isIndirect()) outlineOfPage[target].push_back(index);
+            self(self, item, index, depth + 1);
+        }
+    };
+    walk(walk, top, -1, 0);
+}
+
+void PdfPostDocument::Impl::ExtractOutline(const std::map<QPDFObjGen, QPDFObjectHandle>& pageCopies, QPDF& out) {
+    if (!outlineRead) ReadOutline();
+    std::set<int> kept;
+    for (const auto& [page, copy] : pageCopies) {
+        const auto items = outlineOfPage.find(page);
+        if (items == outlineOfPage.end()) continue;
+        for (int index : items->second)
+            for (int at = index; at >= 0 && kept.insert(at).second; at = outline[std::size_t(at)].parent) {
+            }
+    }
+    if (kept.empty()) return;
+    std::map<int, QPDFObjectHandle> copies;
+    std::map<QPDFObjGen, std::vector<QPDFObjectHandle>> childrenOf;
+    std::map<QPDFObjGen, bool> open;
+    std::vector<QPDFObjectHandle> topItems;
+    auto top = out.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    for (int index : kept) {  // in reading order: a parent comes before its children
+        OutlineItem source = outline[std::size_t(index)];
+        auto copy = out.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        for (const char* key : {"/Title", "/C", "/F"})
+            if (source.item.hasKey(key)) copy.replaceKey(key, CopyValue(out, source.item.getKey(key)));
+        // An item above the file's pages that goes elsewhere stays as a
+        // heading without a destination.
+        for (const char* key : {"/Dest", "/A"})
+            if (source.item.hasKey(key))
+                if (QPDFObjectHandle dest = CopyDestination(out, source.item.getKey(key), pageCopies);
+                    dest.isInitialized())
+                    copy.replaceKey(key, dest);
+        QPDFObjectHandle count = source.item.getKey("/Count");
+        open[copy.getObjGen()] = count.isInteger() && count.getIntValue() > 0;
+        copies[index] = copy;
+        if (source.parent < 0) topItems.push_back(copy);
+        else childrenOf[copies.at(source.parent).getObjGen()].push_back(copy);
+    }
+    const int shown = LinkOutline(top, topItems, childrenOf, open);
+    top.replaceKey("/Count", QPDFObjectHandle::newInteger(shown));
+    out.getRoot().replaceKey("/Outlines", top);
+}
 
 PdfPostDocument::PdfPostDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PdfPostDocument::~PdfPostDocument() = default;
@@ -175,6 +389,8 @@ std::unique_ptr<PdfPostDocument> PdfPostDocument::ExtractPages(const std::vector
         impl->pdf.emptyPDF();
         QPDF& out = impl->pdf;
         int previous = 0;
+        ExtractedParts parts(out);
+        std::map<QPDFObjGen, QPDFObjectHandle> pageCopies;
         for (int number : pageNumbers) {
             if (number <= previous || number > static_cast<int>(pages.size())) {
                 error = "invalid page number " + std::to_string(number);
@@ -182,21 +398,40 @@ std::unique_ptr<PdfPostDocument> PdfPostDocument::ExtractPages(const std::vector
             }
             previous = number;
             QPDFObjectHandle page = pages[std::size_t(number - 1)];
-            // A back-reference would bring the whole part tree, and through
-            // it every page, along.
-            if (page.hasKey("/DPart")) page.removeKey("/DPart");
-            out.addPage(page, false);  // a foreign page is copied with what it uses
+            // The back-reference would bring the whole part tree, and
+            // through it every page, along: the page is copied without it
+            // and given its part of the file's own tree.
+            QPDFObjectHandle part = page.getKey("/DPart");
+            if (!part.isNull()) page.removeKey("/DPart");
+            QPDFObjectHandle copy = out.copyForeignObject(page);  // with what it uses
+            if (!part.isNull()) page.replaceKey("/DPart", part);
+            // What the page takes from the page tree above it goes with the
+            // copy, looked up for this page alone.
+            for (const char* key : {"/MediaBox", "/CropBox", "/Resources", "/Rotate"}) {
+                if (page.hasKey(key)) continue;
+                QPDFObjectHandle node = page.getKey("/Parent");
+                for (int depth = 0; depth < 64 && node.isDictionary(); ++depth, node = node.getKey("/Parent"))
+                    if (node.hasKey(key)) {
+                        copy.replaceKey(key, CopyValue(out, node.getKey(key)));
+                        break;
+                    }
+            }
+            out.addPage(copy, false);
+            pageCopies.emplace(page.getObjGen(), copy);
+            parts.AddPage(part, copy);
         }
-        // Only indirect objects cross between documents: a direct one is
-        // made indirect in the source first.
-        const auto copy = [&](QPDFObjectHandle object) {
-            return out.copyForeignObject(object.isIndirect() ? object : source.makeIndirectObject(object));
-        };
+        parts.Finish();
+        impl_->ExtractOutline(pageCopies, out);
+        // Direct values are rebuilt rather than made indirect in the
+        // source, which would cost a pass over all its objects each time.
         QPDFObjectHandle root = source.getRoot();
         for (const char* key : {"/OutputIntents", "/Metadata"})
-            if (root.hasKey(key)) out.getRoot().replaceKey(key, copy(root.getKey(key)));
+            if (root.hasKey(key)) out.getRoot().replaceKey(key, CopyValue(out, root.getKey(key)));
         QPDFObjectHandle info = source.getTrailer().getKey("/Info");
-        if (info.isDictionary()) out.getTrailer().replaceKey("/Info", copy(info));
+        if (info.isDictionary()) {
+            QPDFObjectHandle copy = CopyValue(out, info);
+            out.getTrailer().replaceKey("/Info", copy.isIndirect() ? copy : out.makeIndirectObject(copy));
+        }
         return std::unique_ptr<PdfPostDocument>(new PdfPostDocument(std::move(impl)));
     } catch (const std::exception& e) {
         error = e.what();

@@ -37,10 +37,12 @@ public:
     bool KeepPages(const std::vector<int>& pageNumbers, std::string& error);
     // A new document of the listed pages only (1-based, ascending, each
     // once), copied with what they use and the catalogue's output intents
-    // and metadata and the document information: its cost grows with the
-    // pages it takes, not with this document's. Pages lose their document-
-    // part back-references (the tree stays behind). Null (and `error`) on
-    // a bad page number.
+    // and metadata and the document information; it has the document parts
+    // of its pages (each with its metadata, under copies of the nodes above
+    // them) and the outline items that go to its pages (with the items
+    // above them as headings). Its cost grows with the pages it takes, not
+    // with this document's (the outline is read once). Null (and `error`)
+    // on a bad page number.
     std::unique_ptr<PdfPostDocument> ExtractPages(const std::vector<int>& pageNumbers, std::string& error);
     // The document-information "/Producer" entry.
     bool SetProducer(const std::string& utf8, std::string& error);

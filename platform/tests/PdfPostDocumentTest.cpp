@@ -85,6 +85,139 @@ TEST(PdfPostDocument, ExtractedPagesMakeFilesOfTheirOwnFromOneOpenSource) {
     EXPECT_FALSE(source->ExtractPages({7}, error));
 }
 
+// An extracted file carries what belongs to its pages: a document part for
+// each page (under a copy of the root node, its metadata with it), and the
+// outline items that go to its pages; nothing of the other pages, and the
+// source keeps its own back-references for the next file.
+TEST(PdfPostDocument, ExtractedPagesKeepTheirDocumentPartsAndOutlineItems) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf";
+    WriteNumberedPdf(in, 6, true, true);
+    {
+        // The root node carries metadata, which each file's root keeps.
+        QPDF pdf;
+        pdf.processFile(in.c_str());
+        pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").replaceKey(
+            "/DPM", QPDFObjectHandle::parse("<< /CIP4_Root << /CIP4_Conformance (base) >> >>"));
+        pdf.getRoot().getKey("/DPartRoot").replaceKey("/NodeNameList", QPDFObjectHandle::parse("[/Root /Page]"));
+        QPDFWriter w(pdf, (dir + "/marked.pdf").c_str());
+        w.write();
+    }
+    std::string error;
+    auto source = PdfPostDocument::Open(dir + "/marked.pdf", error);
+    ASSERT_TRUE(source) << error;
+    const std::vector<std::vector<int>> files = {{2, 3}, {5}, {2}};
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE(f);
+        auto doc = source->ExtractPages(files[f], error);
+        ASSERT_TRUE(doc) << error;
+        const std::string out = dir + "/file" + std::to_string(f) + ".pdf";
+        ASSERT_TRUE(doc->Write(out, error)) << error;
+        ASSERT_TRUE(QpdfCheckPasses(out));
+        QPDF pdf;
+        pdf.processFile(out.c_str());
+        std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+        ASSERT_EQ(pages.size(), files[f].size());
+        QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
+        EXPECT_EQ(partRoot.getKey("/NodeNameList").unparse(), "[ /Root /Page ]");
+        QPDFObjectHandle node = partRoot.getKey("/DPartRootNode");
+        EXPECT_EQ(node.getKey("/Parent").getObjGen(), partRoot.getObjGen());
+        EXPECT_EQ(node.getKey("/DPM").getKey("/CIP4_Root").getKey("/CIP4_Conformance").getUTF8Value(), "base");
+        QPDFObjectHandle leaves = node.getKey("/DParts").getArrayItem(0);
+        ASSERT_EQ(leaves.getArrayNItems(), int(pages.size()));
+        auto outline = pdf.getRoot().getKey("/Outlines");
+        EXPECT_EQ(outline.getKey("/Count").getIntValue(), int(pages.size()));
+        QPDFObjectHandle item = outline.getKey("/First");
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            QPDFObjectHandle leaf = leaves.getArrayItem(int(i));
+            EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[i].getObjGen());
+            EXPECT_FALSE(leaf.hasKey("/End"));
+            EXPECT_EQ(leaf.getKey("/Parent").getObjGen(), node.getObjGen());
+            EXPECT_EQ(pages[i].getKey("/DPart").getObjGen(), leaf.getObjGen());
+            ASSERT_TRUE(item.isDictionary());
+            EXPECT_EQ(item.getKey("/Title").getUTF8Value(), "Page " + std::to_string(files[f][i]));
+            EXPECT_EQ(item.getKey("/Dest").getArrayItem(0).getObjGen(), pages[i].getObjGen());
+            EXPECT_EQ(item.getKey("/Parent").getObjGen(), outline.getObjGen());
+            item = item.getKey("/Next");
+        }
+        EXPECT_TRUE(item.isNull());
+        EXPECT_EQ(outline.getKey("/Last").getKey("/Title").getUTF8Value(),
+                  "Page " + std::to_string(files[f].back()));
+    }
+}
+
+// A page in a part of several pages under a record node: the file's leaf
+// spans the file's pages of it, under a copy of the record node; a heading
+// of the outline above the file's items stays, without a destination when
+// it goes to a page outside the file.
+TEST(PdfPostDocument, AnExtractedRecordKeepsItsNodesAndTheOutlineHeadingsAboveItsItems) {
+    const std::string dir = TempDir(), in = dir + "/in.pdf";
+    WriteNumberedPdf(in, 4, true, true);
+    {
+        // Root -> record -> one leaf over pages 2 to 4; outline: "Page 1"
+        // (to page 1) holds items "Page 2" .. "Page 4".
+        QPDF pdf;
+        pdf.processFile(in.c_str());
+        auto pages = pdf.getAllPages();
+        QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
+        QPDFObjectHandle rootNode = partRoot.getKey("/DPartRootNode");
+        auto record = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /DPart /DPM << /Record (7) >> >>"));
+        auto leaf = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /DPart >>"));
+        leaf.replaceKey("/Parent", record);
+        leaf.replaceKey("/Start", pages[1]);
+        leaf.replaceKey("/End", pages[3]);
+        record.replaceKey("/Parent", rootNode);
+        record.replaceKey("/DParts", QPDFObjectHandle::parse("[[]]"));
+        record.getKey("/DParts").getArrayItem(0).appendItem(leaf);
+        auto groups = QPDFObjectHandle::parse("[[]]");
+        groups.getArrayItem(0).appendItem(rootNode.getKey("/DParts").getArrayItem(0).getArrayItem(0));
+        groups.getArrayItem(0).appendItem(record);
+        rootNode.replaceKey("/DParts", groups);
+        for (int i = 1; i < 4; ++i) pages[std::size_t(i)].replaceKey("/DPart", leaf);
+        QPDFObjectHandle outline = pdf.getRoot().getKey("/Outlines");
+        QPDFObjectHandle heading = outline.getKey("/First");
+        QPDFObjectHandle first = heading.getKey("/Next");
+        heading.removeKey("/Next");
+        first.removeKey("/Prev");
+        for (QPDFObjectHandle i = first; i.isDictionary(); i = i.getKey("/Next")) i.replaceKey("/Parent", heading);
+        heading.replaceKey("/First", first);
+        heading.replaceKey("/Last", outline.getKey("/Last"));
+        heading.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+        outline.replaceKey("/Last", heading);
+        QPDFWriter w(pdf, (dir + "/record.pdf").c_str());
+        w.write();
+    }
+    std::string error;
+    auto source = PdfPostDocument::Open(dir + "/record.pdf", error);
+    ASSERT_TRUE(source) << error;
+    auto doc = source->ExtractPages({3, 4}, error);
+    ASSERT_TRUE(doc) << error;
+    const std::string out = dir + "/out.pdf";
+    ASSERT_TRUE(doc->Write(out, error)) << error;
+    ASSERT_TRUE(QpdfCheckPasses(out));
+    QPDF pdf;
+    pdf.processFile(out.c_str());
+    std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+    ASSERT_EQ(pages.size(), 2u);
+    QPDFObjectHandle rootNode = pdf.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode");
+    QPDFObjectHandle records = rootNode.getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(records.getArrayNItems(), 1);
+    QPDFObjectHandle record = records.getArrayItem(0);
+    EXPECT_EQ(record.getKey("/DPM").getKey("/Record").getUTF8Value(), "7");
+    QPDFObjectHandle leaf = record.getKey("/DParts").getArrayItem(0).getArrayItem(0);
+    EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[0].getObjGen());
+    EXPECT_EQ(leaf.getKey("/End").getObjGen(), pages[1].getObjGen());
+    QPDFObjectHandle outline = pdf.getRoot().getKey("/Outlines");
+    QPDFObjectHandle heading = outline.getKey("/First");
+    EXPECT_EQ(heading.getKey("/Title").getUTF8Value(), "Page 1");
+    EXPECT_FALSE(heading.hasKey("/Dest"));
+    EXPECT_FALSE(heading.hasKey("/Next"));
+    EXPECT_EQ(heading.getKey("/Count").getIntValue(), 2);
+    EXPECT_EQ(heading.getKey("/First").getKey("/Title").getUTF8Value(), "Page 3");
+    EXPECT_EQ(heading.getKey("/Last").getKey("/Title").getUTF8Value(), "Page 4");
+    EXPECT_EQ(heading.getKey("/Last").getKey("/Dest").getArrayItem(0).getObjGen(), pages[1].getObjGen());
+    EXPECT_EQ(outline.getKey("/Count").getIntValue(), 3);
+}
+
 // The written file is an ordinary output file: 0666 less the umask, not the
 // private mode of the temporary file it was written as.
 TEST(PdfPostDocument, TheWrittenFileHasTheModeTheUmaskGives) {

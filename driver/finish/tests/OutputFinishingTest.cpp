@@ -5,6 +5,7 @@
 #include "OutputDelivery.h"
 #include "OutputFinishing.h"
 #include "PdfPostProcessing.h"
+#include "PdfVtJob.h"
 #include "ZipArchiveWriter.h"
 
 #include <qpdf/QPDF.hh>
@@ -93,6 +94,65 @@ TEST_F(FinishTest, OneFilePerPageSetWithUniqueNamesAndNoFileForAnOmittedSet) {
     // Listed by the extraction itself, once each, not again as the file.
     EXPECT_EQ(Work().filesWritten, "\tsame\r\tsame\r");
     EXPECT_EQ(Work().filesWrittenCount, 2);
+}
+
+// One file per page set of a long PDF/VT job: every file holds the pages
+// of its record, in order, and the record's document part with them (the
+// part tree's root and names, the record's node with its metadata, the
+// leaf over the file's pages and each page's back-reference to it), and
+// the job's metadata and output intent.
+TEST_F(FinishTest, OneFilePerPageSetOfALongPdfVtJobHoldsItsPagesAndItsDocumentPart) {
+    Set({.outputKind = 5});
+    const struct {
+        int records, perRecord;
+    } cases[] = {{1000, 1}, {1000, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records * c.perRecord);
+        fs::remove_all(Work().jobFolder);
+        fs::create_directories(Work().jobFolder);
+        Work().filesWritten.clear();
+        Work().filesWrittenCount = 0;
+        ASSERT_TRUE(hosttest::WritePdfVtJob(Work().tempOutputPath, c.records, c.perRecord));
+        std::vector<ExportedPageEntry> entries;
+        for (int p = 0; p < c.records * c.perRecord; ++p)
+            entries.push_back(Entry(p + 1, 0, p / c.perRecord + 1, "record-" + std::to_string(p / c.perRecord + 1)));
+        ASSERT_EQ(ExtractPagesToFiles(Work().tempOutputPath, entries), 0);
+        EXPECT_EQ(Work().filesWrittenCount, c.records);
+        ASSERT_EQ(Files(Work().jobFolder).size(), std::size_t(c.records));
+        for (int r = 1; r <= c.records; ++r) {
+            const std::string path = Out("record-" + std::to_string(r) + ".pdf");
+            QPDF pdf;
+            pdf.processFile(path.c_str());
+            std::vector<QPDFObjectHandle> pages = pdf.getAllPages();
+            ASSERT_EQ(pages.size(), std::size_t(c.perRecord)) << path;
+            QPDFObjectHandle partRoot = pdf.getRoot().getKey("/DPartRoot");
+            ASSERT_EQ(partRoot.getKey("/NodeNameList").unparse(), "[ /Root /Record /Page ]") << path;
+            ASSERT_EQ(partRoot.getKey("/RecordLevel").getIntValue(), 1) << path;
+            QPDFObjectHandle records = partRoot.getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
+            ASSERT_EQ(records.getArrayNItems(), 1) << path;
+            QPDFObjectHandle record = records.getArrayItem(0);
+            ASSERT_EQ(record.getKey("/DPM").getKey("/Record").getUTF8Value(), std::to_string(r)) << path;
+            QPDFObjectHandle leaf = record.getKey("/DParts").getArrayItem(0).getArrayItem(0);
+            ASSERT_EQ(leaf.getKey("/Start").getObjGen(), pages.front().getObjGen()) << path;
+            if (c.perRecord > 1) ASSERT_EQ(leaf.getKey("/End").getObjGen(), pages.back().getObjGen()) << path;
+            for (int k = 0; k < c.perRecord; ++k) {
+                ASSERT_EQ(pages[std::size_t(k)].getKey("/DPart").getObjGen(), leaf.getObjGen()) << path;
+                std::shared_ptr<Buffer> data = pages[std::size_t(k)].getKey("/Contents").getStreamData();
+                const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+                ASSERT_EQ(content.rfind("% page " + std::to_string((r - 1) * c.perRecord + k + 1) + "\n", 0), 0u)
+                    << path;
+            }
+            ASSERT_TRUE(pdf.getRoot().getKey("/Metadata").isStream()) << path;
+            ASSERT_TRUE(pdf.getRoot().getKey("/OutputIntents").isArray()) << path;
+        }
+        for (const int r : {1, c.records / 2, c.records}) {
+            const std::string path = Out("record-" + std::to_string(r) + ".pdf");
+            EXPECT_TRUE(QpdfCheckPasses(path)) << path;
+            const std::string rules = RunCommand("python3 '" CORVANE_SOURCE_DIR "/host/testing/pdf_rules.py' "
+                                                 "--standard pdf/vt-1 '" + path + "' 2>&1");
+            EXPECT_EQ(rules, "") << path;
+        }
+    }
 }
 
 TEST_F(FinishTest, AnExtractedFileWithoutNameTextIsNamedByTheMergePlugInWithItsExtension) {

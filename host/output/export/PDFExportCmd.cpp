@@ -47,13 +47,15 @@ public:
     int32_t Run(PdfPreparation* preparation) {
         PdfExportCommand exporter(document_, settings_);
         exporter.SetOutputFile(file_.GetPath());
-        exporter.SetPageList(pages_);
+        // Lent to the export and taken back: a long job's list is held once.
+        exporter.SetPageList(std::move(pages_));
         exporter.SetDocumentName(name_);
         exporter.SetShowProgress(showProgress_);
         for (IPDFExportSetupProvider* p : providers_) exporter.AddSetupProvider(p);
         exporter.SetFormXObjectProvider(formProvider_, registry_);
         exporter.SetPreparation(preparation);
         const int32_t code = exporter.Run();
+        pages_ = exporter.TakePageList();
         cancelled_ = exporter.WasCancelled();
         written_ = exporter.PagesWritten();
         warnings_ = exporter.Warnings();

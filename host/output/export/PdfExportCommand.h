@@ -45,6 +45,8 @@ public:
 
     void SetOutputFile(const std::string& path) { output_ = path; }
     void SetPageList(std::vector<int32_t> pages) { pageList_ = std::move(pages); }
+    // The page list back from the export (the command's is empty then).
+    std::vector<int32_t> TakePageList() { return std::move(pageList_); }
     void SetDocumentName(const PMString& name) { name_ = name; }
     void SetShowProgress(bool show) { showProgress_ = show; }
     // A provider called after the registry's (not owned).

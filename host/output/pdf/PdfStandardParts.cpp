@@ -119,7 +119,7 @@ bool PdfWriter::PageTooLarge(const PageBoxes& boxes, double* unit) {
 // that two files never share an identifier.
 std::string PdfWriter::FileIdentifier() const {
     if (!fileId_.empty()) return fileId_;
-    std::string seed = CreationDate() + options_.title + std::to_string(entries_.size()) + std::to_string(pages_.size());
+    std::string seed = CreationDate() + options_.title + std::to_string(entries_.size()) + std::to_string(pageCount_);
     if (!options_.fixedDate) seed += std::to_string(std::random_device{}());
     const std::string id = IdHex(FnvHash(seed, 14695981039346656037ull)) + IdHex(FnvHash(seed, 1469598103934665603ull));
     fileId_ = "[<" + id + "> <" + id + ">]";

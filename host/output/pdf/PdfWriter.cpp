@@ -57,6 +57,20 @@ void AppendField(std::string* out, uint64_t value, int width) {
     for (int i = width - 1; i >= 0; --i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// An object's entry in the object table, 40 bits: its offset in the file
+// shifted up one bit, or its object stream (31 bits) and its index there
+// (8 bits) above a 1.
+constexpr uint64_t kLargestXrefOffset = uint64_t(1) << 39;
+static_assert(kObjectsPerStream <= 256, "an object's index in its stream takes 8 bits");
+uint64_t XrefInFile(uint64_t offset) { return offset << 1; }
+uint64_t XrefInStream(int32_t stream, int32_t index) {
+    return uint64_t(uint32_t(stream) & 0x7FFFFFFFu) << 9 | uint64_t(uint32_t(index) & 0xFFu) << 1 | 1;
+}
+bool XrefPacked(uint64_t e) { return (e & 1) != 0; }
+uint64_t XrefOffsetOf(uint64_t e) { return e >> 1; }
+uint64_t XrefStreamOf(uint64_t e) { return e >> 9; }
+uint64_t XrefIndexOf(uint64_t e) { return (e >> 1) & 0xFFu; }
+
 int BytesFor(uint64_t value) {
     int n = 1;
     while (n < 8 && (value >> (8 * n)) != 0) ++n;
@@ -140,7 +154,7 @@ PdfWriter::PdfWriter(std::unique_ptr<PdfSink> sink, const WriterOptions& options
     sink_->Write(UnderStandard() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
     catalog_ = ReserveObject();
     pageTree_ = ReserveObject();
-    pageNodes_.push_back(pageTree_);
+    tree_.push_back(TreeNode{pageTree_, std::string(), 0, 0});
     info_ = ReserveObject();
     // One moment for every date the file states, so that they agree.
     created_ = options_.fixedDate ? std::time_t(946684800) : std::time(nullptr);
@@ -153,12 +167,20 @@ void PdfWriter::Fail(const std::string& message) {
 }
 
 int32_t PdfWriter::ReserveObject() {
-    entries_.emplace_back();
+    entries_.Add();  // free until written
     return static_cast<int32_t>(entries_.size());
 }
 
 void PdfWriter::BeginObject(int32_t id) {
-    entries_.at(std::size_t(id - 1)).offset = sink_->Offset();
+    if (id < 1 || std::size_t(id) > entries_.size()) {
+        Fail("an object was written that was never reserved");
+        return;
+    }
+    if (sink_->Offset() >= kLargestXrefOffset) {
+        Fail("the file has grown past 512 GB");
+        return;
+    }
+    entries_.Set(std::size_t(id - 1), XrefInFile(sink_->Offset()));
     std::string head;
     AppendInteger(&head, id);
     head.append(" 0 obj\n");
@@ -193,11 +215,8 @@ void PdfWriter::WriteObject(int32_t id, std::string_view text) {
 void PdfWriter::FlushObjectStream() {
     if (packedObjects_.empty()) return;
     const int32_t stream = ReserveObject();
-    for (std::size_t i = 0; i < packedObjects_.size(); ++i) {
-        Entry& e = entries_[std::size_t(packedObjects_[i] - 1)];
-        e.stream = stream;
-        e.index = static_cast<int32_t>(i);
-    }
+    for (std::size_t i = 0; i < packedObjects_.size(); ++i)
+        entries_.Set(std::size_t(packedObjects_[i] - 1), XrefInStream(stream, static_cast<int32_t>(i)));
     std::string dict = " /Type /ObjStm /N ";
     AppendInteger(&dict, int64_t(packedObjects_.size()));
     dict.append(" /First ");
@@ -335,9 +354,10 @@ bool PdfWriter::EndPage() {
     const int32_t page = ReserveObject();
     // Pages hang from nodes of at most kPagesPerNode kids: the first node
     // is the page tree's own object, which stays the root of a short file.
-    if (pages_.size() % kPagesPerNode == 0 && !pages_.empty()) pageNodes_.push_back(ReserveObject());
+    if (tree_.front().kids == int32_t(kPagesPerNode)) CloseTreeNode(0);
     std::string dict = "<< /Type /Page /Parent ";
-    AppendRef(&dict, pageNodes_.back());
+    AppendRef(&dict, tree_.front().object);
+    AddTreeKid(0, page, 1);
     // The crop box defaults to the media box and the bleed box to the crop
     // box: each is named only when it differs, as written. Print workflows
     // look for the trim box on every page, so it is always there.
@@ -369,13 +389,14 @@ bool PdfWriter::EndPage() {
     WriteResources(page_, &dict);
     dict.append(" /Contents ");
     AppendRef(&dict, contents);
-    pages_.push_back(page);
+    lastPage_ = page;
     if (keepPages_) {
-        keptPages_[static_cast<int32_t>(pages_.size()) - 1] = std::move(dict);
+        keptPages_[pageCount_] = KeptPage{page, std::move(dict)};
     } else {
         dict.append(" >>");
         WriteObject(page, dict);
     }
+    ++pageCount_;
     page_.Clear();
     // Keep the page buffer's capacity within reason after a huge page.
     if (page_.Ops().capacity() > (1u << 22)) page_.Ops().shrink_to_fit();
@@ -386,7 +407,7 @@ bool PdfWriter::EndPage() {
 bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
     const auto kept = keptPages_.find(index);
     if (kept == keptPages_.end()) return false;
-    std::string& dict = kept->second;
+    std::string& dict = kept->second.dict;
     dict.push_back(' ');
     dict.append(entries);
     return true;
@@ -395,9 +416,14 @@ bool PdfWriter::AddPageEntries(int32_t index, std::string_view entries) {
 void PdfWriter::WriteKeptPage(int32_t index) {
     const auto kept = keptPages_.find(index);
     if (kept == keptPages_.end()) return;
-    kept->second.append(" >>");
-    WriteObject(pages_[std::size_t(index)], kept->second);
+    kept->second.dict.append(" >>");
+    WriteObject(kept->second.object, kept->second.dict);
     keptPages_.erase(kept);
+}
+
+int32_t PdfWriter::PageObject(int32_t index) const {
+    if (const auto kept = keptPages_.find(index); kept != keptPages_.end()) return kept->second.object;
+    return index == pageCount_ - 1 ? lastPage_ : 0;
 }
 
 bool PdfWriter::BeginForm(const PMRect& bbox) {
@@ -503,18 +529,24 @@ std::string PdfWriter::CreationDate() const {
     return buffer;
 }
 
-// A classic table; objects reserved but never written (nothing should be)
-// are free.
+// A classic table, written a block at a time; objects reserved but never
+// written (nothing should be) are free.
 void PdfWriter::WriteXrefTable() {
     const uint64_t xref = sink_->Offset();
     std::string table = "xref\n0 ";
     AppendInteger(&table, int64_t(entries_.size()) + 1);
     table.append("\n0000000000 65535 f \n");
     char entry[32];
-    for (const Entry& e : entries_) {
-        std::snprintf(entry, sizeof entry, e.offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
-                      static_cast<unsigned long long>(e.offset));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_.Get(i);
+        const uint64_t offset = XrefPacked(e) ? 0 : XrefOffsetOf(e);
+        std::snprintf(entry, sizeof entry, offset ? "%010llu 00000 n \n" : "%010llu 65535 f \n",
+                      static_cast<unsigned long long>(offset));
         table.append(entry);
+        if (table.size() >= (1u << 16)) {
+            Write(table);
+            table.clear();
+        }
     }
     table.append("trailer\n<< /Size ");
     AppendInteger(&table, int64_t(entries_.size()) + 1);
@@ -532,34 +564,69 @@ void PdfWriter::WriteXrefTable() {
 // A cross-reference stream: one row per object (type, offset or object
 // stream, generation or index), the widest field as wide as it must be.
 // With compression each row is PNG-Up filtered first: neighbouring rows
-// differ little, so the rows deflate to about a byte each.
+// differ little, so the rows deflate to about a byte each. The rows are
+// made and compressed a block at a time: a long file's table is never held
+// whole, only its compressed form.
 void PdfWriter::WriteXrefStream() {
     const int32_t self = ReserveObject();
     const uint64_t xref = sink_->Offset();
-    entries_.back().offset = xref;
+    entries_.Set(entries_.size() - 1, XrefInFile(xref));
     uint64_t widest = 0, lastIndex = 0;
-    for (const Entry& e : entries_) {
-        widest = std::max<uint64_t>(widest, e.stream ? uint64_t(e.stream) : e.offset);
-        lastIndex = std::max<uint64_t>(lastIndex, uint64_t(e.index));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_.Get(i);
+        widest = std::max<uint64_t>(widest, XrefPacked(e) ? XrefStreamOf(e) : XrefOffsetOf(e));
+        if (XrefPacked(e)) lastIndex = std::max<uint64_t>(lastIndex, XrefIndexOf(e));
     }
     // Generations are all 0 here (free entries too: nothing is ever freed
     // to be used again), so the third field only needs the indexes' width.
     const int w2 = BytesFor(widest), w3 = BytesFor(lastIndex), row = 1 + w2 + w3;
-    std::string rows;
-    rows.reserve((entries_.size() + 1) * std::size_t(row + 1));
+    const bool flate = options_.compress;
+    z_stream z{};
+    if (flate && deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        Fail("the cross-reference stream cannot be compressed");
+        return;
+    }
+    std::string data, rows, current, previous(std::size_t(row), '\0');
+    const auto compress = [&](bool finish) {
+        z.next_in = reinterpret_cast<Bytef*>(rows.data());
+        z.avail_in = uInt(rows.size());
+        int status = Z_OK;
+        do {
+            char out[1 << 14];
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            status = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0 || (finish && status != Z_STREAM_END));
+        rows.clear();
+    };
     const auto add = [&](int type, uint64_t second, uint64_t third) {
-        rows.push_back(static_cast<char>(type));
-        AppendField(&rows, second, w2);
-        AppendField(&rows, third, w3);
+        current.assign(1, static_cast<char>(type));
+        AppendField(&current, second, w2);
+        AppendField(&current, third, w3);
+        if (!flate) {
+            data.append(current);
+            return;
+        }
+        rows.push_back(2);  // Up: each byte less the byte above it
+        for (int k = 0; k < row; ++k)
+            rows.push_back(static_cast<char>(uint8_t(current[std::size_t(k)]) - uint8_t(previous[std::size_t(k)])));
+        previous.swap(current);
+        if (rows.size() >= (1u << 16)) compress(false);
     };
     add(0, 0, 0);
-    for (const Entry& e : entries_) {
-        if (e.stream)
-            add(2, uint64_t(e.stream), uint64_t(e.index));
-        else if (e.offset)
-            add(1, e.offset, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const uint64_t e = entries_.Get(i);
+        if (XrefPacked(e))
+            add(2, XrefStreamOf(e), XrefIndexOf(e));
+        else if (e)
+            add(1, XrefOffsetOf(e), 0);
         else
             add(0, 0, 0);
+    }
+    if (flate) {
+        compress(true);
+        deflateEnd(&z);
     }
     std::string dict = "<< /Type /XRef /Size ";
     AppendInteger(&dict, int64_t(entries_.size()) + 1);
@@ -572,23 +639,10 @@ void PdfWriter::WriteXrefStream() {
     dict.append(" /Info ");
     AppendRef(&dict, info_);
     if (UnderStandard()) dict.append(" /ID " + FileIdentifier());
-    std::string data;
-    if (options_.compress) {
-        std::string filtered;
-        filtered.reserve(rows.size() + rows.size() / std::size_t(row) + 1);
-        for (std::size_t at = 0; at < rows.size(); at += std::size_t(row)) {
-            filtered.push_back(2);  // Up: each byte less the byte above it
-            for (int k = 0; k < row; ++k) {
-                const unsigned char above = at >= std::size_t(row) ? uint8_t(rows[at - std::size_t(row) + std::size_t(k)]) : 0;
-                filtered.push_back(static_cast<char>(uint8_t(rows[at + std::size_t(k)]) - above));
-            }
-        }
-        data = std::string(Deflated(filtered));
+    if (flate) {
         dict.append(" /Filter /FlateDecode /DecodeParms << /Columns ");
         AppendInteger(&dict, row);
         dict.append(" /Predictor 12 >>");
-    } else {
-        data = std::move(rows);
     }
     dict.append(" /Length ");
     AppendInteger(&dict, int64_t(data.size()));
@@ -604,54 +658,53 @@ void PdfWriter::WriteXrefStream() {
     Write(tail);
 }
 
-// The page tree, balanced: the nodes the pages hang from, then as many
-// levels above them, each node of at most kPagesPerNode kids, as it takes
-// to come to one root; answers the root.
+// The page tree, balanced and written as it fills: the open node of each
+// level takes kids until it has kPagesPerNode, then goes to the node above
+// it (opened when first needed) and is written; only the open nodes are
+// held, never the list of all pages.
+void PdfWriter::AddTreeKid(std::size_t level, int32_t kid, int64_t count) {
+    TreeNode& node = tree_[level];
+    node.list.push_back(' ');
+    AppendRef(&node.list, kid);
+    ++node.kids;
+    node.count += count;
+}
+
+void PdfWriter::WriteTreeNode(const TreeNode& node, int32_t parent) {
+    std::string tree = "<< /Type /Pages";
+    if (parent) {
+        tree.append(" /Parent ");
+        AppendRef(&tree, parent);
+    }
+    tree.append(" /Kids [");
+    tree.append(node.list);
+    tree.append(" ] /Count ");
+    AppendInteger(&tree, node.count);
+    tree.append(" >>");
+    WriteObject(node.object, tree);
+}
+
+void PdfWriter::CloseTreeNode(std::size_t level) {
+    if (level + 1 == tree_.size()) tree_.push_back(TreeNode{ReserveObject(), std::string(), 0, 0});
+    if (tree_[level + 1].kids == int32_t(kPagesPerNode)) CloseTreeNode(level + 1);
+    const TreeNode node = std::move(tree_[level]);
+    WriteTreeNode(node, tree_[level + 1].object);
+    AddTreeKid(level + 1, node.object, node.count);
+    tree_[level] = TreeNode{ReserveObject(), std::string(), 0, 0};
+}
+
 int32_t PdfWriter::WritePageTree() {
-    struct Node {
-        int32_t object;
-        std::string kids;
-        int64_t count;
-    };
-    std::vector<Node> level;
-    for (std::size_t n = 0; n < pageNodes_.size(); ++n) {
-        Node node{pageNodes_[n], std::string(), 0};
-        for (std::size_t i = n * kPagesPerNode; i < std::min(pages_.size(), (n + 1) * kPagesPerNode); ++i) {
-            node.kids.push_back(' ');
-            AppendRef(&node.kids, pages_[i]);
-            ++node.count;
-        }
-        level.push_back(std::move(node));
+    // The open nodes from the lowest up, each under the one above it; the
+    // top level has one node only, the root.
+    for (std::size_t level = 0; level + 1 < tree_.size(); ++level) {
+        TreeNode& parent = tree_[level + 1];
+        if (parent.kids == int32_t(kPagesPerNode)) CloseTreeNode(level + 1);
+        const TreeNode node = std::move(tree_[level]);
+        WriteTreeNode(node, tree_[level + 1].object);
+        AddTreeKid(level + 1, node.object, node.count);
     }
-    const auto write = [this](const Node& node, int32_t parent) {
-        std::string tree = "<< /Type /Pages";
-        if (parent) {
-            tree.append(" /Parent ");
-            AppendRef(&tree, parent);
-        }
-        tree.append(" /Kids [");
-        tree.append(node.kids);
-        tree.append(" ] /Count ");
-        AppendInteger(&tree, node.count);
-        tree.append(" >>");
-        WriteObject(node.object, tree);
-    };
-    while (level.size() > 1) {
-        std::vector<Node> above;
-        for (std::size_t i = 0; i < level.size(); i += kPagesPerNode) {
-            Node node{ReserveObject(), std::string(), 0};
-            for (std::size_t k = i; k < std::min(level.size(), i + kPagesPerNode); ++k) {
-                write(level[k], node.object);
-                node.kids.push_back(' ');
-                AppendRef(&node.kids, level[k].object);
-                node.count += level[k].count;
-            }
-            above.push_back(std::move(node));
-        }
-        level = std::move(above);
-    }
-    write(level.front(), 0);
-    return level.front().object;
+    WriteTreeNode(tree_.back(), 0);
+    return tree_.back().object;
 }
 
 bool PdfWriter::Close(std::string* error) {
@@ -662,9 +715,9 @@ bool PdfWriter::Close(std::string* error) {
     if (inPage_ || !openForms_.empty()) Fail("the writer was closed with a page or a form open");
     closed_ = true;
     fonts_->WriteAll();
-    for (auto& [index, dict] : keptPages_) {
-        dict.append(" >>");
-        WriteObject(pages_[std::size_t(index)], dict);
+    for (auto& [index, kept] : keptPages_) {
+        kept.dict.append(" >>");
+        WriteObject(kept.object, kept.dict);
     }
     keptPages_.clear();
 

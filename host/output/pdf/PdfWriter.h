@@ -4,11 +4,13 @@
 // pages one at a time: BeginPage with the page's boxes, drawing into
 // Content(), EndPage. Each page's content stream and page object are written
 // when the page ends; images are written the first time they are used.
-// Only the cross-reference entries, the page list and the keys of the shared
-// resources (fonts, images, forms) stay in memory, so memory does not grow
-// with the page count. Close writes the fonts (each face subset to the
-// glyphs of the whole file, with its ToUnicode map), the page tree, the
-// document information dictionary and the cross-reference section.
+// Only the cross-reference entries (5 bytes an object), the open nodes of
+// the page tree (written as they fill) and the keys of the shared resources
+// (fonts, images, forms) stay in memory, so memory grows by a few bytes a
+// page and no more. Close
+// writes the fonts (each face subset to the glyphs of the whole file, with
+// its ToUnicode map), the rest of the page tree, the document information
+// dictionary and the cross-reference section.
 //
 // Size: what every page repeats costs the most in a long file, so the small
 // objects (page dictionaries, page tree, document-part nodes, catalogue,
@@ -74,6 +76,29 @@ inline constexpr const char* kDefaultRgbProfile = "/usr/share/color/icc/ghostscr
 // larger pages are written at a /UserUnit, or refused under a standard.
 inline constexpr double kLargestPageSide = 14400;
 
+// A list that grows in blocks of a fixed size: what a long file keeps per
+// object or per page grows without the copies, and the moment of twice its
+// size, of a vector that doubles.
+template <typename T>
+class BlockList {
+public:
+    void push_back(T value) {
+        if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<T[]>(kMask + 1));
+        blocks_.back()[size_ & kMask] = value;
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t index) { return blocks_[index >> kShift][index & kMask]; }
+    const T& operator[](std::size_t index) const { return blocks_[index >> kShift][index & kMask]; }
+    T& back() { return (*this)[size_ - 1]; }
+
+private:
+    static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 struct WriterOptions {
     PdfStandard standard = PdfStandard::kNone;
     std::string outputProfile;  // under a standard; empty: kDefaultOutputProfile
@@ -127,11 +152,11 @@ public:
     bool BeginPage(const PageBoxes& boxes);
     bool EndPage();
     bool InPage() const { return inPage_; }
-    int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
-    // The object number of written page `index` (0-based), 0 when none.
-    int32_t PageObject(int32_t index) const {
-        return index >= 0 && std::size_t(index) < pages_.size() ? pages_[std::size_t(index)] : 0;
-    }
+    int32_t PageCount() const { return pageCount_; }
+    // The object number of page `index` (0-based) while its dictionary is
+    // kept, or of the page ended last; 0 otherwise (the writer keeps no
+    // list of its pages).
+    int32_t PageObject(int32_t index) const;
 
     // The content being drawn: the open form's, else the open page's; null
     // when neither is open.
@@ -232,18 +257,48 @@ private:
     void WriteStandardEntries(std::string* catalog, std::string* info);
     bool PageTooLarge(const PageBoxes& boxes, double* unit);
     void FlushObjectStream();
+    // The open node of each level of the page tree, the pages' own first:
+    // its object, its kids as written ("n 0 R ..."), their count and the
+    // pages below it.
+    struct TreeNode {
+        int32_t object = 0;
+        std::string list;
+        int64_t count = 0;
+        int32_t kids = 0;
+    };
+    void AddTreeKid(std::size_t level, int32_t kid, int64_t count);
+    void WriteTreeNode(const TreeNode& node, int32_t parent);
+    void CloseTreeNode(std::size_t level);
     int32_t WritePageTree();
     void WriteXrefTable();
     void WriteXrefStream();
 
-    // Where object n (at n - 1) is: `offset` in the file, or object
-    // `stream`'s entry `index`; neither (offset 0, stream 0): free.
-    struct Entry {
-        uint64_t offset = 0;
-        int32_t stream = 0;
-        int32_t index = 0;
-    };
+    // Where each object is, 5 bytes an object in blocks (PdfWriter.cpp
+    // packs and unpacks the entries): its offset in the file, or its object
+    // stream and its index there; 0: free.
+    class ObjectTable {
+    public:
+        void Add() {
+            if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique<uint8_t[]>(5 * (kMask + 1)));  // zeroed
+            ++size_;
+        }
+        std::size_t size() const { return size_; }
+        uint64_t Get(std::size_t index) const {
+            const uint8_t* at = &blocks_[index >> kShift][5 * (index & kMask)];
+            uint64_t entry = 0;
+            for (int k = 0; k < 5; ++k) entry |= uint64_t(at[k]) << (8 * k);
+            return entry;
+        }
+        void Set(std::size_t index, uint64_t entry) {
+            uint8_t* at = &blocks_[index >> kShift][5 * (index & kMask)];
+            for (int k = 0; k < 5; ++k) at[k] = uint8_t(entry >> (8 * k));
+        }
 
+    private:
+        static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
+        std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+        std::size_t size_ = 0;
+    };
     struct Form {
         int32_t object = 0;
         PMRect bbox;
@@ -257,15 +312,19 @@ private:
     std::unique_ptr<PlacedPdfSet> placed_;
     std::unique_ptr<Deflater> deflater_;
     std::string deflated_;           // the last stream deflated
-    std::vector<Entry> entries_;     // by object number - 1
+    ObjectTable entries_;            // by object number - 1
     // The object stream being filled: its objects' numbers and offsets
     // ("n offset ..."), their text, their count.
     std::string packedIndex_, packedBody_;
     std::vector<int32_t> packedObjects_;
     std::map<std::string, int32_t> sharedResources_;  // dictionary -> object
-    std::vector<int32_t> pages_;     // page object numbers
-    std::vector<int32_t> pageNodes_; // the page-tree nodes pages hang from, by page / 32
-    std::map<int32_t, std::string> keptPages_;  // by page index, while kept
+    int32_t pageCount_ = 0, lastPage_ = 0;  // the pages ended, the object of the last
+    std::vector<TreeNode> tree_;     // by level
+    struct KeptPage {
+        int32_t object = 0;
+        std::string dict;
+    };
+    std::map<int32_t, KeptPage> keptPages_;  // by page index, while kept
     bool keepPages_ = false;
     std::string catalogExtra_;
     std::vector<int32_t> formObjects_;  // by form ID - 1

@@ -73,6 +73,13 @@ inline std::string PdfText(const std::string& path, int first = 0, int last = 0)
     return out;
 }
 
+// The text mutool (MuPDF) extracts from all pages.
+inline std::string MuPdfText(const std::string& path) {
+    std::string out;
+    RunTool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path}, &out);
+    return out;
+}
+
 inline std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;

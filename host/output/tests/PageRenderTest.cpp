@@ -342,6 +342,17 @@ TEST_F(PageRender, RightToLeftRunsMapEachGlyphToItsOwnTextAndExtractRight) {
         for (const char* mark : {"\u202B", "\u202C", "\u200F"})
             for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, 3);
         EXPECT_EQ(Words(text), Words(c.text)) << text;
+        // MuPDF gives a line's letters as they stand on the page, left to
+        // right: read backwards, letter by letter, they are the text.
+        const std::string mutool = Joined(MuPdfText(path));
+        std::string backwards;
+        for (std::size_t end = mutool.size(); end > 0;) {
+            std::size_t start = end - 1;
+            while (start > 0 && (uint8_t(mutool[start]) & 0xC0) == 0x80) --start;
+            backwards.append(mutool, start, end - start);
+            end = start;
+        }
+        EXPECT_EQ(backwards, c.text) << mutool;
     }
 }
 

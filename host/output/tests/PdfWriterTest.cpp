@@ -478,11 +478,56 @@ TEST(PdfExportSettings, ACopyIsBoundToItsDocumentAndGivesThePreRenderSettings) {
     EXPECT_EQ(distances[0], 0);
 }
 
+// Parts follow the page order: once a page went to the next record, the
+// record before is complete and written; a late page or child for it is
+// refused, and the tree keeps each record with the pages it had.
+TEST(PdfWriter, ARecordIsCompleteOnceAPageGoesToTheNextAndTakesNothingMore) {
+    hosttest::TestHost host(NoPlugIns());
+    std::string pdf;
+    auto writer = PdfWriter::OpenMemory(&pdf, WriterOptions{});
+    writer->KeepPageDictionaries();
+    PdfDocumentParts parts;
+    parts.SetNodeNames({WideString(std::u16string_view(u"Root")), WideString(std::u16string_view(u"Record"))});
+    parts.SetHierarchy(true);
+    const int32_t root = parts.CreateRootNode();
+    const int32_t first = parts.CreateNode(root), second = parts.CreateNode(root);
+    std::vector<int32_t> written;
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(writer->BeginPage(Letter()));
+        ASSERT_TRUE(writer->EndPage());
+        written.push_back(i);
+    }
+    EXPECT_TRUE(parts.AddPage(first, 0, false));
+    EXPECT_TRUE(parts.AddPage(second, 1, false));
+    parts.WriteClosedLeaves(*writer, written);
+    EXPECT_FALSE(parts.AddPage(first, 2, true));
+    EXPECT_EQ(parts.CreateNode(first), 0);
+    EXPECT_TRUE(parts.AddPage(second, 2, true));
+    parts.Write(*writer, written);
+    std::string error;
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    const std::string path = TempPath("complete-record.pdf");
+    WriteFile(path, pdf);
+    ASSERT_TRUE(QpdfChecks(path));
+    QPDF file;
+    file.processFile(path.c_str());
+    std::vector<QPDFObjectHandle> pages = file.getAllPages();
+    QPDFObjectHandle records = file.getRoot().getKey("/DPartRoot").getKey("/DPartRootNode").getKey("/DParts").getArrayItem(0);
+    ASSERT_EQ(records.getArrayNItems(), 2);
+    EXPECT_EQ(records.getArrayItem(0).getKey("/Start").getObjGen(), pages[0].getObjGen());
+    EXPECT_FALSE(records.getArrayItem(0).hasKey("/End"));
+    EXPECT_EQ(records.getArrayItem(1).getKey("/Start").getObjGen(), pages[1].getObjGen());
+    EXPECT_EQ(records.getArrayItem(1).getKey("/End").getObjGen(), pages[2].getObjGen());
+    for (std::size_t p = 0; p < 3; ++p)
+        EXPECT_EQ(pages[p].getKey("/DPart").getObjGen(), records.getArrayItem(p == 0 ? 0 : 1).getObjGen()) << p;
+}
+
 // A long PDF/VT export: 20,000 one-line pages, a record each, written the
 // way the export command writes them. Each record's leaf and its page are
-// written when the record closes, so the writer never holds more than the
-// open record's page dictionary, by its own count; the page tree is
-// balanced.
+// written when the record closes and the record's node when the next
+// record starts, so the writer never holds more than the open record's
+// page dictionary and the parts no more than the root and the open
+// record's nodes, by their own counts; the page tree is balanced.
 TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     hosttest::TestHost host(NoPlugIns());
     const std::string path = TempPath("twenty-thousand.pdf");
@@ -499,16 +544,33 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     const int32_t root = parts.CreateRootNode();
     constexpr int32_t kPages = 20000;
     std::vector<int32_t> written(kPages, -1);
-    std::size_t mostKept = 0;
+    std::size_t mostKept = 0, mostNodes = 0;
+    FontFace face;
+    face.file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     for (int32_t i = 0; i < kPages; ++i) {
         // The page's record is known at the next page's event, as the
         // driver's provider attaches the page before.
         if (i > 0) parts.AddPage(parts.CreateNode(parts.CreateNode(root)), i - 1, true);
         parts.WriteClosedLeaves(*writer, written);
+        mostNodes = std::max(mostNodes, parts.KeptNodes());
         ASSERT_TRUE(writer->BeginPage(Letter()));
         {
+            // One line: "Record n" (DejaVu Sans has the printable ASCII
+            // characters at their code less 29).
+            const std::string line = "Record " + std::to_string(i + 1);
+            std::u16string text(line.begin(), line.end());
+            std::vector<PortGlyph> glyphs;
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                PortGlyph g;
+                g.glyph = uint32_t(line[k] - 29);
+                g.x = 72 + 7 * double(k);
+                g.y = 72;
+                g.textStart = int32_t(k);
+                g.textLength = 1;
+                glyphs.push_back(g);
+            }
             PdfPort port(*writer);
-            Square(port, 10, 10, 5 + i % 50);
+            port.DrawGlyphs(face, 12, PortColor::CMYK(0, 0, 0, 1), glyphs.data(), glyphs.size(), text);
         }
         ASSERT_TRUE(writer->EndPage());
         written[std::size_t(i)] = i;
@@ -518,6 +580,10 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
     parts.Write(*writer, written);
     EXPECT_EQ(writer->KeptPageDictionaries(), 0u);
     EXPECT_LE(mostKept, 1u);
+    // The root, the record written last but one (complete, written at the
+    // next call) and the open record with its leaf.
+    EXPECT_LE(mostNodes, 4u);
+    EXPECT_EQ(parts.KeptNodes(), 0u);
     ASSERT_TRUE(writer->Close(&error)) << error;
     ASSERT_TRUE(QpdfChecks(path));
     QPDF pdf;
@@ -538,6 +604,10 @@ TEST(PdfWriter, DocumentPartsOf20000PagesKeepNoPageDictionaryPastItsRecord) {
         EXPECT_EQ(leaf.getKey("/Start").getObjGen(), pages[std::size_t(i)].getObjGen()) << i;
         EXPECT_EQ(pages[std::size_t(i)].getKey("/DPart").getObjGen(), leaf.getObjGen()) << i;
     }
+    // The last page holds its line (the fixed pen steps may split a word).
+    std::string last;
+    for (const std::string& w : Words(PdfText(path, kPages, kPages))) last += w;
+    EXPECT_EQ(last, "Record20000");
 }
 
 // A sanitizer's allocator holds freed memory back, so that every block is
