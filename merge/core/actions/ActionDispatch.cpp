@@ -12,6 +12,7 @@
 #include "docops/documents/FixedAndVariableLayers.h"
 #include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
+#include "core/actions/ToolActions.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
@@ -270,5 +271,6 @@ void DispatchMenuAction(IActiveContext* context, ActionID action, IPMUnknown* co
             return;
         }
     }
+    if (RunToolAction(id, context, component)) return;
     RunOptionsEntry(component, action);
 }

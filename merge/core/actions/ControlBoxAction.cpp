@@ -1,47 +1,16 @@
 #include "core/actions/ControlBoxAction.h"
 
 #include "CmdUtils.h"
-#include "IActiveContext.h"
 #include "ICommandSequence.h"
 #include "IDialog.h"
-#include "IPageItemTypeUtils.h"
-#include "ISelectionManager.h"
-#include "ISession.h"
-#include "InterfacePtr.h"
-#include "UIDList.h"
 #include "alerts/Alerts.h"
+#include "core/actions/SelectedItems.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
-#include "docops/suites/IVNCVSuiteFrame.h"
 #include "ui/links/ControlBoxTypePickerDialog.h"
 
-namespace {
-
-// The one page item the frame suite has selected, or an empty reference.
-UIDRef SelectedItem() {
-    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
-    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
-    if (!selection) return UIDRef();
-    InterfacePtr<IVNCVSuiteFrame> suite(
-        static_cast<IVNCVSuiteFrame*>(selection->QueryIntegratorSuite(IID_IVNCVSUITEFRAME)));
-    if (!suite) return UIDRef();
-    UIDList items;
-    suite->GetSelectedItems(items, 0);
-    return items.Length() == 1 ? items.GetRef(0) : UIDRef();
-}
-
-// The one selected text frame, or an empty reference.
-UIDRef SelectedTextFrame() {
-    const UIDRef frame = SelectedItem();
-    if (!frame.GetDataBase()) return UIDRef();
-    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    return types && types->IsTextFrame(frame) ? frame : UIDRef();
-}
-
-}  // namespace
-
 void CreateOrEditControlBox() {
-    const UIDRef frame = SelectedTextFrame();
+    const UIDRef frame = OneTextFrame(nullptr);
     if (!frame.GetDataBase()) {
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorControlBoxNoFrameSelected");
         return;
@@ -62,6 +31,6 @@ void CreateOrEditControlBox() {
 }
 
 void SetPdfPageOfSelection() {
-    const UIDRef item = SelectedItem();
+    const UIDRef item = OneFrameSuiteItem(nullptr);
     if (item.GetDataBase()) OpenEditControlBoxDialog(item);
 }

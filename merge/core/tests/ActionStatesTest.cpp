@@ -3,7 +3,10 @@
 // definition test and the Options entries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CoreTestSupport.h"
@@ -12,7 +15,10 @@
 #include "core/actions/ActionStates.h"
 #include "CreateObject.h"
 #include "IActionComponent.h"
+#include "ISelectionUtils.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
+#include "UIDList.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/state/VNCVMergeState.h"
@@ -25,11 +31,19 @@ constexpr int16_t kUntouched = 7;  // what the host gave: no rule wrote a state
 
 class RecordingStateList : public IActionStateList {
 public:
-    explicit RecordingStateList(std::vector<uint32_t> ids) : ids_(std::move(ids)), states_(ids_.size(), kUntouched) {}
+    explicit RecordingStateList(std::vector<uint32_t> ids)
+        : ids_(std::move(ids)), states_(ids_.size(), kUntouched), names_(ids_.size()) {}
     int32_t Length() const override { return static_cast<int32_t>(ids_.size()); }
     ActionID GetNthAction(int32_t index) const override { return ActionID{ids_.at(static_cast<std::size_t>(index))}; }
     void SetNthActionState(int32_t index, int16_t state) override { states_.at(static_cast<std::size_t>(index)) = state; }
-    void SetNthActionName(int32_t, const PMString&) override {}
+    void SetNthActionName(int32_t index, const PMString& name) override {
+        names_.at(static_cast<std::size_t>(index)) = name.GetUTF8String();
+    }
+    std::string NameOf(uint32_t id) const {
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            if (ids_[i] == id) return names_[i];
+        return "?";
+    }
     int16_t StateOf(uint32_t id) const {
         for (std::size_t i = 0; i < ids_.size(); ++i)
             if (ids_[i] == id) return states_[i];
@@ -39,6 +53,7 @@ public:
 private:
     std::vector<uint32_t> ids_;
     std::vector<int16_t> states_;
+    std::vector<std::string> names_;
 };
 
 class ActionStates : public CoreTest {
@@ -52,10 +67,11 @@ protected:
         table->AddEntry(ActionID{0x1B9B41}, PMString(), PMString());
     }
     ~ActionStates() override { MergeState.mergingFlag = 0; }
-    int16_t State(uint32_t id) const {
+    int16_t State(uint32_t id) const { return StateAndName(id).first; }
+    std::pair<int16_t, std::string> StateAndName(uint32_t id) const {
         RecordingStateList list({id});
         UpdateMenuActionStates(nullptr, &list, component_.get());
-        return list.StateOf(id);
+        return {list.StateOf(id), list.NameOf(id)};
     }
     InterfacePtr<IActionComponent> component_;
 };
@@ -120,6 +136,74 @@ TEST_F(ActionStates, OneCallAnswersTheWholeList) {
     EXPECT_EQ(list.StateOf(0x1B9B0F), kUntouched);
     EXPECT_EQ(list.StateOf(0x1B9B0C), 3);
     UpdateMenuActionStates(nullptr, nullptr, nullptr);  // no list: nothing
+}
+
+// What the selection and the companion plug-ins decide. No companion is
+// loaded here: the item-group and indexing items stay enabled (choosing one
+// names the missing plug-in), the rules and copy-fit palettes are disabled.
+TEST_F(ActionStates, SelectionAndCompanionRules) {
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [0, 0, 100, 100]},
+                             {"type": "frame", "content": "graphic", "bounds": [200, 0, 300, 100]}]}]})"}};
+    InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+    ASSERT_TRUE(utils);
+    const UIDRef text = doc.Item(0), graphic = doc.Item(1);
+    ASSERT_TRUE(utils->SelectPageItems(UIDList(text), ISelectionUtils::kReplace, 0, 0));
+    const auto textFrame = [&] { ASSERT_TRUE(utils->SelectPageItems(UIDList(text), ISelectionUtils::kReplace, 0, 0)); };
+    const auto graphicFrame = [&] {
+        ASSERT_TRUE(utils->SelectPageItems(UIDList(graphic), ISelectionUtils::kReplace, 0, 0));
+    };
+    const auto both = [&] {
+        UIDList items(text);
+        items.Append(graphic.GetUID());
+        ASSERT_TRUE(utils->SelectPageItems(items, ISelectionUtils::kReplace, 0, 0));
+    };
+    const auto none = [&] { utils->DeselectAll(); };
+    struct Row {
+        int line;
+        std::function<void()> select;
+        uint32_t id;
+        int16_t state;
+        const char* name;  // "" when no text is set
+    } rows[] = {
+        {__LINE__, none, 0x1B9D15, 1, ""},  // item groups absent: enabled
+        {__LINE__, none, 0x1B9D19, 1, ""},
+        {__LINE__, none, 0x1B9D2B, 1, ""},  // indexing absent
+        {__LINE__, none, 0x1B9D2C, 1, ""},
+        {__LINE__, none, 0x1B9D11, 0, ""},  // no rules module
+        {__LINE__, none, 0x1B9D12, 0, ""},  // no copy-fit module
+        {__LINE__, none, 0x1B9D0D, 1, "0x1B9D00kVNCVControlBoxCreateMenuKey"},
+        {__LINE__, none, 0x1B9D0E, kUntouched, ""},
+        {__LINE__, none, 0x1B9B12, kUntouched, ""},
+        {__LINE__, both, 0x1B9D0F, kUntouched, ""},  // two items
+        {__LINE__, both, 0x1B9D27, kUntouched, ""},
+        {__LINE__, both, 0x1B9D3E, kUntouched, ""},
+        {__LINE__, both, 0x1B9D25, kUntouched, ""},
+        {__LINE__, both, 0x1B9D24, kUntouched, ""},
+        {__LINE__, both, 0x1B9D0D, 1, "0x1B9D00kVNCVControlBoxCreateMenuKey"},
+        {__LINE__, both, 0x1B9B11, kUntouched, ""},  // a text frame among them
+        {__LINE__, both, 0x1B9B12, 1, ""},
+        {__LINE__, graphicFrame, 0x1B9D24, kUntouched, ""},
+        {__LINE__, graphicFrame, 0x1B9D3E, 1, ""},
+        {__LINE__, graphicFrame, 0x1B9D27, 1, "0x1B9D00kVNCVMarkImageAsPassThruMenuKey"},
+        {__LINE__, graphicFrame, 0x1B9D0F, 1, "0x1B9D00kVNCVMarkAsVariableMenuKey"},
+        {__LINE__, graphicFrame, 0x1B9B11, 1, ""},
+        {__LINE__, graphicFrame, 0x1B9B34, kUntouched, "0x1B9B00kVNCVImportXPressTagsMenuKey"},
+        {__LINE__, textFrame, 0x1B9D3E, kUntouched, ""},
+        {__LINE__, textFrame, 0x1B9D27, kUntouched, ""},
+        {__LINE__, textFrame, 0x1B9D24, 1, "0x1B9D00kVNCVVaskelTagDataFrameMenuKey"},
+        {__LINE__, textFrame, 0x1B9D25, 1, ""},
+        {__LINE__, textFrame, 0x1B9B34, 1, "0x1B9B00kVNCVImportXPressTagsMenuKey"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        row.select();
+        const auto [state, name] = StateAndName(row.id);
+        EXPECT_EQ(state, row.state) << std::hex << row.id;
+        EXPECT_EQ(name, row.name) << std::hex << row.id;
+    }
 }
 
 }  // namespace

@@ -40,4 +40,7 @@ void ToggleVariableItem(const UIDRef& item);
 // selector 1352 (0 when it gives none), and the status of selector 1353
 // (-1018 when the module is absent).
 int16_t IsPassThruImage(const UIDRef& item);
+// The same question, asked of a text frame: whether the module tagged it as
+// a data frame.
+inline int16_t IsTaggedDataFrame(const UIDRef& item) { return IsPassThruImage(item); }
 int16_t GetItemPdfPageInfo(const UIDRef& item);

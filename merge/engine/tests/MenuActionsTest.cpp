@@ -14,6 +14,7 @@
 #include "IActionComponent.h"
 #include "InterfacePtr.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
+#include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
 #include "engine/run/FramePullSeam.h"
 #include "UIRecord.h"
@@ -68,6 +69,15 @@ TEST_F(MenuActions, AbsentCompanionModulesAreNamedInTheirAlerts) {
         {__LINE__, 0x1B9B32, "0x1B9E00kVNCVErrorODBCModuleNotPresent"},
         {__LINE__, 0x1B9BA6, "0x1B9E00kVNCVErrorHTTPModuleNotPresent"},
         {__LINE__, 0x1B9D04, "0x1B9E00kVNCVErrorRulesModuleNotPresent"},
+        {__LINE__, 0x1B9D14, "0x1B9E00kVNCVErrorBarCodeModuleNotPresent"},
+        {__LINE__, 0x1B9D15, "0x1B9E00kVNCVErrorTessaryNotPresent"},
+        {__LINE__, 0x1B9D1B, "0x1B9E00kVNCVErrorTessaryNotPresent"},
+        {__LINE__, 0x1B9D2A, "0x1B9B00kVNCVErrorTabulonNotPresent"},
+        {__LINE__, 0x1B9D2F, "0x1B9B00kVNCVErrorTabulonNotPresent"},
+        // Tools that need one text frame say so without a selection.
+        {__LINE__, 0x1B9D22, "0x1B9E00kVNCVErrorQuadrixNoFrameSelected"},
+        {__LINE__, 0x1B9D24, "0x1B9E00kVNCVErrorDataFrameNoFrameSelected"},
+        {__LINE__, 0x1B9D0D, "0x1B9E00kVNCVErrorControlBoxNoFrameSelected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -251,6 +261,31 @@ TEST_F(OwnRowActions, TheHighlightFlipsAndIsWritten) {
     ReadAppPrefs();
     EXPECT_EQ(AppPrefs().highlightDataTags, 0);
     EXPECT_FALSE(OptionsScriptRan());
+}
+
+// The view toggles flip their byte and write the file each time; the
+// hidden-tags toggle also asks the idle task to redraw.
+TEST_F(OwnRowActions, TheViewTogglesFlipTheirBytesAndWriteThem) {
+    for (uint32_t action : {0x1B9BB3u, 0x1B9BA5u}) SetOptionsEntry(action, kOwnRowScript);
+    struct Case {
+        uint32_t action;
+        uint8_t VNCVAppPrefsRec::*byte;
+    } cases[] = {{0x1B9BB3, &VNCVAppPrefsRec::showDataTags}, {0x1B9BA5, &VNCVAppPrefsRec::linkPanelShowAll}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        AppPrefs().*c.byte = 0;
+        viewsNeedRedraw = 0;
+        Perform(c.action);
+        AppPrefs().*c.byte = 9;  // not written: the file keeps the flip
+        ReadAppPrefs();
+        EXPECT_EQ(AppPrefs().*c.byte, 1);
+        EXPECT_EQ(viewsNeedRedraw, c.action == 0x1B9BB3 ? 1 : 0);
+        Perform(c.action);
+        ReadAppPrefs();
+        EXPECT_EQ(AppPrefs().*c.byte, 0);
+    }
+    EXPECT_FALSE(OptionsScriptRan());
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(OwnRowActions, ThePreferencesAndTheDocumentImportOpenTheirDialogs) {

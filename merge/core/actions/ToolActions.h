@@ -1,0 +1,14 @@
+// The menu actions of the link and page-item tools, the companion plug-ins
+// and outside modules, the views and the help: each runs its operation on
+// the active context's selection or hands it over the module bus. A
+// companion that is not loaded is answered with its own message. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+
+class IActiveContext;
+class IPMUnknown;
+
+// Runs action `id` when it is one of these tools; false for any other.
+bool RunToolAction(uint32_t id, IActiveContext* context, IPMUnknown* component);
