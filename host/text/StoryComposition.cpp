@@ -28,6 +28,7 @@
 #include "Tables.h"
 #include "TextDocument.h"
 #include "TextStory.h"
+#include "WorkCaches.h"
 #include "TextFrameOptions.h"
 #include "TextFonts.h"
 #include "TextFrames.h"
@@ -247,6 +248,20 @@ int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
     return from;
 }
 
+// A composition with what it was set from.
+struct Setting {
+    StyledText input;
+    std::vector<TextFrameGeometry> frames;
+    std::vector<UID> items;  // the text items of those frames
+    std::shared_ptr<const Composition> composition;
+    uint64_t fonts = 0;  // the catalog version it was set with
+
+    bool Sets(const StyledText& text, const std::vector<TextFrameGeometry>& in, const std::vector<UID>& shown,
+              uint64_t version) const {
+        return composition && fonts == version && items == shown && frames == in && input == text;
+    }
+};
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
@@ -254,6 +269,10 @@ struct Kept {
     std::vector<UID> sources;  // what it was built from
     std::shared_ptr<const Composition> composition;
     uint64_t fonts = 0;     // the catalog version it was set with
+    // The setting before the last change (with the compositions cache on):
+    // text put back as it was, as a template is after each record, is set
+    // as it was without composing it again.
+    Setting before;
     uint64_t checked = 0;   // the database's change count when it was last found current
     uint64_t built = ~uint64_t(0);  // the change count its input was last built at from the story
     int32_t damage = -1;    // damage asked for from outside (IComposition::ResetDamage)
@@ -294,10 +313,19 @@ public:
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         const int32_t damage = Damage(entry, input, frames, items, *catalog);
         entry.sources = Sources(db, story, items);
-        entry.items = std::move(items);
+        std::vector<UID> itemsBefore = std::exchange(entry.items, std::move(items));
         entry.checked = host->Changes();
         entry.built = entry.checked;
         if (damage < 0) return entry.composition;
+        if (SessionWorkCaches().compositions && entry.damage < 0 &&
+            entry.before.Sets(input, frames, entry.items, catalog->Version())) {
+            std::swap(entry.input, entry.before.input);
+            std::swap(entry.frames, entry.before.frames);
+            std::swap(entry.composition, entry.before.composition);
+            std::swap(entry.fonts, entry.before.fonts);
+            entry.before.items = std::move(itemsBefore);
+            return entry.composition;
+        }
 
         // The composer's shaping is kept by the faces it resolved: fonts
         // that came or went since may resolve the same text otherwise.
@@ -312,6 +340,11 @@ public:
         const int32_t unchanged = earlier && entry.damage < 0 ? UnchangedFrom(entry.input, input) : -1;
         auto composed = std::make_shared<Composition>(composer_->Compose(input, frames, earlier, damage, unchanged));
         ++composed_;
+        if (SessionWorkCaches().compositions && entry.composition)
+            entry.before = Setting{std::move(entry.input), std::move(entry.frames), std::move(itemsBefore),
+                                   std::move(entry.composition), entry.fonts};
+        else
+            entry.before = Setting{};
         entry.composition = std::move(composed);
         entry.input = std::move(input);
         entry.frames = std::move(frames);
