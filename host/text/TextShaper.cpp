@@ -88,15 +88,16 @@ void ShapeRange(const Utf8Text& utf8, int offset, int length, const PangoAnalysi
 
 // Whether no substitution or positioning of the face can reach across a
 // space: no lookup has the space glyph among its input, context or output
-// glyphs, and the face has no old-style or AAT tables that would act
-// without lookups. Text of such a face shapes word by word exactly as it
-// shapes whole.
+// glyphs, the face classes no glyphs (so no lookup skips a space as a base
+// glyph; text with combining marks is shaped whole, see below), and it has
+// no old-style or AAT tables that would act without lookups. Text of such
+// a face shapes word by word exactly as it shapes whole.
 bool SpaceBreaksShaping(PangoFont* font) {
     hb_font_t* hbFont = pango_font_get_hb_font(font);
     if (!hbFont) return false;
     hb_face_t* face = hb_font_get_face(hbFont);
     hb_codepoint_t space = 0;
-    if (!hb_font_get_nominal_glyph(hbFont, ' ', &space)) return false;
+    if (!hb_font_get_nominal_glyph(hbFont, ' ', &space) || hb_ot_layout_has_glyph_classes(face)) return false;
     for (const char* tag : {"kern", "kerx", "morx", "mort", "trak"}) {
         hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
         const unsigned length = hb_blob_get_length(table);
@@ -138,11 +139,9 @@ TextShaper::~TextShaper() = default;
 
 namespace {
 
-// The item's glyphs. A left-to-right item of a face whose shaping stops at
-// spaces is shaped by words (each with the spaces after it): a word met
-// before takes its glyphs from `cache`. A word at the item's edge that
-// touches other text there is shaped afresh, since what is next to it
-// counts.
+// The item's glyphs. A left-to-right Latin (or common) item of a face whose
+// shaping stops at spaces is shaped by words (each with the spaces after
+// it): a word met before takes its glyphs from `cache`.
 void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item, const FontFace& face,
                      TextShaper::WordCache* cache, std::vector<RawGlyph>& out) {
     const PangoAnalysis& analysis = item->analysis;
@@ -158,23 +157,25 @@ void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item, const FontFace
             known = cache->spaceBreaks.emplace(faceKey, SpaceBreaksShaping(analysis.font)).first;
         if (!known->second) faceKey.clear();
     }
+    const char* bytes = utf8.bytes.data();
+    // Marks take their classes from the text: a lookup that passes over base
+    // glyphs could join the marks of two words.
+    for (const char* c = bytes + item->offset; !faceKey.empty() && c < bytes + item->offset + item->length;
+         c = g_utf8_next_char(c))
+        if (g_unichar_ismark(g_utf8_get_char(c))) faceKey.clear();
     if (faceKey.empty()) {
         ShapeRange(utf8, item->offset, item->length, &analysis, 0, out);
         return;
     }
-    const char* bytes = utf8.bytes.data();
     const int total = int(utf8.bytes.size()), end = item->offset + item->length;
     for (int at = item->offset; at < end;) {
         int stop = at;
         while (stop < end && bytes[stop] != ' ') ++stop;
         while (stop < end && bytes[stop] == ' ') ++stop;
-        const bool openBefore = at == 0 || bytes[at - 1] == ' ';
-        const bool openAfter = stop == total || bytes[stop - 1] == ' ';
-        if (!openBefore || !openAfter) {
-            ShapeRange(utf8, at, stop - at, &analysis, at - item->offset, out);
-        } else {
+        {
             // The paragraph's start and end shape otherwise (marks there
-            // stand on their own).
+            // stand on their own); other text beside the word is context
+            // that these scripts' shaping does not read.
             std::string key = faceKey;
             key.push_back(char('0' + (at == 0) + 2 * (stop == total)));
             key.append(bytes + at, std::size_t(stop - at));
