@@ -186,6 +186,7 @@ std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
         IPMUnknown* impl = boss.Implementation(slot);
         if (!impl) continue;
         StoredRecord record{resolved.iid, resolved.impl, {}};
+        record.data.reserve(128);  // most records are small: no growing a byte at a time
         WriteStream stream(db, record.data);
         resolved.node->readWrite(impl, &stream, resolved.impl);
         records.push_back(std::move(record));

@@ -17,10 +17,9 @@ constexpr std::size_t kMaxCount = std::numeric_limits<uint32_t>::max();
 void WriteStream::Put(uint64_t value, int bytes) {
     // Most first and in place: an undo capture writes every stored field
     // of an object through here.
-    const std::size_t at = out_.size();
-    out_.resize(at + static_cast<std::size_t>(bytes));
-    uint8_t* to = out_.data() + at;
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8) to[i] = static_cast<uint8_t>(value);
+    uint8_t bigEndian[8];
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8) bigEndian[i] = static_cast<uint8_t>(value);
+    out_.insert(out_.end(), bigEndian, bigEndian + bytes);
 }
 
 void WriteStream::XferByte(uint8_t& value) { Put(value, 1); }
