@@ -129,9 +129,20 @@ const CatalogFace* FindCatalogFace(FontBackend& backend, const FontFace& face) {
 
 // The glyphs of words already shaped, by face, analysis and text.
 struct TextShaper::WordCache {
-    static constexpr std::size_t kLimit = 50000;
-    std::unordered_map<std::string, bool> spaceBreaks;  // by face
-    std::unordered_map<std::string, std::vector<RawGlyph>> words;
+    // Words beyond these are shaped afresh after the cache empties: the
+    // words a job repeats come back at once, the numbers it does not repeat
+    // keep no memory.
+    static constexpr std::size_t kLimit = 8192;
+    struct Face {
+        uint32_t id;
+        bool spaceBreaks;
+        PangoFont* font;  // held
+    };
+    ~WordCache() {
+        for (auto& [described, face] : faces) g_object_unref(face.font);
+    }
+    std::unordered_map<std::string, Face> faces;  // by face and analysis
+    std::unordered_map<std::string, std::vector<RawGlyph>> words;  // by face id, text edges and word
 };
 
 TextShaper::TextShaper(FontCatalog& catalog) : catalog_(catalog) {}
@@ -142,20 +153,26 @@ namespace {
 // The item's glyphs. A left-to-right Latin (or common) item of a face whose
 // shaping stops at spaces is shaped by words (each with the spaces after
 // it): a word met before takes its glyphs from `cache`.
-void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item, const FontFace& face,
+void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item,
                      TextShaper::WordCache* cache, std::vector<RawGlyph>& out) {
     const PangoAnalysis& analysis = item->analysis;
     const bool plain = cache && analysis.level % 2 == 0 && analysis.font &&
                        (analysis.script == PANGO_SCRIPT_LATIN || analysis.script == PANGO_SCRIPT_COMMON);
-    std::string faceKey;
+    std::string faceKey;  // the face's id in the cache (empty: shaped whole)
     if (plain) {
-        faceKey = face.file + '\0' + std::to_string(face.faceIndex) + '\0' + std::to_string(int(analysis.script)) +
-                  '\0' + std::to_string(int(analysis.gravity)) + '\0' +
-                  (analysis.language ? pango_language_to_string(analysis.language) : "") + '\0';
-        auto known = cache->spaceBreaks.find(faceKey);
-        if (known == cache->spaceBreaks.end())
-            known = cache->spaceBreaks.emplace(faceKey, SpaceBreaksShaping(analysis.font)).first;
-        if (!known->second) faceKey.clear();
+        // The font object itself (held, so that its address names no other)
+        // with what else the shaping reads.
+        std::string described(reinterpret_cast<const char*>(&analysis.font), sizeof analysis.font);
+        described += std::to_string(int(analysis.script)) + '\0' + std::to_string(int(analysis.gravity)) + '\0' +
+                     (analysis.language ? pango_language_to_string(analysis.language) : "");
+        auto known = cache->faces.find(described);
+        if (known == cache->faces.end()) {
+            const TextShaper::WordCache::Face entry{uint32_t(cache->faces.size()), SpaceBreaksShaping(analysis.font),
+                                                    PANGO_FONT(g_object_ref(analysis.font))};
+            known = cache->faces.emplace(std::move(described), entry).first;
+        }
+        if (known->second.spaceBreaks)
+            faceKey.assign(reinterpret_cast<const char*>(&known->second.id), sizeof known->second.id);
     }
     const char* bytes = utf8.bytes.data();
     // Marks take their classes from the text: a lookup that passes over base
@@ -207,7 +224,7 @@ void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item
                      ? span.face
                      : used;
     std::vector<RawGlyph> glyphs;
-    ShapeItemGlyphs(utf8, item, used, used.IsValid() ? cache : nullptr, glyphs);
+    ShapeItemGlyphs(utf8, item, used.IsValid() ? cache : nullptr, glyphs);
     const PMReal scale = span.size / (PMReal(kReferenceSize) * PANGO_SCALE);
     for (const RawGlyph& info : glyphs) {
         ShapedGlyph glyph;
