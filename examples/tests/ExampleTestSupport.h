@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,38 @@ protected:
         return left;
     }
 };
+
+// An uncompressed little-endian grey TIFF, min-is-black, 72 ppi, of one
+// strip holding `strip` (rows of `width` samples at `bits` each).
+inline std::string GreyTiffOfStrip(uint32_t width, uint32_t height, uint16_t bits, const std::string& strip) {
+    auto u16 = [](std::string& s, uint32_t v) { s.push_back(char(v & 0xFF)), s.push_back(char(v >> 8 & 0xFF)); };
+    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+    const uint32_t entries = 12;
+    const uint32_t ifdAt = 8, resolutionAt = ifdAt + 2 + entries * 12 + 4, stripAt = resolutionAt + 8;
+    std::string out("II*\0", 4);
+    u32(out, ifdAt);
+    u16(out, entries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+        u16(out, tag), u16(out, type), u32(out, 1);
+        if (type == 3) u16(out, value), u16(out, 0);
+        else u32(out, value);
+    };
+    entry(256, 3, width);
+    entry(257, 3, height);
+    entry(258, 3, bits);
+    entry(259, 3, 1);  // no compression
+    entry(262, 3, 1);  // min-is-black
+    entry(273, 4, stripAt);
+    entry(277, 3, 1);
+    entry(278, 3, height);
+    entry(279, 4, uint32_t(strip.size()));
+    entry(282, 5, resolutionAt);
+    entry(283, 5, resolutionAt);
+    entry(296, 3, 2);  // inches
+    u32(out, 0);
+    u32(out, 72), u32(out, 1);
+    return out + strip;
+}
 
 inline int PageCount(const std::string& pdf) {
     const Outcome r = Shell("qpdf --show-npages " + Quote(pdf));

@@ -47,6 +47,7 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
         if (plugIn) host->Register(fileName, plugIn);
     host->warnings_ = host->model_.FinishRegistration();
     if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
+    SetSessionWorkCaches(options.caches);
     host->strings_ = std::make_unique<StringTables>();
     host->strings_->Load(host->plugIns_, host->warnings_);
     gCurrent = host.get();

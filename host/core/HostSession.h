@@ -18,6 +18,7 @@
 #include "IApplication.h"
 #include "ISession.h"
 #include "IdleScheduler.h"
+#include "WorkCaches.h"
 #include "InterfacePtr.h"
 #include "ObjectModel.h"
 #include "PlugInRegistration.h"
@@ -40,6 +41,8 @@ struct HostOptions {
     // code), each with its file name; registered after the folder's as if
     // they had been loaded from it.
     std::vector<std::pair<std::string, IPlugIn*>> linkedPlugIns;
+    // The caches of work already done that the session uses.
+    WorkCaches caches;
 };
 
 struct LoadedPlugIn {

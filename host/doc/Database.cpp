@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -57,10 +59,21 @@ void Database::AddDestroyHook(DestroyHook hook) {
     }
 }
 
+uint64_t Database::NewStamp() {
+    static std::atomic<uint64_t> stamps{0};
+    return ++stamps;
+}
+
+uint64_t Database::Stamp(UID uid) const {
+    auto found = entries_.find(uid.Get());
+    return found == entries_.end() ? 0 : found->second.stamp;
+}
+
 void Database::Touch(UID uid, ClassID cls) {
     ++changes_;
     changedAt_[uid.Get()] = changes_;
     classChangedAt_[cls.Get()] = changes_;
+    if (auto found = entries_.find(uid.Get()); found != entries_.end()) found->second.stamp = NewStamp();
 }
 
 bool Database::ChangedSince(UID uid, uint64_t since) const {
@@ -173,6 +186,7 @@ std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
         IPMUnknown* impl = boss.Implementation(slot);
         if (!impl) continue;
         StoredRecord record{resolved.iid, resolved.impl, {}};
+        record.data.reserve(128);  // most records are small: no growing a byte at a time
         WriteStream stream(db, record.data);
         resolved.node->readWrite(impl, &stream, resolved.impl);
         records.push_back(std::move(record));
@@ -217,6 +231,7 @@ ObjectState Database::Capture(UID uid) const {
     const Entry& entry = it->second;
     state.exists = true;
     state.cls = entry.cls;
+    state.stamp = entry.stamp;
     if (entry.boss) state.records = CaptureRecords(*entry.boss, const_cast<Database*>(this));
     state.records.insert(state.records.end(), entry.kept.begin(), entry.kept.end());
     return state;
@@ -254,7 +269,11 @@ bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
         it = entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}}).first;
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
-    return Fill(it->second, state.records, error);
+    const bool filled = Fill(it->second, state.records, error);
+    // Put back as it was, it is what it was (a state read from elsewhere
+    // is new content).
+    if (filled && state.stamp != 0) it->second.stamp = state.stamp;
+    return filled;
 }
 
 bool Database::FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error) {

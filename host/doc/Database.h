@@ -34,12 +34,17 @@ struct StoredRecord {
     friend bool operator==(const StoredRecord&, const StoredRecord&) = default;
 };
 
-// The streamed state of one object, or its absence.
+// The streamed state of one object, or its absence. `stamp` is the
+// object's content stamp when it was captured (see Database::Stamp); two
+// states are the same whatever their stamps.
 struct ObjectState {
     bool exists = false;
     ClassID cls;
     std::vector<StoredRecord> records;
-    friend bool operator==(const ObjectState&, const ObjectState&) = default;
+    uint64_t stamp = 0;
+    friend bool operator==(const ObjectState& a, const ObjectState& b) {
+        return a.exists == b.exists && a.cls == b.cls && a.records == b.records;
+    }
 };
 
 // One step of the undo (or redo) history: the states to put back.
@@ -121,6 +126,12 @@ public:
     uint64_t Changes() const { return changes_; }
     bool ChangedSince(UID uid, uint64_t since) const;
     bool ClassChangedSince(ClassID cls, uint64_t since) const;
+    // The object's content stamp (0: no such object): every change gives
+    // the object a stamp no content had before in this process, and a
+    // rollback, undo or redo gives it back the stamp of the state it puts
+    // back. Equal stamps are the same content, so what was derived from an
+    // object can be found again when the object is put back as it was.
+    uint64_t Stamp(UID uid) const;
 
     // Called with the serial of every database that goes away, so that what
     // is kept for it elsewhere can be freed. Hooks stay for the process.
@@ -132,7 +143,9 @@ private:
         ClassID cls;
         Boss* boss = nullptr;               // null: the class is not loaded
         std::vector<StoredRecord> kept;     // records no loaded implementation reads
+        uint64_t stamp = NewStamp();
     };
+    static uint64_t NewStamp();
 
     Boss* MakeBoss(ClassID cls, UID uid);
     bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,

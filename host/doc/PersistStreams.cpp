@@ -15,7 +15,11 @@ constexpr std::size_t kMaxCount = std::numeric_limits<uint32_t>::max();
 // ---- WriteStream ----------------------------------------------------------
 
 void WriteStream::Put(uint64_t value, int bytes) {
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8) out_.push_back(static_cast<uint8_t>(value >> shift));
+    // Most first and in place: an undo capture writes every stored field
+    // of an object through here.
+    uint8_t bigEndian[8];
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8) bigEndian[i] = static_cast<uint8_t>(value);
+    out_.insert(out_.end(), bigEndian, bigEndian + bytes);
 }
 
 void WriteStream::XferByte(uint8_t& value) { Put(value, 1); }
@@ -41,7 +45,10 @@ void WriteStream::XferString(PMString& string) {
         return;
     }
     Put(text.size(), 4);
-    for (char16_t unit : text) Put(unit, 2);
+    const std::size_t at = out_.size();
+    out_.resize(at + text.size() * 2);
+    uint8_t* to = out_.data() + at;
+    for (char16_t unit : text) *to++ = static_cast<uint8_t>(unit >> 8), *to++ = static_cast<uint8_t>(unit);
 }
 
 void WriteStream::XferFile(IDFile& file) {

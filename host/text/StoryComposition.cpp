@@ -28,6 +28,7 @@
 #include "Tables.h"
 #include "TextDocument.h"
 #include "TextStory.h"
+#include "WorkCaches.h"
 #include "TextFrameOptions.h"
 #include "TextFonts.h"
 #include "TextFrames.h"
@@ -247,13 +248,35 @@ int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
     return from;
 }
 
+// A composition with what it was set from.
+struct Setting {
+    StyledText input;
+    std::vector<TextFrameGeometry> frames;
+    std::vector<UID> items;  // the text items of those frames
+    std::shared_ptr<const Composition> composition;
+    uint64_t fonts = 0;  // the catalog version it was set with
+    std::vector<UID> sources;      // what it was built from
+    std::vector<uint64_t> stamps;  // their content stamps then
+    uint64_t current = 0;          // a change count at which it was current
+
+    bool Sets(const StyledText& text, const std::vector<TextFrameGeometry>& in, const std::vector<UID>& shown,
+              uint64_t version) const {
+        return composition && fonts == version && items == shown && frames == in && input == text;
+    }
+};
+
 struct Kept {
     StyledText input;
     std::vector<TextFrameGeometry> frames;
     std::vector<UID> items;    // the text items of those frames
     std::vector<UID> sources;  // what it was built from
+    std::vector<uint64_t> stamps;  // their content stamps when it was built
     std::shared_ptr<const Composition> composition;
     uint64_t fonts = 0;     // the catalog version it was set with
+    // The setting before the last change (with the compositions cache on):
+    // text put back as it was, as a template is after each record, is set
+    // as it was without composing it again.
+    Setting before;
     uint64_t checked = 0;   // the database's change count when it was last found current
     uint64_t built = ~uint64_t(0);  // the change count its input was last built at from the story
     int32_t damage = -1;    // damage asked for from outside (IComposition::ResetDamage)
@@ -287,17 +310,44 @@ public:
             return entry.composition;
         }
 
+        const bool keepBefore = SessionWorkCaches().compositions;
+        // Everything it was built from put back as it was (a template after
+        // each record): the setting before is current again, found without
+        // building the input.
+        if (keepBefore && entry.composition && entry.damage < 0 &&
+            SameContent(*host, entry.before.sources, entry.before.stamps, entry.before.current, entry.before.fonts,
+                        *catalog)) {
+            const uint64_t was = entry.checked;
+            SwapWithBefore(entry);
+            entry.checked = host->Changes();
+            entry.before.current = was;
+            return entry.composition;
+        }
+
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
         std::vector<UID> items = FrameItems(db, story);
         StyledText input = StoryStyledText(db, story);
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         const int32_t damage = Damage(entry, input, frames, items, *catalog);
-        entry.sources = Sources(db, story, items);
-        entry.items = std::move(items);
+        std::vector<UID> sourcesBefore = std::exchange(entry.sources, Sources(db, story, items));
+        std::vector<uint64_t> stampsBefore = std::exchange(entry.stamps, StampsOf(*host, entry.sources));
+        std::vector<UID> itemsBefore = std::exchange(entry.items, std::move(items));
+        const uint64_t checkedBefore = entry.checked;
         entry.checked = host->Changes();
         entry.built = entry.checked;
         if (damage < 0) return entry.composition;
+        if (keepBefore && entry.damage < 0 && entry.before.Sets(input, frames, entry.items, catalog->Version())) {
+            std::swap(entry.input, entry.before.input);
+            std::swap(entry.frames, entry.before.frames);
+            std::swap(entry.composition, entry.before.composition);
+            std::swap(entry.fonts, entry.before.fonts);
+            entry.before.items = std::move(itemsBefore);
+            entry.before.sources = std::move(sourcesBefore);
+            entry.before.stamps = std::move(stampsBefore);
+            entry.before.current = checkedBefore;
+            return entry.composition;
+        }
 
         // The composer's shaping is kept by the faces it resolved: fonts
         // that came or went since may resolve the same text otherwise.
@@ -312,6 +362,12 @@ public:
         const int32_t unchanged = earlier && entry.damage < 0 ? UnchangedFrom(entry.input, input) : -1;
         auto composed = std::make_shared<Composition>(composer_->Compose(input, frames, earlier, damage, unchanged));
         ++composed_;
+        if (keepBefore && entry.composition)
+            entry.before = Setting{std::move(entry.input), std::move(entry.frames), std::move(itemsBefore),
+                                   std::move(entry.composition), entry.fonts, std::move(sourcesBefore),
+                                   std::move(stampsBefore), checkedBefore};
+        else
+            entry.before = Setting{};
         entry.composition = std::move(composed);
         entry.input = std::move(input);
         entry.frames = std::move(frames);
@@ -375,6 +431,37 @@ private:
         if (doc == documents_.end()) return nullptr;
         auto found = doc->second.stories.find(story.Get());
         return found == doc->second.stories.end() ? nullptr : &found->second;
+    }
+
+    static std::vector<uint64_t> StampsOf(const Database& db, const std::vector<UID>& sources) {
+        std::vector<uint64_t> stamps;
+        stamps.reserve(sources.size());
+        for (UID source : sources) stamps.push_back(db.Stamp(source));
+        return stamps;
+    }
+
+    // Whatever a setting current at change count `current` was built from
+    // has the content it had then: each source its stamp, no style changed
+    // since, the same fonts.
+    static bool SameContent(const Database& db, const std::vector<UID>& sources, const std::vector<uint64_t>& stamps,
+                            uint64_t current, uint64_t fonts, const FontCatalog& catalog) {
+        if (sources.empty() || sources.size() != stamps.size() || fonts != catalog.Version()) return false;
+        if (db.ClassChangedSince(kTextStyleBoss, current)) return false;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (db.Stamp(sources[i]) != stamps[i]) return false;
+        }
+        return true;
+    }
+
+    static void SwapWithBefore(Kept& entry) {
+        Setting& before = entry.before;
+        std::swap(entry.input, before.input);
+        std::swap(entry.frames, before.frames);
+        std::swap(entry.items, before.items);
+        std::swap(entry.composition, before.composition);
+        std::swap(entry.fonts, before.fonts);
+        std::swap(entry.sources, before.sources);
+        std::swap(entry.stamps, before.stamps);
     }
 
     // The kept composition matches the story as it stands: nothing it was

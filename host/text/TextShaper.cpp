@@ -1,13 +1,17 @@
 #include "TextShaper.h"
 
+#include <hb-ot.h>
 #include <pango/pango.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "FontBackend.h"
 #include "FontCatalog.h"
+#include "WorkCaches.h"
 
 namespace host {
 namespace {
@@ -64,6 +68,56 @@ struct AttrListDeleter {
     void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
 
+// A glyph as Pango shaped it; `cluster` is a byte offset into the item.
+struct RawGlyph {
+    PangoGlyph glyph = 0;
+    PangoGlyphGeometry geometry{};
+    int cluster = 0;
+};
+
+// Pango's shaping of [offset, offset + length) of the text, the whole text
+// as the context, appended to `out` with clusters from `base`.
+void ShapeRange(const Utf8Text& utf8, int offset, int length, const PangoAnalysis* analysis, int base,
+                std::vector<RawGlyph>& out) {
+    std::unique_ptr<PangoGlyphString, GlyphStringDeleter> glyphs(pango_glyph_string_new());
+    pango_shape_with_flags(utf8.bytes.data() + offset, length, utf8.bytes.data(), int(utf8.bytes.size()), analysis,
+                           glyphs.get(), PANGO_SHAPE_NONE);
+    for (int i = 0; i < glyphs->num_glyphs; ++i)
+        out.push_back({glyphs->glyphs[i].glyph, glyphs->glyphs[i].geometry, base + glyphs->log_clusters[i]});
+}
+
+// Whether no substitution or positioning of the face can reach across a
+// space: no lookup has the space glyph among its input, context or output
+// glyphs, the face classes no glyphs (so no lookup skips a space as a base
+// glyph; text with combining marks is shaped whole, see below), and it has
+// no old-style or AAT tables that would act without lookups. Text of such
+// a face shapes word by word exactly as it shapes whole.
+bool SpaceBreaksShaping(PangoFont* font) {
+    hb_font_t* hbFont = pango_font_get_hb_font(font);
+    if (!hbFont) return false;
+    hb_face_t* face = hb_font_get_face(hbFont);
+    hb_codepoint_t space = 0;
+    if (!hb_font_get_nominal_glyph(hbFont, ' ', &space) || hb_ot_layout_has_glyph_classes(face)) return false;
+    for (const char* tag : {"kern", "kerx", "morx", "mort", "trak"}) {
+        hb_blob_t* table = hb_face_reference_table(face, hb_tag_from_string(tag, 4));
+        const unsigned length = hb_blob_get_length(table);
+        hb_blob_destroy(table);
+        if (length > 0) return false;
+    }
+    bool reached = false;
+    hb_set_t* sets[4] = {hb_set_create(), hb_set_create(), hb_set_create(), hb_set_create()};
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        const unsigned lookups = hb_ot_layout_table_get_lookup_count(face, table);
+        for (unsigned i = 0; i < lookups && !reached; ++i) {
+            for (hb_set_t* set : sets) hb_set_clear(set);
+            hb_ot_layout_lookup_collect_glyphs(face, table, i, sets[0], sets[1], sets[2], sets[3]);
+            for (hb_set_t* set : sets) reached = reached || hb_set_has(set, space);
+        }
+    }
+    for (hb_set_t* set : sets) hb_set_destroy(set);
+    return !reached;
+}
+
 const CatalogFace* FindCatalogFace(FontBackend& backend, const FontFace& face) {
     for (const CatalogFace& candidate : backend.Family(face.family.GetUTF8String())) {
         if (candidate.face.file == face.file && candidate.face.faceIndex == face.faceIndex) return &candidate;
@@ -71,11 +125,95 @@ const CatalogFace* FindCatalogFace(FontBackend& backend, const FontFace& face) {
     return nullptr;
 }
 
+}  // namespace
+
+// The glyphs of words already shaped, by face, analysis and text.
+struct TextShaper::WordCache {
+    // Words beyond these are shaped afresh after the cache empties: the
+    // words a job repeats come back at once, the numbers it does not repeat
+    // keep no memory.
+    static constexpr std::size_t kLimit = 8192;
+    struct Face {
+        uint32_t id;
+        bool spaceBreaks;
+        PangoFont* font;  // held
+    };
+    ~WordCache() {
+        for (auto& [described, face] : faces) g_object_unref(face.font);
+    }
+    std::unordered_map<std::string, Face> faces;  // by face and analysis
+    std::unordered_map<std::string, std::vector<RawGlyph>> words;  // by face id, text edges and word
+};
+
+TextShaper::TextShaper(FontCatalog& catalog) : catalog_(catalog) {}
+TextShaper::~TextShaper() = default;
+
+namespace {
+
+// The item's glyphs. A left-to-right Latin (or common) item of a face whose
+// shaping stops at spaces is shaped by words (each with the spaces after
+// it): a word met before takes its glyphs from `cache`.
+void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item,
+                     TextShaper::WordCache* cache, std::vector<RawGlyph>& out) {
+    const PangoAnalysis& analysis = item->analysis;
+    const bool plain = cache && analysis.level % 2 == 0 && analysis.font &&
+                       (analysis.script == PANGO_SCRIPT_LATIN || analysis.script == PANGO_SCRIPT_COMMON);
+    std::string faceKey;  // the face's id in the cache (empty: shaped whole)
+    if (plain) {
+        // The font object itself (held, so that its address names no other)
+        // with what else the shaping reads.
+        std::string described(reinterpret_cast<const char*>(&analysis.font), sizeof analysis.font);
+        described += std::to_string(int(analysis.script)) + '\0' + std::to_string(int(analysis.gravity)) + '\0' +
+                     (analysis.language ? pango_language_to_string(analysis.language) : "");
+        auto known = cache->faces.find(described);
+        if (known == cache->faces.end()) {
+            const TextShaper::WordCache::Face entry{uint32_t(cache->faces.size()), SpaceBreaksShaping(analysis.font),
+                                                    PANGO_FONT(g_object_ref(analysis.font))};
+            known = cache->faces.emplace(std::move(described), entry).first;
+        }
+        if (known->second.spaceBreaks)
+            faceKey.assign(reinterpret_cast<const char*>(&known->second.id), sizeof known->second.id);
+    }
+    const char* bytes = utf8.bytes.data();
+    // Marks take their classes from the text: a lookup that passes over base
+    // glyphs could join the marks of two words.
+    for (const char* c = bytes + item->offset; !faceKey.empty() && c < bytes + item->offset + item->length;
+         c = g_utf8_next_char(c))
+        if (g_unichar_ismark(g_utf8_get_char(c))) faceKey.clear();
+    if (faceKey.empty()) {
+        ShapeRange(utf8, item->offset, item->length, &analysis, 0, out);
+        return;
+    }
+    const int total = int(utf8.bytes.size()), end = item->offset + item->length;
+    for (int at = item->offset; at < end;) {
+        int stop = at;
+        while (stop < end && bytes[stop] != ' ') ++stop;
+        while (stop < end && bytes[stop] == ' ') ++stop;
+        {
+            // The paragraph's start and end shape otherwise (marks there
+            // stand on their own); other text beside the word is context
+            // that these scripts' shaping does not read.
+            std::string key = faceKey;
+            key.push_back(char('0' + (at == 0) + 2 * (stop == total)));
+            key.append(bytes + at, std::size_t(stop - at));
+            auto found = cache->words.find(key);
+            if (found == cache->words.end()) {
+                if (cache->words.size() >= TextShaper::WordCache::kLimit) cache->words.clear();
+                std::vector<RawGlyph> glyphs;
+                ShapeRange(utf8, at, stop - at, &analysis, 0, glyphs);
+                found = cache->words.emplace(std::move(key), std::move(glyphs)).first;
+            }
+            for (RawGlyph glyph : found->second) {
+                glyph.cluster += at - item->offset;
+                out.push_back(glyph);
+            }
+        }
+        at = stop;
+    }
+}
+
 void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item, const ShapeSpan& span,
-               int32_t spanIndex, std::vector<ShapedPiece>& pieces) {
-    std::unique_ptr<PangoGlyphString, GlyphStringDeleter> glyphs(pango_glyph_string_new());
-    pango_shape_with_flags(utf8.bytes.data() + item->offset, item->length, utf8.bytes.data(),
-                           int(utf8.bytes.size()), &item->analysis, glyphs.get(), PANGO_SHAPE_NONE);
+               int32_t spanIndex, TextShaper::WordCache* cache, std::vector<ShapedPiece>& pieces) {
     ShapedPiece piece;
     piece.start = utf8.unitOfByte[std::size_t(item->offset)];
     piece.length = utf8.unitOfByte[std::size_t(item->offset + item->length)] - piece.start;
@@ -85,9 +223,10 @@ void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item
     piece.face = (!used.IsValid() || (used.file == span.face.file && used.faceIndex == span.face.faceIndex))
                      ? span.face
                      : used;
+    std::vector<RawGlyph> glyphs;
+    ShapeItemGlyphs(utf8, item, used.IsValid() ? cache : nullptr, glyphs);
     const PMReal scale = span.size / (PMReal(kReferenceSize) * PANGO_SCALE);
-    for (int i = 0; i < glyphs->num_glyphs; ++i) {
-        const PangoGlyphInfo& info = glyphs->glyphs[i];
+    for (const RawGlyph& info : glyphs) {
         ShapedGlyph glyph;
         if (info.glyph == PANGO_GLYPH_EMPTY) {
             glyph.glyph = -1;
@@ -99,7 +238,7 @@ void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item
         glyph.advance = info.geometry.width * scale;
         glyph.xOffset = info.geometry.x_offset * scale;
         glyph.yOffset = info.geometry.y_offset * scale;
-        glyph.textIndex = utf8.unitOfByte[std::size_t(item->offset + glyphs->log_clusters[i])];
+        glyph.textIndex = utf8.unitOfByte[std::size_t(item->offset + info.cluster)];
         piece.glyphs.push_back(glyph);
     }
     pieces.push_back(std::move(piece));
@@ -112,6 +251,11 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
     FontBackend& backend = catalog_.Backend();
     if (!backend.context) return pieces;
     const Utf8Text utf8(text);
+    WordCache* cache = nullptr;
+    if (SessionWorkCaches().shaping) {
+        if (!words_) words_ = std::make_unique<WordCache>();
+        cache = words_.get();
+    }
     for (std::size_t s = 0; s < spans.size(); ++s) {
         const ShapeSpan& span = spans[s];
         if (span.length <= 0 || span.start < 0 || std::size_t(span.start + span.length) > text.size()) continue;
@@ -134,7 +278,7 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
         GList* items = pango_itemize(backend.context, utf8.bytes.data(), byteStart, byteEnd - byteStart, attrs.get(),
                                      nullptr);
         for (GList* link = items; link; link = link->next) {
-            ShapeItem(backend, utf8, static_cast<PangoItem*>(link->data), span, int32_t(s), pieces);
+            ShapeItem(backend, utf8, static_cast<PangoItem*>(link->data), span, int32_t(s), cache, pieces);
         }
         g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
     }

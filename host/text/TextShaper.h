@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +62,8 @@ struct CharBreak {
 
 class HOST_API TextShaper {
 public:
-    explicit TextShaper(FontCatalog& catalog) : catalog_(catalog) {}
+    explicit TextShaper(FontCatalog& catalog);
+    ~TextShaper();
 
     // Shapes each span of `text` (the whole paragraph is the shaping
     // context). Characters the span's face lacks go to a fall-back face.
@@ -70,8 +72,11 @@ public:
     // The set width of `text` in `face` at `size`.
     PMReal Width(const FontFace& face, PMReal size, std::u16string_view text);
 
+    struct WordCache;
+
 private:
     FontCatalog& catalog_;
+    std::unique_ptr<WordCache> words_;  // with the session's shaping cache on
 };
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "tagstore/TagStore.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -64,7 +65,12 @@ bool UpdateTagStore(std::vector<uint8_t>* block, bool present, uint32_t key, con
         }
         std::size_t offset = 0;
         uint32_t old = 0;
-        if (FindTagStoreRecord(updated, key, &offset, &old)) {
+        const bool found = FindTagStoreRecord(updated, key, &offset, &old);
+        // The same bytes again change nothing: the store, and the object
+        // holding it, stay as they are.
+        if (found && data && old == length && std::equal(data, data + length, updated.begin() + std::ptrdiff_t(offset)))
+            return true;
+        if (found) {
             const auto start = updated.begin() + static_cast<std::ptrdiff_t>(offset - kRecordHeaderSize);
             updated.erase(start, start + static_cast<std::ptrdiff_t>(kRecordHeaderSize + old));
         }

@@ -4,7 +4,8 @@
 //   corvane-demo [--job FILE] [--run DIR] [--plugins DIR] [--data FILE]
 //                [--first N] [--last N] [--no-progress] [--cancel-at PERCENT]
 //                [--timeout SECONDS] [--from-menu UI-SCRIPT]
-//                [--cut-data-at PERCENT]
+//                [--cut-data-at PERCENT] [--no-caches]
+//                [--replace-picture-at PERCENT PICTURE FILE]
 //
 // Every argument and the job description are checked before the run folder
 // (default: "run/<example>" in the build folder) is touched. The run folder
@@ -27,7 +28,11 @@
 // With --cut-data-at the job merges a copy of its data file made in the run
 // folder, and once the status file reports the percentage that copy is cut
 // to half its length in place, as another program changing the file under
-// the running job would.
+// the running job would. With --replace-picture-at, once the status file
+// reports the percentage, the picture file PICTURE (one of the user's, never
+// the bundled example's) is overwritten by FILE with a later date, as a user
+// saving a new version of a picture under the running job would. With --no-caches the host starts
+// without its caches of work already done (the output is the same).
 //
 // Exit status: 0 every record of the range written; 2 the job finished with
 // records left out; 3 the job was cancelled; 1 it failed (or could not
@@ -99,6 +104,9 @@ struct Options {
     bool help = false;
     int32_t cancelAtPercent = -1;
     int32_t cutDataAtPercent = -1;
+    int32_t replacePictureAtPercent = -1;
+    fs::path replacedPicture, replacementPicture;
+    bool caches = true;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
 };
@@ -128,6 +136,9 @@ void Usage(FILE* to) {
                  "  --timeout SECONDS   give up after this long (default 600)\n"
                  "  --cut-data-at PERCENT merge a copy of the data file and cut it to half its length\n"
                  "                      once the status file reports this percentage\n"
+                 "  --replace-picture-at PERCENT PICTURE FILE  overwrite the picture file PICTURE by FILE\n"
+                 "                      (dated later) once the status file reports this percentage\n"
+                 "  --no-caches         run without the host's caches of work already done\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
                  "                      stands for the run folder)\n"
@@ -181,6 +192,11 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         else if (arg == "--last") { if (!number({1, 100000000}, &n)) return false; o->last = n; }
         else if (arg == "--cancel-at") { if (!number({1, 100}, &n)) return false; o->cancelAtPercent = n; }
         else if (arg == "--cut-data-at") { if (!number({1, 100}, &n)) return false; o->cutDataAtPercent = n; }
+        else if (arg == "--replace-picture-at") {
+            if (!number({1, 100}, &n) || !value(&o->replacedPicture) || !value(&o->replacementPicture)) return false;
+            o->replacePictureAtPercent = n;
+        }
+        else if (arg == "--no-caches") o->caches = false;
         else if (arg == "--timeout") { if (!number({1, 86400}, &n)) return false; o->timeoutSeconds = n; }
         else if (arg == "--no-progress") o->progress = false;
         else if (arg == "--help" || arg == "-h") o->help = true;
@@ -417,6 +433,20 @@ int main(int argc, char** argv) {
         paths.dataFile = copy;
     }
 
+    // A picture to be replaced is the user's own, never the example's.
+    const fs::path replacedPicture = o.replacedPicture;
+    if (o.replacePictureAtPercent > 0) {
+        const fs::path bundled = fs::weakly_canonical(fs::path(CORVANE_EXAMPLES_DIR), ec);
+        const fs::path target = fs::weakly_canonical(replacedPicture, ec);
+        const bool inBundled =
+            !bundled.empty() && std::mismatch(bundled.begin(), bundled.end(), target.begin(), target.end()).first == bundled.end();
+        if (!fs::is_regular_file(replacedPicture) || !fs::is_regular_file(o.replacementPicture) || inBundled) {
+            std::fprintf(stderr, "corvane-demo: %s or %s is no picture file of the user's\n",
+                         o.replacedPicture.c_str(), o.replacementPicture.c_str());
+            return kExitFailed;
+        }
+    }
+
     // The run folder is the session's home and its settings base.
     const fs::path config = o.run / "config";
     fs::create_directories(config, ec);
@@ -429,6 +459,7 @@ int main(int argc, char** argv) {
 
     host::HostOptions options;
     options.plugInFolder = o.plugins;
+    if (!o.caches) options.caches = host::WorkCaches::AllOff();
     options.virtualClockUtcMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
@@ -464,10 +495,23 @@ int main(int argc, char** argv) {
         if (dataCut) std::printf("Data file cut to %ju of its %ju bytes\n", static_cast<uintmax_t>(size / 2),
                                  static_cast<uintmax_t>(size));
     };
+    bool pictureReplaced = false;
+    const auto watchForPicture = [&] {
+        if (o.replacePictureAtPercent <= 0 || pictureReplaced || watchedStatus.empty()) return;
+        if (StatusFilePercent(watchedStatus) < o.replacePictureAtPercent) return;
+        // A later date than the old file's, however coarse the file system's clock.
+        std::error_code replaceError;
+        const auto was = fs::last_write_time(replacedPicture, replaceError);
+        fs::copy_file(o.replacementPicture, replacedPicture, fs::copy_options::overwrite_existing, replaceError);
+        if (!replaceError) fs::last_write_time(replacedPicture, was + std::chrono::seconds(2), replaceError);
+        pictureReplaced = !replaceError;
+        if (pictureReplaced) std::printf("Picture %s replaced\n", o.replacedPicture.filename().c_str());
+    };
     std::function<void()> drainEvents = [] {};
     host::ui::SetProgressEcho([&](const host::ui::ProgressLine&) {
         watchForCancel();
         watchForCut();
+        watchForPicture();
         drainEvents();
         if (o.progress && jobRunning) printer.Update(PollDriverCounts().Reached());
     });
@@ -571,6 +615,7 @@ int main(int argc, char** argv) {
     const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
         watchForCancel();
         watchForCut();
+        watchForPicture();
         drainEvents();
         if (o.progress) printer.Update(counts.Reached());
     });

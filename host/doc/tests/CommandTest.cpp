@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "Database.h"
 #include "IMemoryAllocator.h"
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
@@ -111,6 +112,37 @@ TEST_F(Commands, AnAbortableSequenceRollsBackCompletely) {
     ICommandSequence* plain = CmdUtils::BeginCommandSequence();
     EXPECT_FALSE(CmdUtils::AbortCommandSequence(plain));
     CmdUtils::EndCommandSequence(plain);
+}
+
+// The content stamps what is derived from an object is kept by: each change
+// gives a stamp never seen, and a rollback, an undo or a redo gives back the
+// stamp of the state it puts back, while objects left alone keep theirs.
+TEST_F(Commands, EachChangeGivesANewStampAndWhatPutsAStateBackGivesItsStampBack) {
+    host::Database* db = host::Database::From(doc_.DB());
+    ASSERT_NE(db, nullptr);
+    const UID item = doc_.Item(0).GetUID(), other = doc_.Item(1).GetUID();
+    const uint64_t first = db->Stamp(item), untouched = db->Stamp(other);
+    EXPECT_NE(first, 0u);
+    ICommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    RunValueCommand(kTestSetValueCmdBoss, Items({0}), 5);
+    const uint64_t five = db->Stamp(item);
+    EXPECT_NE(five, first);
+    RunValueCommand(kTestSetValueCmdBoss, Items({0}), 6);
+    EXPECT_NE(db->Stamp(item), five);
+    EXPECT_NE(db->Stamp(item), first);
+    EXPECT_TRUE(CmdUtils::AbortCommandSequence(seq));
+    EXPECT_EQ(db->Stamp(item), first);
+    EXPECT_EQ(db->Stamp(other), untouched);
+
+    RunValueCommand(kTestSetValueCmdBoss, Items({0}), 7);
+    const uint64_t seven = db->Stamp(item);
+    EXPECT_NE(seven, five);
+    ASSERT_TRUE(Processor()->Undo(doc_.DB()));
+    EXPECT_EQ(db->Stamp(item), first);
+    ASSERT_TRUE(Processor()->Redo(doc_.DB()));
+    EXPECT_EQ(db->Stamp(item), seven);
+    EXPECT_EQ(ValueOf(doc_.Item(0)), 7);
+    EXPECT_EQ(db->Stamp(kInvalidUID), 0u);
 }
 
 TEST_F(Commands, AnAbortableSequenceEndedNormallyKeepsItsChanges) {

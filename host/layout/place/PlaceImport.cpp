@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "Database.h"
 #include "DocumentFile.h"
@@ -10,6 +12,7 @@
 #include "LayoutModel.h"
 #include "PlaceReaders.h"
 #include "PlacedContentImpl.h"
+#include "WorkCaches.h"
 
 namespace host::place {
 namespace {
@@ -94,10 +97,36 @@ bool ReadPlacedBytes(const std::vector<uint8_t>& data, const std::string& name, 
     return true;
 }
 
+namespace {
+
+// What was read from picture files, by path, size, date and the page asked
+// for: a job that places the same few pictures record after record reads
+// each once, and a file saved anew (another date or size) is read again.
+using PictureKey = std::tuple<std::string, int64_t, int64_t, int32_t, int32_t, bool>;
+std::map<PictureKey, PlacedFileInfo>& ReadPictures() {
+    static std::map<PictureKey, PlacedFileInfo> read;
+    return read;
+}
+constexpr std::size_t kReadPicturesKept = 256;
+
+bool IsPicture(PlacedFileInfo::Kind kind) {
+    return kind == PlacedFileInfo::kPNG || kind == PlacedFileInfo::kJPEG || kind == PlacedFileInfo::kTIFF;
+}
+
+}  // namespace
+
 bool ReadPlacedFile(const std::string& path, const PageRequest& request, PlacedFileInfo* info,
                     std::vector<uint8_t>* bytes, std::string* error) {
     const FileStamp stamp = StampOf(path);
     if (stamp.size < 0) return Fail(error, "the file \"" + path + "\" is missing or is not a regular file");
+    const bool cached = !bytes && SessionWorkCaches().pictures;
+    const PictureKey key(path, stamp.size, stamp.time, request.page, request.cropCode, request.transparentBackground);
+    if (cached) {
+        if (auto found = ReadPictures().find(key); found != ReadPictures().end()) {
+            *info = found->second;
+            return true;
+        }
+    }
     if (stamp.size > kMaxPlacedFileSize) return Fail(error, "the file \"" + path + "\" is too large to place");
     std::vector<uint8_t> data(static_cast<std::size_t>(stamp.size));
     std::ifstream in(path, std::ios::binary);
@@ -117,6 +146,10 @@ bool ReadPlacedFile(const std::string& path, const PageRequest& request, PlacedF
     }
     out.fileSize = stamp.size;
     out.fileTime = stamp.time;
+    if (cached && IsPicture(out.kind)) {
+        if (ReadPictures().size() >= kReadPicturesKept) ReadPictures().clear();
+        ReadPictures().emplace(key, out);
+    }
     *info = out;
     if (bytes) *bytes = std::move(data);
     return true;

@@ -102,6 +102,18 @@ TEST(TagStoreBlock, ARewriteKeepsOneRecordAtTheEndAndTheOthersInOrder) {
     EXPECT_EQ(Bytes(block.begin() + static_cast<long>(offset), block.end()), shorter);
 }
 
+// A record written again with the bytes it holds stays where it is, so the
+// store is unchanged and its owner is not changed for nothing (a job writes
+// its settings and its definition onto the document every record).
+TEST(TagStoreBlock, TheSameBytesAgainLeaveTheStoreAsItIs) {
+    const Bytes first = Store({Record("ZVQp", Ten()), Record("zvqH", {0, 0, 0, 0}), Record("zvqI", Bytes(8, 7))});
+    const Bytes same = Ten();
+    EXPECT_EQ(Updated(first, true, "ZVQp", &same), first);
+    const Bytes other = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+    EXPECT_EQ(Updated(first, true, "ZVQp", &other),
+              Store({Record("zvqH", {0, 0, 0, 0}), Record("zvqI", Bytes(8, 7)), Record("ZVQp", other)}));
+}
+
 TEST(TagStoreBlock, DeletingTheOnlyKeyLeavesTheEightByteHeader) {
     const Bytes data = Ten();
     const Bytes block = Updated(Updated({}, false, "ZVQp", &data), true, "ZVQp", nullptr);
