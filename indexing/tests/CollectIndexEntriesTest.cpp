@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
 #include "IHierarchy.h"
 #include "IMemoryAllocator.h"
 #include "IMultiColumnTextFrame.h"
@@ -203,13 +204,18 @@ TEST_F(CollectEntries, LayerScopeNeedsTheAuxiliaryLayer) {
     EXPECT_EQ(Collect(plain, 0).size(), 1u);
     EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
     hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
-    IndexEntryList entries = LevelTags("kept", 0).empty() ? IndexEntryList(1) : IndexEntryList();
+    IndexEntryList entries(1);  // an entry of an earlier document stays
     CollectIndexEntries(plain.Doc(), entries, false, false, 1, context_);
     EXPECT_EQ(entries.size(), 1u);  // nothing added
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     const auto alerts = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].text.find("\"Aux\""), std::string::npos) << alerts[0].text;
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(plain.Doc()));
+    ASSERT_TRUE(document);
+    const std::string name = document->GetDocumentName().GetUTF8String();
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(alerts[0].text.find("\"" + name + "\""), std::string::npos) << alerts[0].text;
     EXPECT_EQ(alerts[0].text.find("^"), std::string::npos) << alerts[0].text;
 }
 

@@ -15,8 +15,13 @@
 #include "ICommandProcessor.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
 #include "IHierarchy.h"
+#include "IKeyState.h"
+#include "frametag/FrameTagData.h"
 #include "IMultiColumnTextFrame.h"
+#include "ChangeRecorder.h"
 #include "IObserver.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
@@ -60,14 +65,6 @@ bool HasTabulonMarker(const UIDRef& item) {
     return list && list->HasAdornment(kTabulonAdornmentBoss);
 }
 
-class SlugChangeCounter : public Implements<IObserver> {
-public:
-    std::vector<uint32_t> changes;
-    void Update(MessageID change, ISubject*, ProtocolID, IPMUnknown*) override { changes.push_back(change.Get()); }
-    void AutoAttach() override {}
-    void AutoDetach() override {}
-    PMIID GetObserverIID() const override { return IID_IOBSERVER; }
-};
 
 class IndexTags : public ::testing::Test {
 protected:
@@ -242,7 +239,7 @@ TEST_F(IndexTags, TheMarkerFollowsTheStoredList) {
 TEST_F(IndexTags, EachChangeIsOneUndoStepAndIsBroadcast) {
     hosttest::DocumentFixture doc(2);
     SelectItems({doc.Item(0), doc.Item(1)});
-    SlugChangeCounter counter;
+    hosttest::ChangeRecorder counter;
     const ProtocolID protocol{IID_ITABULONSLUGDATA.Get()};
     InterfacePtr<ISubject> subject(InstantiateAs<ISubject>(UIDRef(doc.DB(), doc.DB()->GetRootUID())));
     ASSERT_TRUE(subject);
@@ -344,4 +341,98 @@ TEST_F(IndexTags, AnItemWithoutGeometryIsReplacedByItsNearestParentWithGeometry)
     ASSERT_EQ(items.Length(), 2);
     EXPECT_EQ(items.At(0), frame.GetUID());
     EXPECT_EQ(items.At(1), node->GetSpreadUID());
+}
+
+namespace {
+
+struct TagMarkupCall {
+    UIDRef story;
+    int32_t start = -2, length = -2;
+    int16_t styled = -1;
+    int calls = 0;
+};
+TagMarkupCall gTagMarkupCall;
+
+void RecordTagMarkupImport(const UIDRef& story, int32_t start, int32_t length, int16_t styled) {
+    gTagMarkupCall.story = story;
+    gTagMarkupCall.start = start;
+    gTagMarkupCall.length = length;
+    gTagMarkupCall.styled = styled;
+    ++gTagMarkupCall.calls;
+}
+
+}  // namespace
+
+// The import hands over the story selection, styled unless Ctrl with F2
+// (modifier 0x0800) is held; a layout selection of one text frame gives its
+// story with start and length -1.
+TEST_F(IndexTags, TagMarkupImportTakesTheStorySelectionAndTheModifier) {
+    const std::string json = R"({"format": "corvane-layout", "version": 1,
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+        {"type": "frame", "content": "text", "bounds": [36, 36, 336, 160],
+         "text": {"paragraphs": [{"runs": [{"text": "hello world"}]}]}},
+        {"type": "frame", "bounds": [36, 200, 136, 300]}]}]})";
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{json});
+    gTagMarkupCall = TagMarkupCall();
+    SetTagMarkupImporter(RecordTagMarkupImport);
+    SelectItems({doc.Item(1)});
+    EXPECT_EQ(Suite()->HasStorySelection(), 0);
+    Suite()->ImportTagMarkup();
+    EXPECT_EQ(gTagMarkupCall.calls, 0);
+
+    SelectItems({doc.Item(0)});
+    EXPECT_EQ(Suite()->HasStorySelection(), 1);
+    Suite()->ImportTagMarkup();
+    ASSERT_EQ(gTagMarkupCall.calls, 1);
+    EXPECT_EQ(gTagMarkupCall.start, -1);
+    EXPECT_EQ(gTagMarkupCall.length, -1);
+    EXPECT_EQ(gTagMarkupCall.styled, 1);
+    const UIDRef story = gTagMarkupCall.story;
+    ASSERT_TRUE(story.ExistsInDB());
+
+    Selector()->DeselectAll();
+    ASSERT_TRUE(Selector()->SelectTextRange(story, 2, 3));
+    InterfacePtr<IKeyState> keys(GetExecutionContextSession(), IID_IKEYSTATE);
+    ASSERT_TRUE(keys);
+    keys->SetKeyDown(IKeyState::Key::kControl, true);
+    keys->SetKeyDown(IKeyState::Key::kF2, true);
+    Suite()->ImportTagMarkup();
+    keys->ReleaseAllKeys();
+    ASSERT_EQ(gTagMarkupCall.calls, 2);
+    EXPECT_EQ(gTagMarkupCall.start, 2);
+    EXPECT_EQ(gTagMarkupCall.length, 3);
+    EXPECT_EQ(gTagMarkupCall.styled, 0);
+    SetTagMarkupImporter(nullptr);
+}
+
+// The shared frame tag data under Tabulon's interface: set by its command
+// and kept through saving and opening, though Tabulon itself never reads it.
+TEST_F(IndexTags, SharedFrameTagDataRoundTrips) {
+    hosttest::DocumentFixture doc(1);
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kTabulonFrameTagSetDataCmdBoss));
+    InterfacePtr<IFrameTagData> data(cmd, IID_ITABULONFRAMETAGDATA);
+    ASSERT_TRUE(cmd && data);
+    data->SetAll(TagText("a"), TagText("b"), TagText("c"), TagText("d"), 5, nullptr);
+    cmd->SetItemList(UIDList(doc.Item(0)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "frametag.indd";
+    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, 0), 0);
+    doc.Release();
+    UIDRef reopened;
+    ASSERT_EQ(utils->OpenDocument(IDFile(file.string()), 0, false, &reopened), 0);
+    bool found = false;
+    for (UID uid = UID(1); uid.Get() < 4096 && !found; uid = UID(uid.Get() + 1)) {
+        if (!reopened.GetDataBase()->IsValidUID(uid)) continue;
+        InterfacePtr<IFrameTagData> back(
+            InstantiateAs<IFrameTagData>(UIDRef(reopened.GetDataBase(), uid), IID_ITABULONFRAMETAGDATA));
+        if (!back || back->GetKind() != 5) continue;
+        found = true;
+        EXPECT_EQ(back->GetField3().GetUTF8String(), "c");
+    }
+    EXPECT_TRUE(found);
+    InterfacePtr<IDocFileHandler> closer(utils->QueryDocFileHandler(reopened));
+    closer->Close(reopened, 0, false, 0);
 }

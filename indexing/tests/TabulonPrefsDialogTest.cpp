@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangeRecorder.h"
 #include "IObserver.h"
 #include "ISubject.h"
 #include "Implements.h"
@@ -28,14 +29,6 @@ std::vector<uint8_t> PrefsFileBytes() {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-class TabulonNoticeCounter : public Implements<IObserver> {
-public:
-    std::vector<uint32_t> changes;
-    void Update(MessageID change, ISubject*, ProtocolID, IPMUnknown*) override { changes.push_back(change.Get()); }
-    void AutoAttach() override {}
-    void AutoDetach() override {}
-    PMIID GetObserverIID() const override { return IID_IOBSERVER; }
-};
 
 class TabulonPrefsDialog : public ::testing::Test {
 protected:
@@ -112,7 +105,7 @@ TEST_F(TabulonPrefsDialog, HiddenColumnsAreRefusedWithTheirBox) {
 }
 
 TEST_F(TabulonPrefsDialog, OkEvensTheWidthsOutWritesTheFileAndTellsTheTaggerPanels) {
-    TabulonNoticeCounter counter;
+    hosttest::ChangeRecorder counter;
     InterfacePtr<ISubject> workspace(InstantiateAs<ISubject>(GetSessionWorkspace()));
     ASSERT_TRUE(workspace);
     workspace->AttachObserver(&counter, ProtocolID{0x13C704}, IID_IOBSERVER);

@@ -12,9 +12,8 @@
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDocument.h"
-#include "IObserver.h"
+#include "ChangeRecorder.h"
 #include "ISubject.h"
-#include "Implements.h"
 #include "InterfacePtr.h"
 #include "IPageItemStore.h"
 #include "PersistStreams.h"
@@ -192,13 +191,7 @@ TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {
 // Application-wide notices go to the observers of the session workspace.
 TEST(Database, TheSessionWorkspaceTellsItsObservers) {
     TestHost host(doctest::WithoutPlugIns());
-    struct Listener : Implements<IObserver> {
-        std::vector<uint32_t> changes;
-        void Update(MessageID change, ISubject*, ProtocolID, IPMUnknown*) override { changes.push_back(change.Get()); }
-        void AutoAttach() override {}
-        void AutoDetach() override {}
-        PMIID GetObserverIID() const override { return IID_IOBSERVER; }
-    } listener;
+    hosttest::ChangeRecorder listener;
     InterfacePtr<ISubject> subject(InstantiateAs<ISubject>(GetSessionWorkspace()));
     ASSERT_TRUE(subject);
     subject->AttachObserver(&listener, ProtocolID{0x4711}, IID_IOBSERVER);
