@@ -188,7 +188,8 @@ class TabulonPrefsDialogObserver : public CSelectableDialogObserver {
 public:
     explicit TabulonPrefsDialogObserver(IPMUnknown* boss) : CSelectableDialogObserver(boss) {
         for (int32_t i = 0; i < kStyleTagCount; ++i) {
-            const std::string key = "0x13c700kStyleTagsTextKey" + std::to_string(i);
+            // The prefix, the word and the number: "0x13c700" "kStyleTagsTextKey" "7".
+            const std::string key = std::string("0x13c700") + "kStyleTagsTextKey" + std::to_string(i);
             styleTags_.push_back(PMString(key.c_str(), PMString::kTranslateDuringCall));
         }
     }
