@@ -172,3 +172,12 @@ TEST_F(TabulonPrefsDialog, AStyleTagReplacesTheSelectionOfTheBoxUnderTheMarker) 
     EXPECT_NE(text.find("<CharStyle:Bold>"), std::string::npos) << text;
     EXPECT_STREQ(TabulonPrefs().mfgPrefix, "<ParaStyle:Index Manufacturer>");
 }
+
+// While the user types, a width box shows its number with "%", below 10 as 0.
+TEST_F(TabulonPrefsDialog, WidthBoxesShowTheirNumberWithPercentWhileEdited) {
+    const std::string actions = Set("0x13C782", "7") + ", " + Check("0x13C782", "0%") + ", " + Set("0x13C788", "25") +
+                                ", " + Check("0x13C788", "25%") + ", " + Set("0x13C783", "") + ", " +
+                                Check("0x13C783", "") + R"(, { "press": "kCancelButtonWidgetID" })";
+    ASSERT_TRUE(Run(kTabulonTaggerPanel, actions));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
