@@ -83,6 +83,24 @@ protected:
         InterfacePtr<IToolManager> tools(app, IID_ITOOLMANAGER);
         ASSERT_TRUE(tools && tools->SetActiveTool(tool));
     }
+    // Saves the document under the temporary home, closes it and opens it
+    // again; the reopened document, or an invalid one.
+    static UIDRef SaveAndReopen(hosttest::DocumentFixture& doc, const char* name) {
+        const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / name;
+        InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+        EXPECT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+        EXPECT_EQ(handler->Close(doc.Doc(), 0, false, 0), 0);
+        doc.Release();
+        UIDRef reopened;
+        EXPECT_EQ(utils->OpenDocument(IDFile(file.string()), 0, false, &reopened), 0);
+        return reopened;
+    }
+    static void CloseReopened(const UIDRef& doc) {
+        InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
+        InterfacePtr<IDocFileHandler> closer(utils->QueryDocFileHandler(doc));
+        if (closer) closer->Close(doc, 0, false, 0);
+    }
     hosttest::TestHost host_;
 };
 
@@ -162,14 +180,8 @@ TEST_F(IndexTags, TagsAreStoredWithTheDocumentAndNameTheirItem) {
     const UIDRef item = doc.Item(0);
     IndexTagList tags = {MakeIndexTag("Bolts", "p. 4a"), MakeIndexTag("Nuts")};
     ASSERT_EQ(SetItemIndexTags(item, tags), 0);
-    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "tagged.indd";
-    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
-    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
-    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, 0), 0);
-    doc.Release();
-    UIDRef reopened;
-    ASSERT_EQ(utils->OpenDocument(IDFile(file.string()), 0, false, &reopened), 0);
+    const UIDRef reopened = SaveAndReopen(doc, "tagged.indd");
+    ASSERT_TRUE(reopened.GetDataBase());
     IndexTagList back;
     UIDRef owner;
     for (UID uid = UID(1); uid.Get() < 4096 && back.empty(); uid = UID(uid.Get() + 1)) {
@@ -182,8 +194,7 @@ TEST_F(IndexTags, TagsAreStoredWithTheDocumentAndNameTheirItem) {
     EXPECT_EQ(back[0].pageText.GetUTF8String(), "p. 4a");
     EXPECT_EQ(back[1].item, owner);
     EXPECT_TRUE(HasTabulonMarker(owner));
-    InterfacePtr<IDocFileHandler> closer(utils->QueryDocFileHandler(reopened));
-    closer->Close(reopened, 0, false, 0);
+    CloseReopened(reopened);
 }
 
 TEST_F(IndexTags, AddTagChecksEveryTargetBeforeChangingAny) {
@@ -415,14 +426,8 @@ TEST_F(IndexTags, SharedFrameTagDataRoundTrips) {
     data->SetAll(TagText("a"), TagText("b"), TagText("c"), TagText("d"), 5, nullptr);
     cmd->SetItemList(UIDList(doc.Item(0)));
     ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
-    const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "frametag.indd";
-    InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
-    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
-    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, 0), 0);
-    doc.Release();
-    UIDRef reopened;
-    ASSERT_EQ(utils->OpenDocument(IDFile(file.string()), 0, false, &reopened), 0);
+    const UIDRef reopened = SaveAndReopen(doc, "frametag.indd");
+    ASSERT_TRUE(reopened.GetDataBase());
     bool found = false;
     for (UID uid = UID(1); uid.Get() < 4096 && !found; uid = UID(uid.Get() + 1)) {
         if (!reopened.GetDataBase()->IsValidUID(uid)) continue;
@@ -433,6 +438,5 @@ TEST_F(IndexTags, SharedFrameTagDataRoundTrips) {
         EXPECT_EQ(back->GetField3().GetUTF8String(), "c");
     }
     EXPECT_TRUE(found);
-    InterfacePtr<IDocFileHandler> closer(utils->QueryDocFileHandler(reopened));
-    closer->Close(reopened, 0, false, 0);
+    CloseReopened(reopened);
 }
