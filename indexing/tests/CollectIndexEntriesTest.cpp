@@ -313,3 +313,16 @@ TEST_F(CollectEntries, SearchKeyModeFindsNothingWithoutTheMergePlugIn) {
     EXPECT_TRUE(Collect(doc, 0, true).empty());
     EXPECT_EQ(Collect(doc, 0, false).size(), 2u);
 }
+
+// Without a document the front document is walked; entries of earlier
+// documents stay unless the list is to be emptied first.
+TEST_F(CollectEntries, NoDocumentMeansTheFrontDocument) {
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{DocJson({OnePageSpread(FrameJson("r", 36, 36))})});
+    ASSERT_EQ(SetItemIndexTags(doc.Item(0), LevelTags("front", 1)), 0);
+    IndexEntryList entries(2);
+    CollectIndexEntries(UIDRef::gNull, entries, false, false, 0, context_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].tag.item, doc.Item(0));
+    CollectIndexEntries(UIDRef::gNull, entries, false, true, 0, context_);
+    EXPECT_EQ(entries.size(), 1u);
+}
