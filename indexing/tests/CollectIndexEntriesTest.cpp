@@ -73,6 +73,8 @@ std::vector<std::string> Levels(const IndexEntryList& entries) {
     return out;
 }
 
+}  // namespace
+
 class CollectEntries : public ::testing::Test {
 protected:
     CollectEntries() : host_(tabulontest::LinkedTabulon()) { SetDefaultTabulonPrefs(); }
@@ -84,8 +86,6 @@ protected:
     hosttest::TestHost host_;
     IndexCollectionContext context_;
 };
-
-}  // namespace
 
 TEST_F(CollectEntries, EachTagOfAnItemGivesAnEntryWithTheItemsNumberAndPage) {
     const std::string spread4 = OnePageSpread(FrameJson("three", 36, 36) + ", " + FrameJson("two", 136, 36) + ", " +
@@ -283,7 +283,7 @@ TEST_F(CollectEntries, SearchKeyModeAsksThePriceModeAndReleasesItsTexts) {
     hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{
         DocJson({OnePageSpread(FrameJson("t", 36, 36, text) + ", " + FrameJson("r", 236, 36))})});
     ASSERT_EQ(doc.ItemCount(), 2);
-    const UIDRef textFrame = doc.Item(0), rectangle = doc.Item(1);
+    const UIDRef rectangle = doc.Item(1);
     ASSERT_EQ(SetItemIndexTags(rectangle, LevelTags("ignored", 1)), 0);  // tags do not count here
     PriceModeStandIn priceMode;
     priceMode.itemKeys[rectangle.GetUID().Get()] = "R-100";

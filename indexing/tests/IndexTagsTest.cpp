@@ -66,6 +66,8 @@ bool HasTabulonMarker(const UIDRef& item) {
 }
 
 
+}  // namespace
+
 class IndexTags : public ::testing::Test {
 protected:
     IndexTags() : host_(tabulontest::LinkedTabulon()) {}
@@ -103,8 +105,6 @@ protected:
     }
     hosttest::TestHost host_;
 };
-
-}  // namespace
 
 TEST(IndexTagStream, VersionOneReadsWithEmptyPageTextsAndEveryListIsWrittenAsVersionTwo) {
     // Version 1: five texts per tag.

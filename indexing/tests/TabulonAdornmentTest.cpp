@@ -14,8 +14,6 @@
 #include "UIDriver.h"
 #include "tags/ItemIndexTags.h"
 
-namespace {
-
 class TabulonMarker : public ::testing::Test {
 protected:
     TabulonMarker()
@@ -38,8 +36,6 @@ protected:
     host::ui::IUIDriver* driver_;
     InterfacePtr<IPMUnknown> window_;
 };
-
-}  // namespace
 
 TEST_F(TabulonMarker, IconKeepsItsScreenSizeAtEveryZoomAndShowsOnlyOnScreen) {
     ASSERT_TRUE(window_);

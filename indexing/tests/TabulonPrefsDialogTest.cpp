@@ -30,6 +30,8 @@ std::vector<uint8_t> PrefsFileBytes() {
 }
 
 
+}  // namespace
+
 class TabulonPrefsDialog : public ::testing::Test {
 protected:
     TabulonPrefsDialog() : host_(tabulontest::LinkedTabulon()) {
@@ -61,8 +63,6 @@ protected:
     static std::vector<host::ui::UIEvent> Alerts() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert); }
     hosttest::TestHost host_;
 };
-
-}  // namespace
 
 // The panel shown is told by a widget only that panel has.
 TEST_F(TabulonPrefsDialog, OpensOnTheChosenPanelAndThePanelShownLastWins) {

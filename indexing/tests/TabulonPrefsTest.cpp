@@ -31,6 +31,8 @@ std::vector<uint8_t> DefaultTabulonBytes() {
     return std::vector<uint8_t>(bytes, bytes + sizeof prefs);
 }
 
+}  // namespace
+
 class TabulonPrefsFile : public ::testing::Test {
 protected:
     TabulonPrefsFile() : host_(tabulontest::LinkedTabulon()) {}
@@ -43,8 +45,6 @@ protected:
     hosttest::TestHost host_;
     std::string path_;
 };
-
-}  // namespace
 
 TEST_F(TabulonPrefsFile, DefaultBlockIsExact) {
     const std::vector<uint8_t> bytes = DefaultTabulonBytes();
