@@ -1,12 +1,15 @@
-// Tabulon's start-up and shutdown service.
+// Tabulon's start-up and shutdown service. Start-up reads the preferences
+// block (defaults when the file is missing or not of this version) and
+// writes it back at once; shutdown writes nothing.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "prefs/TabulonPrefs.h"
 
 class TabulonStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
+    void Startup() override { ReadTabulonPrefs(); }
     void Shutdown() override {}
 };
 

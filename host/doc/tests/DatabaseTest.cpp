@@ -12,6 +12,9 @@
 #include "DocTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDocument.h"
+#include "ChangeRecorder.h"
+#include "ISubject.h"
+#include "InterfacePtr.h"
 #include "IPageItemStore.h"
 #include "PersistStreams.h"
 #include "PersistUtils.h"
@@ -183,6 +186,19 @@ TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {
     ASSERT_TRUE(workspace.ExistsInDB());
     EXPECT_EQ(workspace.GetDataBase()->GetClass(workspace.GetUID()), kWorkspaceBoss);
     EXPECT_EQ(workspace.GetDataBase()->GetRootUID(), workspace.GetUID());
+}
+
+// Application-wide notices go to the observers of the session workspace.
+TEST(Database, TheSessionWorkspaceTellsItsObservers) {
+    TestHost host(doctest::WithoutPlugIns());
+    hosttest::ChangeRecorder listener;
+    InterfacePtr<ISubject> subject(InstantiateAs<ISubject>(GetSessionWorkspace()));
+    ASSERT_TRUE(subject);
+    subject->AttachObserver(&listener, ProtocolID{0x4711}, IID_IOBSERVER);
+    subject->Change(MessageID{0x815}, ProtocolID{0x4711});
+    subject->DetachObserver(&listener, ProtocolID{0x4711}, IID_IOBSERVER);
+    subject->Change(MessageID{0x816}, ProtocolID{0x4711});
+    EXPECT_EQ(listener.changes, std::vector<uint32_t>{0x815});
 }
 
 TEST(Database, TheSessionWorkspaceIsKeptBetweenSessions) {

@@ -268,9 +268,9 @@ TEST(CorvaneStringTables, EveryKeyTheCodeNamesHasItsText) {
 
 // Numbered keys in the tables follow the scheme "<prefix>k<word>ErrStr<n>Key"
 // (MsgStr, SizeStr) and are spelled as the code looks them up, so none of
-// them is dead.
+// them is dead. The add-ons write their prefix in lower case.
 TEST(CorvaneStringTables, NumberedKeysAreTheOnesTheCodeLooksUp) {
-    const std::regex numbered(R"(^0x[0-9A-F]{6}k([A-Za-z]+?)(ErrStr|MsgStr|SizeStr)([0-9]+)(Keyy?)$)");
+    const std::regex numbered(R"(^0x[0-9A-Fa-f]{6}k([A-Za-z]+?)(ErrStr|MsgStr|SizeStr)([0-9]+)(Keyy?)$)");
     const std::regex loose(R"((ErrStr|MsgStr|SizeStr)[0-9])");
     const std::vector<NumberedScheme> schemes = Schemes();
     for (const auto& [plugIn, folders] : PlugInFolders()) {
