@@ -1,12 +1,19 @@
-// Tessary's start-up and shutdown service.
+// Tessary's start-up and shutdown service: the settings base is decided
+// and the preferences read (and always written back) at start-up; nothing
+// happens at shutdown.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "TessaryPrefs.h"
 
 class TessaryStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
+    void Startup() override {
+        DecideTessarySettingsBase();
+        ReadTessaryPrefs();
+        WriteTessaryPrefs();
+    }
     void Shutdown() override {}
 };
 
