@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CErrorStringService.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "GlobalErrorCode.h"
@@ -211,3 +212,22 @@ bool TessaryFrameHoldsLiveGroup(const UIDRef& frame, UIDRef* group) {
 }
 
 REGISTER_IMPLEMENTATION(TessaryUtils, kTessaryPrefix + 0x0F);
+
+namespace {
+
+// The texts of placing's own error codes.
+constexpr CErrorStringService::Entry kTessaryErrors[] = {
+    {kTessaryNoMasterError, "0x129a00kTessaryNoMasterErrorKey"},
+    {kTessaryEmptySourceError, "0x129a00kTessaryEmptySourceErrorKey"},
+    {kTessaryOwnFileError, "0x129a00kTessaryOwnFileErrorKey"},
+};
+
+class TessaryErrorStringService : public CErrorStringService {
+public:
+    explicit TessaryErrorStringService(IPMUnknown* boss)
+        : CErrorStringService(boss, PluginID{kTessaryPrefix}, kTessaryErrors) {}
+};
+
+}  // namespace
+
+REGISTER_IMPLEMENTATION(TessaryErrorStringService, kTessaryPrefix + 0x13);

@@ -7,6 +7,7 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DocumentFixture.h"
+#include "ErrorStrings.h"
 #include "GlobalErrorCode.h"
 #include "ICommandProcessor.h"
 #include "IDocFileHandler.h"
@@ -206,6 +207,15 @@ TEST_F(TessaryPlace, TheErrorsOfPlacing) {
               kTessaryNoMasterError);
     EXPECT_FALSE(utils_->HasMasterSpread(Doc(), PMString("Missing", PMString::kNoTranslate)));
     EXPECT_TRUE(utils_->HasMasterSpread(Doc(), PMString("Named", PMString::kNoTranslate)));
+
+    // Each of placing's own codes has a text in words.
+    for (int32_t code : {kTessaryNoMasterError, kTessaryEmptySourceError, kTessaryOwnFileError}) {
+        PMString text = GetErrorString(code);
+        text.Translate();
+        EXPECT_EQ(text.GetUTF8String().find("error"), std::string::npos) << code;
+        EXPECT_GT(text.GetUTF8String().size(), 20u) << code;
+        EXPECT_EQ(text.GetUTF8String().find("0x129a00k"), std::string::npos) << code;
+    }
 }
 
 TEST_F(TessaryPlace, TheTargetsOwnFileIsRefusedAndTheDocumentUnchanged) {
