@@ -28,6 +28,7 @@
 #include "SessionHelpers.h"
 #include "TestHome.h"
 #include "TessaryPrefs.h"
+#include "TessarySnapshotData.h"
 #include "TessaryTags.h"
 
 namespace fs = std::filesystem;
@@ -431,6 +432,56 @@ TEST_F(TessaryPlace, WithoutMasterItemsAMasterOnlyPageIsEmpty) {
     TessaryPrefs().includeMasterItems = 1;
     EXPECT_EQ(Place(&target, 4), 0);
     EXPECT_EQ(Children(target).Length(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TessaryPlace, AGivenPositionOrThePageCentrePlacesWithoutATarget) {
+    const PMReal left = 40;
+    const PMReal top = 70;
+    UIDRef atPoint;
+    ASSERT_EQ(utils_->PlaceFile(Doc(), &atPoint, &left, &top, IDFile(source_.string()), 0, 0, 0, -2, 0, 1), 0);
+    EXPECT_NEAR(Bounds(atPoint).Left(), 40, 1e-6);
+    EXPECT_NEAR(Bounds(atPoint).Top(), 70, 1e-6);
+    uint32_t group = 0;
+    uint32_t frame = 1;
+    std::vector<uint8_t> store;
+    ReadTessaryTagBlock(atPoint, kTessaryItemLevel, &store);
+    ASSERT_TRUE(BackLinkInStore(store, &group, &frame));
+    EXPECT_EQ(frame, 0u);
+
+    UIDRef centred;
+    ASSERT_EQ(utils_->PlaceFile(Doc(), &centred, nullptr, nullptr, IDFile(source_.string()), 0, 0, 0, -2, 0, 1), 0);
+    InterfacePtr<ISpreadList> spreads(InstantiateAs<ISpreadList>(Doc()));
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    const PMRect page = Bounds(UIDRef(Doc().GetDataBase(), spread->GetNthPageUID(0)));
+    EXPECT_NEAR(Bounds(centred).GetCenter().X(), page.GetCenter().X(), 1e-6);
+    EXPECT_NEAR(Bounds(centred).GetCenter().Y(), page.GetCenter().Y(), 1e-6);
+}
+
+TEST_F(TessaryPlace, AKeptFrameIsGroupedWithThePlacedGroupOnRequest) {
+    UIDRef target = Item(kFrame);
+    const UIDRef frame = target;
+    ASSERT_EQ(utils_->PlaceFile(Doc(), &target, nullptr, nullptr, IDFile(source_.string()), 0, 1, 0, -2, 0, 1), 0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
+    InterfacePtr<IHierarchy> parent(node->QueryParent());
+    ASSERT_TRUE(parent);
+    EXPECT_EQ(GetClass(parent.get()), kGroupItemBoss);
+    EXPECT_GE(parent->GetChildIndex(target.GetUID()), 0);
+}
+
+TEST_F(TessaryPlace, WhileTheImportProviderPlacesTheFrameIsLeftAlone) {
+    InterfacePtr<ITessarySnapshotData> snapshot(InstantiateAs<ITessarySnapshotData>(Doc()));
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->GetPlaceBusy(), 0);
+    snapshot->SetPlaceBusy(1);
+    UIDRef target = Item(kFrame);
+    const UIDRef frame = target;
+    ASSERT_EQ(Place(&target, 1, 1), 0);
+    EXPECT_TRUE(Exists(frame));
+    EXPECT_EQ(utils_->GetPlacedGroupUID(frame).Get(), 0u);
 }
 
 }  // namespace
