@@ -485,3 +485,72 @@ TEST_F(TessaryPlace, WhileTheImportProviderPlacesTheFrameIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TessaryPlace, TagsItemDataAndSnapshotSurviveSavingAndReopening) {
+    UIDRef target = Item(kFrame);
+    const UID frameUID = target.GetUID();
+    ASSERT_EQ(Place(&target, 0), 0);
+    const UID groupUID = target.GetUID();
+    InterfacePtr<ITessarySnapshotData> snapshot(InstantiateAs<ITessarySnapshotData>(Doc()));
+    snapshot->SetPlaceLoaded(1);
+    snapshot->SetPlacedItemUID(groupUID.Get());
+    const fs::path saved = folder_ / "Placed.ty";
+    InterfacePtr<IDocumentUtils> docs = hosttest::Session<IDocumentUtils>();
+    {
+        InterfacePtr<IDocFileHandler> handler(docs->QueryDocFileHandler(Doc()));
+        ASSERT_EQ(handler->SaveAs(Doc(), IDFile(saved.string()), 0), 0);
+        ASSERT_EQ(handler->Close(Doc(), 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
+    }
+    target_->Release();
+    UIDRef reopened;
+    ASSERT_EQ(docs->OpenDocument(IDFile(saved.string()), 0, false, &reopened), 0);
+    IDataBase* db = reopened.GetDataBase();
+    ASSERT_TRUE(db);
+    const UIDRef frame(db, frameUID);
+    const UIDRef group(db, groupUID);
+    EXPECT_EQ(utils_->GetPlacedGroupUID(frame), groupUID);
+    EXPECT_TRUE(utils_->CheckGroupBackLink(group, frame));
+    InterfacePtr<IFileData> file(InstantiateAs<IFileData>(group, IID_ITESSARYITEMFILE));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(fs::path(file->GetFile().GetPath()), source_);
+    uint8_t live = 0;
+    utils_->QueryPlacedGroup(frame, &live, nullptr);
+    EXPECT_EQ(live, 1);
+    InterfacePtr<ITessarySnapshotData> loaded(InstantiateAs<ITessarySnapshotData>(UIDRef(db, db->GetRootUID())));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetPlaceLoaded(), 1);
+    EXPECT_EQ(loaded->GetPlacedItemUID(), 0u);
+    InterfacePtr<IDocFileHandler> handler(docs->QueryDocFileHandler(reopened));
+    handler->Close(reopened, 0, false, IDocFileHandler::kCloseWithoutSaving);
+}
+
+TEST_F(TessaryPlace, InlinePlacementReplacesCharactersOnlyInsideTheStory) {
+    auto storyOf = [&](const UIDRef& frame) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
+        InterfacePtr<IMultiColumnTextFrame> columns(InstantiateAs<IMultiColumnTextFrame>(frame));
+        if (!columns && node && node->GetChildCount() > 0)
+            columns.reset(InstantiateAs<IMultiColumnTextFrame>(UIDRef(frame.GetDataBase(), node->GetChildUID(0))));
+        return InterfacePtr<ITextModel>(
+            columns ? InstantiateAs<ITextModel>(UIDRef(frame.GetDataBase(), columns->GetTextModelUID())) : nullptr);
+    };
+    const UIDRef frame = Item(kText);
+    InterfacePtr<ITextModel> story = storyOf(frame);
+    ASSERT_TRUE(story);
+    const int32_t length = story->TotalLength();  // "Hello" and the final character
+    // Replacing "ell" by the group.
+    UIDRef target = frame;
+    ASSERT_EQ(utils_->PlaceFile(Doc(), &target, nullptr, nullptr, IDFile(source_.string()), 0, 0, 0, 1, 3, 1), 0);
+    EXPECT_EQ(story->TotalLength(), length - 2);
+    EXPECT_EQ(story->GetChar(0), u'H');
+    EXPECT_EQ(story->GetChar(1), char16_t(0xFFFC));
+    EXPECT_EQ(story->GetChar(2), u'o');
+    // A count reaching the final character changes no text.
+    const int32_t now = story->TotalLength();
+    UIDRef past = frame;
+    ASSERT_EQ(utils_->PlaceFile(Doc(), &past, nullptr, nullptr, IDFile(source_.string()), 0, 0, 0, 2, now, 1), 0);
+    EXPECT_EQ(story->TotalLength(), now);
+}
+
+}  // namespace

@@ -187,3 +187,11 @@ TEST_F(TessaryPrefsFile, TheDialogShowsAStoredDeleteActionWithAddFrameDisabled) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TessaryPrefsFile, ADialogTheHostCannotMakeIsReportedAsNotShown) {
+    EXPECT_FALSE(ShowTessaryDialog(999));
+}
+
+}  // namespace
