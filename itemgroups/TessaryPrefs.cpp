@@ -88,7 +88,7 @@ std::string TessaryPrefsPath() {
     return config.GetPath() + "/" + kTessaryProductWord + ".prf";
 }
 
-void ReadTessaryPrefs() {
+bool ReadTessaryPrefs() {
     const std::string path = TessaryPrefsPath();
     std::vector<uint8_t> bytes;
     if (std::ifstream in{path, std::ios::binary}) {
@@ -98,11 +98,12 @@ void ReadTessaryPrefs() {
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     const TessaryPrefsCheck check = CheckTessaryPrefsBytes(bytes.data(), bytes.size(), TessaryPrefs());
-    if (check == TessaryPrefsCheck::kAccepted) return;
+    if (check == TessaryPrefsCheck::kAccepted) return false;
     if (check == TessaryPrefsCheck::kRejected)
         CAlert::WarningAlert(PMString("0x129a00kTessaryPrefsResetMessageKey"));
     SetDefaultTessaryPrefs(TessaryPrefs());
     WriteTessaryPrefs();
+    return true;
 }
 
 int32_t WriteTessaryPrefs() {

@@ -60,8 +60,8 @@ std::string TessaryPrefsPath();
 
 // Reads the file into the block. A missing or empty file gives the
 // defaults silently; a damaged one the reset warning, then the defaults.
-// Defaults are written back.
-void ReadTessaryPrefs();
+// Defaults are written back; true when they were (the file was not taken).
+bool ReadTessaryPrefs();
 // Writes the block; a failure shows an error alert and keeps the block in
 // memory. Answers 0 or the failing step's errno.
 int32_t WriteTessaryPrefs();

@@ -11,8 +11,9 @@ public:
     using CPMUnknown::CPMUnknown;
     void Startup() override {
         DecideTessarySettingsBase();
-        ReadTessaryPrefs();
-        WriteTessaryPrefs();
+        // The file is always written back; once is enough when the
+        // defaults were written already (a failure shows one alert).
+        if (!ReadTessaryPrefs()) WriteTessaryPrefs();
     }
     void Shutdown() override {}
 };
