@@ -192,6 +192,10 @@ TEST_F(TessaryPlace, TheErrorsOfPlacing) {
         EXPECT_EQ(GetGlobalErrorCode(), 0) << c.what;
         EXPECT_EQ(target, Item(kFrame)) << c.what;
         EXPECT_EQ(hosttest::Snapshot(Doc().GetDataBase()), before) << c.what;
+        // The source opened for the placement is closed again.
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> docs(app, IID_IDOCUMENTLIST);
+        EXPECT_FALSE(docs->IsFileOpen(IDFile(source_.string()))) << c.what;
     }
     // With hidden items placed, the hidden page places.
     TessaryPrefs().includeHiddenItems = 1;
