@@ -9,6 +9,7 @@
 inline constexpr uint32_t kTessaryPrefix = 0x129A00;
 
 // Interfaces.
+inline constexpr PMIID IID_ITESSARYAPPPREFS{kTessaryPrefix + 0x01};
 inline constexpr PMIID IID_ITESSARYDOCPREFS{kTessaryPrefix + 0x02};
 inline constexpr PMIID IID_ITESSARYFRAMETAGDATA{kTessaryPrefix + 0x03};
 inline constexpr PMIID IID_ITESSARYUTILS{kTessaryPrefix + 0x04};

@@ -1,7 +1,7 @@
 // The two tags' layouts over a store block alone (no document): what the
 // readers accept and what the writers put in.
-#include "TagStore.h"
 #include "TessaryTags.h"
+#include "tagstore/TagStore.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void TessaryPutLE32(std::vector<uint8_t>& v, std::size_t at, uint32_t value) {
 const uint8_t* TessaryChunkOfSize(const std::vector<uint8_t>& store, uint32_t key, std::size_t size) {
     std::size_t offset = 0;
     uint32_t length = 0;
-    if (!host::FindTagStoreRecord(store, key, &offset, &length) || length != size) return nullptr;
+    if (!FindTagStoreRecord(store, key, &offset, &length) || length != size) return nullptr;
     return store.data() + offset;
 }
 

@@ -12,10 +12,10 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
-#include "TagStore.h"
 #include "TessaryIDs.h"
 #include "frametag/FrameTagData.h"
 #include "memory/Pointers.h"
+#include "tagstore/TagStore.h"
 
 namespace {
 
@@ -66,6 +66,14 @@ public:
 class TessaryDocPrefs : public DocPrefsData {
 public:
     using DocPrefsData::DocPrefsData;
+};
+
+// The application-preferences instance of the pattern: registered so the
+// host's preferences carry it, never filled (the settings live in the
+// preferences file).
+class TessaryAppPrefs : public AppPrefsData {
+public:
+    using AppPrefsData::AppPrefsData;
 };
 
 // 'TYsd': the item's frame tag data as hexadecimal text.
@@ -120,7 +128,7 @@ void* ReadTessaryTagChunk(const UIDRef& ref, int16_t level, uint32_t key, int32_
         if (!ReadTessaryTagBlock(ref, level, &store)) return nullptr;
         std::size_t offset = 0;
         uint32_t size = 0;
-        if (!host::FindTagStoreRecord(store, key, &offset, &size)) return nullptr;
+        if (!FindTagStoreRecord(store, key, &offset, &size)) return nullptr;
         void* copy = TessaryPointerBlockOf(std::vector<uint8_t>(store.begin() + offset, store.begin() + offset + size));
         if (copy && length) *length = static_cast<int32_t>(size);
         return copy;
@@ -146,7 +154,7 @@ int32_t WriteTessaryTagChunk(const UIDRef& ref, int16_t level, uint32_t key, voi
         try {
             std::vector<uint8_t> store;
             const bool present = ReadTessaryTagBlock(ref, level, &store);
-            if (host::UpdateTagStore(&store, present, key, static_cast<const uint8_t*>(data),
+            if (UpdateTagStore(&store, present, key, static_cast<const uint8_t*>(data),
                                      data ? static_cast<uint32_t>(length) : 0, nullptr)) {
                 if (level == kTessaryItemLevel) {
                     result = SetTessaryTagBlock(ref, store);
@@ -167,6 +175,7 @@ int32_t WriteTessaryTagChunk(const UIDRef& ref, int16_t level, uint32_t key, voi
     return result;
 }
 
+REGISTER_PERSISTENT_IMPLEMENTATION(TessaryAppPrefs, kTessaryPrefix + 0x06);
 REGISTER_PERSISTENT_IMPLEMENTATION(TessaryDocPrefs, kTessaryPrefix + 0x09);
 REGISTER_IMPLEMENTATION(TessaryFrameTagData, kTessaryPrefix + 0x0A);
 REGISTER_PERSISTENT_IMPLEMENTATION(TessaryFrameTagDataPersist, kTessaryPrefix + 0x0B);

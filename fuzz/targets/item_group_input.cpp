@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "HexText.h"
-#include "TagStore.h"
 #include "TessaryPrefs.h"
 #include "TessaryTags.h"
+#include "tagstore/TagStore.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         uint32_t linkGroup = 0;
         uint32_t linkFrame = 0;
         const bool link = BackLinkInStore(store, &linkGroup, &linkFrame);
-        if (group != 0 || link) ItemGroupCheck(host::IsSoundTagStore(store));
+        if (group != 0 || link) ItemGroupCheck(IsSoundTagStore(store));
         // A store rebuilt with the chunks read gives them back.
         std::vector<uint8_t> rebuilt;
-        if (link && host::UpdateTagStore(&rebuilt, false, kTessaryBackLinkTag,
+        if (link && UpdateTagStore(&rebuilt, false, kTessaryBackLinkTag,
                                          BackLinkTagData(linkGroup, linkFrame).data(), 24, nullptr)) {
             uint32_t g = 0;
             uint32_t f = 0;

@@ -10,6 +10,8 @@
 #include "TessaryDialogs.h"
 #include "TessaryIDs.h"
 #include "TessaryPrefs.h"
+#include "SessionWorkspace.h"
+#include "frametag/FrameTagData.h"
 
 namespace fs = std::filesystem;
 using namespace itemgrouptest;
@@ -44,6 +46,10 @@ TEST_F(TessaryPrefsFile, AFreshStartWritesTheDefaultBlock) {
     for (std::size_t i : {305, 306, 308, 309, 312, 316}) EXPECT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(AlertCount(), 0u);
     EXPECT_EQ(bytes, DefaultPrefsBytes());
+    // The host's application preferences carry Tessary's block unfilled.
+    InterfacePtr<IAppPrefsData> appPrefs(InstantiateAs<IAppPrefsData>(GetSessionWorkspace(), IID_ITESSARYAPPPREFS));
+    ASSERT_TRUE(appPrefs);
+    EXPECT_EQ(appPrefs->GetBlockSize(), -1);
 }
 
 TEST_F(TessaryPrefsFile, AGoodFileIsTakenAsItStands) {
