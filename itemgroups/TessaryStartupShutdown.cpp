@@ -1,12 +1,20 @@
-// Tessary's start-up and shutdown service.
+// Tessary's start-up and shutdown service: the settings base is decided
+// and the preferences read (and always written back) at start-up; nothing
+// happens at shutdown.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "TessaryPrefs.h"
 
 class TessaryStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {}
+    void Startup() override {
+        DecideTessarySettingsBase();
+        // The file is always written back; once is enough when the
+        // defaults were written already (a failure shows one alert).
+        if (!ReadTessaryPrefs()) WriteTessaryPrefs();
+    }
     void Shutdown() override {}
 };
 
