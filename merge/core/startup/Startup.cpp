@@ -25,6 +25,7 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "ui/reports/ReportHooks.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void StartCorvane() {
     PrepareEngine();
     InstallLinkCheckHooks();
     InstallFontBoxHooks();
+    InstallReports();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();
