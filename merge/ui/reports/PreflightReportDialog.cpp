@@ -55,8 +55,15 @@ void ShowPreflightPassText(const PMString& text, const char* standardKey) {
 constexpr WidgetID kPreflightButtons[] = {kPreflightSaveButton, kPreflightCollectButton, kPreflightStoreButton,
                                           kPreflightVerifyButton};
 
-BNXListBoxHelper PreflightList(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kPreflightDialogPluginID, kPreflightList.Get(), kPreflightListElement.Get());
+// The open dialog's list helper: it keeps the elements' tags (their asset
+// indexes), so it lives from initialising to closing.
+std::unique_ptr<BNXListBoxHelper> gPreflightListHelper;
+
+BNXListBoxHelper& PreflightList(IPMUnknown* owner) {
+    if (!gPreflightListHelper)
+        gPreflightListHelper = std::make_unique<BNXListBoxHelper>(owner, kPreflightDialogPluginID,
+                                                                  kPreflightList.Get(), kPreflightListElement.Get());
+    return *gPreflightListHelper;
 }
 
 PMString PreflightDialogText(const char* key) {
@@ -95,7 +102,7 @@ PMString DetailsOf(const PMString& dataText, const PMString& path, int32_t code,
 }
 
 void ShowSelectedDetails(IPMUnknown* owner, const IPanelControlData* panel) {
-    BNXListBoxHelper list = PreflightList(owner);
+    BNXListBoxHelper& list = PreflightList(owner);
     const int32_t selected = list.GetSelectedIndex();
     PMString details;
     if (selected >= 0) {
@@ -116,7 +123,7 @@ void UpdatePreflightButtons(IPMUnknown* owner, const IPanelControlData* panel) {
 }
 
 void FillPreflightList(IPMUnknown* owner, const IPanelControlData* panel) {
-    BNXListBoxHelper list = PreflightList(owner);
+    BNXListBoxHelper& list = PreflightList(owner);
     list.DeselectAll(false);
     list.RemoveAllElements();
     const PMString damaged = PreflightDialogText("0x1B9B00kVNCVPreFlightAssetStatusDamagedStringKey");
@@ -252,6 +259,8 @@ void VNCVPreFltRptDialogController::InitializeDialogFields() {
     ShowWidget(panel, kPreflightCollectButton, preflight ? 0 : 1);
     SetWidgetFrame(panel, kPreflightVerifyButton,
                    preflight ? PMRect(390, 307, 478, 327) : PMRect(488, 307, 576, 327));
+    gPreflightListHelper.reset();
+    PreflightList(this);
     FillPreflightList(this, panel);
     UpdatePreflightButtons(this, panel);
 }
@@ -269,7 +278,7 @@ void VNCVPreFltRptDialogController::UserCancelled() {
     if (PreflightReportMode == 0) SetMergeAbortRequested();
 }
 
-void VNCVPreFltRptDialogController::ClosingDialog() {}
+void VNCVPreFltRptDialogController::ClosingDialog() { gPreflightListHelper.reset(); }
 
 void VNCVPreFltRptDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
@@ -285,14 +294,20 @@ void VNCVPreFltRptDialogObserver::AutoDetach() {
 
 void VNCVPreFltRptDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* data) {
     CDialogObserver::Update(change, subject, protocol, data);
-    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    if (!view || !panel) return;
+    if (!panel) return;
+    // Only the list is attached for its list data: any of its selection
+    // messages is the list's.
+    if (protocol == ProtocolID{IID_ILISTCONTROLDATA.Get()} &&
+        (change == kListSelectionChangedMessage || change == kListSelectionChangedByUserMessage)) {
+        UpdatePreflightButtons(this, panel);
+        return;
+    }
+    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
+    if (!view) return;
     const WidgetID id = view->GetWidgetID();
     const bool pressed = change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()};
-    if (id == kPreflightList && (change == kListSelectionChangedMessage || change == kListSelectionChangedByUserMessage)) {
-        UpdatePreflightButtons(this, panel);
-    } else if (pressed && id == kPreflightSaveButton) {
+    if (pressed && id == kPreflightSaveButton) {
         EngineStatus = SavePreflightReport(nullptr, EngineStatus);
     } else if (pressed && id == kPreflightCollectButton) {
         CollectFromDialog(this, panel);

@@ -144,14 +144,20 @@ void VNCVVarLnkRptDialogObserver::AutoDetach() {
 
 void VNCVVarLnkRptDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol, IPMUnknown* data) {
     CDialogObserver::Update(change, subject, protocol, data);
-    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    if (!view || !panel) return;
+    if (!panel) return;
+    // Only the list is attached for its list data: any of its selection
+    // messages is the list's.
+    if (protocol == ProtocolID{IID_ILISTCONTROLDATA.Get()} &&
+        (change == kListSelectionChangedMessage || change == kListSelectionChangedByUserMessage)) {
+        ApplyVarLinkSelection(this, panel);
+        return;
+    }
+    InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
+    if (!view) return;
     const WidgetID id = view->GetWidgetID();
     const bool pressed = change == kTrueStateMessage && protocol == ProtocolID{IID_IBOOLEANCONTROLDATA.Get()};
-    if (id == kVarLinkList && (change == kListSelectionChangedMessage || change == kListSelectionChangedByUserMessage)) {
-        ApplyVarLinkSelection(this, panel);
-    } else if (pressed && id == kVarLinkSaveButton) {
+    if (pressed && id == kVarLinkSaveButton) {
         EngineStatus = SaveVarLinkReport(nullptr, EngineStatus);
     } else if (pressed && id == kVarLinkGoToButton) {
         GoToVarLinkReportRow(VarLinkList(this).GetSelectedIndex());
