@@ -340,20 +340,17 @@ int16_t SaveVarLinkReport(uint8_t* saved, int16_t status) {
 }
 
 void CheckDocumentLinks(const UIDRef& document, int16_t scope) {
-    int16_t status = 0;
-    switch (scope) {
-    case 0: {
+    // A pass that fails leaves the rows it found; the callbacks put their
+    // failure into EngineStatus.
+    if (scope == 1) {
+        VarLinkReportFramesAndTextPass(document);
+    } else if (scope == 2) {
+        VarLinkReportFramesPass(document);
+    } else if (scope == 0) {
         const bool framesFirst = AppPrefs().framesPassFirst != 0;
-        status = framesFirst ? VarLinkReportFramesPass(document) : VarLinkReportFramesAndTextPass(document);
-        if (status == 0)
-            status = framesFirst ? VarLinkReportFramesAndTextPass(document) : VarLinkReportFramesPass(document);
-        break;
+        if ((framesFirst ? VarLinkReportFramesPass(document) : VarLinkReportFramesAndTextPass(document)) == 0)
+            framesFirst ? VarLinkReportFramesAndTextPass(document) : VarLinkReportFramesPass(document);
     }
-    case 1: status = VarLinkReportFramesAndTextPass(document); break;
-    case 2: status = VarLinkReportFramesPass(document); break;
-    default: break;
-    }
-    (void)status;
 }
 
 void InstallVarLinkReport() { VarLinkReportHook() = AppendVarLinkReportRow; }

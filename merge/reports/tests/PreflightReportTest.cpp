@@ -20,6 +20,7 @@
 #include "engine/run/output/OutputRunState.h"
 #include "records/definitions/RecordDefinition.h"
 #include "reports/linkreport/VarLinkReport.h"
+#include "core/prefs/AppPrefs.h"
 #include "reports/preflight/PreflightInfo.h"
 #include "reports/preflight/PreflightReport.h"
 #include "reports/preflight/PreflightRunSeam.h"
@@ -296,6 +297,32 @@ TEST_F(PreflightDialog, InReportModeOkAndCancelBothEndTheRun) {
         EXPECT_EQ(PreflightReportMode, 0);
     }
     EXPECT_EQ(Unexpected(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The preflight check's Continue: the preflight run over the document, to
+// its end inside the call, ending in dialog 299 in preflight mode.
+TEST_F(PreflightDialog, ThePreflightChecksContinueRunsThePreflightIntoTheDialog) {
+    ASSERT_NE(PreflightRun().runPreflightReport, nullptr) << "installed at start-up";
+    hosttest::DocumentFixture doc(1);
+    const int32_t keptType = AppPrefs().outputTypeCode;
+    MergeState.outputState = 0;
+    for (const char* button : {"kCancelButtonWidgetID", "kOKButtonWidgetID"}) {
+        hosttest::LoadUIScript(std::string(R"([ { "dialog": 299, "do": [
+            { "check": "kOKButtonWidgetID", "text": "Continue" }, { "press": ")") + button + R"(" } ] } ])");
+        const uint8_t cancelled = RunPreflightReport(doc.Doc(), 1, 1, PMString(), PMString());
+        EXPECT_EQ(cancelled, std::string(button) == "kCancelButtonWidgetID" ? 1 : 0) << button;
+        EXPECT_EQ(Unexpected(), "") << button;
+        EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u) << button;
+        EXPECT_EQ(MergeState.outputState, 0);
+        EXPECT_TRUE(MergeState.targetDocument.IsNil());
+        EXPECT_EQ(AppPrefs().outputTypeCode, keptType);
+        EXPECT_EQ(IsAssetUseListActive(), 0);
+        EXPECT_EQ(AssetCount(), 0);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "IIntegratorTarget.h"
 #include "ILayoutTarget.h"
 #include "ISelectionManager.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
 #include "ITextTarget.h"
 #include "SessionHelpers.h"
 #include "ReportsTestSupport.h"
@@ -27,6 +29,13 @@
 #include "engine/run/output/OutputRunState.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
 #include "links/VarLinkRec.h"
+#include "links/AttachedData.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tests/DataTagSupport.h"
+#include "memory/Pointers.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
 #include "records/definitions/RecordDefinition.h"
 #include "reports/linkreport/VarLinkReport.h"
 #include "reports/utilities/MergeKinds.h"
@@ -75,7 +84,7 @@ protected:
         AddRecord("City", "City", 0);
         AddRecord("NoField", "", 0);
         AddRecord("Anything", "", 4);
-        AddRecord("Today", "", 0)->dataFunctionName[0] = 1;  // a keyword the merge computes
+        SetLinkText(AddRecord("Today", "", 0)->dataFunctionName, "Now");  // a keyword the merge computes
         AddRecord("Gone", "Fax", 0);
         AddRecord("Sealed", "City", 0)->locked = 1;
         AddRecord("Article", "City", 2);
@@ -397,6 +406,74 @@ TEST_F(LinkReportDialog, GoingToALinkSelectsItsItemAndForATextLinkItsText) {
     Perform(dialog, R"({ "set": "0x1B9DD6", "select": 2 }, { "press": "0x1B9DCF" })");
     EXPECT_EQ(SelectedItems(), std::vector<UID>{picture.GetUID()});
     Perform(dialog, R"({ "press": "kCancelButtonWidgetID" })");
+}
+
+// The whole road: the menu's report walks a document through the
+// link-checking callbacks into the report and opens dialog 281 over it.
+TEST_F(LinkReportDialog, TheReportOfADocumentListsItsLinksInWalkOrder) {
+    RecordDefinitionSet* set = AllocateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x04Defs"));
+    ASSERT_TRUE(set);
+    LoadedRecordDefinitionSets = set;
+    RecordDefinition* current = nullptr;
+    ASSERT_EQ(InsertNewRecordDefinition(set, reinterpret_cast<const uint8_t*>("\x04Shop"), &current, 0), 0);
+    ASSERT_EQ(MakeRecordDefinitionCurrent(reinterpret_cast<const uint8_t*>("\x04Shop"), 0), 0);
+    std::memcpy(current->fieldName, definition_->fieldName, sizeof current->fieldName);
+    std::memcpy(current->extractionRecords, definition_->extractionRecords, sizeof current->extractionRecords);
+    struct Release {
+        RecordDefinition* d;
+        ~Release() {
+            std::memset(d->extractionRecords, 0, sizeof d->extractionRecords);  // the test's own
+            ClearRecordDefinitionSet(0);
+            std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
+            CurrentRecordDefinition = nullptr;
+        }
+    } release{current};
+
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kReportLayout}};
+    {
+        InterfacePtr<ITextUtils> texts(GetExecutionContextSession(), IID_ITEXTUTILS);
+        InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(texts->GetStoryOfFrame(doc.Item(0))));
+        ASSERT_TRUE(story);
+        PMString keys[4];
+        FillTagDataKeyNames(keys, MergeModuleMode);
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        dbLinkRec ruled = Link("City", "2");
+        SetLinkText(ruled.rule, "Unknown");
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&ruled, &block, 0), 0);
+        ASSERT_EQ(manager->ApplyDataTag(story.get(), keys, datatagtest::LinkBlock("1", "City"), 0, 5), 0);
+        ASSERT_EQ(manager->ApplyDataTag(story.get(), keys, block, 6, 5), 0);
+        dbLinkRec locked = Link("Photo", "3");
+        locked.lk = 1;
+        void* frameBlock = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&locked, &frameBlock, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(doc.Item(1), kItemLevel, kAttachedVarLink, frameBlock, GetPtrSize(frameBlock),
+                                      MergeModuleMode),
+                  1);
+    }
+    AppPrefs().mergePassOrder = 0;
+    AppPrefs().framesPassFirst = 1;
+    hosttest::LoadUIScript(R"([ { "dialog": 281, "do": [ { "check": "0x1B9DDC", "text": "3" },
+                                                         { "check": "0x1B9DDE", "text": "1" },
+                                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    RunVarLinkReport();
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
+    ASSERT_EQ(CountVarLinkReportEntries(), 3);
+    const VarLinkReportRow* photo = VarLinkReportRowAt(0);
+    EXPECT_EQ(photo->linkName, "Photo");
+    EXPECT_EQ(photo->status, 0);
+    EXPECT_EQ(photo->linkLocked, 1);
+    EXPECT_EQ(photo->textStart, -1);
+    const VarLinkReportRow* first = VarLinkReportRowAt(1);
+    EXPECT_EQ(first->key, "1");
+    EXPECT_EQ(first->textStart, 0);
+    EXPECT_EQ(first->textLength, 5);
+    EXPECT_EQ(first->status, 0);
+    const VarLinkReportRow* ruled = VarLinkReportRowAt(2);
+    EXPECT_EQ(ruled->textStart, 6);
+    EXPECT_EQ(ruled->status, kLinkStatusBadTag);
+    EXPECT_EQ(ruled->ruleName, "Unknown");
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ int16_t RunPreflightReportDialog() {
         ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
         gPreflightPass.cancelled = OpenPreflightReportDialog(1);
         gPreflightPass.dialogShown = true;
+        // The run has served once its dialog closed, whichever button.
+        SetMergeAbortRequested();
     } else {
         OpenPreflightReportDialog(0);
     }
