@@ -186,14 +186,7 @@ protected:
         InterfacePtr<IPanelControlData> cells(elements->GetElement(index), IID_IPANELCONTROLDATA);
         return GetWidgetText(cells, widget).GetUTF8String();
     }
-    static void Perform(IDialog* dialog, const std::string& actions) {
-        std::vector<host::ui::UIStep> parsed;
-        std::string error;
-        ASSERT_TRUE(host::ui::ParseUIScript(R"([ { "dialog": 299, "do": [ )" + actions + " ] } ]", &parsed, &error))
-            << error;
-        for (const auto& action : parsed.at(0).actions)
-            EXPECT_TRUE(host::ui::Driver()->Perform(dialog, action, &error)) << error;
-    }
+    static void Perform(IDialog* dialog, const std::string& actions) { PerformOnDialog(dialog, 299, actions); }
     static PMRect Frame(IDialog* dialog, WidgetID id) {
         PMRect frame;
         GetWidgetFrame(Panel(dialog), id, &frame);

@@ -307,14 +307,7 @@ protected:
     InterfacePtr<IDialog> Open() {
         return InterfacePtr<IDialog>(OpenPluginDialogAt(kVarLinkReportDialogRsrcID, IDialog::kModeless, -1, -1, 0));
     }
-    static void Perform(IDialog* dialog, const std::string& actions) {
-        std::vector<host::ui::UIStep> parsed;
-        std::string error;
-        ASSERT_TRUE(host::ui::ParseUIScript(R"([ { "dialog": 281, "do": [ )" + actions + " ] } ]", &parsed, &error))
-            << error;
-        for (const auto& action : parsed.at(0).actions)
-            EXPECT_TRUE(host::ui::Driver()->Perform(dialog, action, &error)) << error;
-    }
+    static void Perform(IDialog* dialog, const std::string& actions) { PerformOnDialog(dialog, 281, actions); }
     static InterfacePtr<IIntegratorTarget> Targets() {
         InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
         InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
