@@ -32,7 +32,7 @@ struct VarLinkReportList {
     int32_t cursorIndex = -1;
 };
 
-VarLinkReportList& Report() {
+VarLinkReportList& LinkReportList() {
     static VarLinkReportList report;
     return report;
 }
@@ -62,7 +62,7 @@ PMString ReportText(const char* key) {
     return text;
 }
 
-PMString PlainText(std::string_view text) {
+PMString LinkReportPlain(std::string_view text) {
     PMString out = PMString::FromUTF8(std::string(text), nullptr, PMString::kNoTranslate);
     return out;
 }
@@ -117,19 +117,19 @@ PMString InformationText(const VarLinkReportRow& row) {
         text = ReportText("0x1B9B00kVNCVAddInfoNoErrStringKey1");
         text.Append(FromReportUtf8(row.fieldName));
         text.Append(ReportText("0x1B9B00kVNCVAddInfoNoErrStringKey2"));
-        text.Append(PlainText(std::to_string(row.fieldNumber)));
+        text.Append(LinkReportPlain(std::to_string(row.fieldNumber)));
         text.Append(ReportText("0x1B9B00kVNCVAddInfoNoErrStringKey3"));
         const bool criteria = !row.searchCriteriaName.empty(), style = !row.styleRecordName.empty();
-        if (criteria || style) text.Append(PlainText(" Uses "));
+        if (criteria || style) text.Append(LinkReportPlain(" Uses "));
         if (criteria) {
-            text.Append(PlainText("Search Criteria: "));
+            text.Append(LinkReportPlain("Search Criteria: "));
             text.Append(FromReportUtf8(row.searchCriteriaName));
-            text.Append(PlainText(style ? ", " : "."));
+            text.Append(LinkReportPlain(style ? ", " : "."));
         }
         if (style) {
-            text.Append(PlainText("Price Style: "));
+            text.Append(LinkReportPlain("Price Style: "));
             text.Append(FromReportUtf8(row.styleRecordName));
-            text.Append(PlainText("."));
+            text.Append(LinkReportPlain("."));
         }
         if (row.linkLocked)
             text.Append(ReportText("0x1B9B00kVNCVAddInfoNoErrStringKey4"));
@@ -198,7 +198,7 @@ PMString RowLine(const VarLinkReportTexts& t) {
 int16_t AppendVarLinkReportRow(const RecordDefinition* definition, const dbLinkRec& link, const UIDRef& item,
                                int32_t start, int32_t length, const PStr255 pageName, int32_t /*flag*/) {
     try {
-        VarLinkReportList& report = Report();
+        VarLinkReportList& report = LinkReportList();
         report.rows.push_back(BuildRow(definition, link, item, start, length, pageName));
         if (report.cursorIndex < 0) report.cursor = report.rows.end();
     } catch (const std::bad_alloc&) {
@@ -208,17 +208,17 @@ int16_t AppendVarLinkReportRow(const RecordDefinition* definition, const dbLinkR
 }
 
 void ClearVarLinkReport() {
-    VarLinkReportList& report = Report();
+    VarLinkReportList& report = LinkReportList();
     report.rows.clear();
     report.cursor = report.rows.end();
     report.cursorIndex = -1;
 }
 
-int32_t CountVarLinkReportEntries() { return static_cast<int32_t>(Report().rows.size()); }
+int32_t CountVarLinkReportEntries() { return static_cast<int32_t>(LinkReportList().rows.size()); }
 
 int32_t CountVarLinkReportProblems(int32_t* errors, int32_t* warnings) {
     int32_t e = 0, w = 0;
-    for (const VarLinkReportRow& row : Report().rows) {
+    for (const VarLinkReportRow& row : LinkReportList().rows) {
         if (row.status != 0)
             ++e;
         else if (row.linkLocked || row.recordLocked)
@@ -230,7 +230,7 @@ int32_t CountVarLinkReportProblems(int32_t* errors, int32_t* warnings) {
 }
 
 const VarLinkReportRow* VarLinkReportRowAt(int32_t index) {
-    VarLinkReportList& report = Report();
+    VarLinkReportList& report = LinkReportList();
     const auto count = static_cast<int32_t>(report.rows.size());
     if (index < 0 || index >= count) return nullptr;
     if (report.cursorIndex < 0) {
@@ -268,7 +268,7 @@ int16_t GetVarLinkReportRow(int32_t index, VarLinkReportTexts* out) {
 bool VarLinkReportContains(const uint8_t* name) {
     if (!name) return false;
     const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
-    for (const VarLinkReportRow& row : Report().rows)
+    for (const VarLinkReportRow& row : LinkReportList().rows)
         if (row.linkName == wanted) return true;
     return false;
 }

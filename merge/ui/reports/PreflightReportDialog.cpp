@@ -76,7 +76,7 @@ PMString PreflightPlain(const std::string& utf8) {
     return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate);
 }
 
-PMString FileNameOf(const PMString& path) {
+PMString PreflightFileNameOf(const PMString& path) {
     const std::string utf8 = path.GetUTF8String();
     const std::size_t slash = utf8.rfind('/');
     return PreflightPlain(slash == std::string::npos ? utf8 : utf8.substr(slash + 1));
@@ -86,7 +86,7 @@ PMString FileNameOf(const PMString& path) {
 // the data text when it has no path.
 PMString FileColumn(const PMString& dataText, const PMString& path) {
     if (IsHttpUrl(dataText, false) || path.IsEmpty()) return dataText;
-    return FileNameOf(path);
+    return PreflightFileNameOf(path);
 }
 
 PMString DetailsOf(const PMString& dataText, const PMString& path, int32_t code, const PMString& message) {
