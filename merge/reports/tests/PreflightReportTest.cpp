@@ -15,7 +15,9 @@
 #include "dialogs/WidgetLookup.h"
 #include "dialogs/WidgetValues.h"
 #include "docops/marks/DocumentDataBlocks.h"
+#include "engine/run/OutputTypes.h"
 #include "engine/run/output/FileOutputJob.h"
+#include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
 #include "records/definitions/RecordDefinition.h"
@@ -316,6 +318,30 @@ TEST_F(PreflightDialog, ThePreflightChecksContinueRunsThePreflightIntoTheDialog)
         EXPECT_EQ(IsAssetUseListActive(), 0);
         EXPECT_EQ(AssetCount(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A preflight output run started from the user interface ends in dialog
+// 299 in report mode, whose OK ends the run.
+TEST_F(PreflightDialog, APreflightRunFromTheUserInterfaceEndsInTheReportDialog) {
+    hosttest::DocumentFixture doc(1);
+    const int32_t keptType = AppPrefs().outputTypeCode;
+    AppPrefs().outputTypeCode = kOutputPreflight;
+    MergeState.targetDocument = doc.Doc();
+    MergeState.rangeFirst = MergeState.rangeLast = 1;
+    MergeState.outputState = 1;
+    hosttest::LoadUIScript(R"([ { "dialog": 299, "do": [ { "check": "kOKButtonWidgetID", "text": "OK" },
+        { "check": "kCancelButtonWidgetID", "visible": false }, { "check": "0x1B9EDC", "visible": true },
+        { "press": "kOKButtonWidgetID" } ] } ])");
+    for (int step = 0; step < 4 && MergeState.outputState != 0; ++step) RunOutputSteps(0);
+    AppPrefs().outputTypeCode = keptType;
+    EXPECT_EQ(MergeState.outputState, 0);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
+    EXPECT_EQ(PreflightReportMode, 0);
 }
 
 }  // namespace
