@@ -14,7 +14,9 @@
 #include "IActiveContext.h"
 #include "IIntegratorTarget.h"
 #include "ILayoutTarget.h"
+#include "IScrollView.h"
 #include "ISelectionManager.h"
+#include "ITransformUtils.h"
 #include "ITextModel.h"
 #include "ITextUtils.h"
 #include "ITextTarget.h"
@@ -398,6 +400,13 @@ TEST_F(LinkReportDialog, GoingToALinkSelectsItsItemAndForATextLinkItsText) {
     EXPECT_EQ(SelectedText(), "") << "a frame link selects the frame only";
     Perform(dialog, R"({ "set": "0x1B9DD6", "select": 2 }, { "press": "0x1B9DCF" })");
     EXPECT_EQ(SelectedItems(), std::vector<UID>{picture.GetUID()});
+    // Scrolled to it: the view centres on the item.
+    InterfacePtr<IScrollView> scroll(window, IID_ISCROLLVIEW);
+    InterfacePtr<ITransformUtils> transforms(GetExecutionContextSession(), IID_ITRANSFORMUTILS);
+    ASSERT_TRUE(scroll && transforms);
+    const PMRect bounds = transforms->GetItemBounds(picture, CoordinateSpace::kPasteboard);
+    EXPECT_EQ(scroll->GetScrollPoint(),
+              PMPoint((bounds.Left() + bounds.Right()) / 2, (bounds.Top() + bounds.Bottom()) / 2));
     Perform(dialog, R"({ "press": "kCancelButtonWidgetID" })");
 }
 
