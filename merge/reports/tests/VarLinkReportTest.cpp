@@ -413,7 +413,7 @@ TEST_F(LinkReportDialog, GoingToALinkSelectsItsItemAndForATextLinkItsText) {
 // The whole road: the menu's report walks a document through the
 // link-checking callbacks into the report and opens dialog 281 over it.
 TEST_F(LinkReportDialog, TheReportOfADocumentListsItsLinksInWalkOrder) {
-    RecordDefinitionSet* set = AllocateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x04Defs"));
+    RecordDefinitionSet* set = AllocateRecordDefinitionSet(reinterpret_cast<const uint8_t*>("\x04" "Defs"));
     ASSERT_TRUE(set);
     LoadedRecordDefinitionSets = set;
     RecordDefinition* current = nullptr;
