@@ -16,6 +16,7 @@
 #include "ILayoutTarget.h"
 #include "IScrollView.h"
 #include "ISelectionManager.h"
+#include "IStringTableService.h"
 #include "ITransformUtils.h"
 #include "ITextModel.h"
 #include "ITextUtils.h"
@@ -476,6 +477,30 @@ TEST_F(LinkReportDialog, TheReportOfADocumentListsItsLinksInWalkOrder) {
     EXPECT_EQ(ruled->textStart, 6);
     EXPECT_EQ(ruled->status, kLinkStatusBadTag);
     EXPECT_EQ(ruled->ruleName, "Unknown");
+}
+
+// The type text is translated (here by a German table another plug-in
+// brings); a text link still gets its text selected.
+TEST_F(LinkReportDialog, ATextLinkGetsItsTextSelectedInAnyLanguage) {
+    host_.reset();
+    const fs::path folder = plugIns_ / "german";
+    fs::create_directories(folder);
+    fs::create_symlink(hosttest::TestPlugInFolder("core") / "TestStrings.so", folder / "TestStrings.so");
+    host::HostOptions options;
+    options.plugInFolder = folder;
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    host_ = std::make_unique<hosttest::TestHost>(options);
+    host::ui::Driver()->SetReportStream(nullptr);
+    InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
+    ASSERT_TRUE(strings && strings->SetUILocale(PMString("de_DE", PMString::kNoTranslate)));
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kReportLayout}};
+    InterfacePtr<IPMUnknown> window = hosttest::OpenLayoutWindow(doc.Doc());
+    ASSERT_TRUE(window);
+    Add(Link("City"), doc.Item(0), 6, 5);
+    EXPECT_EQ(Row(0).typeText.GetUTF8String(), "Textverkn\xC3\xBCpfung");
+    GoToVarLinkReportRow(0);
+    EXPECT_EQ(SelectedItems(), std::vector<UID>{doc.Item(0).GetUID()});
+    EXPECT_EQ(SelectedText(), "6+5");
 }
 
 }  // namespace
