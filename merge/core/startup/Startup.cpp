@@ -30,6 +30,7 @@
 #include "reports/assets/AssetUseList.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
+#include "ui/reports/ReportHooks.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void StartCorvane() {
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
+    InstallReports();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

@@ -57,9 +57,13 @@ int32_t VNCVFrameCallback::ProcessFrame(UIDRef& visited, int16_t* stop) {
     return result;
 }
 
-int16_t VNCVFrameCallback::AcceptByFrameMode(const UIDRef& candidate) const {
+bool IsLinkTextFrame(const UIDRef& item) {
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    const bool text = types && types->IsTextFrame(candidate);
+    return types && types->IsTextFrame(item);
+}
+
+int16_t VNCVFrameCallback::AcceptByFrameMode(const UIDRef& candidate) const {
+    const bool text = IsLinkTextFrame(candidate);
     if (text) return frameMode == 0 || frameMode == 2;
     return frameMode == 1 || frameMode == 2;
 }

@@ -22,6 +22,10 @@
 #include "UIDRef.h"
 #include "links/datatags/WalkCallbackEntries.h"
 
+// The host's text-frame test by which frame callbacks accept frames (and the
+// variable-link report names a frame link's type).
+bool IsLinkTextFrame(const UIDRef& item);
+
 class VNCVFrameCallback : public FrameWalkCallback {
 public:
     VNCVFrameCallback();

@@ -2,11 +2,9 @@
 // text, goes into the variable-link report with its page name, while
 // EngineStatus is 0 (a failed entry stops the rest of the pass).
 //
-// Seam: the report itself belongs to the reports area, which is not built
-// yet; its entry point stands here as a hook (`VarLinkReportHook`) that the
-// report's owner installs. Unset, AddVarLinkReportEntry answers 0 and adds
-// nothing; the plug-in's pending steps put a stand-in there that says so in
-// the job log. Main thread only.
+// The report itself lives in the reports area (reports/linkreport), above
+// the engine; it installs its entry as `VarLinkReportHook` at start-up.
+// Unset, AddVarLinkReportEntry answers 0 and adds nothing. Main thread only.
 #pragma once
 
 #include <cstdint>

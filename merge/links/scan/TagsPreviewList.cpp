@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "dialogs/PlugInDialogs.h"
 #include "links/scan/TagScanList.h"
-#include "reports/utilities/MergeKindsSeam.h"
+#include "reports/linkreport/VarLinkReport.h"
 
 namespace {
 

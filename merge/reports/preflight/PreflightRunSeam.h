@@ -1,7 +1,8 @@
-// Seam: the preflight run that the preflight check's Continue starts, until
-// the preflight report ([preflight report], with its dialog) builds it.
-// Unset, Continue runs nothing and the run flag stays 0. The hook answers
-// the run flag. Main thread only.
+// The preflight run that the preflight check's Continue starts: the
+// preflight report's run into dialog 299 (ui/reports/PreflightReportDialog.h)
+// installs itself here at start-up, so the check, which sits below the
+// dialogs, reaches it. Unset, Continue runs nothing and the run flag stays
+// 0. The hook answers the run flag. Main thread only.
 #pragma once
 
 #include <cstdint>

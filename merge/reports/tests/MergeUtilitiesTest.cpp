@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ReportsTestSupport.h"
+#include "UIRecord.h"
 #include "ILayoutControlData.h"
 #include "ILayoutViewInvalidate.h"
 #include "docops/documents/BNXLayoutHelper.h"
@@ -187,13 +188,17 @@ TEST_F(MergeUtilities, ACancelledSetUpChangesNothing) {
 }
 
 TEST_F(MergeUtilities, TheVariableLinkReportNeedsAFrontDocument) {
+    host::ui::Driver()->SetReportStream(nullptr);
     RunVarLinkReport();
-    EXPECT_TRUE(MergeKinds().steps.empty());
+    EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog).empty());
     hosttest::DocumentFixture doc;
     AppPrefs().mergePassOrder = 2;
     MergeState.mergePending = 0;
+    hosttest::LoadUIScript(R"([ { "dialog": 281, "do": [ { "check": "0x1B9DDC", "text": "None" },
+                                                         { "press": "kOKButtonWidgetID" } ] } ])");
     RunVarLinkReport();
-    EXPECT_EQ(MergeKinds().steps, (std::vector<std::string>{"clear", "check 2", "dialog 281"}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
     EXPECT_EQ(MergeState.mergePending, 0);
 }
 

@@ -74,11 +74,3 @@ bool RunMergeSetupDialog(RsrcID dialog) {
     reportstest::MergeKinds().dialogs.push_back(static_cast<int32_t>(dialog.Get()));
     return reportstest::MergeKinds().cancel;
 }
-
-void ClearVarLinkReport() { reportstest::MergeKinds().steps.push_back("clear"); }
-
-void CheckDocumentLinks(const UIDRef&, int16_t scope) {
-    reportstest::MergeKinds().steps.push_back("check " + std::to_string(scope));
-}
-
-void OpenVarLinkReportDialog() { reportstest::MergeKinds().steps.push_back("dialog 281"); }

@@ -16,8 +16,11 @@
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
 #include "IDFile.h"
+#include "IDialog.h"
 #include "StandInControl.h"
 #include "TestHost.h"
+#include "UIDriver.h"
+#include "UIScript.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/state/records/JobSourceFile.h"
@@ -82,6 +85,19 @@ struct MergeKindScript {
     std::vector<std::string> steps;
 };
 MergeKindScript& MergeKinds();
+
+// Runs the actions (a script step's "do" list) on an open dialog of view
+// `view`, as the user would; each failed action fails the test.
+inline void PerformOnDialog(IDialog* dialog, int view, const std::string& actions) {
+    std::vector<host::ui::UIStep> parsed;
+    std::string error;
+    ASSERT_TRUE(host::ui::ParseUIScript(R"([ { "dialog": )" + std::to_string(view) + R"(, "do": [ )" + actions +
+                                            " ] } ]",
+                                        &parsed, &error))
+        << error;
+    for (const auto& action : parsed.at(0).actions)
+        EXPECT_TRUE(host::ui::Driver()->Perform(dialog, action, &error)) << error;
+}
 
 class ReportsHost : public ::testing::Test {
 protected:

@@ -5,7 +5,9 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/state/VNCVMergeState.h"
+#include "reports/linkreport/VarLinkReport.h"
 #include "reports/utilities/MergeKindsSeam.h"
+#include "ui/reports/VarLinkReportDialog.h"
 
 void RunReportSetupDialog() {
     if (RunMergeSetupDialog(kReportSetupDialogRsrcID)) return;

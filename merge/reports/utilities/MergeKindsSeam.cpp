@@ -10,12 +10,3 @@ __attribute__((weak)) bool RunMergeSetupDialog(RsrcID dialog) {
     // The owners' dialogs keep a cancelled flag this seam cannot read.
     return true;
 }
-
-__attribute__((weak)) void ClearVarLinkReport() {}
-
-__attribute__((weak)) void CheckDocumentLinks(const UIDRef&, int16_t) {}
-
-__attribute__((weak)) void OpenVarLinkReportDialog() {
-    if (IDialog* opened = OpenPluginDialogAt(kVarLinkReportDialogRsrcID, IDialog::kMovableModal, -1, -1, 1))
-        opened->Release();
-}

@@ -28,7 +28,7 @@
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/quicksetup/QuickSetupDetection.h"
 #include "records/sources/RecordEngine.h"
-#include "reports/utilities/MergeKindsSeam.h"
+#include "reports/linkreport/VarLinkReport.h"
 #include "ui/data/QuickSetupDialog.h"
 
 int16_t* QuickSetupChangeFlags = nullptr;
@@ -144,8 +144,6 @@ bool IsFieldOf(const RecordDefinition* definition, const std::string& field) {
 }
 
 }  // namespace
-
-__attribute__((weak)) bool VarLinkReportContains(const uint8_t*) { return false; }
 
 __attribute__((weak)) void OpenWarningListDialog() {
     if (IDialog* opened = OpenPluginDialogAt(kWarningListDialogRsrcID, IDialog::kMovableModal, -1, -1, 1))

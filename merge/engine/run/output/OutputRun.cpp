@@ -29,7 +29,7 @@
 #include "records/sources/RecordEngine.h"
 #include "records/utilities/HostQueries.h"
 #include "reports/assets/AssetUseList.h"
-#include "reports/utilities/MergeKindsSeam.h"
+#include "reports/linkreport/VarLinkReport.h"
 
 namespace {
 

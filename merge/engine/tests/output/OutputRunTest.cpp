@@ -38,6 +38,7 @@
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
+#include "reports/preflight/PreflightReport.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "records/settings/JobLog.h"
@@ -385,12 +386,6 @@ TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
     }
 }
 
-PMString gWrittenReport;
-int16_t RecordReport(const PMString& path) {
-    gWrittenReport = path;
-    return 0;
-}
-
 // The record source of the preflight job tests: a definition whose data
 // holds `gSourceRecords` records, or none (-6002) when that is negative.
 int32_t gSourceRecords = 3;
@@ -457,11 +452,17 @@ TEST_F(AutomatedPreflight, StartsWithItsPathsAndWritesItsReportAtTheEnd) {
     EXPECT_EQ(MergeState.rangeFirst, 1);
     EXPECT_EQ(MergeState.rangeLast, 3);
 
-    FileJobHooks().writeReport = RecordReport;
-    gWrittenReport = PMString();
+    // The report comes from the writer the plug-in installed at its start:
+    // no asset was used, so the header line only, in the platform code page.
+    ASSERT_NE(FileJobHooks().writeReport, nullptr);
     ClearAssetList();  // what earlier runs of this process listed
     EXPECT_EQ(FinishFileOutputJob(), 0);
-    EXPECT_EQ(gWrittenReport.GetUTF8String(), report);
+    {
+        std::ifstream written(report, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, PreflightReportText().GetPlatformString());
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
+    }
     EXPECT_TRUE(FileJobSettings().reportPath.IsEmpty());
     EXPECT_TRUE(FileJobSettings().assetLogPath.IsEmpty());
     // The asset log comes from the collection the plug-in installed at its

@@ -30,11 +30,6 @@
 #include "ui/data/QuickSetupDialog.h"
 #include "ui/data/QuickSetupFlow.h"
 
-// The variable-link report stands in as a list the test fills.
-std::set<std::string> gReportedLinks;
-bool VarLinkReportContains(const uint8_t* name) {
-    return gReportedLinks.count(std::string(reinterpret_cast<const char*>(name + 1), name[0])) != 0;
-}
 int gWarningListOpened = 0;
 void OpenWarningListDialog() { ++gWarningListOpened; }
 
@@ -85,7 +80,6 @@ protected:
     void SetUp() override {
         StartHost({.rules = true});
         MakeSet();
-        gReportedLinks.clear();
         gWarningListOpened = 0;
         WarningListRows.clear();
         CarryDefinitionWithDocument = 1;
@@ -102,16 +96,20 @@ protected:
     }
     // A front document that carries the definition in use and holds one
     // frame link through `link`.
-    void LinkedDocument(const std::string& link) {
-        doc_ = std::make_unique<hosttest::DocumentFixture>(1);
-        dbLinkRec record{};
-        SetP(record.key, "1");
-        SetP(record.extractionRecord, link);
-        void* block = nullptr;
-        ASSERT_EQ(EncodeVarLinkRec(&record, &block, 0), 0);
-        ASSERT_EQ(SetItemAttachedData(doc_->Item(0), kItemLevel, kAttachedVarLink, block, GetPtrSize(block),
-                                      MergeModuleMode),
-                  1);
+    // A document whose items carry one frame link each, in order; the
+    // variable-link report of a remap lists them.
+    void LinkedDocument(const std::vector<std::string>& links) {
+        doc_ = std::make_unique<hosttest::DocumentFixture>(static_cast<int>(links.size()));
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            dbLinkRec record{};
+            SetP(record.key, "1");
+            SetP(record.extractionRecord, links[i]);
+            void* block = nullptr;
+            ASSERT_EQ(EncodeVarLinkRec(&record, &block, 0), 0);
+            ASSERT_EQ(SetItemAttachedData(doc_->Item(static_cast<int>(i)), kItemLevel, kAttachedVarLink, block,
+                                          GetPtrSize(block), MergeModuleMode),
+                      1);
+        }
         SaveRecordDefinitionWithDocument(doc_->Doc());
     }
     InterfacePtr<standin::IStandInControl> Rules() { return bustest::BusTestHost::Control(IID_IRULESMODULE); }
@@ -148,7 +146,7 @@ TEST_F(QuickSetupFlow, WithoutLinksTheFileIsChosenAndTheSetupMadeWithoutAQuestio
 
 TEST_F(QuickSetupFlow, ADocumentWithLinksAsksFirstCancelOrAnotherDataFile) {
     PutLink("Town", "City");
-    LinkedDocument("Town");
+    LinkedDocument({"Town"});
     // Cancel (button 2): no chooser, no dialog, the links as they were.
     Script(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC1" } ] } ])");
     EXPECT_EQ(ShowDataSourceSetupWarning(), 0);
@@ -172,8 +170,7 @@ TEST_F(QuickSetupFlow, ARemapKeepsLinkedFieldsAndDropsOnlyUnusedVanishedLinks) {
     PutLink("Code", "Zip");     // vanished, unused: deleted
     PutLink("Tel", "Phone");    // vanished, listed by the report: kept
     PutLink("Telefax", "Fax");  // vanished, named by a rule: kept
-    LinkedDocument("Town");
-    gReportedLinks = {"Tel"};
+    LinkedDocument({"Town", "Tel"});  // the report lists "Tel"
     ScriptedAnswer rule;
     rule.result = 0;
     rule.writes.push_back({Target::kBehindRecord, 64, 0, {6, 'D', 'i', 'a', 'l', 'e', 'r'}});
