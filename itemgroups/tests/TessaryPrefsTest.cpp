@@ -84,7 +84,7 @@ TEST_F(TessaryPrefsFile, ADamagedFileIsReplacedByTheDefaultsAfterTheResetWarning
     longFile.push_back(0);
     cases.push_back({"a 325-byte file", longFile});
     for (auto& c : cases) {
-        c.bytes[306] = 1;  // would show if the file were taken
+        if (c.bytes.size() > 306) c.bytes[306] = 1;  // would show if the file were taken
         WriteBytes(path_, c.bytes);
         const std::size_t before = AlertCount();
         ReadTessaryPrefs();
