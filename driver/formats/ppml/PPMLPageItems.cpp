@@ -158,3 +158,16 @@ PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHei
     const PMRect paper(page.Left() - dx, page.Top() - dy, page.Right() + dx, page.Bottom() + dy);
     return Overhang(paper, box);
 }
+
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending) {
+    PMRect box;
+    if (!ItemOnPasteboard(item, &box)) return false;
+    for (int32_t i = 0; i < pending.Length(); ++i) {
+        PMRect other;
+        if (!ItemOnPasteboard(pending.GetRef(i), &other)) continue;
+        if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
+            other.Top() < box.Bottom())
+            return true;
+    }
+    return false;
+}

@@ -35,3 +35,8 @@ struct PPMLBleeds {
 PPMLRect GetBleedOverhang(const UIDRef& item, const PPMLBleeds& bleeds);
 // The same against the paper centred on the page.
 PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHeight);
+
+// True when the item's bounds meet those of any pending item; both are
+// taken to the pasteboard first, so items of different spreads never meet
+// by having the same place on their spreads.
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending);

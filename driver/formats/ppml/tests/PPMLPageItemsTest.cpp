@@ -123,3 +123,23 @@ TEST_F(PPMLPageItems, GroupItemsAreItsFramesNestedGroupsEntered) {
     }
     ADD_FAILURE() << "no group found";
 }
+
+// Items of two spreads at the same place on their pages do not overlap;
+// items of one page that share area do.
+TEST_F(PPMLPageItems, OverlapsAreTestedOnThePasteboard) {
+    UIDList first(doc->DB()), second(doc->DB());
+    CollectPageItems(doc->Doc(), 0, &first);
+    CollectPageItems(doc->Doc(), 1, &second);
+    const UIDRef p1 = first.GetRef(1), q2 = second.GetRef(1);  // 100..200 and 150..250 on their pages
+    UIDList pending(doc->DB());
+    pending.Append(p1);
+    EXPECT_FALSE(OverlapsPendingStatics(q2, pending));
+    UIDList sameSpread(doc->DB());
+    sameSpread.Append(second.GetRef(0));  // q1: -20..100 across, 700..810 down
+    EXPECT_FALSE(OverlapsPendingStatics(q2, sameSpread));
+    UIDList groupFrames(doc->DB());
+    groupFrames.Append(first.GetRef(3));  // 400..450
+    EXPECT_TRUE(OverlapsPendingStatics(first.GetRef(3), groupFrames));
+    EXPECT_FALSE(OverlapsPendingStatics(first.GetRef(2), groupFrames));  // 300..350
+    EXPECT_FALSE(OverlapsPendingStatics(q2, UIDList(doc->DB())));
+}
