@@ -1,0 +1,25 @@
+// PPMLFileStep: one PPML file from the pages collected so far: named,
+// written, delivered, and the files it no longer needs removed; then the
+// page model is ready for the next file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DriverRangeNames.h"
+#include "PPMLDelivery.h"
+#include "PPMLWriter.h"
+
+struct PPMLFileStep {
+    PPMLJobValues job;
+    PPMLDeliverySettings delivery;
+    PPMLNameParts name;          // the folder, base or page file name, records
+    int32_t filesMade = 0;
+    int32_t filesFailed = 0;
+    std::string producedFiles;   // TAB, file name, CR per file
+};
+
+// 0 when the file was written and delivered. A file that could not be
+// written, packed, copied or printed counts as failed; its messages are in
+// the job's error text.
+int16_t FinishPPMLFile(PPMLFileStep& step, PPMLPageModel& model);
