@@ -17,6 +17,16 @@ SavedExportPrefs& Saved() {
     return saved;
 }
 
+// The four bleeds (left inside, right outside); true when all are 0.
+template <typename Values>
+bool SetBleeds(Values& v, const PPMLExportChoice& choice) {
+    v.bleedTop = choice.bleedTop;
+    v.bleedBottom = choice.bleedBottom;
+    v.bleedInside = choice.bleedLeft;
+    v.bleedOutside = choice.bleedRight;
+    return choice.bleedTop == 0 && choice.bleedLeft == 0 && choice.bleedBottom == 0 && choice.bleedRight == 0;
+}
+
 }  // namespace
 
 int32_t FindPresetUID(const std::string& name) {
@@ -29,12 +39,7 @@ EPSExportPrefValues MakeEPSExportPrefs(const std::vector<int32_t>& pages, const 
     v.first = 4;
     v.second = 16;
     v.pageMode = choice.modeFlag ? 27 : 29;
-    v.bleedTop = choice.bleedTop;
-    v.bleedBottom = choice.bleedBottom;
-    v.bleedInside = choice.bleedLeft;
-    v.bleedOutside = choice.bleedRight;
-    const bool noBleed = choice.bleedTop == 0 && choice.bleedLeft == 0 && choice.bleedBottom == 0 &&
-                         choice.bleedRight == 0;
+    const bool noBleed = SetBleeds(v, choice);
     v.bleedMode = noBleed ? kEPSNoBleed : kEPSBleeds;
     v.ninth = 45;
     v.omitEPS = choice.omitEPS ? kEPSOmitEPS : kEPSKeepEPS;
@@ -52,12 +57,7 @@ EPSExportPrefValues MakeEPSExportPrefs(const std::vector<int32_t>& pages, const 
 PDFExportPrefValues MakePDFExportPrefs(const PPMLExportChoice& choice) {
     PDFExportPrefValues v;
     v.rangeMode = choice.modeFlag ? 1 : 2;
-    v.bleedTop = choice.bleedTop;
-    v.bleedBottom = choice.bleedBottom;
-    v.bleedInside = choice.bleedLeft;
-    v.bleedOutside = choice.bleedRight;
-    const bool noBleed = choice.bleedTop == 0 && choice.bleedLeft == 0 && choice.bleedBottom == 0 &&
-                         choice.bleedRight == 0;
+    const bool noBleed = SetBleeds(v, choice);
     v.bleedMode = noBleed ? 2 : 1;
     v.value = 2;
     v.omitEPS = choice.omitEPS ? 1 : 2;
