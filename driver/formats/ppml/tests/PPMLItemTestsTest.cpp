@@ -92,3 +92,80 @@ TEST_F(PPMLVariableItems, PruvoThenMergeThenThePlacedFileDecide) {
     EXPECT_FALSE(IsVariableItem(text));
     EXPECT_TRUE(IsVariableItem(photo));
 }
+
+namespace {
+
+// One picture placed three times on a page: twice the same way at two
+// positions, once moved inside its frame.
+class PPMLReusedPictures : public PPMLTest {
+protected:
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    std::vector<int32_t> asked;
+    std::string Placed(int left, int top, int shift) {
+        const fs::path file = dir / "logo.jpg";
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) + ", " +
+               std::to_string(top) + ", " + std::to_string(left + 50) + ", " + std::to_string(top + 50) +
+               R"(], "items": [{"type": "image", "bounds": [0, 0, 50, 50], "matrix": [1, 0, 0, 1, )" +
+               std::to_string(left + shift) + ", " + std::to_string(top) + R"(], "file": ")" + file.string() +
+               R"("}]})";
+    }
+    void SetUp() override {
+        PPMLTest::SetUp();
+        fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", dir / "logo.jpg");
+        const std::string json = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+                                 Placed(0, 100, 0) + "," + Placed(200, 400, 0) + "," + Placed(400, 100, 10) +
+                                 "]}]}";
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{json});
+        // The merge plug-in's recording stand-in: no picture marked to pass
+        // through (587 answers 0), no variable picture (575 fails).
+        GetDriverSender() = [this](ModuleCode, ModuleCallBlock* block) {
+            asked.push_back(block->selector);
+            auto* args = static_cast<ModuleArgsRecord*>(block->args);
+            auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+            if (block->selector == 587) {
+                *static_cast<int16_t*>(args->param[1]) = 0;
+                reply->status = 0;
+            } else {
+                reply->status = -1;
+            }
+            return int32_t{0};
+        };
+    }
+    void TearDown() override {
+        ResetDriverSender();
+        doc.reset();
+        PPMLTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PPMLReusedPictures, ThePictureIsFoundAgainAtItsSecondPositionOnlyAcrossPositions) {
+    ASSERT_EQ(doc->ItemCount(), 3);
+    PPMLPageModel model;
+    PPMLItemPlace place{0, 1, PPMLBleeds{9, 9, 9, 9}, 630, 810};
+    const int32_t page = model.AddPageRecord(PPMLPageRecord{});
+    const int32_t first = model.AddMark(page, (dir / "Mailing5e1a2b3c_P1.eps").string(), -1);
+    ASSERT_EQ(AddItemObjectEntry(model, doc->Item(0), place, first, ""), 0);
+    const PPMLObjectEntry& entry = model.Objects()[0];
+    EXPECT_EQ(entry.item.sourcePath, (dir / "logo.jpg").string());
+    EXPECT_FALSE(entry.IsPassThru());
+    EXPECT_NEAR(entry.pageBounds.left, 0, 1e-8);
+    EXPECT_NEAR(entry.pageBounds.top, 100, 1e-8);
+
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(1), place, false, page));
+    ASSERT_TRUE(RegisterReusedItem(model, doc->Item(1), place, true, page));
+    const PPMLMark& again = model.Marks().back();
+    EXPECT_EQ(again.objectIndex, 0);
+    EXPECT_EQ(again.filePath, (dir / "Mailing5e1a2b3c_P1.eps").string());
+    EXPECT_EQ(again.xOffset, 200 * 65536);
+    EXPECT_EQ(again.yOffset, 300 * 65536);
+    EXPECT_EQ(model.Objects()[0].useCount, 2);
+    // The same picture moved inside its frame is another object in both modes.
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(2), place, true, page));
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(2), place, false, page));
+    // A merge plug-in that does not answer 587: no source, nothing entered.
+    GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
+    EXPECT_EQ(AddItemObjectEntry(model, doc->Item(2), place, first, ""), -1);
+}
