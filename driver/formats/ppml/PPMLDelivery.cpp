@@ -35,7 +35,7 @@ void ReportDeliveryError(std::string& errors, const std::string& utf8) {
     ShowDriverAlert(bytes, kDriverAlertOK, AlertJob());
 }
 
-bool SameContent(const std::string& a, const std::string& b) {
+bool SameFileContent(const std::string& a, const std::string& b) {
     std::error_code ec1, ec2;
     if (fs::file_size(a, ec1) != fs::file_size(b, ec2) || ec1 || ec2) return false;
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -53,7 +53,7 @@ bool SameContent(const std::string& a, const std::string& b) {
 bool CopyIntoFolder(const std::string& path, const std::string& folder) {
     const fs::path target = fs::path(folder) / fs::path(path).filename();
     std::error_code ec;
-    if (fs::exists(target, ec)) return SameContent(path, target.string());
+    if (fs::exists(target, ec)) return SameFileContent(path, target.string());
     bool same = false;
     return CopyFileWithCheck(path, target.string(), &same, nullptr, 0) == 0 && !same;
 }

@@ -12,7 +12,7 @@ struct SavedExportPrefs {
     std::optional<PDFExportPrefValues> pdf;
 };
 
-SavedExportPrefs& Saved() {
+SavedExportPrefs& SavedPPMLExportPrefs() {
     static SavedExportPrefs saved;
     return saved;
 }
@@ -72,12 +72,12 @@ int32_t ApplyExportPrefs(const std::vector<int32_t>& pages, const PPMLExportChoi
 }
 
 void SaveExportPrefs() {
-    Saved().eps = GetEPSExportPrefs();
-    Saved().pdf = GetPDFExportPrefs();
+    SavedPPMLExportPrefs().eps = GetEPSExportPrefs();
+    SavedPPMLExportPrefs().pdf = GetPDFExportPrefs();
 }
 
 int32_t RestoreExportPrefs() {
-    SavedExportPrefs& saved = Saved();
+    SavedExportPrefs& saved = SavedPPMLExportPrefs();
     int32_t status = 0;
     if (saved.eps && ProcessEPSExportPrefsCmd(*saved.eps) != kSuccess) status = kFailure;
     if (saved.pdf && ProcessPDFExportPrefsCmd(*saved.pdf) != kSuccess) status = kFailure;

@@ -34,7 +34,7 @@ int32_t SendItemQuery(ModuleCode code, int32_t selector, const UIDRef& item, cha
 }
 
 // Status 0 from the receiver; the path it may hand back is freed.
-bool Answers(ModuleCode code, int32_t selector, const UIDRef& item) {
+bool AnswersItemQuery(ModuleCode code, int32_t selector, const UIDRef& item) {
     char* path = nullptr;
     const int32_t status = SendItemQuery(code, selector, item, &path);
     std::free(path);
@@ -57,8 +57,8 @@ bool GetPlacedFileName(const UIDRef& item, std::string* name) {
 }
 
 bool IsVariableItem(const UIDRef& item) {
-    if (Answers(kCodePruvo, 574, item)) return true;
-    if (Answers(kCodeCorvane, 575, item)) return true;
+    if (AnswersItemQuery(kCodePruvo, 574, item)) return true;
+    if (AnswersItemQuery(kCodeCorvane, 575, item)) return true;
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     if (!types || !types->IsGraphicItem(item)) return false;
     std::string name;

@@ -25,7 +25,7 @@ PPMLRect FromPMRect(const PMRect& r) {
     return PPMLRect{ToDouble(r.Top()), ToDouble(r.Left()), ToDouble(r.Bottom()), ToDouble(r.Right())};
 }
 
-ClassID ClassOf(const UIDRef& item) {
+ClassID PPMLClassOf(const UIDRef& item) {
     IDataBase* db = item.GetDataBase();
     return db ? db->GetClass(item.GetUID()) : ClassID{0};
 }
@@ -47,7 +47,7 @@ UIDList PrintableItems(const UIDRef& spreadRef, int32_t pageInSpread, UID docume
         const UIDRef item = items.GetRef(i);
         if (layers && !layers->IsOnOutputLayer(item)) continue;
         if (masterTest && (!masters || masters->IsMasterItemHidden(item, documentPage))) continue;
-        const ClassID cls = ClassOf(item);
+        const ClassID cls = PPMLClassOf(item);
         if (cls == kGroupItemBoss) groups.Append(item);
         else if (cls == kSplineItemBoss) out.Append(item);
     }
@@ -75,7 +75,7 @@ bool ItemOnPasteboard(const UIDRef& item, PMRect* bounds) {
     return true;
 }
 
-PPMLRect Overhang(const PMRect& box, const PMRect& item) {
+PPMLRect SideOverhang(const PMRect& box, const PMRect& item) {
     PPMLRect out;
     const double top = ToDouble(box.Top()), left = ToDouble(box.Left());
     const double bottom = ToDouble(box.Bottom()), right = ToDouble(box.Right());
@@ -93,7 +93,7 @@ void CollectGroupItems(const UIDRef& item, UIDList* list) {
     if (!hierarchy || !list) return;
     for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
         const UIDRef child(item.GetDataBase(), hierarchy->GetChildUID(i));
-        const ClassID cls = ClassOf(child);
+        const ClassID cls = PPMLClassOf(child);
         if (cls == kGroupItemBoss) CollectGroupItems(child, list);
         else if (cls == kSplineItemBoss) list->Append(child);
     }
@@ -148,7 +148,7 @@ PPMLRect GetBleedOverhang(const UIDRef& item, const PPMLBleeds& bleeds) {
     if (!PageOnPasteboard(item, &page) || !ItemOnPasteboard(item, &box)) return {};
     const PMRect widened(page.Left(), page.Top(), page.Right() + bleeds.left + bleeds.right,
                          page.Bottom() + bleeds.top + bleeds.bottom);
-    return Overhang(widened, box);
+    return SideOverhang(widened, box);
 }
 
 PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHeight) {
@@ -156,7 +156,7 @@ PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHei
     if (!PageOnPasteboard(item, &page) || !ItemOnPasteboard(item, &box)) return {};
     const double dx = (paperWidth - ToDouble(page.Width())) / 2, dy = (paperHeight - ToDouble(page.Height())) / 2;
     const PMRect paper(page.Left() - dx, page.Top() - dy, page.Right() + dx, page.Bottom() + dy);
-    return Overhang(paper, box);
+    return SideOverhang(paper, box);
 }
 
 bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending) {

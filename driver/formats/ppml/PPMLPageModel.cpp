@@ -22,7 +22,7 @@ bool CoversOverhang(const PPMLRect& item, const PPMLRect& entry) {
 
 // The item and its content are placed the same way: a picture moved inside
 // its frame is another object even where the frames agree.
-bool SameContent(const PPMLItemSignature& a, const PPMLItemSignature& b) {
+bool SameItemContent(const PPMLItemSignature& a, const PPMLItemSignature& b) {
     if (a.itemClass != b.itemClass || a.contentClass != b.contentClass) return false;
     for (int i = 0; i < 4; ++i)
         if (!NearlyEqual(a.itemTransform[i], b.itemTransform[i]) ||
@@ -43,7 +43,7 @@ bool Matches(const PPMLItemSignature& item, const PPMLItemSignature& entry, bool
     } else if (!SameRect(item.parentBounds, entry.parentBounds) || item.pagePosition != entry.pagePosition) {
         return false;
     }
-    return SameContent(item, entry);
+    return SameItemContent(item, entry);
 }
 
 std::string PositionKey(const std::string& source, int32_t position) {

@@ -26,7 +26,7 @@ constexpr int16_t kPPMLWriteError = -36;
 constexpr int64_t kPPMLMinimumBlock = 100000;
 constexpr const char* kPPMLTimePlaceholder = "%%                                                     ";  // "%%" + 53 blanks
 
-bool IsAngle(double angle, double wanted) { return std::fabs(angle - wanted) <= 1e-8; }
+bool IsPPMLAngle(double angle, double wanted) { return std::fabs(angle - wanted) <= 1e-8; }
 
 // The file name alone.
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -65,7 +65,7 @@ std::string SourceFormatOf(const std::string& name, bool elementIsPDF) {
     return format;
 }
 
-std::string Number(int64_t n) { return std::to_string(n); }
+std::string PPMLNumber(int64_t n) { return std::to_string(n); }
 
 // Platform bytes to UTF-8.
 std::string PlatformToUTF8(const std::string& bytes) {
@@ -176,7 +176,7 @@ int16_t WriteFileAsData(PPMLLineWriter& out, const std::string& path, const PPML
     if (buffer.empty() && size > 0) {
         std::fclose(in);
         ShowWriterAlert("Error: There is not enough memory available to process the PPML job. Bytes requested:" +
-                        Number(requested) + " MaxBlock:" + Number(available) + "Bytes to Write:" + Number(size));
+                        PPMLNumber(requested) + " MaxBlock:" + PPMLNumber(available) + "Bytes to Write:" + PPMLNumber(size));
         return kPPMLNoMemory;
     }
     int16_t status = 0;
@@ -238,11 +238,11 @@ void WriteDataElement(PPMLLineWriter& out, const std::string& path, const PPMLJo
     out.Line("</INTERNAL_DATA>");
 }
 
-void Dimensions(const PPMLObjectEntry* entry, const PPMLJobValues& job, int32_t& width, int32_t& height) {
+void ObjectDimensions(const PPMLObjectEntry* entry, const PPMLJobValues& job, int32_t& width, int32_t& height) {
     if (entry && entry->IsPassThru()) {
         width = PointsToFixed(entry->pageBounds.Width());
         height = PointsToFixed(entry->pageBounds.Height());
-        if (IsAngle(entry->Rotation(), 90) || IsAngle(entry->Rotation(), 270)) std::swap(width, height);
+        if (IsPPMLAngle(entry->Rotation(), 90) || IsPPMLAngle(entry->Rotation(), 270)) std::swap(width, height);
         return;
     }
     width = job.pageWidth + job.bleedLeft + job.bleedRight;
@@ -257,13 +257,13 @@ bool WriteRotationView(PPMLLineWriter& out, const PPMLObjectEntry* entry) {
     const char* templ = nullptr;
     std::initializer_list<std::string> values;
     std::vector<std::string> args;
-    if (IsAngle(r, 270)) {
+    if (IsPPMLAngle(r, 270)) {
         templ = "<TRANSFORM Matrix=\"0 1 -1 0 ^0 0\"/>";
         args = {FormatRealAsPoints(w)};
-    } else if (IsAngle(r, 90)) {
+    } else if (IsPPMLAngle(r, 90)) {
         templ = "<TRANSFORM Matrix=\"0 -1 1 0 0 ^0\"/>";
         args = {FormatRealAsPoints(h)};
-    } else if (IsAngle(r, 180)) {
+    } else if (IsPPMLAngle(r, 180)) {
         templ = "<TRANSFORM Matrix=\"-1 0 0 -1 ^0 ^1\"/>";
         args = {FormatRealAsPoints(w), FormatRealAsPoints(h)};
     } else {
@@ -282,7 +282,7 @@ bool WriteRotationView(PPMLLineWriter& out, const PPMLObjectEntry* entry) {
 void WriteSource(PPMLLineWriter& out, const std::string& fileName, const PPMLObjectEntry* entry,
                  const PPMLJobValues& job) {
     int32_t width = 0, height = 0;
-    Dimensions(entry, job, width, height);
+    ObjectDimensions(entry, job, width, height);
     out.Fill("<SOURCE Format=\"^0\" Dimensions=\"^1 ^2\">",
              {SourceFormatOf(FileNameOf(fileName), job.elementIsPDF), FormatFixedAsPoints(width),
               FormatFixedAsPoints(height)});
@@ -327,7 +327,7 @@ void WriteReportLines(PPMLLineWriter& out, const std::string& text, const char* 
     }
 }
 
-std::string YesNo(bool on) { return on ? "Yes" : "No"; }
+std::string PPMLYesNo(bool on) { return on ? "Yes" : "No"; }
 
 void WriteDialogSettings(PPMLLineWriter& out, const PPMLJobValues& job) {
     const PPMLSettingsDump& s = job.settings;
@@ -336,8 +336,8 @@ void WriteDialogSettings(PPMLLineWriter& out, const PPMLJobValues& job) {
     std::string pageSets;
     switch (s.pageSetMode) {
         case 1: pageSets = "All"; break;
-        case 2: pageSets = "Specify, " + Number(s.pageSetCount); break;
-        case 3: pageSets = "Subset, " + Number(s.pageSetCount); break;
+        case 2: pageSets = "Specify, " + PPMLNumber(s.pageSetCount); break;
+        case 3: pageSets = "Subset, " + PPMLNumber(s.pageSetCount); break;
         case 4: pageSets = "Adjust Automatically"; break;
         default: break;
     }
@@ -345,23 +345,23 @@ void WriteDialogSettings(PPMLLineWriter& out, const PPMLJobValues& job) {
     out.Fill("%%\tPreset: ^0", {job.presetName});
     out.Fill("%%\tPaper Selection: ^0, ^1 X ^2", {s.paperName, s.paperWidthText, s.paperHeightText});
     out.Fill("%%\tBleed: ^0", {s.bleedText});
-    out.Fill("%%\tCreate Booklets: ^0", {YesNo(s.createBooklets)});
-    out.Fill("%%\tDownload Fonts: ^0", {YesNo(s.downloadFonts)});
-    out.Fill("%%\tDownload PPD: ^0", {YesNo(s.downloadPPD)});
-    out.Fill("%%\tInclude Pass-Thru Images: ^0", {YesNo(s.includePassThru)});
+    out.Fill("%%\tCreate Booklets: ^0", {PPMLYesNo(s.createBooklets)});
+    out.Fill("%%\tDownload Fonts: ^0", {PPMLYesNo(s.downloadFonts)});
+    out.Fill("%%\tDownload PPD: ^0", {PPMLYesNo(s.downloadPPD)});
+    out.Fill("%%\tInclude Pass-Thru Images: ^0", {PPMLYesNo(s.includePassThru)});
     out.Fill("%%\tPPML Element Type: ^0", {s.elementTypeText});
     out.Fill("%%\tPPML Element Format: ^0", {s.elementFormatText});
     out.Fill("%%\tPPML Element OPI: ^0", {s.elementOPIText});
     out.Fill("%%\tPPML Line Feed Type: ^0", {s.lineFeedText});
-    out.Fill("%%\tPrint Optimization: ^0", {YesNo(s.printOptimization)});
-    out.Fill("%%\tEnable Pruvo: ^0", {YesNo(s.enablePruvo)});
-    out.Fill("%%\tCreate Zip File Container: ^0", {YesNo(s.createZip)});
+    out.Fill("%%\tPrint Optimization: ^0", {PPMLYesNo(s.printOptimization)});
+    out.Fill("%%\tEnable Pruvo: ^0", {PPMLYesNo(s.enablePruvo)});
+    out.Fill("%%\tCreate Zip File Container: ^0", {PPMLYesNo(s.createZip)});
     out.Fill("%%\tPPML Destination: ^0", {s.destinationText});
     if (s.destination == 2) out.Fill("%%\tFolder: ^0", {s.folder});
     if (s.destination == 3) out.Fill("%%\tPrinter: ^0", {s.printer});
     out.Fill("%%\tImage Objects Destination: ^0", {s.imageObjectsDestinationText});
     if (s.imageObjectsDestination == 2) out.Fill("%%\tImage Objects Folder: ^0", {s.imageObjectsFolder});
-    out.Fill("%%\tSave A Backup Copy: ^0", {YesNo(s.saveBackupCopy)});
+    out.Fill("%%\tSave A Backup Copy: ^0", {PPMLYesNo(s.saveBackupCopy)});
 }
 
 void CreationDate(const PPMLJobValues& job, std::string& date, std::string& time) {
@@ -418,11 +418,11 @@ int16_t WritePPMLHead(PPMLLineWriter& out, const PPMLJobValues& job, const PPMLP
         out.Fill("%%Source Document:\t\t^0",
                  {std::string(reinterpret_cast<const char*>(cleaned + 1), cleaned[0]) + source.extension().string()});
     }
-    out.Fill("%%Records Processed:\tFrom ^0 to ^1", {Number(job.firstRecord), Number(job.nextRecord - 1)});
-    out.Fill("%%Job Number:\t\t\t^0 of ^1", {Number(job.fileNumber), Number(job.fileCount)});
-    out.Fill("%%Pages Processed:\t\t^0", {Number(job.pagesProcessed)});
-    out.Fill("%%Pages Output:\t\t^0", {Number(PagesOutput(job))});
-    out.Fill("%%Pages Skipped:\t\t^0", {Number(job.pagesSkipped)});
+    out.Fill("%%Records Processed:\tFrom ^0 to ^1", {PPMLNumber(job.firstRecord), PPMLNumber(job.nextRecord - 1)});
+    out.Fill("%%Job Number:\t\t\t^0 of ^1", {PPMLNumber(job.fileNumber), PPMLNumber(job.fileCount)});
+    out.Fill("%%Pages Processed:\t\t^0", {PPMLNumber(job.pagesProcessed)});
+    out.Fill("%%Pages Output:\t\t^0", {PPMLNumber(PagesOutput(job))});
+    out.Fill("%%Pages Skipped:\t\t^0", {PPMLNumber(job.pagesSkipped)});
     if (job.report) {
         out.Line("%%");
         out.Line("%% Output Time");
@@ -437,14 +437,14 @@ int16_t WritePPMLHead(PPMLLineWriter& out, const PPMLJobValues& job, const PPMLP
                          "%% \tMore than 50 warnings - Choose \"Save Report\" to view the full list");
         out.Line("%%");
         out.Line("%% PPML Job Name");
-        out.Fill("%%\t^0, ^1 pages", {title, Number(PagesOutput(job))});
+        out.Fill("%%\t^0, ^1 pages", {title, PPMLNumber(PagesOutput(job))});
         out.Line("%%");
-        out.Fill("%%Fonts (Count: ^0)", {Number(static_cast<int64_t>(job.fonts.size()))});
+        out.Fill("%%Fonts (Count: ^0)", {PPMLNumber(static_cast<int64_t>(job.fonts.size()))});
         for (const PPMLFont& font : job.fonts) out.Fill("%%\t^0", {font.name});
         out.Line("%%");
         int64_t used = 0;
         for (const PPMLObjectEntry& entry : model.Objects()) used += entry.useCount > 0;
-        out.Fill("%%Picture Objects (Count: ^0)", {Number(used)});
+        out.Fill("%%Picture Objects (Count: ^0)", {PPMLNumber(used)});
         out.Line("%%");
     }
     WriteDialogSettings(out, job);
@@ -542,12 +542,12 @@ int16_t WritePPMLPages(PPMLLineWriter& out, const PPMLJobValues& job, const PPML
             const std::string label = job.baseJobName;
             if (page.copiesText.empty())
                 out.Fill("<DOCUMENT Label=\"^0 (Document ^1 of ^2, Records ^3 to ^4)\">",
-                         {label, Number(page.documentNumber + 1), Number(job.recordCount),
-                          Number(page.firstRecord), Number(page.lastRecord)});
+                         {label, PPMLNumber(page.documentNumber + 1), PPMLNumber(job.recordCount),
+                          PPMLNumber(page.firstRecord), PPMLNumber(page.lastRecord)});
             else
                 out.Fill("<DOCUMENT Label=\"^0 (Document ^1 of ^2, Records ^3 to ^4)\" DocumentCopies=\"^5\">",
-                         {label, Number(page.documentNumber + 1), Number(job.recordCount),
-                          Number(page.firstRecord), Number(page.lastRecord), page.copiesText});
+                         {label, PPMLNumber(page.documentNumber + 1), PPMLNumber(job.recordCount),
+                          PPMLNumber(page.firstRecord), PPMLNumber(page.lastRecord), page.copiesText});
             out.Indent();
             documentOpen = true;
             openDocument = page.documentNumber;

@@ -17,7 +17,7 @@ using ppmltest::PPMLTest;
 
 namespace {
 
-std::string Frame(const char* id, int left, int top, int right, int bottom, const char* extra = "") {
+std::string PlainFrame(const char* id, int left, int top, int right, int bottom, const char* extra = "") {
     return std::string(R"({"id": ")") + id + R"(", "type": "frame", "content": "none", "bounds": [)" +
            std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) + ", " +
            std::to_string(bottom) + "]" + extra + "}";
@@ -26,16 +26,16 @@ std::string Frame(const char* id, int left, int top, int right, int bottom, cons
 const std::string kLayout = std::string(R"({"format": "corvane-layout", "version": 1,
   "layers": [{"name": "Layer 1"}, {"name": "Notes", "printable": false}],
   "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [612, 792]}], "items": [)") +
-    Frame("m1", 10, 10, 50, 50) + "," + Frame("m2", 20, 700, 60, 740) + R"(]}],
+    PlainFrame("m1", 10, 10, 50, 50) + "," + PlainFrame("m2", 20, 700, 60, 740) + R"(]}],
   "spreads": [
     {"pages": [{"size": [612, 792], "master": "A-Master"}], "items": [)" +
-    Frame("p1", 100, 100, 200, 200) + R"(, {"id": "g1", "type": "group", "items": [)" +
-    Frame("g2", 300, 300, 350, 350) + R"(, {"id": "g3", "type": "group", "items": [)" +
-    Frame("g4", 400, 400, 450, 450) + "," + Frame("g5", 420, 500, 470, 550) + "]}]}, " +
-    Frame("o2", 25, 700, 60, 740, R"(, "overrides": "m2")") + "," +
-    Frame("n1", 500, 10, 550, 60, R"(, "layer": "Notes")") + R"(]},
+    PlainFrame("p1", 100, 100, 200, 200) + R"(, {"id": "g1", "type": "group", "items": [)" +
+    PlainFrame("g2", 300, 300, 350, 350) + R"(, {"id": "g3", "type": "group", "items": [)" +
+    PlainFrame("g4", 400, 400, 450, 450) + "," + PlainFrame("g5", 420, 500, 470, 550) + "]}]}, " +
+    PlainFrame("o2", 25, 700, 60, 740, R"(, "overrides": "m2")") + "," +
+    PlainFrame("n1", 500, 10, 550, 60, R"(, "layer": "Notes")") + R"(]},
     {"pages": [{"size": [612, 792]}], "items": [)" +
-    Frame("q1", -20, 700, 100, 810) + "," + Frame("q2", 150, 150, 250, 250) + R"(]}]})";
+    PlainFrame("q1", -20, 700, 100, 810) + "," + PlainFrame("q2", 150, 150, 250, 250) + R"(]}]})";
 
 class PPMLPageItems : public PPMLTest {
 protected:

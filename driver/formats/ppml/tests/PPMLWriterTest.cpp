@@ -52,7 +52,7 @@ PPMLJobValues LetterJob(const fs::path& dir) {
     return job;
 }
 
-PPMLObjectEntry Entry(const std::string& file, const std::string& occurrence, const std::string& source = "") {
+PPMLObjectEntry WriterEntry(const std::string& file, const std::string& occurrence, const std::string& source = "") {
     PPMLObjectEntry entry;
     entry.filePath = file;
     entry.occurrenceName = occurrence;
@@ -70,15 +70,15 @@ void TwoDocuments(PPMLPageModel& model, const fs::path& dir) {
         model.AddMark(page, (dir / ("Mailing5e1a2b3c_O" + std::to_string(page + 1) + ".eps")).string(), -1);
         const int32_t logo = model.AddMark(page, (dir / "Mailing5e1a2b3c_P3.eps").string(), -1,
                                            page ? 18 * kPt : 0, page ? -kPt / 2 : 0);
-        if (page == 0) model.AddObjectEntry(Entry((dir / "Mailing5e1a2b3c_P3.eps").string(),
+        if (page == 0) model.AddObjectEntry(WriterEntry((dir / "Mailing5e1a2b3c_P3.eps").string(),
                                                   (dir / "Mailing5e1a2b3c_P3.eps").string()), logo);
         else model.Marks()[logo].objectIndex = 0, ++model.Objects()[0].useCount;
         const int32_t pdf = model.AddMark(page, (dir / "Map.PDF").string(), -1);
-        if (page == 0) model.AddObjectEntry(Entry((dir / "Map.PDF").string(), (dir / "Map.PDF").string()), pdf);
+        if (page == 0) model.AddObjectEntry(WriterEntry((dir / "Map.PDF").string(), (dir / "Map.PDF").string()), pdf);
         else model.Marks()[pdf].objectIndex = 1, ++model.Objects()[1].useCount;
     }
     const int32_t once = model.AddMark(1, (dir / "Mailing5e1a2b3c_P4.eps").string(), -1);
-    model.AddObjectEntry(Entry((dir / "Mailing5e1a2b3c_P4.eps").string(), (dir / "Mailing5e1a2b3c_P4.eps").string()),
+    model.AddObjectEntry(WriterEntry((dir / "Mailing5e1a2b3c_P4.eps").string(), (dir / "Mailing5e1a2b3c_P4.eps").string()),
                          once);
 }
 
@@ -90,7 +90,7 @@ std::string Masked(std::string text, const fs::path& dir) {
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text, const std::string& end = "\r") {
+std::vector<std::string> PPMLLines(const std::string& text, const std::string& end = "\r") {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t at; (at = text.find(end, start)) != std::string::npos; start = at + end.size())
@@ -98,7 +98,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end =
     return lines;
 }
 
-int Count(const std::string& text, const std::string& what) {
+int CountOf(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
     return n;
@@ -123,11 +123,11 @@ TEST_F(PPMLTest, TwoDocumentJobMatchesItsGoldenFile) {
     EXPECT_EQ(Masked(text, dir), golden);
     EXPECT_EQ(text.find("SUPPLIED_RESOURCES"), std::string::npos);
     EXPECT_EQ(text.find("REQUIRED_RESOURCES"), std::string::npos);
-    EXPECT_EQ(Count(text, "<REUSABLE_OBJECT>"), 2);
-    EXPECT_EQ(Count(text, "<OCCURRENCE_REF Ref=\"Mailing5e1a2b3c_P3\"/>"), 2);
-    EXPECT_EQ(Count(text, "<OCCURRENCE_REF Ref=\"Map.PDF\"/>"), 2);
+    EXPECT_EQ(CountOf(text, "<REUSABLE_OBJECT>"), 2);
+    EXPECT_EQ(CountOf(text, "<OCCURRENCE_REF Ref=\"Mailing5e1a2b3c_P3\"/>"), 2);
+    EXPECT_EQ(CountOf(text, "<OCCURRENCE_REF Ref=\"Map.PDF\"/>"), 2);
     EXPECT_NE(text.find("<EXTERNAL_DATA Src=\"Mailing5e1a2b3c_P4.eps\"/>"), std::string::npos);
-    EXPECT_EQ(Count(text, "<JOB "), 1);
+    EXPECT_EQ(CountOf(text, "<JOB "), 1);
 }
 
 TEST_F(PPMLTest, FontsBecomeSuppliedAndRequiredResourcesWithTheirData) {
@@ -170,9 +170,9 @@ TEST_F(PPMLTest, Base64LinesOf64CharactersEachEndedByCR) {
         EXPECT_EQ(consumed, c.bytes);
         EXPECT_EQ(encoded.back(), '\r') << c.bytes;
         std::vector<size_t> lengths;
-        for (const std::string& line : Lines(encoded)) lengths.push_back(line.size());
+        for (const std::string& line : PPMLLines(encoded)) lengths.push_back(line.size());
         EXPECT_EQ(lengths, c.lines) << c.bytes;
-        const std::string last = Lines(encoded).back();
+        const std::string last = PPMLLines(encoded).back();
         EXPECT_TRUE(last.ends_with(c.end)) << c.bytes;
 
         // In blocks of 30 bytes, the leftovers read again with the next block,
@@ -211,7 +211,7 @@ TEST_F(PPMLTest, InternalDataOfAFileIsItsBase64WithoutIndentation) {
     const size_t data = text.find('\r', open) + 1;
     const size_t close = text.find("</INTERNAL_DATA>", data);
     const std::string between = text.substr(data, close - data);
-    const std::vector<std::string> lines = Lines(between);
+    const std::vector<std::string> lines = PPMLLines(between);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v");
     EXPECT_EQ(lines[1].size(), 64u);
@@ -238,7 +238,7 @@ TEST_F(PPMLTest, EveryLineEndsAsTheLineFeedTypeAsks) {
         // Nothing but the asked line end between lines.
         const std::string joined = [&] {
             std::string s;
-            for (const std::string& line : Lines(text, c.end)) s += line + "|";
+            for (const std::string& line : PPMLLines(text, c.end)) s += line + "|";
             return s;
         }();
         if (std::string(c.end) != "\r") EXPECT_EQ(joined.find('\r'), std::string::npos) << c.choice;
@@ -259,7 +259,7 @@ TEST_F(PPMLTest, PassThruRotationsTurnTheViewAndSwapDimensions) {
         model.AddPageRecord(PPMLPageRecord{});
         const std::string picture = (dir / "Photo.jpg").string();
         const int32_t mark = model.AddMark(0, picture, -1);
-        PPMLObjectEntry entry = Entry(picture, picture, picture);
+        PPMLObjectEntry entry = WriterEntry(picture, picture, picture);
         entry.pageBounds = PPMLRect{100, 50, 200, 250};  // 200 wide, 100 high
         entry.item.itemTransform[2] = c.angle;
         model.AddObjectEntry(entry, mark);
@@ -285,7 +285,7 @@ TEST_F(PPMLTest, MoreThanFiftyErrorsShowFiftyAndSayMore) {
     ASSERT_EQ(WritePPMLFile(path.string(), job, model).status, 0);
     ASSERT_TRUE(WellFormed(path));
     const std::string text = ReadAll(path);
-    EXPECT_EQ(Count(text, "%% \tError "), 50);
+    EXPECT_EQ(CountOf(text, "%% \tError "), 50);
     EXPECT_NE(text.find("%% \tError 50\r%% \tMore than 50 errors - Choose \"Save Report\" to view the full list\r"),
               std::string::npos);
     EXPECT_EQ(text.find("Error 51"), std::string::npos);
@@ -308,8 +308,8 @@ TEST_F(PPMLTest, BookletsWrapEachDocumentInAJobOfItsOwn) {
     ASSERT_EQ(WritePPMLFile(path.string(), job, model).status, 0);
     ASSERT_TRUE(WellFormed(path));
     const std::string text = ReadAll(path);
-    EXPECT_EQ(Count(text, "<JOB Label=\"Mailing\">"), 2);
-    EXPECT_EQ(Count(text, "</JOB>"), 2);
+    EXPECT_EQ(CountOf(text, "<JOB Label=\"Mailing\">"), 2);
+    EXPECT_EQ(CountOf(text, "</JOB>"), 2);
     // No JOB in the head: the first comes after the reusable objects.
     EXPECT_GT(text.find("<JOB "), text.rfind("</REUSABLE_OBJECT>"));
     EXPECT_NE(text.find("<JOB Label=\"Mailing\">\r<DOCUMENT Label=\"Mailing (Document 2 of 2, Records 2 to 2)\" "
@@ -332,10 +332,10 @@ TEST_F(PPMLTest, SkippedDocumentsAndPagesAreCommentsThatNeverNest) {
     ASSERT_EQ(WritePPMLFile(path.string(), job, model).status, 0);
     ASSERT_TRUE(WellFormed(path));
     const std::string text = ReadAll(path);
-    EXPECT_EQ(Count(text, "<!-- The following document was skipped by Corvane due to an error condition"), 1);
-    EXPECT_EQ(Count(text, "<!-- The following page was skipped by Corvane due to an error condition"), 1);
-    EXPECT_EQ(Count(text, "<!--"), 2);
-    EXPECT_EQ(Count(text, "-->"), 2);
+    EXPECT_EQ(CountOf(text, "<!-- The following document was skipped by Corvane due to an error condition"), 1);
+    EXPECT_EQ(CountOf(text, "<!-- The following page was skipped by Corvane due to an error condition"), 1);
+    EXPECT_EQ(CountOf(text, "<!--"), 2);
+    EXPECT_EQ(CountOf(text, "-->"), 2);
     // Outside the comments the values stand as they are.
     EXPECT_NE(text.find("<DOCUMENT Label=\"Run -- of --- dashes- (Document 2 of 2, Records 2 to 2)\">"),
               std::string::npos);
