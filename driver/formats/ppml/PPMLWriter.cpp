@@ -255,7 +255,6 @@ bool WriteRotationView(PPMLLineWriter& out, const PPMLObjectEntry* entry) {
     const double r = entry->Rotation();
     const double w = entry->pageBounds.Width(), h = entry->pageBounds.Height();
     const char* templ = nullptr;
-    std::initializer_list<std::string> values;
     std::vector<std::string> args;
     if (IsPPMLAngle(r, 270)) {
         templ = "<TRANSFORM Matrix=\"0 1 -1 0 ^0 0\"/>";
@@ -269,7 +268,6 @@ bool WriteRotationView(PPMLLineWriter& out, const PPMLObjectEntry* entry) {
     } else {
         return false;
     }
-    (void)values;
     out.Line("<VIEW>");
     out.Indent();
     if (args.size() == 1) out.Fill(templ, {args[0]});
@@ -603,20 +601,42 @@ int16_t WritePPMLPages(PPMLLineWriter& out, const PPMLJobValues& job, const PPML
 int16_t PatchOutputTime(const std::string& path, const std::string& elapsed) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file) return kPPMLWriteError;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The head is read only as far as the placeholder: the file may hold
+    // large internal data after it.
     const std::string marker = "%% Output Time";
-    size_t at = 0;
-    for (;;) {
-        at = text.find(marker, at);
-        if (at == std::string::npos) return kPPMLWriteError;
-        const size_t end = at + marker.size();
-        const bool lineStart = at == 0 || text[at - 1] == '\r' || text[at - 1] == '\n';
-        if (lineStart && end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
-            at = end;
-            break;
+    const size_t placeholderLength = std::char_traits<char>::length(kPPMLTimePlaceholder);
+    std::string text;
+    size_t at = 0, searchFrom = 0;
+    bool found = false;
+    char chunk[65536];
+    while (!found) {
+        file.read(chunk, sizeof chunk);
+        const std::streamsize got = file.gcount();
+        const bool atEnd = got < static_cast<std::streamsize>(sizeof chunk);
+        text.append(chunk, static_cast<size_t>(got));
+        for (size_t from = searchFrom;;) {
+            from = text.find(marker, from);
+            if (from == std::string::npos) {
+                searchFrom = text.size() > marker.size() ? text.size() - marker.size() : 0;
+                break;
+            }
+            const size_t end = from + marker.size();
+            // Read on until the line end, indentation and placeholder are in.
+            if (!atEnd && end + 2 + 64 + placeholderLength > text.size()) {
+                searchFrom = from;
+                break;
+            }
+            const bool lineStart = from == 0 || text[from - 1] == '\r' || text[from - 1] == '\n';
+            if (lineStart && end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+                at = end;
+                found = true;
+                break;
+            }
+            from = end;
         }
-        at = end;
+        if (!found && atEnd) return kPPMLWriteError;
     }
+    file.clear();
     // The line end as the file has it; then the placeholder's indentation.
     at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
     while (at < text.size() && text[at] == '\t') ++at;

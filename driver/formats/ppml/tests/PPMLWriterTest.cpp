@@ -388,6 +388,23 @@ TEST_F(PPMLTest, TheOutputTimeFillsItsPlaceholderAndNothingBeyond) {
     const size_t at2 = again.find("%% Output Time\r") + 15;
     EXPECT_EQ(again.find('\r', at2) - at2, 55u);
     ASSERT_TRUE(WellFormed(path));
+
+    // A head that holds 270 KB of font data before the comments: the
+    // placeholder is found beyond the first blocks read.
+    job.startTime = static_cast<int64_t>(std::time(nullptr)) - 3725;
+    job.elementType = 2;
+    job.fontsFolder = dir.string();
+    ppmltest::WriteBytes(dir / "Big.pfa", std::string(200000, 'f'));
+    job.fonts = {{"Big", "Big.pfa"}};
+    for (const char* name : {"Mailing5e1a2b3c_O1.eps", "Mailing5e1a2b3c_O2.eps", "Mailing5e1a2b3c_P3.eps",
+                             "Mailing5e1a2b3c_P4.eps", "Map.PDF"})
+        WriteBytes(dir / name, "%!PS\n");
+    ASSERT_EQ(WritePPMLFile(path.string(), job, model).status, 0);
+    const std::string big = ReadAll(path);
+    ASSERT_GT(big.size(), 270000u);
+    const size_t at3 = big.find("%% Output Time\r") + 15;
+    EXPECT_TRUE(big.substr(at3).starts_with("%%\t1 hours, 2 minutes, ")) << big.substr(at3, 60);
+    ASSERT_TRUE(WellFormed(path));
 }
 
 TEST_F(PPMLTest, TheHeadCarriesTheJobsCommentsAndSettings) {
