@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "DriverFileNames.h"
+#include "PPMLExportPrefs.h"
+
 int16_t FinishPPMLFile(PPMLFileStep& step, PPMLPageModel& model) {
     int16_t status = 0;
     step.name.zip = step.delivery.zip;
@@ -27,4 +30,23 @@ int16_t FinishPPMLFile(PPMLFileStep& step, PPMLPageModel& model) {
     step.job.pagesProcessed = step.job.pagesSkipped = 0;
     model.EndFile();
     return status;
+}
+
+void EndPPMLJob(PPMLFileStep& step, PPMLPageModel& model) {
+    RestoreExportPrefs();
+    TempNameCounter() = 1;
+    const bool dataInside = step.delivery.zip || step.delivery.elementType == 2;
+    std::error_code ec;
+    if (dataInside) {
+        for (const PPMLObjectEntry& entry : model.Objects())
+            if (!entry.IsPassThru() && !entry.filePath.empty()) std::filesystem::remove(entry.filePath, ec);
+        for (const std::string& font : step.delivery.fontPaths) std::filesystem::remove(font, ec);
+    }
+    model.Clear();
+    step.delivery.fontPaths.clear();
+    step.job.fonts.clear();
+    step.job.errorText.clear();
+    step.job.warningText.clear();
+    step.producedFiles.clear();
+    step.filesMade = step.filesFailed = 0;
 }

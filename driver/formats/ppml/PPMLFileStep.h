@@ -23,3 +23,9 @@ struct PPMLFileStep {
 // written, packed, copied or printed counts as failed; its messages are in
 // the job's error text.
 int16_t FinishPPMLFile(PPMLFileStep& step, PPMLPageModel& model);
+
+// The job's end: the user's export preferences back, the object-file
+// counter at 1, the object table and font list freed; with a container or
+// internal data the object files the job exported and the font files are
+// deleted (a pass-thru picture is the user's own file and always stays).
+void EndPPMLJob(PPMLFileStep& step, PPMLPageModel& model);

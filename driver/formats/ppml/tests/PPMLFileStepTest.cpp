@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DriverState.h"
+#include "DriverFileNames.h"
+#include "PPMLExportPrefs.h"
 #include "PPMLFileStep.h"
 #include "PPMLTestSupport.h"
 #include "ZipArchiveWriter.h"
@@ -66,4 +68,31 @@ TEST_F(PPMLFileSteps, AContainerThatCannotBeMadeCountsTheFileAsFailedAndKeepsIt)
     EXPECT_TRUE(ppmltest::WellFormed(dir / "TempFiles" / "Mailing_PPML_1-2.ppml"));
     EXPECT_TRUE(fs::exists(dir / "TempFiles" / "run_O1.eps"));
     EXPECT_NE(step.job.errorText.find("Mailing_PPML_1-2.zip"), std::string::npos);
+}
+
+// The job's end deletes what the job exported when the data went inside a
+// container, never the user's own pictures, and puts the user's export
+// preferences back.
+TEST_F(PPMLFileSteps, TheJobsEndDeletesItsObjectFilesAndRestoresThePreferences) {
+    const EPSExportPrefValues user = GetEPSExportPrefs();
+    SaveExportPrefs();
+    ASSERT_EQ(ApplyExportPrefs({4}, PPMLExportChoice{false, true, 9, 9, 9, 9, true, true, 1, 1, ""}), 0);
+    ASSERT_NE(GetEPSExportPrefs(), user);
+    ppmltest::WriteBytes(dir / "TempFiles" / "job_P2.eps", "exported");
+    ppmltest::WriteBytes(dir / "photo.jpg", "the user's");
+    ppmltest::WriteBytes(dir / "TempFiles" / "font.pfa", "font");
+    step.delivery.fontPaths = {(dir / "TempFiles" / "font.pfa").string()};
+    PPMLObjectEntry exported, own;
+    exported.filePath = (dir / "TempFiles" / "job_P2.eps").string();
+    own.filePath = own.item.sourcePath = (dir / "photo.jpg").string();
+    model.AddObjectEntry(exported, -1);
+    model.AddObjectEntry(own, -1);
+    TempNameCounter() = 7;
+    EndPPMLJob(step, model);
+    EXPECT_FALSE(fs::exists(dir / "TempFiles" / "job_P2.eps"));
+    EXPECT_FALSE(fs::exists(dir / "TempFiles" / "font.pfa"));
+    EXPECT_TRUE(fs::exists(dir / "photo.jpg"));
+    EXPECT_TRUE(model.Objects().empty());
+    EXPECT_EQ(TempNameCounter(), 1u);
+    EXPECT_EQ(GetEPSExportPrefs(), user);
 }
