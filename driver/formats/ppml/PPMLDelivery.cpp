@@ -135,12 +135,12 @@ int16_t BuildPPMLContainer(const std::string& containerPath, const std::string& 
             const PPMLObjectEntry& entry = objects[i];
             if (!PassThruCondition(entry, settings)) continue;
             if (settings.imageObjectsDestination == 2) {
-                if (CopyToImageObjectsFolder(entry.filePath, settings, errors) != 0) {
+                if (CopyToImageObjectsFolder(entry.DataPath(), settings, errors) != 0) {
                     zip.reset();  // discarded: the loose files stay
                     return -1;
                 }
             } else if (entry.useCount > 1) {
-                ok = add(entry.filePath);
+                ok = add(entry.DataPath());
             }
         }
         for (const PPMLMark& mark : model.Marks()) {
@@ -152,12 +152,12 @@ int16_t BuildPPMLContainer(const std::string& containerPath, const std::string& 
                 ok = add(mark.filePath);  // a run of static items exported for the page
             } else if (entry->useCount <= 1 && PassThruCondition(*entry, settings)) {
                 if (settings.imageObjectsDestination == 2) {
-                    if (CopyToImageObjectsFolder(mark.filePath, settings, errors) != 0) {
+                    if (CopyToImageObjectsFolder(entry->DataPath(), settings, errors) != 0) {
                         zip.reset();
                         return -1;
                     }
                 } else {
-                    ok = add(mark.filePath);
+                    ok = add(entry->DataPath());
                 }
             }
         }

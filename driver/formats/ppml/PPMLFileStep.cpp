@@ -3,13 +3,49 @@
 #include <filesystem>
 
 #include "DriverFileNames.h"
+#include "DriverFiles.h"
 #include "PPMLExportPrefs.h"
 
+bool GiveFilesDistinctNames(PPMLFileStep& step, PPMLPageModel& model) {
+    auto& objects = model.Objects();
+    for (PPMLObjectEntry& entry : objects) {
+        if (entry.useCount <= 0 || !entry.dataPath.empty() || entry.filePath.empty()) continue;
+        const std::string name = std::filesystem::path(entry.filePath).filename().string();
+        const auto [it, fresh] = step.referenced.emplace(name, entry.filePath);
+        if (fresh || it->second == entry.filePath) continue;
+        // Another file has the name: this one goes out as a copy under a
+        // fresh object name, keeping its extension.
+        PPMLObjectNames names = step.objectNames;
+        TempNameParts parts;
+        parts.folder = names.folder;
+        parts.baseName = names.baseName;
+        parts.startTime = names.startTime;
+        parts.kind = 2;
+        const std::string extension = std::filesystem::path(entry.filePath).extension().string();
+        const std::string bare = extension.empty() ? "" : extension.substr(1);
+        parts.extension = bare.empty() ? nullptr : bare.c_str();
+        parts.exportsPDF = names.asPDF;
+        parts.zip = names.zip;
+        parts.keepExisting = true;
+        const std::string copy = MakeTempOutputPath(parts);
+        bool same = false;
+        if (copy.empty() || CopyFileWithCheck(entry.filePath, copy, &same, nullptr, 0) != 0 || same) {
+            step.job.errorText += "\tCannot copy " + name + " for the PPML file\r";
+            return false;
+        }
+        entry.dataPath = copy;
+        step.referenced.emplace(std::filesystem::path(copy).filename().string(), copy);
+    }
+    return true;
+}
+
 int16_t FinishPPMLFile(PPMLFileStep& step, PPMLPageModel& model) {
-    int16_t status = 0;
+    int16_t status = GiveFilesDistinctNames(step, model) ? 0 : -1;
     step.name.zip = step.delivery.zip;
     const std::string path = MakePPMLFileName(step.name);
-    if (path.empty()) {
+    if (status != 0) {
+        // Why is in the error text already.
+    } else if (path.empty()) {
         step.job.errorText += "\tNo PPML file name can be made in " + step.name.folder + "\r";
         status = -1;
     } else if (model.GetMarkCount() > 0) {
@@ -40,6 +76,9 @@ void EndPPMLJob(PPMLFileStep& step, PPMLPageModel& model) {
     if (dataInside) {
         for (const PPMLObjectEntry& entry : model.Objects())
             if (!entry.IsPassThru() && !entry.filePath.empty()) std::filesystem::remove(entry.filePath, ec);
+    // The copies made for same-named files are the job's own.
+    for (const PPMLObjectEntry& entry : model.Objects())
+        if (!entry.dataPath.empty() && dataInside) std::filesystem::remove(entry.dataPath, ec);
         for (const std::string& font : step.delivery.fontPaths) std::filesystem::remove(font, ec);
     }
     model.Clear();
@@ -49,4 +88,5 @@ void EndPPMLJob(PPMLFileStep& step, PPMLPageModel& model) {
     step.job.warningText.clear();
     step.producedFiles.clear();
     step.filesMade = step.filesFailed = 0;
+    step.referenced.clear();
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "DriverRangeNames.h"
 #include "PPMLDelivery.h"
+#include "PPMLObjectExport.h"
 #include "PPMLWriter.h"
 
 struct PPMLFileStep {
@@ -17,7 +19,15 @@ struct PPMLFileStep {
     int32_t filesMade = 0;
     int32_t filesFailed = 0;
     std::string producedFiles;   // TAB, file name, CR per file
+    PPMLObjectNames objectNames; // how the job names its object files
+    // The files the job's PPML files refer to, by file name: a second file of
+    // a name already taken is referred to through a copy of its own.
+    std::map<std::string, std::string> referenced;
 };
+
+// Gives every file the model refers to a file name no other file of the
+// job has; false (and the reason in the error text) when a copy fails.
+bool GiveFilesDistinctNames(PPMLFileStep& step, PPMLPageModel& model);
 
 // 0 when the file was written and delivered. A file that could not be
 // written, packed, copied or printed counts as failed; its messages are in

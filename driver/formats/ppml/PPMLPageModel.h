@@ -56,10 +56,14 @@ struct PPMLObjectEntry {
     PPMLRect pageBounds;          // relative to the owning page's top-left corner
     std::string filePath;
     std::string occurrenceName;
+    // A job copy that stands in for the file when another file of the job
+    // has the same file name; empty: the file itself.
+    std::string dataPath;
     int32_t useCount = 0;
     // The object's file is the user's own picture.
     bool IsPassThru() const;
     double Rotation() const { return item.itemTransform[2]; }
+    const std::string& DataPath() const { return dataPath.empty() ? filePath : dataPath; }
 };
 
 struct PPMLReuseHit {

@@ -460,8 +460,8 @@ int16_t WriteReusableObjects(PPMLLineWriter& out, const PPMLJobValues& job, cons
         out.Indent();
         out.Line("<OBJECT Position=\"0 0\">");
         out.Indent();
-        WriteSource(out, entry.filePath, &entry, job);
-        WriteDataElement(out, entry.filePath, job, entry.IsPassThru());
+        WriteSource(out, entry.DataPath(), &entry, job);
+        WriteDataElement(out, entry.DataPath(), job, entry.IsPassThru());
         out.Outdent();
         out.Line("</SOURCE>");
         if (job.clipReusable) {
@@ -579,8 +579,9 @@ int16_t WritePPMLPages(PPMLLineWriter& out, const PPMLJobValues& job, const PPML
             out.Line("<OBJECT Position=\"0 0\">");
             out.Indent();
             const bool passThru = entry && entry->IsPassThru();
-            WriteSource(out, mark.filePath, passThru ? entry : nullptr, job);
-            WriteDataElement(out, mark.filePath, job, passThru);
+            const std::string& data = entry ? entry->DataPath() : mark.filePath;
+            WriteSource(out, data, passThru ? entry : nullptr, job);
+            WriteDataElement(out, data, job, passThru);
             out.Outdent();
             out.Line("</SOURCE>");
             out.Line("<VIEW/>");

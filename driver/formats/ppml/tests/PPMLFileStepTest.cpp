@@ -96,3 +96,34 @@ TEST_F(PPMLFileSteps, TheJobsEndDeletesItsObjectFilesAndRestoresThePreferences) 
     EXPECT_EQ(TempNameCounter(), 1u);
     EXPECT_EQ(GetEPSExportPrefs(), user);
 }
+
+// Two different pictures of one file name in one job: the second goes out
+// as a copy of its own under a fresh name; the folder's files stay as they are.
+TEST_F(PPMLFileSteps, TwoDifferentFilesOfOneNameGetDistinctReferences) {
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    ppmltest::WriteBytes(dir / "a" / "logo.jpg", "first logo");
+    ppmltest::WriteBytes(dir / "b" / "logo.jpg", "second logo");
+    step.delivery.zip = false;
+    step.name.folder = (dir / "out").string();
+    step.objectNames = PPMLObjectNames{(dir / "out").string(), "Mailing", 0x5e1a2b3c, false, false};
+    TempNameCounter() = 1;
+    for (const char* folder : {"a", "b", "a"}) {
+        const std::string picture = (dir / folder / "logo.jpg").string();
+        PPMLObjectEntry entry;
+        entry.filePath = entry.occurrenceName = entry.item.sourcePath = picture;
+        model.AddObjectEntry(entry, model.AddMark(0, picture, -1));
+    }
+    ASSERT_EQ(FinishPPMLFile(step, model), 0) << step.job.errorText;
+    EXPECT_EQ(model.Objects()[0].DataPath(), (dir / "a" / "logo.jpg").string());
+    EXPECT_EQ(model.Objects()[1].DataPath(), (dir / "out" / "Mailing5e1a2b3c_P1.jpg").string());
+    EXPECT_EQ(ppmltest::ReadAll(dir / "out" / "Mailing5e1a2b3c_P1.jpg"), "second logo");
+    EXPECT_EQ(model.Objects()[2].DataPath(), (dir / "a" / "logo.jpg").string());  // the same file: the same name
+    EXPECT_TRUE(model.Objects()[1].IsPassThru());  // still the user's picture, placed as such
+    const std::string text = ppmltest::ReadAll(dir / "out" / "Mailing_PPML_1-2.ppml");
+    size_t logos = 0;
+    for (size_t at = 0; (at = text.find("<EXTERNAL_DATA Src=\"logo.jpg\"/>", at)) != std::string::npos; ++at) ++logos;
+    EXPECT_EQ(logos, 2u);  // the first picture, placed twice
+    EXPECT_NE(text.find("<EXTERNAL_DATA Src=\"Mailing5e1a2b3c_P1.jpg\"/>"), std::string::npos);
+    EXPECT_TRUE(ppmltest::WellFormed(dir / "out" / "Mailing_PPML_1-2.ppml"));
+}
