@@ -15,19 +15,8 @@ bool GiveFilesDistinctNames(PPMLFileStep& step, PPMLPageModel& model) {
         if (fresh || it->second == entry.filePath) continue;
         // Another file has the name: this one goes out as a copy under a
         // fresh object name, keeping its extension.
-        PPMLObjectNames names = step.objectNames;
-        TempNameParts parts;
-        parts.folder = names.folder;
-        parts.baseName = names.baseName;
-        parts.startTime = names.startTime;
-        parts.kind = 2;
         const std::string extension = std::filesystem::path(entry.filePath).extension().string();
-        const std::string bare = extension.empty() ? "" : extension.substr(1);
-        parts.extension = bare.empty() ? nullptr : bare.c_str();
-        parts.exportsPDF = names.asPDF;
-        parts.zip = names.zip;
-        parts.keepExisting = true;
-        const std::string copy = MakeTempOutputPath(parts);
+        const std::string copy = MakeObjectFilePath(step.objectNames, 2, extension.empty() ? "" : extension.substr(1));
         bool same = false;
         if (copy.empty() || CopyFileWithCheck(entry.filePath, copy, &same, nullptr, 0) != 0 || same) {
             step.job.errorText += "\tCannot copy " + name + " for the PPML file\r";

@@ -21,16 +21,22 @@
 
 namespace {
 
-int32_t SendItemQuery(ModuleCode code, int32_t selector, const UIDRef& item, char** path) {
-    ModuleArgsRecord args{};
-    UIDRef ref = item;
-    args.param[0] = &ref;
-    args.param[1] = path;
+// The receiver's status, or the bus's own when the call reached no handler.
+int32_t SendItemCall(ModuleCode code, int32_t selector, ModuleArgsRecord& args) {
     ModuleReplyRecord reply{};
     reply.senderCode = kDriverBuild.moduleCode;
     ModuleCallBlock block{kModulePresetNotHandled, selector, &reply, &args};
     const int32_t sent = GetDriverSender()(code, &block);
     return sent != 0 ? sent : reply.status;
+}
+
+// a1 the item, a2 the path the receiver may hand back (allocated).
+int32_t SendItemQuery(ModuleCode code, int32_t selector, const UIDRef& item, char** path) {
+    ModuleArgsRecord args{};
+    UIDRef ref = item;
+    args.param[0] = &ref;
+    args.param[1] = path;
+    return SendItemCall(code, selector, args);
 }
 
 // Status 0 from the receiver; the path it may hand back is freed.
@@ -84,11 +90,7 @@ int32_t AskPassThruMark(const UIDRef& item, int16_t* answer) {
     UIDRef ref = item;
     args.param[0] = &ref;
     args.param[1] = answer;
-    ModuleReplyRecord reply{};
-    reply.senderCode = kDriverBuild.moduleCode;
-    ModuleCallBlock block{kModulePresetNotHandled, 587, &reply, &args};
-    const int32_t sent = GetDriverSender()(kCodeCorvane, &block);
-    return sent != 0 ? sent : reply.status;
+    return SendItemCall(kCodeCorvane, 587, args);
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
 
-std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind) {
+std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension) {
     TempNameParts parts;
     parts.folder = names.folder;
     parts.baseName = names.baseName;
     parts.startTime = names.startTime;
     parts.kind = kind;
+    parts.extension = extension.empty() ? nullptr : extension.c_str();
     parts.exportsPDF = names.asPDF;
     parts.zip = names.zip;
     parts.keepExisting = true;

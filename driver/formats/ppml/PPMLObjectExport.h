@@ -22,8 +22,9 @@ struct PPMLObjectNames {
     bool zip = false;
 };
 
-// A fresh object-file path of kind 1 ("_O", a run) or 2 ("_P", one item).
-std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind);
+// A fresh object-file path of kind 1 ("_O", a run) or 2 ("_P", one item),
+// ending ".pdf" or ".eps", or `extension` (without its dot) when given.
+std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension = {});
 // The item's descendants not yet in the list, then the item.
 void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
 
