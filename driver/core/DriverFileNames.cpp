@@ -1,5 +1,6 @@
 #include "DriverFileNames.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,7 +86,8 @@ uint32_t& TempNameCounter() {
     return counter;
 }
 
-std::string MakeTempOutputPath(const TempNameParts& parts) {
+// The next name, the counter moved on; nothing is touched on disk.
+static std::string NextTempOutputName(const TempNameParts& parts) {
     uint32_t& counter = TempNameCounter();
     const std::string counterText = std::to_string(counter);
     const std::string extension =
@@ -108,6 +110,22 @@ std::string MakeTempOutputPath(const TempNameParts& parts) {
     std::string path = parts.folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += name;
+    return path;
+}
+
+std::string MakeTempOutputPath(const TempNameParts& parts) {
+    if (parts.keepExisting) {
+        TempNameParts once = parts;
+        once.keepExisting = false;
+        for (int tries = 0; tries < 100000; ++tries) {
+            const std::string path = NextTempOutputName(once);
+            struct stat info;
+            if (::lstat(path.c_str(), &info) != 0) return path;
+        }
+        return {};
+    }
+    const std::string path = NextTempOutputName(parts);
     ::unlink(path.c_str());
     return path;
 }
+

@@ -33,10 +33,14 @@ struct TempNameParts {
     const char* extension = nullptr;  // without its dot; null for the default
     bool exportsPDF = true;     // the default extension: ".pdf", else ".eps"
     bool zip = false;           // bytes of 128 and above become "_"
+    // A name some file has already is passed over (the counter grows) and
+    // nothing is deleted: the job only ever replaces files it made.
+    bool keepExisting = false;
 };
 
 // The driver's temporary-name counter (0 when loaded, never reset).
 uint32_t& TempNameCounter();
 // folder + separator + cut base name + hex start time + kind mark + counter +
-// extension; the counter grows by one and any file of that name is deleted.
+// extension; the counter grows by one and any file of that name is deleted
+// (with `keepExisting`, the first free name is taken instead).
 std::string MakeTempOutputPath(const TempNameParts& parts);

@@ -133,3 +133,34 @@ bool MakeRecordPDFName(const unsigned char* baseName, int32_t record, int32_t li
     }
     return false;
 }
+
+std::string MakePPMLFileName(const PPMLNameParts& parts) {
+    if (parts.folder.empty()) return {};
+    int32_t first = parts.firstRecord, last = parts.lastRecord;
+    AdjustRecords(first, last);
+    std::string stem = parts.pageFileName.empty() ? parts.baseName : parts.pageFileName;
+    if (!parts.pageFileName.empty()) {
+        const size_t dot = stem.rfind('.');
+        if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    }
+    if (parts.zip)
+        for (char& c : stem)
+            if (static_cast<unsigned char>(c) >= 128) c = '_';
+    CleanNameText(stem);
+    const std::string suffix = "_PPML_" + std::to_string(first) + "-" + std::to_string(last) + ".ppml";
+    // The records and extension stay whole; the name gives way, never
+    // inside a UTF-8 sequence.
+    const size_t room = 255 - std::min<size_t>(255, suffix.size());
+    if (stem.size() > room) {
+        size_t keep = room;
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+        stem.resize(keep);
+    }
+    const std::string name = stem.empty() ? suffix.substr(1) : stem + suffix;
+    char resolved[PATH_MAX];
+    if (!::realpath(parts.folder.c_str(), resolved)) return {};
+    const std::filesystem::path folder(resolved);
+    const std::filesystem::path path = (folder / name).lexically_normal();
+    if (path.parent_path() != folder) return {};
+    return path.string();
+}

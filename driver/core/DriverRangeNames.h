@@ -30,3 +30,18 @@ std::string MakeRangeOutputPath(const RangeNameParts& parts);
 // characters. Otherwise false, and `fits` (optional) receives, in decimal,
 // the longest base-name length that would fit.
 bool MakeRecordPDFName(const unsigned char* baseName, int32_t record, int32_t limit, unsigned char* fits);
+
+// What a PPML file's name is made of.
+struct PPMLNameParts {
+    std::string folder;               // the output folder, or the temporary-files folder
+    std::string baseName;             // the base job name (UTF-8)
+    std::string pageFileName;         // a name the merge plug-in gave the batch's first page; wins when set
+    int32_t firstRecord = 0;          // the file's first and last record
+    int32_t lastRecord = 0;
+    bool zip = false;                 // the name goes into a container: special characters become "_"
+};
+
+// folder + name + "_PPML_" + first + "-" + last + ".ppml", the records as
+// the merge plug-in shows them (1293); the name is cleaned to one component.
+// Empty when no safe name can be made.
+std::string MakePPMLFileName(const PPMLNameParts& parts);

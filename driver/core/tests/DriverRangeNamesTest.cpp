@@ -128,3 +128,30 @@ TEST_F(DriverRangeNames, RecordNameLengthLimit) {
     EXPECT_FALSE(MakeRecordPDFName(base, 77, 128, nullptr));
     EXPECT_EQ(merge.selectors, (std::vector<int32_t>{538, 538, 538}));
 }
+
+// A PPML file's name: the base job name (or the page's file name), "PPML"
+// and the records as the merge plug-in shows them, kept inside the folder.
+TEST_F(DriverRangeNames, PPMLFileNameFromRecordsAndBaseOrPageName) {
+    PPMLNameParts parts{dir.string(), "Mailing", "", 1, 25, false};
+    EXPECT_EQ(MakePPMLFileName(parts), (dir / "Mailing_PPML_1-25.ppml").string());
+    EXPECT_EQ(merge.selectors, (std::vector<int32_t>{1293}));
+    SetMergeRecordOrder("101-125,");
+    EXPECT_EQ(MakePPMLFileName(parts), (dir / "Mailing_PPML_101-125.ppml").string());
+    SetMergeRecordOrder("1");
+    SetMergeRecordOrder("");
+
+    parts.pageFileName = "Brochure.indd";  // the page's file name wins over the base name
+    EXPECT_EQ(MakePPMLFileName(parts), (dir / "Brochure_PPML_1-25.ppml").string());
+    parts.pageFileName = "../../etc/passwd";  // never leaves the folder
+    EXPECT_EQ(fs::path(MakePPMLFileName(parts)).parent_path(), dir);
+    parts.pageFileName = "";
+    parts.baseName = "Caf\xC3\xA9";
+    parts.zip = true;  // names inside a container lose special characters
+    EXPECT_EQ(MakePPMLFileName(parts), (dir / "Caf___PPML_1-25.ppml").string());
+    parts.zip = false;
+    parts.baseName = std::string(300, 'n');  // cut, the records and extension whole
+    const std::string longName = fs::path(MakePPMLFileName(parts)).filename().string();
+    EXPECT_EQ(longName.size(), 255u);
+    EXPECT_TRUE(longName.ends_with("_PPML_1-25.ppml"));
+    EXPECT_EQ(MakePPMLFileName(PPMLNameParts{}), "");
+}

@@ -1,0 +1,39 @@
+// PPMLItemTests: which items of a merged page change from record to record.
+// An item is variable when Pruvo pre-rendered it (574) or the merge
+// plug-in placed a variable picture in it (575); otherwise only a frame
+// holding a placed file is variable, unless that file's name begins with
+// "plotwisp" (any case). A call nobody answers counts as "no".
+#pragma once
+
+#include <string>
+
+#include "UIDRef.h"
+
+bool IsVariableItem(const UIDRef& item);
+// The file name of the file placed in the item (its first child's link);
+// false when it has none.
+bool GetPlacedFileName(const UIDRef& item, std::string* name);
+
+#include "PPMLPageItems.h"
+#include "PPMLPageModel.h"
+
+// Where an item's measures are taken: its page and the job's paper.
+struct PPMLItemPlace {
+    int32_t pageIndex = 0;
+    int32_t pagesPerDocument = 1;
+    PPMLBleeds bleeds;
+    double paperWidth = 0, paperHeight = 0;
+};
+
+// The reuse signature of an item: its geometry, its source (the merge
+// plug-in's variable picture, else its placed file's link) and its
+// content's placement. False when the item has no source or no content.
+// `asOwnFile`: the user marked the picture to pass through (587).
+bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile);
+// A new object entry for the item and its mark; -1 when it has no source.
+int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, int32_t markIndex,
+                           const std::string& occurrenceName);
+// The item found again among the entries: a mark with the entry's file and
+// the offset from where the entry was exported. True on a hit.
+bool RegisterReusedItem(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, bool acrossPositions,
+                        int32_t pageRecordIndex);

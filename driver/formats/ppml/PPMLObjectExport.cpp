@@ -1,0 +1,111 @@
+#include "PPMLObjectExport.h"
+
+#include <filesystem>
+
+#include "DriverFileNames.h"
+#include "DriverFiles.h"
+#include "EPSExport.h"
+#include "ExportState.h"
+#include "HostConstants.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "InterfacePtr.h"
+
+std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension) {
+    TempNameParts parts;
+    parts.folder = names.folder;
+    parts.baseName = names.baseName;
+    parts.startTime = names.startTime;
+    parts.kind = kind;
+    parts.extension = extension.empty() ? nullptr : extension.c_str();
+    parts.exportsPDF = names.asPDF;
+    parts.zip = names.zip;
+    parts.keepExisting = true;
+    return MakeTempOutputPath(parts);
+}
+
+void CollectItemTreeOnce(const UIDRef& item, UIDList* list) {
+    if (!list) return;
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
+    if (hierarchy) {
+        UIDList descendants(item.GetDataBase());
+        hierarchy->GetDescendents(&descendants, PMIID{0});
+        for (int32_t i = 0; i < descendants.Length(); ++i)
+            if (!list->Contains(descendants[i])) list->Append(descendants.GetRef(i));
+    }
+    if (!list->Contains(item.GetUID())) list->Append(item);
+}
+
+int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UIDList& items,
+                            const std::string& file, std::string* error) {
+    // The draw handler keeps every other item of the document out while the
+    // export runs.
+    // A listed frame inside a group is drawn through its groups: they are
+    // let through too (their other members stay out, being unlisted).
+    UIDList drawn = items;
+    IDataBase* db = items.GetDataBase();
+    for (int32_t i = 0; db && i < items.Length(); ++i) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(items.GetRef(i)));
+        for (UID parent = node ? node->GetParentUID() : kInvalidUID;
+             parent.IsValid() && db->GetClass(parent) == kGroupItemBoss;) {
+            if (!drawn.Contains(parent)) drawn.Append(parent);
+            InterfacePtr<IHierarchy> up(InstantiateAs<IHierarchy>(UIDRef(db, parent)));
+            parent = up ? up->GetParentUID() : kInvalidUID;
+        }
+    }
+    ExportStateScope scope({pageIndex}, file, false);
+    GetExportState().filterItems = drawn;
+    std::string why;
+    const int32_t result = RunEPSExportCmd(document, file, &why);
+    GetExportState().filterItems = UIDList();
+    if (result != 0) {
+        if (error) *error = why.empty() ? "the host's EPS export failed" : why;
+        return 1;
+    }
+    return 0;
+}
+
+PPMLExportResult ExportItemsToObjectFile(const UIDRef& document, int32_t pageIndex, const UIDList& itemList,
+                                         int32_t first, int32_t last, int32_t kind, int32_t pageRecordIndex,
+                                         const PPMLObjectNames& names, PPMLPageModel& model) {
+    PPMLExportResult result;
+    if (last < first) return result;
+    const std::string file = MakeObjectFilePath(names, kind);
+    if (file.empty()) {
+        result.cancel = 1;
+        result.error = "No free object file name in " + names.folder;
+        return result;
+    }
+    UIDList items(itemList.GetDataBase());
+    for (int32_t i = std::max(0, first); i <= last && i < itemList.Length(); ++i)
+        CollectItemTreeOnce(itemList.GetRef(i), &items);
+    std::string error;
+    std::error_code ec;
+    if (ExportItemsWithHost(document, pageIndex, items, file, &error) != 0 || !std::filesystem::exists(file, ec)) {
+        std::filesystem::remove(file, ec);
+        result.cancel = 1;
+        result.error = "Cannot export page " + std::to_string(pageIndex + 1) + " to " +
+                       std::filesystem::path(file).filename().string() + ": " +
+                       (error.empty() ? "no file was written" : error);
+        return result;
+    }
+    result.exported = true;
+    result.markIndex = model.AddMark(pageRecordIndex, file, -1);
+    return result;
+}
+
+PPMLExportResult CopyToObjectFile(const std::string& sourcePath, int32_t pageRecordIndex,
+                                  const PPMLObjectNames& names, PPMLPageModel& model) {
+    PPMLExportResult result;
+    const std::string file = MakeObjectFilePath(names, 2);
+    bool same = false;
+    const int32_t copied = file.empty() ? -1 : CopyFileWithCheck(sourcePath, file, &same, nullptr, 0);
+    if (copied != 0 || same) {
+        result.cancel = 1;
+        result.error = "Cannot copy " + std::filesystem::path(sourcePath).filename().string() + " to an object file";
+        return result;
+    }
+    result.exported = true;
+    result.markIndex = model.AddMark(pageRecordIndex, file, -1);
+    return result;
+}

@@ -1,0 +1,173 @@
+#include "PPMLPageItems.h"
+
+#include <algorithm>
+
+#include "Arranger.h"
+#include "HostConstants.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "ILayerUtils.h"
+#include "IMasterSpreadUtils.h"
+#include "IOwnerPageUtils.h"
+#include "IPageItemTypeUtils.h"
+#include "IPageList.h"
+#include "IPageMaster.h"
+#include "ISession.h"
+#include "ISpread.h"
+#include "InterfacePtr.h"
+
+namespace {
+
+inline double ToDouble(PMReal value) { return value; }
+
+PPMLRect FromPMRect(const PMRect& r) {
+    return PPMLRect{ToDouble(r.Top()), ToDouble(r.Left()), ToDouble(r.Bottom()), ToDouble(r.Right())};
+}
+
+ClassID PPMLClassOf(const UIDRef& item) {
+    IDataBase* db = item.GetDataBase();
+    return db ? db->GetClass(item.GetUID()) : ClassID{0};
+}
+
+// The spread's items on one of its pages that are printed there: groups go
+// to the end as their frames, frames stay, anything else is dropped; then
+// back to front.
+UIDList PrintableItems(const UIDRef& spreadRef, int32_t pageInSpread, UID documentPage, bool masterTest) {
+    IDataBase* db = spreadRef.GetDataBase();
+    UIDList out(db);
+    InterfacePtr<ISpread> spread(InstantiateAs<ISpread>(spreadRef));
+    if (!spread) return out;
+    UIDList items(db);
+    spread->GetItemsOnPage(pageInSpread, &items, false);
+    InterfacePtr<ILayerUtils> layers(GetExecutionContextSession(), IID_ILAYERUTILS);
+    InterfacePtr<IMasterSpreadUtils> masters(GetExecutionContextSession(), IID_IMASTERSPREADUTILS);
+    UIDList groups(db);
+    for (int32_t i = items.Length() - 1; i >= 0; --i) {
+        const UIDRef item = items.GetRef(i);
+        if (layers && !layers->IsOnOutputLayer(item)) continue;
+        if (masterTest && (!masters || masters->IsMasterItemHidden(item, documentPage))) continue;
+        const ClassID cls = PPMLClassOf(item);
+        if (cls == kGroupItemBoss) groups.Append(item);
+        else if (cls == kSplineItemBoss) out.Append(item);
+    }
+    for (int32_t i = 0; i < groups.Length(); ++i) CollectGroupItems(groups.GetRef(i), &out);
+    Arranger::SortItemsBackToFront(&out);
+    return out;
+}
+
+// The page's bounds on the pasteboard.
+bool PageOnPasteboard(const UIDRef& item, PMRect* bounds) {
+    InterfacePtr<IOwnerPageUtils> owners(GetExecutionContextSession(), IID_IOWNERPAGEUTILS);
+    if (!owners) return false;
+    const UID page = owners->GetOwnerPageUID(item);
+    if (!page.IsValid()) return false;
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(UIDRef(item.GetDataBase(), page)));
+    if (!geometry) return false;
+    *bounds = geometry->GetInnerToPasteboardMatrix().TransformRect(geometry->GetPathBoundingBox());
+    return true;
+}
+
+bool ItemOnPasteboard(const UIDRef& item, PMRect* bounds) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    if (!geometry) return false;
+    *bounds = geometry->GetBBox(geometry->GetInnerToPasteboardMatrix());
+    return true;
+}
+
+PPMLRect SideOverhang(const PMRect& box, const PMRect& item) {
+    PPMLRect out;
+    const double top = ToDouble(box.Top()), left = ToDouble(box.Left());
+    const double bottom = ToDouble(box.Bottom()), right = ToDouble(box.Right());
+    out.top = std::max(0.0, top - ToDouble(item.Top()));
+    out.left = std::max(0.0, left - ToDouble(item.Left()));
+    out.bottom = std::max(0.0, ToDouble(item.Bottom()) - bottom);
+    out.right = std::max(0.0, ToDouble(item.Right()) - right);
+    return out;
+}
+
+}  // namespace
+
+void CollectGroupItems(const UIDRef& item, UIDList* list) {
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
+    if (!hierarchy || !list) return;
+    for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
+        const UIDRef child(item.GetDataBase(), hierarchy->GetChildUID(i));
+        const ClassID cls = PPMLClassOf(child);
+        if (cls == kGroupItemBoss) CollectGroupItems(child, list);
+        else if (cls == kSplineItemBoss) list->Append(child);
+    }
+}
+
+int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* list) {
+    if (!list) return 0;
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(document));
+    if (!pages || pageIndex < 0 || pageIndex >= pages->GetPageCount()) return 0;
+    const UID page = pages->GetNthPageUID(pageIndex);
+    InterfacePtr<IHierarchy> pageHierarchy(InstantiateAs<IHierarchy>(UIDRef(db, page)));
+    if (!pageHierarchy) return 0;
+    const UIDRef spreadRef(db, pageHierarchy->GetSpreadUID());
+    InterfacePtr<ISpread> spread(InstantiateAs<ISpread>(spreadRef));
+    if (!spread) return 0;
+    int32_t added = 0;
+    auto append = [&](const UIDList& part) {
+        for (int32_t i = 0; i < part.Length(); ++i) list->Append(part.GetRef(i));
+        added += part.Length();
+    };
+    InterfacePtr<IPageMaster> master(InstantiateAs<IPageMaster>(UIDRef(db, page)));
+    if (master && master->GetMasterSpreadUID().IsValid()) {
+        const UIDRef masterSpread(db, master->GetMasterSpreadUID());
+        InterfacePtr<ISpread> masterSpreadData(InstantiateAs<ISpread>(masterSpread));
+        if (masterSpreadData && masterSpreadData->GetNumPages() > 0)
+            append(PrintableItems(masterSpread, std::max(0, master->GetMasterPageIndex()) %
+                                                    masterSpreadData->GetNumPages(),
+                                  page, true));
+    }
+    append(PrintableItems(spreadRef, spread->GetPageIndex(page), page, false));
+    return added;
+}
+
+PPMLRect GetItemBoundsInParent(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    if (!geometry) return {};
+    return FromPMRect(geometry->GetBBox(geometry->GetInnerToParentMatrix()));
+}
+
+PPMLRect GetItemBoundsOnPage(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    PMRect page;
+    if (!geometry || !PageOnPasteboard(item, &page)) return {};
+    const PPMLRect box = FromPMRect(geometry->TransformInnerRectToPasteboard(geometry->GetPathBoundingBox()));
+    const double top = ToDouble(page.Top()), left = ToDouble(page.Left());
+    return PPMLRect{box.top - top, box.left - left, box.bottom - top, box.right - left};
+}
+
+PPMLRect GetBleedOverhang(const UIDRef& item, const PPMLBleeds& bleeds) {
+    PMRect page, box;
+    if (!PageOnPasteboard(item, &page) || !ItemOnPasteboard(item, &box)) return {};
+    const PMRect widened(page.Left(), page.Top(), page.Right() + bleeds.left + bleeds.right,
+                         page.Bottom() + bleeds.top + bleeds.bottom);
+    return SideOverhang(widened, box);
+}
+
+PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHeight) {
+    PMRect page, box;
+    if (!PageOnPasteboard(item, &page) || !ItemOnPasteboard(item, &box)) return {};
+    const double dx = (paperWidth - ToDouble(page.Width())) / 2, dy = (paperHeight - ToDouble(page.Height())) / 2;
+    const PMRect paper(page.Left() - dx, page.Top() - dy, page.Right() + dx, page.Bottom() + dy);
+    return SideOverhang(paper, box);
+}
+
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending) {
+    PMRect box;
+    if (!ItemOnPasteboard(item, &box)) return false;
+    for (int32_t i = 0; i < pending.Length(); ++i) {
+        PMRect other;
+        if (!ItemOnPasteboard(pending.GetRef(i), &other)) continue;
+        if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
+            other.Top() < box.Bottom())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,171 @@
+// Which items of a page are variable: Pruvo's pre-rendered frames (574),
+// the merge plug-in's variable pictures (575), then frames holding a placed
+// file unless its name begins with "plotwisp" in any case.
+#include <gtest/gtest.h>
+
+#include "DocumentFixture.h"
+#include "DriverState.h"
+#include "PPMLItemTests.h"
+#include "PPMLTestSupport.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+
+namespace fs = std::filesystem;
+using ppmltest::PPMLTest;
+
+namespace {
+
+class PPMLVariableItems : public PPMLTest {
+protected:
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    std::vector<std::pair<ModuleCode, int32_t>> asked;
+    UID pruvoFrame = kInvalidUID, mergeFrame = kInvalidUID;  // the items the fakes answer 0 for
+
+    std::string PictureFrame(const std::string& file, int left) {
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) +
+               R"(, 100, )" + std::to_string(left + 50) + R"(, 150], "items": [{"type": "image", "bounds": [0, 0, 50, 50],
+               "matrix": [1, 0, 0, 1, )" + std::to_string(left) + R"(, 100], "file": ")" + (dir / file).string() +
+               R"("}]})";
+    }
+    void SetUp() override {
+        PPMLTest::SetUp();
+        for (const char* name : {"photo.jpg", "PlotWisp-Background.jpg", "plotwis.jpg"})
+            fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", dir / name);
+        const std::string json = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+                                 PictureFrame("photo.jpg", 0) + "," + PictureFrame("PlotWisp-Background.jpg", 100) +
+                                 "," + PictureFrame("plotwis.jpg", 200) + R"(,
+            {"type": "frame", "content": "text", "bounds": [300, 100, 400, 150]},
+            {"type": "frame", "content": "none", "bounds": [400, 100, 450, 150]}]}]})";
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{json});
+        // Pruvo and the merge plug-in's recording stand-ins: status 0 for
+        // their one item, else the answer of a receiver that does not know it.
+        GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
+            asked.emplace_back(code, block->selector);
+            const auto* item = static_cast<const UIDRef*>(static_cast<ModuleArgsRecord*>(block->args)->param[0]);
+            const UID answered = code == kCodePruvo ? pruvoFrame : mergeFrame;
+            static_cast<ModuleReplyRecord*>(block->record)->status = item->GetUID() == answered ? 0 : 1;
+            return int32_t{0};
+        };
+    }
+    void TearDown() override {
+        ResetDriverSender();
+        doc.reset();
+        PPMLTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PPMLVariableItems, PruvoThenMergeThenThePlacedFileDecide) {
+    ASSERT_EQ(doc->ItemCount(), 5);
+    const UIDRef photo = doc->Item(0), plotwisp = doc->Item(1), almost = doc->Item(2), text = doc->Item(3),
+                 empty = doc->Item(4);
+    std::string name;
+    ASSERT_TRUE(GetPlacedFileName(photo, &name));
+    EXPECT_EQ(name, "photo.jpg");
+    EXPECT_FALSE(GetPlacedFileName(text, &name));
+
+    EXPECT_TRUE(IsVariableItem(photo));       // a placed file
+    EXPECT_FALSE(IsVariableItem(plotwisp));   // "plotwisp" in any case stays static
+    EXPECT_TRUE(IsVariableItem(almost));      // "plotwis." is not the prefix
+    EXPECT_FALSE(IsVariableItem(text));       // no placed content
+    EXPECT_FALSE(IsVariableItem(empty));
+    EXPECT_EQ(asked[0], std::make_pair(kCodePruvo, int32_t{574}));
+    EXPECT_EQ(asked[1], std::make_pair(kCodeCorvane, int32_t{575}));
+
+    // Pruvo's frame is variable without asking the merge plug-in; the merge
+    // plug-in's variable picture even in a text frame.
+    pruvoFrame = text.GetUID();
+    mergeFrame = empty.GetUID();
+    asked.clear();
+    EXPECT_TRUE(IsVariableItem(text));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(IsVariableItem(empty));
+    pruvoFrame = plotwisp.GetUID();
+    EXPECT_TRUE(IsVariableItem(plotwisp));
+
+    // Nobody answering (-1708) counts as no.
+    GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
+    EXPECT_FALSE(IsVariableItem(text));
+    EXPECT_TRUE(IsVariableItem(photo));
+}
+
+namespace {
+
+// One picture placed three times on a page: twice the same way at two
+// positions, once moved inside its frame.
+class PPMLReusedPictures : public PPMLTest {
+protected:
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    std::vector<int32_t> asked;
+    std::string Placed(int left, int top, int shift) {
+        const fs::path file = dir / "logo.jpg";
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) + ", " +
+               std::to_string(top) + ", " + std::to_string(left + 50) + ", " + std::to_string(top + 50) +
+               R"(], "items": [{"type": "image", "bounds": [0, 0, 50, 50], "matrix": [1, 0, 0, 1, )" +
+               std::to_string(left + shift) + ", " + std::to_string(top) + R"(], "file": ")" + file.string() +
+               R"("}]})";
+    }
+    void SetUp() override {
+        PPMLTest::SetUp();
+        fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", dir / "logo.jpg");
+        const std::string json = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+                                 Placed(0, 100, 0) + "," + Placed(200, 400, 0) + "," + Placed(400, 100, 10) +
+                                 "]}]}";
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{json});
+        // The merge plug-in's recording stand-in: no picture marked to pass
+        // through (587 answers 0), no variable picture (575 fails).
+        GetDriverSender() = [this](ModuleCode, ModuleCallBlock* block) {
+            asked.push_back(block->selector);
+            auto* args = static_cast<ModuleArgsRecord*>(block->args);
+            auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+            if (block->selector == 587) {
+                *static_cast<int16_t*>(args->param[1]) = 0;
+                reply->status = 0;
+            } else {
+                reply->status = -1;
+            }
+            return int32_t{0};
+        };
+    }
+    void TearDown() override {
+        ResetDriverSender();
+        doc.reset();
+        PPMLTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PPMLReusedPictures, ThePictureIsFoundAgainAtItsSecondPositionOnlyAcrossPositions) {
+    ASSERT_EQ(doc->ItemCount(), 3);
+    PPMLPageModel model;
+    PPMLItemPlace place{0, 1, PPMLBleeds{9, 9, 9, 9}, 630, 810};
+    const int32_t page = model.AddPageRecord(PPMLPageRecord{});
+    const int32_t first = model.AddMark(page, (dir / "Mailing5e1a2b3c_P1.eps").string(), -1);
+    ASSERT_EQ(AddItemObjectEntry(model, doc->Item(0), place, first, ""), 0);
+    const PPMLObjectEntry& entry = model.Objects()[0];
+    EXPECT_EQ(entry.item.sourcePath, (dir / "logo.jpg").string());
+    EXPECT_FALSE(entry.IsPassThru());
+    EXPECT_NEAR(entry.pageBounds.left, 0, 1e-8);
+    EXPECT_NEAR(entry.pageBounds.top, 100, 1e-8);
+
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(1), place, false, page));
+    ASSERT_TRUE(RegisterReusedItem(model, doc->Item(1), place, true, page));
+    const PPMLMark& again = model.Marks().back();
+    EXPECT_EQ(again.objectIndex, 0);
+    EXPECT_EQ(again.filePath, (dir / "Mailing5e1a2b3c_P1.eps").string());
+    EXPECT_EQ(again.xOffset, 200 * 65536);
+    EXPECT_EQ(again.yOffset, 300 * 65536);
+    EXPECT_EQ(model.Objects()[0].useCount, 2);
+    // The same picture moved inside its frame is another object in both modes.
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(2), place, true, page));
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(2), place, false, page));
+    // A merge plug-in that does not answer 587: no source, nothing entered.
+    GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
+    EXPECT_EQ(AddItemObjectEntry(model, doc->Item(2), place, first, ""), -1);
+}
