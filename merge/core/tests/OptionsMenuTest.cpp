@@ -13,6 +13,7 @@
 
 #include "ActionDriver.h"
 #include "CoreTestSupport.h"
+#include "HostFolders.h"
 #include "ISession.h"
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
@@ -96,6 +97,9 @@ constexpr const char* kOptionsMenuPath = "Main > Corvane > Options";
 class OptionsMenu : public coretest::CoreTest {
 protected:
     OptionsMenu() {
+        // The menu files live in the application's plug-in folder: each test
+        // gets its own, so that tests running side by side never share one.
+        host::SetAppFolderOverride((config_ / "app").string());
         StartHost();
         IDFile folder;
         GetModeOptionsFolder(0, &folder);
@@ -108,6 +112,7 @@ protected:
         host::ui::Driver()->SetReportStream(nullptr);
     }
     ~OptionsMenu() override {
+        host::SetAppFolderOverride("");
         std::error_code ignored;
         fs::remove(modeFile_, ignored);
         fs::remove(customFile_, ignored);
