@@ -1,12 +1,16 @@
 // What the text and table suites' concrete sides share: the data-tag key
-// names of the active mode, the tag-owner check, the selection of a text
-// range and the two-pass pull of one range of a story.
+// names of the active mode, the tag-owner check, the text focus of a side,
+// the selection of a text range, the two-pass pull of one range of a story
+// and the insertion of a new data tag over the focus.
 #pragma once
 
 #include <cstdint>
 
 #include "ITextModel.h"
+#include "ITextTarget.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
+#include "docops/suites/IVNCVSuiteText.h"
 
 class IPMUnknown;
 class StoryWalkCallback;
@@ -20,6 +24,29 @@ struct TagKeys {
     // True when the owner word a lookup left in keys[0] is the active mode's.
     bool OfActiveMode() const;
 };
+
+// The text target of a suite's side and the story of its focus.
+struct TextFocus {
+    InterfacePtr<ITextTarget> target;
+    InterfacePtr<ITextModel> story;
+};
+// False without a text target (silently), without a focus (after the alert
+// "0x1B9B00kVNCVErrorNoTextFocus") or without a story (after the alert
+// "0x1B9B00kVNCVErrorInsertSequenceFailed").
+bool TakeTextFocus(const IPMUnknown* side, TextFocus* focus);
+
+// Keeps start and length inside the story's text, before its final mark,
+// so that no range from a caller reaches past what the story holds.
+void ClampToStoryText(ITextModel* story, int32_t* start, int32_t* length);
+
+// Replaces the focus by a new data tag of the active mode made from the
+// tag's four strings and a copy of `data` (a pointer block, may be null;
+// the caller keeps it), in one command sequence named
+// "0x1B9B00kVNCVInsertSequenceStringKey": 0, or 2 when no sequence can be
+// begun, or the first failing step's result, told with
+// "0x1B9B00kVNCVErrorInsertSequenceFailed". 0 when no attribute can be
+// made.
+int32_t InsertDataTagAtFocus(const TextFocus& focus, const tagDataRec& tag, const uint8_t* data);
 
 // Selects start..start + length of `story` through the text-selection
 // interface of `textTarget` (a caret at start when length is 0). Nothing
