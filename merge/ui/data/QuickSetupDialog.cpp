@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr uint32_t kMergePluginID = 0x1B9B00;
+constexpr uint32_t kQuickSetupOwnerPluginID = 0x1B9B00;
 constexpr std::size_t kStoredNameBytes = 31;
 constexpr uint8_t kFieldDelimiters[] = {'\t', ',', ' ', ';', '^'};
 constexpr int32_t kOtherDelimiterEntry = 5;
@@ -67,7 +67,7 @@ void SetName(uint8_t* destination, std::size_t capacity, const std::string& text
 }
 
 BNXListBoxHelper FieldList(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kMergePluginID, kQuickSetupList.Get(), kQuickSetupListElement.Get());
+    return BNXListBoxHelper(owner, kQuickSetupOwnerPluginID, kQuickSetupList.Get(), kQuickSetupListElement.Get());
 }
 
 // The links column of remap mode: the links a field already has, or the

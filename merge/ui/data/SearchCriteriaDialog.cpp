@@ -39,7 +39,7 @@ SearchCriteriaEdit& SearchCriteriaBlock() {
 
 namespace {
 
-constexpr uint32_t kMergePluginID = 0x1B9B00;
+constexpr uint32_t kCriteriaOwnerPluginID = 0x1B9B00;
 constexpr int32_t kNameBytes = 31;
 constexpr int16_t kContextNone = 0;
 
@@ -55,7 +55,7 @@ FieldSearchWidgets FieldSearch(int i) {
 }
 
 BNXListBoxHelper List(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kMergePluginID, kSearchCriteriaList.Get(), kSearchCriteriaListElement.Get());
+    return BNXListBoxHelper(owner, kCriteriaOwnerPluginID, kSearchCriteriaList.Get(), kSearchCriteriaListElement.Get());
 }
 
 void CopyName(uint8_t* destination, const uint8_t* source) {
