@@ -1,5 +1,6 @@
 #include "docops/suites/SuiteSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AttributeBossList.h"
@@ -104,23 +105,41 @@ void SelectStoryRange(const IPMUnknown* textTarget, int16_t select, ITextModel* 
     selection->SelectText(::GetUIDRef(story), start, start + (length > 0 ? length : 0), scroll, nullptr);
 }
 
-void PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName, int32_t start,
-                          int32_t length) {
-    InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
-    if (!manager || !story) return;
-    IDataBase* db = ::GetDataBase(story);
+FirstOnPasses::FirstOnPasses(IDataBase* db) {
     delete MergeState.firstOnTracker;
     MergeState.firstOnTracker = new FirstOnLinkTracker(db ? UIDRef(db, db->GetRootUID()) : UIDRef::gNull);
-    for (uint8_t pass = 0; pass < 2; ++pass) {
-        MergeState.firstOnLinkCount = 0;
-        MergeState.firstOnPass = pass;
-        int32_t passStart = start, passLength = length;
-        manager->MergeDataTag(story, callback, &sequenceName, &passStart, &passLength);
-        if (MergeState.firstOnLinkCount == 0) break;
-    }
+}
+
+FirstOnPasses::~FirstOnPasses() {
     MergeState.firstOnPass = 0;
     delete MergeState.firstOnTracker;
     MergeState.firstOnTracker = nullptr;
+}
+
+void FirstOnPasses::Begin(uint8_t pass) {
+    MergeState.firstOnLinkCount = 0;
+    MergeState.firstOnPass = pass;
+}
+
+bool FirstOnPasses::SecondWanted() const { return MergeState.firstOnLinkCount != 0; }
+
+int32_t PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName,
+                             int32_t start, int32_t length) {
+    InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+    if (!manager || !story) return length;
+    FirstOnPasses passes(::GetDataBase(story));
+    for (uint8_t pass = 0; pass < 2; ++pass) {
+        passes.Begin(pass);
+        // A pull changes text only inside the range: the range grows or
+        // shrinks by what the story did, so the second pass and the
+        // caller's selection cover the merged text, every tag of it.
+        const int32_t before = story->TotalLength();
+        int32_t passStart = start, passLength = length;
+        manager->MergeDataTag(story, callback, &sequenceName, &passStart, &passLength);
+        length = std::max(0, length + story->TotalLength() - before);
+        if (!passes.SecondWanted()) break;
+    }
+    return length;
 }
 
 }  // namespace suites

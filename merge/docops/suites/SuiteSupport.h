@@ -12,6 +12,7 @@
 #include "PMString.h"
 #include "docops/suites/IVNCVSuiteText.h"
 
+class IDataBase;
 class IPMUnknown;
 class StoryWalkCallback;
 
@@ -54,12 +55,27 @@ int32_t InsertDataTagAtFocus(const TextFocus& focus, const tagDataRec& tag, cons
 void SelectStoryRange(const IPMUnknown* textTarget, int16_t select, ITextModel* story, int32_t start, int32_t length,
                       int32_t scroll);
 
+// The merge engine's first-on tracker on `db`'s document, current while
+// the scope lives; each pass is begun with its counter cleared and its flag
+// set (0 the first pass, 1 the second), and the end clears both globals.
+class FirstOnPasses {
+public:
+    explicit FirstOnPasses(IDataBase* db);
+    ~FirstOnPasses();
+    FirstOnPasses(const FirstOnPasses&) = delete;
+    FirstOnPasses& operator=(const FirstOnPasses&) = delete;
+    void Begin(uint8_t pass);
+    // True when the pass just run deferred first-on links to a second one.
+    bool SecondWanted() const;
+};
+
 // Pulls record data into start..start + length of `story` with `callback`
 // inside a command sequence named `sequenceName`: the first pass, then a
 // second one only when the first counted first-on links. A first-on
-// tracker on the story's document is current for the passes.
-void PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName, int32_t start,
-                          int32_t length);
+// tracker on the story's document is current for the passes. Answers the
+// range's length after the pull.
+int32_t PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName,
+                             int32_t start, int32_t length);
 
 // The name of a key change's sequence: "Change Sequence Numbers" in the
 // Corvane mode, "Change Keys" in the Vendora mode.

@@ -158,8 +158,8 @@ public:
         VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
         if (pull.GetStatus() != 0) return EngineStatus;
-        suites::PullRangeInTwoPasses(focus.story.get(), &pull, PMString("0x1B9B00kVNCVPriceRangeStringKey"), start,
-                                     length);
+        length = suites::PullRangeInTwoPasses(focus.story.get(), &pull,
+                                              PMString("0x1B9B00kVNCVPriceRangeStringKey"), start, length);
         // A variable table that the pull rebuilt no longer holds the range.
         const int16_t reselect = select != 0 && VarTableAppliedFlag == 0 ? 1 : 0;
         suites::SelectStoryRange(focus.target.get(), reselect, focus.story.get(), start, length, 1);

@@ -296,33 +296,53 @@ TEST_F(SelectionSuitesTest, ANewDataTagReplacesTheFocusInOneStepAndTheCallerKeep
 
 // A story callback that counts its passes and, as a pull of first-on
 // links does, asks for a second pass in the passes listed.
+// The first pass also grows the range's text by `growth` characters, as a
+// pull of a longer value does.
 class PassCountingCallback : public StoryWalkCallback {
 public:
-    explicit PassCountingCallback(std::vector<bool> asks) : asks_(std::move(asks)) {}
-    int32_t ProcessStory(ITextModel*, int32_t*, int32_t*, UIDRef, int16_t*) override {
+    PassCountingCallback(std::vector<bool> asks, const UIDRef& story, int32_t growth)
+        : asks_(std::move(asks)), story_(story), growth_(growth) {}
+    int32_t ProcessStory(ITextModel*, int32_t* start, int32_t* length, UIDRef, int16_t*) override {
         const size_t pass = passes.size();
         passes.push_back(MergeState.firstOnPass);
+        lengths.push_back(*length);
         trackerSeen = trackerSeen && MergeState.firstOnTracker != nullptr;
+        if (pass == 0 && growth_ > 0) Insert(story_, *start + 1, std::u16string(growth_, u'g'));
         if (pass < asks_.size() && asks_[pass]) ++MergeState.firstOnLinkCount;
         return 0;
     }
     std::vector<int> passes;
+    std::vector<int32_t> lengths;
     bool trackerSeen = true;
 
 private:
     std::vector<bool> asks_;
+    UIDRef story_;
+    int32_t growth_;
 };
 
 TEST_F(SelectionSuitesTest, ASecondPassRunsOnlyWhenTheFirstAskedForItAndNeverAThird) {
     ASSERT_EQ(Tag(6, 5, "price"), 0);
     struct Case {
         std::vector<bool> asks;
+        int32_t growth;
         std::vector<int> passes;
+        std::vector<int32_t> lengths;  // the range each pass was given
+        int32_t length;                // the range's length afterwards
     };
-    for (const Case& c : {Case{{false}, {0}}, Case{{true}, {0, 1}}, Case{{true, true, true}, {0, 1}}}) {
-        PassCountingCallback callback(c.asks);
-        suites::PullRangeInTwoPasses(StoryModel().get(), &callback, PMString("pull"), 6, 5);
+    const Case cases[] = {
+        {{false}, 0, {0}, {5}, 5},
+        {{true}, 0, {0, 1}, {5, 5}, 5},
+        {{true, true, true}, 0, {0, 1}, {5, 5}, 5},
+        // The second pass covers the text the first one lengthened.
+        {{true}, 3, {0, 1}, {5, 8}, 8},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Text(story).substr(6, 5), u"12.50");
+        PassCountingCallback callback(c.asks, story, c.growth);
+        EXPECT_EQ(suites::PullRangeInTwoPasses(StoryModel().get(), &callback, PMString("pull"), 6, 5), c.length);
         EXPECT_EQ(callback.passes, c.passes) << c.asks.size() << " asking";
+        EXPECT_EQ(callback.lengths, c.lengths) << c.growth << " characters grown";
         EXPECT_TRUE(callback.trackerSeen);
         EXPECT_EQ(MergeState.firstOnTracker, nullptr);
         EXPECT_EQ(MergeState.firstOnPass, 0);

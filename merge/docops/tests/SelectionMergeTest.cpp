@@ -1,0 +1,68 @@
+// Merging the current record into what is selected, through the suites as
+// the menu reaches them, with a real record definition and data file.
+#include "IActiveContext.h"
+#include "ICommandProcessor.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
+#include "docops/suites/IVNCVSuiteFrame.h"
+#include "docops/suites/IVNCVSuiteText.h"
+#include "engine/tests/TextPullSupport.h"
+
+namespace pulltest {
+namespace {
+
+using hosttest::Session;
+
+template <class Suite>
+InterfacePtr<Suite> SelectionSuite() {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
+    return InterfacePtr<Suite>(
+        static_cast<Suite*>(selection ? selection->QueryIntegratorSuite(Suite::kDefaultIID) : nullptr));
+}
+
+class SelectionMerge : public TextPull {
+protected:
+    void SetUp() override {
+        UseData("k1,Paris,75\r\nk2,Rome,20\r\n");
+        Open(u"XXXX and YY");
+        ASSERT_EQ(Tag(0, 4, "City"), 0);
+        ASSERT_EQ(Tag(9, 2, "Zip"), 0);
+    }
+    void TearDown() override { Session<ISelectionUtils>()->DeselectAll(); }
+    int32_t UndoSteps() { return Session<ICommandProcessor>()->GetUndoStepCount(doc_->DB()); }
+};
+
+TEST_F(SelectionMerge, SelectedFramesTakeTheCurrentRecordInOneUndoStep) {
+    ASSERT_TRUE(Session<ISelectionUtils>()->SelectPageItems(UIDList(frame_), ISelectionUtils::kReplace, 0, 0));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    const int32_t steps = UndoSteps();
+    EXPECT_EQ(suite->MergeFrames(UIDList(frame_), 1, 0), 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(Utf8(), "Paris and 75");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(MergeState.firstOnTracker, nullptr);
+    EXPECT_EQ(suite->MergeFrames(UIDList(frame_), 1, 4), 4) << "a status is passed on";
+    ASSERT_TRUE(Session<ICommandProcessor>()->Undo(doc_->DB()));
+    EXPECT_EQ(Utf8(), "XXXX and YY");
+}
+
+TEST_F(SelectionMerge, ACaretInATagMergesThatTagAlone) {
+    ASSERT_TRUE(Session<ISelectionUtils>()->SelectTextRange(story_, 2, 0));
+    InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
+    ASSERT_TRUE(suite);
+    EXPECT_EQ(suite->MergeTextRange(2, 0, 1, 0), 0);
+    EXPECT_EQ(Utf8(), "Paris and YY");
+    int32_t start = -1, length = -1;
+    UIDRef focused;
+    suite->GetTextFocus(start, length, focused);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 5) << "the merged tag is selected";
+    // A caret on no tag merges nothing.
+    EXPECT_EQ(suite->MergeTextRange(6, 0, 0, 0), 0);
+    EXPECT_EQ(Utf8(), "Paris and YY");
+}
+
+}  // namespace
+}  // namespace pulltest
