@@ -1,8 +1,7 @@
 // Merging the current record into what is selected, through the suites as
 // the menu reaches them, with a real record definition and data file.
-#include "IActiveContext.h"
 #include "ICommandProcessor.h"
-#include "ISelectionManager.h"
+#include "SuiteTestSupport.h"
 #include "ISelectionUtils.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "docops/suites/IVNCVSuiteText.h"
@@ -13,13 +12,7 @@ namespace {
 
 using hosttest::Session;
 
-template <class Suite>
-InterfacePtr<Suite> SelectionSuite() {
-    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
-    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
-    return InterfacePtr<Suite>(
-        static_cast<Suite*>(selection ? selection->QueryIntegratorSuite(Suite::kDefaultIID) : nullptr));
-}
+using suitetest::SelectionSuite;
 
 class SelectionMerge : public TextPull {
 protected:

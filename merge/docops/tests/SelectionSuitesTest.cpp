@@ -1,8 +1,7 @@
 // The text and table suites reached as their callers reach them: through
 // the abstract selection of the active context, with the real data-tag
 // manager underneath.
-#include "IActiveContext.h"
-#include "ISelectionManager.h"
+#include "SuiteTestSupport.h"
 #include "CreateObject.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
@@ -23,13 +22,7 @@
 namespace datatagtest {
 namespace {
 
-template <class Suite>
-InterfacePtr<Suite> SelectionSuite() {
-    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
-    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
-    return InterfacePtr<Suite>(
-        static_cast<Suite*>(selection ? selection->QueryIntegratorSuite(Suite::kDefaultIID) : nullptr));
-}
+using suitetest::SelectionSuite;
 
 dbLinkRec KeyedLink(const std::string& key) {
     dbLinkRec link{};
