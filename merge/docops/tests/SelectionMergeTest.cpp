@@ -3,6 +3,8 @@
 #include "ICommandProcessor.h"
 #include "SuiteTestSupport.h"
 #include "ISelectionUtils.h"
+#include "ITableUtils.h"
+#include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "docops/suites/IVNCVSuiteText.h"
 #include "engine/tests/TextPullSupport.h"
@@ -55,6 +57,37 @@ TEST_F(SelectionMerge, ACaretInATagMergesThatTagAlone) {
     // A caret on no tag merges nothing.
     EXPECT_EQ(suite->MergeTextRange(6, 0, 0, 0), 0);
     EXPECT_EQ(Utf8(), "Paris and YY");
+}
+
+TEST_F(SelectionMerge, EverySelectedCellTakesTheCurrentRecord) {
+    InterfacePtr<ITableUtils> tables = Session<ITableUtils>();
+    InterfacePtr<ICommand> cmd(tables->BuildNewTableCmd(story_, 11, 1, 3, {}));
+    ASSERT_TRUE(cmd);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef table = cmd->GetItemList().GetRef(0);
+    const auto cellStart = [&](int32_t column) {
+        UIDRef cellStory;
+        int32_t start = -1, length = 0;
+        tables->GetCellTextRange(table, 0, column, true, &cellStory, &start, &length);
+        return start;
+    };
+    // Two linked cells and an empty one between them.
+    for (const int32_t column : {2, 0}) {
+        ASSERT_EQ(datatagtest::Insert(story_, cellStart(column), u"XXXX"), 0);
+        ASSERT_EQ(Tag(cellStart(column), 4, column == 0 ? "City" : "Zip"), 0);
+    }
+    ASSERT_TRUE(Session<ISelectionUtils>()->SelectTableArea(table, GridArea(0, 0, 1, 3), ISelectionUtils::kReplace, 0,
+                                                            0));
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    const int32_t steps = UndoSteps();
+    EXPECT_EQ(suite->MergeTableCells(GridArea(0, 0, 1, 3), 1, 0), 0);
+    EXPECT_EQ(EngineStatus, 0);
+    const std::u16string text = Text();
+    EXPECT_EQ(text.substr(cellStart(0), 5), u"Paris");
+    EXPECT_EQ(text.substr(cellStart(2), 2), u"75");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(MergeState.firstOnTracker, nullptr);
 }
 
 }  // namespace
