@@ -6,6 +6,7 @@
 #include "AttributeBossList.h"
 #include "CmdUtils.h"
 #include "IDataBase.h"
+#include "IComposition.h"
 #include "IDataTagTextAttr.h"
 #include "ISession.h"
 #include "ITextSelection.h"
@@ -22,6 +23,21 @@
 #include "records/settings/MergeModuleMode.h"
 
 namespace suites {
+
+void RefreshMergedDocument(IDataBase* db, int16_t recompose) {
+    if (MergeState.recomposeFlag == 0) return;
+    MergeState.recomposeFlag = 0;
+    if (!db) return;
+    const UIDRef document(db, db->GetRootUID());
+    if (recompose != 0) {
+        RecomposeDocument(document, 1);
+        return;
+    }
+    InterfacePtr<IComposition> composition(InstantiateAs<IComposition>(document));
+    if (!composition) return;
+    composition->ResetDamage(0);
+    composition->Refresh();
+}
 
 PMString KeyChangeSequenceName() {
     return PMString(MergeModuleMode == 1 ? "0x1B9B00kVNCVChangeKeysStringKey" : "0x1B9B00kVNCVChangeSeqNumStringKey");

@@ -77,6 +77,13 @@ public:
 int32_t PullRangeInTwoPasses(ITextModel* story, StoryWalkCallback* callback, const PMString& sequenceName,
                              int32_t start, int32_t length);
 
+// After a merge of the selection: when the pull raised the merge engine's
+// recompose flag (the merge clears it before), the document of `db` is
+// brought up to date, its composition damaged from the start and refreshed
+// (`recompose` 0, the text suite's way) or recomposed whole (1, the table
+// and frame suites'), and the flag is cleared.
+void RefreshMergedDocument(IDataBase* db, int16_t recompose);
+
 // The name of a key change's sequence: "Change Sequence Numbers" in the
 // Corvane mode, "Change Keys" in the Vendora mode.
 PMString KeyChangeSequenceName();

@@ -20,6 +20,7 @@
 #include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/VNCVFrameTagHelper.h"
 #include "records/sources/RecordEngine.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 
 namespace {
@@ -113,6 +114,7 @@ public:
         const int16_t progress = items.Length() >= kFrameProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
         SelectedItemPull pull(progress, items.Length());
         if (pull.GetStatus() != 0) return EngineStatus;
+        MergeState.recomposeFlag = 0;
         {
             // One tracker for the whole list: a first-on-page link is judged
             // across all the selected items.
@@ -128,6 +130,7 @@ public:
             }
         }
         SelectItems(items, select);
+        suites::RefreshMergedDocument(items.GetDataBase(), 1);
         return 0;
     }
     int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) override {

@@ -30,6 +30,7 @@
 #include "engine/walk/StoryProofCallbacks.h"
 #include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/actions/VarTableAttrRec.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "links/tagger/SequenceNumberGrid.h"
 #include "links/tagger/TableTagger.h"
@@ -216,12 +217,14 @@ public:
                                    PMString("0x1B9B00kVNCVProcessingTableSelectionMessageStringKey"), nullptr, nullptr,
                                    nullptr, nullptr, nullptr, 0, nullptr, 0);
         if (pull.GetStatus() != 0) return EngineStatus;
+        MergeState.recomposeFlag = 0;
         const PMString sequenceName("0x1B9B00kVNCVPriceTableStringKey");
         WalkSuiteTableCells(model.get(), area, [&](const SuiteTableCell& cell) {
             if (cell.length > 0) suites::PullRangeInTwoPasses(cell.story, &pull, sequenceName, cell.start, cell.length);
         });
         // A variable table that the pull rebuilt has other cells now.
         SelectCellArea(model.get(), select != 0 && VarTableAppliedFlag == 0 ? 1 : 0);
+        suites::RefreshMergedDocument(::GetDataBase(model.get()), 1);
         return 0;
     }
 

@@ -10,6 +10,7 @@
 #include "ITableUtils.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "WideString.h"
 #include "alerts/Alerts.h"
@@ -22,6 +23,7 @@
 #include "engine/walk/StoryProofCallbacks.h"
 #include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/actions/VarTableAttrRec.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 #include "links/tagger/SequenceNumberGrid.h"
 #include "links/tagger/TableTagger.h"
@@ -158,11 +160,15 @@ public:
         VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
         if (pull.GetStatus() != 0) return EngineStatus;
+        // Raised by the pull when what it changed needs the document
+        // brought up to date.
+        MergeState.recomposeFlag = 0;
         length = suites::PullRangeInTwoPasses(focus.story.get(), &pull,
                                               PMString("0x1B9B00kVNCVPriceRangeStringKey"), start, length);
         // A variable table that the pull rebuilt no longer holds the range.
         const int16_t reselect = select != 0 && VarTableAppliedFlag == 0 ? 1 : 0;
         suites::SelectStoryRange(focus.target.get(), reselect, focus.story.get(), start, length, 1);
+        suites::RefreshMergedDocument(::GetDataBase(focus.story.get()), 0);
         return 0;
     }
 

@@ -2,6 +2,7 @@
 // the menu reaches them, with a real record definition and data file.
 #include "ICommandProcessor.h"
 #include "SuiteTestSupport.h"
+#include "IComposition.h"
 #include "ISelectionUtils.h"
 #include "ITableUtils.h"
 #include "docops/suites/IVNCVSuiteTable.h"
@@ -88,6 +89,26 @@ TEST_F(SelectionMerge, EverySelectedCellTakesTheCurrentRecord) {
     EXPECT_EQ(text.substr(cellStart(2), 2), u"75");
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(MergeState.firstOnTracker, nullptr);
+}
+
+TEST_F(SelectionMerge, AFrameThePullEmptiedHasItsDocumentRecomposed) {
+    // The link is removed where its field is empty: the frame is left
+    // without text, which the document's composition must show.
+    UseData("k1,,75\r\n");
+    AddLink("Empty", "city", [](ExtractionRecord& r) { r.nodata = 2; });
+    Open(u"XXXX");
+    ASSERT_EQ(Tag(0, 4, "Empty"), 0);
+    InterfacePtr<IComposition> composition(InstantiateAs<IComposition>(UIDRef(doc_->DB(), doc_->DB()->GetRootUID())));
+    ASSERT_TRUE(composition);
+    ASSERT_TRUE(Session<ISelectionUtils>()->SelectPageItems(UIDList(frame_), ISelectionUtils::kReplace, 0, 0));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    composition->ResetDamage(0);
+    ASSERT_GE(composition->GetDamageStart(), 0);
+    EXPECT_EQ(suite->MergeFrames(UIDList(frame_), 0, 0), 0);
+    EXPECT_EQ(Utf8(), "");
+    EXPECT_EQ(MergeState.recomposeFlag, 0) << "the flag is the merge's, cleared once used";
+    EXPECT_EQ(composition->GetDamageStart(), -1) << "recomposed";
 }
 
 }  // namespace
