@@ -402,6 +402,7 @@ constexpr Named kNames[] = {
     {ConstantKind::Implementation, "kTableUtilsImpl", kTableUtilsImpl.Get()},
     {ConstantKind::Implementation, "kSelectionUtilsImpl", kSelectionUtilsImpl.Get()},
     {ConstantKind::Implementation, "kTableTargetImpl", kTableTargetImpl.Get()},
+    {ConstantKind::Implementation, "kTableTextTargetImpl", kTableTextTargetImpl.Get()},
     {ConstantKind::Implementation, "kTableCmdDataImpl", kTableCmdDataImpl.Get()},
     {ConstantKind::Implementation, "kNewTableCmdImpl", kNewTableCmdImpl.Get()},
     {ConstantKind::Implementation, "kDeleteTableRowsCmdImpl", kDeleteTableRowsCmdImpl.Get()},

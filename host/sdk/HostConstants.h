@@ -346,6 +346,8 @@ inline constexpr ImplementationID kDeleteTableCmdImpl{0x7F155B};
 inline constexpr ImplementationID kApplyTableAttrsCmdImpl{0x7F155C};
 inline constexpr ImplementationID kClearTableAttrsCmdImpl{0x7F155D};
 inline constexpr ImplementationID kMergeTableCellsCmdImpl{0x7F155E};
+// The text focus of a table selection: the text selected inside its table.
+inline constexpr ImplementationID kTableTextTargetImpl{0x7F155F};
 // Text frame options, composed lines, anchored positions and the
 // composition commands (0x7F1570..0x7F157F). The options implementation is stored in documents.
 inline constexpr ClassID kSetTextFrameOptionsCmdBoss{0x7F1570};

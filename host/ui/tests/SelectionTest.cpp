@@ -10,6 +10,8 @@
 #include "ILayoutTarget.h"
 #include "IObserver.h"
 #include "ITableTarget.h"
+#include "ITableUtils.h"
+#include "ITextSelection.h"
 #include "ITextTarget.h"
 
 namespace uitest {
@@ -88,6 +90,36 @@ TEST_F(SelectionTest, ATextSelectionTellsWhetherItHoldsATable) {
         EXPECT_EQ(text->HoldsTable(), c.holds) << c.start << "+" << c.length;
     }
     utils->DeselectAll();
+}
+
+TEST_F(SelectionTest, ATableSelectionHasTheTextSelectedInItsCellsAsItsFocus) {
+    InterfacePtr<ITableUtils> tables = OnSession<ITableUtils>();
+    UIDRef cellStory;
+    int32_t cellStart = 0, cellLength = 0;
+    ASSERT_TRUE(tables->GetCellTextRange(sample.table, 1, 0, true, &cellStory, &cellStart, &cellLength));
+    ASSERT_TRUE(utils->SelectTableArea(sample.table, GridArea(0, 0, 2, 2), ISelectionUtils::kReplace, 0, 0));
+    InterfacePtr<IIntegratorTarget> integrator(Selection(), IID_IINTEGRATORTARGET);
+    InterfacePtr<ITextTarget> focus(integrator->GetTarget(IID_ITABLETARGET).at(0), IID_ITEXTTARGET);
+    ASSERT_TRUE(focus);
+    EXPECT_FALSE(focus->HasTextFocus()) << "no text selected";
+    ASSERT_TRUE(utils->SelectTextRange(sample.story, 1, 2));
+    EXPECT_FALSE(focus->HasTextFocus()) << "text outside the table";
+    ASSERT_TRUE(utils->SelectTextRange(sample.story, cellStart, 0));
+    EXPECT_TRUE(focus->HasTextFocus());
+    EXPECT_EQ(focus->GetStory(), sample.story);
+    EXPECT_EQ(focus->GetStart(), cellStart);
+    InterfacePtr<ITextModel> model(focus->QueryTextModel());
+    EXPECT_TRUE(model);
+
+    // Selecting through the table selection sets the session's text.
+    InterfacePtr<ITextSelection> select(focus, IID_ITEXTSELECTION);
+    ASSERT_TRUE(select);
+    ASSERT_TRUE(select->SelectText(sample.story, cellStart + 1, cellStart + 1, 0, nullptr));
+    InterfacePtr<ITextTarget> text(integrator->GetTarget(IID_ITEXTTARGET).at(0), IID_ITEXTTARGET);
+    EXPECT_EQ(text->GetStart(), cellStart + 1);
+    EXPECT_EQ(focus->GetStart(), cellStart + 1);
+    utils->DeselectAll();
+    EXPECT_FALSE(focus->HasTextFocus());
 }
 
 TEST_F(SelectionTest, BadSelectionsAreRefusedAndChangeNothing) {

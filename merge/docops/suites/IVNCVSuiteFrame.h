@@ -50,8 +50,9 @@ public:
     virtual int16_t GetVarLinkAtEnd(UIDList items, int16_t select, dbLinkRec* out, int16_t status) = 0;
     // Each item's link block removed; always 0.
     virtual int16_t RemoveVarLinks(UIDList items, int16_t select, int16_t status) = 0;
-    // Pulls record data into the items (not part of this plug-in yet: the
-    // status is answered unchanged).
+    // Pulls the current record into the items and everything inside them,
+    // a second pass over all of them when the first deferred first-on
+    // links; a failing item's engine status is the answer, unselected.
     virtual int16_t MergeFrames(UIDList items, int16_t select, int16_t status) = 0;
     // Every link of each item and its children gets `newKey` (length-
     // prefixed; longer than a link's key: refused with an alert), or is

@@ -10,7 +10,9 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/ItemLists.h"
+#include "docops/suites/SelectedItemPull.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "docops/suites/SuiteSupport.h"
 #include "engine/convert/ItemLinkOperations.h"
@@ -18,9 +20,14 @@
 #include "engine/walk/TextLinkEditCallbacks.h"
 #include "links/VNCVFrameTagHelper.h"
 #include "records/sources/RecordEngine.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
 
 namespace {
+
+// A merge of this many selected items or more shows its progress (when the
+// preference asks for it).
+constexpr int32_t kFrameProgressThreshold = 10;
 
 class VNCVSuiteFrameLayoutCSB : public CPMUnknown<IVNCVSuiteFrame> {
 public:
@@ -100,9 +107,31 @@ public:
         SelectItems(items, select);
         return 0;
     }
-    int16_t MergeFrames(UIDList, int16_t, int16_t status) override {
-        // Pulling into selected page items is not part of this plug-in yet.
-        return status;
+    int16_t MergeFrames(UIDList items, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+        if (!manager) return 0;
+        const int16_t progress = items.Length() >= kFrameProgressThreshold && AppPrefs().showProgress != 0 ? 1 : 0;
+        SelectedItemPull pull(progress, items.Length());
+        if (pull.GetStatus() != 0) return EngineStatus;
+        MergeState.recomposeFlag = 0;
+        {
+            // One tracker for the whole list: a first-on-page link is judged
+            // across all the selected items.
+            suites::FirstOnPasses passes(items.GetDataBase());
+            for (uint8_t pass = 0; pass < 2; ++pass) {
+                passes.Begin(pass);
+                for (int32_t i = 0; i < items.Length(); ++i) {
+                    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(items.GetRef(i)));
+                    if (!node) break;
+                    if (pull.PullSelectedItem(items.GetRef(i)) != 0) return EngineStatus;
+                }
+                if (!passes.SecondWanted()) break;
+            }
+        }
+        SelectItems(items, select);
+        suites::RefreshMergedDocument(items.GetDataBase(), 1);
+        return 0;
     }
     int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) override {
         if (status != 0) return status;

@@ -1,7 +1,9 @@
 // The table suite's side on the host's table selection: every selected
 // cell's text handed, range by range, to the data-tag manager and the
 // merge engine's story callbacks.
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include <type_traits>
 
@@ -10,6 +12,7 @@
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "IStoryThreadDict.h"
+#include "ITableTextContainer.h"
 #include "ITableTarget.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
@@ -18,6 +21,7 @@
 #include "WideString.h"
 #include "alerts/Alerts.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/suites/DataTagSteps.h"
 #include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/SuiteSupport.h"
 #include "docops/text/TextRanges.h"
@@ -25,7 +29,11 @@
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/StoryProofCallbacks.h"
 #include "engine/walk/TextLinkEditCallbacks.h"
+#include "links/actions/VarTableAttrRec.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tagger/SequenceNumberGrid.h"
+#include "links/tagger/TableTagger.h"
 #include "memory/Pointers.h"
 #include "records/sources/RecordEngine.h"
 #include "records/utilities/HostQueries.h"
@@ -116,10 +124,31 @@ public:
         return result;
     }
 
-    int16_t InsertSequenceNumbers(GridArea, int16_t, const dbLinkRec*, int32_t, int32_t, int32_t,
-                                  int16_t status) override {
-        // The numbering of table cells is not part of this plug-in yet.
-        return status;
+    int16_t InsertSequenceNumbers(GridArea area, int16_t select, const dbLinkRec* settings, int32_t numberingType,
+                                  int32_t valueA, int32_t valueB, int16_t status) override {
+        if (!settings) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> model(Model(true));
+        if (!model) return 0;
+        // Column offsets from the area's left column; -1 is its last column.
+        const auto column = [&area](int32_t offset) {
+            return area.leftCol + (offset == -1 ? area.rightCol - area.leftCol - 1 : offset);
+        };
+        if (!model->IsValidColumn(column(valueA)) || !model->IsValidColumn(column(valueB))) return 0;
+        SequenceNumberList* grid = nullptr;
+        const int16_t listStatus = BuildSequenceNumberList(model.get(), area, &grid, 0);
+        InterfacePtr<ITableTextContainer> container(model, IID_ITABLETEXTCONTAINER);
+        InterfacePtr<ITextModel> text(container ? container->QueryTextModel() : nullptr);
+        if (!text) {
+            ShowErrorAlertCStr("0x1B9B00kVNCVErrorInsertSequenceFailed");
+            FreeSequenceNumberList(&grid);
+            return listStatus;
+        }
+        const int16_t result = InsertSequenceNumberText(text.get(), grid, settings, static_cast<int16_t>(numberingType),
+                                                        valueA, valueB, listStatus);
+        FreeSequenceNumberList(&grid);
+        SelectCellArea(model.get(), select);
+        return result;
     }
 
     int16_t GetVarLink(GridArea area, int16_t, dbLinkRec* out, int32_t& linkStart, int32_t& linkLength,
@@ -180,6 +209,7 @@ public:
         if (status != 0) return status;
         InterfacePtr<ITableModel> model(Model(true));
         if (!model) return 0;
+        VarTableAppliedFlag = 0;
         int32_t total = 0;
         WalkSuiteTableCells(model.get(), area, [&total](const SuiteTableCell& cell) { total += cell.length; });
         // The table's merge shows progress by its size alone.
@@ -187,21 +217,37 @@ public:
                                    PMString("0x1B9B00kVNCVProcessingTableSelectionMessageStringKey"), nullptr, nullptr,
                                    nullptr, nullptr, nullptr, 0, nullptr, 0);
         if (pull.GetStatus() != 0) return EngineStatus;
+        MergeState.recomposeFlag = 0;
         const PMString sequenceName("0x1B9B00kVNCVPriceTableStringKey");
         WalkSuiteTableCells(model.get(), area, [&](const SuiteTableCell& cell) {
             if (cell.length > 0) suites::PullRangeInTwoPasses(cell.story, &pull, sequenceName, cell.start, cell.length);
         });
-        SelectCellArea(model.get(), select);
+        // A variable table that the pull rebuilt has other cells now.
+        SelectCellArea(model.get(), select != 0 && VarTableAppliedFlag == 0 ? 1 : 0);
+        suites::RefreshMergedDocument(::GetDataBase(model.get()), 1);
         return 0;
     }
 
     int16_t SetVarTableAttr(GridArea, int16_t, VarTableAttrRec* rec, int16_t status) override {
-        return VarTableStep(rec != nullptr, 372, status);
+        if (!rec) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> model(Model(false));
+        if (!model) return status;
+        return SetVarTableAttrRec(model.get(), rec) != 0 ? 372 : 0;
     }
     int16_t GetVarTableAttr(GridArea, int16_t, VarTableAttrRec* rec, int16_t status) override {
-        return VarTableStep(rec != nullptr, 373, status);
+        if (!rec) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> model(Model(false));
+        if (!model) return status;
+        return GetVarTableAttrRec(model.get(), rec) != 0 ? 373 : 0;
     }
-    int16_t ClearVarTableAttr(GridArea, int16_t, int16_t status) override { return VarTableStep(true, 374, status); }
+    int16_t ClearVarTableAttr(GridArea, int16_t, int16_t status) override {
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> model(Model(false));
+        if (!model) return status;
+        return ClearVarTableAttrRec(model.get()) != 0 ? 374 : 0;
+    }
 
     int16_t ChangeKeys(GridArea area, int16_t select, uint8_t* newKey, int16_t status) override {
         if (status != 0) return status;
@@ -218,7 +264,11 @@ public:
         PlaceholderKeyFlag = 0;
         return result;
     }
-    int32_t InsertDataTag(tagDataRec&, uint8_t*) override { return 0; }
+    int32_t InsertDataTag(tagDataRec& tag, uint8_t* data) override {
+        suites::TextFocus focus;
+        if (!suites::TakeTextFocus(this, &focus)) return 0;
+        return suites::InsertDataTagAtFocus(focus, tag, data);
+    }
     int32_t ApplyToPanel(IPanelControlData*) override { return 2; }
 
 private:
@@ -263,49 +313,34 @@ private:
             utils->SelectTableArea(::GetUIDRef(model), target->GetRange(), ISelectionUtils::kReplace, 0, 0);
     }
 
+    // A new pointer block with the tag's encoded link; null without one.
+    static void* CopyOfTagData(const IDataTagTextAttr* attr) {
+        std::vector<uint8_t> bytes;
+        if (!attr->GetData(&bytes) || bytes.empty()) return nullptr;
+        void* block = NewPtr(static_cast<uint32_t>(bytes.size()));
+        if (block) std::memcpy(block, bytes.data(), bytes.size());
+        return block;
+    }
+
     int32_t StepToTag(bool next, tagDataRec& tag, int32_t start, int32_t length, int16_t select, uint8_t** data,
                       int32_t& tagStart, int32_t& tagLength) {
         if (data) *data = nullptr;
-        InterfacePtr<ITextTarget> target(this, IID_ITEXTTARGET);
-        if (!target) return 0;
-        if (!target->HasTextFocus()) {
-            ShowErrorAlertCStr("0x1B9B00kVNCVErrorNoTextFocus");
-            return 0;
-        }
-        InterfacePtr<ITextModel> story(target->QueryTextModel());
-        if (!story) {
-            ShowErrorAlertCStr("0x1B9B00kVNCVErrorInsertSequenceFailed");
-            return 0;
-        }
-        InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
-        if (!manager) return 0;
-        suites::TagKeys keys;
-        void* encoded = nullptr;
-        int32_t from = start, count = length, foundStart = -1, foundLength = -1;
-        if (next)
-            manager->GetNextDataTag(story.get(), keys.keys, &from, &count, data ? &encoded : nullptr, &foundStart,
-                                    &foundLength);
-        else
-            manager->GetPreviousDataTag(story.get(), keys.keys, &from, &count, data ? &encoded : nullptr, &foundStart,
-                                        &foundLength);
-        if (foundStart < 0) return 0;
-        for (int i = 0; i < 4; ++i) tag.keys[i] = keys.keys[i];
-        if (data) *data = static_cast<uint8_t*>(encoded);
-        tagStart = foundStart;
-        tagLength = foundLength;
-        suites::SelectStoryRange(target.get(), select, story.get(), tagStart, tagLength, 0);
+        suites::TextFocus focus;
+        if (!suites::TakeTextFocus(this, &focus)) return 0;
+        ITextTarget* target = focus.target.get();
+        ITextModel* story = focus.story.get();
+        suites::SteppedTag found;
+        const bool any = next ? suites::FindNextDataTag(story, start, length, &found)
+                              : suites::FindPreviousDataTag(story, start, length, &found);
+        if (!any) return 0;
+        for (int32_t i = 0; i < 4; ++i) tag.keys[i] = found.attr->GetText(i + 1);
+        if (data) *data = static_cast<uint8_t*>(CopyOfTagData(found.attr.get()));
+        tagStart = found.start;
+        tagLength = found.length;
+        suites::SelectStoryRange(target, select, story, tagStart, tagLength, 0);
         return 0;
     }
 
-    // The variable-table records are not kept by this plug-in yet: with a
-    // record and a table the operation answers its numbered failure, for
-    // the caller to show.
-    int16_t VarTableStep(bool haveRecord, int16_t failure, int16_t status) const {
-        if (!haveRecord) return 0;
-        if (status != 0) return status;
-        InterfacePtr<ITableModel> model(Model(false));
-        return model ? failure : status;
-    }
 };
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include "CPMUnknown.h"
 #include "GlobalErrorCode.h"
 #include "ISession.h"
+#include "ITableModel.h"
+#include "ITableUtils.h"
 #include "ITextTarget.h"
 #include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "WideString.h"
 #include "alerts/Alerts.h"
@@ -19,7 +22,11 @@
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/StoryProofCallbacks.h"
 #include "engine/walk/TextLinkEditCallbacks.h"
+#include "links/actions/VarTableAttrRec.h"
+#include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
+#include "links/tagger/SequenceNumberGrid.h"
+#include "links/tagger/TableTagger.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
@@ -27,21 +34,8 @@
 
 namespace {
 
-// The story's text model of the text selection, once the common checks
-// passed; null (after the alert they ask for) otherwise.
-struct TextFocusOfSuite {
-    InterfacePtr<ITextTarget> target;
-    InterfacePtr<ITextModel> story;
-};
-
-// Keeps start and length inside the story's text, before its final mark.
-void ClampToStoryText(ITextModel* story, int32_t* start, int32_t* length) {
-    const int32_t last = story->TotalLength() > 0 ? story->TotalLength() - 1 : 0;
-    if (*start < 0) *start = 0;
-    if (*start > last) *start = last;
-    if (*length < 0) *length = 0;
-    if (*length > last - *start) *length = last - *start;
-}
+using suites::ClampToStoryText;
+using TextFocusOfSuite = suites::TextFocus;
 
 class VNCVSuiteTextCSB : public CPMUnknown<IVNCVSuiteText> {
 public:
@@ -114,10 +108,21 @@ public:
         return 0;
     }
 
-    int16_t InsertSequenceNumbers(int32_t, int32_t, int32_t, const dbLinkRec*, int32_t, int32_t, int32_t,
-                                  int16_t status) override {
-        // The numbering of text ranges is not part of this plug-in yet.
-        return status;
+    int16_t InsertSequenceNumbers(int32_t start, int32_t length, int32_t select, const dbLinkRec* settings,
+                                  int32_t numberingType, int32_t valueA, int32_t valueB, int16_t status) override {
+        if (!settings) return 0;
+        if (status != 0) return status;
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        ClampToStoryText(focus.story.get(), &start, &length);
+        SequenceNumberList* grid = nullptr;
+        const int16_t listStatus = BuildTextSequenceNumberList(focus.story.get(), start, length, &grid, 0);
+        const int16_t result = InsertSequenceNumberText(focus.story.get(), grid, settings,
+                                                        static_cast<int16_t>(numberingType), valueA, valueB, listStatus);
+        FreeSequenceNumberList(&grid);
+        suites::SelectStoryRange(focus.target.get(), static_cast<int16_t>(select != 0), focus.story.get(), start,
+                                 length, 1);
+        return result;
     }
 
     int16_t GetVarLink(int32_t start, int32_t length, int16_t select, dbLinkRec* out, int32_t& linkStart,
@@ -147,6 +152,7 @@ public:
 
     int16_t MergeTextRange(int32_t start, int32_t length, int16_t select, int16_t status) override {
         if (status != 0) return status;
+        VarTableAppliedFlag = 0;
         TextFocusOfSuite focus;
         InterfacePtr<IVNCVDataTagManager> manager;
         if (!LinkRangeOfFocus(&focus, &manager, &start, &length)) return 0;
@@ -154,20 +160,37 @@ public:
         VNCVPullStoryCallback pull(progress, length, PMString("0x1B9B00kVNCVProcessingTextSelectionMessageStringKey"),
                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0);
         if (pull.GetStatus() != 0) return EngineStatus;
-        suites::PullRangeInTwoPasses(focus.story.get(), &pull, PMString("0x1B9B00kVNCVPriceRangeStringKey"), start,
-                                     length);
-        suites::SelectStoryRange(focus.target.get(), select, focus.story.get(), start, length, 1);
+        // Raised by the pull when what it changed needs the document
+        // brought up to date.
+        MergeState.recomposeFlag = 0;
+        length = suites::PullRangeInTwoPasses(focus.story.get(), &pull,
+                                              PMString("0x1B9B00kVNCVPriceRangeStringKey"), start, length);
+        // A variable table that the pull rebuilt no longer holds the range.
+        const int16_t reselect = select != 0 && VarTableAppliedFlag == 0 ? 1 : 0;
+        suites::SelectStoryRange(focus.target.get(), reselect, focus.story.get(), start, length, 1);
+        suites::RefreshMergedDocument(::GetDataBase(focus.story.get()), 0);
         return 0;
     }
 
-    int16_t SetVarTableAttr(int32_t, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
-        return VarTableStep(rec != nullptr, 372, status);
+    int16_t SetVarTableAttr(int32_t textIndex, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
+        if (!rec) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> table(TableAt(textIndex));
+        if (!table) return status;
+        return SetVarTableAttrRec(table.get(), rec) != 0 ? 372 : 0;
     }
-    int16_t GetVarTableAttr(int32_t, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
-        return VarTableStep(rec != nullptr, 373, status);
+    int16_t GetVarTableAttr(int32_t textIndex, int32_t, int16_t, VarTableAttrRec* rec, int16_t status) override {
+        if (!rec) return 0;
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> table(TableAt(textIndex));
+        if (!table) return status;
+        return GetVarTableAttrRec(table.get(), rec) != 0 ? 373 : 0;
     }
-    int16_t ClearVarTableAttr(int32_t, int32_t, int16_t, int16_t status) override {
-        return VarTableStep(true, 374, status);
+    int16_t ClearVarTableAttr(int32_t textIndex, int32_t, int16_t, int16_t status) override {
+        if (status != 0) return status;
+        InterfacePtr<ITableModel> table(TableAt(textIndex));
+        if (!table) return status;
+        return ClearVarTableAttrRec(table.get()) != 0 ? 374 : 0;
     }
 
     int16_t ChangeKeys(int32_t start, int32_t length, int16_t select, uint8_t* newKey, int16_t status) override {
@@ -197,9 +220,10 @@ public:
         return result;
     }
 
-    int32_t InsertDataTag(tagDataRec&, uint8_t*) override {
-        // Inserting a new tag over the focus is not part of this plug-in yet.
-        return 0;
+    int32_t InsertDataTag(tagDataRec& tag, uint8_t* data) override {
+        TextFocusOfSuite focus;
+        if (!Focus(&focus)) return 0;
+        return suites::InsertDataTagAtFocus(focus, tag, data);
     }
 
     int32_t ApplyToPanel(IPanelControlData*) override { return 2; }
@@ -237,20 +261,7 @@ private:
     }
 
     // The common checks: the text target, its focus and its story.
-    bool Focus(TextFocusOfSuite* focus) const {
-        focus->target.reset(static_cast<ITextTarget*>(QueryInterface(IID_ITEXTTARGET)));
-        if (!focus->target) return false;
-        if (!focus->target->HasTextFocus()) {
-            ShowErrorAlertCStr("0x1B9B00kVNCVErrorNoTextFocus");
-            return false;
-        }
-        focus->story.reset(focus->target->QueryTextModel());
-        if (!focus->story) {
-            ShowErrorAlertCStr("0x1B9B00kVNCVErrorInsertSequenceFailed");
-            return false;
-        }
-        return true;
-    }
+    bool Focus(TextFocusOfSuite* focus) const { return suites::TakeTextFocus(this, focus); }
 
     // The range of the active mode's tag under a caret; false when none.
     static bool TagUnderCaret(IVNCVDataTagManager* manager, ITextModel* story, int32_t* start, int32_t* length) {
@@ -299,15 +310,14 @@ private:
         return 0;
     }
 
-    // The variable-table records are not kept by this plug-in yet: with a
-    // record and a table under the focus the operation answers its
-    // numbered failure, for the caller to show.
-    int16_t VarTableStep(bool haveRecord, int16_t failure, int16_t status) const {
-        if (!haveRecord) return 0;
-        if (status != 0) return status;
+    // The table whose cells hold `textIndex` of the focus's story, or the
+    // one anchored there (one reference); null without a focus or a table.
+    ITableModel* TableAt(int32_t textIndex) const {
         InterfacePtr<ITextTarget> target(this, IID_ITEXTTARGET);
-        if (!target || !target->HasTextFocus()) return status;
-        return failure;
+        InterfacePtr<ITableUtils> tables(GetExecutionContextSession(), IID_ITABLEUTILS);
+        if (!target || !target->HasTextFocus() || !tables) return nullptr;
+        const UIDRef table = tables->GetTableAt(target->GetStory(), textIndex);
+        return table.ExistsInDB() ? InstantiateAs<ITableModel>(table) : nullptr;
     }
 };
 

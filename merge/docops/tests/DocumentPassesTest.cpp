@@ -15,7 +15,10 @@
 #include "UIDriver.h"
 #include "UIRecord.h"
 #include "DocumentFixture.h"
+#include "core/tests/LinkedCorvane.h"
 #include "docops/documents/DocumentPasses.h"
+#include "docops/suites/DocumentLinkPasses.h"
+#include "engine/convert/ItemLinkOperations.h"
 #include "PersistUtils.h"
 #include "WalkTestSupport.h"
 
@@ -95,6 +98,75 @@ TEST(DocumentPassRunnerWithoutADocument, EndsItsEmptySequenceWithoutAnAlert) {
     EXPECT_FALSE(built);
     EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
     EXPECT_EQ(GetGlobalErrorCode(), 0);
+}
+
+TEST_F(DocumentPassRunner, AnItemsVisitGoesFromTheLastChildToTheFirstAndAFailingChildEndsIt) {
+    const UIDRef group = walktest::FindItem(doc, "g1");
+    ASSERT_TRUE(group.ExistsInDB());
+    walktest::RecordingFrameCallback frames(walktest::WalkNames(), &log);
+    walktest::RecordingStoryCallback stories(walktest::WalkNames(), &log);
+    const auto framesSeen = [this] {
+        std::vector<std::string> seen;
+        for (const std::string& entry : log)
+            if (entry.rfind("F:", 0) == 0) seen.push_back(entry);
+        return seen;
+    };
+    EXPECT_EQ(RunItemLinkCallbacks(group, &frames, &stories), 0);
+    EXPECT_EQ(framesSeen(), (std::vector<std::string>{"F:g1b", "F:g1a"}));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("S:", 0), 0u) << "the text frame's story before the frame";
+
+    // The last child fails: its sibling is not visited, and the group's own
+    // result stays 0.
+    log.clear();
+    frames.onItem = [](const std::string& name, UIDRef*, int16_t*) { return name == "g1b" ? 7 : 0; };
+    EXPECT_EQ(RunItemLinkCallbacks(group, &frames, &stories), 0);
+    EXPECT_EQ(framesSeen(), (std::vector<std::string>{"F:g1b"}));
+    // The item's own failure is its result.
+    log.clear();
+    EXPECT_EQ(RunItemLinkCallbacks(walktest::FindItem(doc, "t2"), &frames, &stories), 0);
+    frames.onItem = [](const std::string&, UIDRef*, int16_t*) { return 5; };
+    EXPECT_EQ(RunItemLinkCallbacks(walktest::FindItem(doc, "t2"), &frames, &stories), 5);
+}
+
+// The two link passes of the menu on a document of the real plug-in.
+class LinkPasses : public ::testing::Test {
+protected:
+    LinkPasses() { host::ui::Driver()->ClearEvents(); }
+    int32_t UndoSteps() {
+        InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+        return processor->GetUndoStepCount(doc->DB());
+    }
+
+    hosttest::TestHost host{mergetest::LinkedCorvane()};
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+};
+
+TEST_F(LinkPasses, EachPassIsOneUndoStepAndWithoutADocumentEndsItsEmptySequenceSilently) {
+    RemoveLinkInfo();
+    SearchReplacePlaceholders();
+    EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
+    EXPECT_EQ(GetGlobalErrorCode(), 0);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    EXPECT_EQ(processor->GetSequenceDepth(), 0);
+
+    doc = std::make_unique<hosttest::DocumentFixture>(
+        hosttest::DocumentFixture::Description{walktest::Fixture("walk.json")});
+    struct Case {
+        void (*pass)();
+        const char* step;
+    };
+    for (const Case& c : {Case{RemoveLinkInfo, "Remove Link Information"},
+                          Case{SearchReplacePlaceholders, "Search and Replace Placeholders"}}) {
+        const int32_t steps = UndoSteps();
+        c.pass();
+        EXPECT_EQ(UndoSteps(), steps + 1) << c.step;
+        PMString name = processor->GetUndoStepName(doc->DB(), UndoSteps() - 1);
+        name.Translate();
+        EXPECT_EQ(name.GetUTF8String(), c.step);
+        EXPECT_EQ(processor->GetSequenceDepth(), 0);
+    }
+    EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).empty());
 }
 
 }  // namespace

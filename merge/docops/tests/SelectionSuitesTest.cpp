@@ -1,8 +1,7 @@
 // The text and table suites reached as their callers reach them: through
 // the abstract selection of the active context, with the real data-tag
 // manager underneath.
-#include "IActiveContext.h"
-#include "ISelectionManager.h"
+#include "SuiteTestSupport.h"
 #include "CreateObject.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
@@ -10,6 +9,10 @@
 #include "UIActionConstants.h"
 #include "ITextAttributeUtils.h"
 #include "ITableUtils.h"
+#include "ITableModel.h"
+#include "docops/suites/SuiteSupport.h"
+#include "engine/state/VNCVMergeState.h"
+#include "links/actions/VarTableAttrRec.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "records/sources/RecordEngine.h"
 #include "docops/suites/IVNCVSuiteTable.h"
@@ -19,13 +22,7 @@
 namespace datatagtest {
 namespace {
 
-template <class Suite>
-InterfacePtr<Suite> SelectionSuite() {
-    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
-    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
-    return InterfacePtr<Suite>(
-        static_cast<Suite*>(selection ? selection->QueryIntegratorSuite(Suite::kDefaultIID) : nullptr));
-}
+using suitetest::SelectionSuite;
 
 dbLinkRec KeyedLink(const std::string& key) {
     dbLinkRec link{};
@@ -50,6 +47,10 @@ public:
         InterfacePtr<ICommand> probe(
             Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, 0, 1, none));
         if (probe) applyClass_ = GetClass(probe.get());
+        Session<ICommandProcessor>()->InstallInterceptor(this);
+    }
+    // Cancels the `nth` command of the class instead.
+    FailNthAttributeStore(ClassID commandClass, int32_t nth) : nth_(nth), applyClass_(commandClass) {
         Session<ICommandProcessor>()->InstallInterceptor(this);
     }
     virtual ~FailNthAttributeStore() { Session<ICommandProcessor>()->DeinstallInterceptor(this); }
@@ -217,20 +218,147 @@ TEST_F(SelectionSuitesTest, AMergeOfATextRangeShowsProgressFromOneThousandTwenty
     AppPrefs().showProgress = savedProgress;
 }
 
-TEST_F(SelectionSuitesTest, TheVariableTableOperationsAnswerTheirNumbersWithoutAnAlert) {
+TEST_F(SelectionSuitesTest, TheVariableTableOperationsOutsideATableDoNothing) {
     ASSERT_TRUE(SelectText(0, 3));
     InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
     ASSERT_TRUE(suite);
-    alignas(8) uint8_t storage[64] = {};
-    auto* record = reinterpret_cast<VarTableAttrRec*>(storage);
+    VarTableAttrRec record;
+    record.criteria = {AttrRecItem{4, Plain("N/A"), 0}};
+    const int32_t steps = Session<ICommandProcessor>()->GetUndoStepCount(doc.DB());
     EXPECT_EQ(suite->SetVarTableAttr(0, 0, 0, nullptr, 0), 0);
-    EXPECT_EQ(suite->SetVarTableAttr(0, 0, 0, record, 0), 372);
-    ClearGlobalErrorCode();
-    EXPECT_EQ(suite->GetVarTableAttr(0, 0, 0, record, 0), 373);
-    ClearGlobalErrorCode();
-    EXPECT_EQ(suite->ClearVarTableAttr(0, 0, 0, 0), 374);
-    ClearGlobalErrorCode();
+    EXPECT_EQ(suite->SetVarTableAttr(2, 0, 0, &record, 0), 0);
+    EXPECT_EQ(record.status, -1) << "nothing was stored";
+    EXPECT_EQ(suite->GetVarTableAttr(2, 0, 0, &record, 0), 0);
+    EXPECT_EQ(suite->ClearVarTableAttr(2, 0, 0, 0), 0);
+    EXPECT_EQ(suite->GetVarTableAttr(2, 0, 0, &record, 6), 6);
+    EXPECT_EQ(Session<ICommandProcessor>()->GetUndoStepCount(doc.DB()), steps);
     EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(SelectionSuitesTest, SequenceNumbersKeyTheTargetOfEachTabbedRowByItsKey) {
+    ASSERT_EQ(Insert(story, 0, u"k1\tv1\rk2\tv2\r"), 0);
+    ASSERT_TRUE(SelectText(0, 12));
+    InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
+    ASSERT_TRUE(suite);
+    const dbLinkRec settings = KeyedLink("template");
+    EXPECT_EQ(suite->InsertSequenceNumbers(0, 12, 0, nullptr, 1, 0, 1, 0), 0);
+    EXPECT_EQ(TagAt(3), "none") << "no settings, nothing numbered";
+    EXPECT_EQ(suite->InsertSequenceNumbers(0, 12, 0, &settings, 1, 0, 1, 0), 0);
+    for (const auto& [at, key] : std::vector<std::pair<int32_t, std::string>>{{3, "k1"}, {9, "k2"}}) {
+        dbLinkRec read{};
+        int32_t linkStart = -1, linkLength = -1;
+        EXPECT_EQ(suite->GetVarLink(at, 0, 0, &read, linkStart, linkLength, 0), 0);
+        EXPECT_EQ(read.loadState, 0) << at;
+        EXPECT_EQ(PStr(read.key), key);
+        EXPECT_EQ(linkStart, at);
+        EXPECT_EQ(linkLength, 2);
+        if (read.auxKey) DisposeHandle(read.auxKey);
+    }
+    EXPECT_EQ(TagAt(0), "none") << "the key cells stay untagged";
+}
+
+TEST_F(SelectionSuitesTest, ANewDataTagReplacesTheFocusInOneStepAndTheCallerKeepsItsData) {
+    ASSERT_TRUE(SelectText(6, 5));
+    InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
+    ASSERT_TRUE(suite);
+    tagDataRec tag;
+    FillTagDataKeyNames(tag.keys, 0);
+    tag.keys[3] = Plain("<<price>>");
+    void* data = LinkBlock("price");
+    ASSERT_TRUE(data);
+    const int32_t steps = Session<ICommandProcessor>()->GetUndoStepCount(doc.DB());
+    EXPECT_EQ(suite->InsertDataTag(tag, static_cast<uint8_t*>(data)), 0);
+    DisposePtr(data);
+    const std::u16string text = Text(story);
+    ASSERT_EQ(text.rfind(u"Price ", 0), 0u);
+    ASSERT_GE(text.size(), 12u);
+    EXPECT_EQ(text.substr(text.size() - 5), u" each");
+    const int32_t length = static_cast<int32_t>(text.size()) - 11;
+    EXPECT_GT(length, 0);
+    EXPECT_EQ(TagAt(6), "6+" + std::to_string(length));
+    dbLinkRec read{};
+    int32_t linkStart = -1, linkLength = -1;
+    EXPECT_EQ(suite->GetVarLink(6, 0, 0, &read, linkStart, linkLength, 0), 0);
+    EXPECT_EQ(PStr(read.key), "price");
+    if (read.auxKey) DisposeHandle(read.auxKey);
+    EXPECT_EQ(Session<ICommandProcessor>()->GetUndoStepCount(doc.DB()), steps + 1);
+    ASSERT_TRUE(Session<ICommandProcessor>()->Undo(doc.DB()));
+    EXPECT_EQ(Text(story), u"Price 12.50 each");
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+// A story callback that counts its passes and, as a pull of first-on
+// links does, asks for a second pass in the passes listed.
+// The first pass also grows the range's text by `growth` characters, as a
+// pull of a longer value does.
+class PassCountingCallback : public StoryWalkCallback {
+public:
+    PassCountingCallback(std::vector<bool> asks, const UIDRef& story, int32_t growth)
+        : asks_(std::move(asks)), story_(story), growth_(growth) {}
+    int32_t ProcessStory(ITextModel*, int32_t* start, int32_t* length, UIDRef, int16_t*) override {
+        const size_t pass = passes.size();
+        passes.push_back(MergeState.firstOnPass);
+        lengths.push_back(*length);
+        trackerSeen = trackerSeen && MergeState.firstOnTracker != nullptr;
+        if (pass == 0 && growth_ > 0) Insert(story_, *start + 1, std::u16string(growth_, u'g'));
+        if (pass < asks_.size() && asks_[pass]) ++MergeState.firstOnLinkCount;
+        return 0;
+    }
+    std::vector<int> passes;
+    std::vector<int32_t> lengths;
+    bool trackerSeen = true;
+
+private:
+    std::vector<bool> asks_;
+    UIDRef story_;
+    int32_t growth_;
+};
+
+TEST_F(SelectionSuitesTest, ASecondPassRunsOnlyWhenTheFirstAskedForItAndNeverAThird) {
+    ASSERT_EQ(Tag(6, 5, "price"), 0);
+    struct Case {
+        std::vector<bool> asks;
+        int32_t growth;
+        std::vector<int> passes;
+        std::vector<int32_t> lengths;  // the range each pass was given
+        int32_t length;                // the range's length afterwards
+    };
+    const Case cases[] = {
+        {{false}, 0, {0}, {5}, 5},
+        {{true}, 0, {0, 1}, {5, 5}, 5},
+        {{true, true, true}, 0, {0, 1}, {5, 5}, 5},
+        // The second pass covers the text the first one lengthened.
+        {{true}, 3, {0, 1}, {5, 8}, 8},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Text(story).substr(6, 5), u"12.50");
+        PassCountingCallback callback(c.asks, story, c.growth);
+        EXPECT_EQ(suites::PullRangeInTwoPasses(StoryModel().get(), &callback, PMString("pull"), 6, 5), c.length);
+        EXPECT_EQ(callback.passes, c.passes) << c.asks.size() << " asking";
+        EXPECT_EQ(callback.lengths, c.lengths) << c.growth << " characters grown";
+        EXPECT_TRUE(callback.trackerSeen);
+        EXPECT_EQ(MergeState.firstOnTracker, nullptr);
+        EXPECT_EQ(MergeState.firstOnPass, 0);
+    }
+}
+
+TEST_F(SelectionSuitesTest, AMergeSelectsItsRangeAgainUnlessAVariableTableWasRebuilt) {
+    // A flag left from an earlier pull does not keep this merge from
+    // selecting: the merge clears it before its own pull.
+    ASSERT_EQ(Tag(6, 5, "price"), 0);
+    ASSERT_TRUE(SelectText(0, 1));
+    InterfacePtr<IVNCVSuiteText> suite = SelectionSuite<IVNCVSuiteText>();
+    ASSERT_TRUE(suite);
+    VarTableAppliedFlag = 1;
+    EXPECT_EQ(suite->MergeTextRange(7, 0, 1, 0), 0);
+    ClearGlobalErrorCode();
+    EngineStatus = 0;
+    EXPECT_EQ(VarTableAppliedFlag, 0);
+    int32_t start = -1, length = -1;
+    UIDRef focused;
+    suite->GetTextFocus(start, length, focused);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(length, 5);
 }
 
 // A table of 3 x 3 cells whose top-left 2 x 2 cells are merged, after the
@@ -338,7 +466,9 @@ TEST_F(TableSuiteTest, AMergeOfTableCellsShowsProgressByItsTotalAloneWhateverThe
     InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
     ASSERT_TRUE(suite);
     for (const bool grown : {false, true}) {
-        if (grown) ASSERT_EQ(Insert(story, start, u"y"), 0);
+        if (grown) {
+            ASSERT_EQ(Insert(story, start, u"y"), 0);
+        }
         host::ui::Driver()->ClearEvents();
         EXPECT_EQ(suite->MergeTableCells(GridArea(0, 0, 3, 3), 0, 0), 0);
         ClearGlobalErrorCode();
@@ -349,19 +479,190 @@ TEST_F(TableSuiteTest, AMergeOfTableCellsShowsProgressByItsTotalAloneWhateverThe
     AppPrefs().showProgress = savedProgress;
 }
 
-TEST_F(TableSuiteTest, TheVariableTableOperationsAnswerTheirNumbersWithoutAnAlert) {
+TEST_F(TableSuiteTest, TheVariableTableRecordIsKeptOnTheTableThatHoldsTheText) {
+    InterfacePtr<ITableUtils> tables = Session<ITableUtils>();
+    UIDRef cellStory;
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(tables->GetCellTextRange(table, 2, 1, true, &cellStory, &start, &length));
+    ASSERT_TRUE(SelectText(start, 0));
+    ASSERT_TRUE(SelectCells(GridArea(0, 0, 1, 1)));
+    InterfacePtr<IVNCVSuiteText> text = SelectionSuite<IVNCVSuiteText>();
+    InterfacePtr<IVNCVSuiteTable> cells = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(text && cells);
+    VarTableAttrRec record;
+    record.criteria = {AttrRecItem{4, Plain("N/A"), 0}};
+    record.actions = {AttrRecItem{2, PMString(), 7}};
+    EXPECT_EQ(text->SetVarTableAttr(start, 0, 0, &record, 0), 0);
+    EXPECT_EQ(record.status, 0);
+
+    VarTableAttrRec read;
+    const GridArea area(0, 0, 1, 1);
+    EXPECT_EQ(cells->GetVarTableAttr(area, 0, &read, 0), 0);
+    EXPECT_EQ(read.status, 0);
+    ASSERT_EQ(read.criteria.size(), 1u);
+    EXPECT_EQ(read.criteria[0].arg, Plain("N/A"));
+    ASSERT_EQ(read.actions.size(), 1u);
+    EXPECT_EQ(read.actions[0].context, 7);
+
+    EXPECT_EQ(cells->ClearVarTableAttr(area, 0, 0), 0);
+    EXPECT_EQ(text->GetVarTableAttr(start, 0, 0, &read, 0), 0);
+    EXPECT_EQ(read.status, -1) << "cleared";
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(TableSuiteTest, AFailedStoreOrAnUnreadableRecordAnswersItsNumberForTheCallerToShow) {
     ASSERT_TRUE(SelectCells(GridArea(0, 0, 1, 1)));
     InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
     ASSERT_TRUE(suite);
-    alignas(8) uint8_t storage[64] = {};
-    auto* record = reinterpret_cast<VarTableAttrRec*>(storage);
     const GridArea area(0, 0, 1, 1);
-    EXPECT_EQ(suite->SetVarTableAttr(area, 0, record, 0), 372);
+    VarTableAttrRec record;
+    record.criteria = {AttrRecItem{4, Plain("N/A"), 0}};
+    EXPECT_EQ(suite->SetVarTableAttr(area, 0, nullptr, 0), 0);
+    {
+        FailNthAttributeStore refuse(kApplyTableAttrsCmdBoss, 1);
+        EXPECT_EQ(suite->SetVarTableAttr(area, 0, &record, 0), 372);
+        ClearGlobalErrorCode();
+    }
+    // Only the store's own alert; the numbered message is the caller's.
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"The data tag could not be applied to the text."}));
+    host::ui::Driver()->ClearEvents();
+
+    // A record whose text is not a record.
+    PMString keys[4];
+    FillTagDataKeyNames(keys, 0);
+    void* garbage = NewPtr(5);
+    std::memcpy(garbage, "{bad}", 5);
+    InterfacePtr<ITableModel> model(InstantiateAs<ITableModel>(table));
+    ASSERT_EQ(Manager()->ApplyTableDataTag(model.get(), keys, garbage), 0);
+    VarTableAttrRec read;
+    EXPECT_EQ(suite->GetVarTableAttr(area, 0, &read, 0), 373);
     ClearGlobalErrorCode();
-    EXPECT_EQ(suite->GetVarTableAttr(area, 0, record, 0), 373);
-    ClearGlobalErrorCode();
-    EXPECT_EQ(suite->ClearVarTableAttr(area, 0, 0), 374);
-    ClearGlobalErrorCode();
+    EXPECT_EQ(read.status, -1);
+    EXPECT_EQ(AlertTexts(),
+              (std::vector<std::string>{"DecodeVarTableAttrRec(): Cannot parse VarTableAttrRec JSON buffer."}));
+    host::ui::Driver()->ClearEvents();
+    // Cleared, the table has no record and nothing fails.
+    EXPECT_EQ(suite->ClearVarTableAttr(area, 0, 0), 0);
+    EXPECT_EQ(suite->GetVarTableAttr(area, 0, &read, 0), 0);
+    EXPECT_EQ(read.status, -1);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(TableSuiteTest, SequenceNumbersKeyTheTargetColumnAndRefuseColumnsOutsideTheTable) {
+    ASSERT_TRUE(SelectCells(GridArea(2, 0, 3, 3)));
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    const dbLinkRec settings = KeyedLink("template");
+    const GridArea row(2, 0, 3, 3);
+    EXPECT_EQ(suite->InsertSequenceNumbers(row, 0, &settings, 1, 0, 3, 0), 0);
+    EXPECT_EQ(suite->InsertSequenceNumbers(row, 0, &settings, 1, 5, -1, 0), 0);
+    EXPECT_EQ(CellTags(), (std::vector<std::string>{"0,0:none", "0,2:none", "1,2:none", "2,0:none", "2,1:none",
+                                                    "2,2:none"}));
+    // -1: the area's last column.
+    EXPECT_EQ(suite->InsertSequenceNumbers(row, 0, &settings, 1, 0, -1, 0), 0);
+    EXPECT_EQ(CellTags(), (std::vector<std::string>{"0,0:none", "0,2:none", "1,2:none", "2,0:none", "2,1:none",
+                                                    "2,2:3"}));
+    dbLinkRec read{};
+    int32_t linkStart = -1, linkLength = -1;
+    EXPECT_EQ(suite->GetVarLink(GridArea(2, 2, 3, 3), 0, &read, linkStart, linkLength, 0), 0);
+    EXPECT_EQ(PStr(read.key), "c20");
+    if (read.auxKey) DisposeHandle(read.auxKey);
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(TableSuiteTest, StepsFromTagToTagAcrossTheCellsOfTheTextFocus) {
+    ASSERT_TRUE(SelectCells(GridArea(2, 0, 3, 3)));
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    const dbLinkRec link = KeyedLink("cell");
+    int32_t firstStart = -1, firstLength = -1;
+    ASSERT_EQ(suite->ApplyVarLink(GridArea(2, 0, 3, 3), 0, &link, firstStart, firstLength, 0), 0);
+    InterfacePtr<ITableUtils> tables = Session<ITableUtils>();
+    int32_t cell[3] = {};
+    for (int32_t column = 0; column < 3; ++column) {
+        UIDRef cellStory;
+        int32_t length = 0;
+        ASSERT_TRUE(tables->GetCellTextRange(table, 2, column, true, &cellStory, &cell[column], &length));
+    }
+
+    // Without a text focus the table side says so.
+    tagDataRec tag;
+    int32_t tagStart = -1, tagLength = -1;
+    uint8_t* data = reinterpret_cast<uint8_t*>(1);
+    EXPECT_EQ(suite->FindNextDataTag(tag, cell[0], 0, 0, &data, tagStart, tagLength), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"There is no text selection to work on."}));
+    host::ui::Driver()->ClearEvents();
+
+    ASSERT_TRUE(SelectText(cell[0], 0));
+    ASSERT_TRUE(SelectCells(GridArea(2, 0, 3, 3)));
+    struct Case {
+        const char* what;
+        bool next;
+        int32_t start, length;
+        int32_t found;  // the cell whose tag is found, -1 none
+    };
+    const Case cases[] = {
+        {"next, caret on a tag's first character: that tag", true, cell[0], 0, 0},
+        {"next, caret one further: the next cell's tag", true, cell[0] + 1, 0, 1},
+        {"next, a range from a tag's start: the next tag", true, cell[0], 2, 1},
+        {"next from the last tag", true, cell[2] + 1, 0, -1},
+        {"previous, caret inside a tag: the tag before", false, cell[2] + 1, 0, 1},
+        {"previous, caret on the cell's end mark: the cell's tag", false, cell[2] + 3, 0, 2},
+        {"previous from the first tag", false, cell[0] + 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        tagStart = tagLength = -7;
+        data = nullptr;
+        tag = tagDataRec();
+        const int32_t result = c.next ? suite->FindNextDataTag(tag, c.start, c.length, 1, &data, tagStart, tagLength)
+                                      : suite->FindPreviousDataTag(tag, c.start, c.length, 1, &data, tagStart,
+                                                                   tagLength);
+        EXPECT_EQ(result, 0) << c.what;
+        if (c.found < 0) {
+            EXPECT_EQ(tagStart, -7) << c.what;
+            EXPECT_EQ(data, nullptr) << c.what;
+            continue;
+        }
+        EXPECT_EQ(tagStart, cell[c.found]) << c.what;
+        EXPECT_EQ(tagLength, 3) << c.what << ": the cell's end mark is never reported";
+        EXPECT_EQ(tag.keys[0], Plain("Corvane")) << c.what;
+        ASSERT_NE(data, nullptr) << c.what;
+        dbLinkRec read{};
+        EXPECT_EQ(DecodeVarLinkRecAndFree(data, true, &read, 0), 0);
+        EXPECT_EQ(PStr(read.key), "cell");
+        if (read.auxKey) DisposeHandle(read.auxKey);
+        // The tag found is selected.
+        InterfacePtr<IVNCVSuiteText> text = SelectionSuite<IVNCVSuiteText>();
+        int32_t start = -1, length = -1;
+        UIDRef focused;
+        text->GetTextFocus(start, length, focused);
+        EXPECT_EQ(start, cell[c.found]) << c.what;
+        EXPECT_EQ(length, 3) << c.what;
+    }
+    EXPECT_TRUE(AlertTexts().empty());
+}
+
+TEST_F(TableSuiteTest, ANewDataTagReplacesTheTextFocusInACell) {
+    InterfacePtr<ITableUtils> tables = Session<ITableUtils>();
+    UIDRef cellStory;
+    int32_t start = 0, length = 0;
+    ASSERT_TRUE(tables->GetCellTextRange(table, 2, 1, true, &cellStory, &start, &length));
+    ASSERT_TRUE(SelectCells(GridArea(2, 1, 3, 2)));
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    tagDataRec tag;
+    FillTagDataKeyNames(tag.keys, 0);
+    EXPECT_EQ(suite->InsertDataTag(tag, nullptr), 0);
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"There is no text selection to work on."}));
+    host::ui::Driver()->ClearEvents();
+    ASSERT_TRUE(SelectText(start, length));
+    ASSERT_TRUE(SelectCells(GridArea(2, 1, 3, 2)));
+    void* data = LinkBlock("cell");
+    EXPECT_EQ(suite->InsertDataTag(tag, static_cast<uint8_t*>(data)), 0);
+    DisposePtr(data);
+    EXPECT_EQ(CellTags().at(4).rfind("2,1:", 0), 0u);
+    EXPECT_NE(CellTags().at(4), "2,1:none");
     EXPECT_TRUE(AlertTexts().empty());
 }
 

@@ -96,6 +96,7 @@ bool KeyChangeTakesFrame(const UIDRef& item, int16_t changeType) {
     }
 }
 
+// Proofs and pulls visit every frame.
 bool ProofTakesFrame(const UIDRef&, int16_t) { return true; }
 
 }  // namespace
@@ -123,9 +124,13 @@ int32_t ProofDocument(const UIDRef& item) {
     VNCVProofFrameCallback frame(0, 0, PMString(), 2);
     VNCVProofStoryCallback story(0, 0, PMString());
     if (frame.GetStatus() != 0 || story.GetStatus() != 0) return 1;
+    return RunItemLinkCallbacks(item, &frame, &story);
+}
+
+int32_t RunItemLinkCallbacks(const UIDRef& item, VNCVFrameCallback* frame, VNCVStoryCallback* story) {
     ItemLinkVisit visit;
-    visit.frame = &frame;
-    visit.story = &story;
+    visit.frame = frame;
+    visit.story = story;
     visit.frameWanted = ProofTakesFrame;
     visit.textFrameNeedsStory = true;
     return VisitItemLinks(item, visit);
