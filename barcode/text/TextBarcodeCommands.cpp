@@ -18,13 +18,9 @@
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "system/AdoptedCommands.h"
 
 namespace {
-
-int32_t Process(ICommand* made) {
-    InterfacePtr<ICommand> cmd(made);
-    return cmd ? CmdUtils::ProcessCommand(cmd) : 1;
-}
 
 InterfacePtr<ITextModelCmds> CommandsOf(const UIDRef& story) {
     return InterfacePtr<ITextModelCmds>(InstantiateAs<ITextModelCmds>(story));
@@ -32,7 +28,7 @@ InterfacePtr<ITextModelCmds> CommandsOf(const UIDRef& story) {
 
 int32_t ApplyAttributes(const UIDRef& story, int32_t start, int32_t length, const AttributeBossList& list) {
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
-    return utils ? Process(utils->BuildApplyAttributesCmd(story, start, length, list)) : 1;
+    return utils ? ProcessAdoptedCommand(utils->BuildApplyAttributesCmd(story, start, length, list)) : 1;
 }
 
 InterfacePtr<IStyleNameTable> ParagraphStylesOf(const UIDRef& story) {
@@ -53,17 +49,17 @@ UIDRef TextItemOf(const UIDRef& frame) {
 
 int32_t ReplaceStoryText(const UIDRef& story, int32_t start, int32_t length, const WideString& text) {
     InterfacePtr<ITextModelCmds> cmds = CommandsOf(story);
-    return cmds ? Process(cmds->ReplaceCmd(start, length, text)) : 1;
+    return cmds ? ProcessAdoptedCommand(cmds->ReplaceCmd(start, length, text)) : 1;
 }
 
 int32_t InsertStoryText(const UIDRef& story, int32_t start, const WideString& text) {
     InterfacePtr<ITextModelCmds> cmds = CommandsOf(story);
-    return cmds ? Process(cmds->InsertCmd(start, text)) : 1;
+    return cmds ? ProcessAdoptedCommand(cmds->InsertCmd(start, text)) : 1;
 }
 
 int32_t DeleteStoryText(const UIDRef& story, int32_t start, int32_t length) {
     InterfacePtr<ITextModelCmds> cmds = CommandsOf(story);
-    return cmds ? Process(cmds->DeleteCmd(start, length)) : 1;
+    return cmds ? ProcessAdoptedCommand(cmds->DeleteCmd(start, length)) : 1;
 }
 
 bool HasRootParagraphStyle(const UIDRef& story, int32_t index) {
@@ -81,7 +77,7 @@ int32_t ApplyRootParagraphStyle(const UIDRef& story, int32_t start, int32_t leng
     InterfacePtr<IStyleNameTable> styles = ParagraphStylesOf(story);
     InterfacePtr<ITextModelCmds> cmds = CommandsOf(story);
     if (!styles || !cmds) return 1;
-    return Process(cmds->ApplyStyleCmd(start, length, styles->GetRootStyleUID()));
+    return ProcessAdoptedCommand(cmds->ApplyStyleCmd(start, length, styles->GetRootStyleUID()));
 }
 
 int32_t SetPointSizeAndLeading(const UIDRef& story, int32_t start, int32_t length, PMReal size) {
@@ -122,7 +118,7 @@ int32_t SetVerticalJustification(const UIDRef& frame, int32_t justification) {
     ITextFrameOptions::Options options = current->GetOptions();
     options.verticalJustification = static_cast<ITextFrameOptions::VerticalJustification>(justification);
     if (options == current->GetOptions()) return 0;
-    return Process(utils->BuildSetFrameOptionsCmd(UIDList(frame), options));
+    return ProcessAdoptedCommand(utils->BuildSetFrameOptionsCmd(UIDList(frame), options));
 }
 
 int32_t ClearSpacingAttributes(const UIDRef& story, int32_t start, int32_t length) {
