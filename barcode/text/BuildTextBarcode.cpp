@@ -10,6 +10,7 @@
 #include "ITextModel.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
+#include "strings/PMStringConversions.h"
 #include "WideString.h"
 #include "alerts/Alerts.h"
 #include "alerts/CaretParams.h"
@@ -60,8 +61,6 @@ WideString WideOfUTF8(const std::string& text) {
     return WideString(units);
 }
 
-PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
-
 // The question (with a stop flag) or the alert of a failed step. False when
 // the user chose to stop.
 bool Report(const PMString& message, int16_t* stop, bool warning) {
@@ -78,7 +77,7 @@ bool Report(const PMString& message, int16_t* stop, bool warning) {
 }
 
 PMString EncodingMessage(const SymbolMessage& symbolMessage, const std::string& data) {
-    PMString text = Translated(symbolMessage.key ? symbolMessage.key : kQDXMEncodingErrorStringKey);
+    PMString text = TranslatedString(symbolMessage.key ? symbolMessage.key : kQDXMEncodingErrorStringKey);
     const PMString parameter = PMString::FromUTF8(symbolMessage.key ? symbolMessage.parameter : data, nullptr,
                                                   PMString::kNoTranslate);
     ReplaceCaretParamsPM(text, nullptr, &parameter);
@@ -122,7 +121,7 @@ bool ReadPreviousText(const BarcodeDefinition& definition, const FrameText& text
         std::size_t at = units.find(u'\n');
         if (at == std::u16string::npos) at = units.find(u'\r');
         if (at == std::u16string::npos) {
-            if (!Report(Translated(kQDXMErrorCantGetSizeToMatch), stop, true)) return false;
+            if (!Report(TranslatedString(kQDXMErrorCantGetSizeToMatch), stop, true)) return false;
         } else {
             previous->charactersPerLine = static_cast<int32_t>(at);
         }
@@ -226,7 +225,7 @@ int32_t BuildTextBarcodeInFrame(const PMString& data, const BarcodeDefinition* g
 
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (!sequence) return 1;
-    sequence->SetName(sequenceName ? *sequenceName : Translated(kQDXMCreateEditQuadrixCmdSeqNameKey));
+    sequence->SetName(sequenceName ? *sequenceName : TranslatedString(kQDXMCreateEditQuadrixCmdSeqNameKey));
     int32_t result = EditFrameText(frame, at, wide, given != nullptr, flags.encode && !inError, work, previous);
     if (result == 0 && flags.store) {
         const std::size_t n = Utf8PrefixLength(source, kBarcodeDataSize - 1);
