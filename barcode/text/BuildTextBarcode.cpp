@@ -96,8 +96,13 @@ bool FindFrameText(const UIDRef& frame, FrameText* out) {
     out->story = utils->GetStoryOfFrame(frame);
     InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(out->story));
     if (!model) return false;
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    out->start = utils->GetFrameTextRanges(frame, &ranges) > 0 ? ranges.front().first : 0;
+    // A story's first frame shows its text from the start; only a later
+    // frame of a thread needs the composition to say where its text begins.
+    out->start = 0;
+    if (utils->GetFirstFrameOfStory(out->story) != frame) {
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        if (utils->GetFrameTextRanges(frame, &ranges) > 0) out->start = ranges.front().first;
+    }
     // What follows in the frame's story is the frame's, overset text too:
     // a rebuild replaces all of it.
     int32_t threadStart = 0, threadLength = model->TotalLength();

@@ -129,9 +129,11 @@ int32_t FormatTextBarcode(const UIDRef& frame, const BarcodeDefinition& definiti
         if (const int32_t e = SetParagraphAlignment(story, start, length, paragraph)) return e;
     }
     if (const int32_t e = ClearSpacingAttributes(story, start, length)) return e;
-    const bool composed = RecomposeStory(story);
+    // Only the sizes that depend on how the text sets compose it here.
+    const int32_t mode = definition.sizeMode;
+    const bool composed = mode == 3 && RecomposeStory(story);
     const bool overset = composed && IsOverset(story);
-    switch (definition.sizeMode) {
+    switch (mode) {
         case 0:
             FitTextToFrame(frame, story, start, length);
             return 0;
