@@ -30,26 +30,13 @@ bool SameFamily(const PMString& a, const PMString& b) {
 
 }  // namespace
 
-bool FindBarcodeFontFamily(PMString* family) {
-    InterfacePtr<IFontManager> fonts = FontManager();
-    if (!fonts) return false;
-    for (const char* name : {kBarcodeFontFamily, kBarcodeFallbackFontFamily}) {
-        if (fonts->IsFamilyAvailable(Plain(name))) {
-            if (family) *family = Plain(name);
-            return true;
-        }
-    }
-    return false;
-}
-
 int32_t ApplyBarcodeFont(const UIDRef& story, int32_t start, int32_t length) {
     PMString family;
-    InterfacePtr<IFontManager> fonts = FontManager();
     InterfacePtr<ITextFontUtils> utils(GetExecutionContextSession(), IID_ITEXTFONTUTILS);
-    if (!fonts || !utils || !FindBarcodeFontFamily(&family)) return 1;
+    if (!utils || !FindBarcodeFontFamily(&family)) return 1;
     PMString current;
     if (utils->GetFontFamilyOfRange(story, start, length, &current, nullptr) && SameFamily(current, family)) return 1;
-    return utils->ApplyFont(story, start, length, family, fonts->GetDefaultStyleName(family));
+    return ApplyFontToTextRange(story, start, length);
 }
 
 int32_t ApplyDefaultFont(const UIDRef& story, int32_t start, int32_t length) {

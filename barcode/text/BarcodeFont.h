@@ -1,10 +1,9 @@
 // The 2-D bar-code font: finding it, applying it to a symbol's text, and
 // checking that a document can carry it.
 //
-// The font is our own "KVTBarCode2D-Regular" (its characters 'A' to 'P'
-// draw four-module columns, a quarter em wide and an em high); a host that
-// lacks it may still know the encoder kit maker's "IDAutomation2D", which
-// draws the same columns. Main thread only.
+// The font's characters 'A' to 'P' draw four-module columns, a quarter em
+// wide and an em high (fonts/BarcodeFontRange.h names its families). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,8 @@
 #include "IDocument.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "fonts/BarcodeFontRange.h"
 
-inline constexpr char kBarcodeFontFamily[] = "KVTBarCode2D-Regular";
-inline constexpr char kBarcodeFallbackFontFamily[] = "IDAutomation2D";
 inline constexpr char kBarcodeFontFileName[] = "KVTBarCode2D-Regular.otf";
 // The notice (name ID 0) of the font we ship; a family of our name with any
 // other notice is not our font.
@@ -22,8 +20,6 @@ inline constexpr char kBarcodeFontNotice[] = "Copyright the Corvane developers. 
 // A font file smaller than this is no whole font.
 inline constexpr int64_t kBarcodeFontMinimumFileSize = 10000;
 
-// The family the host knows, ours first; false when it knows neither.
-bool FindBarcodeFontFamily(PMString* family);
 // 1 when the range is already in the 2-D font (nothing changed) or the
 // font cannot be found; 0 when it was applied; a failing command's error
 // otherwise.
