@@ -19,6 +19,7 @@
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
+#include "ITextFontUtils.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
@@ -879,4 +880,38 @@ TEST_F(PullFramesWithItemGroups, WithoutTheClonePassTheImportedGroupIsNotPulled)
     EXPECT_EQ(clones.Length(), 1);
     EXPECT_EQ(FrameText(below), "a.png");
     EXPECT_TRUE(calls.frames.empty()) << "the group was pulled in the walk";
+}
+
+// A bar-code keyword's symbol text in a text frame is set in the bar-code
+// font from its second character on; an ordinary link keeps the font.
+TEST_F(PullFrames, ABarcodeKeywordSetsTheFramesSymbolInTheBarcodeFontFromTheSecondCharacter) {
+    PMString keyword("0x1B9D00kVNCVKeywordLinksBarcodeKVTPostnetKeywordStringKey", PMString::kTranslateDuringCall);
+    keyword.Translate();
+    AddLink("Post", "zip");
+    Set(Entry("Post")->dataFormatName, keyword.GetUTF8String());
+    const UIDRef frame = doc.Item(0);
+    Link(frame, "Post");
+    EXPECT_EQ(Pull(frame).placeResult, 0);
+    ASSERT_TRUE(IsTextFrame(frame));
+    UIDRef story;
+    GetStoryOfFrame(&story, frame, 0, nullptr);
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    const int32_t length = model->TotalLength() - 1;
+    ASSERT_GT(length, 2) << FrameText(frame);
+    InterfacePtr<ITextFontUtils> fonts(GetExecutionContextSession(), IID_ITEXTFONTUTILS);
+    PMString rest, first;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story, 1, length - 1, &rest, nullptr));
+    EXPECT_EQ(rest.GetUTF8String(), "KVTBarCode2D-Regular");
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story, 0, 0, &first, nullptr));
+    EXPECT_NE(first.GetUTF8String(), "KVTBarCode2D-Regular");
+
+    const UIDRef plain = doc.Item(1);
+    ASSERT_EQ(RunConvert(plain), 0);
+    Link(plain, "Zip");
+    Pull(plain);
+    UIDRef plainStory;
+    GetStoryOfFrame(&plainStory, plain, 0, nullptr);
+    PMString kept;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(plainStory, 0, 2, &kept, nullptr)) << FrameText(plain);
+    EXPECT_EQ(kept, first);
 }
