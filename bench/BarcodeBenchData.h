@@ -1,4 +1,5 @@
-// Record-like data for the bar-code benchmarks, and the best of three timed
+// Record-like data for the bar-code benchmarks, the symbologies beside
+// zint's, zint set up as our encoders are, and the best of three timed
 // rounds.
 #pragma once
 
@@ -7,6 +8,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <zint.h>
+
+#include "settings/BarcodeDefinition.h"
 
 namespace bench {
 
@@ -43,6 +48,26 @@ double BestSeconds(F run) {
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
+}
+
+struct BarcodeBenchKind {
+    const char* name;
+    int32_t symbology;
+    int zintSymbology;
+};
+inline constexpr BarcodeBenchKind kBarcodeBenchKinds[] = {{"QR Code", kSymbologyQRCode, BARCODE_QRCODE},
+                                                          {"Data Matrix", kSymbologyDataMatrix, BARCODE_DATAMATRIX},
+                                                          {"PDF417", kSymbologyPDF417, BARCODE_PDF417}};
+
+// zint for one symbol of `kind`, with the options ours use: plain data,
+// QR level Q, square Data Matrix.
+inline void SetUpZint(zint_symbol* symbol, int kind) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = kind;
+    symbol->input_mode = DATA_MODE;
+    symbol->option_1 = kind == BARCODE_QRCODE ? 3 : -1;
+    symbol->option_2 = 0;
+    symbol->option_3 = kind == BARCODE_DATAMATRIX ? DM_SQUARE : 0;
 }
 
 }  // namespace bench

@@ -83,24 +83,9 @@ int main(int argc, char** argv) {
     for (const std::string& d : data) texts.push_back(PMString::FromUTF8(d, nullptr, PMString::kNoTranslate));
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     const fs::path zintFile = *home / "zint.eps";
-    const struct {
-        const char* name;
-        int32_t symbology;
-        int zintSymbology;
-    } kinds[] = {{"QR Code", kSymbologyQRCode, BARCODE_QRCODE},
-                 {"Data Matrix", kSymbologyDataMatrix, BARCODE_DATAMATRIX},
-                 {"PDF417", kSymbologyPDF417, BARCODE_PDF417}};
-    auto zintSetUp = [&](int kind) {
-        ZBarcode_Clear(symbol.get());
-        symbol->symbology = kind;
-        symbol->input_mode = DATA_MODE;
-        symbol->option_1 = kind == BARCODE_QRCODE ? 3 : -1;  // level Q, as ours
-        symbol->option_2 = 0;
-        symbol->option_3 = kind == BARCODE_DATAMATRIX ? DM_SQUARE : 0;
-    };
     std::printf("%d records of 30-300 bytes; symbols per second\n", count);
     const char* only = std::getenv("BENCH_ONLY");  // one symbology by its name
-    for (const auto& kind : kinds) {
+    for (const auto& kind : bench::kBarcodeBenchKinds) {
         if (only && std::string(only) != kind.name) continue;
         BarcodeDefinition definition;
         SetDefaultBarcodeDefinition(definition);
@@ -114,7 +99,7 @@ int main(int argc, char** argv) {
         });
         const double zintEncode = bench::BestSeconds([&] {
             for (const std::string& d : data) {
-                zintSetUp(kind.zintSymbology);
+                bench::SetUpZint(symbol.get(), kind.zintSymbology);
                 ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(d.data()), static_cast<int>(d.size()));
             }
         });
@@ -135,7 +120,7 @@ int main(int argc, char** argv) {
         std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", zintFile.c_str());
         const double zintEps = bench::BestSeconds([&] {
             for (const std::string& d : data) {
-                zintSetUp(kind.zintSymbology);
+                bench::SetUpZint(symbol.get(), kind.zintSymbology);
                 std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", zintFile.c_str());
                 ZBarcode_Encode_and_Print(symbol.get(), reinterpret_cast<const unsigned char*>(d.data()),
                                           static_cast<int>(d.size()), 0);

@@ -27,16 +27,9 @@ int main(int argc, char** argv) {
     if (count <= 0) return 2;
     const std::vector<std::string> data = bench::RecordLikeData(count);
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
-    const struct {
-        const char* name;
-        int32_t symbology;
-        int zintSymbology;
-    } kinds[] = {{"QR Code", kSymbologyQRCode, BARCODE_QRCODE},
-                 {"Data Matrix", kSymbologyDataMatrix, BARCODE_DATAMATRIX},
-                 {"PDF417", kSymbologyPDF417, BARCODE_PDF417}};
     std::printf("%d symbols of each symbology, data of 30-300 bytes\n", count);
     const char* only = std::getenv("BENCH_ONLY");
-    for (const auto& kind : kinds) {
+    for (const auto& kind : bench::kBarcodeBenchKinds) {
         if (only && std::string(only) != kind.name) continue;
         int failed = 0;
         const double ours = bench::BestSeconds([&] {
@@ -54,12 +47,7 @@ int main(int argc, char** argv) {
         const double zint = bench::BestSeconds([&] {
             zintFailed = 0;
             for (const std::string& d : data) {
-                ZBarcode_Clear(symbol.get());
-                symbol->symbology = kind.zintSymbology;
-                symbol->input_mode = DATA_MODE;
-                symbol->option_1 = kind.zintSymbology == BARCODE_QRCODE ? 3 : -1;  // level Q, as ours
-                symbol->option_2 = 0;
-                symbol->option_3 = kind.zintSymbology == BARCODE_DATAMATRIX ? DM_SQUARE : 0;
+                bench::SetUpZint(symbol.get(), kind.zintSymbology);
                 if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(d.data()),
                                     static_cast<int>(d.size())) >= ZINT_ERROR)
                     ++zintFailed;

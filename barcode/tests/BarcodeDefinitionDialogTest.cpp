@@ -26,15 +26,10 @@ class BarcodeDefinitionDialog : public ::testing::Test {
 protected:
     BarcodeDefinitionDialog()
         : host_(quadrixtest::LinkedQuadrix()),
-          doc_(hosttest::DocumentFixture::Description{
-              R"({"format": "corvane-layout", "version": 1,
-                  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
-                  "layers": [{"name": "Layer 1"}],
-                  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-                    {"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
+          doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
                      "text": {"paragraphs": [{"runs": [{"text": "plain"}]}]}},
                     {"type": "frame", "content": "text", "bounds": [300, 20, 500, 220],
-                     "text": {"paragraphs": [{"runs": [{"text": "coded"}]}]}}]}]})"}) {
+                     "text": {"paragraphs": [{"runs": [{"text": "coded"}]}]}})")) {
         std::filesystem::remove(QuadrixPrefsPath());
         SetDefaultQuadrixPrefs(QuadrixPrefs());
         BarcodeDefinition& last = QuadrixPrefs().lastDefinition;

@@ -40,13 +40,8 @@ class BarcodeEps : public ::testing::Test {
 protected:
     BarcodeEps()
         : host_(quadrixtest::LinkedQuadrix()),
-          doc_(hosttest::DocumentFixture::Description{
-              R"({"format": "corvane-layout", "version": 1,
-                  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
-                  "layers": [{"name": "Layer 1"}],
-                  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-                    {"type": "frame", "content": "graphic", "bounds": [100, 100, 172, 150]},
-                    {"type": "frame", "content": "graphic", "bounds": [300, 100, 320, 300]}]}]})"}) {
+          doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "graphic", "bounds": [100, 100, 172, 150]},
+                    {"type": "frame", "content": "graphic", "bounds": [300, 100, 320, 300]})")) {
         SetDefaultBarcodeDefinition(def_);
         def_.sizeMode = 0;
     }

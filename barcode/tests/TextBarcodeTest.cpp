@@ -43,19 +43,14 @@ class TextBarcode : public ::testing::Test {
 protected:
     TextBarcode()
         : host_(quadrixtest::LinkedQuadrix()),
-          doc_(hosttest::DocumentFixture::Description{
-              R"({"format": "corvane-layout", "version": 1,
-                  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
-                  "layers": [{"name": "Layer 1"}],
-                  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
-                    {"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
+          doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
                      "text": {"paragraphs": [{"runs": [
                         {"text": "H", "underline": true, "font": "Nimbus Sans", "pointSize": 12},
                         {"text": "ello", "pointSize": 12}]}]}},
                     {"type": "frame", "content": "text", "bounds": [300, 20, 400, 100],
                      "text": {"paragraphs": [{"runs": [{"text": "x"}]}]}},
                     {"type": "frame", "content": "text", "bounds": [20, 300, 120, 400],
-                     "text": {"paragraphs": [{"runs": [{"text": "ab"}]}]}}]}]})"}) {
+                     "text": {"paragraphs": [{"runs": [{"text": "ab"}]}]}})")) {
         SetDefaultBarcodeDefinition(def_);
         def_.sizeMode = 1;
     }
