@@ -18,6 +18,7 @@
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
+#include "fonts/SolidPointSize.h"
 #include "system/AdoptedCommands.h"
 
 namespace {
@@ -81,14 +82,8 @@ int32_t ApplyRootParagraphStyle(const UIDRef& story, int32_t start, int32_t leng
 }
 
 int32_t SetPointSizeAndLeading(const UIDRef& story, int32_t start, int32_t length, PMReal size) {
-    InterfacePtr<IRealNumberData> points(CreateObject2<IRealNumberData>(kTextAttrPointSizeBoss));
-    InterfacePtr<IRealNumberData> leading(CreateObject2<IRealNumberData>(kTextAttrLeadingBoss));
-    if (!points || !leading) return 1;
-    points->Set(size);
-    leading->Set(size);
     AttributeBossList list;
-    list.ApplyAttribute(points.get());
-    list.ApplyAttribute(leading.get());
+    if (!AddSolidPointSize(&list, size)) return 1;
     return ApplyAttributes(story, start, length, list);
 }
 
