@@ -127,8 +127,14 @@ int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {
         } else if (answer == 3) {
             PMString text("0x1B9B00kVNCVLinkDeletedStringKey");
             text.Translate();
-            ReplaceFrameText(item, text);
-            insertedLength = text.CharCount();
+            if (AppPrefs().barcodeModulePresent && CheckBarcodeFrame(item, nullptr, nullptr) != 0) {
+                // A bar-code frame says it as its symbol, in the frame's own text.
+                ClearDataTagAttrInStory(item);
+                CreateQuadrixBarcodeFromText(&item, text);
+            } else {
+                ReplaceFrameText(item, text);
+                insertedLength = text.CharCount();
+            }
         }
         return 0;
     }
