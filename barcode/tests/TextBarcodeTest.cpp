@@ -286,6 +286,16 @@ TEST_F(TextBarcode, TheFontCheckReadsFamilyNoticeAndFile) {
     EXPECT_EQ(font, 0);   // our family with our notice
     EXPECT_EQ(file, -1);  // an unsaved document carries no file
 
+    // Someone else's font under our family's name wins over ours, and is
+    // refused.
+    InterfacePtr<IFontManager> fonts = hosttest::Session<IFontManager>();
+    ASSERT_EQ(fonts->AddFontFolder(BARCODE_OTHER_NOTICE_FONT_DIR), 1);
+    CheckBarcodeFont(document.get(), &font, nullptr);
+    EXPECT_EQ(font, -2);
+    ASSERT_TRUE(fonts->RemoveFontFolder(BARCODE_OTHER_NOTICE_FONT_DIR));
+    CheckBarcodeFont(document.get(), &font, nullptr);
+    EXPECT_EQ(font, 0);
+
     const auto folder = hosttest::TestHome::Current() / "saved";
     std::filesystem::create_directories(folder / "Document Fonts");
     InterfacePtr<IDocFileHandler> handler(
