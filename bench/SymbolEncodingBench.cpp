@@ -19,65 +19,20 @@
 
 #include <zint.h>
 
+#include "BarcodeBenchData.h"
 #include "encoding/SymbolEncoding.h"
-
-namespace {
-
-// Names, streets, towns, numbers and codes, as merge records give them.
-std::vector<std::string> RecordLikeData(int count) {
-    static const char* const words[] = {"Anna",      "Berger",  "Hauptstrasse", "12b",    "Lindau",  "CH-8001",
-                                        "Zurich",    "Ms.",     "Order",        "4711",   "due",     "2027-03-01",
-                                        "Customer",  "No.",     "0049123456",   "Apt.",   "Floor",   "Suite",
-                                        "Rue de la", "Paix",    "Paris",        "75002",  "ID",      "X-93B7",
-                                        "Invoice",   "EUR",     "129.95",       "mailto", "a@b.org", "www.example.com"};
-    std::mt19937 random(20271217);
-    std::uniform_int_distribution<int> length(30, 300), word(0, sizeof words / sizeof *words - 1), breakLine(0, 9);
-    std::vector<std::string> data;
-    data.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::size_t target = static_cast<std::size_t>(length(random));
-        std::string text;
-        while (text.size() < target) {
-            if (!text.empty()) text += breakLine(random) == 0 ? "\r\n" : " ";
-            text += words[word(random)];
-        }
-        text.resize(target);
-        data.push_back(std::move(text));
-    }
-    return data;
-}
-
-template <class F>
-double BestSeconds(F run) {
-    double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     if (count <= 0) return 2;
-    const std::vector<std::string> data = RecordLikeData(count);
+    const std::vector<std::string> data = bench::RecordLikeData(count);
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
-    const struct {
-        const char* name;
-        int32_t symbology;
-        int zintSymbology;
-    } kinds[] = {{"QR Code", kSymbologyQRCode, BARCODE_QRCODE},
-                 {"Data Matrix", kSymbologyDataMatrix, BARCODE_DATAMATRIX},
-                 {"PDF417", kSymbologyPDF417, BARCODE_PDF417}};
     std::printf("%d symbols of each symbology, data of 30-300 bytes\n", count);
     const char* only = std::getenv("BENCH_ONLY");
-    for (const auto& kind : kinds) {
+    for (const auto& kind : bench::kBarcodeBenchKinds) {
         if (only && std::string(only) != kind.name) continue;
         int failed = 0;
-        const double ours = BestSeconds([&] {
+        const double ours = bench::BestSeconds([&] {
             failed = 0;
             for (const std::string& d : data) {
                 BarcodeDefinition definition;
@@ -89,15 +44,10 @@ int main(int argc, char** argv) {
             }
         });
         int zintFailed = 0;
-        const double zint = BestSeconds([&] {
+        const double zint = bench::BestSeconds([&] {
             zintFailed = 0;
             for (const std::string& d : data) {
-                ZBarcode_Clear(symbol.get());
-                symbol->symbology = kind.zintSymbology;
-                symbol->input_mode = DATA_MODE;
-                symbol->option_1 = kind.zintSymbology == BARCODE_QRCODE ? 3 : -1;  // level Q, as ours
-                symbol->option_2 = 0;
-                symbol->option_3 = kind.zintSymbology == BARCODE_DATAMATRIX ? DM_SQUARE : 0;
+                bench::SetUpZint(symbol.get(), kind.zintSymbology);
                 if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(d.data()),
                                     static_cast<int>(d.size())) >= ZINT_ERROR)
                     ++zintFailed;

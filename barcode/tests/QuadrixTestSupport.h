@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "IAdornmentList.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "QDXMIDs.h"
+#include "DocumentFixture.h"
 #include "TestHost.h"
 #include "frametag/FrameTagData.h"
 
@@ -20,6 +22,16 @@ inline host::HostOptions LinkedQuadrix() {
     host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {});
     options.linkedPlugIns.emplace_back("Quadrix", GetPlugIn());
     return options;
+}
+
+// A document of one letter-size page holding `items` (layout description
+// items, as JSON).
+inline hosttest::DocumentFixture::Description OnePage(const std::string& items) {
+    return {R"({"format": "corvane-layout", "version": 1,
+               "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+               "layers": [{"name": "Layer 1"}],
+               "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+            items + "]}]}"};
 }
 
 // The item's bar-code tag block; empty when it has none.

@@ -1,7 +1,6 @@
-// Symbol text decoded again: the letters of the 2-D font are turned back
-// into modules (each letter one column of four modules, 'A' + 8 top light
-// ... + 1 bottom light; spaces ignored), drawn with a quiet zone and read
-// with zxing-cpp.
+// Symbol text decoded again: the letters of the 2-D font turned back into
+// modules (encoding/SymbolModules.h), drawn with a quiet zone and read with
+// zxing-cpp.
 #pragma once
 
 #include <string>
@@ -9,14 +8,11 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include "encoding/SymbolModules.h"
+
 namespace quadrixtest {
 
-struct SymbolModules {
-    int rows = 0;
-    int columns = 0;
-    std::vector<uint8_t> dark;  // row-major
-};
-
+// The lines of a symbol text, each without its CR LF.
 inline std::vector<std::string> SymbolLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t at = 0;
@@ -29,29 +25,10 @@ inline std::vector<std::string> SymbolLines(const std::string& text) {
     return lines;
 }
 
-inline SymbolModules ModulesOfSymbolText(const std::string& text) {
-    SymbolModules m;
-    std::vector<std::string> lines = SymbolLines(text);
-    for (std::string& line : lines) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        m.columns = std::max<int>(m.columns, static_cast<int>(line.size()));
-    }
-    m.rows = static_cast<int>(lines.size()) * 4;
-    m.dark.assign(static_cast<std::size_t>(m.rows * m.columns), 0);
-    for (std::size_t l = 0; l < lines.size(); ++l)
-        for (std::size_t c = 0; c < lines[l].size(); ++c) {
-            const int value = lines[l][c] - 'A';
-            for (int i = 0; i < 4; ++i) {
-                const bool light = (value >> (3 - i)) & 1;
-                m.dark[(l * 4 + static_cast<std::size_t>(i)) * static_cast<std::size_t>(m.columns) + c] = !light;
-            }
-        }
-    return m;
-}
-
 // The bytes zxing-cpp reads from the symbol, and whether it read one.
 inline bool DecodeSymbolText(const std::string& text, ZXing::BarcodeFormat format, std::string* bytes) {
-    const SymbolModules m = ModulesOfSymbolText(text);
+    ::SymbolModules m;
+    SymbolModulesOfText(text, &m);
     if (m.rows == 0 || m.columns == 0) return false;
     const int scale = 4, quiet = 6;
     const int width = (m.columns + 2 * quiet) * scale, height = (m.rows + 2 * quiet) * scale;

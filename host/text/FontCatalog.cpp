@@ -72,8 +72,14 @@ CatalogFace MakeFace(FcPattern* pattern, std::string_view askedFamily) {
 }
 
 // The installed faces of exactly `family`: faces of added folders first,
-// then system faces, each set in file order; one face per style name.
-std::vector<CatalogFace> ListFamily(FcConfig* config, const std::string& family) {
+// then the host's own folder's, then system faces, each set in file order;
+// one face per style name.
+std::vector<CatalogFace> ListFamily(FcConfig* config, const std::string& family,
+                                    const std::filesystem::path& hostFolder) {
+    const std::string hostPrefix = hostFolder.empty() ? std::string() : hostFolder.string() + "/";
+    const auto inHostFolder = [&](const CatalogFace& f) {
+        return !hostPrefix.empty() && f.face.file.compare(0, hostPrefix.size(), hostPrefix) == 0;
+    };
     std::vector<CatalogFace> faces;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, Fc(family));
@@ -89,8 +95,9 @@ std::vector<CatalogFace> ListFamily(FcConfig* config, const std::string& family)
             if (IsUsable(found->fonts[i])) fromSet.push_back(MakeFace(found->fonts[i], family));
         }
         FcFontSetDestroy(found);
-        std::sort(fromSet.begin(), fromSet.end(), [](const CatalogFace& a, const CatalogFace& b) {
-            return std::tie(a.face.file, a.face.faceIndex) < std::tie(b.face.file, b.face.faceIndex);
+        std::sort(fromSet.begin(), fromSet.end(), [&](const CatalogFace& a, const CatalogFace& b) {
+            const bool aHost = inHostFolder(a), bHost = inHostFolder(b);
+            return std::tie(aHost, a.face.file, a.face.faceIndex) < std::tie(bHost, b.face.file, b.face.faceIndex);
         });
         for (CatalogFace& face : fromSet) {
             const bool known = std::any_of(faces.begin(), faces.end(), [&](const CatalogFace& other) {
@@ -330,10 +337,10 @@ const std::vector<CatalogFace>& FontBackend::Family(const std::string& familyUtf
     if (found != families_.end()) return found->second;
     std::vector<CatalogFace> faces;
     if (config && !key.empty()) {
-        faces = ListFamily(config, familyUtf8);
+        faces = ListFamily(config, familyUtf8, hostFolder);
         if (faces.empty()) {
             for (const std::string& alias : StrongAliases(config, familyUtf8)) {
-                faces = ListFamily(config, alias);
+                faces = ListFamily(config, alias, hostFolder);
                 if (!faces.empty()) break;
             }
         }

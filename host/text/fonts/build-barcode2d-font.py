@@ -11,10 +11,11 @@ The outlines are TrueType (squares and bars are exact in quadratic
 outlines), so the font goes into PostScript as Type 42 like any other
 TrueType font. The output is reproducible: a fixed date, fixed table order.
 
-    build-barcode2d-font.py OUTPUT.otf [--family NAME]
+    build-barcode2d-font.py OUTPUT.otf [--family NAME] [--notice TEXT]
 
 --family names the font otherwise (the tests build a font of a family that
-no system has, to load as a document's own font).
+no system has, to load as a document's own font); --notice gives it another
+notice (the tests build a font of our family that is not ours).
 """
 import argparse
 
@@ -79,7 +80,7 @@ def empty_glyph():
     return TTGlyphPen(None).glyph()
 
 
-def build(path, family=FAMILY):
+def build(path, family=FAMILY, notice=NOTICE):
     letters = [chr(ord("A") + v) for v in range(16)]
     glyph_order = [".notdef", "space"] + letters
     glyphs = {".notdef": empty_glyph(), "space": empty_glyph()}
@@ -100,7 +101,7 @@ def build(path, family=FAMILY):
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT, lineGap=0)
     fb.setupNameTable({
-        "copyright": NOTICE,
+        "copyright": notice,
         "familyName": family,
         "styleName": STYLE,
         "uniqueFontIdentifier": "Corvane: " + family + " " + VERSION,
@@ -139,5 +140,6 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="Builds the 2-D bar-code font.")
     parser.add_argument("output")
     parser.add_argument("--family", default=FAMILY)
+    parser.add_argument("--notice", default=NOTICE)
     arguments = parser.parse_args()
-    build(arguments.output, arguments.family)
+    build(arguments.output, arguments.family, arguments.notice)

@@ -191,4 +191,22 @@ TEST_F(FontManagerTest, ADocumentsFaceWinsOverTheSystemsOfTheSameStyle) {
     EXPECT_EQ(Find("Nimbus Sans").file, system.file);
 }
 
+// The host's own 2-D font is the fall-back a document's font of the same
+// family replaces, wherever the two files lie.
+TEST_F(FontManagerTest, ADocumentsFaceWinsOverTheHostsOwnOfTheSameStyle) {
+    // Beside the test fonts, so that its path sorts after the host's folder.
+    const std::filesystem::path folder =
+        std::filesystem::path(CORVANE_TEST_FONT_DIR).parent_path() / "host font copy" / "Document Fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(CORVANE_BARCODE2D_FONT, folder / "KVTBarCode2D-Regular.otf",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(fonts_->AddFontFolder(folder), 1);
+    EXPECT_EQ(std::filesystem::path(Find("KVTBarCode2D-Regular").file).parent_path(),
+              std::filesystem::canonical(folder));
+    ASSERT_TRUE(fonts_->RemoveFontFolder(folder));
+    EXPECT_EQ(std::filesystem::canonical(Find("KVTBarCode2D-Regular").file),
+              std::filesystem::canonical(CORVANE_BARCODE2D_FONT));
+    std::filesystem::remove_all(folder.parent_path());
+}
+
 }  // namespace

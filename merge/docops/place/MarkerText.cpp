@@ -1,13 +1,12 @@
 // The marker's text: sized to fill its frame, and whether it wraps.
 #include "AttributeBossList.h"
-#include "CreateObject.h"
 #include "IComposedLines.h"
-#include "IRealNumberData.h"
 #include "InterfacePtr.h"
 #include "docops/items/TextReaders.h"
 #include "docops/place/MarkerImages.h"
 #include "docops/text/TextRanges.h"
 #include "docops/items/ItemGeometry.h"
+#include "fonts/SolidPointSize.h"
 
 namespace {
 
@@ -15,14 +14,8 @@ namespace {
 bool IsBreak(char16_t c) { return c == 13 || c == 10; }
 
 int32_t ApplySize(ITextModel* model, double size) {
-    InterfacePtr<IRealNumberData> points(CreateObject2<IRealNumberData>(kTextAttrPointSizeBoss));
-    InterfacePtr<IRealNumberData> leading(CreateObject2<IRealNumberData>(kTextAttrLeadingBoss));
-    if (!points || !leading) return 1;
-    points->Set(size);
-    leading->Set(size);
     AttributeBossList list;
-    list.ApplyAttribute(points.get());
-    list.ApplyAttribute(leading.get());
+    if (!AddSolidPointSize(&list, size)) return 1;
     return ApplyTextAttributes(model, 0, model->TotalLength(), list);
 }
 

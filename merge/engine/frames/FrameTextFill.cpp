@@ -25,7 +25,10 @@
 #include "docops/items/ItemLists.h"
 #include "docops/text/TextRanges.h"
 #include "engine/bus/out/RulesModuleCalls.h"
+#include "engine/frames/BarcodeTextFrame.h"
 #include "engine/frames/FramePlacementSeam.h"
+#include "fonts/BarcodeFontRange.h"
+#include "reports/utilities/BarcodeFrames.h"
 #include "records/sources/RecordEngine.h"
 #include "engine/frames/Utf8CodePoints.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
@@ -73,7 +76,21 @@ int16_t VNCVPullFrameCallback::FillTextFrame() {
     // character: they are read before its text is replaced.
     priceAttributes = PriceAttributes{};
     ReadPriceAttributes(story, 0, &priceAttributes);
-    const int16_t result = WriteFrameText(story);
+    const bool barcodeFrame =
+        AppPrefs().barcodeModulePresent && !deleteFrame && CheckBarcodeFrame(item, nullptr, nullptr) != 0;
+    int16_t result = 0;
+    if (barcodeFrame) {
+        int16_t stopped = 0;
+        FillBarcodeTextFrame(item, {value, valueLength, dataEncoding, recordMode, FramePlacement().outputTypeCode},
+                             &stopped);
+        if (stopped) SetStop();
+        textEnd = story->TotalLength() - 1;
+    } else {
+        result = WriteFrameText(story);
+    }
+    // The bar-code keyword's symbol text, from its second character on.
+    if (result == 0 && barcodeSymbolFont && !barcodeFrame && item.ExistsInDB())
+        ApplyFontToTextRange(story, textStart + 1, insertedLength - 1);
     if (result == 0 && styleRecord && !deleteFrame && insertedLength > 0 && priceAttributes.pointSize > 0 &&
         item.ExistsInDB()) {
         ApplyPriceAttributes(story, textStart, insertedLength, priceAttributes);
@@ -110,8 +127,14 @@ int16_t VNCVPullFrameCallback::WriteFrameText(ITextModel* story) {
         } else if (answer == 3) {
             PMString text("0x1B9B00kVNCVLinkDeletedStringKey");
             text.Translate();
-            ReplaceFrameText(item, text);
-            insertedLength = text.CharCount();
+            if (AppPrefs().barcodeModulePresent && CheckBarcodeFrame(item, nullptr, nullptr) != 0) {
+                // A bar-code frame says it as its symbol, in the frame's own text.
+                ClearDataTagAttrInStory(item);
+                CreateQuadrixBarcodeFromText(&item, text);
+            } else {
+                ReplaceFrameText(item, text);
+                insertedLength = text.CharCount();
+            }
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BusTestSupport.h"
+#include "engine/frames/BarcodeTextFrame.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "IClassIDData.h"
@@ -20,6 +21,7 @@
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
+#include "ITextFontUtils.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "UIDList.h"
@@ -987,4 +989,123 @@ TEST_F(PullFramesWithItemGroups, WithoutTheClonePassTheImportedGroupIsNotPulled)
     EXPECT_EQ(clones.Length(), 1);
     EXPECT_EQ(FrameText(below), "a.png");
     EXPECT_TRUE(calls.frames.empty()) << "the group was pulled in the walk";
+}
+
+// A bar-code keyword's symbol text in a text frame is set in the bar-code
+// font from its second character on; an ordinary link keeps the font.
+TEST_F(PullFrames, ABarcodeKeywordSetsTheFramesSymbolInTheBarcodeFontFromTheSecondCharacter) {
+    PMString keyword("0x1B9D00kVNCVKeywordLinksBarcodeKVTPostnetKeywordStringKey", PMString::kTranslateDuringCall);
+    keyword.Translate();
+    AddLink("Post", "zip");
+    Set(Entry("Post")->dataFormatName, keyword.GetUTF8String());
+    const UIDRef frame = doc.Item(0);
+    Link(frame, "Post");
+    EXPECT_EQ(Pull(frame).placeResult, 0);
+    ASSERT_TRUE(IsTextFrame(frame));
+    UIDRef story;
+    GetStoryOfFrame(&story, frame, 0, nullptr);
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    const int32_t length = model->TotalLength() - 1;
+    ASSERT_GT(length, 2) << FrameText(frame);
+    InterfacePtr<ITextFontUtils> fonts(GetExecutionContextSession(), IID_ITEXTFONTUTILS);
+    PMString rest, first;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story, 1, length - 1, &rest, nullptr));
+    EXPECT_EQ(rest.GetUTF8String(), "KVTBarCode2D-Regular");
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story, 0, 0, &first, nullptr));
+    EXPECT_NE(first.GetUTF8String(), "KVTBarCode2D-Regular");
+
+    const UIDRef plain = doc.Item(1);
+    ASSERT_EQ(RunConvert(plain), 0);
+    Link(plain, "Zip");
+    Pull(plain);
+    UIDRef plainStory;
+    GetStoryOfFrame(&plainStory, plain, 0, nullptr);
+    PMString kept;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(plainStory, 0, 2, &kept, nullptr)) << FrameText(plain);
+    EXPECT_EQ(kept, first);
+}
+
+// The pull with the 2-D bar-code plug-in's module present (its recording
+// fake until the plug-in answers these calls itself): every text frame is
+// a bar-code frame, and the plug-in builds its symbol.
+class PullBarcodeFrames : public PullFrames {
+protected:
+    PullBarcodeFrames() : PullFrames(Options()) {
+        AppPrefs().barcodeModulePresent = 1;
+        quadrix = bustest::BusTestHost::Control(IID_IQDXMMODULE);
+        standin::ScriptedAnswer holds;
+        holds.result = 0;
+        holds.writes.push_back(standin::Write(standin::Target::kBehindArg, 6, 0, uint8_t{1}));
+        EXPECT_TRUE(quadrix->SetAnswer(1330, holds));
+    }
+    static host::HostOptions Options() {
+        host::HostOptions options = hosttest::Only(bustest::FakePlugInFolder(), {"FakeQuadrix"});
+        options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+        return options;
+    }
+    std::vector<standin::RecordedCall> Builds() const {
+        std::vector<standin::RecordedCall> builds;
+        for (const auto& call : quadrix->Calls())
+            if (call.selector == 1334) builds.push_back(call);
+        return builds;
+    }
+    InterfacePtr<standin::IStandInControl> quadrix;
+};
+
+TEST_F(PullBarcodeFrames, TheValueGoesToTheBarcodePluginWithTheBuildFlagOfTheMerge) {
+    const UIDRef frame = doc.AddItem();
+    ASSERT_EQ(RunConvert(frame), 0);
+    SetFrameText(frame, "old text");
+    Link(frame, "Zip");
+    quadrix->ClearCalls();
+    Pull(frame);
+    auto builds = Builds();
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_EQ(builds[0].BehindArg<int32_t>(3), 2);  // "75"
+    EXPECT_EQ(builds[0].BehindArg<uint8_t>(4), 1);  // encoded
+    EXPECT_EQ(builds[0].BehindArg<uint8_t>(5), 1);  // built: record mode 1
+    EXPECT_EQ(builds[0].BehindArg<uint8_t>(6), 1);  // errors reported
+    EXPECT_EQ(FrameText(frame), "old text") << "the merge wrote the bar-code frame's text itself";
+
+    struct Case {
+        int32_t recordMode, outputType;
+        uint8_t build;
+    } const cases[] = {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}, {2, 0x10001, 1}, {2, 0x20007, 1}, {2, 0x30001, 0}};
+    const uint8_t value[] = {'7', '5'};
+    for (const Case& c : cases) {
+        quadrix->ClearCalls();
+        int16_t stop = 0;
+        FillBarcodeTextFrame(frame, {value, 2, 1, c.recordMode, c.outputType}, &stop);
+        builds = Builds();
+        ASSERT_EQ(builds.size(), 1u);
+        EXPECT_EQ(builds[0].BehindArg<uint8_t>(5), c.build) << c.recordMode << " " << c.outputType;
+    }
+
+    // The plug-in's stop word stops the merge.
+    standin::ScriptedAnswer stop;
+    stop.result = 0;
+    stop.writes.push_back(standin::Write(standin::Target::kBehindArg, 7, 0, int16_t{1}));
+    ASSERT_TRUE(quadrix->SetAnswer(1334, stop));
+    EXPECT_NE(Pull(frame).stop, 0);
+}
+
+TEST_F(PullBarcodeFrames, AReplacedMissingLinkBecomesTheSymbolOfItsWords) {
+    FramePlacement().askMissingLinkAction = FakeMissingLink;
+    AddLink("Gone", "city", 2);
+    missingLinkInUse = 1;
+    missingLinkAnswer = 3;
+    const UIDRef frame = doc.AddItem();
+    ASSERT_EQ(RunConvert(frame), 0);
+    SetFrameText(frame, "old text");
+    Link(frame, "Gone");
+    quadrix->ClearCalls();
+    Pull(frame, 2);  // "k3,,30": no city
+    ASSERT_TRUE(frame.ExistsInDB());
+    const auto builds = Builds();
+    ASSERT_EQ(builds.size(), 1u);
+    PMString words("0x1B9B00kVNCVLinkDeletedStringKey");
+    words.Translate();
+    EXPECT_EQ(builds[0].BehindArg<int32_t>(3), static_cast<int32_t>(words.GetPlatformString().size()));
+    EXPECT_EQ(builds[0].BehindArg<uint8_t>(4), 0);  // the words themselves, not encoded
+    EXPECT_EQ(FrameText(frame), "old text");
 }

@@ -9,6 +9,7 @@
 #include "IRealNumberData.h"
 #include "IComposition.h"
 #include "ITextAttributeUtils.h"
+#include "ITextFontUtils.h"
 #include "docops/items/TextReaders.h"
 #include "TextPullSupport.h"
 #include "docops/text/TextRanges.h"
@@ -881,3 +882,30 @@ TEST_F(TextPull, TheMissingLinkQuestionIsAskedOncePerRunAndItsAnswerKept) {
 }
 
 }  // namespace
+
+// A bar-code keyword's symbol text is set in the bar-code font from the
+// link's second character on; a link without the keyword keeps its font.
+TEST_F(TextPull, ABarcodeKeywordSetsTheSymbolInTheBarcodeFontFromTheSecondCharacter) {
+    UseData("k1,Paris,12345\r\n");
+    PMString keyword("0x1B9D00kVNCVKeywordLinksBarcodeKVTPostnetKeywordStringKey", PMString::kTranslateDuringCall);
+    keyword.Translate();
+    AddLink("Post", "zip", [&](ExtractionRecord& r) { Set(r.dataFormatName, keyword.GetUTF8String()); });
+    Open(u"Zip XXXX and YYYY.");
+    ASSERT_EQ(Tag(4, 4, "Post"), 0);
+    ASSERT_EQ(Tag(13, 4, "City"), 0);
+    EXPECT_EQ(Pull(), 0);
+    EXPECT_EQ(EngineStatus, 0);
+    const std::string post = TagAt(4);
+    const int32_t length = std::stoi(post.substr(post.find('+') + 1));
+    ASSERT_GT(length, 2);
+    InterfacePtr<ITextFontUtils> fonts(GetExecutionContextSession(), IID_ITEXTFONTUTILS);
+    PMString family;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story_, 5, length - 1, &family, nullptr));
+    EXPECT_EQ(family.GetUTF8String(), "KVTBarCode2D-Regular");
+    PMString first, city;
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story_, 4, 0, &first, nullptr));
+    EXPECT_NE(first.GetUTF8String(), "KVTBarCode2D-Regular");
+    const std::string cityTag = TagAt(4 + length + 5);
+    ASSERT_TRUE(fonts->GetFontFamilyOfRange(story_, 4 + length + 5, 5, &city, nullptr)) << cityTag;
+    EXPECT_EQ(city, first);
+}

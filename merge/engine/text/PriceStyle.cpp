@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "CreateObject.h"
+#include "fonts/BarcodeFontRange.h"
 #include "IBoolData.h"
 #include "IRealNumberData.h"
 #include "ITextAttributeUtils.h"
@@ -189,6 +190,8 @@ int16_t VNCVPullStoryCallback::ApplyPriceStyle(ITextModel* story) {
 }
 
 int16_t VNCVPullStoryCallback::FormatPriceParts(ITextModel* story) {
+    // The bar-code keyword's symbol text, from the link's second character on.
+    if (barcodeSymbolFont) ApplyFontToTextRange(story, linkStart + 1, linkLength - linkEndsThread - 1);
     const VNCVAppPrefsRec& prefs = AppPrefs();
     if (valueStatus != 0 || !priceStyle || replacing || !isPrice || newText.IsEmpty() ||
         !(MergeModuleMode == 1 || prefs.priceFunctionsInCorvane))
