@@ -29,6 +29,7 @@
 #include "records/quicksetup/QuickSetupDetection.h"
 #include "records/sources/RecordEngine.h"
 #include "reports/utilities/MergeKindsSeam.h"
+#include "strings/PStrCopy.h"
 #include "ui/data/QuickSetupDialog.h"
 
 int16_t* QuickSetupChangeFlags = nullptr;
@@ -42,8 +43,6 @@ constexpr int32_t kMaxRules = 1500;
 constexpr int16_t kRulesModuleAbsent = -1018;
 
 int16_t Confirmed = 0;
-
-std::string NameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
 
 PMString Translated(const char* key) {
     PMString text(key);
@@ -139,7 +138,7 @@ bool RuleUsesLink(const std::string& link) {
 
 bool IsFieldOf(const RecordDefinition* definition, const std::string& field) {
     for (int32_t i = 0; i < kMaxFieldEntries && definition->fieldName[i].name[0]; ++i)
-        if (NameOf(definition->fieldName[i].name) == field) return true;
+        if (PStrToString(definition->fieldName[i].name) == field) return true;
     return false;
 }
 
@@ -167,9 +166,9 @@ void CheckUnmappedLinks() {
         ExtractionRecord* link = nullptr;
         GetExtractionRecordAt(definition, i, &link, 0);
         if (!link) break;
-        const std::string field = NameOf(link->field);
+        const std::string field = PStrToString(link->field);
         if (field == none || IsFieldOf(definition, field)) continue;
-        unmapped.push_back({NameOf(link->name), field});
+        unmapped.push_back({PStrToString(link->name), field});
     }
     std::vector<PMString> warnings;
     bool deleted = false;
