@@ -1,6 +1,7 @@
 #include "MergeRunSupport.h"
 
 #include "CPMUnknown.h"
+#include "batch/CBNXBatchProcessor.h"
 #include "PlugInRegistration.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/walk/VNCVFrameCallback.h"
@@ -119,13 +120,11 @@ ReportHookProcs RecordingHooks() {
 }
 
 // The fake batch processor: one listed document per step.
-class FakeBatchProcessor : public CPMUnknown<IBNXBatchProcessor> {
+class FakeBatchProcessor : public CBNXBatchProcessor {
 public:
-    using CPMUnknown::CPMUnknown;
+    using CBNXBatchProcessor::CBNXBatchProcessor;
     ~FakeBatchProcessor() override { delete callback_; }
-    void RegisterClient(PluginID, const PMString&) override {}
-    void RemoveClient(PluginID) override {}
-    int16_t IsCurrentClient(PluginID) const override { return callback_ ? 1 : 0; }
+    bool IsCurrentClient(PluginID) const override { return callback_ != nullptr; }
     int16_t BeginBatch(PluginID, int16_t, int16_t, IBNXBatchItemCallback* callback) override {
         delete callback_;
         callback_ = callback;
@@ -145,12 +144,12 @@ public:
         *running = callback_ && BatchStopWord() == 0 && next_ < documents.size() ? 1 : 0;
         return 0;
     }
-    int16_t EndBatch(int16_t status, int16_t, int16_t* word) override {
+    int16_t EndBatch(int16_t, int16_t, int16_t* word) override {
         if (word) *word = BatchStopWord();
         delete callback_;
         callback_ = nullptr;
         Log().push_back("end");
-        return status;
+        return 0;
     }
 
 private:

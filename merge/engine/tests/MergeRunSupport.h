@@ -23,7 +23,7 @@
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/run/FramePullSeam.h"
