@@ -2,6 +2,7 @@
 #include <string>
 
 #include "FileUtils.h"
+#include "GlobalErrorCode.h"
 #include "HostLog.h"
 #include "IApplication.h"
 #include "IDocument.h"
@@ -64,11 +65,15 @@ int16_t OpenNext(BatchService& service) {
     // the open.
     StartWaiting(state, kBatchAwaitOpen);
     SetOverride(service, &state.currentFile);
+    // A failure left over from an earlier host call would count as this
+    // open's.
+    SetGlobalErrorCode(kSuccess);
     SDKLayoutHelper helper;
     UIDRef opened;
     if (helper.OpenDocument(state.currentFile, kNoWindowFlags, false, &opened) != 0) opened = UIDRef();
     state.openedDocument = opened;
     if (opened.GetDataBase() == nullptr) {
+        SetGlobalErrorCode(kSuccess);  // the failure is the callback's to see as a nil document
         state.openedDocument = UIDRef();
         SetOverride(service, nullptr);
         state.runState = kBatchHandOver;
@@ -105,6 +110,7 @@ int16_t Close(BatchService& service) {
         return 0;
     }
     StartWaiting(state, kBatchAwaitClose);
+    SetGlobalErrorCode(kSuccess);
     SDKLayoutHelper helper;
     return static_cast<int16_t>(helper.CloseDocument(state.openedDocument, kNoWindowFlags));
 }
