@@ -197,14 +197,14 @@ void ResetRunSeams() {
     ResetMergeDialog();
 }
 
-host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns) {
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns, bool fakeBatch) {
     std::vector<std::string> names(standIns);
     names.push_back("Corvane");
     host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {});
     options.only = names;
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     static FakeBatchPlugIn batch;
-    options.linkedPlugIns.emplace_back("FakeRunBatchProcessor", &batch);
+    if (fakeBatch) options.linkedPlugIns.emplace_back("FakeRunBatchProcessor", &batch);
     return options;
 }
 
@@ -217,7 +217,8 @@ void ResetDefinitions() {
 }
 }  // namespace
 
-MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns) : host_(RunHostOptions(standIns)) {
+MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns, bool fakeBatch)
+    : host_(RunHostOptions(standIns, fakeBatch)) {
     for (const auto& failure : host_->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
     for (const auto& warning : host_->Warnings()) ADD_FAILURE() << warning;
     datatest::ClearShown();

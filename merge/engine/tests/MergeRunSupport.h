@@ -82,8 +82,9 @@ void InstallRunFakes();
 void ResetRunSeams();
 
 // The host of these tests, with the outside stand-ins named (none: every
-// outside module is absent).
-host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns = {});
+// outside module is absent); without `fakeBatch` Corvane's own batch
+// processor serves the batches.
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns = {}, bool fakeBatch = true);
 
 inline std::string OneFrame(const std::string& text) {
     return R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
@@ -94,7 +95,7 @@ inline std::string OneFrame(const std::string& text) {
 
 class MergeRunTest : public ::testing::Test, protected datatest::OwnFolders {
 protected:
-    explicit MergeRunTest(std::initializer_list<std::string> standIns = {});
+    explicit MergeRunTest(std::initializer_list<std::string> standIns = {}, bool fakeBatch = true);
     ~MergeRunTest() override;
 
     // The definition "Shop" over `rows` (comma, CR LF) of key, city, zip and
