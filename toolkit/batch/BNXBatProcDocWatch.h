@@ -36,11 +36,7 @@ private:
     BatchService& service_;
 };
 
-template <BatchService& S>
-class BNXBatProcDocWatchResponder::For : public BNXBatProcDocWatchResponder {
-public:
-    explicit For(IPMUnknown* boss) : BNXBatProcDocWatchResponder(boss, S) {}
-};
+BATCH_SERVICE_FOR(BNXBatProcDocWatchResponder);
 
 // What the responder does with one signal (`serviceID`, with the signal's
 // document and file) to the run of `state`.

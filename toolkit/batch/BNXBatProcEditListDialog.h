@@ -106,15 +106,8 @@ private:
     BatchService& service_;
 };
 
-#define BATCH_SERVICE_FOR(Class)                                          \
-    template <BatchService& S>                                             \
-    class Class::For : public Class {                                      \
-    public:                                                                \
-        explicit For(IPMUnknown* boss) : Class(boss, S) {}                 \
-    }
 BATCH_SERVICE_FOR(BNXBatProcEditListDialogController);
 BATCH_SERVICE_FOR(BNXBatProcEditListDialogObserver);
 BATCH_SERVICE_FOR(BNXBatProcEditListBoxDDSource);
 BATCH_SERVICE_FOR(BNXBatProcEditListBoxDDTarget);
 BATCH_SERVICE_FOR(BNXBatProcEditListDEHandler);
-#undef BATCH_SERVICE_FOR

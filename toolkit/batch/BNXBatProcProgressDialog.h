@@ -43,8 +43,4 @@ private:
     BatchService& service_;
 };
 
-template <BatchService& S>
-class BNXBatProcProgressDialogObserver::For : public BNXBatProcProgressDialogObserver {
-public:
-    explicit For(IPMUnknown* boss) : BNXBatProcProgressDialogObserver(boss, S) {}
-};
+BATCH_SERVICE_FOR(BNXBatProcProgressDialogObserver);

@@ -47,11 +47,7 @@ private:
     BatchService& service_;
 };
 
-template <BatchService& S>
-class BNXBatchProcessor::For : public BNXBatchProcessor {
-public:
-    explicit For(IPMUnknown* boss) : BNXBatchProcessor(boss, S) {}
-};
+BATCH_SERVICE_FOR(BNXBatchProcessor);
 
 // One step of the run of `service` (state by state, as above); the step's
 // result code.

@@ -113,3 +113,13 @@ struct BatchService {
     // lands.
     int32_t dropSource = -1, dropDestination = -1;
 };
+
+// Declares Class::For<S>, the class bound to the service S, which the host
+// can make from a boss alone: `template <BatchService& S> class For;` inside
+// Class, then BATCH_SERVICE_FOR(Class) after it.
+#define BATCH_SERVICE_FOR(Class)                          \
+    template <BatchService& S>                             \
+    class Class::For : public Class {                      \
+    public:                                                \
+        explicit For(IPMUnknown* boss) : Class(boss, S) {} \
+    }

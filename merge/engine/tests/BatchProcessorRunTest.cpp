@@ -48,16 +48,7 @@ protected:
 
 TEST_F(RealBatchRun, EachListedDocumentIsOpenedMergedCopiedAndClosed) {
     ASSERT_EQ(OpenDocuments(), 0);
-    MergeState.mergeDataFlag = 1;
-    MergeState.reportFlag = 1;
-    MergeState.batchFlag = 1;
-    AppPrefs().batchModeFlag = 1;
-    MergeState.mergePending = 1;
-    int32_t calls = 0;
-    do {
-        RunPendingMergeJob(0);
-        ++calls;
-    } while (MergeState.mergeRunning && calls < 100);
+    runtest::RunPendingBatch(100);
     EXPECT_FALSE(MergeState.mergeRunning);
     EXPECT_EQ(EngineStatus, 0);
     EXPECT_TRUE(fs::exists(own / "batch" / "one.P.indd"));

@@ -1,8 +1,9 @@
 #include "MergeRunSupport.h"
 
 #include "CPMUnknown.h"
-#include "batch/CBNXBatchProcessor.h"
 #include "PlugInRegistration.h"
+#include "batch/CBNXBatchProcessor.h"
+#include "engine/run/MergeRun.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "engine/walk/VNCVStoryCallback.h"
@@ -195,6 +196,20 @@ void ResetRunSeams() {
     ResetReportHooks();
     ResetRunServices();
     ResetMergeDialog();
+}
+
+int32_t RunPendingBatch(int32_t limit) {
+    MergeState.mergeDataFlag = 1;
+    MergeState.reportFlag = 1;
+    MergeState.batchFlag = 1;
+    AppPrefs().batchModeFlag = 1;
+    MergeState.mergePending = 1;
+    int32_t calls = 0;
+    do {
+        RunPendingMergeJob(0);
+        ++calls;
+    } while (MergeState.mergeRunning && calls < limit);
+    return calls;
 }
 
 host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns, bool fakeBatch) {

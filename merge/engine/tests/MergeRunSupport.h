@@ -76,6 +76,10 @@ struct PullScript {
 };
 PullScript& Pulls();
 
+// Makes a batch merge pending as its set-up dialog does and runs idle calls
+// until it ends (at most `limit`); the number of calls.
+int32_t RunPendingBatch(int32_t limit);
+
 // Installs the recording pulls, hooks and dialogs; ResetRunSeams puts the
 // defaults back.
 void InstallRunFakes();
