@@ -14,8 +14,7 @@
 namespace {
 
 using toolkittest::WithTestPlugIn;
-
-PMString Plain(const char* text) { return PMString(text, PMString::kNoTranslate); }
+using toolkittest::Plain;
 
 class ListBoxHelper : public WithTestPlugIn {
 protected:
