@@ -263,9 +263,10 @@ void CoreTest::StartHost(HostSetup setup) {
         hosttest::Only(outside.empty() ? hosttest::PlugInFolder() : bustest::OutsidePlugInFolder(), {});
     options.only = outside;
     options.virtualClockUtcMs = 1'800'000'000'000;
-    if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
     if (setup.linkPanel) options.linkedPlugIns.emplace_back("FakeLinkPanel", FakeLinkPanel());
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    // After Corvane, so that the recording processor stands in for its own.
+    if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
     host_ = std::make_unique<hosttest::TestHost>(options, setup.startup);
 }
 

@@ -91,7 +91,7 @@ TEST(MenuDefinition, TheSetOfTheUILanguageElseTheLastEnglishAndTheFirstMenuOfThi
     EXPECT_TRUE(items.empty());
 }
 
-constexpr const char* kMain = "Main > Corvane > Options";
+constexpr const char* kOptionsMenu = "Main > Corvane > Options";
 
 class OptionsMenu : public coretest::CoreTest {
 protected:
@@ -121,7 +121,7 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(host::ui::DumpMenuTree());
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(kMain, 0) == 0 && line.find("dynamic") == std::string::npos &&
+            if (line.rfind(kOptionsMenu, 0) == 0 && line.find("dynamic") == std::string::npos &&
                 (line.find("0x1B9B3") != std::string::npos ||
                                                line.find("0x1B9B4") != std::string::npos ||
                                                line.find("0x1B9B9") != std::string::npos ||

@@ -44,6 +44,7 @@ using standin::ScriptedAnswer;
 using standin::Target;
 using uidatatest::DataDialogTest;
 using uidatatest::P;
+using uidatatest::PutLink;
 using uidatatest::SetP;
 using uidatatest::Str;
 
@@ -57,15 +58,6 @@ std::vector<std::string> LinkFields(const RecordDefinition* definition) {
     }
     std::sort(links.begin(), links.end());
     return links;
-}
-
-void PutLink(const std::string& name, const std::string& field) {
-    ExtractionRecordEdit edit{};
-    SetP(edit.name, name);
-    SetP(edit.record.name, name);
-    SetP(edit.record.field, field);
-    edit.action = kEditPut;
-    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
 }
 
 void SetFields(const std::vector<std::string>& names) {
