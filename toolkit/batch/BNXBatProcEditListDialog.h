@@ -65,8 +65,11 @@ public:
     BNXBatProcEditListBoxDDSource(IPMUnknown* boss, BatchService& service) : CDragDropSource(boss), service_(service) {}
     bool WillDrag(const PMPoint&) const override;
     bool DoAddDragContent(IDragDropController* controller) override;
-    // The drag cursor for the host's cursor type (0: the host's default).
-    static CursorID DragCursor(int32_t cursorType) { return cursorType == 1 ? 373 : cursorType == 2 ? 371 : 0; }
+    // Cursor resource 373 for cursor type 1, 371 for type 2; the host's
+    // default otherwise.
+    CursorID GetDragCursor(int32_t cursorType) const override {
+        return cursorType == 1 ? 373 : cursorType == 2 ? 371 : 0;
+    }
 
     template <BatchService& S>
     class For;

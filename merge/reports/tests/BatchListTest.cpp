@@ -242,6 +242,8 @@ TEST_F(BatchListDialog, DraggingARowMovesItBeforeTheRowItIsDroppedOn) {
     const host::ui::DragOutcome toEnd = Drag(0, 80);
     EXPECT_TRUE(toEnd.dropped) << toEnd.problem;
     EXPECT_EQ(toEnd.target.dropBefore, 4);
+    EXPECT_EQ(toEnd.response, "move");
+    EXPECT_EQ(toEnd.dragCursor, 371);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1.indd", "2.indd", "3.indd", "0.indd"}));
     EXPECT_EQ(Selected(), 3);
     EXPECT_TRUE(Drag(3, 2).dropped);
