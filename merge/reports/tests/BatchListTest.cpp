@@ -157,6 +157,24 @@ TEST_F(BatchList, AFolderScanTakesOnlyHostDocumentsAndNeverFollowsALinkedFolder)
     }
 }
 
+TEST_F(BatchList, AFolderScanLeavesOutPathsTooLongAndSaysSoOnce) {
+    fs::path deep = folder_ / "scan";
+    for (int i = 0; i < 5; ++i) deep /= std::string(220, char('a' + i));
+    fs::create_directories(deep);
+    std::ofstream(deep / "deep.indd") << "x";
+    std::ofstream(deep / "deeper.indd") << "x";
+    std::ofstream(folder_ / "scan" / "near.indd") << "x";
+    SetList({});
+    Script(R"([ { "dialog": 271, "plugin": "0x1B9B00",
+                  "do": [ { "set": "0x1B9D7D", "state": 2 }, { "press": "0x1B9D70" },
+                          { "press": "kOKButtonWidgetID" } ] },
+                { "choose": "folder", "file": ")" + (folder_ / "scan").string() + R"(" },
+                { "alert": { "contains": "2 entry" }, "press": 1 } ])");
+    EditList();
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(ListNames(), std::vector<std::string>{"near.indd"});
+}
+
 TEST_F(BatchList, AddFilesSkipsListedFilesOnlyWhenAsked) {
     const fs::path a = Document("a.indd"), b = Document("b.indd");
     for (const int skip : {2, 0}) {
