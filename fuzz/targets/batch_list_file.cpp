@@ -1,5 +1,5 @@
 // Batch list files: the input is a list file a user imports into the batch
-// list dialog, read in pieces of varying size as the file reader feeds it;
+// list dialog, read in chunks of varying size as the file reader feeds it;
 // every entry it keeps must be a whole, valid line, and the list written
 // back must read again to the same entries.
 #include <cstdlib>
@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     BatchFileList list;
     BatchListReader reader(&list);
-    // The first byte chooses the piece size, so line ends fall between reads.
-    const std::size_t piece = size ? std::size_t(data[0] % 17) + 1 : 1;
-    for (std::size_t at = 0; at < text.size(); at += piece) reader.Feed(text.substr(at, piece));
+    // The first byte chooses the chunk size, so line ends fall between reads.
+    const std::size_t chunk = size ? std::size_t(data[0] % 17) + 1 : 1;
+    for (std::size_t at = 0; at < text.size(); at += chunk) reader.Feed(text.substr(at, chunk));
     reader.Finish();
     for (const BatchFileEntry& entry : list) {
         const std::string& path = entry.file.GetPath();
