@@ -84,6 +84,10 @@ public:
     virtual PMRect DoMakeDragOutlineRegion() const = 0;
     // Puts the drag's content into `controller`; false: nothing to drag.
     virtual bool DoAddDragContent(IDragDropController* controller) = 0;
+    // The cursor the drag shows while a target takes it, for the cursor type
+    // of the target's answer (1 copy, 2 move: DragDropAction); 0 keeps the
+    // target's cursor.
+    virtual CursorID GetDragCursor(int32_t cursorType) const = 0;
 };
 
 class IDataExchangeHandler : public IPMUnknown {
@@ -121,6 +125,7 @@ public:
         return WidgetFrameInSystem(widget);
     }
     bool DoAddDragContent(IDragDropController*) override { return false; }
+    CursorID GetDragCursor(int32_t) const override { return 0; }
 };
 
 class CDataExchangeHandlerFor : public CPMUnknown<IDataExchangeHandler> {

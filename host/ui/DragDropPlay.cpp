@@ -224,6 +224,7 @@ DragOutcome PlayDrag(const DragRequest& request) {
         out.response = ResponseName(response);
         out.enterCursor = target->EnterTargetCursor(controller);
         out.withinCursor = target->WithinTargetCursor(controller);
+        out.dragCursor = source->GetDragCursor(static_cast<int32_t>(response.action));
         // Tracking moves before the drop: a target acts on the drop only.
         target->ProcessDragDrop(controller, DragDropPhase::kTrack);
         out.dropResult = target->ProcessDragDrop(controller, DragDropPhase::kDrop);

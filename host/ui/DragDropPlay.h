@@ -40,6 +40,7 @@ struct DragOutcome {
     bool accepted = false;        // a target accepted; else it answered "won't accept"
     std::string response;         // "copy", "move" or "won't accept"
     CursorID enterCursor = 0, withinCursor = 0;
+    CursorID dragCursor = 0;      // the source's own cursor for the answer (0: none)
     DragDropTargetInfo target;
     bool dropped = false;         // the target took the drop (its answer 0)
     int32_t dropResult = -1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "strings/PStr255.h"
 
@@ -31,3 +32,7 @@ int16_t CopySpanToPStr(PStr255 destination, int32_t length, const void* bytes, i
 // Copies every byte except CR and LF (destination and source may be the
 // same buffer); nothing when either pointer is null.
 void CopyPStrStripLineBreaks(PStr255 destination, const PStr255 source);
+// The string's bytes as a std::string.
+inline std::string PStrToString(const uint8_t* pstr) {
+    return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]);
+}

@@ -15,9 +15,8 @@ namespace {
 
 using host::ui::UIEvent;
 using toolkittest::P;
+using toolkittest::Plain;
 using toolkittest::Text;
-
-PMString Plain(const char* text) { return PMString(text, PMString::kNoTranslate); }
 
 TEST(CaretParams, LengthPrefixedTemplates) {
     struct Case {

@@ -13,12 +13,16 @@
 #include "IPanelControlData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMString.h"
 #include "TestHost.h"
 #include "TestToolkitIDs.h"
 #include "UIDriver.h"
 #include "UIRecord.h"
 
 namespace toolkittest {
+
+// A host string that is never translated.
+inline PMString Plain(const char* text) { return PMString(text, PMString::kNoTranslate); }
 
 class WithTestPlugIn : public ::testing::Test {
 protected:

@@ -177,6 +177,7 @@ TEST_F(DragDrop, AListReorderReportsTheRowItLandsBefore) {
         EXPECT_EQ(out.response, "move");
         EXPECT_EQ(out.target.dropBefore, c.before);
         EXPECT_EQ(out.enterCursor, kCopyCursor);
+        EXPECT_EQ(out.dragCursor, 0);  // a source without a cursor of its own
         EXPECT_EQ(DrawLog()->Lines(), std::vector<std::string>{"reorder 0 before " + std::to_string(c.before)});
     }
 }

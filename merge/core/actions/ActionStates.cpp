@@ -13,7 +13,7 @@
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/documents/DocumentQueries.h"
 #include "docops/marks/ControlBoxes.h"

@@ -10,7 +10,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/menus/PluginMenus.h"
 #include "core/menus/ProductModeSwitch.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "docops/documents/FontBox.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
@@ -106,7 +106,7 @@ void StartCorvane() {
     if (!idleTask) return;
     idleTask->InstallTask(0);
     InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor();
-    if (batch) batch->RegisterClient(kCorvanePrefix, PMString("Corvane", PMString::kNoTranslate));
+    if (batch) batch->SetClient(kCorvanePrefix, PMString("Corvane", PMString::kNoTranslate));
 
     idleTaskBusy = 0;
     copyFitProbeDone = 0;
@@ -148,6 +148,6 @@ void StopCorvane() {
     FreeMergeTables(0);
     EndAssetUseList(0);
     CloseAllDataSources();
-    if (InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor()) batch->RemoveClient(kCorvanePrefix);
+    if (InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessor()) batch->ClearClient(kCorvanePrefix);
     if (InterfacePtr<IIdleTask> idleTask = QueryIdleTask()) idleTask->UninstallTask();
 }

@@ -19,7 +19,7 @@
 #include "PlugInRegistration.h"
 #include "core/CoreGlobals.h"
 #include "core/prefs/AppPrefs.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/CBNXBatchProcessor.h"
 #include "engine/run/MergeRun.h"
 #include "reports/assets/AssetUseList.h"
 #include "reports/utilities/DocumentViews.h"
@@ -87,26 +87,18 @@ bool IdleTaskInstalled() {
     return task && mgr && mgr->IsInstalled(task.get());
 }
 
-class FakeBatchProcessor : public CPMUnknown<IBNXBatchProcessor> {
+class FakeBatchProcessor : public CBNXBatchProcessor {
 public:
-    using CPMUnknown::CPMUnknown;
-    void RegisterClient(PluginID prefix, const PMString& name) override {
+    using CBNXBatchProcessor::CBNXBatchProcessor;
+    int16_t SetClient(PluginID prefix, const PMString& name) override {
         BatchCalls().push_back({"register", prefix.Get(), name.GetUTF8String(), IdleTaskInstalled(),
                                 fs::exists(PrefsFile())});
-    }
-    void RemoveClient(PluginID prefix) override {
-        BatchCalls().push_back({"remove", prefix.Get(), {}, IdleTaskInstalled(), fs::exists(PrefsFile())});
-    }
-    int16_t IsCurrentClient(PluginID) const override { return 0; }
-    int16_t BeginBatch(PluginID, int16_t, int16_t, IBNXBatchItemCallback* callback) override {
-        delete callback;
-        return 1;
-    }
-    int16_t RunBatchStep(PluginID, int16_t* running) override {
-        if (running) *running = 0;
         return 0;
     }
-    int16_t EndBatch(int16_t status, int16_t, int16_t*) override { return status; }
+    int16_t ClearClient(PluginID prefix) override {
+        BatchCalls().push_back({"remove", prefix.Get(), {}, IdleTaskInstalled(), fs::exists(PrefsFile())});
+        return 0;
+    }
 };
 
 // Commands that only count their runs: one of the class the plug-in's
@@ -271,9 +263,10 @@ void CoreTest::StartHost(HostSetup setup) {
         hosttest::Only(outside.empty() ? hosttest::PlugInFolder() : bustest::OutsidePlugInFolder(), {});
     options.only = outside;
     options.virtualClockUtcMs = 1'800'000'000'000;
-    if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
     if (setup.linkPanel) options.linkedPlugIns.emplace_back("FakeLinkPanel", FakeLinkPanel());
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    // After Corvane, so that the recording processor stands in for its own.
+    if (setup.batchProcessor) options.linkedPlugIns.emplace_back("FakeBatchProcessor", FakeBatch());
     host_ = std::make_unique<hosttest::TestHost>(options, setup.startup);
 }
 

@@ -18,6 +18,7 @@
 #include "InterfacePtr.h"
 #include "UIDList.h"
 #include "GlobalErrorCode.h"
+#include "core/prefs/AppPrefs.h"
 #include "records/definitions/RecordDefinition.h"
 #include "docops/import/RangeImport.h"
 #include "docops/items/FrameTextEdits.h"

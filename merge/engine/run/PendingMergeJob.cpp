@@ -7,7 +7,7 @@
 #include "InterfacePtr.h"
 #include "alerts/Alerts.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "dialogs/PlugInDialogs.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/run/MergeRun.h"

@@ -6,7 +6,7 @@
 // word. It has no state of its own.
 #pragma once
 
-#include "core/startup/IBNXBatchItemCallback.h"
+#include "batch/IBNXBatchItemCallback.h"
 
 class VNCVProcessDocCallback : public IBNXBatchItemCallback {
 public:

@@ -2,6 +2,8 @@
 
 #include "CPMUnknown.h"
 #include "PlugInRegistration.h"
+#include "batch/CBNXBatchProcessor.h"
+#include "engine/run/MergeRun.h"
 #include "engine/walk/FirstOnLinkTracker.h"
 #include "engine/walk/VNCVFrameCallback.h"
 #include "engine/walk/VNCVStoryCallback.h"
@@ -119,13 +121,11 @@ ReportHookProcs RecordingHooks() {
 }
 
 // The fake batch processor: one listed document per step.
-class FakeBatchProcessor : public CPMUnknown<IBNXBatchProcessor> {
+class FakeBatchProcessor : public CBNXBatchProcessor {
 public:
-    using CPMUnknown::CPMUnknown;
+    using CBNXBatchProcessor::CBNXBatchProcessor;
     ~FakeBatchProcessor() override { delete callback_; }
-    void RegisterClient(PluginID, const PMString&) override {}
-    void RemoveClient(PluginID) override {}
-    int16_t IsCurrentClient(PluginID) const override { return callback_ ? 1 : 0; }
+    bool IsCurrentClient(PluginID) const override { return callback_ != nullptr; }
     int16_t BeginBatch(PluginID, int16_t, int16_t, IBNXBatchItemCallback* callback) override {
         delete callback_;
         callback_ = callback;
@@ -145,12 +145,12 @@ public:
         *running = callback_ && BatchStopWord() == 0 && next_ < documents.size() ? 1 : 0;
         return 0;
     }
-    int16_t EndBatch(int16_t status, int16_t, int16_t* word) override {
+    int16_t EndBatch(int16_t, int16_t, int16_t* word) override {
         if (word) *word = BatchStopWord();
         delete callback_;
         callback_ = nullptr;
         Log().push_back("end");
-        return status;
+        return 0;
     }
 
 private:
@@ -198,14 +198,28 @@ void ResetRunSeams() {
     ResetMergeDialog();
 }
 
-host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns) {
+int32_t RunPendingBatch(int32_t limit) {
+    MergeState.mergeDataFlag = 1;
+    MergeState.reportFlag = 1;
+    MergeState.batchFlag = 1;
+    AppPrefs().batchModeFlag = 1;
+    MergeState.mergePending = 1;
+    int32_t calls = 0;
+    do {
+        RunPendingMergeJob(0);
+        ++calls;
+    } while (MergeState.mergeRunning && calls < limit);
+    return calls;
+}
+
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns, bool fakeBatch) {
     std::vector<std::string> names(standIns);
     names.push_back("Corvane");
     host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {});
     options.only = names;
     options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
     static FakeBatchPlugIn batch;
-    options.linkedPlugIns.emplace_back("FakeRunBatchProcessor", &batch);
+    if (fakeBatch) options.linkedPlugIns.emplace_back("FakeRunBatchProcessor", &batch);
     return options;
 }
 
@@ -218,7 +232,8 @@ void ResetDefinitions() {
 }
 }  // namespace
 
-MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns) : host_(RunHostOptions(standIns)) {
+MergeRunTest::MergeRunTest(std::initializer_list<std::string> standIns, bool fakeBatch)
+    : host_(RunHostOptions(standIns, fakeBatch)) {
     for (const auto& failure : host_->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
     for (const auto& warning : host_->Warnings()) ADD_FAILURE() << warning;
     datatest::ClearShown();

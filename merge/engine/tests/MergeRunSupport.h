@@ -23,7 +23,7 @@
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "core/startup/IBNXBatchProcessor.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/run/FramePullSeam.h"
@@ -76,14 +76,19 @@ struct PullScript {
 };
 PullScript& Pulls();
 
+// Makes a batch merge pending as its set-up dialog does and runs idle calls
+// until it ends (at most `limit`); the number of calls.
+int32_t RunPendingBatch(int32_t limit);
+
 // Installs the recording pulls, hooks and dialogs; ResetRunSeams puts the
 // defaults back.
 void InstallRunFakes();
 void ResetRunSeams();
 
 // The host of these tests, with the outside stand-ins named (none: every
-// outside module is absent).
-host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns = {});
+// outside module is absent); without `fakeBatch` Corvane's own batch
+// processor serves the batches.
+host::HostOptions RunHostOptions(std::initializer_list<std::string> standIns = {}, bool fakeBatch = true);
 
 inline std::string OneFrame(const std::string& text) {
     return R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
@@ -94,7 +99,7 @@ inline std::string OneFrame(const std::string& text) {
 
 class MergeRunTest : public ::testing::Test, protected datatest::OwnFolders {
 protected:
-    explicit MergeRunTest(std::initializer_list<std::string> standIns = {});
+    explicit MergeRunTest(std::initializer_list<std::string> standIns = {}, bool fakeBatch = true);
     ~MergeRunTest() override;
 
     // The definition "Shop" over `rows` (comma, CR LF) of key, city, zip and

@@ -379,19 +379,7 @@ protected:
     }
     // Makes the batch pending as its set-up dialog does and runs idle calls
     // until it ends (at most 10).
-    int32_t RunBatch() {
-        MergeState.mergeDataFlag = 1;
-        MergeState.reportFlag = 1;
-        MergeState.batchFlag = 1;
-        AppPrefs().batchModeFlag = 1;
-        MergeState.mergePending = 1;
-        int32_t calls = 0;
-        do {
-            RunPendingMergeJob(0);
-            ++calls;
-        } while (MergeState.mergeRunning && calls < 10);
-        return calls;
-    }
+    int32_t RunBatch() { return runtest::RunPendingBatch(10); }
 
     fs::path folder_;
 };

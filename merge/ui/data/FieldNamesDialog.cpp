@@ -54,8 +54,6 @@ FieldNamesState& OpenFieldNames() {
 
 RecordDefinition& Image(FieldNamesState& s) { return s.image; }
 
-std::string NameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
-
 void SetPStr(uint8_t* destination, const std::string& text, std::size_t maxLength) {
     const std::size_t n = std::min(text.size(), maxLength);
     destination[0] = static_cast<uint8_t>(n);
@@ -110,7 +108,7 @@ void UpdateWidgets(const IPanelControlData* panel) {
     FieldNamesState& s = OpenFieldNames();
     SyncList(panel);
     SetWidgetTextTranslatable(panel, kFieldNamesCountText, Shown(std::to_string(s.entries.size())), false);
-    SetWidgetTextTranslatable(panel, kFieldNamesDefinitionText, Shown(NameOf(CurrentRecordDefinitionName)), false);
+    SetWidgetTextTranslatable(panel, kFieldNamesDefinitionText, Shown(PStrToString(CurrentRecordDefinitionName)), false);
     EnableWidget(panel, kFieldNamesRenameButton, SelectedEntry(panel) >= 0 ? 1 : 0);
     const int16_t room = s.entries.size() < static_cast<std::size_t>(kMaxFieldNameEntries) ? 1 : 0;
     EnableWidget(panel, kFieldNamesAddButton, room);
@@ -132,7 +130,7 @@ void LoadEntries() {
     for (int32_t i = 0; i < kMaxFieldEntries && image.fieldName[i].name[0] != 0; ++i) {
         const int16_t number = image.fieldName[i].number;
         if (number <= 0 || number > kMaxFieldNameEntries) continue;
-        columns[number - 1] = NameOf(image.fieldName[i].name);
+        columns[number - 1] = PStrToString(image.fieldName[i].name);
         count = std::max<int32_t>(count, number);
     }
     columns.resize(count);
@@ -215,7 +213,7 @@ void Rename(const IPanelControlData* panel) {
     request.result = -1;
     OpenPluginDialogEx(kGetNameDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
     if (request.result != 0) return;
-    const std::string renamed = NameOf(name);
+    const std::string renamed = PStrToString(name);
     for (std::size_t i = 0; i < s.entries.size(); ++i) {
         if (static_cast<int32_t>(i) != index && s.entries[i] == renamed) {
             ShowErrorAlertCStr("0x1DB400kVNCVErrorFieldNameIsNotUniqueKey");

@@ -10,6 +10,7 @@
 #include "ISubject.h"
 #include "alerts/Alerts.h"
 #include "dialogs/BNXListBoxHelper.h"
+#include "dialogs/VNCVDialogIDs.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
 #include "engine/state/job/OutputFileNames.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kMergePluginID = 0x1B9B00;
 constexpr WidgetID kTypesList{0x1B9E3C};
 constexpr WidgetID kTypesRow{0x1B9E41};
 constexpr WidgetID kTypeNameText{0x1B9E43};
@@ -76,7 +76,7 @@ int32_t TypeCode(VNCVAppPrefsRec& p, int i) {
 }
 
 BNXListBoxHelper Types(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kMergePluginID, kTypesList.Get(), kTypesRow.Get());
+    return BNXListBoxHelper(owner, kVNCVPlugInID.Get(), kTypesList.Get(), kTypesRow.Get());
 }
 
 // Output names are joined from these texts: one that could leave the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/prefs/VNCVAppPrefsRec.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/TransTable.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -105,7 +106,16 @@ bool OpenPullRecordSource(bool readRecord, RecordDefinition** definition, DataSo
         if (label) CopyPStr(labelBefore, label);
         int16_t utf8 = 0;
         ++pullSourceOpens;
-        EngineStatus = GetRecord(*definition, 1, 0, 0, source, sourceStatus, &utf8, label, EngineStatus, nullptr);
+        // A batch pass fetches with the batch's offset and record choice, as
+        // the document merge does.
+        uint8_t first = 1, second = 0;
+        if (MergeState.batchFlag != 0) {
+            const VNCVAppPrefsRec& prefs = AppPrefs();
+            first = static_cast<uint8_t>(prefs.useDocumentNameForOutput ? prefs.firstRecordOffset - 1 : 0);
+            second = static_cast<uint8_t>(prefs.batchRecordSource);
+        }
+        EngineStatus = GetRecord(*definition, first, second, 0, source, sourceStatus, &utf8, label, EngineStatus,
+                                 nullptr);
         *encoding = utf8 == 1 ? 1 : 0;
         if (EngineStatus != 0 || !*source) return false;
         EngineStatus = SettleSourceDefinition(*source, definition);

@@ -19,6 +19,7 @@
 #include "UIRecord.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/definitions/RecordDefinitionEdits.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "records/sources/RecordEngine.h"
 
@@ -35,6 +36,16 @@ inline std::vector<uint8_t> P(const std::string& text) {
 inline void SetP(uint8_t* destination, const std::string& text) {
     destination[0] = static_cast<uint8_t>(text.size());
     std::memcpy(destination + 1, text.data(), text.size());
+}
+
+// Stores the extraction record `name` on `field` in the current definition.
+inline void PutLink(const std::string& name, const std::string& field) {
+    ExtractionRecordEdit edit{};
+    SetP(edit.name, name);
+    SetP(edit.record.name, name);
+    SetP(edit.record.field, field);
+    edit.action = kEditPut;
+    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
 }
 inline std::string Str(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
 

@@ -14,6 +14,7 @@ namespace {
 
 using uidatatest::DataDialogTest;
 using uidatatest::P;
+using uidatatest::PutLink;
 using uidatatest::SetP;
 using uidatatest::Str;
 
@@ -35,15 +36,6 @@ const ExtractionRecord* Link(const RecordDefinition* definition, const std::stri
         if (!link) return nullptr;
         if (Str(link->name) == name) return link;
     }
-}
-
-void PutLink(const std::string& name, const std::string& field) {
-    ExtractionRecordEdit edit{};
-    SetP(edit.name, name);
-    SetP(edit.record.name, name);
-    SetP(edit.record.field, field);
-    edit.action = kEditPut;
-    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
 }
 
 class QuickSetupApply : public DataDialogTest {
