@@ -1,0 +1,532 @@
+// The automation surface of the merge plug-in over the module bus: option
+// groups, search folders and clean-up, job settings, the price jobs, the
+// link queries and the attach of a record definition, each through the
+// dispatcher as a client calls it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "IDFile.h"
+#include "K2Vector.h"
+#include "PMString.h"
+#include "QueryCallSupport.h"
+#include "TestHost.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
+#include "bus/ModuleReplyRecord.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/tests/LinkedCorvane.h"
+#include "docops/marks/DocumentDataBlocks.h"
+#include "docops/text/TagMarkup.h"
+#include "engine/bus/in/MergeDispatcher.h"
+#include "engine/bus/in/queries/inline/RangeMergeRequest.h"
+#include "engine/bus/out/BusJobFlags.h"
+#include "engine/state/VNCVMergeState.h"
+#include "engine/state/job/BusJobState.h"
+#include "engine/state/job/DriverOutputInfoList.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
+#include "SessionHelpers.h"
+#include "InterfacePtr.h"
+#include "links/ItemVarLink.h"
+#include "links/datatags/DataTagAttrFactory.h"
+#include "links/datatags/DataTagText.h"
+#include "records/settings/MergeModuleMode.h"
+#include "memory/Handles.h"
+#include "memory/Pointers.h"
+#include "records/tests/DataFolderSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using querytest::FromPascal;
+using querytest::PutPascal;
+
+struct Call {
+    ModuleReplyRecord reply{};
+    ModuleArgsRecord args{};
+    template <class... P>
+    int16_t Send(int32_t selector, P*... params) {
+        int k = 0;
+        ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
+        ModuleCallBlock block{-1, selector, &reply, &args};
+        DispatchMergeCommand(&block);
+        return reply.status;
+    }
+};
+
+template <class... P>
+int16_t Send(int32_t selector, P*... params) {
+    Call call;
+    return call.Send(selector, params...);
+}
+
+std::vector<uint8_t> Pascal(const std::string& text) {
+    std::vector<uint8_t> out(256, 0);
+    PutPascal(out.data(), text);
+    return out;
+}
+
+const char* const kLayout = R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "graphic", "bounds": [10, 10, 60, 60]},
+    {"type": "frame", "content": "text", "bounds": [100, 100, 200, 300],
+     "text": {"paragraphs": [{"runs": [{"text": "Dear customer"}]}]}}]}]})";
+
+class BusAutomation : public ::testing::Test, protected datatest::OwnFolders {
+protected:
+    BusAutomation() {
+        host_.emplace(mergetest::LinkedCorvane());
+        host::ui::Driver()->SetReportStream(nullptr);
+        ResetMergeState();
+        ResetBusJob();
+        saved_ = AppPrefs();
+    }
+    ~BusAutomation() override {
+        doc_.reset();
+        AppPrefs() = saved_;
+        TaggedTextLineBreak = 0;
+        ResetBusJob();
+        ResetMergeState();
+        BusJobFlags.automation = 0;
+        Send(1263);  // the price calls leave the plug-in in their mode
+        host_.reset();
+    }
+    UIDRef Document() {
+        if (!doc_) doc_.emplace(hosttest::DocumentFixture::Description{kLayout});
+        return doc_->Doc();
+    }
+    // The preferences block as the file holds it.
+    VNCVAppPrefsRec StoredPrefs() const {
+        IDFile file;
+        GetAppPrefsFile(&file);
+        VNCVAppPrefsRec stored{};
+        std::ifstream in(file.GetPath(), std::ios::binary);
+        in.read(reinterpret_cast<char*>(&stored), sizeof stored);
+        return stored;
+    }
+
+    std::optional<hosttest::TestHost> host_;
+    std::optional<hosttest::DocumentFixture> doc_;
+    VNCVAppPrefsRec saved_{};
+};
+
+TEST_F(BusAutomation, GroupAAndBStoreTheirEncodingsAndReadBackAsGiven) {
+    uint8_t off = 0, on = 1, picture = 7, option = 3;
+    auto mark = Pascal("ABC");
+    EXPECT_EQ(Send(1229, &picture, &off, &on, &option, mark.data(), &on), 0);
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    EXPECT_EQ(prefs.oversetErrorAction, 2);
+    EXPECT_EQ(prefs.pictureErrorAction, 1);
+    EXPECT_EQ(prefs.outputChoiceA, 2);
+    EXPECT_EQ(StoredPrefs().oversetErrorAction, 2);  // written
+
+    uint8_t a1 = 9, a2 = 9, a3 = 9, a4 = 9, a6 = 9;
+    PMString a5;
+    EXPECT_EQ(Send(1289, &a1, &a2, &a3, &a4, &a5, &a6), 0);
+    EXPECT_EQ((std::vector<int>{a1, a2, a3, a4, a6}), (std::vector<int>{7, 0, 1, 3, 1}));
+    EXPECT_EQ(a5.GetUTF8String(), "ABC");
+
+    // A mark text over 3 characters stores nothing at all.
+    auto tooLong = Pascal("ABCD");
+    EXPECT_EQ(Send(1229, &off, (uint8_t*)nullptr, (uint8_t*)nullptr, (uint8_t*)nullptr, tooLong.data()), -6037);
+    EXPECT_EQ(prefs.markMissingPictures, 7);
+
+    auto noData = Pascal("none"), eof = Pascal("end"), article = Pascal("no article");
+    EXPECT_EQ(Send(1230, noData.data(), (uint8_t*)nullptr, article.data(), eof.data()), 0);
+    PMString b1, b2, b3, b4;
+    EXPECT_EQ(Send(1290, &b1, &b2, &b3, &b4), 0);
+    EXPECT_EQ(b1.GetUTF8String(), "none");
+    EXPECT_EQ(b3.GetUTF8String(), "no article");
+    EXPECT_EQ(b4.GetUTF8String(), "end");
+    auto& texts = MissingDataTexts(AppPrefs());
+    EXPECT_EQ(FromPascal(texts[1][kMissingNoData].text), "none");  // the picture links' too
+    EXPECT_EQ(FromPascal(texts[1][kMissingEndOfFile].text), "end");
+}
+
+TEST_F(BusAutomation, GroupCAnswersEachErrorAndKeepsWhatItStoredBeforeIt) {
+    auto empty = Pascal(""), pdf = Pascal(".pdf2"), six = Pascal(".pdfxx"), sep = Pascal("_"), longSep = Pascal("____");
+    int32_t key0 = 0, pdfKey = 3, unknown = 99, batch = 20, big = 251, zero = 0;
+    uint8_t on = 1, off = 0;
+    struct Case {
+        int row;
+        int32_t* key;
+        uint8_t* text;
+        uint8_t* separator;
+        int32_t* batch;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {1, &key0, empty.data(), nullptr, nullptr, 0},
+        {2, &key0, pdf.data(), nullptr, nullptr, -6033},
+        {3, &pdfKey, empty.data(), nullptr, nullptr, -6034},
+        {4, &pdfKey, nullptr, nullptr, nullptr, -6034},
+        {5, &pdfKey, six.data(), nullptr, nullptr, -6035},
+        {6, &unknown, pdf.data(), nullptr, nullptr, -6036},
+        {7, nullptr, nullptr, longSep.data(), nullptr, -6031},
+        {8, nullptr, nullptr, sep.data(), &big, -6032},
+    };
+    for (const Case& c : cases) {
+        AppPrefs().outputNameSeparatorMode = 1;
+        WriteAppPrefs();
+        Call call;
+        call.args.param[0] = c.key;
+        call.args.param[1] = c.text;
+        call.args.param[2] = &on;
+        call.args.param[3] = c.separator;
+        call.args.param[4] = c.batch;
+        EXPECT_EQ(call.Send(1231), c.status) << c.row;
+        EXPECT_EQ(AppPrefs().outputNameSeparatorMode, 2) << c.row;  // a3 whatever came before
+        // Only a call without an error writes the file.
+        EXPECT_EQ(StoredPrefs().outputNameSeparatorMode, c.status == 0 ? 2 : 1) << c.row;
+    }
+    // Row 8 stored the separator before the batch size failed.
+    EXPECT_EQ(FromPascal(AppPrefs().outputNameSeparator), "_");
+
+    // A whole call, read back; a5 = 0 chooses the batch size automatically.
+    Call set;
+    EXPECT_EQ(set.Send(1231, &pdfKey, pdf.data(), &off, sep.data(), &zero, &on, &off, &on, &on, &off), 0);
+    EXPECT_EQ(AppPrefs().batchSizeAuto, 1);
+    EXPECT_EQ(AppPrefs().driverShowStepProgress, 1);  // stored inverted
+    int32_t size = -1;
+    PMString extension, separator;
+    uint8_t mode = 9, a6 = 9, a7 = 9, a8 = 9, a9 = 9, a10 = 9;
+    EXPECT_EQ(Send(1291, &pdfKey, &extension, &mode, &separator, &size, &a6, &a7, &a8, &a9, &a10), 0);
+    EXPECT_EQ(extension.GetUTF8String(), ".pdf2");
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ((std::vector<int>{mode, a6, a7, a8, a9, a10}), (std::vector<int>{0, 1, 0, 1, 1, 0}));
+    EXPECT_EQ(Send(1231, (int32_t*)nullptr, (uint8_t*)nullptr, (uint8_t*)nullptr, (uint8_t*)nullptr, &batch), 0);
+    EXPECT_EQ(Send(1291, &unknown, &extension, &mode, &separator, &size), -6036);
+    EXPECT_EQ(size, 20);
+    EXPECT_EQ(extension.GetUTF8String(), "");
+
+    // Every group read back from the file is what was set.
+    const VNCVAppPrefsRec inMemory = AppPrefs();
+    ReadAppPrefs();
+    EXPECT_EQ(std::memcmp(&inMemory, &AppPrefs(), sizeof inMemory), 0);
+}
+
+TEST_F(BusAutomation, GroupDMovesElevenBytesInOrderAndNeverTouchesA11) {
+    uint8_t in[12], out[12];
+    for (int i = 0; i < 12; ++i) in[i] = static_cast<uint8_t>(10 + i);
+    std::memset(out, 0xEE, sizeof out);
+    Call set, get;
+    for (int k = 0; k < 12; ++k) {
+        set.args.param[k] = &in[k];
+        get.args.param[k] = &out[k];
+    }
+    EXPECT_EQ(set.Send(1261), 0);
+    const VNCVAppPrefsRec& p = AppPrefs();
+    EXPECT_EQ((std::vector<int>{p.printSimulation, p.documentCarriesDefinition, p.checkDataFile, p.reapplyMasterPages,
+                                p.markMissingPictures, p.rulesOptionC, p.reindexAttachedData, p.flagCompanionProblems,
+                                p.keyWidgetsOffInMergeMode, p.taggedTextOption, p.stackPaddingOn}),
+              (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21}));
+    EXPECT_EQ(get.Send(1288), 0);
+    EXPECT_EQ(out[10], 0xEE);
+    out[10] = in[10];
+    EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+    EXPECT_EQ(StoredPrefs().stackPaddingOn, 21);
+}
+
+TEST_F(BusAutomation, TheLineBreakOptionChoosesTheTaggedTextCode) {
+    const std::string markup = "one<\\n>two";
+    for (uint8_t option : {1, 0}) {
+        EXPECT_EQ(Send(1272, (uint8_t*)nullptr, &option), 0);
+        std::string out;
+        ConvertTagMarkup(reinterpret_cast<const uint8_t*>(markup.data()), static_cast<int32_t>(markup.size()), &out,
+                         nullptr, 0);
+        EXPECT_NE(out.find(option ? "<0x000D>" : "<0x000A>"), std::string::npos) << out;
+    }
+}
+
+TEST_F(BusAutomation, SearchFoldersTakeOnlyRealFoldersOnceAndInOrder) {
+    EXPECT_EQ(Send(1221), 0);
+    const fs::path base = own / "search";
+    std::vector<IDFile> folders;
+    for (int i = 0; i < 11; ++i) {
+        fs::create_directories(base / ("f" + std::to_string(i)));
+        folders.emplace_back((base / ("f" + std::to_string(i))).string());
+    }
+    uint8_t on = 1;
+    EXPECT_EQ(Send(1222, &folders[0], &on, &on, &on, &on), 0);
+    EXPECT_EQ(Send(1222, &folders[0]), 0);  // the same folder: one entry
+
+    std::ofstream(base / "file") << "x";
+    fs::create_directory_symlink(base / "f1", base / "link");
+    const IDFile missing((base / "missing").string()), file((base / "file").string()),
+        link((base / "link").string()), tooLong("/" + std::string(1100, 'a'));
+    for (const IDFile* bad : {&missing, &file, &link, &tooLong}) EXPECT_EQ(Send(1222, bad), -6025) << bad->GetPath();
+
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(Send(1222, &folders[i]), 0) << i;
+    EXPECT_EQ(Send(1222, &folders[10]), -6027);
+
+    uint8_t options[4] = {9, 9, 9, 9};
+    K2Vector<PMString> list{PMString("stale")};
+    EXPECT_EQ(Send(1255, &options[0], &options[1], &options[2], &options[3], &list), 0);
+    ASSERT_EQ(list.size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(list[i].GetUTF8String(), fs::canonical(folders[i].GetPath()).string());
+    EXPECT_EQ((std::vector<int>{options[0], options[1], options[2], options[3]}), (std::vector<int>{1, 1, 1, 1}));
+
+    EXPECT_EQ(Send(1266), 0);
+    EXPECT_EQ(Send(1255, &options[0], &options[1], &options[2], &options[3], &list), 0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ((std::vector<int>{options[0], options[1], options[2], options[3]}), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(BusAutomation, CleanUpEmptiesOnlyTheMakerFoldersAndResetsAsAsked) {
+    const fs::path maker = roaming / "Brenmoor/Corvane";
+    const fs::path outside = own / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "keep") << "precious";
+    for (const char* name : {"Index Files", "TempFiles"}) {
+        fs::create_directories(maker / name);
+        std::ofstream(maker / name / "old") << "x";
+        fs::create_directory_symlink(outside, maker / name / "out");
+    }
+    uint8_t on = 1;
+    int32_t bad = 3, none = 0;
+    EXPECT_EQ(Send(1232, &on, &on, &bad), -6040);
+    for (const char* name : {"Index Files", "TempFiles"}) EXPECT_TRUE(fs::is_empty(maker / name)) << name;
+    EXPECT_TRUE(fs::exists(outside / "keep"));
+
+    VNCVAppPrefsRec& prefs = AppPrefs();
+    auto* bytes = reinterpret_cast<uint8_t*>(&prefs);
+    const std::size_t kept[] = {19640, 19641, 19643, 19644, 19645, 19646, 19649, 19650};
+    for (std::size_t at : kept) bytes[at] = 0x5A;
+    prefs.stackPaddingOn = 77;
+    int32_t reset = 1, marked = 2, wrong = 5;
+    EXPECT_EQ(Send(1232, &none, &none, &none, &reset), 0);
+    for (std::size_t at : kept) EXPECT_EQ(bytes[at], 0x5A) << at;
+    EXPECT_NE(prefs.stackPaddingOn, 77);
+    EXPECT_EQ(Send(1267, &none, &none, &none, &marked), 0);
+    EXPECT_EQ(StoredPrefs().prefsVersion, -1);
+    EXPECT_EQ(Send(1232, &none, &none, &none, &wrong), -6041);
+}
+
+TEST_F(BusAutomation, RecordDuplicationAndLabelSortSettings) {
+    int32_t three = 3, shown = -1, field6 = 0;
+    PMString empty, fieldName("Copies"), a6("untouched");
+    int16_t noDialog = 0, dialog = 1;
+    int32_t cancelled = -1;
+    EXPECT_EQ(Send(613, &noDialog, &three, &empty, &cancelled, &shown, &a6), 0);
+    EXPECT_EQ(BusJob().duplicationFieldNumber, 3);
+    EXPECT_TRUE(BusJob().duplicationFieldName.IsEmpty());
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(a6.GetUTF8String(), "");  // a3 was given
+    EXPECT_EQ(Send(613, &noDialog), 0);  // no a2: no duplication
+    EXPECT_EQ(BusJob().duplicationFieldNumber, 1);
+    EXPECT_EQ(Send(613, &dialog, &three, &fieldName, &cancelled, &field6), 0);
+    EXPECT_EQ(BusJob().duplicationFieldNumber, 0);
+    EXPECT_EQ(BusJob().duplicationFieldName.GetUTF8String(), "Copies");
+    EXPECT_EQ(cancelled, 1);  // no dialog confirmed it
+
+    const UIDRef document = Document();
+    uint8_t notes[kItemNotesSize];
+    EXPECT_NE(ReadItemNotes(&document, notes), 0);  // none yet: the current values stay
+    int32_t across = 4, order = 2;
+    int32_t outAcross = 0, outDown = 0, outOrder = 0, result = -1;
+    int16_t outFill = -1, outReverse = -1;
+    Call call;
+    call.args.param[0] = const_cast<UIDRef*>(&document);
+    call.args.param[1] = &noDialog;
+    call.args.param[2] = &across;
+    call.args.param[4] = &order;
+    call.args.param[7] = &result;
+    call.args.param[8] = &outAcross;
+    call.args.param[9] = &outDown;
+    call.args.param[10] = &outOrder;
+    call.args.param[11] = &outFill;
+    call.args.param[12] = &outReverse;
+    const int32_t downBefore = [] {
+        int32_t down = 0;
+        std::memcpy(&down, AppPrefs().labelSort + 4, 4);
+        return down;
+    }();
+    EXPECT_EQ(call.Send(611), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(outAcross, 4);
+    EXPECT_EQ(outDown, downBefore);
+    EXPECT_EQ(outOrder, 2);
+    int32_t stored = -1;
+    std::memcpy(&stored, AppPrefs().labelSort + 8, 4);
+    EXPECT_EQ(stored, 1);  // 0-based
+    ASSERT_EQ(ReadItemNotes(&document, notes), 0);
+    EXPECT_EQ(std::memcmp(notes, AppPrefs().labelSort, kItemNotesSize), 0);
+}
+
+TEST_F(BusAutomation, PriceJobsBindTheDocumentAndWaitForTheIdleMerge) {
+    EXPECT_EQ(Send(550), -6005);
+    const UIDRef document = Document();
+    MergeState.jobResult = -6100;
+    EXPECT_EQ(Send(550, &document), 0);
+    EXPECT_EQ(MergeState.priceJobState, 1);
+    EXPECT_EQ(MergeState.pendingMergeDocument, document);
+    EXPECT_EQ(MergeState.jobResult, 0);
+
+    int32_t three = 3, two = 2, zero = 0;
+    EXPECT_EQ(Send(560, &three, &two), -6026);
+    EXPECT_EQ(Send(560, &three), -6026);
+    EXPECT_EQ(Send(560, &zero, &zero), 0);
+    EXPECT_EQ(MergeState.firstPage, 0);
+    EXPECT_EQ(MergeState.lastPage, 0);
+
+    // Without a1 the options change in memory only.
+    AppPrefs().mergePassOrder = 0;
+    WriteAppPrefs();
+    int32_t passOrder = 2, badOrder = 3, copyFit = -2;
+    EXPECT_EQ(Send(561, (int32_t*)nullptr, &two, &copyFit, &passOrder), 0);
+    EXPECT_EQ(AppPrefs().mergePassOrder, 2);
+    EXPECT_EQ(StoredPrefs().mergePassOrder, 0);
+    EXPECT_EQ(Send(561, &zero, &two, &copyFit, &badOrder), -6038);
+
+    MergeState.mergeRunning = 1;
+    for (int32_t selector : {560, 561, 562}) EXPECT_EQ(Send(selector, &zero, &zero), -6022) << selector;
+    MergeState.mergeRunning = 0;
+    EXPECT_EQ(Send(562), 0);
+    EXPECT_EQ(MergeState.priceJobState, 2);
+    EXPECT_EQ(MergeState.mergePending, 1);
+    EXPECT_EQ(BusJobFlags.automation, 1);
+    // The merge of the selection answers 0 without a selection.
+    EXPECT_EQ(Send(1273), 0);
+    EXPECT_EQ(MergeState.recordMode, 1);
+}
+
+TEST_F(BusAutomation, ASessionStartsWithNoOutputInformationAndTheKeywordStarts) {
+    RangeKeywordStarts() = KeywordStartValues{{7, 7, 7}};
+    ASSERT_TRUE(AppendDriverOutputInfo(DriverOutputInfoEntry{}));
+    const UIDRef document = Document();
+    Send(508, &document);
+    EXPECT_EQ(DriverOutputInfoCount(), 0);
+    EXPECT_EQ(std::vector<int32_t>(RangeKeywordStarts().values, RangeKeywordStarts().values + 3),
+              (std::vector<int32_t>{0, 1, 1}));
+}
+
+TEST_F(BusAutomation, TheItemLinkIsReportedOnlyWhenItDecodesValid) {
+    EXPECT_EQ(Send(591), 1);  // the price mode: its links are the ones read
+    const UIDRef document = Document();
+    const UIDRef item = doc_->Item(0);
+    dbLinkRec link{};
+    PutPascal(link.key, "R-100");
+    PutPascal(link.extractionRecord, "Price");
+    PutPascal(link.note1, "first note");
+    link.lk = 1;
+    link.auxKey = NewHandle(0);
+    const uint8_t keys[] = {2, 'A', '1', 2, 'B', '2'};
+    ASSERT_EQ(PtrAndHand(keys, link.auxKey, sizeof keys), 0);
+    ASSERT_EQ(StoreVarLinkOnItem(item, &link), 0);
+    DisposeHandle(link.auxKey);
+
+    auto extraction = Pascal("stale"), key = Pascal("stale"), note = Pascal("stale"), linkText = Pascal("stale");
+    char* aux = nullptr;
+    int32_t type = -1;
+    uint8_t flag = 9;
+    Call call;
+    call.args.param[0] = const_cast<UIDRef*>(&item);
+    call.args.param[1] = extraction.data();
+    call.args.param[2] = key.data();
+    call.args.param[6] = note.data();
+    call.args.param[9] = &aux;
+    call.args.param[10] = linkText.data();
+    call.args.param[11] = &type;
+    call.args.param[12] = &flag;
+    EXPECT_EQ(call.Send(591), 0);
+    EXPECT_EQ(FromPascal(key.data()), "R-100");
+    EXPECT_EQ(FromPascal(extraction.data()), "Price");
+    EXPECT_EQ(FromPascal(note.data()), "first note");
+    EXPECT_EQ(FromPascal(linkText.data()), "0");
+    EXPECT_EQ(flag, 1);
+    ASSERT_NE(aux, nullptr);
+    EXPECT_STREQ(aux, "A1, B2");
+    DisposePtr(aux);
+    aux = nullptr;
+
+    // The other frame has no link, and a null reference is refused.
+    const UIDRef other = doc_->Item(1);
+    call.args.param[0] = const_cast<UIDRef*>(&other);
+    EXPECT_EQ(call.Send(598), 1);
+    EXPECT_EQ(FromPascal(key.data()), "");
+    EXPECT_EQ(aux, nullptr);
+    call.args.param[0] = nullptr;
+    EXPECT_EQ(call.Send(591), 1);
+    (void)document;
+}
+
+TEST_F(BusAutomation, TheTextLinkIsFoundFromAPositionOfTheFramesStory) {
+    Send(592);  // the price mode: its data tags are the ones read
+    Document();
+    const UIDRef frame = doc_->Item(1);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(hosttest::Session<ITextUtils>()->GetStoryOfFrame(frame)));
+    ASSERT_TRUE(story);
+    dbLinkRec link{};
+    PutPascal(link.key, "K-1");
+    PutPascal(link.extractionRecord, "Name");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    PMString keys[4];
+    FillTagDataKeyNames(keys, MergeModuleMode);
+    ASSERT_EQ(ApplyDataTagToText(story.get(), keys, block, 5, 8), 0);  // "customer"
+
+    struct Case {
+        int row;
+        int32_t position;
+        uint8_t endingAt;
+        int32_t boundsOption;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0},      // the first link from the story's start
+        {2, 5, 0, 1, 0},      // at its start, with its bounds
+        {3, 13, 1, 0, 0},     // the link that ends there
+        {4, 12, 1, 0, 1},     // no link ends there
+        {5, 0, 1, 0, 1},      // nothing ends at the start
+        {6, 13, 0, 0, 1},     // at the story's last character
+        {7, 0, 0, 5, -6077},  // bounds option out of range
+    };
+    for (const Case& c : cases) {
+        auto key = Pascal("stale");
+        char* aux = nullptr;
+        char* text = nullptr;
+        int32_t start = -1, end = -1, position = c.position, option = c.boundsOption;
+        uint8_t endingAt = c.endingAt;
+        PMReal left = -1, right = -1;
+        Call call;
+        call.args.param[0] = const_cast<UIDRef*>(&frame);
+        call.args.param[1] = &position;
+        call.args.param[2] = &endingAt;
+        call.args.param[4] = key.data();
+        call.args.param[11] = &aux;
+        call.args.param[12] = &text;
+        call.args.param[15] = &start;
+        call.args.param[16] = &end;
+        call.args.param[19] = &option;
+        call.args.param[20] = &left;
+        call.args.param[22] = &right;
+        EXPECT_EQ(call.Send(592), c.status) << c.row;
+        if (c.status == 0) {
+            EXPECT_EQ(FromPascal(key.data()), "K-1") << c.row;
+            EXPECT_EQ(start, 5) << c.row;
+            EXPECT_EQ(end, 13) << c.row;
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, "customer") << c.row;
+            ASSERT_NE(aux, nullptr);
+            EXPECT_STREQ(aux, "");
+            if (c.boundsOption) {
+                EXPECT_LT(left, right) << c.row;
+            }
+        } else {
+            EXPECT_EQ(FromPascal(key.data()), "") << c.row;
+            EXPECT_EQ(text, nullptr) << c.row;
+        }
+        if (aux) DisposePtr(aux);
+        if (text) DisposePtr(text);
+    }
+}
+
+}  // namespace
