@@ -35,6 +35,7 @@
 #include "engine/bus/in/ExportRangeRequest.h"
 #include "engine/bus/in/ItemServiceRequests.h"
 #include "engine/bus/in/links/LinkQueries.h"
+#include "engine/bus/in/links/LinkServices.h"
 #include "engine/bus/in/settings/JobSettings.h"
 #include "engine/bus/in/jobs/PriceJobHandlers.h"
 #include "engine/bus/in/settings/SearchFolders.h"
@@ -77,9 +78,9 @@ constexpr SelectorRow kRows[] = {
     {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
     {549, F::kHandled, M::kNone, OpenMergeDialog},  // OpenMergeDialog
     {550, F::kHandled, M::kVendora, HandleSetPriceDocument},  // SetPriceDocument
-    {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
+    {553, F::kHandled, M::kVendora, ChangeItemKeys},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, EnableTableTagging},  // SetModulePresentA
-    {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
+    {557, F::kHandled, M::kVendora, InsertTextVariableLink},  // InsertTextVariableLink
     {558, F::kHandled, M::kVendora, AttachDDFToDocument},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
     {560, F::kHandled, M::kVendora, HandleSetPricePageRange},  // SetPricePageRange
@@ -87,7 +88,7 @@ constexpr SelectorRow kRows[] = {
     {562, F::kHandled, M::kVendora, HandleStartPriceJob},  // StartPriceJob
     {566, F::kHandled, M::kVendora, HandleGetRuleContext},  // GetRuleContext
     {567, F::kHandled, M::kVendora, GetPriceJobStatus},  // GetPriceJobStatus
-    {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
+    {568, F::kHandled, M::kNone, CollectLinkKeys},  // CollectLinkKeys
     {569, F::kOldStyle, M::kNone, SetBarcodeModulePresent},  // SetBarcodeModulePresent
     {570, F::kDeferred, M::kNone, HandleBeginOutputJob},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
@@ -131,9 +132,9 @@ constexpr SelectorRow kRows[] = {
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
     {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
     {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
-    {624, F::kHandled, M::kVendora, nullptr},  // QueryItemRule
+    {624, F::kHandled, M::kVendora, QueryItemRule},  // QueryItemRule
     {625, F::kHandled, M::kVendora, HandleGetItemRuleInfo},  // GetItemRuleInfo
-    {626, F::kHandled, M::kCorvane, nullptr},  // QueryItemRule
+    {626, F::kHandled, M::kCorvane, QueryItemRule},  // QueryItemRule
     {627, F::kHandled, M::kCorvane, HandleGetItemRuleInfo},  // GetItemRuleInfo
     {1203, F::kHandled, M::kCorvane, HandleGetRuleContext},  // GetRuleContext
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
@@ -147,7 +148,7 @@ constexpr SelectorRow kRows[] = {
     {1212, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartBuildDocumentJob
     {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
     {1214, F::kHandled, M::kNone, HandleLogErrorMessage},  // LogErrorMessage
-    {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
+    {1216, F::kHandled, M::kCorvane, ChangeItemKeysNumeric},  // ChangeItemKeysNumeric
     {1217, F::kHandled, M::kNone, HandleFindNamedObject},  // FindNamedObject
     {1218, F::kHandled, M::kNone, HandleSetItemAttachedText},  // SetItemAttachedText
     {1219, F::kHandled, M::kNone, HandleGetItemAttachedText},  // GetItemAttachedText
@@ -159,7 +160,7 @@ constexpr SelectorRow kRows[] = {
     {1230, F::kHandled, M::kCorvane, SetPrefsGroupB},  // SetPrefsGroupB
     {1231, F::kHandled, M::kCorvane, SetPrefsGroupC},  // SetPrefsGroupC
     {1232, F::kHandled, M::kCorvane, CleanUpAndReset},  // CleanUpAndReset
-    {1233, F::kHandled, M::kVendora, nullptr},  // ConvertTagsAndLinks
+    {1233, F::kHandled, M::kVendora, ConvertTagsAndLinks},  // ConvertTagsAndLinks
     {1234, F::kHandled, M::kNone, HandleCollectLinkFieldValues},  // CollectLinkFieldValues
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
     {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
@@ -168,7 +169,7 @@ constexpr SelectorRow kRows[] = {
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
     {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
-    {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink
+    {1244, F::kHandled, M::kVendora, ApplyFrameVariableLink},  // ApplyFrameVariableLink
     {1246, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPDFDriverJob
     {1248, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartDriverJob11010
     {1250, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartOPSDriverJob
@@ -178,7 +179,7 @@ constexpr SelectorRow kRows[] = {
     {1254, F::kHandled, M::kVendora, HandleSearchDataSource},  // SearchDataSource
     {1255, F::kHandled, M::kCorvane, GetSearchFolders},  // GetSearchFolders
     {1256, F::kHandled, M::kNone, GetModuleMode},  // GetModuleMode
-    {1257, F::kHandled, M::kCorvane, nullptr},  // ConvertTagsAndLinks
+    {1257, F::kHandled, M::kCorvane, ConvertTagsAndLinks},  // ConvertTagsAndLinks
     {1258, F::kHandled, M::kCorvane, HandleSearchDataSource},  // SearchDataSource
     {1260, F::kHandled, M::kNone, HandleLoadRecordDefinitionForCommand},  // LoadRecordDefinitionForCommand
     {1261, F::kHandled, M::kCorvane, SetPrefsGroupD},  // SetPrefsGroupD
@@ -190,8 +191,8 @@ constexpr SelectorRow kRows[] = {
     {1267, F::kHandled, M::kVendora, CleanUpAndReset},  // CleanUpAndReset
     {1268, F::kHandled, M::kVendora, nullptr},  // FindRule
     {1269, F::kHandled, M::kVendora, GetSearchFolders},  // GetSearchFolders
-    {1270, F::kHandled, M::kCorvane, nullptr},  // ApplyFrameVariableLinkShort
-    {1271, F::kHandled, M::kCorvane, nullptr},  // InsertTextVariableLinkShort
+    {1270, F::kHandled, M::kCorvane, ApplyFrameVariableLinkShort},  // ApplyFrameVariableLinkShort
+    {1271, F::kHandled, M::kCorvane, InsertTextVariableLinkShort},  // InsertTextVariableLinkShort
     {1272, F::kHandled, M::kVendora, SetTaggedTextReturnOption},  // SetTaggedTextReturnOption
     {1273, F::kHandled, M::kVendora, HandleMergeSelection},  // MergeSelection
     {1274, F::kHandled, M::kNone, HandleCancelMerge},  // CancelMerge
@@ -224,9 +225,6 @@ constexpr SelectorRow kRows[] = {
 // never both.
 constexpr PendingSelector kPending[] = {
     {525, "the record-definition queries over the bus are not built yet"},
-    {553, "the link services over the bus are not built yet"},
-    {557, "the link services over the bus are not built yet"},
-    {568, "the link services over the bus are not built yet"},
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
     {590, "the record-definition queries over the bus are not built yet"},
@@ -238,17 +236,9 @@ constexpr PendingSelector kPending[] = {
     {612, "the tags report is not built yet"},
     {622, "the record-definition queries over the bus are not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
-    {624, "the link services over the bus are not built yet"},
-    {626, "the link services over the bus are not built yet"},
-    {1216, "the link services over the bus are not built yet"},
-    {1233, "the link services over the bus are not built yet"},
     {1237, "the record-definition queries over the bus are not built yet"},
     {1241, "the record-definition queries over the bus are not built yet"},
-    {1244, "the link services over the bus are not built yet"},
-    {1257, "the link services over the bus are not built yet"},
     {1268, "the record-definition queries over the bus are not built yet"},
-    {1270, "the link services over the bus are not built yet"},
-    {1271, "the link services over the bus are not built yet"},
     {2021, "the record-definition queries over the bus are not built yet"},
     {2024, "the record-definition queries over the bus are not built yet"},
 };

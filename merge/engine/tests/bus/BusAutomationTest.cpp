@@ -35,6 +35,7 @@
 #include "SessionHelpers.h"
 #include "InterfacePtr.h"
 #include "links/ItemVarLink.h"
+#include "links/datatags/TextVarLinks.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/DataTagText.h"
 #include "records/settings/MergeModuleMode.h"
@@ -527,6 +528,88 @@ TEST_F(BusAutomation, TheTextLinkIsFoundFromAPositionOfTheFramesStory) {
         if (aux) DisposePtr(aux);
         if (text) DisposePtr(text);
     }
+}
+
+TEST_F(BusAutomation, LinksAreAppliedWholeOrRefusedNeverCut) {
+    Document();
+    const UIDRef frame = doc_->Item(0);
+    const UIDRef textFrame = doc_->Item(1);
+    auto key = Pascal("K-7"), record = Pascal("Price"), longKey = Pascal(std::string(65, 'k')),
+         longName = Pascal(std::string(32, 'n')), empty = Pascal("");
+    PMString none, aux("A1, B2");
+    uint8_t flag = 1;
+    auto linkOf = [&](const UIDRef& item) {
+        dbLinkRec link{};
+        link.auxKey = NewHandle(0);
+        LoadVarLinkFromItem(item, &link);
+        return link;
+    };
+    // A key or a name that does not fit is refused and nothing is written.
+    EXPECT_EQ(Send(1244, &frame, longKey.data(), record.data()), 1);
+    EXPECT_EQ(Send(1244, &frame, key.data(), longName.data()), 1);
+    dbLinkRec stored = linkOf(frame);
+    EXPECT_NE(stored.loadState, 0);
+    DisposeHandle(stored.auxKey);
+
+    EXPECT_EQ(Send(1244, &frame, key.data(), record.data(), empty.data(), empty.data(), empty.data(), &flag,
+                   &flag, empty.data(), &none),
+              0);
+    stored = linkOf(frame);
+    EXPECT_EQ(stored.loadState, 0);
+    EXPECT_EQ(FromPascal(stored.key), "K-7");
+    EXPECT_EQ(GetHandleSize(stored.auxKey), 0);  // no auxiliary keys
+    DisposeHandle(stored.auxKey);
+    EXPECT_EQ(Send(1244, &frame, key.data(), record.data(), empty.data(), empty.data(), empty.data(), &flag,
+                   &flag, empty.data(), &aux),
+              0);
+    stored = linkOf(frame);
+    EXPECT_EQ(GetHandleSize(stored.auxKey), 6);
+    DisposeHandle(stored.auxKey);
+
+    // 1216 gives every link of the item the number as its key (both are
+    // calls of the merge mode, whose links are its own).
+    ASSERT_EQ(Send(1270, &frame, key.data(), record.data()), 0);
+    int32_t number = 42;
+    EXPECT_EQ(Send(1216, &frame, &number), 0);
+    stored = linkOf(frame);
+    EXPECT_EQ(FromPascal(stored.key), "42");
+    DisposeHandle(stored.auxKey);
+    EXPECT_EQ(Send(1216, &frame), 1);
+
+    // Text links: equal ends or a refused key put no tag on.
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(hosttest::Session<ITextUtils>()->GetStoryOfFrame(textFrame)));
+    ASSERT_TRUE(story);
+    int32_t five = 5, thirteen = 13;
+    auto tagAt = [&](int32_t position) {
+        dbLinkRec link{};
+        int32_t start = -1, length = -1;
+        GetTextVarLinkAt(story.get(), position, 0, &link, &start, &length);
+        if (link.auxKey) DisposeHandle(link.auxKey);
+        return start;
+    };
+    EXPECT_EQ(Send(557, &textFrame, &five, &five, key.data()), -1);
+    EXPECT_EQ(Send(557, &textFrame, &five, &thirteen, longKey.data()), -1);
+    EXPECT_EQ(tagAt(5), -1);
+    EXPECT_EQ(Send(557, &textFrame, &five, &thirteen, key.data(), record.data()), 0);
+    EXPECT_EQ(tagAt(5), 5);
+
+    // The keys of the front document's price links: the frame's and the
+    // text's are equal, so without a3 the key is there once.
+    PMString keys, separator("/");
+    EXPECT_EQ(Send(568, &keys, &separator), 0);
+    EXPECT_EQ(keys.GetUTF8String(), "K-7");
+    PMString all;
+    int16_t duplicates = 1;
+    EXPECT_EQ(Send(568, &all, &separator, &duplicates), 0);
+    EXPECT_EQ(all.GetUTF8String(), "K-7/K-7");
+
+    // The rules module is not loaded here.
+    EXPECT_EQ(Send(624, &frame, key.data(), record.data()), -1018);
+    // The conversions answer 0 whatever they report.
+    const char direction[] = "x";
+    const UIDRef document = doc_->Doc();
+    EXPECT_EQ(Send(1233, &document, direction), 0);
+    EXPECT_EQ(Send(1233, &textFrame, direction), 1);  // no document
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "IGeometry.h"
-#include "ITableModel.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"
@@ -13,6 +12,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 #include "docops/items/FramesAndStories.h"
+#include "engine/bus/in/links/LinkedStory.h"
 #include "docops/items/TextReaders.h"
 #include "engine/bus/in/links/LinkFields.h"
 #include "links/ItemVarLink.h"
@@ -38,23 +38,6 @@ void PutUnitLinkText(uint8_t* out) {
 void ReleaseLink(dbLinkRec& link) {
     if (link.auxKey) DisposeHandle(link.auxKey);
     link.auxKey = nullptr;
-}
-
-// The story a reference names: a story itself, the story a text frame
-// shows or, with `asTable`, the story of a table.
-InterfacePtr<ITextModel> StoryOfReference(const UIDRef& ref, bool asTable) {
-    if (!ref.GetDataBase() || !ref.GetUID().IsValid()) return InterfacePtr<ITextModel>();
-    if (asTable) {
-        InterfacePtr<ITableModel> table(InstantiateAs<ITableModel>(ref));
-        if (!table) return InterfacePtr<ITextModel>();
-        return InterfacePtr<ITextModel>(InstantiateAs<ITextModel>(table->GetStoryRef()));
-    }
-    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(ref));
-    if (story) return story;
-    UIDRef frameStory;
-    GetStoryOfFrame(&frameStory, ref, 0, nullptr);
-    if (!frameStory.GetDataBase() || !frameStory.GetUID().IsValid()) return InterfacePtr<ITextModel>();
-    return InterfacePtr<ITextModel>(InstantiateAs<ITextModel>(frameStory));
 }
 
 char* RangeText(const ITextModel* story, int32_t start, int32_t end) {
@@ -123,7 +106,7 @@ int16_t GetSelectionLinkInfo(const MergeBusCall& call) {
 
     const UIDRef* ref = call.ArgAs<const UIDRef>(1);
     if (!ref) return 1;
-    InterfacePtr<ITextModel> story = StoryOfReference(*ref, call.ValueOf<uint8_t>(19, 0) != 0);
+    InterfacePtr<ITextModel> story = StoryOfBusReference(*ref, call.ValueOf<uint8_t>(19, 0) != 0);
     if (!story) return 1;
     const int32_t* position = call.ArgAs<const int32_t>(2);
     if (!position) return 1;
