@@ -34,7 +34,12 @@
 #include "ITextUtils.h"
 #include "SessionHelpers.h"
 #include "InterfacePtr.h"
+#include "alerts/MessageKeys.h"
+#include "core/actions/ActionDispatch.h"
+#include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionSet.h"
 #include "links/datatags/TextVarLinks.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/DataTagText.h"
@@ -610,6 +615,52 @@ TEST_F(BusAutomation, LinksAreAppliedWholeOrRefusedNeverCut) {
     const UIDRef document = doc_->Doc();
     EXPECT_EQ(Send(1233, &document, direction), 0);
     EXPECT_EQ(Send(1233, &textFrame, direction), 1);  // no document
+}
+
+TEST_F(BusAutomation, AttachingADefinitionMakesItCurrentAndNamesItInTheDocument) {
+    ClearRecordDefinitionSet(0);
+    uint8_t setName[32] = {}, orders[32] = {}, invoices[32] = {};
+    PutPascal(setName, "Test Definitions");
+    PutPascal(orders, "Orders");
+    PutPascal(invoices, "Invoices");
+    LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, nullptr, 0), 0);
+    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, invoices, nullptr, 0), 0);
+    MakeRecordDefinitionCurrent(orders, 0);
+    const UIDRef document = Document();
+    MemHandle noText = nullptr;
+    GetDocumentAttachedData(document, 2, &noText, MergeModuleMode);  // it carries none
+
+    // A document that carries no definition, and a name the set lacks.
+    EXPECT_EQ(Send(1207, &document, ""), -6003);
+    EXPECT_EQ(Send(1207, &document, "Nope"), -6002);
+    EXPECT_EQ(Send(1207, &document, std::string(40, 'x').c_str()), -6002);
+    EXPECT_EQ(FromPascal(GetCurrentRecordDefinitionName()), "Orders");
+
+    RecordDefinitionsChangedFlag = 0;
+    const int16_t reapply = 1;
+    EXPECT_EQ(Send(1207, &document, "Invoices", &reapply), 0);
+    EXPECT_EQ(FromPascal(GetCurrentRecordDefinitionName()), "Invoices");
+    EXPECT_EQ(RecordDefinitionsChangedFlag & 1, 1);
+    DocumentSettingsRecord settings{};
+    ASSERT_EQ(SetDocumentAttachedData(document, 1, &settings, MergeModuleMode), 1);
+    EXPECT_EQ(FromPascal(settings.definitionName), "Invoices");
+    MemHandle carried = nullptr;
+    EXPECT_EQ(GetDocumentAttachedData(document, 1, &carried, MergeModuleMode), 1);  // stored with it
+    if (carried) DisposeHandle(carried);
+
+    // Now the document carries one: an empty name takes it, under its own
+    // name or, while documents carry the built-in one, under that name.
+    MakeRecordDefinitionCurrent(orders, 0);
+    AppPrefs().documentCarriesDefinition = 0;
+    EXPECT_EQ(Send(1207, &document, ""), 0);
+    EXPECT_EQ(FromPascal(GetCurrentRecordDefinitionName()), "Invoices");
+    AppPrefs().documentCarriesDefinition = 1;
+    EXPECT_EQ(Send(1207, &document, ""), 0);
+    PStr255 builtIn{};
+    GetMessagePStr(builtIn, 18);
+    EXPECT_EQ(FromPascal(GetCurrentRecordDefinitionName()), FromPascal(builtIn));
+    ClearRecordDefinitionSet(0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "engine/bus/in/definitions/AttachRecordDefinition.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "alerts/Alerts.h"
+#include "alerts/MessageKeys.h"
+#include "core/prefs/AppPrefs.h"
 #include "core/actions/ActionDispatch.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "links/AttachedData.h"
@@ -19,7 +22,8 @@ constexpr int16_t kNoDefinition = -6002;
 constexpr int16_t kNoDocumentDefinition = -6003;
 constexpr int16_t kNoDocument = -6005;
 constexpr int16_t kTranslationTable = -6011;
-constexpr std::size_t kNameLimit = 31;
+constexpr uint8_t kNameLimit = 31;
+constexpr int32_t kBuiltInDefinitionMessage = 18;
 
 bool IsGiven(const UIDRef& ref) { return ref.GetDataBase() && ref.GetUID().IsValid(); }
 
@@ -44,11 +48,38 @@ int16_t AttachNamed(const UIDRef& document, const char* text) {
     return 0;
 }
 
+// The name a carried definition goes into the set under: its own, or the
+// built-in definition's when documents carry that one.
+void InstallName(const uint8_t* carriedName, uint8_t* installName) {
+    PStr255 text{};
+    if (AppPrefs().documentCarriesDefinition)
+        GetMessagePStr(text, kBuiltInDefinitionMessage);
+    else
+        std::memcpy(text, carriedName, carriedName[0] + 1u);
+    std::memset(installName, 0, 32);
+    const uint8_t length = std::min<uint8_t>(text[0], kNameLimit);
+    installName[0] = length;
+    std::memcpy(installName + 1, text + 1, length);
+}
+
 // The definition the document carries, taken into the set and made current.
 int16_t AttachCarried(const UIDRef& document) {
-    uint8_t name[32] = {};
-    if (LoadRecordDefinitionForCommand(document, document, 1, name) != 0) return kNoDocumentDefinition;
-    LoadRecordDefinitionAndRules(GetCurrentRecordDefinitionName());
+    MemHandle carried = nullptr;
+    if (GetDocumentAttachedData(document, 1, &carried, MergeModuleMode) != 1 || !carried) {
+        if (carried) DisposeHandle(carried);
+        return kNoDocumentDefinition;
+    }
+    uint8_t carriedName[32] = {}, installName[32] = {};
+    int16_t status = LoadRecordDefinitionForDocument(carried, 0, carriedName, 0);
+    if (status == 0 && carriedName[0] == 0) status = kNoDocumentDefinition;
+    if (status == 0) {
+        InstallName(carriedName, installName);
+        if (!NameDefinitionInDocument(document, carriedName)) ShowErrorAlertCStr(kSavingSlugError);
+        status = LoadRecordDefinitionSlug(carriedName, installName, carried, 0, 0);
+    }
+    DisposeHandle(carried);
+    if (status != 0) return kNoDocumentDefinition;
+    LoadRecordDefinitionAndRules(installName);
     return 0;
 }
 
