@@ -35,6 +35,7 @@
 #include "engine/bus/in/ExportRangeRequest.h"
 #include "engine/bus/in/ItemServiceRequests.h"
 #include "engine/bus/in/links/LinkQueries.h"
+#include "engine/bus/in/definitions/DefinitionQueries.h"
 #include "engine/bus/in/links/LinkServices.h"
 #include "engine/bus/in/settings/JobSettings.h"
 #include "engine/bus/in/jobs/PriceJobHandlers.h"
@@ -107,13 +108,13 @@ constexpr SelectorRow kRows[] = {
     {587, F::kHandled, M::kNone, HasItemLinkData},  // HasItemLinkData
     {588, F::kHandled, M::kNone, HandleGetNameBoxItems},  // GetNameBoxItems
     {589, F::kHandled, M::kNone, HandleGetTaggedItems},  // GetTaggedItems
-    {590, F::kHandled, M::kVendora, nullptr},  // GetVariableLinkDefinition
+    {590, F::kHandled, M::kVendora, GetVariableLinkDefinition},  // GetVariableLinkDefinition
     {591, F::kHandled, M::kVendora, GetItemVarLink},  // GetItemVarLink
     {592, F::kHandled, M::kVendora, GetSelectionLinkInfo},  // GetSelectionLinkInfo
     {593, F::kHandled, M::kCorvane, nullptr},  // GetRecordDefinitionInfo
-    {594, F::kHandled, M::kCorvane, nullptr},  // GetVariableLinkDefinition
-    {595, F::kHandled, M::kNone, nullptr},  // LookupDataField
-    {596, F::kHandled, M::kCorvane, nullptr},  // FindRule
+    {594, F::kHandled, M::kCorvane, GetVariableLinkDefinition},  // GetVariableLinkDefinition
+    {595, F::kHandled, M::kNone, LookupDataField},  // LookupDataField
+    {596, F::kHandled, M::kCorvane, FindRule},  // FindRule
     {597, F::kHandled, M::kCorvane, GetSelectionLinkInfo},  // GetSelectionLinkInfo
     {598, F::kHandled, M::kCorvane, GetItemVarLink},  // GetItemVarLink
     {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
@@ -130,7 +131,7 @@ constexpr SelectorRow kRows[] = {
     {619, F::kOldStyle, M::kNone, EnableActionFrames},  // SetModulePresentD
     {620, F::kHandled, M::kNone, HandleGetExportRange},  // GetExportRange
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
-    {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
+    {622, F::kHandled, M::kNone, GetSearchCriteriaInfo},  // GetSearchCriteriaInfo
     {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
     {624, F::kHandled, M::kVendora, QueryItemRule},  // QueryItemRule
     {625, F::kHandled, M::kVendora, HandleGetItemRuleInfo},  // GetItemRuleInfo
@@ -163,7 +164,7 @@ constexpr SelectorRow kRows[] = {
     {1233, F::kHandled, M::kVendora, ConvertTagsAndLinks},  // ConvertTagsAndLinks
     {1234, F::kHandled, M::kNone, HandleCollectLinkFieldValues},  // CollectLinkFieldValues
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
-    {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
+    {1237, F::kHandled, M::kNone, LookupDataField},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, ShowPromptDialog},  // ShowPromptDialog
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
@@ -189,7 +190,7 @@ constexpr SelectorRow kRows[] = {
     {1265, F::kHandled, M::kVendora, AddSearchFolder},  // AddSearchFolder
     {1266, F::kHandled, M::kVendora, ClearSearchFolders},  // ClearSearchFolders
     {1267, F::kHandled, M::kVendora, CleanUpAndReset},  // CleanUpAndReset
-    {1268, F::kHandled, M::kVendora, nullptr},  // FindRule
+    {1268, F::kHandled, M::kVendora, FindRule},  // FindRule
     {1269, F::kHandled, M::kVendora, GetSearchFolders},  // GetSearchFolders
     {1270, F::kHandled, M::kCorvane, ApplyFrameVariableLinkShort},  // ApplyFrameVariableLinkShort
     {1271, F::kHandled, M::kCorvane, InsertTextVariableLinkShort},  // InsertTextVariableLinkShort
@@ -227,18 +228,11 @@ constexpr PendingSelector kPending[] = {
     {525, "the record-definition queries over the bus are not built yet"},
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
-    {590, "the record-definition queries over the bus are not built yet"},
     {593, "the record-definition queries over the bus are not built yet"},
-    {594, "the record-definition queries over the bus are not built yet"},
-    {595, "the record-definition queries over the bus are not built yet"},
-    {596, "the record-definition queries over the bus are not built yet"},
     {599, "the record-definition queries over the bus are not built yet"},
     {612, "the tags report is not built yet"},
-    {622, "the record-definition queries over the bus are not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
-    {1237, "the record-definition queries over the bus are not built yet"},
     {1241, "the record-definition queries over the bus are not built yet"},
-    {1268, "the record-definition queries over the bus are not built yet"},
     {2021, "the record-definition queries over the bus are not built yet"},
     {2024, "the record-definition queries over the bus are not built yet"},
 };

@@ -39,6 +39,7 @@
 #include "links/AttachedData.h"
 #include "links/ItemVarLink.h"
 #include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionEdits.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "links/datatags/TextVarLinks.h"
 #include "links/datatags/DataTagAttrFactory.h"
@@ -660,6 +661,116 @@ TEST_F(BusAutomation, AttachingADefinitionMakesItCurrentAndNamesItInTheDocument)
     PStr255 builtIn{};
     GetMessagePStr(builtIn, 18);
     EXPECT_EQ(FromPascal(GetCurrentRecordDefinitionName()), FromPascal(builtIn));
+    ClearRecordDefinitionSet(0);
+}
+
+TEST_F(BusAutomation, DefinitionQueriesReportFieldsCriteriaAndRecords) {
+    ClearRecordDefinitionSet(0);
+    uint8_t setName[32] = {}, orders[32] = {};
+    PutPascal(setName, "Test Definitions");
+    PutPascal(orders, "Orders");
+    LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+    RecordDefinition* definition = nullptr;
+    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, &definition, 0), 0);
+    PutPascal(definition->fieldName[0].name, "zip");
+    PutPascal(definition->fieldName[1].name, "city");
+    definition->fieldName[0].number = 4;
+    definition->fieldName[1].number = 7;
+    MakeRecordDefinitionCurrent(orders, 0);
+    RefreshCurrentRecordDefinition();
+    ExtractionRecord record{};
+    PutPascal(record.field, "city");
+    PutPascal(record.prefix, "in ");
+    uint8_t cityName[32] = {};
+    PutPascal(cityName, "City");
+    ASSERT_EQ(PutExtractionRecordIn(LoadedRecordDefinitionSets, CurrentRecordDefinition, cityName, &record, 0), 0);
+    SearchCriteria criteria{};
+    criteria.context = 2;
+    PutPascal(criteria.slots[0].field, "zip");
+    criteria.slots[0].enable = 1;
+    uint8_t byZip[32] = {};
+    PutPascal(byZip, "ByZip");
+    ASSERT_EQ(PutSearchCriteriaIn(LoadedRecordDefinitionSets, CurrentRecordDefinition, byZip, &criteria, 0), 0);
+
+    // 595: the name decides over the number; an unknown one leaves the
+    // outputs cleared.
+    struct FieldCase {
+        int row;
+        int16_t number;
+        const char* name;
+        int16_t status;
+        int32_t outNumber;
+        const char* outName;
+    };
+    const FieldCase fields[] = {
+        {1, 4, "city", 0, 7, "city"},
+        {2, 4, "", 0, 4, "zip"},
+        {3, 4, "nope", -6049, 0, ""},
+        {4, 99, "", -6048, 0, ""},
+    };
+    for (const FieldCase& c : fields) {
+        auto name = Pascal(c.name), outName = Pascal("stale");
+        int16_t number = c.number;
+        int32_t outNumber = -1;
+        EXPECT_EQ(Send(595, &number, name.data(), &outNumber, outName.data()), c.status) << c.row;
+        EXPECT_EQ(outNumber, c.outNumber) << c.row;
+        EXPECT_EQ(FromPascal(outName.data()), c.outName) << c.row;
+    }
+
+    // 590 with index -1 and no name: the count, nothing else.
+    int32_t minusOne = -1, count = -1, index = 77;
+    auto empty = Pascal("");
+    Call countCall;
+    countCall.args.param[1] = &minusOne;
+    countCall.args.param[2] = empty.data();
+    countCall.args.param[4] = &index;
+    countCall.args.param[8] = &count;
+    EXPECT_EQ(countCall.Send(590), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(index, 77);
+    auto city = Pascal("city"), prefix = Pascal("stale");
+    int32_t field = -1, type = -1;
+    Call recordCall;
+    recordCall.args.param[1] = &minusOne;
+    recordCall.args.param[2] = city.data();
+    recordCall.args.param[4] = &index;
+    recordCall.args.param[6] = &field;
+    recordCall.args.param[7] = &type;
+    recordCall.args.param[17] = prefix.data();
+    EXPECT_EQ(recordCall.Send(594), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(field, 7);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(FromPascal(prefix.data()), "in ");
+
+    // 622 with a document and a4 set: criteria are not counted in it.
+    const UIDRef document = Document();
+    uint8_t flag = 1;
+    auto zip = Pascal("ByZip"), fieldName = Pascal("stale");
+    int32_t criteriaIndex = -1, criteriaCount = -1, context = -1;
+    uint8_t enable = 9;
+    Call criteriaCall;
+    criteriaCall.args.param[0] = const_cast<UIDRef*>(&document);
+    criteriaCall.args.param[1] = &minusOne;
+    criteriaCall.args.param[2] = zip.data();
+    criteriaCall.args.param[3] = &flag;
+    criteriaCall.args.param[4] = &criteriaIndex;
+    criteriaCall.args.param[6] = &criteriaCount;
+    criteriaCall.args.param[7] = &context;
+    criteriaCall.args.param[13] = &enable;
+    criteriaCall.args.param[14] = fieldName.data();
+    EXPECT_EQ(criteriaCall.Send(622), 0);
+    EXPECT_EQ(criteriaCount, 0);
+    EXPECT_EQ(criteriaIndex, 0);
+    EXPECT_EQ(context, 2);
+    EXPECT_EQ(enable, 1);
+    EXPECT_EQ(FromPascal(fieldName.data()), "zip");
+
+    // 596 without the rules module.
+    auto rule = Pascal("Any");
+    int32_t found = 5;
+    EXPECT_EQ(Send(596, &minusOne, rule.data(), &found), -6050);
+    EXPECT_EQ(found, -1);
     ClearRecordDefinitionSet(0);
 }
 
