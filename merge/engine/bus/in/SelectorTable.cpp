@@ -35,6 +35,9 @@
 #include "engine/bus/in/ExportRangeRequest.h"
 #include "engine/bus/in/ItemServiceRequests.h"
 #include "engine/bus/in/links/LinkQueries.h"
+#include "engine/bus/in/queries/tables/PreflightAssetRow.h"
+#include "engine/bus/in/definitions/SaveRecordDefinition.h"
+#include "engine/bus/in/definitions/DefinitionInfo.h"
 #include "engine/bus/in/definitions/DefinitionQueries.h"
 #include "engine/bus/in/links/LinkServices.h"
 #include "engine/bus/in/settings/JobSettings.h"
@@ -111,13 +114,13 @@ constexpr SelectorRow kRows[] = {
     {590, F::kHandled, M::kVendora, GetVariableLinkDefinition},  // GetVariableLinkDefinition
     {591, F::kHandled, M::kVendora, GetItemVarLink},  // GetItemVarLink
     {592, F::kHandled, M::kVendora, GetSelectionLinkInfo},  // GetSelectionLinkInfo
-    {593, F::kHandled, M::kCorvane, nullptr},  // GetRecordDefinitionInfo
+    {593, F::kHandled, M::kCorvane, GetRecordDefinitionInfo},  // GetRecordDefinitionInfo
     {594, F::kHandled, M::kCorvane, GetVariableLinkDefinition},  // GetVariableLinkDefinition
     {595, F::kHandled, M::kNone, LookupDataField},  // LookupDataField
     {596, F::kHandled, M::kCorvane, FindRule},  // FindRule
     {597, F::kHandled, M::kCorvane, GetSelectionLinkInfo},  // GetSelectionLinkInfo
     {598, F::kHandled, M::kCorvane, GetItemVarLink},  // GetItemVarLink
-    {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
+    {599, F::kHandled, M::kVendora, GetRecordDefinitionInfo},  // GetRecordDefinitionInfo
     {609, F::kOldStyle, M::kNone, EnableHttpLinks},  // SetModulePresentC
     {610, F::kHandled, M::kCorvane, HandleSetMergeRecordRangeText},  // SetMergeRecordRangeText
     {611, F::kHandled, M::kCorvane, EditDocumentMergeSettings},  // EditDocumentMergeSettings
@@ -168,7 +171,7 @@ constexpr SelectorRow kRows[] = {
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, ShowPromptDialog},  // ShowPromptDialog
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
-    {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
+    {1241, F::kHandled, M::kCorvane, GetPreflightAssetRow},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
     {1244, F::kHandled, M::kVendora, ApplyFrameVariableLink},  // ApplyFrameVariableLink
     {1246, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPDFDriverJob
@@ -215,7 +218,7 @@ constexpr SelectorRow kRows[] = {
     {1405, F::kHandled, M::kNone, HandleLoadRecordDefinitionFromPath},  // LoadRecordDefinitionFromPath
     {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
     {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
-    {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
+    {2021, F::kOldStyle, M::kNone, SaveRecordDefinitionRecord},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, ReloadRecordDefinitionAndRulesRecord},  // ReloadRecordDefinitionAndRules
 };
@@ -225,16 +228,12 @@ constexpr SelectorRow kRows[] = {
 // the job log when it reaches one. A row has a handler or stands here,
 // never both.
 constexpr PendingSelector kPending[] = {
-    {525, "the record-definition queries over the bus are not built yet"},
+    {525, "the old-style link value for a record is not built yet"},
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
-    {593, "the record-definition queries over the bus are not built yet"},
-    {599, "the record-definition queries over the bus are not built yet"},
     {612, "the tags report is not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
-    {1241, "the record-definition queries over the bus are not built yet"},
-    {2021, "the record-definition queries over the bus are not built yet"},
-    {2024, "the record-definition queries over the bus are not built yet"},
+    {2024, "saving a definition with the rules module's rule data is not built yet"},
 };
 
 constexpr bool Ascending() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/DataTagText.h"
 #include "records/settings/MergeModuleMode.h"
+#include "records/sources/RecordEngine.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
 #include "records/tests/DataFolderSupport.h"
@@ -108,6 +110,22 @@ protected:
     UIDRef Document() {
         if (!doc_) doc_.emplace(hosttest::DocumentFixture::Description{kLayout});
         return doc_->Doc();
+    }
+    // A loaded set with the definition "Orders" made current (and
+    // "Invoices" beside it when asked).
+    static RecordDefinition* LoadOrders(bool withInvoices = false) {
+        ClearRecordDefinitionSet(0);
+        uint8_t setName[32] = {}, orders[32] = {}, invoices[32] = {};
+        PutPascal(setName, "Test Definitions");
+        PutPascal(orders, "Orders");
+        PutPascal(invoices, "Invoices");
+        LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+        RecordDefinition* definition = nullptr;
+        InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, &definition, 0);
+        if (withInvoices) InsertNewRecordDefinition(LoadedRecordDefinitionSets, invoices, nullptr, 0);
+        MakeRecordDefinitionCurrent(orders, 0);
+        RefreshCurrentRecordDefinition();
+        return CurrentRecordDefinition;
     }
     // The preferences block as the file holds it.
     VNCVAppPrefsRec StoredPrefs() const {
@@ -619,15 +637,9 @@ TEST_F(BusAutomation, LinksAreAppliedWholeOrRefusedNeverCut) {
 }
 
 TEST_F(BusAutomation, AttachingADefinitionMakesItCurrentAndNamesItInTheDocument) {
-    ClearRecordDefinitionSet(0);
-    uint8_t setName[32] = {}, orders[32] = {}, invoices[32] = {};
-    PutPascal(setName, "Test Definitions");
+    ASSERT_NE(LoadOrders(true), nullptr);
+    uint8_t orders[32] = {};
     PutPascal(orders, "Orders");
-    PutPascal(invoices, "Invoices");
-    LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
-    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, nullptr, 0), 0);
-    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, invoices, nullptr, 0), 0);
-    MakeRecordDefinitionCurrent(orders, 0);
     const UIDRef document = Document();
     MemHandle noText = nullptr;
     GetDocumentAttachedData(document, 2, &noText, MergeModuleMode);  // it carries none
@@ -665,19 +677,12 @@ TEST_F(BusAutomation, AttachingADefinitionMakesItCurrentAndNamesItInTheDocument)
 }
 
 TEST_F(BusAutomation, DefinitionQueriesReportFieldsCriteriaAndRecords) {
-    ClearRecordDefinitionSet(0);
-    uint8_t setName[32] = {}, orders[32] = {};
-    PutPascal(setName, "Test Definitions");
-    PutPascal(orders, "Orders");
-    LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
-    RecordDefinition* definition = nullptr;
-    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, &definition, 0), 0);
+    RecordDefinition* definition = LoadOrders();
+    ASSERT_NE(definition, nullptr);
     PutPascal(definition->fieldName[0].name, "zip");
     PutPascal(definition->fieldName[1].name, "city");
     definition->fieldName[0].number = 4;
     definition->fieldName[1].number = 7;
-    MakeRecordDefinitionCurrent(orders, 0);
-    RefreshCurrentRecordDefinition();
     ExtractionRecord record{};
     PutPascal(record.field, "city");
     PutPascal(record.prefix, "in ");
@@ -771,6 +776,64 @@ TEST_F(BusAutomation, DefinitionQueriesReportFieldsCriteriaAndRecords) {
     int32_t found = 5;
     EXPECT_EQ(Send(596, &minusOne, rule.data(), &found), -6050);
     EXPECT_EQ(found, -1);
+    ClearRecordDefinitionSet(0);
+}
+
+TEST_F(BusAutomation, DefinitionInfoHandsOutNoAccountSecret) {
+    RecordDefinition* definition = LoadOrders();
+    ASSERT_NE(definition, nullptr);
+    definition->fileType = 5;
+    PutPascal(definition->fDelimiter, "|");
+    for (uint8_t* secret : {definition->odbcUserId, definition->odbcPassword, definition->httpUserId,
+                            definition->httpPassword})
+        PutPascal(secret, "SECRET-value");
+    PutPascal(definition->odbcDataSourceName, "orders-db");
+    for (FlaggedText256* text : {&definition->sqlPrologue, &definition->sqlEpilogue, &definition->sqlRowCount,
+                                 &definition->reqPrologue, &definition->reqEpilogue, &definition->reqRowCount}) {
+        text->on = 1;
+        PutPascal(text->text, "select 1");
+    }
+    ASSERT_EQ(Send(1216), 1);  // the merge mode, whose definition this is
+
+    // Every output given, each a buffer large enough for any of them.
+    const std::set<int> pointers = {14, 16, 17, 18, 24, 25, 26};
+    for (int selector : {593}) {
+        std::vector<std::vector<char>> buffers(26, std::vector<char>(2048, 0));
+        int32_t current = -1;
+        auto empty = Pascal("");
+        Call call;
+        for (int k = 3; k <= 26; ++k) call.args.param[k - 1] = buffers[k - 1].data();
+        call.args.param[0] = &current;
+        call.args.param[1] = empty.data();
+        EXPECT_EQ(call.Send(selector), 0);
+        std::string everything;
+        for (int k = 3; k <= 26; ++k) {
+            everything.append(buffers[k - 1].data(), buffers[k - 1].size());
+            if (!pointers.count(k)) continue;
+            char* text = nullptr;
+            std::memcpy(&text, buffers[k - 1].data(), sizeof text);
+            if (text) {
+                everything += text;
+                DisposePtr(text);
+            }
+        }
+        EXPECT_EQ(everything.find("SECRET"), std::string::npos);
+        EXPECT_NE(everything.find("select 1"), std::string::npos);
+        EXPECT_EQ(FromPascal(reinterpret_cast<uint8_t*>(buffers[3].data())), "Orders");
+        EXPECT_EQ(FromPascal(reinterpret_cast<uint8_t*>(buffers[8].data())), "|");
+    }
+    // An index past the set, and a name it lacks.
+    int32_t far = 9;
+    auto missing = Pascal("Nope");
+    EXPECT_EQ(Send(593, &far), 1);
+    EXPECT_EQ(Send(593, &far, missing.data()), 1);
+
+    // 2021 stores the current definition and marks the definitions changed.
+    Document();
+    RecordDefinitionsChangedFlag = 0;
+    Call save;
+    save.Send(2021);
+    EXPECT_EQ(RecordDefinitionsChangedFlag, 1);
     ClearRecordDefinitionSet(0);
 }
 

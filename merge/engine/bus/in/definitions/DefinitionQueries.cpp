@@ -6,6 +6,7 @@
 #include "IDocument.h"
 #include "InterfacePtr.h"
 #include "UIDRef.h"
+#include "engine/bus/in/BusText.h"
 #include "engine/bus/out/RulesModuleCalls.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -29,15 +30,9 @@ RecordDefinition* CurrentDefinition() {
     return definition;
 }
 
-// Copies a length-prefixed field into the caller's 256-byte buffer, never
-// reading past the field.
 template <std::size_t N>
 void PutText(const MergeBusCall& call, int k, const uint8_t (&field)[N]) {
-    uint8_t* out = call.ArgAs<uint8_t>(k);
-    if (!out) return;
-    const uint8_t length = static_cast<uint8_t>(std::min<std::size_t>(field[0], N - 1));
-    out[0] = length;
-    std::memcpy(out + 1, field + 1, length);
+    PutFieldText(call.ArgAs<uint8_t>(k), field);
 }
 
 void ClearTexts(const MergeBusCall& call, std::initializer_list<int> ks) {

@@ -4,18 +4,10 @@
 #include <cstring>
 
 #include "dialogs/NameLists.h"
+#include "engine/bus/in/BusText.h"
 #include "memory/Pointers.h"
 
 namespace {
-
-// Copies a length-prefixed field into a 256-byte output, never reading
-// past the field.
-void CopyField(uint8_t* out, const uint8_t* field, std::size_t fieldSize) {
-    if (!out) return;
-    const uint8_t length = static_cast<uint8_t>(std::min<std::size_t>(field[0], fieldSize - 1));
-    out[0] = length;
-    std::memcpy(out + 1, field + 1, length);
-}
 
 // Copies a given length-prefixed text into its field; false when it does
 // not fit. A missing text leaves the field empty.
@@ -34,14 +26,14 @@ void LinkNameOutputs::Clear() const {
 }
 
 void LinkNameOutputs::Fill(const dbLinkRec& link) const {
-    CopyField(extractionRecord, link.extractionRecord, sizeof link.extractionRecord);
-    CopyField(key, link.key, sizeof link.key);
-    CopyField(rule, link.rule, sizeof link.rule);
-    CopyField(searchCriteria, link.searchCriteria, sizeof link.searchCriteria);
-    CopyField(styleRecord, link.styleRecord, sizeof link.styleRecord);
-    CopyField(notes[0], link.note1, sizeof link.note1);
-    CopyField(notes[1], link.note2, sizeof link.note2);
-    CopyField(notes[2], link.note3, sizeof link.note3);
+    PutFieldText(extractionRecord, link.extractionRecord, sizeof link.extractionRecord);
+    PutFieldText(key, link.key, sizeof link.key);
+    PutFieldText(rule, link.rule, sizeof link.rule);
+    PutFieldText(searchCriteria, link.searchCriteria, sizeof link.searchCriteria);
+    PutFieldText(styleRecord, link.styleRecord, sizeof link.styleRecord);
+    PutFieldText(notes[0], link.note1, sizeof link.note1);
+    PutFieldText(notes[1], link.note2, sizeof link.note2);
+    PutFieldText(notes[2], link.note3, sizeof link.note3);
 }
 
 char* NewCString(const std::string& text) {
