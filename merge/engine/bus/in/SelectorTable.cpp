@@ -62,7 +62,7 @@ constexpr SelectorRow kRows[] = {
     {506, F::kHandled, M::kCorvane, HandleSetMergeRecordRange},  // SetMergeRecordRange
     {508, F::kHandled, M::kCorvane, HandleOpenMergeSession},  // OpenMergeSession
     {512, F::kOldStyle, M::kNone, GetDDFFieldInfoRecord},  // GetDDFFieldInfo
-    {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
+    {525, F::kOldStyle, M::kNone, GetLinkValueForRecordOld},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, GetCurrentDDFNameRecord},  // GetCurrentDDFName
     {529, F::kOldStyle, M::kNone, GetRecordCountRecord},  // GetRecordCountRecord
     {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
@@ -228,7 +228,6 @@ constexpr SelectorRow kRows[] = {
 // the job log when it reaches one. A row has a handler or stands here,
 // never both.
 constexpr PendingSelector kPending[] = {
-    {525, "the old-style link value for a record is not built yet"},
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
     {612, "the tags report is not built yet"},

@@ -837,4 +837,38 @@ TEST_F(BusAutomation, DefinitionInfoHandsOutNoAccountSecret) {
     ClearRecordDefinitionSet(0);
 }
 
+TEST_F(BusAutomation, TheOldStyleLinkValueClearsItsOutputsAndAnswersInTheReply) {
+    ASSERT_NE(LoadOrders(), nullptr);
+    int sentinel = 0;
+    struct Case {
+        int row;
+        int32_t record;
+        const char* name;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {1, 1, "Nope", -6006},  // no such extraction record
+        {2, 0, "Nope", -6006},  // by key: the same
+    };
+    for (const Case& c : cases) {
+        Call call;
+        PutPascal(reinterpret_cast<uint8_t*>(&call.reply) + 56, c.name);
+        call.args.num[1] = c.record;
+        call.args.num[0] = 77;
+        call.args.param[0] = &sentinel;
+        call.args.param[1] = &sentinel;
+        PutPascal(call.args.text1, "k1");
+        call.Send(525);
+        EXPECT_EQ(call.reply.status, c.status) << c.row;
+        EXPECT_EQ(call.args.param[0], nullptr) << c.row;
+        EXPECT_EQ(call.args.param[1], nullptr) << c.row;
+        EXPECT_EQ(call.args.num[0], 0) << c.row;
+    }
+    ClearRecordDefinitionSet(0);
+    Call none;
+    none.args.num[1] = 1;
+    none.Send(525);
+    EXPECT_EQ(none.reply.status, -6002);
+}
+
 }  // namespace
