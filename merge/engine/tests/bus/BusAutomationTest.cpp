@@ -57,23 +57,11 @@ namespace fs = std::filesystem;
 using querytest::FromPascal;
 using querytest::PutPascal;
 
-struct Call {
-    ModuleReplyRecord reply{};
-    ModuleArgsRecord args{};
-    template <class... P>
-    int16_t Send(int32_t selector, P*... params) {
-        int k = 0;
-        ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
-        ModuleCallBlock block{-1, selector, &reply, &args};
-        DispatchMergeCommand(&block);
-        return reply.status;
-    }
-};
+using Call = querytest::ClientCall;
 
 template <class... P>
 int16_t Send(int32_t selector, P*... params) {
-    Call call;
-    return call.Send(selector, params...);
+    return querytest::SendToMerge(selector, params...);
 }
 
 std::vector<uint8_t> Pascal(const std::string& text) {
