@@ -17,6 +17,9 @@
 #include "K2Vector.h"
 #include "PMString.h"
 #include "QueryCallSupport.h"
+#include "BusTestSupport.h"
+#include "engine/bus/in/definitions/DefinitionQueries.h"
+#include "engine/bus/in/links/LinkServices.h"
 #include "TestHost.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
@@ -76,6 +79,23 @@ const char* const kLayout = R"({"format": "corvane-layout", "version": 1, "layer
     {"type": "frame", "content": "text", "bounds": [100, 100, 200, 300],
      "text": {"paragraphs": [{"runs": [{"text": "Dear customer"}]}]}}]}]})";
 
+// A loaded set with the definition "Orders" made current (and
+// "Invoices" beside it when asked).
+RecordDefinition* LoadOrdersDefinition(bool withInvoices = false) {
+    ClearRecordDefinitionSet(0);
+    uint8_t setName[32] = {}, orders[32] = {}, invoices[32] = {};
+    PutPascal(setName, "Test Definitions");
+    PutPascal(orders, "Orders");
+    PutPascal(invoices, "Invoices");
+    LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
+    RecordDefinition* definition = nullptr;
+    InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, &definition, 0);
+    if (withInvoices) InsertNewRecordDefinition(LoadedRecordDefinitionSets, invoices, nullptr, 0);
+    MakeRecordDefinitionCurrent(orders, 0);
+    RefreshCurrentRecordDefinition();
+    return CurrentRecordDefinition;
+}
+
 class BusAutomation : public ::testing::Test, protected datatest::OwnFolders {
 protected:
     BusAutomation() {
@@ -99,22 +119,7 @@ protected:
         if (!doc_) doc_.emplace(hosttest::DocumentFixture::Description{kLayout});
         return doc_->Doc();
     }
-    // A loaded set with the definition "Orders" made current (and
-    // "Invoices" beside it when asked).
-    static RecordDefinition* LoadOrders(bool withInvoices = false) {
-        ClearRecordDefinitionSet(0);
-        uint8_t setName[32] = {}, orders[32] = {}, invoices[32] = {};
-        PutPascal(setName, "Test Definitions");
-        PutPascal(orders, "Orders");
-        PutPascal(invoices, "Invoices");
-        LoadedRecordDefinitionSets = AllocateRecordDefinitionSet(setName);
-        RecordDefinition* definition = nullptr;
-        InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, &definition, 0);
-        if (withInvoices) InsertNewRecordDefinition(LoadedRecordDefinitionSets, invoices, nullptr, 0);
-        MakeRecordDefinitionCurrent(orders, 0);
-        RefreshCurrentRecordDefinition();
-        return CurrentRecordDefinition;
-    }
+    static RecordDefinition* LoadOrders(bool withInvoices = false) { return LoadOrdersDefinition(withInvoices); }
     // The preferences block as the file holds it.
     VNCVAppPrefsRec StoredPrefs() const {
         IDFile file;
@@ -857,6 +862,50 @@ TEST_F(BusAutomation, TheOldStyleLinkValueClearsItsOutputsAndAnswersInTheReply) 
     none.args.num[1] = 1;
     none.Send(525);
     EXPECT_EQ(none.reply.status, -6002);
+}
+
+// The rule queries against the rules stand-in, which lists the rules it was
+// asked to store.
+TEST(BusRuleQueries, AStoredItemRuleIsFoundByNameAndIndexUntilTheSetEnds) {
+    bustest::BusTestHost host({"OutsideRules"});
+    ASSERT_NE(LoadOrdersDefinition(), nullptr);
+    UIDRef item;
+    for (const char* name : {"First", "Second"}) {
+        auto key = Pascal("K-1"), rule = Pascal(name);
+        querytest::Call store;
+        store.Set(1, &item);
+        store.Set(2, key.data());
+        store.Set(3, rule.data());
+        QueryItemRule(store.View(624));
+    }
+    struct Case {
+        int row;
+        int32_t index;
+        const char* name;
+        int16_t status;
+        int32_t found;
+        const char* foundName;
+    };
+    const Case cases[] = {
+        {1, -1, "Second", 0, 1, "Second"},
+        {2, 0, "", 0, 0, "First"},
+        {3, -1, "Third", -6046, -1, ""},  // asked until the set ended
+        {4, 5, "", -6046, -1, ""},
+        {5, -1, "", 1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        auto name = Pascal(c.name), outName = Pascal("stale");
+        int32_t index = c.index, found = 7;
+        querytest::Call call;
+        call.Set(1, &index);
+        call.Set(2, name.data());
+        call.Set(3, &found);
+        call.Set(4, outName.data());
+        EXPECT_EQ(FindRule(call.View(596)), c.status) << c.row;
+        EXPECT_EQ(found, c.found) << c.row;
+        EXPECT_EQ(FromPascal(outName.data()), c.foundName) << c.row;
+    }
+    ClearRecordDefinitionSet(0);
 }
 
 }  // namespace
