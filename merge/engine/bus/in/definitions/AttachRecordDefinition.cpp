@@ -7,6 +7,7 @@
 #include "alerts/MessageKeys.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/actions/ActionDispatch.h"
+#include "engine/bus/in/BusLinkValues.h"
 #include "engine/run/prepare/OutputSourceEngine.h"
 #include "links/AttachedData.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int16_t kNoDefinition = -6002;
 constexpr int16_t kNoDocumentDefinition = -6003;
 constexpr int16_t kNoDocument = -6005;
 constexpr int16_t kTranslationTable = -6011;
@@ -38,11 +38,11 @@ bool NameDefinitionInDocument(const UIDRef& document, const uint8_t* name) {
 
 int16_t AttachNamed(const UIDRef& document, const char* text) {
     const std::size_t length = ::strnlen(text, kNameLimit + 1);
-    if (length > kNameLimit) return kNoDefinition;
+    if (length > kNameLimit) return kBusNoDefinition;
     uint8_t name[32] = {static_cast<uint8_t>(length)};
     std::memcpy(name + 1, text, length);
     RecordDefinition* definition = nullptr;
-    if (FindRecordDefinition(name, &definition, 0) != 0 || !definition) return kNoDefinition;
+    if (FindRecordDefinition(name, &definition, 0) != 0 || !definition) return kBusNoDefinition;
     LoadRecordDefinitionAndRules(name);
     if (IsGiven(document) && !NameDefinitionInDocument(document, name)) ShowErrorAlertCStr(kSavingSlugError);
     return 0;
@@ -98,7 +98,7 @@ int16_t AttachRecordDefinition(const UIDRef& document, const uint8_t* name, bool
     RecordDefinitionsChangedFlag |= 1;
 
     RecordDefinition* current = nullptr;
-    if (FindCurrentRecordDefinition(&current, 0) != 0 || !current) return kNoDefinition;
+    if (FindCurrentRecordDefinition(&current, 0) != 0 || !current) return kBusNoDefinition;
     if (GetOutputSourceEngine().loadTranslationTables(current) != 0) return kTranslationTable;
     if (reapply) {
         LoadRecordDefinitionAndRules(current->name);

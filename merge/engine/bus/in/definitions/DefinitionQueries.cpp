@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "UIDRef.h"
 #include "engine/bus/in/BusText.h"
+#include "engine/bus/in/BusLinkValues.h"
 #include "engine/bus/out/RulesModuleCalls.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t kNoDefinition = -6002;
 constexpr int16_t kNoSuchRule = -6046;
 constexpr int16_t kFieldBeyondTable = -6048;
 constexpr int16_t kNoSuchField = -6049;
@@ -84,7 +84,7 @@ int16_t FindRule(const MergeBusCall& call) {
     ClearTexts(call, {4});
     call.Put<int16_t>(5, -1);
     RecordDefinition* definition = CurrentDefinition();
-    if (!definition) return kNoDefinition;
+    if (!definition) return kBusNoDefinition;
     uint8_t ruleName[256] = {};
     int16_t ruleType = -1;
     if (GetRuleAt(definition->name, ruleName, &ruleType, 0) == kRulesModuleAbsent) return kNoRulesModule;
@@ -108,7 +108,7 @@ int16_t FindRule(const MergeBusCall& call) {
 
 int16_t GetSearchCriteriaInfo(const MergeBusCall& call) {
     RecordDefinition* definition = CurrentDefinition();
-    if (!definition) return kNoDefinition;
+    if (!definition) return kBusNoDefinition;
     const uint8_t* name = call.ArgAs<const uint8_t>(3);
     const int32_t index = call.ValueOf<int32_t>(2, -1);
     if (!HasName(name) && index < 0) {
@@ -145,7 +145,7 @@ int16_t GetSearchCriteriaInfo(const MergeBusCall& call) {
 
 int16_t GetVariableLinkDefinition(const MergeBusCall& call) {
     RecordDefinition* definition = CurrentDefinition();
-    if (!definition) return kNoDefinition;
+    if (!definition) return kBusNoDefinition;
     const uint8_t* name = call.ArgAs<const uint8_t>(3);
     const int32_t index = call.ValueOf<int32_t>(2, -1);
     if (!HasName(name) && index < 0) {

@@ -83,3 +83,8 @@ bool PutAuxiliaryKeys(const PMString* keys, dbLinkRec* link) {
     link->auxKey = list;
     return true;
 }
+
+void ReleaseAuxiliaryKeys(dbLinkRec& link) {
+    if (link.auxKey) DisposeHandle(link.auxKey);
+    link.auxKey = nullptr;
+}

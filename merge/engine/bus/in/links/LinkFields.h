@@ -50,6 +50,9 @@ struct LinkInputs {
     bool Put(dbLinkRec* link) const;
 };
 
+// Frees the link's auxiliary-key list, if any.
+void ReleaseAuxiliaryKeys(dbLinkRec& link);
+
 // Splits a host string of auxiliary keys (commas between them) into the
 // link's key list, a new handle. False when a key is longer than a list
 // entry may be or memory runs out (the link keeps no list then).

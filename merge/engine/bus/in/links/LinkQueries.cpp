@@ -35,11 +35,6 @@ void PutUnitLinkText(uint8_t* out) {
     out[1] = '0';
 }
 
-void ReleaseLink(dbLinkRec& link) {
-    if (link.auxKey) DisposeHandle(link.auxKey);
-    link.auxKey = nullptr;
-}
-
 char* RangeText(const ITextModel* story, int32_t start, int32_t end) {
     WideString text;
     GetStoryText(story, start, end, &text);
@@ -78,13 +73,13 @@ int16_t GetItemVarLink(const MergeBusCall& call) {
     link.auxKey = NewHandle(0);  // the decoder fills a list it is given
     const int16_t loaded = LoadVarLinkFromItem(*item, &link);
     if (loaded != 0 || link.loadState != 0) {
-        ReleaseLink(link);
+        ReleaseAuxiliaryKeys(link);
         return 1;
     }
     names.Fill(link);
     if (auxKeys) *auxKeys = JoinAuxiliaryKeys(link.auxKey);
     call.Put<uint8_t>(13, link.lk);
-    ReleaseLink(link);
+    ReleaseAuxiliaryKeys(link);
     return 0;
 }
 
@@ -125,14 +120,14 @@ int16_t GetSelectionLinkInfo(const MergeBusCall& call) {
     const bool found = read == 0 && link.loadState == 0 && tagStart >= 0 && tagLength > 0 &&
                        (!endingAt || tagStart + tagLength == *position);
     if (!found) {
-        ReleaseLink(link);
+        ReleaseAuxiliaryKeys(link);
         return 1;
     }
     const int32_t tagEnd = tagStart + tagLength;
     if (boundsOption != 0) {
         PMRect bounds;
         if (!RangePasteboardBounds(story.get(), tagStart, tagEnd, &bounds)) {
-            ReleaseLink(link);
+            ReleaseAuxiliaryKeys(link);
             return kBusSelectionBounds;
         }
         call.Put<PMReal>(21, bounds.Left());
@@ -146,6 +141,6 @@ int16_t GetSelectionLinkInfo(const MergeBusCall& call) {
     if (auxKeys) *auxKeys = JoinAuxiliaryKeys(link.auxKey);
     if (rangeText) *rangeText = RangeText(story.get(), tagStart, tagEnd);
     call.Put<uint8_t>(18, link.lk);
-    ReleaseLink(link);
+    ReleaseAuxiliaryKeys(link);
     return 0;
 }

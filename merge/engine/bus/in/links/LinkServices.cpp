@@ -39,16 +39,11 @@ const uint8_t* Text(const MergeBusCall& call, int k) { return call.ArgAs<const u
 
 bool IsItem(const UIDRef* ref) { return ref && ref->GetDataBase() && ref->GetUID().IsValid(); }
 
-void ReleaseLink(dbLinkRec& link) {
-    if (link.auxKey) DisposeHandle(link.auxKey);
-    link.auxKey = nullptr;
-}
-
 // Builds the record; false (nothing to release) when a text is refused.
 bool BuildLink(const LinkInputs& inputs, const PMString* auxKeys, dbLinkRec* link) {
     if (!inputs.Put(link)) return false;
     if (!PutAuxiliaryKeys(auxKeys, link)) {
-        ReleaseLink(*link);
+        ReleaseAuxiliaryKeys(*link);
         return false;
     }
     return true;
@@ -60,7 +55,7 @@ int16_t StoreFrameLink(const MergeBusCall& call, const LinkInputs& inputs, const
     dbLinkRec link{};
     if (!BuildLink(inputs, auxKeys, &link)) return 1;
     const int16_t stored = StoreVarLinkOnItem(*frame, &link);
-    ReleaseLink(link);
+    ReleaseAuxiliaryKeys(link);
     return stored;
 }
 
@@ -75,7 +70,7 @@ int16_t PutTextLink(const MergeBusCall& call, const LinkInputs& inputs, const PM
     InterfacePtr<ITextModel> story = StoryOfBusReference(*storyRef);
     void* block = nullptr;
     const bool encoded = manager && story && EncodeVarLinkRec(&link, &block, 0) == 0 && block;
-    ReleaseLink(link);
+    ReleaseAuxiliaryKeys(link);
     if (!encoded || *end >= story->TotalLength()) {
         if (block) DisposePtr(block);
         return kTextLinkNotApplied;
