@@ -30,6 +30,7 @@
 #include "docops/text/TagMarkup.h"
 #include "engine/bus/in/MergeDispatcher.h"
 #include "engine/bus/in/queries/inline/RangeMergeRequest.h"
+#include "engine/run/MergeRun.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/state/job/BusJobState.h"
@@ -411,6 +412,12 @@ TEST_F(BusAutomation, PriceJobsBindTheDocumentAndWaitForTheIdleMerge) {
     EXPECT_EQ(MergeState.priceJobState, 2);
     EXPECT_EQ(MergeState.mergePending, 1);
     EXPECT_EQ(BusJobFlags.automation, 1);
+    // The idle task's merge of the bound document ends the price state.
+    RunPendingMergeJob(0);
+    EXPECT_EQ(MergeState.mergePending, 0);
+    EXPECT_EQ(MergeState.priceJobState, 0);
+    EXPECT_TRUE(MergeState.pendingMergeDocument.IsNil());
+    EXPECT_EQ(BusJobFlags.automation, 0);
     // The merge of the selection answers 0 without a selection.
     EXPECT_EQ(Send(1273), 0);
     EXPECT_EQ(MergeState.recordMode, 1);
