@@ -15,6 +15,7 @@
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/LinkConversionHooks.h"
+#include "engine/bus/in/definitions/AttachRecordDefinition.h"
 #include "engine/bus/in/queries/inline/BusWorkHooks.h"
 #include "engine/walk/VNCVDeleteTessaryCallback.h"
 #include "engine/run/PendingSteps.h"
@@ -120,6 +121,7 @@ void StartCorvane() {
     InstallLinkCheckHooks();
     InstallLinkConversionHooks();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
+    BusWork().attachRecordDefinition = AttachRecordDefinition;
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();

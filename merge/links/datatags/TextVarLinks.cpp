@@ -27,6 +27,14 @@ uint16_t GetNextTextVarLink(const ITextModel* story, int32_t start, int32_t leng
     return DecodeTag(found, tag, link, tagStart, tagLength);
 }
 
+uint16_t GetTextVarLinkAt(const ITextModel* story, int32_t start, int32_t length, dbLinkRec* link,
+                          int32_t* tagStart, int32_t* tagLength) {
+    if (link) link->loadState = -1;
+    FoundDataTag tag;
+    const bool found = FindDataTagAt(story, start, length, &tag);
+    return DecodeTag(found, tag, link, tagStart, tagLength);
+}
+
 uint16_t GetPreviousTextVarLink(const ITextModel* story, int32_t start, int32_t, dbLinkRec* link,
                                 int32_t* tagStart, int32_t* tagLength) {
     if (link) link->loadState = -1;

@@ -13,6 +13,10 @@
 // The decoder's status, or 0xFFFF when there is no tag or it has no data.
 uint16_t GetNextTextVarLink(const ITextModel* story, int32_t start, int32_t length, dbLinkRec* link,
                             int32_t* tagStart, int32_t* tagLength);
+// The same for the tag at the position, or the first that starts within
+// `length` characters after it (as FindDataTagAt).
+uint16_t GetTextVarLinkAt(const ITextModel* story, int32_t start, int32_t length, dbLinkRec* link,
+                          int32_t* tagStart, int32_t* tagLength);
 // The same for the tag before the position (as GetPreviousDataTag).
 uint16_t GetPreviousTextVarLink(const ITextModel* story, int32_t start, int32_t length, dbLinkRec* link,
                                 int32_t* tagStart, int32_t* tagLength);

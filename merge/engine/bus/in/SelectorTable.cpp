@@ -34,6 +34,16 @@
 #include "engine/bus/in/DefinitionServiceRequests.h"
 #include "engine/bus/in/ExportRangeRequest.h"
 #include "engine/bus/in/ItemServiceRequests.h"
+#include "engine/bus/in/links/LinkQueries.h"
+#include "engine/bus/in/queries/tables/PreflightAssetRow.h"
+#include "engine/bus/in/definitions/SaveRecordDefinition.h"
+#include "engine/bus/in/definitions/DefinitionInfo.h"
+#include "engine/bus/in/definitions/DefinitionQueries.h"
+#include "engine/bus/in/links/LinkServices.h"
+#include "engine/bus/in/settings/JobSettings.h"
+#include "engine/bus/in/jobs/PriceJobHandlers.h"
+#include "engine/bus/in/settings/SearchFolders.h"
+#include "engine/bus/in/settings/PrefsGroups.h"
 #include "reports/preflight/PreflightBusHandlers.h"
 
 namespace {
@@ -52,7 +62,7 @@ constexpr SelectorRow kRows[] = {
     {506, F::kHandled, M::kCorvane, HandleSetMergeRecordRange},  // SetMergeRecordRange
     {508, F::kHandled, M::kCorvane, HandleOpenMergeSession},  // OpenMergeSession
     {512, F::kOldStyle, M::kNone, GetDDFFieldInfoRecord},  // GetDDFFieldInfo
-    {525, F::kOldStyle, M::kNone, nullptr},  // GetLinkValueForRecordOld
+    {525, F::kOldStyle, M::kNone, GetLinkValueForRecordOld},  // GetLinkValueForRecordOld
     {528, F::kOldStyle, M::kNone, GetCurrentDDFNameRecord},  // GetCurrentDDFName
     {529, F::kOldStyle, M::kNone, GetRecordCountRecord},  // GetRecordCountRecord
     {530, F::kDeferred, M::kNone, HandlePrepareDocumentResources},  // PrepareDocumentResources
@@ -71,18 +81,18 @@ constexpr SelectorRow kRows[] = {
     {547, F::kHandled, M::kNone, GetPageOmitInfo},  // GetPageOmitInfo
     {548, F::kHandled, M::kNone, QueryItemVariability},  // QueryItemVariability
     {549, F::kHandled, M::kNone, OpenMergeDialog},  // OpenMergeDialog
-    {550, F::kHandled, M::kVendora, nullptr},  // SetPriceDocument
-    {553, F::kHandled, M::kVendora, nullptr},  // ChangeItemKeys
+    {550, F::kHandled, M::kVendora, HandleSetPriceDocument},  // SetPriceDocument
+    {553, F::kHandled, M::kVendora, ChangeItemKeys},  // ChangeItemKeys
     {556, F::kOldStyle, M::kNone, EnableTableTagging},  // SetModulePresentA
-    {557, F::kHandled, M::kVendora, nullptr},  // InsertTextVariableLink
+    {557, F::kHandled, M::kVendora, InsertTextVariableLink},  // InsertTextVariableLink
     {558, F::kHandled, M::kVendora, AttachDDFToDocument},  // AttachDDFToDocument
     {559, F::kHandled, M::kVendora, HandleOpenDataFile},  // OpenDataFile
-    {560, F::kHandled, M::kVendora, nullptr},  // SetPricePageRange
-    {561, F::kHandled, M::kVendora, nullptr},  // SetPriceJobOptions
-    {562, F::kHandled, M::kVendora, nullptr},  // StartPriceJob
+    {560, F::kHandled, M::kVendora, HandleSetPricePageRange},  // SetPricePageRange
+    {561, F::kHandled, M::kVendora, HandleSetPriceJobOptions},  // SetPriceJobOptions
+    {562, F::kHandled, M::kVendora, HandleStartPriceJob},  // StartPriceJob
     {566, F::kHandled, M::kVendora, HandleGetRuleContext},  // GetRuleContext
     {567, F::kHandled, M::kVendora, GetPriceJobStatus},  // GetPriceJobStatus
-    {568, F::kHandled, M::kNone, nullptr},  // CollectLinkKeys
+    {568, F::kHandled, M::kNone, CollectLinkKeys},  // CollectLinkKeys
     {569, F::kOldStyle, M::kNone, SetBarcodeModulePresent},  // SetBarcodeModulePresent
     {570, F::kDeferred, M::kNone, HandleBeginOutputJob},  // BeginOutputJob
     {571, F::kHandled, M::kNone, AnswerStatusZero},  // (no work)
@@ -101,21 +111,21 @@ constexpr SelectorRow kRows[] = {
     {587, F::kHandled, M::kNone, HasItemLinkData},  // HasItemLinkData
     {588, F::kHandled, M::kNone, HandleGetNameBoxItems},  // GetNameBoxItems
     {589, F::kHandled, M::kNone, HandleGetTaggedItems},  // GetTaggedItems
-    {590, F::kHandled, M::kVendora, nullptr},  // GetVariableLinkDefinition
-    {591, F::kHandled, M::kVendora, nullptr},  // GetItemVarLink
-    {592, F::kHandled, M::kVendora, nullptr},  // GetSelectionLinkInfo
-    {593, F::kHandled, M::kCorvane, nullptr},  // GetRecordDefinitionInfo
-    {594, F::kHandled, M::kCorvane, nullptr},  // GetVariableLinkDefinition
-    {595, F::kHandled, M::kNone, nullptr},  // LookupDataField
-    {596, F::kHandled, M::kCorvane, nullptr},  // FindRule
-    {597, F::kHandled, M::kCorvane, nullptr},  // GetSelectionLinkInfo
-    {598, F::kHandled, M::kCorvane, nullptr},  // GetItemVarLink
-    {599, F::kHandled, M::kVendora, nullptr},  // GetRecordDefinitionInfo
+    {590, F::kHandled, M::kVendora, GetVariableLinkDefinition},  // GetVariableLinkDefinition
+    {591, F::kHandled, M::kVendora, GetItemVarLink},  // GetItemVarLink
+    {592, F::kHandled, M::kVendora, GetSelectionLinkInfo},  // GetSelectionLinkInfo
+    {593, F::kHandled, M::kCorvane, GetRecordDefinitionInfo},  // GetRecordDefinitionInfo
+    {594, F::kHandled, M::kCorvane, GetVariableLinkDefinition},  // GetVariableLinkDefinition
+    {595, F::kHandled, M::kNone, LookupDataField},  // LookupDataField
+    {596, F::kHandled, M::kCorvane, FindRule},  // FindRule
+    {597, F::kHandled, M::kCorvane, GetSelectionLinkInfo},  // GetSelectionLinkInfo
+    {598, F::kHandled, M::kCorvane, GetItemVarLink},  // GetItemVarLink
+    {599, F::kHandled, M::kVendora, GetRecordDefinitionInfo},  // GetRecordDefinitionInfo
     {609, F::kOldStyle, M::kNone, EnableHttpLinks},  // SetModulePresentC
     {610, F::kHandled, M::kCorvane, HandleSetMergeRecordRangeText},  // SetMergeRecordRangeText
-    {611, F::kHandled, M::kCorvane, nullptr},  // EditDocumentMergeSettings
+    {611, F::kHandled, M::kCorvane, EditDocumentMergeSettings},  // EditDocumentMergeSettings
     {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
-    {613, F::kHandled, M::kCorvane, nullptr},  // SetRecordDuplication
+    {613, F::kHandled, M::kCorvane, SetRecordDuplication},  // SetRecordDuplication
     {614, F::kHandled, M::kNone, HandleSetDocumentFileOverride},  // SetDocumentFileOverride
     {615, F::kHandled, M::kNone, HandleClearDocumentFileOverride},  // ClearDocumentFileOverride
     {616, F::kHandled, M::kNone, HandleClonePreflightInfo},  // ClonePreflightInfo
@@ -124,11 +134,11 @@ constexpr SelectorRow kRows[] = {
     {619, F::kOldStyle, M::kNone, EnableActionFrames},  // SetModulePresentD
     {620, F::kHandled, M::kNone, HandleGetExportRange},  // GetExportRange
     {621, F::kHandled, M::kNone, FinishOutputJob},  // FinishOutputJob
-    {622, F::kHandled, M::kNone, nullptr},  // GetSearchCriteriaInfo
+    {622, F::kHandled, M::kNone, GetSearchCriteriaInfo},  // GetSearchCriteriaInfo
     {623, F::kHandled, M::kNone, nullptr},  // ShowPluginPanel
-    {624, F::kHandled, M::kVendora, nullptr},  // QueryItemRule
+    {624, F::kHandled, M::kVendora, QueryItemRule},  // QueryItemRule
     {625, F::kHandled, M::kVendora, HandleGetItemRuleInfo},  // GetItemRuleInfo
-    {626, F::kHandled, M::kCorvane, nullptr},  // QueryItemRule
+    {626, F::kHandled, M::kCorvane, QueryItemRule},  // QueryItemRule
     {627, F::kHandled, M::kCorvane, HandleGetItemRuleInfo},  // GetItemRuleInfo
     {1203, F::kHandled, M::kCorvane, HandleGetRuleContext},  // GetRuleContext
     {1204, F::kHandled, M::kCorvane, HandleSetLogFilePath},  // SetLogFilePath
@@ -142,28 +152,28 @@ constexpr SelectorRow kRows[] = {
     {1212, F::kHandled, M::kCorvane, HandleStartDocumentJob},  // StartBuildDocumentJob
     {1213, F::kHandled, M::kCorvane, SetShowAlerts},  // SetShowAlerts
     {1214, F::kHandled, M::kNone, HandleLogErrorMessage},  // LogErrorMessage
-    {1216, F::kHandled, M::kCorvane, nullptr},  // ChangeItemKeysNumeric
+    {1216, F::kHandled, M::kCorvane, ChangeItemKeysNumeric},  // ChangeItemKeysNumeric
     {1217, F::kHandled, M::kNone, HandleFindNamedObject},  // FindNamedObject
     {1218, F::kHandled, M::kNone, HandleSetItemAttachedText},  // SetItemAttachedText
     {1219, F::kHandled, M::kNone, HandleGetItemAttachedText},  // GetItemAttachedText
     {1220, F::kHandled, M::kCorvane, UpdateLinkedFilesAndCheck},  // UpdateLinkedFilesAndCheck
-    {1221, F::kHandled, M::kCorvane, nullptr},  // ClearSearchFolders
-    {1222, F::kHandled, M::kCorvane, nullptr},  // AddSearchFolder
+    {1221, F::kHandled, M::kCorvane, ClearSearchFolders},  // ClearSearchFolders
+    {1222, F::kHandled, M::kCorvane, AddSearchFolder},  // AddSearchFolder
     {1223, F::kHandled, M::kNone, ReportJobEvent},  // ReportJobEvent
-    {1229, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupA
-    {1230, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupB
-    {1231, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupC
-    {1232, F::kHandled, M::kCorvane, nullptr},  // CleanUpAndReset
-    {1233, F::kHandled, M::kVendora, nullptr},  // ConvertTagsAndLinks
+    {1229, F::kHandled, M::kCorvane, SetPrefsGroupA},  // SetPrefsGroupA
+    {1230, F::kHandled, M::kCorvane, SetPrefsGroupB},  // SetPrefsGroupB
+    {1231, F::kHandled, M::kCorvane, SetPrefsGroupC},  // SetPrefsGroupC
+    {1232, F::kHandled, M::kCorvane, CleanUpAndReset},  // CleanUpAndReset
+    {1233, F::kHandled, M::kVendora, ConvertTagsAndLinks},  // ConvertTagsAndLinks
     {1234, F::kHandled, M::kNone, HandleCollectLinkFieldValues},  // CollectLinkFieldValues
     {1235, F::kHandled, M::kCorvane, GetNextJobProblem},  // GetNextJobProblem
-    {1237, F::kHandled, M::kNone, nullptr},  // LookupDataField
+    {1237, F::kHandled, M::kNone, LookupDataField},  // LookupDataField
     {1238, F::kHandled, M::kVendora, HandleGetLinkValueForRecord},  // GetLinkValueForRecord
     {1239, F::kHandled, M::kNone, ShowPromptDialog},  // ShowPromptDialog
     {1240, F::kHandled, M::kCorvane, StartFileOutputJob},  // StartPreflightJob
-    {1241, F::kHandled, M::kCorvane, nullptr},  // GetPreflightAssetRow
+    {1241, F::kHandled, M::kCorvane, GetPreflightAssetRow},  // GetPreflightAssetRow
     {1242, F::kHandled, M::kVendora, HandleGetLinkValueForRecordEx},  // GetLinkValueForRecordEx
-    {1244, F::kHandled, M::kVendora, nullptr},  // ApplyFrameVariableLink
+    {1244, F::kHandled, M::kVendora, ApplyFrameVariableLink},  // ApplyFrameVariableLink
     {1246, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartPDFDriverJob
     {1248, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartDriverJob11010
     {1250, F::kHandled, M::kCorvane, HandleStartDriverJob},  // StartOPSDriverJob
@@ -171,33 +181,33 @@ constexpr SelectorRow kRows[] = {
     {1252, F::kHandled, M::kNone, SetDriverOutputInfo},  // SetDriverOutputInfo
     {1253, F::kHandled, M::kNone, GetJobStatusFigures},  // GetJobStatusFigures
     {1254, F::kHandled, M::kVendora, HandleSearchDataSource},  // SearchDataSource
-    {1255, F::kHandled, M::kCorvane, nullptr},  // GetSearchFolders
+    {1255, F::kHandled, M::kCorvane, GetSearchFolders},  // GetSearchFolders
     {1256, F::kHandled, M::kNone, GetModuleMode},  // GetModuleMode
-    {1257, F::kHandled, M::kCorvane, nullptr},  // ConvertTagsAndLinks
+    {1257, F::kHandled, M::kCorvane, ConvertTagsAndLinks},  // ConvertTagsAndLinks
     {1258, F::kHandled, M::kCorvane, HandleSearchDataSource},  // SearchDataSource
     {1260, F::kHandled, M::kNone, HandleLoadRecordDefinitionForCommand},  // LoadRecordDefinitionForCommand
-    {1261, F::kHandled, M::kCorvane, nullptr},  // SetPrefsGroupD
+    {1261, F::kHandled, M::kCorvane, SetPrefsGroupD},  // SetPrefsGroupD
     {1262, F::kHandled, M::kNone, SwitchToVendoraMode},  // SwitchToVendoraMode
     {1263, F::kHandled, M::kNone, SwitchToCorvaneMode},  // SwitchToCorvaneMode
     {1264, F::kHandled, M::kVendora, UpdateLinkedFilesAndCheck},  // UpdateLinkedFilesAndCheck
-    {1265, F::kHandled, M::kVendora, nullptr},  // AddSearchFolder
-    {1266, F::kHandled, M::kVendora, nullptr},  // ClearSearchFolders
-    {1267, F::kHandled, M::kVendora, nullptr},  // CleanUpAndReset
-    {1268, F::kHandled, M::kVendora, nullptr},  // FindRule
-    {1269, F::kHandled, M::kVendora, nullptr},  // GetSearchFolders
-    {1270, F::kHandled, M::kCorvane, nullptr},  // ApplyFrameVariableLinkShort
-    {1271, F::kHandled, M::kCorvane, nullptr},  // InsertTextVariableLinkShort
-    {1272, F::kHandled, M::kVendora, nullptr},  // SetTaggedTextReturnOption
-    {1273, F::kHandled, M::kVendora, nullptr},  // MergeSelection
+    {1265, F::kHandled, M::kVendora, AddSearchFolder},  // AddSearchFolder
+    {1266, F::kHandled, M::kVendora, ClearSearchFolders},  // ClearSearchFolders
+    {1267, F::kHandled, M::kVendora, CleanUpAndReset},  // CleanUpAndReset
+    {1268, F::kHandled, M::kVendora, FindRule},  // FindRule
+    {1269, F::kHandled, M::kVendora, GetSearchFolders},  // GetSearchFolders
+    {1270, F::kHandled, M::kCorvane, ApplyFrameVariableLinkShort},  // ApplyFrameVariableLinkShort
+    {1271, F::kHandled, M::kCorvane, InsertTextVariableLinkShort},  // InsertTextVariableLinkShort
+    {1272, F::kHandled, M::kVendora, SetTaggedTextReturnOption},  // SetTaggedTextReturnOption
+    {1273, F::kHandled, M::kVendora, HandleMergeSelection},  // MergeSelection
     {1274, F::kHandled, M::kNone, HandleCancelMerge},  // CancelMerge
     {1275, F::kHandled, M::kNone, ExpandDataPlaceholders},  // ExpandDataPlaceholders
     {1277, F::kHandled, M::kNone, GetWorkingDocumentPath},  // GetWorkingDocumentPath
     {1278, F::kHandled, M::kNone, GetItemLinkKind},  // GetItemLinkKind
     {1279, F::kHandled, M::kNone, SetItemPdfPageNumber},  // SetPdfPageNumber
-    {1288, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupD
-    {1289, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupA
-    {1290, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupB
-    {1291, F::kHandled, M::kNone, nullptr},  // GetPrefsGroupC
+    {1288, F::kHandled, M::kNone, GetPrefsGroupD},  // GetPrefsGroupD
+    {1289, F::kHandled, M::kNone, GetPrefsGroupA},  // GetPrefsGroupA
+    {1290, F::kHandled, M::kNone, GetPrefsGroupB},  // GetPrefsGroupB
+    {1291, F::kHandled, M::kNone, GetPrefsGroupC},  // GetPrefsGroupC
     {1292, F::kOldStyle, M::kNone, GetDataFilePathRecord},  // GetDataFilePath
     {1293, F::kHandled, M::kCorvane, GetDocumentPageInfo},  // GetDocumentPageInfo
     {1294, F::kHandled, M::kCorvane, GetPageSetCopies},  // GetPageSetCopies
@@ -208,7 +218,7 @@ constexpr SelectorRow kRows[] = {
     {1405, F::kHandled, M::kNone, HandleLoadRecordDefinitionFromPath},  // LoadRecordDefinitionFromPath
     {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
     {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
-    {2021, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinition
+    {2021, F::kOldStyle, M::kNone, SaveRecordDefinitionRecord},  // SaveRecordDefinition
     {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, ReloadRecordDefinitionAndRulesRecord},  // ReloadRecordDefinitionAndRules
 };
@@ -218,62 +228,11 @@ constexpr SelectorRow kRows[] = {
 // the job log when it reaches one. A row has a handler or stands here,
 // never both.
 constexpr PendingSelector kPending[] = {
-    {525, "the record-definition queries over the bus are not built yet"},
-    {550, "the price jobs over the bus are not built yet"},
-    {553, "the link services over the bus are not built yet"},
-    {557, "the link services over the bus are not built yet"},
-    {560, "the price jobs over the bus are not built yet"},
-    {561, "the price jobs over the bus are not built yet"},
-    {562, "the price jobs over the bus are not built yet"},
-    {568, "the link services over the bus are not built yet"},
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
-    {590, "the record-definition queries over the bus are not built yet"},
-    {591, "the link services over the bus are not built yet"},
-    {592, "the link services over the bus are not built yet"},
-    {593, "the record-definition queries over the bus are not built yet"},
-    {594, "the record-definition queries over the bus are not built yet"},
-    {595, "the record-definition queries over the bus are not built yet"},
-    {596, "the record-definition queries over the bus are not built yet"},
-    {597, "the link services over the bus are not built yet"},
-    {598, "the link services over the bus are not built yet"},
-    {599, "the record-definition queries over the bus are not built yet"},
-    {611, "the preference groups, search folders and job settings over the bus are not built yet"},
     {612, "the tags report is not built yet"},
-    {613, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {622, "the record-definition queries over the bus are not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
-    {624, "the link services over the bus are not built yet"},
-    {626, "the link services over the bus are not built yet"},
-    {1216, "the link services over the bus are not built yet"},
-    {1221, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1222, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1229, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1230, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1231, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1232, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1233, "the link services over the bus are not built yet"},
-    {1237, "the record-definition queries over the bus are not built yet"},
-    {1241, "the record-definition queries over the bus are not built yet"},
-    {1244, "the link services over the bus are not built yet"},
-    {1255, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1257, "the link services over the bus are not built yet"},
-    {1261, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1265, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1266, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1267, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1268, "the record-definition queries over the bus are not built yet"},
-    {1269, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1270, "the link services over the bus are not built yet"},
-    {1271, "the link services over the bus are not built yet"},
-    {1272, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1273, "the price jobs over the bus are not built yet"},
-    {1288, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1289, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1290, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {1291, "the preference groups, search folders and job settings over the bus are not built yet"},
-    {2021, "the record-definition queries over the bus are not built yet"},
-    {2024, "the record-definition queries over the bus are not built yet"},
+    {2024, "saving a definition with the rules module's rule data is not built yet"},
 };
 
 constexpr bool Ascending() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "QueryCallSupport.h"
 #include "IDFile.h"
 #include "TestHost.h"
 #include "UIRecord.h"
@@ -84,26 +85,11 @@ const char* kLayout = R"({
                "items": [{"type": "frame", "content": "text", "bounds": [100, 100, 200, 300],
                           "text": {"paragraphs": [{"runs": [{"text": "Dear customer"}]}]}}]}]})";
 
-// One call as a client makes it: a1..an, the status as the client reads it.
-struct Call {
-    ModuleReplyRecord reply{};
-    ModuleArgsRecord args{};
-    template <class... P>
-    int16_t Send(int32_t selector, P*... params) {
-        int k = 0;
-        ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
-        ModuleCallBlock block{-1, selector, &reply, &args};
-        DispatchMergeCommand(&block);
-        int32_t word = 0;
-        std::memcpy(&word, &reply, sizeof word);
-        return static_cast<int16_t>(word);
-    }
-};
+using Call = querytest::ClientCall;
 
 template <class... P>
 int16_t Send(int32_t selector, P*... params) {
-    Call call;
-    return call.Send(selector, params...);
+    return querytest::SendToMerge(selector, params...);
 }
 
 class BusJobs : public ::testing::Test {

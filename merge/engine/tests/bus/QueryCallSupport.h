@@ -7,6 +7,7 @@
 
 #include "bus/ModuleCallBlock.h"
 #include "bus/MergeBusCall.h"
+#include "engine/bus/in/MergeDispatcher.h"
 
 namespace querytest {
 
@@ -19,6 +20,26 @@ struct Call {
         args.param[k - 1] = const_cast<void*>(static_cast<const void*>(p));
     }
 };
+
+// One call through the dispatcher as a client makes it: a1..an point to
+// the client's variables, and the status is read from the reply.
+struct ClientCall {
+    ModuleReplyRecord reply{};
+    ModuleArgsRecord args{};
+    template <class... P>
+    int16_t Send(int32_t selector, P*... params) {
+        int k = 0;
+        ((args.param[k++] = const_cast<void*>(static_cast<const void*>(params))), ...);
+        ModuleCallBlock block{-1, selector, &reply, &args};
+        DispatchMergeCommand(&block);
+        return reply.status;
+    }
+};
+template <class... P>
+int16_t SendToMerge(int32_t selector, P*... params) {
+    ClientCall call;
+    return call.Send(selector, params...);
+}
 
 inline void PutPascal(unsigned char* out, const std::string& text) {
     out[0] = static_cast<unsigned char>(text.size());

@@ -47,7 +47,7 @@ TEST(SelectorTable, APendingRowAnswersMinusOneAndLogsItsReason) {
     const std::filesystem::path log = hosttest::TestHome::Current() / "pending-job.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     // A handled row answers -1; an old-style one leaves the reply as it was.
-    for (int32_t selector : {612, 2021}) {
+    for (int32_t selector : {612, 2024}) {
         const char* reason = PendingSelectorReason(selector);
         ASSERT_TRUE(reason) << selector;
         ModuleReplyRecord reply{};

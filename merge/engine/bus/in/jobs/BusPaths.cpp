@@ -47,3 +47,18 @@ bool CanonicalBusOutputFile(const char* path, std::string* canonical) {
     if (canonical) *canonical = joined;
     return true;
 }
+
+bool CanonicalBusFolder(const char* path, std::string* canonical) {
+    std::size_t length = 0;
+    if (!Bounded(path, &length)) return false;
+    std::string given(path, length);
+    while (given.size() > 1 && given.back() == '/') given.pop_back();
+    struct stat st;
+    if (::lstat(given.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    char resolved[PATH_MAX];
+    if (!::realpath(given.c_str(), resolved)) return false;
+    if (::stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (std::strlen(resolved) >= kBusPathLimit) return false;
+    if (canonical) *canonical = resolved;
+    return true;
+}

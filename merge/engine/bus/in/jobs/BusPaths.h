@@ -15,6 +15,11 @@ inline constexpr std::size_t kBusPathLimit = 1024;
 // canonical path in `canonical`.
 bool CanonicalBusInputFile(const char* path, std::string* canonical);
 
+// A folder to search: it must exist and be a folder, and the path given
+// must not itself be a symbolic link. True with its canonical path (less
+// than kBusPathLimit bytes) in `canonical`.
+bool CanonicalBusFolder(const char* path, std::string* canonical);
+
 // A file to write: its folder must exist and be a folder, its name must be
 // a plain name, and what already stands at the path must be a plain file
 // (never a folder, device, pipe or symbolic link). True with the canonical

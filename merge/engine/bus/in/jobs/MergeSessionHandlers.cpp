@@ -13,6 +13,8 @@
 #include "engine/state/records/RecordOrder.h"
 #include "engine/state/job/BusJobState.h"
 #include "engine/bus/in/jobs/DuplicationMode.h"
+#include "engine/bus/in/jobs/JobOptions.h"
+#include "engine/bus/in/queries/inline/RangeMergeRequest.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/LinkKeySet.h"
 #include "engine/run/prepare/MergeParameters.h"
@@ -27,8 +29,6 @@ namespace {
 
 constexpr int16_t kNoLinks = -6024;
 constexpr int16_t kNamedBoxes = -6019;
-constexpr int16_t kBadPassOrder = -6038;
-constexpr int16_t kBadCopyFit = -6039;
 
 // A job start pending counts: what the client set is the job's now.
 bool JobRunning() { return OutputJobLives() || MergeState.jobRunState == 2; }
@@ -50,14 +50,8 @@ void ResetSession() {
     job.duplicationByField = 0;
     ClearRunCopiesList();
     ClearAssetList();
-}
-
-// The document the client named, or the front document for an invalid one.
-InterfacePtr<IDocument> SessionDocument(const UIDRef* ref) {
-    if (!ref) return InterfacePtr<IDocument>();
-    if (ref->GetDataBase() && ref->GetUID() != kInvalidUID)
-        return InterfacePtr<IDocument>(InstantiateAs<IDocument>(*ref));
-    return InterfacePtr<IDocument>(GetFrontDocument());
+    // The page keywords of a new session count from the first page again.
+    RangeKeywordStarts() = KeywordStartValues{{0, 1, 1}};
 }
 
 // The highest link key of the document's links, at least 1.
@@ -75,22 +69,6 @@ void TakeSessionCopies() {
     if (MergeState.duplicationMode == 1) MergeState.copies = std::max(BusJob().duplicationCopies, 1);
 }
 
-// Copy fit from a bus value: -1 off, -2 unchanged, 0 to 10 on with that
-// setting (0 standing for 12).
-int16_t ApplyCopyFit(int32_t value) {
-    VNCVAppPrefsRec& prefs = AppPrefs();
-    if (value == -2) return 0;
-    if (value == -1) {
-        prefs.copyFitOn = 0;
-        return 0;
-    }
-    if (value < 0 || value > 10) return kBadCopyFit;
-    prefs.copyFitOn = 1;
-    prefs.copyFitSetting = static_cast<int16_t>(value == 0 ? 12 : value);
-    if (prefs.copyFitSetting != 12) SelectCopyFitEntry(prefs.copyFitSetting);
-    return 0;
-}
-
 }  // namespace
 
 int16_t HandleOpenMergeSession(const MergeBusCall& call) {
@@ -101,7 +79,7 @@ int16_t HandleOpenMergeSession(const MergeBusCall& call) {
     if (JobRunning() || MergeState.jobRunState > 1) return kBusWrongState;
 
     ResetSession();
-    InterfacePtr<IDocument> document = SessionDocument(call.ArgAs<const UIDRef>(1));
+    InterfacePtr<IDocument> document = BusCallDocument(call.ArgAs<const UIDRef>(1));
     if (!document) return kBusNoDocument;
     MergeState.targetDocument = ::GetUIDRef(document.get());
     MergeState.rulePageCount = CountRulePages(document.get());
@@ -184,12 +162,10 @@ int16_t HandleSetMergeRecordRangeText(const MergeBusCall& call) {
 int16_t HandleSetMergeJobOptions(const MergeBusCall& call) {
     if (JobRunning()) return kBusWrongState;
     VNCVAppPrefsRec& prefs = AppPrefs();
-    if (const int32_t* order = call.ArgAs<const int32_t>(7)) {
-        if (static_cast<uint32_t>(*order) > 2) return kBadPassOrder;
-        prefs.mergePassOrder = static_cast<int16_t>(*order);
-    }
+    if (const int32_t* order = call.ArgAs<const int32_t>(7))
+        if (const int16_t status = ApplyMergePassOrder(*order)) return status;
     if (const int32_t* copyFit = call.ArgAs<const int32_t>(6))
-        if (const int16_t status = ApplyCopyFit(*copyFit)) return status;
+        if (const int16_t status = ApplyCopyFitValue(*copyFit)) return status;
 
     // The range is checked as the numeric range call checks it.
     BusJobState& job = BusJob();

@@ -7,6 +7,7 @@
 //   DeleteTessaryItemsFromBus, installed at start-up;
 // - attachRecordDefinition: the named record definition attached to a
 //   document and, with `reapply`, applied again and stored with it;
+//   AttachRecordDefinition, installed at start-up;
 // - expandDataPlaceholders: the data placeholders of a length-prefixed
 //   text (256 bytes, in and out) expanded for a record number.
 #pragma once
