@@ -41,6 +41,8 @@ set(CORVANE_UNITY_CODE_SKIP
 # clashes with another source of its target (found by compiling every
 # target as one unit).
 set(CORVANE_UNITY_ALONE
+  merge/ui/data/QuickSetupFlow.cpp
+  merge/ui/data/SearchCriteriaDialog.cpp
   host/output/ps/PsPort.cpp
   host/output/tests/PostScriptPrintTest.cpp
   outside/tests/StandInTest.cpp
