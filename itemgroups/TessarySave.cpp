@@ -145,10 +145,16 @@ int32_t SaveToFile(const UIDList& items, const IDFile& file, PMRect bounds) {
     }
     // The new document goes whatever happened; a failed close is reported
     // unless an earlier step failed already.
+    // The new document goes whatever happened. The host closes nothing while
+    // an error is pending, so the error of an earlier step waits meanwhile;
+    // a failed close is reported unless an earlier step failed already.
+    const int32_t pending = GetGlobalErrorCode();
+    ClearGlobalErrorCode();
     if (handler && handler->CanClose(target)) {
         const int32_t closed = handler->Close(target, 0, false, IDocFileHandler::kCloseWithoutSaving);
         if (result == kSuccess) result = closed;
     }
+    if (pending != kSuccess) SetGlobalErrorCode(pending);
     return result;
 }
 

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "IHierarchy.h"
+#include "ITransformUtils.h"
+#include "DocumentFixture.h"
 #include "PlugInRegistration.h"
+#include "SessionHelpers.h"
 #include "TestHost.h"
 #include "UIRecord.h"
 
@@ -33,6 +39,27 @@ inline std::vector<uint8_t> FileBytes(const std::filesystem::path& file) {
 inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Saves a layout description as a document file and closes it again.
+inline void SaveDescriptionAs(const char* json, const std::filesystem::path& file) {
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{json}};
+    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_TRUE(handler);
+    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
+    doc.Release();
+}
+
+inline PMRect Bounds(const UIDRef& item) {
+    return hosttest::Session<ITransformUtils>()->GetItemBounds(item, CoordinateSpace::kPasteboard);
+}
+
+// The item's children; -1 for an item that is gone.
+inline int32_t ChildCount(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    return node ? node->GetChildCount() : -1;
 }
 
 inline std::size_t AlertCount() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(); }
