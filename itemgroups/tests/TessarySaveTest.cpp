@@ -2,6 +2,7 @@
 // item-group commands of the selection suite with their dialogs.
 #include <filesystem>
 
+#include "ActionDriver.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
 #include "GlobalErrorCode.h"
@@ -417,6 +418,30 @@ TEST_F(TessarySave, TheImportCommandPlacesTheChosenPageAndTellsAFailureInWords) 
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(AlertCount(), 1u);
     EXPECT_EQ(hosttest::Snapshot(doc_->DB()), before);
+}
+
+TEST_F(TessarySave, TheMenuActionsFollowTheSuiteAndRunIt) {
+    const std::vector<ActionID> actions = {ActionID{kTessaryImportFileAction}, ActionID{kTessaryImportMasterAction},
+                                           ActionID{kTessarySaveFileAction}, ActionID{kTessarySaveMasterAction},
+                                           ActionID{kTessaryPrefsAction}};
+    auto states = [&] {
+        std::vector<int> out;
+        for (const auto& r : host::ui::ReadActionStates(actions)) out.push_back(r.state);
+        return out;
+    };
+    InterfacePtr<ISelectionUtils> selection = hosttest::Session<ISelectionUtils>();
+    ASSERT_TRUE(selection->SelectTextRange(Story(), 0, 5));
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 0, 0, 1}));
+    Select({kWide});
+    EXPECT_EQ(states(), (std::vector<int>{1, 1, 1, 1, 1}));
+    hosttest::LoadUIScript(R"([ { "dialog": 252, "plugin": "0x129A00", "do": [
+        { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_TRUE(host::ui::PerformMenuAction(ActionID{kTessarySaveMasterAction}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    const auto dialogs = hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().subject, "dialog 0x129A00/252");
+    EXPECT_EQ(dialogs.back().detail, "cancelled");
 }
 
 }  // namespace
