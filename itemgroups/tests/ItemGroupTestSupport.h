@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "CreateObject.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "IHierarchy.h"
@@ -61,6 +64,26 @@ inline int32_t ChildCount(const UIDRef& item) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     return node ? node->GetChildCount() : -1;
 }
+
+// Cancels every command of one class.
+class RefuseTessaryCommands : public ICommandInterceptor {
+public:
+    explicit RefuseTessaryCommands(ClassID cls) : cls_(cls) { hosttest::Session<ICommandProcessor>()->InstallInterceptor(this); }
+    virtual ~RefuseTessaryCommands() { hosttest::Session<ICommandProcessor>()->DeinstallInterceptor(this); }
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand* cmd) override { return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled; }
+
+private:
+    ClassID cls_;
+};
 
 inline std::size_t AlertCount() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(); }
 

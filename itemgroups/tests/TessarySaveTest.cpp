@@ -444,4 +444,25 @@ TEST_F(TessarySave, TheMenuActionsFollowTheSuiteAndRunIt) {
     EXPECT_EQ(dialogs.back().detail, "cancelled");
 }
 
+TEST_F(TessarySave, AFailedCopySavesNothingAndWritesNoItemData) {
+    const fs::path kept = folder_ / "Kept.ty";
+    SaveDescriptionAs(kOnePageJson, kept);
+    const std::vector<uint8_t> bytes = FileBytes(kept);
+    const int32_t docs = OpenDocCount();
+    const auto before = hosttest::Snapshot(doc_->DB());
+    {
+        RefuseTessaryCommands refuse(kDuplicateItemsCmdBoss);
+        EXPECT_NE(utils_->SaveFile(List({kWide, kSecond}), IDFile(kept.string())), 0);
+        ClearGlobalErrorCode();
+        EXPECT_NE(utils_->SaveMaster(List({kWide, kSecond}), Plain("Fresh")), 0);
+        ClearGlobalErrorCode();
+    }
+    EXPECT_EQ(FileBytes(kept), bytes);
+    EXPECT_EQ(OpenDocCount(), docs);
+    EXPECT_EQ(MasterCount("Fresh"), 0);
+    EXPECT_TRUE(ItemFile(Item(kWide)).GetPath().empty());
+    EXPECT_TRUE(ItemName(Item(kWide)).IsEmpty());
+    EXPECT_EQ(hosttest::Snapshot(doc_->DB()), before);
+}
+
 }  // namespace
