@@ -41,15 +41,6 @@ set(CORVANE_UNITY_CODE_SKIP
 # clashes with another source of its target (found by compiling every
 # target as one unit).
 set(CORVANE_UNITY_ALONE
-  toolkit/tests/ListBoxHelperTest.cpp
-  merge/core/tests/OptionsMenuTest.cpp
-  merge/ui/data/tests/QuickSetupFlowTest.cpp
-  merge/core/actions/ActionStates.cpp
-  merge/core/actions/ToolActions.cpp
-  merge/ui/data/QuickSetupDialog.cpp
-  merge/ui/data/QuickSetupFlow.cpp
-  merge/ui/data/SearchCriteriaDialog.cpp
-  merge/ui/prefs/SearchPathsDialogs.cpp
   host/output/ps/PsPort.cpp
   host/output/tests/PostScriptPrintTest.cpp
   outside/tests/StandInTest.cpp
