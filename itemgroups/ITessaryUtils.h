@@ -14,6 +14,7 @@
 #include "PMReal.h"
 #include "PMString.h"
 #include "TessaryIDs.h"
+#include "UIDList.h"
 #include "UIDRef.h"
 
 class ISpreadLayer;
@@ -49,4 +50,16 @@ public:
     virtual int32_t SetGroupBackLink(const UIDRef& group, const UIDRef& frame) = 0;
     virtual bool IsItemGroup(const UIDRef& item) = 0;
     virtual bool CheckGroupBackLink(const UIDRef& group, const UIDRef& frame) = 0;
+
+    // Saves the items (one document) as a one-page item-group file: 0, or
+    // 1 with nothing written over `file` and no item data changed. On
+    // success the items carry the file, in one undo step.
+    virtual int32_t SaveFile(const UIDList& items, const IDFile& file) = 0;
+    // Saves the items into the master spread `name` of their document (made,
+    // or emptied and reused) as one undoable command; its error code.
+    virtual int32_t SaveMaster(const UIDList& items, const PMString& name) = 0;
+    // The file last placed into `document` through the host's place
+    // command, kept on its workspace.
+    virtual void SetLastPlacedFile(const UIDRef& document, const IDFile& file) = 0;
+    virtual IDFile GetLastPlacedFile(const UIDRef& document) = 0;
 };

@@ -20,7 +20,6 @@
 #include "IDocument.h"
 #include "IDocumentList.h"
 #include "IDocumentUtils.h"
-#include "IDuplicateCmdData.h"
 #include "IFileData.h"
 #include "IGeometry.h"
 #include "IGeometryPrefs.h"
@@ -59,11 +58,6 @@
 #include "WideString.h"
 
 namespace {
-
-template <class T>
-T* QuerySession(PMIID iid = T::kDefaultIID) {
-    return static_cast<T*>(GetExecutionContextSession()->QueryInterface(iid));
-}
 
 // Runs `cmd` and, when it fails, forgets its error: for the steps after the
 // group stands, whose failures leave the placement in force.
@@ -106,7 +100,7 @@ PMPoint Centre(const UIDRef& item) {
 
 // Turns the items by `degrees` about the centre of the pivot's bounds.
 void RotateAboutCentre(const UIDList& items, const UIDRef& pivot, PMReal degrees) {
-    InterfacePtr<ITransformUtils> transform(QuerySession<ITransformUtils>());
+    InterfacePtr<ITransformUtils> transform(QueryTessarySession<ITransformUtils>());
     if (transform) ResetAfterFailure(transform->RotateItems(items, degrees, Centre(pivot)));
 }
 
@@ -149,7 +143,7 @@ private:
 
     void CloseSource(Source& source) {
         if (!source.openedHere || !source.doc.GetDataBase()) return;
-        InterfacePtr<IDocumentUtils> utils(QuerySession<IDocumentUtils>());
+        InterfacePtr<IDocumentUtils> utils(QueryTessarySession<IDocumentUtils>());
         InterfacePtr<IDocFileHandler> handler(utils ? utils->QueryDocFileHandler(source.doc) : nullptr);
         if (handler) ResetAfterFailure(handler->Close(source.doc, 0, false, IDocFileHandler::kCloseWithoutSaving));
         if (!source.scratch.GetPath().empty()) {
@@ -160,7 +154,7 @@ private:
     }
 
     int32_t OpenSource(const IDFile& file, bool wasOpen, bool releaseMasters, Source* source) {
-        InterfacePtr<IDocumentUtils> utils(QuerySession<IDocumentUtils>());
+        InterfacePtr<IDocumentUtils> utils(QueryTessarySession<IDocumentUtils>());
         InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
         InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
         if (!utils || !list) return kFailure;
@@ -203,7 +197,7 @@ private:
         const TessaryAppPrefsRec& prefs = TessaryPrefs();
         ResetMasterItemSettings(db);
         InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(UIDRef(db, db->GetRootUID())));
-        InterfacePtr<IMasterSpreadUtils> masters(QuerySession<IMasterSpreadUtils>());
+        InterfacePtr<IMasterSpreadUtils> masters(QueryTessarySession<IMasterSpreadUtils>());
         if (!pages || !masters) return;
         UIDList all(db);
         for (int32_t i = 0; i < pages->GetPageCount(); ++i) all.Append(pages->GetNthPageUID(i));
@@ -225,7 +219,7 @@ private:
     }
 
     int32_t PageItems(IDataBase* db, int32_t pageNumber, UIDList* items) {
-        InterfacePtr<IOwnerPageUtils> owner(QuerySession<IOwnerPageUtils>());
+        InterfacePtr<IOwnerPageUtils> owner(QueryTessarySession<IOwnerPageUtils>());
         InterfacePtr<ISpreadList> spreads(InstantiateAs<ISpreadList>(UIDRef(db, db->GetRootUID())));
         int32_t spreadIndex = -1;
         int32_t pageInSpread = -1;
@@ -253,7 +247,7 @@ private:
 
     static UIDList Filtered(const UIDList& items) {
         const TessaryAppPrefsRec& prefs = TessaryPrefs();
-        InterfacePtr<IItemLockUtils> lock(QuerySession<IItemLockUtils>());
+        InterfacePtr<IItemLockUtils> lock(QueryTessarySession<IItemLockUtils>());
         UIDList kept(items.GetDataBase());
         for (int32_t i = 0; i < items.Length(); ++i) {
             const UIDRef item = items.GetRef(i);
@@ -271,36 +265,11 @@ private:
             if (node && node->GetSpreadLayerUID().IsValid()) return UIDRef(db, node->GetSpreadLayerUID());
         }
         InterfacePtr<ICurrentSpread> current(InstantiateAs<ICurrentSpread>(docRef));
-        InterfacePtr<ITessaryUtils> utils(QuerySession<ITessaryUtils>());
+        InterfacePtr<ITessaryUtils> utils(QueryTessarySession<ITessaryUtils>());
         if (!utils) return UIDRef::gNull;
         InterfacePtr<ISpreadLayer> layer(
             utils->GetSpreadLayer(docRef, current ? current->GetCurrentSpreadUID() : UID()));
         return layer ? UIDRef(db, ::GetUID(layer.get())) : UIDRef::gNull;
-    }
-
-    // Copies the items into the layer and groups more than one; the placed
-    // item, or nothing when the copy failed.
-    UIDRef CopyIntoLayer(const UIDList& items, const UIDRef& layer) {
-        InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
-        InterfacePtr<IDuplicateCmdData> data(copy, IID_IDUPLICATECMDDATA);
-        if (!copy || !data) return UIDRef::gNull;
-        data->Set(PMPoint(0, 0), layer);
-        copy->SetItemList(items);
-        if (CmdUtils::ProcessCommand(copy) != kSuccess) {
-            ClearGlobalErrorCode();
-            return UIDRef::gNull;
-        }
-        const UIDList copies = copy->GetItemList();
-        if (copies.Length() > 1) {
-            InterfacePtr<ICommand> group(CmdUtils::CreateCommand(kGroupCmdBoss));
-            if (group) {
-                group->SetItemList(copies);
-                if (CmdUtils::ProcessCommand(group) == kSuccess && !group->GetItemList().IsEmpty())
-                    return group->GetItemList().GetRef(0);
-                ClearGlobalErrorCode();
-            }
-        }
-        return copies.GetRef(0);
     }
 
     // The group as the inline object of the text frame's story; false
@@ -318,7 +287,7 @@ private:
         const UIDRef story(db, columns->GetTextModelUID());
         InterfacePtr<ITextModel> text(InstantiateAs<ITextModel>(story));
         InterfacePtr<ITextModelCmds> cmds(InstantiateAs<ITextModelCmds>(story));
-        InterfacePtr<ITextUtils> textUtils(QuerySession<ITextUtils>());
+        InterfacePtr<ITextUtils> textUtils(QueryTessarySession<ITextUtils>());
         if (!text || !cmds || !textUtils) return false;
         // The index and count come from callers: anything outside the story
         // (its final character included) leaves it untouched.
@@ -363,7 +332,7 @@ int32_t TessaryImportCommand::Place() {
     InterfacePtr<IUIDData> targetData(Data<IUIDData>(IID_ITESSARYTARGET));
     const UIDRef target = targetData && targetData->GetItemDataBase() == db ? targetData->GetRef() : UIDRef::gNull;
     const bool targetValid = TessaryIsLiveItem(target);
-    InterfacePtr<ITransformUtils> transform(QuerySession<ITransformUtils>());
+    InterfacePtr<ITransformUtils> transform(QueryTessarySession<ITransformUtils>());
     const PMReal rotation = targetValid && transform ? transform->GetRotationAngle(target) : 0.0;
     const PMReal h = targetValid ? 360.0 - rotation : 0.0;
     InterfacePtr<IBoolData> givenData(Data<IBoolData>(IID_ITESSARYPOSITIONGIVEN));
@@ -410,7 +379,8 @@ int32_t TessaryImportCommand::Place() {
         CloseSource(source);
         return kFailure;
     }
-    UIDRef placed = filtered.IsEmpty() ? UIDRef::gNull : CopyIntoLayer(filtered, layer);
+    UIDRef placed = filtered.IsEmpty() ? UIDRef::gNull : TessaryCopyIntoLayer(filtered, layer);
+    ClearGlobalErrorCode();
     CloseSource(source);
     if (!placed.GetDataBase() || !placed.GetUID().IsValid()) return kFailure;
     SetItemList(UIDList(placed));
@@ -421,7 +391,7 @@ int32_t TessaryImportCommand::Place() {
         InterfacePtr<IStringData> groupName(InstantiateAs<IStringData>(placed, IID_ITESSARYITEMNAME));
         if (groupName) groupName->Set(name);
     }
-    InterfacePtr<ITessaryUtils> utils(QuerySession<ITessaryUtils>());
+    InterfacePtr<ITessaryUtils> utils(QueryTessarySession<ITessaryUtils>());
     if (!utils) return kFailure;
     ResetAfterFailure(utils->SetGroupBackLink(placed, targetValid ? target : UIDRef(db, UID())));
 
@@ -454,7 +424,7 @@ int32_t TessaryImportCommand::Place() {
     } else {
         PMPoint centre;
         bool found = false;
-        InterfacePtr<ISelectionUtils> selection(QuerySession<ISelectionUtils>());
+        InterfacePtr<ISelectionUtils> selection(QueryTessarySession<ISelectionUtils>());
         InterfacePtr<ILayoutControlData> view(selection ? selection->QueryFrontLayoutView() : nullptr);
         InterfacePtr<ILayoutCurrentPage> page(view, IID_ILAYOUTCURRENTPAGE);
         if (page && view->GetDocumentRef().GetDataBase() == db) {
@@ -491,7 +461,7 @@ int32_t TessaryImportCommand::Place() {
         InterfacePtr<ICommand> arrange(CmdUtils::CreateCommand(kBringToFrontCmdBoss));
         if (arrange) arrange->SetItemList(UIDList(placed));
         ProcessKeepingPlacement(arrange);
-        InterfacePtr<ISelectionUtils> selection(QuerySession<ISelectionUtils>());
+        InterfacePtr<ISelectionUtils> selection(QueryTessarySession<ISelectionUtils>());
         if (selection) selection->SelectPageItems(UIDList(placed), ISelectionUtils::kReplace, 0, 0);
     }
     if (targetValid && !placeBusy) {

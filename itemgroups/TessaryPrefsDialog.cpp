@@ -18,13 +18,17 @@
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
 
-bool ShowTessaryDialog(int32_t rsrcID) {
+IDialog* CreateTessaryDialog(int32_t rsrcID) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
     InterfacePtr<IStringTableService> strings(GetExecutionContextSession(), IID_ISTRINGTABLESERVICE);
-    if (!mgr) return false;
+    if (!mgr) return nullptr;
     const ResourceLocator spec(strings ? strings->GetUILocale().GetUTF8String() : std::string(),
                                PluginID{kTessaryPrefix}, kViewRsrcType, RsrcID{static_cast<uint32_t>(rsrcID)}, 1);
-    InterfacePtr<IDialog> dialog(mgr->CreateNewDialog(spec, IDialog::kMovableModal));
+    return mgr->CreateNewDialog(spec, IDialog::kMovableModal);
+}
+
+bool ShowTessaryDialog(int32_t rsrcID) {
+    InterfacePtr<IDialog> dialog(CreateTessaryDialog(rsrcID));
     if (!dialog) return false;
     dialog->Open();
     dialog->WaitForDialog();

@@ -1,9 +1,10 @@
-// Tessary's start-up and shutdown service: the settings base is decided
-// and the preferences read (and always written back) at start-up; nothing
-// happens at shutdown.
+// Tessary's start-up and shutdown service: the settings base is decided,
+// the preferences read (and always written back) and the menu installed at
+// start-up; nothing happens at shutdown.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
+#include "TessaryActions.h"
 #include "TessaryPrefs.h"
 
 class TessaryStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -14,6 +15,7 @@ public:
         // The file is always written back; once is enough when the
         // defaults were written already (a failure shows one alert).
         if (!ReadTessaryPrefs()) WriteTessaryPrefs();
+        InstallTessaryMenu();
     }
     void Shutdown() override {}
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CAlert.h"
 #include "CErrorStringService.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
@@ -12,7 +13,10 @@
 #include "ICommand.h"
 #include "IBoolData.h"
 #include "IDataBase.h"
+#include "IDuplicateCmdData.h"
+#include "IApplication.h"
 #include "IDocument.h"
+#include "IDocumentList.h"
 #include "IDocumentLayer.h"
 #include "IFileData.h"
 #include "IHierarchy.h"
@@ -32,6 +36,7 @@
 #include "PlugInRegistration.h"
 #include "TessaryPlacing.h"
 #include "TessaryPrefs.h"
+#include "TessarySave.h"
 #include "TessaryTags.h"
 #include "memory/Pointers.h"
 
@@ -47,6 +52,22 @@ int32_t TessaryDeleteItems(const UIDList& items) {
     if (!cmd) return kFailure;
     cmd->SetItemList(items);
     return CmdUtils::ProcessCommand(cmd);
+}
+
+UIDRef TessaryCopyIntoLayer(const UIDList& items, const UIDRef& layer) {
+    InterfacePtr<ICommand> copy(CmdUtils::CreateCommand(kDuplicateItemsCmdBoss));
+    InterfacePtr<IDuplicateCmdData> data(copy, IID_IDUPLICATECMDDATA);
+    if (!copy || !data || items.IsEmpty()) return UIDRef::gNull;
+    data->Set(PMPoint(0, 0), layer);
+    copy->SetItemList(items);
+    if (CmdUtils::ProcessCommand(copy) != kSuccess || copy->GetItemList().IsEmpty()) return UIDRef::gNull;
+    const UIDList copies = copy->GetItemList();
+    if (copies.Length() == 1) return copies.GetRef(0);
+    InterfacePtr<ICommand> group(CmdUtils::CreateCommand(kGroupCmdBoss));
+    if (!group) return UIDRef::gNull;
+    group->SetItemList(copies);
+    if (CmdUtils::ProcessCommand(group) != kSuccess || group->GetItemList().IsEmpty()) return UIDRef::gNull;
+    return group->GetItemList().GetRef(0);
 }
 
 bool TessarySameFile(const IDFile& a, const IDFile& b) {
@@ -69,6 +90,14 @@ int32_t WriteTessaryChunkBytes(const UIDRef& item, uint32_t key, const std::vect
     if (!block) return kSuccess;  // nothing written, nothing to report
     std::memcpy(block, data.data(), data.size());
     return WriteTessaryTagChunk(item, kTessaryItemLevel, key, block, static_cast<int32_t>(data.size()));
+}
+
+template <class T>
+T* QueryWorkspaceData(const UIDRef& document, PMIID iid) {
+    IDataBase* db = document.GetDataBase();
+    if (!db) return nullptr;
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())));
+    return doc ? InstantiateAs<T>(doc->GetDocWorkSpace(), iid) : nullptr;
 }
 
 template <class T>
@@ -151,7 +180,40 @@ public:
                frameUID == frame.GetUID().Get();
     }
 
+    int32_t SaveFile(const UIDList& items, const IDFile& file) override {
+        if (items.IsEmpty() || !items.GetDataBase()) return kFailure;
+        // Saving over a document the user has open would leave that
+        // document with a file it no longer matches.
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> openDocs(app, IID_IDOCUMENTLIST);
+        if (openDocs && !file.GetPath().empty() && OpenAsDocument(openDocs, file)) {
+            CAlert::ErrorAlert(PMString("0x129a00kTessarySaveOpenFileErrorKey", PMString::kTranslateDuringCall));
+            return kFailure;
+        }
+        const int32_t result = SaveItemGroup(items, file, PMString());
+        if (result != kSuccess) return result;
+        return ProcessTessarySetItemFile(items, file);
+    }
+    int32_t SaveMaster(const UIDList& items, const PMString& name) override { return ProcessTessarySave(items, name); }
+    void SetLastPlacedFile(const UIDRef& document, const IDFile& file) override {
+        InterfacePtr<IFileData> data(QueryWorkspaceData<IFileData>(document, IID_ITESSARYITEMFILE));
+        if (data) data->Set(file);
+    }
+    IDFile GetLastPlacedFile(const UIDRef& document) override {
+        InterfacePtr<IFileData> data(QueryWorkspaceData<IFileData>(document, IID_ITESSARYITEMFILE));
+        return data ? data->GetFile() : IDFile();
+    }
+
 private:
+    static bool OpenAsDocument(IDocumentList* docs, const IDFile& file) {
+        if (docs->IsFileOpen(file)) return true;
+        for (int32_t i = 0; i < docs->GetDocCount(); ++i) {
+            InterfacePtr<IDocument> doc(docs->GetNthDoc(i));
+            if (doc && !doc->IsNeverSaved() && TessarySameFile(doc->GetDocumentFile(), file)) return true;
+        }
+        return false;
+    }
+
     int32_t Place(const UIDRef& docRoot, UIDRef* target, const PMReal* left, const PMReal* top, const IDFile* file,
                   const PMString* name, int16_t boxAction, uint8_t addFrameToGroup, int16_t arrangement,
                   int32_t textIndex, int32_t replaceCount, int32_t pageNumber) {

@@ -11,7 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "CreateObject.h"
+#include "ICommandInterceptor.h"
+#include "ICommandProcessor.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "IHierarchy.h"
+#include "ITransformUtils.h"
+#include "DocumentFixture.h"
 #include "PlugInRegistration.h"
+#include "SessionHelpers.h"
 #include "TestHost.h"
 #include "UIRecord.h"
 
@@ -34,6 +43,47 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
+
+// Saves a layout description as a document file and closes it again.
+inline void SaveDescriptionAs(const char* json, const std::filesystem::path& file) {
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{json}};
+    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_TRUE(handler);
+    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
+    doc.Release();
+}
+
+inline PMRect Bounds(const UIDRef& item) {
+    return hosttest::Session<ITransformUtils>()->GetItemBounds(item, CoordinateSpace::kPasteboard);
+}
+
+// The item's children; -1 for an item that is gone.
+inline int32_t ChildCount(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    return node ? node->GetChildCount() : -1;
+}
+
+// Cancels every command of one class.
+class RefuseTessaryCommands : public ICommandInterceptor {
+public:
+    explicit RefuseTessaryCommands(ClassID cls) : cls_(cls) { hosttest::Session<ICommandProcessor>()->InstallInterceptor(this); }
+    virtual ~RefuseTessaryCommands() { hosttest::Session<ICommandProcessor>()->DeinstallInterceptor(this); }
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
+    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand* cmd) override { return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled; }
+
+private:
+    ClassID cls_;
+};
 
 inline std::size_t AlertCount() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(); }
 

@@ -74,20 +74,6 @@ const char* kTargetJson = R"({
 constexpr int kFrame = 0;
 constexpr int kText = 1;
 
-void SaveDescriptionAs(const char* json, const fs::path& file) {
-    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{json}};
-    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
-    ASSERT_TRUE(handler);
-    ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
-    ASSERT_EQ(handler->Close(doc.Doc(), 0, false, IDocFileHandler::kCloseWithoutSaving), 0);
-    doc.Release();
-}
-
-PMRect Bounds(const UIDRef& item) {
-    return hosttest::Session<ITransformUtils>()->GetItemBounds(item, CoordinateSpace::kPasteboard);
-}
-
 UIDList Children(const UIDRef& item) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     UIDList list(item.GetDataBase());

@@ -23,26 +23,6 @@ namespace {
 
 constexpr ScriptID kTessarySlug = MakeFourCharCode("TYsd");
 
-// Cancels every command of one class.
-class RefuseTessaryCommands : public ICommandInterceptor {
-public:
-    explicit RefuseTessaryCommands(ClassID cls) : cls_(cls) { hosttest::Session<ICommandProcessor>()->InstallInterceptor(this); }
-    virtual ~RefuseTessaryCommands() { hosttest::Session<ICommandProcessor>()->DeinstallInterceptor(this); }
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand* cmd) override { return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled; }
-
-private:
-    ClassID cls_;
-};
-
 class TessaryTags : public ::testing::Test {
 protected:
     hosttest::TestHost host_{LinkedTessary()};
