@@ -6,6 +6,7 @@
 // A required argument the sender left null answers 1, the general failure,
 // and touches nothing: -1018 would tell the sender that Tessary is absent.
 #include "CPMUnknown.h"
+#include "GlobalErrorCode.h"
 #include "ISession.h"
 #include "ITessarySuite.h"
 #include "ITessaryUtils.h"

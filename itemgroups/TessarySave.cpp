@@ -31,6 +31,7 @@
 #include "ITessaryUtils.h"
 #include "ITransformUtils.h"
 #include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "TessaryPlacing.h"
 
