@@ -35,15 +35,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // One call's records, the variables its pointers name living in the test.
-struct Call {
+struct RowCall {
     ModuleArgsRecord args{};
     ModuleReplyRecord reply{};
     template <class T>
-    Call& A(int k, T* p) {
+    RowCall& A(int k, T* p) {
         args.param[k - 1] = const_cast<void*>(static_cast<const void*>(p));
         return *this;
     }
-    Call& Num(int i, int32_t value) {
+    RowCall& Num(int i, int32_t value) {
         args.num[i] = value;
         return *this;
     }
@@ -105,11 +105,11 @@ struct ExportRangeStateKept {
 
 struct RowCase {
     int32_t selector;
-    std::function<void(WiredRows&, Call&)> good;   // sends and checks a good call
-    std::function<void(WiredRows&, Call&)> error;  // sends and checks the main error
+    std::function<void(WiredRows&, RowCall&)> good;   // sends and checks a good call
+    std::function<void(WiredRows&, RowCall&)> error;  // sends and checks the main error
 };
 
-void RuleContextGood(int32_t selector, Call& c) {
+void RuleContextGood(int32_t selector, RowCall& c) {
     RuleCatalogueMode() = 1;
     CurrentRuleContext().recordNumberOut = 7;
     Put(CurrentRuleContext().ruleName, "Gold");
@@ -121,7 +121,7 @@ void RuleContextGood(int32_t selector, Call& c) {
     EXPECT_EQ(Str(rule), "Gold");
     EXPECT_EQ(span, CurrentRuleContext().spanNumber);
 }
-void RuleContextOutsideARun(int32_t selector, Call& c) {
+void RuleContextOutsideARun(int32_t selector, RowCall& c) {
     RuleCatalogueMode() = 0;
     CurrentRuleContext().recordNumberOut = 9;
     int32_t record = 0;
@@ -130,7 +130,7 @@ void RuleContextOutsideARun(int32_t selector, Call& c) {
     EXPECT_EQ(record, 9);  // copied all the same
 }
 
-void ItemRuleGood(int32_t selector, WiredRows& t, Call& c) {
+void ItemRuleGood(int32_t selector, WiredRows& t, RowCall& c) {
     uint8_t name[256] = {3, 'o', 'l', 'd'};
     int32_t spread = -7, unit = -7;
     c.A(1, &t.ItemRef()).A(2, name).A(5, &spread).A(6, &unit);
@@ -139,7 +139,7 @@ void ItemRuleGood(int32_t selector, WiredRows& t, Call& c) {
     EXPECT_EQ(spread, 0);
     EXPECT_EQ(unit, 1);
 }
-void ItemRuleWithoutItem(int32_t selector, Call& c) {
+void ItemRuleWithoutItem(int32_t selector, RowCall& c) {
     uint8_t name[256] = {3, 'o', 'l', 'd'};
     int32_t unit = -7;
     c.A(2, name).A(6, &unit);
@@ -151,10 +151,10 @@ void ItemRuleWithoutItem(int32_t selector, Call& c) {
 std::vector<RowCase> Cases() {
     std::vector<RowCase> cases;
     for (int32_t s : {566, 1203})
-        cases.push_back({s, [s](WiredRows&, Call& c) { RuleContextGood(s, c); },
-                         [s](WiredRows&, Call& c) { RuleContextOutsideARun(s, c); }});
+        cases.push_back({s, [s](WiredRows&, RowCall& c) { RuleContextGood(s, c); },
+                         [s](WiredRows&, RowCall& c) { RuleContextOutsideARun(s, c); }});
     cases.push_back({588,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          SetControlBox(t.ItemRef(), kFileNameBox);
                          UIDList boxes(t.DocRef().GetDataBase());
                          c.A(1, &t.DocRef()).A(2, &boxes);
@@ -162,30 +162,30 @@ std::vector<RowCase> Cases() {
                          ASSERT_EQ(boxes.Length(), 1);
                          EXPECT_EQ(boxes.GetRef(0), t.ItemRef());
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          c.A(1, &t.DocRef());
                          EXPECT_EQ(c.Send(588), -1);
                      }});
     cases.push_back({589,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          SetControlBox(t.ItemRef(), kFileNameBox);
                          UIDList boxes(t.ItemRef());
                          UIDList out(t.DocRef().GetDataBase());
                          c.A(1, &boxes).A(2, &out).Num(0, kFileNameBox).Num(1, 0).Num(2, 0);
                          EXPECT_EQ(c.Send(589), 0);
                          EXPECT_EQ(out.Length(), 1);
-                         Call other;
+                         RowCall other;
                          other.A(1, &boxes).A(2, &out).Num(0, kCopiesBox).Num(1, 0).Num(2, 0);
                          EXPECT_EQ(other.Send(589), 0);
                          EXPECT_EQ(out.Length(), 0);
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          UIDList out(t.DocRef().GetDataBase());
                          c.A(2, &out);
                          EXPECT_EQ(c.Send(589), -1);
                      }});
     cases.push_back({614,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const fs::path file = t.Own() / "template.indd";
                          std::ofstream(file) << "x";
                          const IDFile given(file.string());
@@ -194,7 +194,7 @@ std::vector<RowCase> Cases() {
                          IDFile now;
                          EXPECT_TRUE(GetDocumentFileOverride(&now));
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          ClearDocumentFileOverride();
                          const fs::path file = t.Own() / "notes.txt";
                          std::ofstream(file) << "x";
@@ -202,27 +202,27 @@ std::vector<RowCase> Cases() {
                          c.A(1, &given);
                          EXPECT_EQ(c.Send(614), 1);
                          EXPECT_FALSE(GetDocumentFileOverride(nullptr));
-                         Call none;
+                         RowCall none;
                          EXPECT_EQ(none.Send(614), 1);
                      }});
     cases.push_back({615,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const fs::path file = t.Own() / "template.indd";
                          std::ofstream(file) << "x";
                          ASSERT_EQ(SetDocumentFileOverride(IDFile(file.string())), 0);
                          EXPECT_EQ(c.Send(615), 0);
                          EXPECT_FALSE(GetDocumentFileOverride(nullptr));
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          ModuleCallBlock bare{-1018, 615, nullptr, &c.args};
                          RouteModuleCall(kDriverModuleRoutes, kCodeCorvane, 0, &bare);
                          EXPECT_EQ(bare.result, -1);  // no reply record: no work
                      }});
     for (int32_t s : {625, 627})
-        cases.push_back({s, [s](WiredRows& t, Call& c) { ItemRuleGood(s, t, c); },
-                         [s](WiredRows&, Call& c) { ItemRuleWithoutItem(s, c); }});
+        cases.push_back({s, [s](WiredRows& t, RowCall& c) { ItemRuleGood(s, t, c); },
+                         [s](WiredRows&, RowCall& c) { ItemRuleWithoutItem(s, c); }});
     cases.push_back({620,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          // Four records from the second on, a batch of three
                          // page sets, the order leaving out its second entry:
                          // two ranges.
@@ -234,7 +234,7 @@ std::vector<RowCase> Cases() {
                          SetRecordOrder({3, 2, -2, 0});
                          std::vector<int32_t> answers;
                          for (int32_t index = 0; index < 3; ++index) {
-                             Call one;
+                             RowCall one;
                              one.A(1, &t.DocRef()).A(2, &index);
                              answers.push_back(one.Send(620));
                          }
@@ -245,23 +245,23 @@ std::vector<RowCase> Cases() {
                          c.A(1, &t.DocRef()).A(2, &second);
                          EXPECT_EQ(c.Send(620), 1);
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const ExportRangeStateKept kept;
                          MergeState.recordCount = 2;
                          MergeState.pageSetCount = 1;
                          c.A(1, &t.DocRef());
                          EXPECT_EQ(c.Send(620), -1);  // no index
                          int32_t index = 0;
-                         Call noDocument;
+                         RowCall noDocument;
                          noDocument.A(2, &index);
                          EXPECT_EQ(noDocument.Send(620), -1);
                          int32_t negative = -1;
-                         Call before;
+                         RowCall before;
                          before.A(1, &t.DocRef()).A(2, &negative);
                          EXPECT_EQ(before.Send(620), 1);
                      }});
     cases.push_back({1217,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          uint8_t name[256] = {};
                          Put(name, "Coupon");
                          ASSERT_EQ(SetItemAttachedText(&t.ItemRef(), name), 0);
@@ -272,7 +272,7 @@ std::vector<RowCase> Cases() {
                          EXPECT_EQ(c.Send(1217), 0);
                          EXPECT_EQ(found, t.ItemRef());
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          uint8_t name[256] = {};
                          Put(name, "Coupon");
                          UIDRef found = t.ItemRef();
@@ -281,7 +281,7 @@ std::vector<RowCase> Cases() {
                          EXPECT_FALSE(found.GetUID().IsValid());
                      }});
     cases.push_back({1218,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          uint8_t name[256] = {};
                          Put(name, "Coupon");
                          c.A(1, &t.ItemRef()).A(2, name);
@@ -290,13 +290,13 @@ std::vector<RowCase> Cases() {
                          EXPECT_EQ(GetItemAttachedText(&t.ItemRef(), back), 0);
                          EXPECT_EQ(Str(back), "Coupon");
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          uint8_t name[256] = {1, 'x'};
                          c.A(2, name);
                          EXPECT_EQ(c.Send(1218), 1);
                      }});
     cases.push_back({1219,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          uint8_t name[256] = {};
                          Put(name, "Coupon");
                          ASSERT_EQ(SetItemAttachedText(&t.ItemRef(), name), 0);
@@ -305,14 +305,14 @@ std::vector<RowCase> Cases() {
                          EXPECT_EQ(c.Send(1219), 0);
                          EXPECT_EQ(Str(back), "Coupon");
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          uint8_t back[256] = {5, 's', 't', 'a', 'l', 'e'};
                          c.A(2, back);
                          EXPECT_EQ(c.Send(1219), 1);
                          EXPECT_EQ(back[0], 0);
                      }});
     cases.push_back({1234,
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          const std::vector<std::vector<LinkNamePair>> entries = {{{"City", ""}, {"Zip", ""}}};
                          std::vector<CollectedLinkText> texts;
                          int32_t first = 0, end = 2;
@@ -322,18 +322,18 @@ std::vector<RowCase> Cases() {
                          EXPECT_EQ(texts[0].text, "Bern3000");
                          EXPECT_EQ(texts[1].text, "Basel4000");
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          const std::vector<std::vector<LinkNamePair>> entries = {{{"City", ""}}};
                          std::vector<CollectedLinkText> texts;
                          c.A(1, &entries).A(4, &texts);
                          std::memset(CurrentRecordDefinitionName, 0, sizeof CurrentRecordDefinitionName);
                          CurrentRecordDefinition = nullptr;
                          EXPECT_EQ(c.Send(1234), -6002);
-                         Call without;
+                         RowCall without;
                          EXPECT_EQ(without.Send(1234), 1);
                      }});
     cases.push_back({1260,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          // The document carries the definition "Shop".
                          datatest::CarriedText carried(
                              datatest::DefinitionText("Shop", "\t\"key\" keyField;\r\n"));
@@ -345,39 +345,39 @@ std::vector<RowCase> Cases() {
                          EXPECT_EQ(c.Send(1260), 0);
                          EXPECT_EQ(Str(name), "Shop");
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          uint8_t name[32] = {};
                          c.A(2, &t.DocRef()).A(4, name);
                          EXPECT_EQ(c.Send(1260), -1);  // no source document
                          EXPECT_EQ(name[0], 0);
                      }});
     cases.push_back({1274,
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          static int refreshed = 0;
                          refreshed = 0;
                          LinksPanelRefreshHook = [] { ++refreshed; };
                          EXPECT_EQ(c.Send(1274), 0);
                          EXPECT_EQ(refreshed, 1);
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          LinksPanelRefreshHook = nullptr;  // no panel: still answered
                          EXPECT_EQ(c.Send(1274), 0);
                      }});
     cases.push_back({1404,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const std::string path = (t.Own() / "copy.ddf").string();
                          c.A(1, path.c_str());
                          EXPECT_EQ(c.Send(1404), 0);
                          EXPECT_NE(datatest::ReadText(path).find("Shop"), std::string::npos);
                      },
-                     [](WiredRows&, Call& c) {
+                     [](WiredRows&, RowCall& c) {
                          c.A(1, "relative/copy.ddf");
                          EXPECT_EQ(c.Send(1404), 48);
-                         Call none;
+                         RowCall none;
                          EXPECT_EQ(none.Send(1404), -1);
                      }});
     cases.push_back({1405,
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const fs::path file = t.Own() / "more.ddf";
                          datatest::WriteText(file, datatest::DefinitionText("More"));
                          const std::string path = file.string();
@@ -387,7 +387,7 @@ std::vector<RowCase> Cases() {
                          FindRecordDefinition(recordtest::P("More"), &found, 0);
                          EXPECT_TRUE(found);
                      },
-                     [](WiredRows& t, Call& c) {
+                     [](WiredRows& t, RowCall& c) {
                          const std::string path = (t.Own() / "absent.ddf").string();
                          c.A(1, path.c_str());
                          EXPECT_EQ(c.Send(1405), 45);
@@ -398,7 +398,7 @@ std::vector<RowCase> Cases() {
 TEST_F(WiredRows, EachRowAnswersItsResultOverTheBus) {
     for (const RowCase& row : Cases()) {
         SCOPED_TRACE(row.selector);
-        Call good, error;
+        RowCall good, error;
         row.good(*this, good);
         row.error(*this, error);
     }
