@@ -44,9 +44,6 @@ set(CORVANE_UNITY_ALONE
   host/output/ps/PsPort.cpp
   host/output/tests/PostScriptPrintTest.cpp
   outside/tests/StandInTest.cpp
-  toolkit/tests/ListBoxHelperTest.cpp
-  merge/core/tests/OptionsMenuTest.cpp
-  merge/ui/data/tests/QuickSetupFlowTest.cpp
   driver/core/tests/DriverOutputFilesTest.cpp
   driver/job/tests/SetupAndReportDialogsTest.cpp
   driver/job/tests/StatusChannelsTest.cpp
@@ -81,10 +78,6 @@ set(CORVANE_UNITY_ALONE
   merge/engine/tests/PreviewLinkValueTest.cpp
   merge/engine/tests/PriceStyleTest.cpp
   merge/engine/tests/PullFrameCallbackTest.cpp
-  merge/ui/data/QuickSetupDialog.cpp
-  merge/ui/data/QuickSetupFlow.cpp
-  merge/ui/prefs/SearchPathsDialogs.cpp
-  merge/ui/data/SearchCriteriaDialog.cpp
   merge/engine/tests/TextPullTest.cpp
   merge/engine/tests/WalkCallbacksTest.cpp
   merge/engine/tests/WalkServicesTest.cpp
