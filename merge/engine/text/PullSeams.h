@@ -19,6 +19,7 @@
 
 struct ExtractionRecord;
 struct RecordDefinition;
+struct dbLinkRec;
 
 // What one text link gives the merge report.
 struct TextReportEntry {
@@ -34,6 +35,13 @@ struct TextReportEntry {
     // The frame's item-group data (length-prefixed strings in a handle, or
     // null); the pull frees it after the call, so a receiver copies it.
     MemHandle itemGroups = nullptr;
+    // The link as decoded, the value it took from the data (UTF-8 when
+    // `valueUtf8`) and whether its keys compare case-sensitively.
+    const dbLinkRec* link = nullptr;
+    const uint8_t* value = nullptr;
+    int32_t valueLength = 0;
+    int16_t valueUtf8 = 0;
+    uint8_t keyCaseSensitive = 0;
 };
 
 struct PullSeamProcs {
