@@ -1,7 +1,9 @@
 // The merge report's entry of a picture frame: what the frame holds after
 // the pass beside what the data named, with the page it lies on (or the
 // pasteboard side).
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/items/PlacedFileLinks.h"
@@ -20,6 +22,12 @@ void ToPStr(const PMString& text, PStr255 out) {
     std::memcpy(out + 1, bytes.data(), out[0]);
 }
 
+std::string FileNamePart(const uint8_t* path) {
+    const std::string text(reinterpret_cast<const char*>(path + 1), path[0]);
+    const std::size_t slash = text.find_last_of("/\\:");
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
 }  // namespace
 
 int16_t VNCVPullFrameCallback::AddFrameReportEntry() {
@@ -29,7 +37,9 @@ int16_t VNCVPullFrameCallback::AddFrameReportEntry() {
     ToPStr(newFileName, data);
     int32_t state = 0;
     GetPlacedFileName(item, &state, after);
-    const int16_t change = deleteFrame ? 2 : (std::memcmp(before, after, before[0] + 1u) == 0 ? 0 : 1);
+    if (after[0] == 0) std::memcpy(after, before, before[0] + 1u);
+    // Changed when the frame held another file than the data names.
+    const int16_t change = deleteFrame ? 2 : (FileNamePart(before) == FileNamePart(data) ? 0 : 1);
     PStr255 pageName{};
     UIDRef at = item;
     GetItemPageInfo(&at, nullptr, nullptr, pageName, nullptr, 0, 0, 0, nullptr);

@@ -24,6 +24,9 @@
 #include "records/settings/JobLog.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/mergereport/MergeReportLists.h"
+#include "reports/mergereport/ReportHookInstall.h"
+#include "engine/run/ReportHooksSeam.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/DataSourceModules.h"
 
@@ -881,3 +884,39 @@ TEST_F(TextPull, TheMissingLinkQuestionIsAskedOncePerRunAndItsAnswerKept) {
 }
 
 }  // namespace
+
+// The pull into the merge report's own lists: one entry per link, with the
+// link's names, its old and new texts and the value it took.
+TEST_F(TextPull, TheMergeReportKeepsOneEntryPerLink) {
+    UseData(kRows);
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    const uint8_t document[] = {8, 'D', 'o', 'c', '.', 'i', 'n', 'd', 'd'};
+    ASSERT_EQ(ReportHooks().selectDocumentReport(document), 0);
+    Open(u"Old 75");
+    ASSERT_EQ(Tag(0, 3, "Zip"), 0);
+    ASSERT_EQ(Tag(4, 2, "Zip"), 0);
+    MergeState.currentRecord = 0;  // "k1,Paris,75"
+    Pull();
+    EXPECT_EQ(Utf8(), "75 75");
+    ASSERT_EQ(CountReportEntries(), 2);
+    ReportEntryView view{};
+    uint8_t found = 0;
+    ASSERT_EQ(GetReportEntry(0, &view, &found, 0), 0);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(view.changeStatus, 1);
+    EXPECT_EQ(view.kind, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.linkName + 1), view.linkName[0]), "Zip");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.dataText), view.dataTextLength), "75");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.itemText), view.itemTextLength), "75");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.documentName + 1), view.documentName[0]), "Doc.indd");
+    EXPECT_EQ(view.pageName[0] > 0, true);
+    ASSERT_EQ(GetReportEntry(1, &view, &found, 0), 0);
+    EXPECT_EQ(view.changeStatus, 0);  // it already showed the value
+    EXPECT_GT(view.textOrder[1], 0);
+    ReportHooks().freeAllReports();
+    EXPECT_FALSE(PullSeams().hasReportEntries());
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+    ResetPullSeams();
+}

@@ -1,10 +1,12 @@
 // Stand-ins the text pull calls until their owners land. Each group names
 // its owner; the owner's issue replaces the default and removes the group.
 //
-// - Reports (merge/reports): whether the merge report holds entries, the
-//   text report entry of one link and the data placeholders of a value. The
-//   defaults keep no report and expand nothing. The asset-use list's two
-//   members are the list's own functions (AssetUseList.h).
+// - Reports (merge/reports): whether the merge report holds entries and the
+//   text report entry of one link are the merge report's own, installed at
+//   start-up (InstallMergeReports); the data placeholders of a value are
+//   still to come and expand nothing. The defaults keep no report. The
+//   asset-use list's two members are the list's own functions
+//   (AssetUseList.h).
 //
 // Tests install their own procedures through PullSeams() and put the
 // defaults back with ResetPullSeams(). Main thread only.
