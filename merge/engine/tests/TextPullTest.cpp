@@ -5,6 +5,9 @@
 // bad references and rule actions, and the run's missing-link question.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "CreateObject.h"
 #include "IRealNumberData.h"
 #include "IComposition.h"
@@ -916,6 +919,50 @@ TEST_F(TextPull, TheMergeReportKeepsOneEntryPerLink) {
     EXPECT_GT(view.textOrder[1], 0);
     ReportHooks().freeAllReports();
     EXPECT_FALSE(PullSeams().hasReportEntries());
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+    ResetPullSeams();
+}
+
+// The unassigned keys of the merge report: the data file's keys in index
+// order that no entry names (letter case ignored), or the "none" text.
+TEST_F(TextPull, TheUnassignedKeysAreTheDataKeysNoEntryNames) {
+    UseData(kRows);
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    AppPrefs().reportType = 1;
+    AppPrefs().reportUnassignedKeys = 1;
+    AppPrefs().showProgress = 0;
+    AppPrefs().reportWriteBOM = 0;
+    const std::filesystem::path path = own / "keys.txt";
+    const std::string title = PMString("0x1B9E00kVNCVReportTitleUnassignedKeys", PMString::kTranslateDuringCall)
+                                  .GetPlatformString();
+    const std::string none = PMString("0x1B9E00kVNCVDefaultNoneString", PMString::kTranslateDuringCall)
+                                 .GetPlatformString();
+    auto run = [&](std::vector<std::string> keys) {
+        const uint8_t document[] = {3, 'D', 'o', 'c'};
+        EXPECT_EQ(ReportHooks().selectDocumentReport(document), 0);
+        for (const std::string& key : keys) {
+            dbLinkRec link{};
+            link.key[0] = static_cast<uint8_t>(key.size());
+            std::memcpy(link.key + 1, key.data(), key.size());
+            EXPECT_EQ(AddTextReportEntry(&link, 0, ReportEntryTexts{}, 0, nullptr, 0, 0, nullptr, 0, 0, 0), 0);
+        }
+        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + path.string() + R"(" } ])");
+        int16_t cancelled = 0;
+        EXPECT_EQ(ReportHooks().openMergeReport(&cancelled), 0);
+        EXPECT_EQ(ReportHooks().writeExceptionList(), 0);
+        ReportHooks().closeReportFile();
+        ReportHooks().freeAllReports();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream read;
+        read << in.rdbuf();
+        const std::string text = read.str();
+        const std::size_t at = text.find(title);
+        return at == std::string::npos ? text : text.substr(at + title.size());
+    };
+    EXPECT_EQ(run({"K2"}), "\r\n\r\nk1\r\nk3\r\n");
+    EXPECT_EQ(run({"k3", "k1", "k2"}), "\r\n\r\n" + none + "\r\n");
     MergeState.reportFlag = 0;
     ResetReportHooks();
     ResetPullSeams();

@@ -66,7 +66,7 @@ std::string KeyText(const char* key) {
 std::string TableValue(const uint8_t* bytes, int32_t length) {
     std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(length, 0)));
     for (char& c : out)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (BreaksReportColumn(static_cast<unsigned char>(c))) c = ' ';
     return out;
 }
 // A note: line breaks are removed, a TAB becomes a space.
@@ -365,7 +365,7 @@ int16_t ChooseMergeReportFile(int16_t* cancelled, int16_t status) {
     MergeReportRun& run = Run();
     auto writer = std::make_unique<AtomicFileWriter>();
     const std::string path = chooser.GetPath().GetUTF8String();
-    if (writer->Open(path) != 0) return kMergeReportCreateFailed;
+    if (writer->Open(path) != 0) return kReportFileCreateFailed;
     run.writer = std::move(writer);
     run.path = path;
     return 0;
@@ -425,9 +425,9 @@ int16_t CloseReportFile() {
     int16_t status = 0;
     if (ReportFilePlacingFails()) {
         writer->Abort();
-        status = kMergeReportOpenFailed;
+        status = kReportFileOpenFailed;
     } else if (writer->Commit() != 0) {
-        status = kMergeReportOpenFailed;
+        status = kReportFileOpenFailed;
     }
     if (status != 0) run.path.clear();
     return status;

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int16_t kMergeReportCreateFailed = 72;  // 'H'
-inline constexpr int16_t kMergeReportOpenFailed = 73;    // 'I'
+#include "reports/linkreport/VarLinkReport.h"
+
+// Beside the report files' own kReportFileCreateFailed (72, 'H') and
+// kReportFileOpenFailed (73, 'I'):
 inline constexpr int16_t kMergeReportWriteFailed = 74;
 inline constexpr int16_t kUnassignedKeysWriteFailed = 142;
 

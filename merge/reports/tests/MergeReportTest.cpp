@@ -465,12 +465,12 @@ TEST_F(MergeReport, ErrorsAreReturnedForTheirCauses) {
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(IsMergeReportOpen());
     // No such folder: 72.
-    EXPECT_EQ(Open(scratch / "no" / "report.txt"), kMergeReportCreateFailed);
+    EXPECT_EQ(Open(scratch / "no" / "report.txt"), kReportFileCreateFailed);
     // The finished report cannot be put in place: 73, the old file stays.
     const fs::path kept = scratch.File("kept.txt", "old");
     ASSERT_EQ(Open(kept), 0);
     ReportFilePlacingFails() = true;
-    EXPECT_EQ(CloseReportFile(), kMergeReportOpenFailed);
+    EXPECT_EQ(CloseReportFile(), kReportFileOpenFailed);
     ReportFilePlacingFails() = false;
     EXPECT_EQ(ReadAll(kept), "old");
     // Writes that fail: 74 in a section, 142 in the unassigned keys, 133
