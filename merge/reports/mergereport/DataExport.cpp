@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/prefs/AppPrefs.h"
@@ -109,6 +110,10 @@ struct DataExport {
     RowStatuses pending, statuses;
     std::vector<ExportMember> members;
     int32_t exportedKeys = 0;
+    // Which entries can join a row: by the upper-cased keys of their slots,
+    // and those that join through their labels; entry indexes ascending.
+    std::unordered_map<std::string, std::vector<int32_t>> byKey;
+    std::vector<int32_t> pairJoiners;
 };
 
 int16_t Flush(DataExport& x) {
@@ -236,11 +241,37 @@ bool Joins(DataExport& x, MergeReportEntry* entry, int32_t slot, ExportMember* m
     return true;
 }
 
-bool FindMember(DataExport& x, ExportMember* member) {
+void IndexEntries(DataExport& x) {
     const int32_t total = CountReportEntries();
     for (int32_t i = 0; i < total; ++i) {
+        const MergeReportEntry* entry = FindReportEntryAt(i);
+        if (!SameDefinition(x, entry)) continue;
+        for (int32_t slot = 0; slot < entry->keyStateCount - 1; ++slot) {
+            std::vector<int32_t>& list = x.byKey[ReportUpperAscii(SlotKey(entry, slot))];
+            if (list.empty() || list.back() != i) list.push_back(i);
+        }
+        if (entry->associate && entry->runLengths[kRunPairs] > 0) x.pairJoiners.push_back(i);
+    }
+}
+
+// The first entry in reading order, not yet in the row, with a slot still
+// open that joins the row. Only entries with the row's key or labels to
+// join through can, so only those are looked at.
+bool FindMember(DataExport& x, ExportMember* member) {
+    static const std::vector<int32_t> none;
+    const auto found = x.byKey.find(ReportUpperAscii(x.rowKey));
+    const std::vector<int32_t>& keyed = found == x.byKey.end() ? none : found->second;
+    std::size_t k = 0, p = 0;
+    while (k < keyed.size() || p < x.pairJoiners.size()) {
+        int32_t i;
+        if (p >= x.pairJoiners.size() || (k < keyed.size() && keyed[k] <= x.pairJoiners[p])) {
+            i = keyed[k++];
+            if (p < x.pairJoiners.size() && x.pairJoiners[p] == i) ++p;
+        } else {
+            i = x.pairJoiners[p++];
+        }
         MergeReportEntry* entry = FindReportEntryAt(i);
-        if (entry->inRow || !SameDefinition(x, entry)) continue;
+        if (entry->inRow) continue;
         for (int32_t slot = 0; slot < entry->keyStateCount; ++slot)
             if ((entry->keyStates[slot] & (kKeyStateOpen | kKeyStateSearchOnly)) && Joins(x, entry, slot, member))
                 return true;
@@ -444,6 +475,7 @@ int16_t WriteDataExport(DataExport& x) {
     if (!x.definition) return 0;
     x.headerNeeded = true;
     x.scanEntry = start;
+    IndexEntries(x);
     const int32_t total = CountReportEntries();
     while (status == 0) {
         if (!x.rowOpen && !StartRow(x)) break;

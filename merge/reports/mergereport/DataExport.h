@@ -18,8 +18,6 @@ struct RecordDefinition;
 inline constexpr int16_t kExportValueNoMemory = 130;
 inline constexpr int16_t kExportBufferNoMemory = 131;
 inline constexpr int16_t kExportWriteFailed = 133;
-inline constexpr int16_t kExportHandleNoMemory = 255;
-inline constexpr int16_t kExportStatusListNoMemory = 286;
 
 // Sets up the export of the current entries, runs it into the open report
 // file and shows its progress; the first error, else 0.

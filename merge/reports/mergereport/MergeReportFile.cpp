@@ -99,7 +99,7 @@ std::string Today() {
     GetTimeOfDay(now);
     DateRec date{};
     SecondsToDateRec(now[0], &date);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
     return text;
 }
