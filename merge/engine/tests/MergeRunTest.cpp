@@ -596,6 +596,8 @@ TEST_F(MergeRunWithRules, APageRuleThatStopsEndsOnlyThatDocumentsMerge) {
 
 }  // namespace
 
+namespace {
+
 // A story pull that leaves one report entry per story through the pulls'
 // report seam, as the text pull does per link.
 class ReportingStoryPull : public VNCVStoryCallback {
@@ -645,3 +647,5 @@ TEST_F(BatchRun, HeldBackReportsKeepOneReportPerDocument) {
     EXPECT_EQ(CountReportEntries(), 0);
     ResetPullSeams();
 }
+
+}  // namespace

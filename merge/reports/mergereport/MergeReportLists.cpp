@@ -87,7 +87,11 @@ int CompareEntries(const MergeReportEntry* a, const MergeReportEntry* b, int16_t
 const std::vector<MergeReportEntry*>& ReadingOrder() {
     ReportLists& lists = Lists();
     if (lists.dirty) {
-        lists.order = lists.arrived;
+        try {
+            lists.order = lists.arrived;
+        } catch (const std::bad_alloc&) {
+            return lists.arrived;  // without memory to sort, arrival order
+        }
         const int16_t sortKey = AppPrefs().reportEntryMode;
         if (sortKey >= 2 && sortKey <= 13)
             std::stable_sort(lists.order.begin(), lists.order.end(),
@@ -136,8 +140,10 @@ int16_t AddEntry(const dbLinkRec* link, int16_t kind, int16_t changeStatus, Repo
                           AuxKeyLength(link), PairsLength(pairs)};
     uint32_t total = sizeof(MergeReportEntry);
     for (int32_t length : lengths) total += static_cast<uint32_t>(length);
+    // Room for the new entry first, so that a failure leaves the list as it was.
     try {
-        lists.arrived.reserve(lists.arrived.size() + 1);
+        if (lists.arrived.size() == lists.arrived.capacity())
+            lists.arrived.reserve(std::max<std::size_t>(64, lists.arrived.capacity() * 2));
     } catch (const std::bad_alloc&) {
         return kReportEntryNoMemory;
     }

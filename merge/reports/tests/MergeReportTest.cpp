@@ -3,6 +3,7 @@
 // export read back as data.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -237,6 +238,34 @@ TEST_F(MergeReport, EverySortKeyGivesItsReadingOrder) {
     EXPECT_EQ(Text(GetNewestDocumentReport(0)->next->documentName), "D1");
     EXPECT_EQ(GetNewestDocumentReport(0)->next->next, GetNewestDocumentReport(0));
     EXPECT_EQ(GetNewestDocumentReport(1), nullptr);
+}
+
+// A merge of 10,000 records with ten links: 100,000 entries whose data
+// texts arrive in no order read back sorted, equal texts in arrival order,
+// and export as 10,000 rows.
+TEST_F(MergeReport, ALargeMergesEntriesSortAndExport) {
+    Scratch scratch;
+    ASSERT_NE(Orders(), nullptr);
+    std::memset(AppPrefs().reportColumns, 0, 12);
+    AppPrefs().exportAssociatedJoinOnly = 0;
+    AppPrefs().reportEntryMode = 3;
+    Select("Big.indd");
+    for (int32_t i = 0; i < 100000; ++i) {
+        EntrySpec s{std::to_string(i / 10), std::to_string((i * 7919) % 1000), "", i % 2 ? "City" : "Zip"};
+        s.position = i;
+        ASSERT_EQ(Add(s), 0);
+    }
+    const MergeReportEntry* last = nullptr;
+    for (int32_t i = 0; const MergeReportEntry* e = FindReportEntryAt(i); ++i) {
+        if (last) {
+            const std::string a(reinterpret_cast<const char*>(last->Run(kRunDataText)), last->runLengths[kRunDataText]);
+            const std::string b(reinterpret_cast<const char*>(e->Run(kRunDataText)), e->runLengths[kRunDataText]);
+            ASSERT_TRUE(a < b || (a == b && last->textOrder[1] < e->textOrder[1])) << i;
+        }
+        last = e;
+    }
+    const std::string text = Export(scratch / "big.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10000 + 4);  // header, blank, rows, two ends
 }
 
 TEST_F(MergeReport, NothingIsCollectedWithoutTheReportAndFreeingLeavesNothing) {
