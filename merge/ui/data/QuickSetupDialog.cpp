@@ -58,7 +58,7 @@ PMString Translated(const char* key) {
     return text;
 }
 
-std::string NameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
+std::string QuickSetupNameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
 
 void SetName(uint8_t* destination, std::size_t capacity, const std::string& text) {
     const std::size_t n = std::min(text.size(), capacity - 1);
@@ -115,7 +115,7 @@ PMString MissingDataTextFor(int32_t option) {
     if (option != 0) return PMString();
     const VNCVAppPrefsRec& prefs = AppPrefs();
     if (ActiveModeWord == 1 && !prefs.textNoDataOn) return PMString();
-    return Plain(NameOf(prefs.textNoDataString));
+    return Plain(QuickSetupNameOf(prefs.textNoDataString));
 }
 
 void WriteLists(const IPanelControlData* panel, const QuickSetupSettings& settings) {
@@ -191,7 +191,7 @@ void Rename(IPMUnknown* owner) {
     if (request.result != 0) return;
     // Cut to what a field name holds before it is compared: two names equal
     // after the cut would store two links under one name.
-    const std::string renamed = CutUTF8(NameOf(name), kStoredNameBytes);
+    const std::string renamed = CutUTF8(QuickSetupNameOf(name), kStoredNameBytes);
     for (std::size_t i = 0; i < d.list.rows.size(); ++i) {
         if (static_cast<int32_t>(i) != index && d.list.rows[i].name == renamed) {
             ShowErrorAlertCStr("0x1DB400kVNCVErrorFieldNameIsNotUniqueKey");
@@ -232,7 +232,7 @@ void CollectLinksForField(const std::string& field, std::vector<std::string>* li
         ExtractionRecord* link = nullptr;
         GetExtractionRecordAt(definition, i, &link, 0);
         if (!link) break;
-        if (NameOf(link->field) == field) links->push_back(NameOf(link->name));
+        if (QuickSetupNameOf(link->field) == field) links->push_back(QuickSetupNameOf(link->name));
     }
 }
 
