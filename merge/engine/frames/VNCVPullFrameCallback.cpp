@@ -234,6 +234,7 @@ int16_t VNCVPullFrameCallback::ProcessFrameLink() {
         } else {
             EngineStatus = ResolveFrameFile(EngineStatus);
             EngineStatus = PlaceFrameFile(EngineStatus);
+            if (EngineStatus == 0) EngineStatus = AddFrameReportEntry();
         }
     }
     FreeValue();

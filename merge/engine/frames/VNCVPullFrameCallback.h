@@ -98,6 +98,8 @@ private:
     uint8_t UseMissingAssetFile();
     void HandleMissingValue();
     void MarkFrameByMissingAsset();
+    // The merge report's entry of the frame just processed.
+    int16_t AddFrameReportEntry();
     int16_t ResolveDataText(const char* text, int16_t status);
     void RecordAssetUse(int32_t assetIndex, int32_t page, int32_t cropTo, int16_t transparent);
     // Shared by both routes.

@@ -1,7 +1,8 @@
-// The hooks a merge run calls into reports and scripts, until their owner
-// [preflight, collection, reports and batch processing] (merge/reports)
-// builds them: that issue replaces these procedures and removes this
-// header. The defaults do what a build without reports does: scripts
+// The hooks a merge run calls into reports and scripts. The merge report
+// installs its report members at start-up (reports/mergereport,
+// InstallMergeReports); the two script members keep their defaults until
+// their owner [tags report and script hooks] builds them and removes them
+// from here. The defaults do what a build without them does: scripts
 // answer 0 (go on), reports open and write nothing and answer 0.
 //
 // Tests install their own procedures through ReportHooks() and put the

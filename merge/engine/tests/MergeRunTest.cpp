@@ -6,6 +6,10 @@
 // and save copies beside their sources; missing fonts are listed once.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 #include "IDocument.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
@@ -23,6 +27,10 @@
 #include "engine/run/OutputPasses.h"
 #include "links/ItemVarLink.h"
 #include "strings/PStrCopy.h"
+#include "engine/text/PullSeams.h"
+#include "links/VarLinkRec.h"
+#include "reports/mergereport/MergeReportLists.h"
+#include "reports/mergereport/ReportHookInstall.h"
 
 namespace {
 
@@ -572,6 +580,60 @@ TEST_F(MergeRunWithRules, APageRuleThatStopsEndsOnlyThatDocumentsMerge) {
     EXPECT_TRUE(Only("entry").empty());
     EXPECT_EQ(batchStop, 0);
     EXPECT_FALSE(rules->Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A story pull that leaves one report entry per story through the pulls'
+// report seam, as the text pull does per link.
+class ReportingStoryPull : public VNCVStoryCallback {
+public:
+    ReportingStoryPull() { status = 0; }
+    int32_t ProcessStory(ITextModel*, int32_t*, int32_t*, UIDRef, int16_t*) override {
+        if (!PullSeams().hasReportEntries()) return 0;
+        dbLinkRec link{};
+        CopyCStrToPStr(link.key, "k1");
+        CopyCStrToPStr(link.extractionRecord, "City");
+        TextReportEntry entry;
+        entry.link = &link;
+        entry.changeKind = 1;
+        entry.oldText = PMString("XXXX", PMString::kNoTranslate);
+        entry.newText = PMString("Paris", PMString::kNoTranslate);
+        const uint8_t page[] = {1, '1'};
+        entry.pageName = page;
+        return PullSeams().addTextReportEntry(entry);
+    }
+};
+
+// A batch with its reports held back: the list keeps each document's
+// report, and the last document's section lists the entries of all three.
+TEST_F(BatchRun, HeldBackReportsKeepOneReportPerDocument) {
+    AppPrefs().keepBatchReports = 1;
+    AppPrefs().reportType = 1;
+    AppPrefs().reportEntryMode = 1;
+    AppPrefs().showProgress = 0;
+    AppPrefs().reportWriteBOM = 0;
+    AppPrefs().reportUnassignedKeys = 0;
+    std::memset(AppPrefs().reportColumns, 0, 12);
+    AppPrefs().reportColumns[0] = AppPrefs().reportColumns[8] = 1;  // key, document
+    InstallMergeReportHooks();
+    StoryPull().build = [](int16_t, int32_t, const PMString&, int16_t*, int16_t*, int16_t*,
+                           const PullRecordSource*) -> VNCVStoryCallback* { return new ReportingStoryPull; };
+    const fs::path path = own / "batch-report.txt";
+    hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + path.string() + R"(" } ])");
+    EXPECT_EQ(RunBatch(), 4);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    for (const char* row : {"k1\tone.indd\r\n", "k1\ttwo\r\n", "k1\tthree\r\n"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << " in\n" << text;
+    EXPECT_LT(text.find("k1\tone.indd"), text.find("k1\ttwo"));
+    EXPECT_FALSE(IsDocumentReportSelected());  // freed after the last document
+    EXPECT_EQ(CountReportEntries(), 0);
+    ResetPullSeams();
 }
 
 }  // namespace

@@ -42,7 +42,11 @@
 #include "links/AttachedData.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
-#include "records/settings/MergeModuleMode.h"
+#include "engine/run/ReportHooksSeam.h"
+#include "engine/text/PullSeams.h"
+#include "reports/mergereport/MergeReportLists.h"
+#include "reports/mergereport/ReportHookInstall.h"
+#include "records//settings/MergeModuleMode.h"
 #include "records/tests/LinkDataSupport.h"
 #include "records/sources/LinkValues.h"
 #include "reports/assets/AssetList.h"
@@ -1108,4 +1112,36 @@ TEST_F(PullBarcodeFrames, AReplacedMissingLinkBecomesTheSymbolOfItsWords) {
     EXPECT_EQ(builds[0].BehindArg<int32_t>(3), static_cast<int32_t>(words.GetPlatformString().size()));
     EXPECT_EQ(builds[0].BehindArg<uint8_t>(4), 0);  // the words themselves, not encoded
     EXPECT_EQ(FrameText(frame), "old text");
+}
+
+// A picture frame gives the merge report one picture entry: the file the
+// data names, changed when the frame held another, the missing-picture
+// status when the file is nowhere.
+TEST_F(PullFrames, EachPictureFrameGivesTheMergeReportAnEntry) {
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    AppPrefs().reportFullPicturePaths = 0;
+    const uint8_t document[] = {3, 'D', 'o', 'c'};
+    ASSERT_EQ(ReportHooks().selectDocumentReport(document), 0);
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    EXPECT_EQ(Pull(graphic).placeResult, 0);
+    Link(graphic, "Picture");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, kPlaceFileMissing);
+    ASSERT_EQ(CountReportEntries(), 2);
+    ReportEntryView view{};
+    uint8_t found = 0;
+    ASSERT_EQ(GetReportEntry(0, &view, &found, 0), 0);
+    EXPECT_EQ(view.kind, 1);
+    EXPECT_EQ(view.changeStatus, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.dataText), view.dataTextLength), "a.png");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.linkName + 1), view.linkName[0]), "City");
+    EXPECT_GT(view.pageName[0], 0);
+    ASSERT_EQ(GetReportEntry(1, &view, &found, 0), 0);
+    EXPECT_EQ(view.pictureStatus, kMissingPictureStatus);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.dataText), view.dataTextLength), "missing.png");
+    ReportHooks().freeAllReports();
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+    ResetPullSeams();
 }

@@ -5,6 +5,9 @@
 // bad references and rule actions, and the run's missing-link question.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "CreateObject.h"
 #include "IRealNumberData.h"
 #include "IComposition.h"
@@ -25,6 +28,9 @@
 #include "records/settings/JobLog.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/mergereport/MergeReportLists.h"
+#include "reports/mergereport/ReportHookInstall.h"
+#include "engine/run/ReportHooksSeam.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/DataSourceModules.h"
 
@@ -908,4 +914,84 @@ TEST_F(TextPull, ABarcodeKeywordSetsTheSymbolInTheBarcodeFontFromTheSecondCharac
     const std::string cityTag = TagAt(4 + length + 5);
     ASSERT_TRUE(fonts->GetFontFamilyOfRange(story_, 4 + length + 5, 5, &city, nullptr)) << cityTag;
     EXPECT_EQ(city, first);
+}
+
+// The pull into the merge report's own lists: one entry per link, with the
+// link's names, its old and new texts and the value it took.
+TEST_F(TextPull, TheMergeReportKeepsOneEntryPerLink) {
+    UseData(kRows);
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    const uint8_t document[] = {8, 'D', 'o', 'c', '.', 'i', 'n', 'd', 'd'};
+    ASSERT_EQ(ReportHooks().selectDocumentReport(document), 0);
+    Open(u"Old 75");
+    ASSERT_EQ(Tag(0, 3, "Zip"), 0);
+    ASSERT_EQ(Tag(4, 2, "Zip"), 0);
+    MergeState.currentRecord = 0;  // "k1,Paris,75"
+    Pull();
+    EXPECT_EQ(Utf8(), "75 75");
+    ASSERT_EQ(CountReportEntries(), 2);
+    ReportEntryView view{};
+    uint8_t found = 0;
+    ASSERT_EQ(GetReportEntry(0, &view, &found, 0), 0);
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(view.changeStatus, 1);
+    EXPECT_EQ(view.kind, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.linkName + 1), view.linkName[0]), "Zip");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.dataText), view.dataTextLength), "75");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.itemText), view.itemTextLength), "75");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.documentName + 1), view.documentName[0]), "Doc.indd");
+    EXPECT_EQ(view.pageName[0] > 0, true);
+    ASSERT_EQ(GetReportEntry(1, &view, &found, 0), 0);
+    EXPECT_EQ(view.changeStatus, 0);  // it already showed the value
+    EXPECT_GT(view.textOrder[1], 0);
+    ReportHooks().freeAllReports();
+    EXPECT_FALSE(PullSeams().hasReportEntries());
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+    ResetPullSeams();
+}
+
+// The unassigned keys of the merge report: the data file's keys in index
+// order that no entry names (letter case ignored), or the "none" text.
+TEST_F(TextPull, TheUnassignedKeysAreTheDataKeysNoEntryNames) {
+    UseData(kRows);
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    AppPrefs().reportType = 1;
+    AppPrefs().reportUnassignedKeys = 1;
+    AppPrefs().showProgress = 0;
+    AppPrefs().reportWriteBOM = 0;
+    const std::filesystem::path path = own / "keys.txt";
+    const std::string title = PMString("0x1B9E00kVNCVReportTitleUnassignedKeys", PMString::kTranslateDuringCall)
+                                  .GetPlatformString();
+    const std::string none = PMString("0x1B9E00kVNCVDefaultNoneString", PMString::kTranslateDuringCall)
+                                 .GetPlatformString();
+    auto run = [&](std::vector<std::string> keys) {
+        const uint8_t document[] = {3, 'D', 'o', 'c'};
+        EXPECT_EQ(ReportHooks().selectDocumentReport(document), 0);
+        for (const std::string& key : keys) {
+            dbLinkRec link{};
+            link.key[0] = static_cast<uint8_t>(key.size());
+            std::memcpy(link.key + 1, key.data(), key.size());
+            EXPECT_EQ(AddTextReportEntry(&link, 0, ReportEntryTexts{}, 0, nullptr, 0, 0, nullptr, 0, 0, 0), 0);
+        }
+        hosttest::LoadUIScript(R"([ { "choose": "save", "file": ")" + path.string() + R"(" } ])");
+        int16_t cancelled = 0;
+        EXPECT_EQ(ReportHooks().openMergeReport(&cancelled), 0);
+        EXPECT_EQ(ReportHooks().writeExceptionList(), 0);
+        ReportHooks().closeReportFile();
+        ReportHooks().freeAllReports();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream read;
+        read << in.rdbuf();
+        const std::string text = read.str();
+        const std::size_t at = text.find(title);
+        return at == std::string::npos ? text : text.substr(at + title.size());
+    };
+    EXPECT_EQ(run({"K2"}), "\r\n\r\nk1\r\nk3\r\n");
+    EXPECT_EQ(run({"k3", "k1", "k2"}), "\r\n\r\n" + none + "\r\n");
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+    ResetPullSeams();
 }

@@ -240,6 +240,11 @@ int16_t VNCVPullStoryCallback::AddLinkReportEntry() {
     entry.linkStart = linkStart;
     entry.frame = linkFrame;
     GetTessaryLinkData(linkFrame, &entry.itemGroups);
+    entry.link = &link;
+    entry.value = value;
+    entry.valueLength = valueLength;
+    entry.valueUtf8 = dataEncoding;
+    entry.keyCaseSensitive = recordDefinition ? recordDefinition->useKeyfieldCase : 0;
     const int16_t result = PullSeams().addTextReportEntry(entry);
     if (entry.itemGroups) DisposeHandle(entry.itemGroups);
     return result;

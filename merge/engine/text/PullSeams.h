@@ -1,10 +1,12 @@
 // Stand-ins the text pull calls until their owners land. Each group names
 // its owner; the owner's issue replaces the default and removes the group.
 //
-// - Reports (merge/reports): whether the merge report holds entries, the
-//   text report entry of one link and the data placeholders of a value. The
-//   defaults keep no report and expand nothing. The asset-use list's two
-//   members are the list's own functions (AssetUseList.h).
+// - Reports (merge/reports): whether the merge report holds entries and the
+//   text report entry of one link are the merge report's own, installed at
+//   start-up (InstallMergeReports); the data placeholders of a value are
+//   still to come and expand nothing. The defaults keep no report. The
+//   asset-use list's two members are the list's own functions
+//   (AssetUseList.h).
 //
 // Tests install their own procedures through PullSeams() and put the
 // defaults back with ResetPullSeams(). Main thread only.
@@ -19,6 +21,7 @@
 
 struct ExtractionRecord;
 struct RecordDefinition;
+struct dbLinkRec;
 
 // What one text link gives the merge report.
 struct TextReportEntry {
@@ -34,6 +37,13 @@ struct TextReportEntry {
     // The frame's item-group data (length-prefixed strings in a handle, or
     // null); the pull frees it after the call, so a receiver copies it.
     MemHandle itemGroups = nullptr;
+    // The link as decoded, the value it took from the data (UTF-8 when
+    // `valueUtf8`) and whether its keys compare case-sensitively.
+    const dbLinkRec* link = nullptr;
+    const uint8_t* value = nullptr;
+    int32_t valueLength = 0;
+    int16_t valueUtf8 = 0;
+    uint8_t keyCaseSensitive = 0;
 };
 
 struct PullSeamProcs {

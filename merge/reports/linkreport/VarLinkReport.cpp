@@ -18,6 +18,7 @@
 #include "records/definitions/RecordDefinition.h"
 #include "records/quicksetup/QuickSetupDetection.h"
 #include "records/sources/FieldValues.h"
+#include "reports/mergereport/ReportBytes.h"
 #include "strings/PMStringConversions.h"
 
 namespace {
@@ -277,7 +278,7 @@ PMString ReportValue(const PMString& text) {
     PMString out;
     for (int32_t i = 0, n = text.CharCount(); i < n; ++i) {
         const char32_t c = text.GetChar(i);
-        out.Append(c == U'\t' || c == U'\r' || c == U'\n' ? U' ' : c);
+        out.Append(BreaksReportColumn(c) ? U' ' : c);
     }
     out.SetTranslatable(false);
     return out;

@@ -65,7 +65,7 @@ void CopyName(uint8_t* destination, const uint8_t* source) {
     std::memcpy(destination + 1, source + 1, n);
 }
 
-RecordDefinition* InUse() {
+RecordDefinition* CriteriaDefinitionInUse() {
     RecordDefinition* definition = nullptr;
     if (FindRecordDefinition(CurrentRecordDefinitionName, &definition, 0) != 0) return nullptr;
     return definition;
@@ -123,7 +123,7 @@ void WidgetTextTo(const IPanelControlData* panel, WidgetID id, uint8_t* destinat
 }
 
 void Fill(IPMUnknown* owner, const IPanelControlData* panel) {
-    RecordDefinition* definition = InUse();
+    RecordDefinition* definition = CriteriaDefinitionInUse();
     if (!definition) return;
     BNXListBoxHelper list = List(owner);
     list.RemoveAllElements();
@@ -220,7 +220,7 @@ void ReadShown(const IPanelControlData* panel) {
 // False when nothing was stored.
 bool StoreBlock() {
     SearchCriteriaEdit& block = SearchCriteriaBlock();
-    const RecordDefinition* definition = InUse();
+    const RecordDefinition* definition = CriteriaDefinitionInUse();
     SearchCriteria* existing = nullptr;
     if (definition) FindSearchCriteriaByName(definition, block.name, &existing, nullptr, 0);
     if (!existing && CountCriteria(definition) >= kMaxSearchCriteria) {
@@ -257,7 +257,7 @@ void CriteriaEnablingPass(const IPanelControlData* panel) {
         EnableWidget(panel, w.text, box ? 1 : 0);
     }
     EnableWidget(panel, kSearchCriteriaContextPopup, on >= 2 ? 1 : 0);
-    const RecordDefinition* definition = InUse();
+    const RecordDefinition* definition = CriteriaDefinitionInUse();
     SetWidgetText(panel, kSearchCriteriaDefinitionText, UntranslatedPStr(CurrentRecordDefinitionName));
     const int16_t mode = Mode(definition);
     for (WidgetID id : {kSearchCriteriaHttpLabel, kSearchCriteriaHttpPopup}) {
@@ -278,7 +278,7 @@ void Refresh(IPMUnknown* owner, const IPanelControlData* panel) {
     ChangeWord = 1;
 }
 
-bool AskName(uint8_t* name) {
+bool AskCriteriaName(uint8_t* name) {
     uint8_t cancelled = 0;
     const int16_t status = RunUserRecordNameDialog(kUserRecordSearchCriteria, name, &cancelled);
     if (status != 0 && EngineStatus == 0) EngineStatus = status;
@@ -288,7 +288,7 @@ bool AskName(uint8_t* name) {
 void New(IPMUnknown* owner, const IPanelControlData* panel) {
     PStr255 name{};
     CopyCStrToPStrEncoded("0x1B9B00kVNCVUntitledStringKey", name);
-    if (!AskName(name)) return;
+    if (!AskCriteriaName(name)) return;
     SearchCriteriaEdit& block = SearchCriteriaBlock();
     // The new criteria starts from the preferences' default, its field
     // searches on the fields the drop-downs show now.
@@ -315,7 +315,7 @@ void SaveAs(IPMUnknown* owner, const IPanelControlData* panel) {
     SearchCriteriaEdit& block = SearchCriteriaBlock();
     PStr255 name{};
     CopyName(name, block.name);
-    if (!AskName(name)) return;
+    if (!AskCriteriaName(name)) return;
     ReadShown(panel);
     uint8_t previous[32];
     std::memcpy(previous, block.name, sizeof previous);
@@ -330,7 +330,7 @@ void SaveAs(IPMUnknown* owner, const IPanelControlData* panel) {
 void Delete(IPMUnknown* owner, const IPanelControlData* panel) {
     SearchCriteriaEdit& block = SearchCriteriaBlock();
     if (block.name[0] == 0) return;
-    if (CountCriteria(InUse()) <= 1) {
+    if (CountCriteria(CriteriaDefinitionInUse()) <= 1) {
         ShowErrorAlert(nullptr, 91);
         return;
     }

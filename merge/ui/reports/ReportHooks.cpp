@@ -2,6 +2,7 @@
 
 #include "engine/run/output/OutputRunHooks.h"
 #include "reports/linkreport/VarLinkReport.h"
+#include "reports/mergereport/MergeReportFile.h"
 #include "reports/preflight/PreflightReport.h"
 #include "reports/preflight/PreflightRunSeam.h"
 #include "ui/reports/PreflightReportDialog.h"
@@ -9,6 +10,7 @@
 
 void InstallReports() {
     InstallVarLinkReport();
+    InstallMergeReports();
     InstallPreflightReport();
     RunHooks().checkDialog = RunVarLinkReportDialog;
     RunHooks().preflightReport = RunPreflightReportDialog;
