@@ -7,10 +7,13 @@
 #include <unordered_set>
 
 #include "AtomicFileWriter.h"
+#include "ISession.h"
+#include "InterfacePtr.h"
 #include "FourCharCode.h"
 #include "PMString.h"
 #include "alerts/Alerts.h"
 #include "alerts/MessageKeys.h"
+#include "batch/IBNXBatchProcessor.h"
 #include "core/prefs/AppPrefs.h"
 #include "dates/Clock.h"
 #include "dialogs/ProgressWindow.h"
@@ -92,6 +95,35 @@ void AppendSpaced(std::string& line, const std::string& text) {
 }
 
 bool BatchRun() { return AppPrefs().batchModeFlag != 0; }
+
+constexpr PluginID kBatchClient{0x1B9B00};
+
+InterfacePtr<IBNXBatchProcessor> BatchProcessor() {
+    return InterfacePtr<IBNXBatchProcessor>(GetExecutionContextSession(), IID_IBNXBATCHPROCESSOR);
+}
+
+// The batch's files in list order: message 83, the count, then the names.
+int16_t WriteBatchFileList() {
+    InterfacePtr<IBNXBatchProcessor> batch = BatchProcessor();
+    int32_t count = 0;
+    if (!batch || batch->GetFileCount(kBatchClient, &count) != 0) count = 0;
+    int16_t status = Put(Capped(Message(83) + " (" + std::to_string(count) + "):  "), kMergeReportWriteFailed);
+    for (int32_t i = 0; i < count && status == 0; ++i) {
+        PMString name;
+        if (batch->GetFileNameAt(kBatchClient, i, &name) != 0) name.Clear();
+        status = Put(Capped(name.GetUTF8String() + (i + 1 < count ? ", " : "")), kMergeReportWriteFailed);
+    }
+    return status == 0 ? Put(kCrLf, kMergeReportWriteFailed) : status;
+}
+
+// The document's number in the batch (its index + 1); the documents reported
+// so far when the batch processor cannot say.
+int32_t BatchDocumentNumber(int32_t reported) {
+    InterfacePtr<IBNXBatchProcessor> batch = BatchProcessor();
+    int32_t index = -1;
+    if (batch && batch->GetCurrentIndex(kBatchClient, &index) == 0 && index >= 0) return index + 1;
+    return reported;
+}
 bool ErrorsOnly() { return BatchRun() && AppPrefs().keepBatchReports != 0; }
 
 std::string Today() {
@@ -118,6 +150,7 @@ int16_t WriteReportHead() {
         content = "0x1B9E00kVNCVReportContainsTextAndPictures";
     }
     if (status == 0 && content) status = Put(KeyText(content) + kCrLf, kMergeReportWriteFailed);
+    if (status == 0 && BatchRun()) status = WriteBatchFileList();
     if (status == 0 && ErrorsOnly()) {
         std::string filter;
         if (!prefs.mergeDocuments)
@@ -251,7 +284,7 @@ int16_t WriteDocumentReportSection(int32_t mergeResult, int32_t errorNumber, con
     const std::string document = ReportPStrBytes(documentName);
     const std::string definition = ReportPStrBytes(definitionName);
     if (!errorsOnly) {
-        std::string line = BatchRun() ? std::string(kCrLf) + std::to_string(run.documentsReported) + ") " + document
+        std::string line = BatchRun() ? std::string(kCrLf) + std::to_string(BatchDocumentNumber(run.documentsReported)) + ") " + document
                                       : Capped(Message(84) + document);
         if (!definition.empty())
             line += Capped("    DDF: " + (prefs.mergeDocuments ? definition : Message(86)));

@@ -470,8 +470,9 @@ TEST_F(MergeReport, SectionsOfUnmergedDocumentsErrorsOnlyBatchesAndNoColumns) {
     EXPECT_EQ(ReadAll(path), Head(false) + documentLine);
     SomeColumns();
 
-    // A batch in errors-only mode: no document line; the error line names
-    // the document and the definition.
+    // A batch in errors-only mode: the head lists the batch's files (none
+    // here), no document line; the error line names the document and the
+    // definition.
     AppPrefs().batchModeFlag = 1;
     AppPrefs().keepBatchReports = 1;
     AppPrefs().useDocumentNameForOutput = 1;
@@ -479,7 +480,8 @@ TEST_F(MergeReport, SectionsOfUnmergedDocumentsErrorsOnlyBatchesAndNoColumns) {
     ASSERT_EQ(Open(path), 0);
     ASSERT_EQ(WritePlaceholderReport(1, 45, detail, definition, document), 0);
     ASSERT_EQ(CloseReportFile(), 0);
-    EXPECT_EQ(ReadAll(path), Message(88) + Message(81) + Today() + "\r\n" + content + Message(85) + Message(87) +
+    EXPECT_EQ(ReadAll(path), Message(88) + Message(81) + Today() + "\r\n" + content + Message(83) + " (0):  \r\n" +
+                                 Message(85) + Message(87) +
                                  "\r\n" + "\r\n" + ErrorText(81) + Message(84) + "A.ind; " + "  DDF: Orders; " +
                                  ErrorText(45) + " oops " + ErrorText(83) + "\r\n");
 }
