@@ -268,6 +268,9 @@ void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string
     // Printed only when the host's print answered success: a failed or
     // cancelled print wrote none of them.
     if (result == 0 && failure.empty()) Work().pageSetsDone += pageSets;
+    // The records printed are in the file: the range position follows the
+    // current record, so that each file is named for its own records.
+    Work().position = Work().firstRecord;
     if (!failure.empty()) FailJob(failure, -1);
     if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
 }
@@ -364,6 +367,13 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
         }
     }
     if (result) *result |= GetExportState().cancelled ? 1 : 0;
+    // The pages the print wrote visibly: a page the job omits is skipped by
+    // the interpreter.
+    const std::vector<uint8_t>& flags = GetExportState().pagePrintFlags;
+    int32_t printed = 0;
+    for (std::size_t n = 0; n < GetExportState().pageList.size(); ++n)
+        if (n >= flags.size() || flags[n] != 0) ++printed;
+    Work().pagesPrinted = code == kSuccess ? printed : 0;
 }
 
 int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file,

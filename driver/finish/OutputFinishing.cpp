@@ -1,4 +1,5 @@
 #include "OutputFinishing.h"
+#include "OptPSRange.h"
 
 #include "DriverBuild.h"
 #include "DriverFiles.h"
@@ -142,6 +143,7 @@ void FinishJobOutput() {
     w.finalOutputPath = MakeRangeOutputPath(parts);
 
     if (kDriverBuild.format == DriverFormat::PDF) FinishPDFOutputFile(w.finalOutputPath);
+    if (kDriverBuild.format == DriverFormat::OPS) FinishOptPSRange(w.finalOutputPath);
     w.fileRangeStart = w.position;
     FinishOutputJob();
     if (settings.outputKind != 5) {
