@@ -1,5 +1,4 @@
 #include "OutputFinishing.h"
-#include "OptPSRange.h"
 
 #include "DriverBuild.h"
 #include "DriverFiles.h"
@@ -125,6 +124,34 @@ void FinishPDFOutputFile(std::string& finalPath) {
     if (packed) {
         std::error_code ec;
         fs::remove(finalPath, ec);
+    }
+    SecondaryProgress(progress, -1);
+}
+
+void FinishOptPSRange(std::string& finalPath) {
+    JobWork& w = Work();
+    PMString progress;
+    SetDriverMessageKey(progress, 12);
+    progress.Translate();
+    PMString name;
+    name.SetUTF8String(fs::path(finalPath).filename().string());
+    progress.Append(name);
+    SecondaryProgress(progress, 0);
+    std::error_code ec;
+    if (w.pagesPrinted <= 0 || finalPath.empty() || w.tempOutputPath.empty() || !fs::exists(w.tempOutputPath, ec) ||
+        !w.keepOutputFile) {
+        // Nothing of the range is visible, or no name: no file for it.
+        finalPath.clear();
+    } else if (std::string why; !MoveFile(w.tempOutputPath, finalPath, &why)) {
+        // The printed file stays where it is and the job's error says where:
+        // a range that cannot be named is never lost.
+        FailJob("cannot write " + finalPath + ": " + why + "; the printed file is kept as " + w.tempOutputPath,
+                kFileWriteFailed);
+        w.tempOutputPath.clear();
+        finalPath.clear();
+        FinishAlert(FinishMessage(5));
+    } else {
+        w.tempOutputPath.clear();
     }
     SecondaryProgress(progress, -1);
 }

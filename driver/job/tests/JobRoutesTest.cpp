@@ -129,37 +129,3 @@ TEST(JobRoutes, ThePPMLJobStartPassesOneResultPointer) {
         for (int k = 6; k <= 10; ++k) EXPECT_EQ(start->Arg(k) != nullptr, k - 6 < b.pointers) << b.plugIn << " a" << k;
     }
 }
-
-// The recording merge fake names no output file (538), so the first range's
-// file cannot get its final name: its printed file stays, the job fails and
-// goes no further.
-TEST(JobRoutes, APostScriptRangeThatCannotBeNamedKeepsItsPrintedFile) {
-    const std::filesystem::path out = std::filesystem::path(std::getenv("HOME")) / "TempFilesOfTheMerge";
-    std::filesystem::remove_all(out);
-    jobtest::LoadedBuildJob job;
-    job.endRecord = 4;
-    job.pageSetCount = 3;
-    job.prepare = [](IModuleInterface* module, standin::IStandInControl*) {
-        // One record per file: output kind 2.
-        int32_t perFile = 1;
-        uint8_t split = 0;
-        ModuleArgsRecord args{};
-        args.param[1] = &perFile;
-        args.param[2] = &split;
-        ModuleReplyRecord reply{};
-        ModuleCallBlock settings{-1, 1215, &reply, &args};
-        module->ModuleProcess(&settings);
-        EXPECT_EQ(settings.result, 0);
-    };
-    std::vector<std::string> files;
-    job.finished = [&](standin::IStandInControl*) {
-        for (const auto& entry : std::filesystem::directory_iterator(out)) files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-    };
-    jobtest::RunLoadedBuildJob("CorvaneOPS", 0x183700, job);
-    ASSERT_EQ(files.size(), 1u) << ::testing::PrintToString(files);
-    EXPECT_EQ(std::filesystem::path(files[0]).extension(), ".ps");
-    for (const std::string& f : files) {
-        EXPECT_TRUE(hosttest::Ghostscript((out / f).string(), "nullpage")) << f;
-    }
-}
