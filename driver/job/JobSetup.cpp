@@ -195,6 +195,7 @@ void StartOutputFromDialogOrJob() {
     DriverPrefsBlock& p = DriverPrefs();
     if (p.outputKind == 3 && (Job().duplicationMode == 1 || Job().duplicationMode == 4)) p.outputKind = 1;
     GetJobDocumentBounds(&Work().boundsWidth, &Work().boundsHeight);
+    if (GetJobSteps().automatedSetup) GetJobSteps().automatedSetup();
     SaveDriverPrefs(DriverPrefsPath());
     d.jobState = 5;
 }
@@ -225,6 +226,7 @@ void SetupOutputJob() {
     w.firstRecord = Job().firstRecord;
     w.endRecord = Job().endRecord;
     if (IsPDFBuild()) SetPDFJobOptions();
+    else if (GetJobSteps().formatJobStart) GetJobSteps().formatJobStart();
     w.startTime = static_cast<int64_t>(std::time(nullptr));
     if (d.job.cancel) {
         d.jobState = 44;
@@ -276,6 +278,7 @@ void DeleteJobTempFiles() {
 
 void EndOutputJob() {
     DriverGlobals& d = Driver();
+    if (GetJobSteps().endJob) GetJobSteps().endJob();
     // The client's status file ends with the job's last state, whatever the
     // step: the records done by now (all of them for a job that ran to its
     // end).

@@ -199,7 +199,8 @@ bool RunState(int16_t state) {
             return false;
         case 11:
             d.jobState = 12;
-            PrepareWholeJob();
+            if (GetJobSteps().prepareWholeJob) GetJobSteps().prepareWholeJob();
+            else PrepareWholeJob();
             return true;
         case 14: SendAndWait(15, 16, [] { return PrepareDocumentResources(0); }); return false;
         case 16: SendAndWait(17, kDriverBuild.routeAfterState16, CloseMergeDocument); return false;
@@ -233,6 +234,7 @@ bool RunState(int16_t state) {
             TakeFinishingRoute();
             return true;
         case 43:
+            if (GetJobSteps().cancelJob) GetJobSteps().cancelJob();
             DeleteJobTempFiles();
             CloseJobProgress();
             w.cancelHandled = 1;
