@@ -25,20 +25,14 @@
 #include "PrintTestSupport.h"
 #include "RecordRangeExport.h"
 #include "JobTestSupport.h"
+#include "OPSTestSupport.h"
 #include "ToolRun.h"
 
-PLUGIN_ENTRY IPlugIn* GetPlugIn();
 
 namespace {
 
 using namespace jobtest;
 using namespace printtest;
-
-host::HostOptions LinkedOPSDriverAndMerge() {
-    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
-    options.linkedPlugIns.emplace_back("CorvaneOPS", GetPlugIn());
-    return options;
-}
 
 std::string Page(const char* word, const char* extra = "") {
     return std::string(R"({"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text",
