@@ -12,6 +12,8 @@
 #include "PPMLJobSteps.h"
 #include "PPMLSetupDialog.h"
 #include "PPMLTestSupport.h"
+#include "PageSetSteps.h"
+#include "memory/Pointers.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
 #include "strings/PStrCopy.h"
@@ -204,6 +206,80 @@ TEST_F(PPMLJobSteps, DocumentSizeAndBleedAddsTheBleedOnceToTheAutomatedPaper) {
         const unsigned char* text = PrefsPStr(P(), pf::kPageWidth + 4);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.widthText);
     }
+}
+
+// A static frame at the top, a picture frame below it that does not meet
+// it, and another static frame.
+std::string PageStepLayout() {
+    return std::string(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"},
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400],
+     "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": ")") +
+           PPML_PICTURES + R"(/picture.jpg"}]},
+    {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})";
+}
+
+TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWithBothOptions) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    ASSERT_TRUE(doc->DB());
+    Driver().job.record.targetDocument = doc->Doc();
+    // Only the placed picture is variable: Pruvo is absent and the merge
+    // plug-in placed no variable picture.
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    struct Case {
+        bool staticRun, printOptimization;
+        std::vector<std::string> marks;  // the kinds of the page's marks, in order
+    } cases[] = {
+        {true, true, {"_P", "_O"}},
+        {false, true, {"_O", "_P", "_O"}},
+        {true, false, {"_O", "_P", "_O"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.staticRun << c.printOptimization);
+        SetPrefsInt(P(), pf::kDelivery, 2);
+        SetPrefsByte(P(), 3222, c.staticRun ? 1 : 0);
+        SetPrefsByte(P(), pf::kAdvancedOptions, c.printOptimization ? 1 : 0);
+        Work().jobFolder = folder.string() + "/";
+        StartPPMLJob();
+        ASSERT_EQ(Driver().job.cancel, 0);
+        PageWalk& walk = GetPageWalk();
+        walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedPages[0] = 0;
+        walk.omittedFlags[0] = 0;
+        ProcessPPMLPages();
+        ReleaseOmittedPageLists();
+        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<std::string> kinds;
+        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
+            const std::string name = fs::path(mark.filePath).stem().string();
+            kinds.push_back(name.find("_P") != std::string::npos ? "_P" : "_O");
+            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
+        }
+        EXPECT_EQ(kinds, c.marks);
+        EndPPMLJobSteps();
+    }
+}
+
+TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    StartPPMLJob();
+    merge.omitInfo[1] = {std::string("two"), 0};
+    PageWalk& walk = GetPageWalk();
+    walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
+    walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
+    walk.omittedPages[0] = 0;
+    walk.omittedFlags[0] = 0;
+    ProcessPPMLPages();
+    ReleaseOmittedPageLists();
+    EXPECT_EQ(Driver().job.cancel, 1);
+    ASSERT_FALSE(driverLog.empty());
+    EXPECT_EQ(driverLog.back(), "A copies control box of the document does not hold a number. The output is cancelled.");
 }
 
 }  // namespace
