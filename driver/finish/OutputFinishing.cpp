@@ -33,6 +33,17 @@ void SecondaryProgress(const PMString& text, int32_t percent) {
     UpdateProgressDialog(1, text, percent, 1, Work().showProgress, 0, nullptr, 0);
 }
 
+// Driver message 12 followed by the file's name.
+PMString FinishingProgressText(const std::string& finalPath) {
+    PMString progress;
+    SetDriverMessageKey(progress, 12);
+    progress.Translate();
+    PMString name;
+    name.SetUTF8String(fs::path(finalPath).filename().string());
+    progress.Append(name);
+    return progress;
+}
+
 // Renames `from` to `to`; across file systems the file is copied beside
 // `to` first and renamed over it, and `from` goes only after that. False
 // with `why` in words.
@@ -88,12 +99,7 @@ bool ExportStep(const std::string& temp, const std::string& finalPath, const Pdf
 void FinishPDFOutputFile(std::string& finalPath) {
     JobWork& w = Work();
     const PdfOutputSettings settings = PdfOutputSettings::Current();
-    PMString progress;
-    SetDriverMessageKey(progress, 12);
-    progress.Translate();
-    PMString name;
-    name.SetUTF8String(fs::path(finalPath).filename().string());
-    progress.Append(name);
+    const PMString progress = FinishingProgressText(finalPath);
     SecondaryProgress(progress, 0);
 
     // An old file of this name is left alone here: the rename below replaces
@@ -130,12 +136,7 @@ void FinishPDFOutputFile(std::string& finalPath) {
 
 void FinishOptPSRange(std::string& finalPath) {
     JobWork& w = Work();
-    PMString progress;
-    SetDriverMessageKey(progress, 12);
-    progress.Translate();
-    PMString name;
-    name.SetUTF8String(fs::path(finalPath).filename().string());
-    progress.Append(name);
+    const PMString progress = FinishingProgressText(finalPath);
     SecondaryProgress(progress, 0);
     std::error_code ec;
     if (w.pagesPrinted <= 0 || finalPath.empty() || w.tempOutputPath.empty() || !fs::exists(w.tempOutputPath, ec) ||

@@ -54,13 +54,7 @@ std::string Message(int32_t n) {
 }
 
 std::string WithParams(int32_t n, const std::string& p1, const std::string& p2 = {}) {
-    PStr255 templ, out, a, b;
-    GetDriverMessageString(templ, n);
-    CopyCStrToPStr(a, p1.c_str());
-    CopyCStrToPStr(b, p2.c_str());
-    const unsigned char* params[] = {nullptr, a, b};
-    ReplacePStrPlaceholders(templ, out, params, 3);
-    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+    return FormatDriverMessage(n, {"", p1, p2});
 }
 
 std::string WithSeparator(std::string folder) {

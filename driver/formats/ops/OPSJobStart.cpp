@@ -28,13 +28,9 @@ std::string JobNameText() {
 }
 
 void MessageAlert(int32_t n, const std::string& p1, const std::string& p2 = {}) {
-    PStr255 templ, out, a, b;
-    GetDriverMessageString(templ, n);
-    CopyCStrToPStr(a, p1.c_str());
-    CopyCStrToPStr(b, p2.c_str());
-    const unsigned char* params[] = {nullptr, a, b};
-    ReplacePStrPlaceholders(templ, out, params, 3);
-    ShowDriverAlert(out, kDriverAlertOK, AlertJob());
+    PStr255 text;
+    CopyCStrToPStr(text, FormatDriverMessage(n, {"", p1, p2}).c_str());
+    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
 }
 
 int32_t ToFixed(double points) { return static_cast<int32_t>(std::floor(points * 65536.0 + 0.5)); }
@@ -102,18 +98,7 @@ void PrerenderOptPSDocument() {
     if (p.opsFlattenerPreset[0] != 0) std::memcpy(preset, p.opsFlattenerPreset, 256);
     else CopyCStrToPStr(preset, "[Medium Resolution]");
     request.presetName = preset;
-    uint8_t stop = 0;
-    if (SendOptimizeRequest(request, &stop) != 0) {
-        PStr255 text;
-        GetDriverMessageString(text, 47);
-        ShowDriverAlert(text, kDriverAlertOK, AlertJob());
-        d.jobState = 43;
-        return;
-    }
-    if (stop) {
-        d.jobState = 43;
-        return;
-    }
+    if (!RequestPrerendering(request)) return;
     if (Job().mergeWholeJobFirst) {
         d.jobState = MergeRecordBatch(Job().pageSetCount, Work().showStepProgress, 1, 1) != 0 ? 43 : 14;
         d.firstBatch = false;

@@ -69,14 +69,9 @@ std::string WithSeparator(std::string folder) {
 }
 
 void MessageAlert(int32_t n, const std::string& p0, const std::string& p1 = {}, const std::string& p2 = {}) {
-    PStr255 templ, out, a, b, c;
-    GetDriverMessageString(templ, n);
-    CopyCStrToPStr(a, p0.c_str());
-    CopyCStrToPStr(b, p1.c_str());
-    CopyCStrToPStr(c, p2.c_str());
-    const unsigned char* params[] = {a, b, c};
-    ReplacePStrPlaceholders(templ, out, params, 3);
-    ShowDriverAlert(out, kDriverAlertOK, AlertJob());
+    PStr255 text;
+    CopyCStrToPStr(text, FormatDriverMessage(n, {p0, p1, p2}).c_str());
+    ShowDriverAlert(text, kDriverAlertOK, AlertJob());
 }
 
 void KeyAlert(const char* name) {
@@ -252,18 +247,7 @@ void PrerenderPPMLDocument() {
     request.option1 = j.exportSetting1;
     request.option2 = j.exportSetting2;
     request.presetName = j.flattenerPreset;
-    uint8_t stop = 0;
-    if (SendOptimizeRequest(request, &stop) != 0) {
-        PStr255 text;
-        GetDriverMessageString(text, 47);
-        ShowDriverAlert(text, kDriverAlertOK, AlertJob());
-        d.jobState = 43;
-        return;
-    }
-    if (stop) {
-        d.jobState = 43;
-        return;
-    }
+    if (!RequestPrerendering(request)) return;
     if (Job().mergeWholeJobFirst && RunWorkflowPreprocessing(Work().recordsInJob, j.flagB, 1) != 0) {
         d.jobState = 43;
         return;

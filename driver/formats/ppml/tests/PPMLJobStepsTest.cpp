@@ -48,6 +48,16 @@ protected:
         JobTest::TearDown();
     }
     DriverPrefsBlock& P() { return DriverPrefs(); }
+    // The page step over the batch's one page, printed, as 540 lists it.
+    static void ProcessFirstPage() {
+        PageWalk& walk = GetPageWalk();
+        walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedPages[0] = 0;
+        walk.omittedFlags[0] = 0;
+        ProcessPPMLPages();
+        ReleaseOmittedPageLists();
+    }
     const ScriptedReceivers::Call* Last(int32_t selector) const {
         for (auto it = merge.calls.rbegin(); it != merge.calls.rend(); ++it)
             if (it->selector == selector) return &*it;
@@ -245,13 +255,7 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
         Work().jobFolder = folder.string() + "/";
         StartPPMLJob();
         ASSERT_EQ(Driver().job.cancel, 0);
-        PageWalk& walk = GetPageWalk();
-        walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
-        walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
-        walk.omittedPages[0] = 0;
-        walk.omittedFlags[0] = 0;
-        ProcessPPMLPages();
-        ReleaseOmittedPageLists();
+        ProcessFirstPage();
         EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
         std::vector<std::string> kinds;
         for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
@@ -270,13 +274,7 @@ TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
     SetPrefsInt(P(), pf::kDelivery, 2);
     StartPPMLJob();
     merge.omitInfo[1] = {std::string("two"), 0};
-    PageWalk& walk = GetPageWalk();
-    walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
-    walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
-    walk.omittedPages[0] = 0;
-    walk.omittedFlags[0] = 0;
-    ProcessPPMLPages();
-    ReleaseOmittedPageLists();
+    ProcessFirstPage();
     EXPECT_EQ(Driver().job.cancel, 1);
     ASSERT_FALSE(driverLog.empty());
     EXPECT_EQ(driverLog.back(), "A copies control box of the document does not hold a number. The output is cancelled.");
