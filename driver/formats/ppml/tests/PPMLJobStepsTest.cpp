@@ -280,4 +280,35 @@ TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
     EXPECT_EQ(driverLog.back(), "A copies control box of the document does not hold a number. The output is cancelled.");
 }
 
+TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheFolderAndNamedForItsRecords) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    const fs::path target = folder / "target";
+    fs::create_directories(target);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    // The objects inside the PPML file, no container: one file to copy.
+    SetPrefsInt(P(), pf::kDataMode, 2);
+    SetPrefsByte(P(), pf::kContainer, 0);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    Work().firstRecord = 2;  // record 1 merged
+    FinishPPMLJobFile();
+    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(target)) copied.push_back(entry.path().filename().string());
+    ASSERT_EQ(copied.size(), 1u) << ::testing::PrintToString(copied);
+    EXPECT_NE(copied[0].find("PPML"), std::string::npos) << copied[0];
+    EXPECT_NE(copied[0].find("Mailing"), std::string::npos) << copied[0];
+    EXPECT_EQ(fs::path(copied[0]).extension(), ".ppml");
+    EXPECT_TRUE(ppmltest::WellFormed(target / copied[0]));
+    EXPECT_TRUE(fs::exists(fs::path(Work().tempFilesPath) / copied[0]));
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+    // The merge plug-in hears of the file's end.
+    EXPECT_EQ(merge.Count(621), 1);
+}
+
 }  // namespace
