@@ -311,4 +311,23 @@ TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheF
     EXPECT_EQ(merge.Count(621), 1);
 }
 
+TEST_F(PPMLJobSteps, DownloadedFontsAreAskedForBeforeTheFirstBatchOrAfterEveryBatchByTheFontOption) {
+    // The framework asks for the font list in state 9 (once, before the
+    // first batch) for a page-set list that is not per batch, in state 32
+    // (after every batch) for one that is.
+    struct Case {
+        uint8_t download, option;
+        bool list, perBatch;
+    } cases[] = {{0, 0, false, false}, {0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}};
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.download) << int(c.option));
+        SetPrefsByte(P(), 1649, c.download);
+        SetPrefsByte(P(), pf::kFontOption, c.option);
+        StartPPMLJob();
+        EXPECT_EQ(Work().pageSetList, c.list);
+        EXPECT_EQ(Work().pageSetListPerBatch, c.perBatch);
+    }
+}
+
 }  // namespace
