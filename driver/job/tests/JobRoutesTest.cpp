@@ -16,7 +16,6 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "LoadedBuildJob.h"
-#include "ToolRun.h"
 #include "bus/IModuleInterface.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCode.h"

@@ -26,7 +26,6 @@ namespace jobtest {
 
 struct LoadedBuildJob {
     int32_t endRecord = 3;  // records 1 .. endRecord - 1
-    int32_t pageSetCount = 2;
     bool automated = true;
     // Before the job starts (the merge stand-in's calls are cleared after it).
     std::function<void(IModuleInterface*, standin::IStandInControl*)> prepare;
@@ -68,7 +67,7 @@ inline std::vector<standin::RecordedCall> RunLoadedBuildJob(const char* plugIn, 
     record.endRecord = job.endRecord;
     record.duplicationCount = 1;
     record.recordLimit = 1000;
-    record.pageSetCount = job.pageSetCount;
+    record.pageSetCount = 2;
     record.automated = job.automated ? 1 : 0;
     ModuleCallBlock start{-1, 306, &record, nullptr};
     module->ModuleProcess(&start);
