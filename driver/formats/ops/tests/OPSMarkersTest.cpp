@@ -120,6 +120,25 @@ TEST_F(OPSPrint, AnOmittedPageIsSkippedByTheInterpreterUpToTheNextSetupOrTheTrai
     }
 }
 
+TEST_F(OPSPrint, TheMergePluginsPageFlagsDecideWhichPagesOfARangeAreSkippedOrCarryNoMarkers) {
+    Open({Page("First"), Page("Second"), Page("Third")});
+    Driver().job.record = Record(1, 4, 3);
+    // Page 2 left out by a page rule (bit 0), page 3 without markers (bit 2).
+    merge.omittedPages = {0, 1, 2};
+    merge.omittedFlags = {0, 1, 4};
+    uint8_t cancel = 0;
+    const std::string path = Path("range.ps");
+    PrintRecordsToPostScript(3, true, path, false, &cancel);
+    EXPECT_EQ(cancel, 0);
+    const std::string text = FileText(path);
+    EXPECT_EQ(LinesStarting(text, "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile").size(), 1u);
+    EXPECT_EQ(WordsOf(path), "First Third");
+    EXPECT_EQ(RenderedPages(path), 2);
+    // Shape messages on the first page's frame only.
+    EXPECT_EQ(LinesStarting(text, "%%KVTDrawMessage").size(), 2u);
+    EXPECT_EQ(Work().pagesPrinted, 2);
+}
+
 // A text frame, a placed image in its frame and a group of two frames.
 const char* kItems = R"(, {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400],
      "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]},
