@@ -1,5 +1,6 @@
 #include "JobRequests.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DriverBuild.h"
@@ -254,16 +255,35 @@ bool GetMergeDocumentRef(PageSetCopies& copies) {
 int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t automated, uint8_t showAlerts,
                                 uint8_t showStepProgress, uint8_t* stop, const int32_t* distances,
                                 int16_t setting) {
-    if (mode == 0) return 0;
+    OptimizeRequest request;
+    request.mode = mode;
+    if (distances) std::copy(distances, distances + 4, request.margins);
+    const uint8_t flags[5] = {pageSetList, 1, automated, showAlerts, showStepProgress};
+    std::copy(std::begin(flags), std::end(flags), request.flags);
+    request.option1 = setting;
+    return SendOptimizeRequest(request, stop);
+}
+
+int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop) {
+    if (request.mode == 0) return 0;
     Request r(571);
-    r.Num(0, mode).Flag(0, pageSetList).Flag(1, 1).Flag(2, automated).Flag(3, showAlerts).Flag(4, showStepProgress);
-    if (distances) {
-        r.Num(1, distances[0]).Num(2, distances[1]).Num(3, distances[2]);
-        std::memcpy(reinterpret_cast<uint8_t*>(&r.args) + 116, &distances[3], 4);
-    }
-    std::memcpy(reinterpret_cast<uint8_t*>(&r.args) + 20, &setting, 2);
+    r.Num(0, request.mode).Num(1, request.margins[0]).Num(2, request.margins[1]).Num(3, request.margins[2]);
+    for (int i = 0; i < 5; ++i) r.Flag(i, request.flags[i]);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&r.args);
+    std::memcpy(bytes + 116, &request.margins[3], 4);
+    std::memcpy(bytes + 20, &request.option1, 2);
+    std::memcpy(bytes + 22, &request.option2, 2);
+    if (request.presetName) std::memcpy(r.args.text1, request.presetName, 1u + request.presetName[0]);
     r.Doc().A(2, stop);
     return r.Send(kCodePruvo);
+}
+
+int16_t GetPageRecordInfo(int32_t page, int32_t* document, int32_t* pageInSet, int32_t* first, int32_t* last) {
+    return Request(543).Num(0, page).A(2, document).A(3, pageInSet).A(4, first).A(5, last).Send();
+}
+
+int16_t RunWorkflowPreprocessing(int32_t records, uint8_t flagB, uint8_t running) {
+    return Request(573).Num(0, records).Doc().Flag(0, flagB).Flag(1, 1).Flag(2, 0).Flag(3, running).Flag(4, 1).Send();
 }
 
 int16_t PostStatusJson(const std::string& json, PMString& reply, const PMString& url) {

@@ -109,6 +109,24 @@ bool GetMergeDocumentRef(PageSetCopies& copies);
 int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t automated, uint8_t showAlerts,
                                 uint8_t showStepProgress, uint8_t* stop, const int32_t* distances = nullptr,
                                 int16_t setting = 0);
+// The selector-571 record as a build fills it: the mode at byte 100, the
+// four margins (16.16) at 104-116, flag bytes 0-4, the two 16-bit export
+// options at 20 and 22, the flattener preset name (PStr255) at 904; a1 the
+// working document, a2 the answer byte.
+struct OptimizeRequest {
+    int32_t mode = 0;  // 0: nothing is sent
+    int32_t margins[4] = {0, 0, 0, 0};
+    uint8_t flags[5] = {0, 0, 0, 0, 0};
+    int16_t option1 = 0, option2 = 0;
+    const unsigned char* presetName = nullptr;
+};
+int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop);
+// 543: the page's page set (document index), its page within the set and
+// the set's first and last record.
+int16_t GetPageRecordInfo(int32_t page, int32_t* document, int32_t* pageInSet, int32_t* first, int32_t* last);
+// 573 as the workflow pre-processing: the record count, flag B, 1, the job's
+// running value and 1.
+int16_t RunWorkflowPreprocessing(int32_t records, uint8_t flagB, uint8_t running);
 // The job-status receiver ('ZvqH' 1282): the reply lands in `reply`.
 int16_t PostStatusJson(const std::string& json, PMString& reply, const PMString& url);
 // The rules module ('ZVQw' 2002) about page `page` (1-based): the block's

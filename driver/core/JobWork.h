@@ -47,6 +47,7 @@ struct JobWork {
     // (first record, end record) pairs for output kind 3, consumed in state 28.
     std::vector<std::pair<int32_t, int32_t>> pageRanges;
 
+    int32_t pagesPrinted = 0;  // pages of the last PostScript print that are not omitted
     int32_t fileCount = 0;     // the output file being written (1-based)
     int32_t numberOfFiles = 0;
     std::string jobFolder;

@@ -25,12 +25,15 @@ void StartAt(KVTFileSaveChooser& chooser, const std::string& path) {
 
 }  // namespace
 
-bool ChooseOutputPDFFile(std::string& path) {
+namespace {
+
+bool ChooseOutput(std::string& path, const char* titleWord, uint32_t creator, uint32_t type, const char* typeName,
+                  const char* extension) {
     if (!AlertJob().Interactive()) return true;
     KVTFileSaveChooser chooser;
-    chooser.SetTitle(PMString(DriverKey("SavePDFFileDialogTitle").c_str()));
-    chooser.AddFilter(MakeFourCharCode("CARO"), MakeFourCharCode("PDF "), PMString("pdf", PMString::kNoTranslate),
-                      PMString("PDF", PMString::kNoTranslate));
+    chooser.SetTitle(PMString(DriverKey(titleWord).c_str()));
+    chooser.AddFilter(creator, type, PMString(extension, PMString::kNoTranslate),
+                      PMString(typeName, PMString::kNoTranslate));
     StartAt(chooser, path);
     if (!ShowSaveDialog(chooser)) return false;
     const std::filesystem::path chosen(chooser.GetPath().GetUTF8String());
@@ -38,6 +41,16 @@ bool ChooseOutputPDFFile(std::string& path) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     path = folder + chosen.stem().string();
     return true;
+}
+
+}  // namespace
+
+bool ChooseOutputPDFFile(std::string& path) {
+    return ChooseOutput(path, "SavePDFFileDialogTitle", MakeFourCharCode("CARO"), MakeFourCharCode("PDF "), "PDF", "pdf");
+}
+
+bool ChooseOutputFileOfType(std::string& path, const char* titleWord, const char* typeName, const char* extension) {
+    return ChooseOutput(path, titleWord, MakeFourCharCode("ttxt"), MakeFourCharCode("TEXT"), typeName, extension);
 }
 
 bool ChooseReportFile(std::string& path) {

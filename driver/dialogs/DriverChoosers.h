@@ -9,6 +9,9 @@
 // true when a file was chosen; `path` is then its folder (with separator)
 // followed by its base name without extension.
 bool ChooseOutputPDFFile(std::string& path);
+// The same for the build's own output: the dialog's title key word
+// ("SavePPMLFileDialogTitle"), the file type's name and its extension.
+bool ChooseOutputFileOfType(std::string& path, const char* titleWord, const char* typeName, const char* extension);
 // Asks for a report file, starting at `path`. A chosen name of at most 31
 // characters is stored in `path` (true); a longer one gives driver message
 // 41 and false, `path` unchanged. False when cancelled.

@@ -52,6 +52,22 @@ std::string DriverKey(const char* name, bool secondBlock) {
 }
 
 void GetDriverMessageString(PStr255 out, int32_t n) { CopyTranslated(out, DriverMessageKey(n)); }
+
+std::string FormatDriverMessage(int32_t n, std::initializer_list<std::string> params) {
+    PStr255 templ, out;
+    GetDriverMessageString(templ, n);
+    PStr255 texts[10];
+    const unsigned char* pointers[10] = {};
+    int32_t count = 0;
+    for (const std::string& p : params) {
+        if (count == 10) break;
+        CopyCStrToPStr(texts[count], p.c_str());
+        pointers[count] = texts[count];
+        ++count;
+    }
+    ReplacePStrPlaceholders(templ, out, pointers, count);
+    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+}
 void GetDriverSizeString(PStr255 out, int32_t n) { CopyTranslated(out, DriverSizeKey(n)); }
 
 void SetDriverMessageKey(PMString& text, int32_t n) {

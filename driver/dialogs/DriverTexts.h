@@ -30,6 +30,9 @@ void GetDriverSizeString(PStr255 out, int32_t n);
 // it, a final "^" is copied. A parameter that does not fit whole ends the text.
 void ReplacePStrPlaceholders(const unsigned char* templ, PStr255 out, const unsigned char* const* params,
                              int32_t paramCount);
+// Driver message n with "^0", "^1", ... replaced by `params` in order
+// (platform bytes).
+std::string FormatDriverMessage(int32_t n, std::initializer_list<std::string> params);
 // For each given text in order: replaces the first of "^0".."^3" (tried in
 // that order) still in `text`; a text with no placeholder left does nothing.
 void ReplacePMStringPlaceholders(PMString& text, std::initializer_list<const PMString*> texts);

@@ -8,6 +8,7 @@
 #include "DriverPrefs.h"
 #include "ExportState.h"
 #include "IDataBase.h"
+#include "ImageCache.h"
 #include "IObjectModel.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -77,12 +78,7 @@ std::string GetItemClassName(ClassID cls) {
     return "UnknownItem";
 }
 
-ImageCacheState& GetImageCacheState() {
-    static ImageCacheState state;
-    return state;
-}
-
-void ResetImageCacheList() { GetImageCacheState() = ImageCacheState{}; }
+void ResetImageCacheList() { GetImageCache().Reset(); }
 
 void ForgetClassNames() { KnownNames().clear(); }
 
@@ -99,9 +95,8 @@ int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openC
     switch (event) {
         case kBeginShapeEvent:
             WriteLine(port, "%%KVTBeginShapeMessage ", name);
-            // The cache forms of placed images come with the image cache;
-            // until then every image is drawn as it stands.
-            return 0;
+            if (!DriverPrefs().opsImageCache || !IsImageClass(name) || IsPlotwispItem(data.item)) return 0;
+            return WriteImageCacheStep(data.item, !CurrentPageOmitted(), port, openCacheForm);
         case kEndShapeEvent:
             WriteLine(port, "%%KVTEndShapeMessage ", name);
             if (DriverPrefs().opsImageCache && IsImageClass(name) && openCacheForm && *openCacheForm) {

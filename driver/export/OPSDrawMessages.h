@@ -17,14 +17,8 @@ std::string GetItemClassName(ClassID cls);
 // document prolog forgets them.
 void ForgetClassNames();
 
-// The image-cache state of the document being printed: the number of the
-// last cache form opened and the images cached so far. Both restart at the
-// end of each document prolog when caching is on.
-struct ImageCacheState {
-    int32_t formCounter = 0;
-    int32_t cachedImages = 0;
-};
-ImageCacheState& GetImageCacheState();
+// The image cache of the document being printed (ImageCache.h) restarts at
+// the end of each document prolog when caching is on.
 void ResetImageCacheList();
 
 // The hook's answer to one draw event (1: the host leaves the item, or its

@@ -1,5 +1,7 @@
 #include "PostScriptInsertion.h"
 
+#include "ImageCache.h"
+
 #include <optional>
 
 #include "CPMUnknown.h"
@@ -42,12 +44,6 @@ int32_t CurrentDocumentPage() {
     const std::vector<int32_t>& list = GetExportState().pageList;
     if (number >= 1 && number <= static_cast<int32_t>(list.size())) return list[static_cast<std::size_t>(number - 1)];
     return number > 0 ? number - 1 : 0;
-}
-
-bool CurrentPageOmitted() {
-    const int32_t number = GetPrintSetupState().currentPage;
-    const std::vector<uint8_t>& flags = GetExportState().pagePrintFlags;
-    return number >= 1 && number <= static_cast<int32_t>(flags.size()) && flags[static_cast<std::size_t>(number - 1)] == 0;
 }
 
 std::string PrologBegin() {
@@ -181,25 +177,71 @@ std::string GetFrameStoryText(const UIDRef& item) {
     return PMString(text).GetPlatformString();
 }
 
+bool CurrentPageOmitted() {
+    const int32_t number = GetPrintSetupState().currentPage;
+    const std::vector<uint8_t>& flags = GetExportState().pagePrintFlags;
+    return number >= 1 && number <= static_cast<int32_t>(flags.size()) && flags[static_cast<std::size_t>(number - 1)] == 0;
+}
+
 std::string CacheBlock(bool start) {
     const std::string rule = "%% " + std::string(68, '-') + "\n";
     return rule + (start ? "%% KVT_CACHE_START\n" : "%% KVT_CACHE_END\n") + rule;
 }
 
+// The procedures behind the cache texts. A form's data is read up to the
+// end-of-data marker into strings of global VM, so it outlives the save
+// and restore around each page; executing a form feeds those strings back
+// to the interpreter as a file, and the stub EPS after it is skipped. The
+// body is enciphered with the public eexec scheme, as the stream's readers
+// expect it.
 const std::string& ImageCacheProcSet() {
     static const std::string text = [] {
-        PMString templ(
-            "%%BeginResource: procset KVT_ImageCache 1.0 0\n"
-            "%% KVT image-cache section^0\n"
+        static constexpr const char* kBody =
             "userdict /KVT:ProcDict known not {\n"
-            "  userdict /KVT:ProcDict 8 dict put\n"
+            "userdict /KVT:ProcDict 16 dict put\n"
+            "KVT:ProcDict begin\n"
+            "currentglobal true setglobal /KVT:Cache 64 dict def setglobal\n"
+            "/KVT:ReadChunks {\n"
+            "  [ exch { dup 65535 string readstring { exch } { exch pop exit } ifelse } loop ]\n"
+            "} bind def\n"
+            "/KVT:Source {\n"
+            "  2 dict begin /c exch def /i 0 def currentdict end\n"
+            "  [ exch /begin cvx { i c length lt { c i get /i i 1 add def } { () } ifelse } /exec cvx /end cvx ] cvx\n"
+            "  0 () /SubFileDecode filter\n"
+            "} bind def\n"
+            "/KVT:CacheAndExecImageForm {\n"
             "  KVT:ProcDict begin\n"
-            "    /KVT:Cache 16 dict def\n"
-            "    /KVT:FlushImageCache { KVT:ProcDict /KVT:Cache 16 dict put } bind def\n"
-            "  end\n"
+            "  currentfile 0 (%%_KVT_ENDOFDATA_) /SubFileDecode filter\n"
+            "  currentglobal true setglobal exch KVT:ReadChunks exch setglobal\n"
+            "  dup 3 1 roll KVT:Cache 3 1 roll put\n"
+            "  KVT:Source end\n"
+            "  cvx exec\n"
+            "} bind def\n"
+            "/KVT:ExecImageCache {\n"
+            "  KVT:ProcDict begin\n"
+            "  KVT:Cache 1 index known { KVT:Cache exch get KVT:Source } { pop () } ifelse end\n"
+            "  cvx exec\n"
+            "  currentfile 0 (%%EndDocument) /SubFileDecode filter flushfile\n"
+            "} bind def\n"
+            "/KVT:FlushImageCache {\n"
+            "  KVT:ProcDict /KVT:Cache currentglobal true setglobal 64 dict exch setglobal put\n"
+            "} bind def\n"
+            "end\n"
+            "userdict /KVT:CacheAndExecImageForm KVT:ProcDict /KVT:CacheAndExecImageForm get put\n"
+            "userdict /KVT:ExecImageCache KVT:ProcDict /KVT:ExecImageCache get put\n"
             "} if\n"
-            "%%EndResource\n",
-            PMString::kNoTranslate);
+            ;
+        // Four lead bytes, then the body; closing the eexec file returns
+        // the interpreter to the clear text, whose zeros the mark takes off.
+        const std::string plain = std::string("KVT\n") + kBody + "mark currentfile closefile\n";
+        std::string zeros;
+        for (int i = 0; i < 8; ++i) zeros += std::string(64, '0') + "\n";
+        PMString templ(("%%BeginResource: procset KVT_ImageCache 1.0 0\n"
+                        "%% KVT image-cache section^0\n"
+                        "currentfile eexec\n" +
+                        EexecEncryptHex(plain) + zeros + "cleartomark\n%%EndResource\n")
+                           .c_str(),
+                       PMString::kNoTranslate);
         const PMString empty;
         ReplacePMStringPlaceholders(templ, {&empty});
         return templ.GetPlatformString();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "CmdUtils.h"
 #include "DriverAlerts.h"
@@ -40,6 +41,7 @@
 #include "PrintIDs.h"
 #include "SessionWorkspace.h"
 #include "files/FileStatus.h"
+#include "memory/Pointers.h"
 #include "strings/PStrCopy.h"
 
 namespace {
@@ -211,6 +213,33 @@ std::vector<int32_t> RunPageList(int32_t pageSets) {
     return BuildRecordPageList(pageSets, w.pageSetsDone, w.batchPosition, w.pagesPerPageSet, GetJobDocumentCount());
 }
 
+// The print flag and the no-markers flag of each page of the run, from the
+// merge plug-in's flags of its page sets' pages (540): a page it left out
+// (bit 0 or 1) is skipped by the interpreter, one with bit 2 carries no
+// markers. Without flags every page is printed with its markers.
+void SetRunPageFlags(const std::vector<int32_t>& pages, int32_t firstPageSet, int32_t pageSets) {
+    ExportState& s = GetExportState();
+    s.pagePrintFlags.assign(pages.size(), 1);
+    s.pageNoMarkers.assign(pages.size(), 0);
+    int32_t* listed = nullptr;
+    int32_t* flags = nullptr;
+    if (GetOmittedPages(firstPageSet, pageSets, &listed, &flags) == 0 && listed && flags) {
+        // Never beyond what the merge plug-in allocated.
+        const int32_t n = std::min(GetPtrSize(listed), GetPtrSize(flags)) / 4;
+        std::unordered_map<int32_t, int32_t> byPage;
+        byPage.reserve(static_cast<std::size_t>(n));
+        for (int32_t i = 0; i < n; ++i) byPage.emplace(listed[i], flags[i]);
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            const auto it = byPage.find(pages[k]);
+            if (it == byPage.end()) continue;
+            if ((it->second & 3) != 0) s.pagePrintFlags[k] = 0;
+            if ((it->second & 4) != 0) s.pageNoMarkers[k] = 1;
+        }
+    }
+    if (listed) DisposePtr(listed);
+    if (flags) DisposePtr(flags);
+}
+
 }  // namespace
 
 std::vector<int32_t> BuildRecordPageList(int32_t pageSets, int32_t firstPageSet, int32_t position,
@@ -262,12 +291,16 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
 void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string& tempPath, bool pageSetList,
                               uint8_t* cancel) {
     const std::vector<int32_t> pages = RunPageList(pageSets);
+    SetRunPageFlags(pages, Work().pageSetsDone, pageSets);
     int16_t result = 0;
     std::string failure;
     PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result, &failure);
     // Printed only when the host's print answered success: a failed or
     // cancelled print wrote none of them.
     if (result == 0 && failure.empty()) Work().pageSetsDone += pageSets;
+    // The records printed are in the file: the range position follows the
+    // current record, so that each file is named for its own records.
+    Work().position = Work().firstRecord;
     if (!failure.empty()) FailJob(failure, -1);
     if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
 }
@@ -364,6 +397,13 @@ void PrintPagesToPostScript(const UIDRef& document, const std::vector<int32_t>& 
         }
     }
     if (result) *result |= GetExportState().cancelled ? 1 : 0;
+    // The pages the print wrote visibly: a page the job omits is skipped by
+    // the interpreter.
+    const std::vector<uint8_t>& flags = GetExportState().pagePrintFlags;
+    int32_t printed = 0;
+    for (std::size_t n = 0; n < GetExportState().pageList.size(); ++n)
+        if (n >= flags.size() || flags[n] != 0) ++printed;
+    Work().pagesPrinted = code == kSuccess ? printed : 0;
 }
 
 int16_t ExportUIDListToPDF(int32_t* count, const UIDRef& document, const UIDList& items, const std::string& file,

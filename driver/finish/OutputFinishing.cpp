@@ -33,6 +33,17 @@ void SecondaryProgress(const PMString& text, int32_t percent) {
     UpdateProgressDialog(1, text, percent, 1, Work().showProgress, 0, nullptr, 0);
 }
 
+// Driver message 12 followed by the file's name.
+PMString FinishingProgressText(const std::string& finalPath) {
+    PMString progress;
+    SetDriverMessageKey(progress, 12);
+    progress.Translate();
+    PMString name;
+    name.SetUTF8String(fs::path(finalPath).filename().string());
+    progress.Append(name);
+    return progress;
+}
+
 // Renames `from` to `to`; across file systems the file is copied beside
 // `to` first and renamed over it, and `from` goes only after that. False
 // with `why` in words.
@@ -88,12 +99,7 @@ bool ExportStep(const std::string& temp, const std::string& finalPath, const Pdf
 void FinishPDFOutputFile(std::string& finalPath) {
     JobWork& w = Work();
     const PdfOutputSettings settings = PdfOutputSettings::Current();
-    PMString progress;
-    SetDriverMessageKey(progress, 12);
-    progress.Translate();
-    PMString name;
-    name.SetUTF8String(fs::path(finalPath).filename().string());
-    progress.Append(name);
+    const PMString progress = FinishingProgressText(finalPath);
     SecondaryProgress(progress, 0);
 
     // An old file of this name is left alone here: the rename below replaces
@@ -128,6 +134,29 @@ void FinishPDFOutputFile(std::string& finalPath) {
     SecondaryProgress(progress, -1);
 }
 
+void FinishOptPSRange(std::string& finalPath) {
+    JobWork& w = Work();
+    const PMString progress = FinishingProgressText(finalPath);
+    SecondaryProgress(progress, 0);
+    std::error_code ec;
+    if (w.pagesPrinted <= 0 || finalPath.empty() || w.tempOutputPath.empty() || !fs::exists(w.tempOutputPath, ec) ||
+        !w.keepOutputFile) {
+        // Nothing of the range is visible, or no name: no file for it.
+        finalPath.clear();
+    } else if (std::string why; !MoveFile(w.tempOutputPath, finalPath, &why)) {
+        // The printed file stays where it is and the job's error says where:
+        // a range that cannot be named is never lost.
+        FailJob("cannot write " + finalPath + ": " + why + "; the printed file is kept as " + w.tempOutputPath,
+                kFileWriteFailed);
+        w.tempOutputPath.clear();
+        finalPath.clear();
+        FinishAlert(FinishMessage(5));
+    } else {
+        w.tempOutputPath.clear();
+    }
+    SecondaryProgress(progress, -1);
+}
+
 void FinishJobOutput() {
     JobWork& w = Work();
     const DriverJobRecord& job = Driver().job.record;
@@ -142,6 +171,7 @@ void FinishJobOutput() {
     w.finalOutputPath = MakeRangeOutputPath(parts);
 
     if (kDriverBuild.format == DriverFormat::PDF) FinishPDFOutputFile(w.finalOutputPath);
+    if (kDriverBuild.format == DriverFormat::OPS) FinishOptPSRange(w.finalOutputPath);
     w.fileRangeStart = w.position;
     FinishOutputJob();
     if (settings.outputKind != 5) {

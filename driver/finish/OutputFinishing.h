@@ -17,3 +17,8 @@ void FinishJobOutput();
 // The PDF build's step for one file at `finalPath`; clears `finalPath` when
 // nothing was finished under it.
 void FinishPDFOutputFile(std::string& finalPath);
+// The optimised-PostScript build's step for one record range: the range's
+// temporary file gets its final name when it holds printed pages and is
+// dropped when it holds none; a rename that fails keeps the temporary file,
+// whose path the job's error names.
+void FinishOptPSRange(std::string& finalPath);

@@ -11,6 +11,7 @@
 #include "JobReportTexts.h"
 #include "JobRequests.h"
 #include "JobSend.h"
+#include "JobSteps.h"
 #include "OutputFinishing.h"
 #include "JobWork.h"
 #include "PageSetSteps.h"
@@ -113,7 +114,8 @@ void KeepBatchBooks() {
     const bool full = w.pageSetsInFile >= w.pageSetsPerFile;
     const bool batchEnded = w.stepCount + w.batchPosition >= w.batchPageSets && w.firstRecord >= w.endRecord;
     if (full || batchEnded) {
-        FinishJobOutput();
+        if (GetJobSteps().finishFile) GetJobSteps().finishFile();
+        else FinishJobOutput();
         if (d.job.cancel) {
             d.jobState = 43;
             return;

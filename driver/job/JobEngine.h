@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "JobRequests.h"
+
 
 // Hooks the engine into the driver's idle task and 402 answer.
 void InstallDriverJobEngine();
@@ -36,5 +38,9 @@ void ShowJobReport();
 void TakeFinishingRoute();
 // State 2: the set-up dialog, or the automated job's own set-up.
 void StartOutputFromDialogOrJob();
+// State 11's pre-rendering request (nothing is sent for mode 0). A pass
+// that fails shows message 47; a failure or Pruvo's stop answer sets state
+// 43 and answers false.
+bool RequestPrerendering(const OptimizeRequest& request);
 // The job's progress line (slot 0) with driver message n.
 void ShowJobProgressMessage(int32_t n);

@@ -54,13 +54,7 @@ std::string Message(int32_t n) {
 }
 
 std::string WithParams(int32_t n, const std::string& p1, const std::string& p2 = {}) {
-    PStr255 templ, out, a, b;
-    GetDriverMessageString(templ, n);
-    CopyCStrToPStr(a, p1.c_str());
-    CopyCStrToPStr(b, p2.c_str());
-    const unsigned char* params[] = {nullptr, a, b};
-    ReplacePStrPlaceholders(templ, out, params, 3);
-    return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+    return FormatDriverMessage(n, {"", p1, p2});
 }
 
 std::string WithSeparator(std::string folder) {
@@ -195,6 +189,7 @@ void StartOutputFromDialogOrJob() {
     DriverPrefsBlock& p = DriverPrefs();
     if (p.outputKind == 3 && (Job().duplicationMode == 1 || Job().duplicationMode == 4)) p.outputKind = 1;
     GetJobDocumentBounds(&Work().boundsWidth, &Work().boundsHeight);
+    if (GetJobSteps().automatedSetup) GetJobSteps().automatedSetup();
     SaveDriverPrefs(DriverPrefsPath());
     d.jobState = 5;
 }
@@ -225,6 +220,7 @@ void SetupOutputJob() {
     w.firstRecord = Job().firstRecord;
     w.endRecord = Job().endRecord;
     if (IsPDFBuild()) SetPDFJobOptions();
+    else if (GetJobSteps().formatJobStart) GetJobSteps().formatJobStart();
     w.startTime = static_cast<int64_t>(std::time(nullptr));
     if (d.job.cancel) {
         d.jobState = 44;
@@ -276,6 +272,7 @@ void DeleteJobTempFiles() {
 
 void EndOutputJob() {
     DriverGlobals& d = Driver();
+    if (GetJobSteps().endJob) GetJobSteps().endJob();
     // The client's status file ends with the job's last state, whatever the
     // step: the records done by now (all of them for a job that ran to its
     // end).

@@ -63,19 +63,14 @@ void PrepareWholeJob() {
     JobWork& w = Work();
     DriverJob& job = D().job;
     ShowJobProgressMessage(17);
-    uint8_t stop = 0;
-    const int16_t status = RequestOptimizeDocument(w.prerenderMode, w.pageSetList ? 1 : 0, Job().automated,
-                                                   Job().showAlerts, w.showStepProgress, &stop, w.prerenderDistances,
-                                                   w.prerenderSetting);
-    if (status != 0) {
-        ShowMessageAlert(47);
-        D().jobState = 43;
-        return;
-    }
-    if (stop) {
-        D().jobState = 43;
-        return;
-    }
+    OptimizeRequest request;
+    request.mode = w.prerenderMode;
+    std::copy(std::begin(w.prerenderDistances), std::end(w.prerenderDistances), request.margins);
+    const uint8_t flags[5] = {static_cast<uint8_t>(w.pageSetList ? 1 : 0), 1, Job().automated, Job().showAlerts,
+                              w.showStepProgress};
+    std::copy(std::begin(flags), std::end(flags), request.flags);
+    request.option1 = w.prerenderSetting;
+    if (!RequestPrerendering(request)) return;
     if (Job().mergeWholeJobFirst) {
         const bool usePreflight = kDriverBuild.answersStamping && DriverPrefs().pdf.current[4165] != 0;
         const uint8_t preflight = (!usePreflight || w.preflightRead) ? 1 : 0;
@@ -199,7 +194,8 @@ bool RunState(int16_t state) {
             return false;
         case 11:
             d.jobState = 12;
-            PrepareWholeJob();
+            if (GetJobSteps().prepareWholeJob) GetJobSteps().prepareWholeJob();
+            else PrepareWholeJob();
             return true;
         case 14: SendAndWait(15, 16, [] { return PrepareDocumentResources(0); }); return false;
         case 16: SendAndWait(17, kDriverBuild.routeAfterState16, CloseMergeDocument); return false;
@@ -233,6 +229,7 @@ bool RunState(int16_t state) {
             TakeFinishingRoute();
             return true;
         case 43:
+            if (GetJobSteps().cancelJob) GetJobSteps().cancelJob();
             DeleteJobTempFiles();
             CloseJobProgress();
             w.cancelHandled = 1;
@@ -246,6 +243,21 @@ bool RunState(int16_t state) {
 }
 
 }  // namespace
+
+bool RequestPrerendering(const OptimizeRequest& request) {
+    uint8_t stop = 0;
+    if (SendOptimizeRequest(request, &stop) != 0) {
+        ShowMessageAlert(47);
+        D().jobState = 43;
+        return false;
+    }
+    // Pruvo's stop answer: the pass was cancelled.
+    if (stop) {
+        D().jobState = 43;
+        return false;
+    }
+    return true;
+}
 
 void ShowJobProgressMessage(int32_t n) {
     PStr255 text;

@@ -15,6 +15,11 @@
 
 namespace {
 
+void (*&FormatInstaller())(JobSteps&) {
+    static void (*install)(JobSteps&) = nullptr;
+    return install;
+}
+
 JobSteps StandIns() {
     JobSteps steps;
     if (kDriverBuild.format == DriverFormat::PDF) {
@@ -34,6 +39,7 @@ JobSteps StandIns() {
         }
     }
     steps.ppmlPageSetStep = [] { Work().stepCount = Work().batchPageSets; };
+    if (FormatInstaller()) FormatInstaller()(steps);
     return steps;
 }
 
@@ -45,3 +51,5 @@ JobSteps& GetJobSteps() {
 }
 
 void ResetJobSteps() { GetJobSteps() = StandIns(); }
+
+void SetFormatJobSteps(void (*install)(JobSteps&)) { FormatInstaller() = install; }

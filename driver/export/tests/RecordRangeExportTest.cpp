@@ -838,8 +838,13 @@ TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
     merge.copies = {2, 1, 1};
     uint8_t cancel = 0;
     const std::string path = Path("job.ps");
+    // The records merged so far: the next file is named from here on.
+    Work().position = 1;
+    Work().firstRecord = 3;
     PrintRecordsToPostScript(2, true, path, true, &cancel);
     EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(Work().position, 3);
+    EXPECT_EQ(Work().pagesPrinted, 3);
     // Page 0 for the first page set's two copies, then page 1.
     EXPECT_NE(printtest::FileText(path).find("\n%%Pages: 3\n"), std::string::npos);
     EXPECT_EQ(printtest::WordsOf(path), "Original Static Original Static Original Static");

@@ -348,3 +348,41 @@ TEST_F(FinishTest, AFinishingWriteThatFailsFailsTheJob) {
     EXPECT_EQ(Files(folder.string()), (std::vector<std::string>{"out", "temp.pdf"})) << "a part was left";
     EXPECT_EQ(Work().filesWrittenCount, 0);
 }
+
+TEST_F(FinishTest, APostScriptRangeIsNamedWhenItPrintedPagesDroppedWhenNotAndKeptWhenItCannotBeNamed) {
+    struct Case {
+        const char* what;
+        int32_t printed;
+        bool folderExists;
+        bool named, tempKept, failed;
+    } cases[] = {
+        {"printed pages", 3, true, true, false, false},
+        {"every page omitted", 0, true, false, true, false},
+        {"the rename fails", 2, false, false, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = folder / ("range" + std::to_string(++n));
+        fs::create_directories(dir);
+        JobWork& w = Work();
+        w.failure = 0;
+        w.keepOutputFile = 1;
+        w.pagesPrinted = c.printed;
+        w.tempOutputPath = (dir / "job5f00_1.ps").string();
+        std::ofstream(w.tempOutputPath) << "%!PS\nshowpage\n";
+        const std::string temp = w.tempOutputPath;
+        std::string finalPath = ((c.folderExists ? dir : dir / "gone") / "job_1-3.ps").string();
+        const std::string wanted = finalPath;
+        FinishOptPSRange(finalPath);
+        EXPECT_EQ(fs::exists(wanted), c.named);
+        EXPECT_EQ(finalPath.empty(), !c.named);
+        EXPECT_EQ(fs::exists(temp), c.tempKept);
+        EXPECT_EQ(w.failure != 0, c.failed);
+        // A kept file is the user's: the job's clean-up must not delete it.
+        if (c.failed) {
+            EXPECT_TRUE(w.tempOutputPath.empty());
+            EXPECT_NE(w.recordProblems.find(temp), std::string::npos) << w.recordProblems;
+        }
+    }
+}

@@ -21,13 +21,15 @@
 
 namespace {
 
-// The receiver's status, or the bus's own when the call reached no handler.
+// The receiver's status, or the bus's own when the call reached no handler:
+// an absent receiver leaves the preset result, which is no answer at all.
 int32_t SendItemCall(ModuleCode code, int32_t selector, ModuleArgsRecord& args) {
     ModuleReplyRecord reply{};
     reply.senderCode = kDriverBuild.moduleCode;
     ModuleCallBlock block{kModulePresetNotHandled, selector, &reply, &args};
     const int32_t sent = GetDriverSender()(code, &block);
-    return sent != 0 ? sent : reply.status;
+    if (sent != 0) return sent;
+    return block.result != 0 ? block.result : reply.status;
 }
 
 // a1 the item, a2 the path the receiver may hand back (allocated).

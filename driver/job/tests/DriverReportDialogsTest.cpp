@@ -503,10 +503,12 @@ BuildRun RunBuildJob(const char* plugIn, uint32_t prefix, bool automated, const 
 // The build's set-up dialog is answered first: a job name (the job
 // document has none) and OK (`setupController`, its controller's
 // implementation offset, `jobName` the name field's).
+// `saveFile`: the save dialog's answer, when the build asks where its output goes.
 std::string ReportScript(int32_t view, uint32_t prefix, uint32_t copyButton, uint32_t setupController,
-                         uint32_t jobName) {
+                         uint32_t jobName, const std::string& saveFile = {}) {
+    const std::string save = saveFile.empty() ? "" : R"({ "choose": "save", "file": ")" + saveFile + R"(" },)";
     return R"([ { "controller": ")" + Hex(prefix + setupController) + R"(", "do": [ { "set": ")" + Hex(prefix + jobName) +
-           R"(", "text": "Job" }, { "press": "kOKButtonWidgetID" } ] },
+           R"(", "text": "Job" }, { "press": "kOKButtonWidgetID" } ] }, )" + save + R"(
         { "dialog": )" + std::to_string(view) + R"(, "plugin": ")" + Hex(prefix) + R"(", "do": [
         { "press": ")" + Hex(prefix + copyButton) + R"(" }, { "press": "kOKButtonWidgetID" } ] } ])";
 }
@@ -522,7 +524,12 @@ TEST(BuildReportSteps, PPMLAndOPSJobsOpenTheirOwnReportDialogs) {
     } cases[] = {{"CorvanePPML", 0x101E00, 257, 0xD5, 0x1E, 0x7F}, {"CorvaneOPS", 0x183700, 263, 0x49, 0x2B, 0x52}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plugIn);
-        const BuildRun run = RunBuildJob(c.plugIn, c.prefix, false, ReportScript(c.view, c.prefix, c.copyButton, c.setupController, c.jobName));
+        // The PPML job asks where its file goes ("Prompt for Folder").
+        const std::filesystem::path out = std::filesystem::path(std::getenv("HOME")) / "report-out";
+        std::filesystem::create_directories(out);
+        const std::string save = c.prefix == 0x101E00 ? (out / "Job.ppml").string() : std::string();
+        const BuildRun run = RunBuildJob(c.plugIn, c.prefix, false,
+                                         ReportScript(c.view, c.prefix, c.copyButton, c.setupController, c.jobName, save));
         EXPECT_EQ(run.unexpected, "");
         EXPECT_EQ(run.remaining, 0u) << ::testing::PrintToString(run.dialogs);
         // The copy shows the build's report reached the clipboard.

@@ -64,9 +64,9 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     ASSERT_GE(pdf.size(), 7u);
     EXPECT_EQ(std::vector<int32_t>(pdf.end() - 7, pdf.end()),
               (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
-    // The print asks for its name boxes once; its end reads the merge
-    // plug-in's warnings of the job (1235).
-    EXPECT_EQ(AfterOutputOpen(ops, 7), (std::vector<int32_t>{1294, 588, 1235, 1293, 538, 621, 532}));
+    // The print asks for its pages' flags (540) and its name boxes once;
+    // its end reads the merge plug-in's warnings of the job (1235).
+    EXPECT_EQ(AfterOutputOpen(ops, 8), (std::vector<int32_t>{1294, 540, 588, 1235, 1293, 538, 621, 532}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);

@@ -3,7 +3,9 @@
 // pages, and the shape messages around every drawn item.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -15,26 +17,22 @@
 #include "IPrintCmdData.h"
 #include "PrintIDs.h"
 #include "ExportState.h"
+#include "ImageCache.h"
+#include "PostScriptStream.h"
 #include "OPSDrawMessages.h"
 #include "PostScriptInsertion.h"
 #include "PrintSetupProvider.h"
 #include "PrintTestSupport.h"
 #include "RecordRangeExport.h"
 #include "JobTestSupport.h"
+#include "OPSTestSupport.h"
 #include "ToolRun.h"
 
-PLUGIN_ENTRY IPlugIn* GetPlugIn();
 
 namespace {
 
 using namespace jobtest;
 using namespace printtest;
-
-host::HostOptions LinkedOPSDriverAndMerge() {
-    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
-    options.linkedPlugIns.emplace_back("CorvaneOPS", GetPlugIn());
-    return options;
-}
 
 std::string Page(const char* word, const char* extra = "") {
     return std::string(R"({"pages": [{"size": [612, 792]}], "items": [{"type": "frame", "content": "text",
@@ -122,6 +120,25 @@ TEST_F(OPSPrint, AnOmittedPageIsSkippedByTheInterpreterUpToTheNextSetupOrTheTrai
     }
 }
 
+TEST_F(OPSPrint, TheMergePluginsPageFlagsDecideWhichPagesOfARangeAreSkippedOrCarryNoMarkers) {
+    Open({Page("First"), Page("Second"), Page("Third")});
+    Driver().job.record = Record(1, 4, 3);
+    // Page 2 left out by a page rule (bit 0), page 3 without markers (bit 2).
+    merge.omittedPages = {0, 1, 2};
+    merge.omittedFlags = {0, 1, 4};
+    uint8_t cancel = 0;
+    const std::string path = Path("range.ps");
+    PrintRecordsToPostScript(3, true, path, false, &cancel);
+    EXPECT_EQ(cancel, 0);
+    const std::string text = FileText(path);
+    EXPECT_EQ(LinesStarting(text, "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile").size(), 1u);
+    EXPECT_EQ(WordsOf(path), "First Third");
+    EXPECT_EQ(RenderedPages(path), 2);
+    // Shape messages on the first page's frame only.
+    EXPECT_EQ(LinesStarting(text, "%%KVTDrawMessage").size(), 2u);
+    EXPECT_EQ(Work().pagesPrinted, 2);
+}
+
 // A text frame, a placed image in its frame and a group of two frames.
 const char* kItems = R"(, {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400],
      "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": "@FIXTURES@/picture.jpg"}]},
@@ -191,6 +208,139 @@ TEST(OPSClassNames, TheHostNamesFirstThenTheTableThenUnknownItem) {
                  {25089, "kSplineItemBoss"},   {26113, "kEPSItem"},         {45848, "kTOPFrameItemBoss"},
                  {0x7FFFF0, "UnknownItem"}};
     for (const Case& c : cases) EXPECT_EQ(GetItemClassName(ClassID{c.id}), c.name) << c.id;
+}
+
+// A placed picture in its frame at `box` (left, top, right, bottom of the
+// frame; the picture fills `picture`).
+std::string Picture(const std::string& file, const char* frame, const char* picture) {
+    return std::string(R"(, {"type": "frame", "content": "graphic", "bounds": )") + frame +
+           R"(, "items": [{"type": "image", "bounds": )" + picture + R"(, "file": ")" + file + R"("}]})";
+}
+
+class OPSImageCache : public OPSPrint {
+protected:
+    void SetUp() override {
+        OPSPrint::SetUp();
+        DriverPrefs().opsImageCache = 1;
+        // No frame of these pages is Pruvo's: its frames carry no placement.
+        merge.absent.insert(kCodePruvo);
+    }
+    void TearDown() override {
+        DriverPrefs().opsImageCache = 0;
+        OPSPrint::TearDown();
+    }
+    // The page's PNG at 20 dpi.
+    std::vector<std::string> Pixels(const std::string& path) {
+        const std::string out = path + "-%d.png";
+        EXPECT_TRUE(hosttest::Ghostscript(path, "png16m", nullptr, {"-r20", "-sOutputFile=" + out}));
+        std::vector<std::string> pages;
+        for (int n = 1; fs::exists(path + "-" + std::to_string(n) + ".png"); ++n)
+            pages.push_back(FileText(path + "-" + std::to_string(n) + ".png"));
+        return pages;
+    }
+};
+
+TEST_F(OPSImageCache, AnImageSentOnceIsExecutedAgainAndRendersAsTheUncachedStream) {
+    const std::string jpeg = std::string(OPS_FIXTURES) + "/picture.jpg";
+    const char* frame = "[300, 300, 400, 400]";
+    Open({Page("First", Picture(jpeg, frame, frame).c_str()), Page("Second", Picture(jpeg, frame, frame).c_str()),
+          Page("Third", Picture(jpeg, frame, "[300, 300, 450, 450]").c_str()),
+          Page("Fourth", Picture(jpeg, frame, frame).c_str())});
+    const std::string text = Print("cached.ps", {0, 1, 2, 3}, {1, 1, 1, 1});
+    EXPECT_EQ(LinesStarting(text, "0001 KVT:CacheAndExecImageForm").size(), 1u);
+    // The same picture at another size is a form of its own.
+    EXPECT_EQ(LinesStarting(text, "0002 KVT:CacheAndExecImageForm").size(), 1u);
+    EXPECT_EQ(LinesStarting(text, "0001 KVT:ExecImageCache").size(), 2u);
+    EXPECT_EQ(LinesStarting(text, "%%_KVT_ENDOFDATA_").size(), 2u);
+    EXPECT_EQ(LinesStarting(text, "%%Title: KVT Image Cache").size(), 2u);
+    // The data travels twice (once per form), never for an executed form.
+    EXPECT_EQ(LinesStarting(text, " /DataSource currentfile").size(), 2u);
+    const std::size_t exec = text.find("0001 KVT:ExecImageCache\n%%BeginDocument\n");
+    ASSERT_NE(exec, std::string::npos);
+    EXPECT_EQ(text.compare(exec + 40, 24, "%!PS-Adobe-3.0 EPSF-3.0\n"), 0);
+
+    DriverPrefs().opsImageCache = 0;
+    const std::string plain = Print("plain.ps", {0, 1, 2, 3}, {1, 1, 1, 1});
+    EXPECT_EQ(plain.find("KVT_CACHE"), std::string::npos);
+    EXPECT_EQ(plain.find("KVT:"), std::string::npos);
+    EXPECT_EQ(LinesStarting(plain, " /DataSource currentfile").size(), 4u);
+    const auto cachedPages = Pixels(Path("cached.ps"));
+    const auto plainPages = Pixels(Path("plain.ps"));
+    ASSERT_EQ(cachedPages.size(), 4u);
+    ASSERT_EQ(plainPages.size(), 4u);
+    for (std::size_t n = 0; n < 4; ++n) EXPECT_TRUE(cachedPages[n] == plainPages[n]) << "page " << n + 1;
+    EXPECT_EQ(WordsOf(Path("cached.ps")), "First Second Third Fourth");
+}
+
+TEST_F(OPSImageCache, PlotwispPicturesAndPicturesWithoutAPathAreNeverCached) {
+    // The marker in any mix of cases, anywhere in the path.
+    for (const char* path : {"/a/plotwisp.jpg", "/a/PlotWisp-1.jpg", "/PLOTWISP/b.png"})
+        EXPECT_TRUE(IsPlotwispPath(path)) << path;
+    EXPECT_FALSE(IsPlotwispPath("/a/plot-wisp.jpg"));
+    const fs::path copy = folder / "PlotWisp.jpg";
+    fs::copy_file(std::string(OPS_FIXTURES) + "/picture.jpg", copy);
+    const char* frame = "[300, 300, 400, 400]";
+    Open({Page("First", Picture(copy.string(), frame, frame).c_str()),
+          Page("Second", Picture(copy.string(), frame, frame).c_str())});
+    const std::string text = Print("wisp.ps", {0, 1}, {1, 1});
+    EXPECT_EQ(text.find("KVT:CacheAndExecImageForm"), std::string::npos);
+    EXPECT_EQ(text.find("KVT:ExecImageCache"), std::string::npos);
+    EXPECT_EQ(LinesStarting(text, " /DataSource currentfile").size(), 2u);
+    EXPECT_TRUE(hosttest::Ghostscript(Path("wisp.ps"), "nullpage"));
+
+    // A graphic whose path cannot be had: drawn uncached, and an automated
+    // job only logs why.
+    struct StringPort : PostScriptStream {
+        std::string text;
+        void Write(const char* bytes, int32_t length) override { text.append(bytes, length); }
+    } port;
+    Driver().job.record = Record(1, 2, 1);
+    Driver().job.record.automated = 1;
+    bool open = false;
+    GetImageCache().Reset();
+    EXPECT_EQ(WriteImageCacheStep(doc->Item(0), true, &port, &open), 0);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(GetImageCache().Size(), 0u);
+    EXPECT_EQ(port.text.find("KVT:"), std::string::npos);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(driverLog.size(), 1u);
+    EXPECT_EQ(driverLog[0], "KVTOptPSAddImageToCache: could not get file path for picture");
+}
+
+TEST(OPSImageCacheEntries, AMatchNeedsPathPlacementFrameAndStamp) {
+    ImageCacheEntry base;
+    base.imagePath = "/p/a.jpg";
+    base.contentRect = {0, 0, 100, 100};
+    base.frameRect = {10, 10, 110, 110};
+    base.frameTransform[0] = base.frameTransform[1] = 1;
+    base.placement[0] = base.placement[1] = 1;
+    base.linkStamp = 7;
+    struct Case {
+        const char* what;
+        std::function<void(ImageCacheEntry&)> change;
+        bool matches;
+    } cases[] = {
+        {"the same", [](ImageCacheEntry&) {}, true},
+        {"another page", [](ImageCacheEntry& e) { e.pageIndex = 5; }, true},
+        {"moved frame", [](ImageCacheEntry& e) { e.frameRect = {200, 200, 300, 300}; }, true},
+        {"below the tolerance", [](ImageCacheEntry& e) { e.placement[0] += 1e-9; }, true},
+        {"path in another case", [](ImageCacheEntry& e) { e.imagePath = "/p/A.jpg"; }, false},
+        {"crop", [](ImageCacheEntry& e) { e.contentRect.left = -5; }, false},
+        {"size", [](ImageCacheEntry& e) { e.contentRect.right = 150; }, false},
+        {"scale", [](ImageCacheEntry& e) { e.placement[1] = 0.5; }, false},
+        {"frame size", [](ImageCacheEntry& e) { e.frameRect.bottom = 120; }, false},
+        {"frame scale", [](ImageCacheEntry& e) { e.frameTransform[0] = 2; }, false},
+        {"relinked", [](ImageCacheEntry& e) { e.linkStamp = 8; }, false},
+        {"content class", [](ImageCacheEntry& e) { e.contentClass = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        ImageCacheEntry other = base;
+        c.change(other);
+        EXPECT_EQ(ImageCacheEntriesMatch(base, other), c.matches) << c.what;
+    }
+    ImageCacheEntry empty = base;
+    empty.imagePath.clear();
+    EXPECT_FALSE(ImageCacheEntriesMatch(empty, empty));
 }
 
 }  // namespace

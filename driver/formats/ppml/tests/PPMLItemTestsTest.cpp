@@ -47,6 +47,7 @@ protected:
             const auto* item = static_cast<const UIDRef*>(static_cast<ModuleArgsRecord*>(block->args)->param[0]);
             const UID answered = code == kCodePruvo ? pruvoFrame : mergeFrame;
             static_cast<ModuleReplyRecord*>(block->record)->status = item->GetUID() == answered ? 0 : 1;
+            block->result = 0;  // taken, as a loaded receiver does
             return int32_t{0};
         };
     }
@@ -87,10 +88,14 @@ TEST_F(PPMLVariableItems, PruvoThenMergeThenThePlacedFileDecide) {
     pruvoFrame = plotwisp.GetUID();
     EXPECT_TRUE(IsVariableItem(plotwisp));
 
-    // Nobody answering (-1708) counts as no.
+    // Nobody answering (-1708) counts as no, and so does a receiver that is
+    // not loaded (the block keeps its preset result).
     GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
     EXPECT_FALSE(IsVariableItem(text));
     EXPECT_TRUE(IsVariableItem(photo));
+    GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{0}; };
+    EXPECT_FALSE(IsVariableItem(text));
+    EXPECT_FALSE(IsVariableItem(empty));
 }
 
 namespace {
@@ -129,6 +134,7 @@ protected:
             } else {
                 reply->status = -1;
             }
+            block->result = 0;  // taken, as a loaded receiver does
             return int32_t{0};
         };
     }

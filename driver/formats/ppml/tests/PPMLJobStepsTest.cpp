@@ -1,0 +1,333 @@
+// The PPML build's job steps against the scripted merge plug-in: the job
+// values a start takes from the PPML settings, the output it chooses, its
+// refusals, the automated paper and the pre-rendering request it sends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "DriverPrefs.h"
+#include "JobTestSupport.h"
+#include "PDFSettingsFields.h"
+#include "PPMLJobSteps.h"
+#include "PPMLSetupDialog.h"
+#include "PPMLTestSupport.h"
+#include "PageSetSteps.h"
+#include "memory/Pointers.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
+#include "strings/PStrCopy.h"
+
+PLUGIN_ENTRY IPlugIn* GetPlugIn();
+
+namespace {
+
+using namespace jobtest;
+namespace pf = ppmlfield;
+
+host::HostOptions LinkedPPMLDriverAndMerge() {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane"});
+    options.linkedPlugIns.emplace_back("CorvanePPML", GetPlugIn());
+    return options;
+}
+
+class PPMLJobSteps : public JobTest {
+protected:
+    PPMLJobSteps() : JobTest(LinkedPPMLDriverAndMerge()) {}
+    void SetUp() override {
+        JobTest::SetUp();
+        SetDefaultDriverPrefs(DriverPrefs());
+        Driver().job.record = Record(1, 4, 3);
+        Driver().job.record.automated = 1;
+        CopyCStrToPStr(Work().jobName, "Mailing");
+        Work().jobFolder = folder.string() + "/";
+        Work().tempFilesPath = merge.TempFiles();
+    }
+    void TearDown() override {
+        EndPPMLJobSteps();
+        JobTest::TearDown();
+    }
+    DriverPrefsBlock& P() { return DriverPrefs(); }
+    // The page step over the batch's one page, printed, as 540 lists it.
+    static void ProcessFirstPage() {
+        PageWalk& walk = GetPageWalk();
+        walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
+        walk.omittedPages[0] = 0;
+        walk.omittedFlags[0] = 0;
+        ProcessPPMLPages();
+        ReleaseOmittedPageLists();
+    }
+    const ScriptedReceivers::Call* Last(int32_t selector) const {
+        for (auto it = merge.calls.rbegin(); it != merge.calls.rend(); ++it)
+            if (it->selector == selector) return &*it;
+        return nullptr;
+    }
+};
+
+TEST_F(PPMLJobSteps, TheRecordOfThePreRenderingRequestCarriesThePPMLValues) {
+    SetPrefsByte(P(), pf::kPrerender, 1);          // "Enable Pruvo"
+    SetPrefsInt(P(), pf::kOptimizeMode, 3);        // "Document and Master Pages"
+    SetPrefsInt(P(), pf::kBleed, 9 * 65536);
+    SetPrefsByte(P(), 1649, 1);                    // "Download Fonts"
+    SetPrefsByte(P(), 3220, 1);                    // check box 1: the pre-render option
+    SetPrefsInt(P(), 2692, 7);
+    SetPrefsInt(P(), 2696, 11);
+    CopyCStrToPStr(PrefsPStr(P(), pf::kFlattener), "[High Resolution]");
+    Driver().job.record.showAlerts = 0;
+    Work().showStepProgress = 1;
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    PrerenderPPMLDocument();
+    EXPECT_EQ(Driver().jobState, 14);
+    const auto* call = Last(571);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->code, kCodePruvo);
+    ModuleArgsRecord args;
+    ASSERT_EQ(call->args.size(), sizeof args);
+    std::memcpy(&args, call->args.data(), sizeof args);
+    struct Field {
+        const char* what;
+        int32_t got, wanted;
+    } fields[] = {
+        {"mode (popup - 1)", args.num[0], 2},
+        {"bleed top", args.num[1], 9 * 65536},
+        {"bleed left", args.num[2], 9 * 65536},
+        {"bleed bottom", args.num[3], 9 * 65536},
+        {"flag 0: download fonts", args.flag[0], 1},
+        {"flag 1: the pre-render option", args.flag[1], 1},
+        {"flag 2: automated", args.flag[2], 1},
+        {"flag 3: show alerts", args.flag[3], 0},
+        {"flag 4: show progress", args.flag[4], 1},
+    };
+    for (const Field& f : fields) EXPECT_EQ(f.got, f.wanted) << f.what;
+    int32_t right = 0;
+    int16_t setting1 = 0, setting2 = 0;
+    std::memcpy(&right, reinterpret_cast<const uint8_t*>(&args) + 116, 4);
+    std::memcpy(&setting1, reinterpret_cast<const uint8_t*>(&args) + 20, 2);
+    std::memcpy(&setting2, reinterpret_cast<const uint8_t*>(&args) + 22, 2);
+    EXPECT_EQ(right, 9 * 65536);
+    EXPECT_EQ(setting1, 7);
+    EXPECT_EQ(setting2, 11);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(args.text1 + 1), args.text1[0]), "[High Resolution]");
+
+    // Pruvo off, or the dialog's layer-rule answer: nothing is sent.
+    for (bool withoutPrerender : {false, true}) {
+        merge.calls.clear();
+        SetPrefsByte(P(), pf::kPrerender, withoutPrerender ? 1 : 0);
+        Driver().job.withoutPrerender = withoutPrerender;
+        StartPPMLJob();
+        PrerenderPPMLDocument();
+        EXPECT_EQ(Last(571), nullptr) << withoutPrerender;
+        EXPECT_EQ(Driver().jobState, 14);
+    }
+}
+
+TEST_F(PPMLJobSteps, AFailedPassShowsMessage47AndCancels) {
+    SetPrefsByte(P(), pf::kPrerender, 1);
+    SetPrefsInt(P(), pf::kOptimizeMode, 2);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    merge.results[571] = -1;
+    StartPPMLJob();
+    PrerenderPPMLDocument();
+    EXPECT_EQ(Driver().jobState, 43);
+    ASSERT_FALSE(driverLog.empty());
+    EXPECT_EQ(driverLog.back(), "The static content of the document could not be pre-rendered. The output is cancelled.");
+}
+
+TEST_F(PPMLJobSteps, AnAutomatedJobForAFolderWritesToTheTemporaryFilesFolderWithoutADialog) {
+    const fs::path target = folder / "target";
+    fs::create_directories(target);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    StartPPMLJob();
+    EXPECT_EQ(Driver().job.cancel, 0);
+    EXPECT_TRUE(alerts.empty());
+    const PPMLJob& j = GetPPMLJob();
+    EXPECT_EQ(fs::path(Work().jobFolder), fs::path(Work().tempFilesPath + "/"));
+    EXPECT_EQ(j.step.name.folder, Work().jobFolder);
+    EXPECT_EQ(j.step.name.baseName, "Mailing");
+    EXPECT_EQ(j.step.delivery.folder, target.string());
+    // The fonts go where the file is written.
+    EXPECT_EQ(j.step.job.fontsFolder, Work().jobFolder);
+}
+
+TEST_F(PPMLJobSteps, ATooLongNameOrAnUnwritableFolderCancelsTheJobWithItsMessage) {
+    const std::string longName(150, 'n');
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        {"a name too long for the files' names", longName, folder.string(), "at most "},
+        {"an unwritable folder", "Mailing", "/nonexistent/ppml", "\"/nonexistent/ppml\" cannot be written to (error "},
+        {"a name and folder that pass", "Mailing", folder.string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driverLog.clear();
+        Driver().job.cancel = 0;
+        CopyCStrToPStr(Work().jobName, c.name.c_str());
+        Work().jobFolder = folder.string() + "/";
+        // "Prompt for Folder" in an automated job: the client's folder.
+        SetPrefsInt(P(), pf::kDelivery, c.folder == folder.string() ? 1 : 2);
+        ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, c.folder));
+        StartPPMLJob();
+        if (c.message.empty()) {
+            EXPECT_EQ(Driver().job.cancel, 0);
+            EXPECT_TRUE(driverLog.empty()) << driverLog.front();
+            EXPECT_EQ(Work().jobFolder, folder.string() + "/");
+            continue;
+        }
+        EXPECT_EQ(Driver().job.cancel, 1);
+        ASSERT_FALSE(driverLog.empty());
+        EXPECT_NE(driverLog.back().find(c.message), std::string::npos) << driverLog.back();
+    }
+}
+
+TEST_F(PPMLJobSteps, DocumentSizeAndBleedAddsTheBleedOnceToTheAutomatedPaper) {
+    struct Case {
+        int32_t selection;
+        int32_t bleed;
+        int32_t width, height;  // points over the page
+        const char* widthText;
+    } cases[] = {
+        {1, 9, 0, 0, "612 pts"},
+        {2, 9, 9, 9, "621 pts"},
+        {3, 9, -1, -1, nullptr},  // a paper of the list stays as it is
+    };
+    Work().boundsWidth = 612 * 65536;
+    Work().boundsHeight = 792 * 65536;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        SetPrefsInt(P(), pf::kPageSize, c.selection);
+        SetPrefsInt(P(), pf::kBleed, c.bleed * 65536);
+        SetPrefsInt(P(), pf::kPageWidth, 100);
+        SetPrefsInt(P(), pf::kPageHeight, 100);
+        SetUpPPMLJob();
+        if (c.width < 0) {
+            EXPECT_EQ(GetPrefsInt(P(), pf::kPageWidth), 100);
+            continue;
+        }
+        EXPECT_EQ(GetPrefsInt(P(), pf::kPageWidth), (612 + c.width) * 65536);
+        EXPECT_EQ(GetPrefsInt(P(), pf::kPageHeight), (792 + c.height) * 65536);
+        const unsigned char* text = PrefsPStr(P(), pf::kPageWidth + 4);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.widthText);
+    }
+}
+
+// A static frame at the top, a picture frame below it that does not meet
+// it, and another static frame.
+std::string PageStepLayout() {
+    return std::string(R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"},
+    {"type": "frame", "content": "graphic", "bounds": [300, 300, 400, 400],
+     "items": [{"type": "image", "bounds": [300, 300, 400, 400], "file": ")") +
+           PPML_PICTURES + R"(/picture.jpg"}]},
+    {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})";
+}
+
+TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWithBothOptions) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    ASSERT_TRUE(doc->DB());
+    Driver().job.record.targetDocument = doc->Doc();
+    // Only the placed picture is variable: Pruvo is absent and the merge
+    // plug-in placed no variable picture.
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    struct Case {
+        bool staticRun, printOptimization;
+        std::vector<std::string> marks;  // the kinds of the page's marks, in order
+    } cases[] = {
+        {true, true, {"_P", "_O"}},
+        {false, true, {"_O", "_P", "_O"}},
+        {true, false, {"_O", "_P", "_O"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.staticRun << c.printOptimization);
+        SetPrefsInt(P(), pf::kDelivery, 2);
+        SetPrefsByte(P(), 3222, c.staticRun ? 1 : 0);
+        SetPrefsByte(P(), pf::kAdvancedOptions, c.printOptimization ? 1 : 0);
+        Work().jobFolder = folder.string() + "/";
+        StartPPMLJob();
+        ASSERT_EQ(Driver().job.cancel, 0);
+        ProcessFirstPage();
+        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<std::string> kinds;
+        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
+            const std::string name = fs::path(mark.filePath).stem().string();
+            kinds.push_back(name.find("_P") != std::string::npos ? "_P" : "_O");
+            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
+        }
+        EXPECT_EQ(kinds, c.marks);
+        EndPPMLJobSteps();
+    }
+}
+
+TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    StartPPMLJob();
+    merge.omitInfo[1] = {std::string("two"), 0};
+    ProcessFirstPage();
+    EXPECT_EQ(Driver().job.cancel, 1);
+    ASSERT_FALSE(driverLog.empty());
+    EXPECT_EQ(driverLog.back(), "A copies control box of the document does not hold a number. The output is cancelled.");
+}
+
+TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheFolderAndNamedForItsRecords) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    const fs::path target = folder / "target";
+    fs::create_directories(target);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    // The objects inside the PPML file, no container: one file to copy.
+    SetPrefsInt(P(), pf::kDataMode, 2);
+    SetPrefsByte(P(), pf::kContainer, 0);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    Work().firstRecord = 2;  // record 1 merged
+    FinishPPMLJobFile();
+    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(target)) copied.push_back(entry.path().filename().string());
+    ASSERT_EQ(copied.size(), 1u) << ::testing::PrintToString(copied);
+    EXPECT_NE(copied[0].find("PPML"), std::string::npos) << copied[0];
+    EXPECT_NE(copied[0].find("Mailing"), std::string::npos) << copied[0];
+    EXPECT_EQ(fs::path(copied[0]).extension(), ".ppml");
+    EXPECT_TRUE(ppmltest::WellFormed(target / copied[0]));
+    EXPECT_TRUE(fs::exists(fs::path(Work().tempFilesPath) / copied[0]));
+    EXPECT_EQ(Work().filesWrittenCount, 1);
+    // The merge plug-in hears of the file's end.
+    EXPECT_EQ(merge.Count(621), 1);
+}
+
+TEST_F(PPMLJobSteps, DownloadedFontsAreAskedForBeforeTheFirstBatchOrAfterEveryBatchByTheFontOption) {
+    // The framework asks for the font list in state 9 (once, before the
+    // first batch) for a page-set list that is not per batch, in state 32
+    // (after every batch) for one that is.
+    struct Case {
+        uint8_t download, option;
+        bool list, perBatch;
+    } cases[] = {{0, 0, false, false}, {0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}};
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.download) << int(c.option));
+        SetPrefsByte(P(), 1649, c.download);
+        SetPrefsByte(P(), pf::kFontOption, c.option);
+        StartPPMLJob();
+        EXPECT_EQ(Work().pageSetList, c.list);
+        EXPECT_EQ(Work().pageSetListPerBatch, c.perBatch);
+    }
+}
+
+}  // namespace
