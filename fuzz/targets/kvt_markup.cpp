@@ -18,7 +18,7 @@
 #include "NewDocumentSettings.h"
 #include "TextImport.h"
 #include "docops/import/TaggedTextFileImport.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 
 namespace {
 

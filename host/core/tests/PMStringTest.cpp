@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PMString.h"
+#include "TextCase.h"
 #include "WideString.h"
 
 namespace {
@@ -231,6 +232,20 @@ TEST(PMString, CompareFoldsCaseOnlyWhenAskedAndOrdersByCodePoint) {
         EXPECT_EQ(a.Compare(false, b), c.insensitive) << c.a << " / " << c.b;
         EXPECT_EQ(b.Compare(false, a), -c.insensitive) << c.a << " / " << c.b;
     }
+}
+
+TEST(PMString, CaseRulesWorkOnPartsOfTexts) {
+    const std::u16string text = u"Item 10 ITEM 9";
+    const std::u16string_view whole(text);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 4), whole.substr(8, 4), false), 0);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 4), whole.substr(8, 4), true), 1);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 2), whole.substr(0, 4), false), -1);
+    EXPECT_EQ(CompareTextUnits(std::u16string_view(), std::u16string_view(), true), 0);
+    const PMString a = PMString::FromUTF8("Stra\u00dfe"), b = PMString::FromUTF8("STRASSE");
+    EXPECT_EQ(CompareTextUnits(a.UTF16(), b.UTF16(), false), a.Compare(false, b));
+    EXPECT_EQ(UpperCaseCharacter(U'a'), U'A');
+    EXPECT_EQ(UpperCaseCharacter(0xE4), char32_t(0xC4));
+    EXPECT_EQ(UpperCaseCharacter(U'7'), U'7');
 }
 
 TEST(PMString, LocaleCompareSortsAccentsWithTheirLettersAndHonoursTheCaseSwitch) {

@@ -21,7 +21,7 @@
 #include "core/AlertSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/import/TextImportFilters.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
 #include "system/AdoptedCommands.h"
