@@ -1,6 +1,7 @@
 #include "output/TaggedTextFile.h"
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,8 @@
 #include "text/TagMarkup.h"
 
 bool ConvertFileToTaggedText(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string markup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

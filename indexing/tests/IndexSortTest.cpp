@@ -7,32 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "IndexEntryTestSupport.h"
 #include "output/PageList.h"
 #include "sort/CompareNatural.h"
 #include "sort/EntryOrders.h"
 
 namespace {
 
-PMString T(const char* text) { return PMString(text, PMString::kNoTranslate); }
+using namespace indextest;
 
-int Sign(int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-PageRef Page(int32_t number, const char* label = nullptr, const char* text = "") {
-    PageRef page;
-    page.pageNumber = number;
-    page.pageLabel = T(label ? label : std::to_string(number).c_str());
-    page.pageText = T(text);
-    return page;
-}
-
-IndexEntry Entry(std::initializer_list<const char*> levels, const char* mfg = "", PageRef page = Page(1)) {
-    IndexEntry e;
-    int n = 0;
-    for (const char* level : levels) e.tag.level[n++] = T(level);
-    e.tag.manufacturer = T(mfg);
-    e.pages.push_back(page);
-    return e;
-}
+int SignOf(int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 TEST(CompareNatural, TableOfCases) {
     struct Case {
@@ -58,8 +42,8 @@ TEST(CompareNatural, TableOfCases) {
         {"", "", false, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Sign(CompareNatural(T(c.a), T(c.b), c.caseSensitive)), c.natural) << c.a << " / " << c.b;
-        EXPECT_EQ(Sign(CompareNatural(T(c.b), T(c.a), c.caseSensitive)), -c.natural) << c.b << " / " << c.a;
+        EXPECT_EQ(SignOf(CompareNatural(T(c.a), T(c.b), c.caseSensitive)), c.natural) << c.a << " / " << c.b;
+        EXPECT_EQ(SignOf(CompareNatural(T(c.b), T(c.a), c.caseSensitive)), -c.natural) << c.b << " / " << c.a;
     }
     // Plain text order puts "Item 10" first.
     IndexSortRules plain;
@@ -79,17 +63,21 @@ TEST(CompareNatural, IsAStrictOrderOverRandomTexts) {
         texts.push_back(T(text.c_str()));
     }
     for (const bool cs : {false, true}) {
-        const auto cmp = [&](const PMString& a, const PMString& b) { return Sign(CompareNatural(a, b, cs)); };
+        const auto cmp = [&](const PMString& a, const PMString& b) { return SignOf(CompareNatural(a, b, cs)); };
         for (std::size_t i = 0; i < 120; ++i)
             for (std::size_t j = 0; j < 120; ++j) {
                 const int ij = cmp(texts[i], texts[j]);
                 ASSERT_EQ(ij, -cmp(texts[j], texts[i]));
-                if (ij == 0) ASSERT_EQ(texts[i].Compare(cs, texts[j]), 0) << texts[i].GetUTF8String();
-                for (std::size_t k = 0; k < 120 && ij < 0; ++k)
-                    if (cmp(texts[j], texts[k]) < 0)
+                if (ij == 0) {
+                    ASSERT_EQ(texts[i].Compare(cs, texts[j]), 0) << texts[i].GetUTF8String();
+                }
+                for (std::size_t k = 0; k < 120 && ij < 0; ++k) {
+                    if (cmp(texts[j], texts[k]) < 0) {
                         ASSERT_LT(cmp(texts[i], texts[k]), 0)
                             << texts[i].GetUTF8String() << " " << texts[j].GetUTF8String() << " "
                             << texts[k].GetUTF8String();
+                    }
+                }
             }
         std::vector<PMString> sorted = texts;
         std::sort(sorted.begin(), sorted.end(), [&](const PMString& a, const PMString& b) { return cmp(a, b) < 0; });
