@@ -21,6 +21,7 @@
 #include "core/AlertSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/import/TextImportFilters.h"
+#include "text/ScratchStoryImport.h"
 #include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
@@ -82,32 +83,16 @@ std::string WindowsTaggedTextBytes(const PMString& text) {
     return out;
 }
 
-// Imports the stream with `provider` into a new story and moves it over
-// [index, index + length). The temporary story goes on every path.
+// Imports the stream with `provider` over [index, index + length), the
+// host's import preferences switched for the import when asked.
 int16_t ImportWithProvider(ITextModel* story, int32_t index, int32_t length, IImportProvider* provider,
                            IImportStream* stream, int16_t* imported, int32_t* importedLength, bool switchPrefs) {
-    IDataBase* db = ::GetDataBase(story);
-    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
-    if (!db || !utils || !provider || !stream) return 1;
-    if (provider->CanImportThisStream(stream) == 0) return 1;
-    UIDRef made;
+    IDataBase* db = story ? ::GetDataBase(story) : nullptr;
+    if (!db) return 1;
     if (switchPrefs) SaveTextImportPrefs(db);
-    db->BeginTransaction();
-    const ErrorCode refused = provider->ImportIntoNewStory(db, stream, &made);
-    db->EndTransaction();
-    if (switchPrefs) RestoreTextImportPrefs();
-    if (refused != 0 || made == UIDRef::gNull) {
-        ClearGlobalErrorCode();
-        return 1;
-    }
     int32_t moved = 0;
-    {
-        InterfacePtr<ITextModel> source(InstantiateAs<ITextModel>(made));
-        moved = source ? source->TotalLength() - 1 : 0;
-    }
-    const int32_t result =
-        RunAdoptedCommand(utils->BuildMoveTextCmd(made, 0, moved, ::GetUIDRef(story), index, length));
-    RunAdoptedCommand(utils->BuildDeleteStoryCmd(UIDList(made)));
+    const int16_t result = ImportStreamOverRange(story, index, length, provider, stream, &moved);
+    if (switchPrefs) RestoreTextImportPrefs();
     if (result != 0) return 1;
     if (imported) *imported = 1;
     if (importedLength) *importedLength = moved;
@@ -168,29 +153,6 @@ int16_t ImportKvt(ITextModel* story, int32_t index, int32_t length, const std::s
         if (!paras.IsEmpty()) ApplyTextAttributes(story, index, count, paras);
     }
     return 0;
-}
-
-UID RootStyle(ITextModel* story, PMIID table, const uint8_t* styleName, UID* named) {
-    InterfacePtr<IDocument> document = DocumentOf(::GetDataBase(story));
-    InterfacePtr<IStyleNameTable> styles(document ? InstantiateAs<IStyleNameTable>(document->GetDocWorkSpace(), table)
-                                                  : nullptr);
-    *named = kInvalidUID;
-    if (!styles) return kInvalidUID;
-    if (styleName && styleName[0])
-        *named = styles->FindByName(PMString(
-            std::string(reinterpret_cast<const char*>(styleName + 1), styleName[0]).c_str(), PMString::kNoTranslate));
-    return styles->GetRootStyleUID();
-}
-
-int32_t ApplyDefaultStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName, PMIID table) {
-    InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
-    if (!cmds) return 1;
-    UID named = kInvalidUID;
-    const UID root = RootStyle(story, table, styleName, &named);
-    if (root == kInvalidUID) return 1;
-    int32_t result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, root));
-    if (result == 0 && named != kInvalidUID) result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, named));
-    return result;
 }
 
 }  // namespace
@@ -338,12 +300,4 @@ int32_t SetDocumentTextOption(IDataBase* document, bool on) {
     value->Set(on);
     cmd->SetItemList(UIDList(UIDRef(document, document->GetRootUID())));
     return RunAdoptedCommand(cmd.forget());
-}
-
-int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
-    return ApplyDefaultStyle(story, start, end, styleName, IID_IPARASTYLETABLE);
-}
-
-int32_t ApplyDefaultCharStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
-    return ApplyDefaultStyle(story, start, end, styleName, IID_ICHARSTYLETABLE);
 }

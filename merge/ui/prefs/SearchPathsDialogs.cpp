@@ -26,14 +26,14 @@ RecordDefinitionEdit* PicSearchPathEditorBlock = nullptr;
 
 namespace {
 
-constexpr uint32_t kMergePluginID = 0x1B9B00;
+constexpr uint32_t kSearchPathsPluginID = 0x1B9B00;
 constexpr int32_t kFolderCount = 10;
 constexpr std::size_t kFolderBytes = 1024;
 constexpr std::size_t kPictureSearchOffset = offsetof(RecordDefinition, pictureSearch);
 static_assert(kPictureSearchOffset + sizeof(PictureSearch) <= kRecordDefinitionScalarSize);
 
 BNXListBoxHelper Folders(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kMergePluginID, kSearchPathsList.Get(), kSearchPathsListElement.Get());
+    return BNXListBoxHelper(owner, kSearchPathsPluginID, kSearchPathsList.Get(), kSearchPathsListElement.Get());
 }
 
 // The four options in the order of their bytes from 8792.
