@@ -1,5 +1,6 @@
 #include "sort/CompareNatural.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "TextCase.h"
@@ -37,7 +38,18 @@ std::u16string_view FirstCharacter(std::u16string_view chunk) {
 
 int32_t CompareNatural(const PMString& left, const PMString& right, bool caseSensitive) {
     const std::u16string_view a = left.UTF16(), b = right.UTF16();
-    std::size_t i = 0, j = 0;
+    // Sort keys often share a long start, or are the same: chunks inside
+    // the identical start are equal, so the walk begins at the chunk where
+    // the texts part.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t parted = 0;
+    while (parted < common && a[parted] == b[parted]) ++parted;
+    if (parted == a.size() && parted == b.size()) return 0;
+    if (parted > 0) {
+        const bool digits = IsDigit(a[parted - 1]);
+        while (parted > 0 && IsDigit(a[parted - 1]) == digits) --parted;
+    }
+    std::size_t i = parted, j = parted;
     while (i < a.size() && j < b.size()) {
         const std::u16string_view ca = ChunkAt(a, i), cb = ChunkAt(b, j);
         const bool da = IsDigit(ca.front()), db = IsDigit(cb.front());

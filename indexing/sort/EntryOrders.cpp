@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 #include "sort/CompareNatural.h"
 
@@ -136,7 +137,15 @@ std::vector<int32_t> SortAndGroupEntries(IndexEntryList& entries, IndexGrouping 
         }
         return false;
     };
-    std::sort(entries.begin(), entries.end(), less);
+    // The order is found over indexes and the entries are moved once into
+    // it, so the sort shifts numbers rather than whole entries.
+    std::vector<int32_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return less(entries[a], entries[b]); });
+    IndexEntryList sorted;
+    sorted.reserve(entries.size());
+    for (const int32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries.swap(sorted);
 
     std::vector<int32_t> survivors;
     std::vector<PageRef> arrived;
