@@ -6,14 +6,13 @@
 #include <new>
 
 #include "CAlert.h"
-#include "CmdUtils.h"
-#include "ICommandSequence.h"
 #include "IImportStream.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "SDKFileOpenChooser.h"
 #include "WideString.h"
+#include "system/AbortableSequence.h"
 #include "system/AdoptedCommands.h"
 #include "text/ScratchStoryImport.h"
 #include "text/TagMarkup.h"
@@ -90,27 +89,6 @@ int32_t InsertUnstyled(ITextModel* story, const std::string& converted, int32_t 
     return RunAdoptedCommand(cmds->ReplaceCmd(start, length != 0 ? 1 : 0, WideString(text)));
 }
 
-// An abortable, named sequence: kept only when the change succeeded.
-class ImportSequence {
-public:
-    ImportSequence() : seq_(CmdUtils::BeginAbortableCmdSeq()) {
-        if (seq_) seq_->SetName(PMString(kTabulonImportTagsSequenceKey, PMString::kTranslateDuringCall));
-    }
-    ~ImportSequence() {
-        if (seq_) CmdUtils::AbortCommandSequence(seq_);
-    }
-    bool Open() const { return seq_ != nullptr; }
-    void Keep() {
-        if (seq_) CmdUtils::EndAbortableCmdSeq(seq_);
-        seq_ = nullptr;
-    }
-    ImportSequence(const ImportSequence&) = delete;
-    ImportSequence& operator=(const ImportSequence&) = delete;
-
-private:
-    ICommandSequence* seq_;
-};
-
 }  // namespace
 
 void PrepareTaggedTextForRange(std::string& text, ITextModel* story, int32_t start) {
@@ -167,12 +145,15 @@ uint32_t ImportTagFile(const UIDRef& storyRef, const std::string& path, int16_t 
     }
     InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(storyRef));
     if (!story) return Refuse(kTabulonTagsImportErrorKey);
-    ImportSequence sequence;
+    AbortableSequence sequence(PMString(kTabulonImportTagsSequenceKey, PMString::kTranslateDuringCall));
     if (!sequence.Open()) return Refuse(kTabulonTagsImportErrorKey);
     const int32_t result = styled ? ImportStyled(story.get(), std::move(converted), start, length)
                                   : InsertUnstyled(story.get(), converted, start, length);
-    // A failure rolls back the styles and deletions made before it.
-    if (result != 0) return Refuse(kTabulonTagsImportErrorKey);
+    if (result != 0) {
+        // The styles and deletions made before the failure go with it.
+        sequence.Abort();
+        return Refuse(kTabulonTagsImportErrorKey);
+    }
     sequence.Keep();
     return 0;
 }

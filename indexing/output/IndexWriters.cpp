@@ -42,28 +42,26 @@ bool Same(const PMString& a, const PMString* previous, const IndexSortRules& rul
     return previous && rules.CompareText(a, *previous) == 0;
 }
 
+// A level or manufacturer line's start: the prefix and the text, unless
+// the text is empty or the previous survivor's; a line end first when
+// `lineBefore`. Answers whether it was written.
+bool PutChanged(IndexTextOutput& out, const std::string& prefix, const PMString& text, const PMString* previous,
+                bool lineBefore, const IndexSortRules& rules) {
+    if (text.IsEmpty() || Same(text, previous, rules)) return false;
+    if (lineBefore) out.EndLine();
+    out.Put(prefix);
+    out.Put(text);
+    return true;
+}
+
 // Levels 2 to 4 and the page list, given whether level 1 was written: a
 // level repeats only under a higher level that changed, each written level
 // starts its own line, and the page list ends the deepest one.
 void WriteLowerLevels(IndexEntry& e, const IndexEntry* previous, bool higherWritten, const IndexWriterSettings& s,
                       IndexTextOutput& out) {
-    for (int n = 1; n < 3; ++n) {
-        const PMString& level = e.tag.level[n];
-        const bool write =
-            !level.IsEmpty() && !(!higherWritten && Same(level, previous ? &previous->tag.level[n] : nullptr, s.rules));
-        if (write) {
-            if (higherWritten) out.EndLine();
-            out.Put(s.levelPrefix[n]);
-            out.Put(level);
-        }
-        higherWritten = write;
-    }
-    const PMString& level4 = e.tag.level[3];
-    if (!(Same(level4, previous ? &previous->tag.level[3] : nullptr, s.rules) && !higherWritten) &&
-        !level4.IsEmpty()) {
-        if (higherWritten) out.EndLine();
-        out.Put(s.levelPrefix[3]);
-        out.Put(level4);
+    for (int n = 1; n < 4; ++n) {
+        const PMString* above = higherWritten || !previous ? nullptr : &previous->tag.level[n];
+        higherWritten = PutChanged(out, s.levelPrefix[n], e.tag.level[n], above, higherWritten, s.rules);
     }
     WritePageList(out, e.pages, s);
     out.EndLine();
@@ -82,11 +80,10 @@ int32_t FormatLevelIndex(IndexEntryList& entries, const IndexWriterSettings& s, 
     for (const int32_t i : survivors) {
         IndexEntry& e = entries[i];
         headings.Before(e, out);
-        const bool level1 = !Same(e.tag.level[0], previous ? &previous->tag.level[0] : nullptr, s.rules);
-        if (level1) {
-            out.Put(s.levelPrefix[0]);
-            out.Put(e.tag.level[0]);
-        }
+        // Level 1 is never empty here: such entries are left out.
+        const bool level1 =
+            PutChanged(out, s.levelPrefix[0], e.tag.level[0], previous ? &previous->tag.level[0] : nullptr, false,
+                       s.rules);
         WriteLowerLevels(e, previous, level1, s, out);
         previous = &e;
     }
@@ -115,20 +112,10 @@ int32_t FormatCombinedIndex(IndexEntryList& entries, const IndexWriterSettings& 
     for (const int32_t i : survivors) {
         IndexEntry& e = combined[i];
         headings.Before(e, out);
-        const PMString& mfg = e.tag.manufacturer;
-        const bool mfgWritten = !mfg.IsEmpty() && !Same(mfg, previous ? &previous->tag.manufacturer : nullptr, s.rules);
-        if (mfgWritten) {
-            out.Put(s.mfgPrefix);
-            out.Put(mfg);
-        }
-        const PMString& level1 = e.tag.level[0];
-        const bool level1Written =
-            !level1.IsEmpty() && !Same(level1, previous ? &previous->tag.level[0] : nullptr, s.rules);
-        if (level1Written) {
-            if (mfgWritten) out.EndLine();
-            out.Put(s.levelPrefix[0]);
-            out.Put(level1);
-        }
+        const bool mfgWritten = PutChanged(out, s.mfgPrefix, e.tag.manufacturer,
+                                           previous ? &previous->tag.manufacturer : nullptr, false, s.rules);
+        const bool level1Written = PutChanged(out, s.levelPrefix[0], e.tag.level[0],
+                                              previous ? &previous->tag.level[0] : nullptr, mfgWritten, s.rules);
         WriteLowerLevels(e, previous, level1Written, s, out);
         previous = &e;
     }

@@ -66,6 +66,7 @@ TEST(CompareNatural, IsAStrictOrderOverRandomTexts) {
         const auto cmp = [&](const PMString& a, const PMString& b) { return SignOf(CompareNatural(a, b, cs)); };
         for (std::size_t i = 0; i < 120; ++i)
             for (std::size_t j = 0; j < 120; ++j) {
+                ASSERT_EQ(cmp(texts[i], texts[i]), 0);  // irreflexive as a less-than
                 const int ij = cmp(texts[i], texts[j]);
                 ASSERT_EQ(ij, -cmp(texts[j], texts[i]));
                 if (ij == 0) {
@@ -170,6 +171,7 @@ TEST(PageList, RangesSeparatorsAndPageTexts) {
         {{Page(4), Page(5)}, true, 0, " 4, 5"},
         {{Page(4), Page(5), Page(6)}, false, 0, " 4, 5, 6"},
         {{Page(1), Page(2), Page(3, "3", "see chart")}, true, 0, " see chart, 1, 2"},  // a range needs three
+        {{Page(1), Page(2), Page(3), Page(5, "5", "see chart")}, true, 0, " see chart, 1-3"},
         {{Page(1), Page(2, "2", "see chart"), Page(2), Page(3), Page(4, "4", "see chart")}, true, 0,
          " see chart, 1-3"},
         {{Page(7, "vii"), Page(7, "B7")}, true, 1, " vii, B7"},

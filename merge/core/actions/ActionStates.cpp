@@ -62,7 +62,7 @@ int16_t OptionsEntryState(IPMUnknown* component, ActionID action) {
     return script.IsEmpty() ? kActionStateOff : kActionStateOn;
 }
 
-constexpr int16_t kStatesModuleAbsent = -1018;
+constexpr int16_t kModuleAbsent = -1018;
 constexpr uint16_t kWithoutConverting = 0x800;
 
 // What one update asks the companion plug-ins: each at most once.
@@ -78,7 +78,7 @@ struct CompanionAnswers {
             itemGroups = QueryItemGroupMenuState(&itemGroupFlags[0], &itemGroupFlags[1], &itemGroupFlags[2],
                                                  &itemGroupFlags[3]);
         }
-        return itemGroups == kStatesModuleAbsent ? nullptr : itemGroupFlags;
+        return itemGroups == kModuleAbsent ? nullptr : itemGroupFlags;
     }
     const uint8_t* Indexing() {
         if (!indexingAsked) {
@@ -86,7 +86,7 @@ struct CompanionAnswers {
             indexing = QueryTabulonState(&indexingFlags[0], &indexingFlags[1], &indexingFlags[2], &indexingFlags[3],
                                          &indexingFlags[4]);
         }
-        return indexing == kStatesModuleAbsent ? nullptr : indexingFlags;
+        return indexing == kModuleAbsent ? nullptr : indexingFlags;
     }
 };
 

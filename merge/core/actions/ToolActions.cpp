@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int16_t kToolModuleAbsent = -1018;
+constexpr int16_t kModuleAbsent = -1018;
 constexpr int16_t kBarcodeModuleMissing = -1708;
-constexpr uint16_t kToolWithoutConverting = 0x800;
+constexpr uint16_t kWithoutConverting = 0x800;
 
 void Flip(uint8_t& byte) {
     byte = byte ? 0 : 1;
@@ -40,7 +40,7 @@ void Flip(uint8_t& byte) {
 }
 
 void IfAbsent(int16_t result, const char* message) {
-    if (result == kToolModuleAbsent) ShowErrorAlertCStr(message);
+    if (result == kModuleAbsent) ShowErrorAlertCStr(message);
 }
 
 void ClearSelectedRange(IActiveContext* context) {
@@ -52,7 +52,7 @@ void ClearSelectedRange(IActiveContext* context) {
 }
 
 void ImportTaggedText(IActiveContext* context) {
-    const int16_t convert = (GetModifierKeys() & kToolWithoutConverting) ? 0 : 1;
+    const int16_t convert = (GetModifierKeys() & kWithoutConverting) ? 0 : 1;
     int32_t start = 0, length = 0;
     UIDRef story;
     if (GetSelectionSuiteKind(context) == 2) {
@@ -86,7 +86,7 @@ void RemoveControlBox(IActiveContext* context) {
 void OpenBarcodeUtilityAction() {
     const int16_t result = OpenBarcodeUtility();
     if (result == 0) return;
-    if (result == kToolModuleAbsent) {
+    if (result == kModuleAbsent) {
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorBarCodeModuleNotPresent");
         return;
     }

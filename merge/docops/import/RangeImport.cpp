@@ -25,6 +25,7 @@
 #include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
+#include "system/AbortableSequence.h"
 #include "system/AdoptedCommands.h"
 
 TaggedTextPreviewProc TaggedTextPreviewHook = nullptr;
@@ -35,25 +36,6 @@ InterfacePtr<IDocument> DocumentOf(IDataBase* db) {
     if (!db) return InterfacePtr<IDocument>();
     return InterfacePtr<IDocument>(InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())));
 }
-
-// An abortable sequence kept only when the work inside succeeded.
-class AllOrNothing {
-public:
-    AllOrNothing() : seq_(CmdUtils::BeginAbortableCmdSeq()) {}
-    ~AllOrNothing() {
-        if (seq_) CmdUtils::AbortCommandSequence(seq_);
-    }
-    bool Open() const { return seq_ != nullptr; }
-    void Keep() {
-        if (seq_) CmdUtils::EndAbortableCmdSeq(seq_);
-        seq_ = nullptr;
-    }
-    AllOrNothing(const AllOrNothing&) = delete;
-    AllOrNothing& operator=(const AllOrNothing&) = delete;
-
-private:
-    ICommandSequence* seq_;
-};
 
 // Tagged Text goes to its filter as Windows text (the header the merge
 // adds says "<ASCII-WIN>"): a character Windows lacks becomes the markup's
@@ -220,7 +202,7 @@ int16_t ImportKvtMarkupIntoRange(ITextModel* story, const uint8_t* markup, int32
                                  int32_t length, int32_t* importedLength, int16_t resetStyles) {
     if (importedLength) *importedLength = 0;
     if (!story) return 1;
-    AllOrNothing change;
+    AbortableSequence change;
     if (!change.Open()) return 1;
     if (resetStyles) {
         ApplyDefaultCharStyle(story, 0, story->TotalLength(), nullptr);
