@@ -15,14 +15,14 @@ namespace {
 
 using toolkittest::WithTestPlugIn;
 
-PMString Plain(const char* text) { return PMString(text, PMString::kNoTranslate); }
+PMString PlainText(const char* text) { return PMString(text, PMString::kNoTranslate); }
 
 class ListBoxHelper : public WithTestPlugIn {
 protected:
     ListBoxHelper() : dialog_(NewDialog(kListDialogView)), list_(dialog_.get(), 0x1B9B00, kNameListWidget.Get(), 0) {}
 
     void Fill(std::initializer_list<const char*> names) {
-        for (const char* name : names) list_.AddElement(Plain(name), kNameTextWidget, -1);
+        for (const char* name : names) list_.AddElement(PlainText(name), kNameTextWidget, -1);
     }
     std::string Names() {
         std::string out;
@@ -37,20 +37,20 @@ protected:
 
 TEST_F(ListBoxHelper, ElementsGoWhereTheIndexSaysAndRenamesStayUnique) {
     Fill({"b", "c"});
-    list_.AddElement(Plain("a"), kNameTextWidget, 0);
-    list_.AddElement(Plain("d"), kNameTextWidget, 3);   // at the count: appended
-    list_.AddElement(Plain("e"), kNameTextWidget, 99);  // past it: appended
+    list_.AddElement(PlainText("a"), kNameTextWidget, 0);
+    list_.AddElement(PlainText("d"), kNameTextWidget, 3);   // at the count: appended
+    list_.AddElement(PlainText("e"), kNameTextWidget, 99);  // past it: appended
     EXPECT_EQ(Names(), "a,b,c,d,e");
-    EXPECT_EQ(list_.SetElementText(Plain("c"), kNameTextWidget, 1, true), -3) << "another element shows c";
-    EXPECT_EQ(list_.SetElementText(Plain("b"), kNameTextWidget, 1, true), 0) << "its own text counts not";
-    EXPECT_EQ(list_.SetElementText(Plain("c"), kNameTextWidget, 1, false), 0);
-    EXPECT_EQ(list_.SetElementText(Plain("x"), kNameTextWidget, 7, false), -2);
-    EXPECT_EQ(list_.SetElementText(Plain("x"), WidgetID{0x7E60FF}, 0, false), -2);
+    EXPECT_EQ(list_.SetElementText(PlainText("c"), kNameTextWidget, 1, true), -3) << "another element shows c";
+    EXPECT_EQ(list_.SetElementText(PlainText("b"), kNameTextWidget, 1, true), 0) << "its own text counts not";
+    EXPECT_EQ(list_.SetElementText(PlainText("c"), kNameTextWidget, 1, false), 0);
+    EXPECT_EQ(list_.SetElementText(PlainText("x"), kNameTextWidget, 7, false), -2);
+    EXPECT_EQ(list_.SetElementText(PlainText("x"), WidgetID{0x7E60FF}, 0, false), -2);
     EXPECT_EQ(Names(), "a,c,c,d,e");
-    EXPECT_EQ(list_.FindElementByText(kNameTextWidget, Plain("c")), 1);
-    EXPECT_EQ(list_.FindElementIndexByText(kNameTextWidget, Plain("c"), false), 2) << "the later of two";
+    EXPECT_EQ(list_.FindElementByText(kNameTextWidget, PlainText("c")), 1);
+    EXPECT_EQ(list_.FindElementIndexByText(kNameTextWidget, PlainText("c"), false), 2) << "the later of two";
     EXPECT_EQ(list_.GetSelectedIndex(), 2);
-    EXPECT_EQ(list_.FindElementByText(kNameTextWidget, Plain("C")), -1) << "exact";
+    EXPECT_EQ(list_.FindElementByText(kNameTextWidget, PlainText("C")), -1) << "exact";
     list_.RemoveElementAt(0);
     list_.RemoveElementAt(9);
     EXPECT_EQ(Names(), "c,c,d,e");
@@ -86,14 +86,14 @@ TEST(ListBoxHelperWithoutList, EveryCallAnswersItsEmptyValue) {
     BNXListBoxHelper none(nullptr, 0x1B9B00, 0x7E6070, 0);
     EXPECT_EQ(none.FindListBox(), nullptr);
     EXPECT_EQ(none.GetElementCount(), 0);
-    none.AddElement(Plain("a"), kNameTextWidget, -1);
+    none.AddElement(PlainText("a"), kNameTextWidget, -1);
     none.MoveElement(0, 1, true);
     none.SortElements(kNameTextWidget, true);
     none.SetElementTag(nullptr, 0);
     EXPECT_EQ(none.GetElementText(kNameTextWidget, 0), PMString());
-    EXPECT_EQ(none.SetElementText(Plain("a"), kNameTextWidget, 0, false), -1);
-    EXPECT_EQ(none.FindElementByText(kNameTextWidget, Plain("a")), -1);
-    EXPECT_EQ(none.FindElementIndexByText(kNameTextWidget, Plain("a"), true), -1);
+    EXPECT_EQ(none.SetElementText(PlainText("a"), kNameTextWidget, 0, false), -1);
+    EXPECT_EQ(none.FindElementByText(kNameTextWidget, PlainText("a")), -1);
+    EXPECT_EQ(none.FindElementIndexByText(kNameTextWidget, PlainText("a"), true), -1);
     EXPECT_EQ(none.GetSelectedIndex(), -1);
     EXPECT_EQ(none.GetElementTag(0), nullptr);
     EXPECT_EQ(none.FindElementChildWidget(-1, kNameTextWidget), nullptr);

@@ -42,7 +42,6 @@ int16_t RecordDefinitionsChangedFlag = 0;
 
 namespace {
 
-constexpr int32_t kModuleAbsent = -1018;
 constexpr int32_t kModuleNotReady = -5001;
 
 void ToggleFrontDocumentTagDisplay() { ToggleTagDisplay(); }
@@ -103,7 +102,7 @@ void SearchCriteriaDialog() { OpenSearchCriteriaDialog(nullptr, &RecordDefinitio
 void Preflight() { EngineStatus = RunPreflightCheck(EngineStatus, true); }
 
 void Pruvo() {
-    if (RunPruvoWithMergeSettings() == kModuleAbsent) ShowErrorAlertCStr("0x1B9E00kVNCVErrorPruvoNotPresent");
+    if (RunPruvoWithMergeSettings() == kCompanionAbsent) ShowErrorAlertCStr("0x1B9E00kVNCVErrorPruvoNotPresent");
 }
 
 void SyncDefinition() {
@@ -127,18 +126,18 @@ DataSourceAccount AccountOf(bool http) {
 
 void SqlModule() {
     const int16_t result = SetUpSqlDataModule(AccountOf(false));
-    if (result == kModuleAbsent || result == kModuleNotReady)
+    if (result == kCompanionAbsent || result == kModuleNotReady)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorODBCModuleNotPresent");
 }
 
 void HttpModule() {
     const int16_t result = SetUpHttpDataModule(AccountOf(true));
-    if (result == kModuleAbsent || result == kModuleNotReady)
+    if (result == kCompanionAbsent || result == kModuleNotReady)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorHTTPModuleNotPresent");
 }
 
 void RulesModule() {
-    if (CheckRuleWithModule(GetCurrentRecordDefinitionName(), nullptr) == kModuleAbsent)
+    if (CheckRuleWithModule(GetCurrentRecordDefinitionName(), nullptr) == kCompanionAbsent)
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorRulesModuleNotPresent");
 }
 

@@ -9,6 +9,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "core/actions/SelectedItems.h"
+#include "core/actions/ToolActions.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
@@ -62,8 +63,6 @@ int16_t OptionsEntryState(IPMUnknown* component, ActionID action) {
     return script.IsEmpty() ? kActionStateOff : kActionStateOn;
 }
 
-constexpr int16_t kModuleAbsent = -1018;
-constexpr uint16_t kWithoutConverting = 0x800;
 
 // What one update asks the companion plug-ins: each at most once.
 struct CompanionAnswers {
@@ -78,7 +77,7 @@ struct CompanionAnswers {
             itemGroups = QueryItemGroupMenuState(&itemGroupFlags[0], &itemGroupFlags[1], &itemGroupFlags[2],
                                                  &itemGroupFlags[3]);
         }
-        return itemGroups == kModuleAbsent ? nullptr : itemGroupFlags;
+        return itemGroups == kCompanionAbsent ? nullptr : itemGroupFlags;
     }
     const uint8_t* Indexing() {
         if (!indexingAsked) {
@@ -86,7 +85,7 @@ struct CompanionAnswers {
             indexing = QueryTabulonState(&indexingFlags[0], &indexingFlags[1], &indexingFlags[2], &indexingFlags[3],
                                          &indexingFlags[4]);
         }
-        return indexing == kModuleAbsent ? nullptr : indexingFlags;
+        return indexing == kCompanionAbsent ? nullptr : indexingFlags;
     }
 };
 
@@ -179,7 +178,7 @@ int16_t SelectionOrCompanionState(uint32_t id, StateContext& c) {
             c.name = flags[2] ? "0x1B9D00kVNCVTabulonHidePaletteMenuKey" : "0x1B9D00kVNCVTabulonShowPaletteMenuKey";
         return kActionStateOn;
     case 0x1B9B34: {
-        c.name = (GetModifierKeys() & kWithoutConverting) ? "0x1B9B00kVNCVImportXPressTagsWithoutConvertingMenuKey"
+        c.name = (GetModifierKeys() & kWithoutConvertingModifier) ? "0x1B9B00kVNCVImportXPressTagsWithoutConvertingMenuKey"
                                                           : "0x1B9B00kVNCVImportXPressTagsMenuKey";
         if (!c.documentOpen) return kNoActionState;
         const int16_t kind = GetSelectionSuiteKind(context);

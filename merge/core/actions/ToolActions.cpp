@@ -30,9 +30,7 @@
 
 namespace {
 
-constexpr int16_t kModuleAbsent = -1018;
 constexpr int16_t kBarcodeModuleMissing = -1708;
-constexpr uint16_t kWithoutConverting = 0x800;
 
 void Flip(uint8_t& byte) {
     byte = byte ? 0 : 1;
@@ -40,7 +38,7 @@ void Flip(uint8_t& byte) {
 }
 
 void IfAbsent(int16_t result, const char* message) {
-    if (result == kModuleAbsent) ShowErrorAlertCStr(message);
+    if (result == kCompanionAbsent) ShowErrorAlertCStr(message);
 }
 
 void ClearSelectedRange(IActiveContext* context) {
@@ -52,7 +50,7 @@ void ClearSelectedRange(IActiveContext* context) {
 }
 
 void ImportTaggedText(IActiveContext* context) {
-    const int16_t convert = (GetModifierKeys() & kWithoutConverting) ? 0 : 1;
+    const int16_t convert = (GetModifierKeys() & kWithoutConvertingModifier) ? 0 : 1;
     int32_t start = 0, length = 0;
     UIDRef story;
     if (GetSelectionSuiteKind(context) == 2) {
@@ -86,7 +84,7 @@ void RemoveControlBox(IActiveContext* context) {
 void OpenBarcodeUtilityAction() {
     const int16_t result = OpenBarcodeUtility();
     if (result == 0) return;
-    if (result == kModuleAbsent) {
+    if (result == kCompanionAbsent) {
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorBarCodeModuleNotPresent");
         return;
     }

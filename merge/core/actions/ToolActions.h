@@ -10,5 +10,10 @@
 class IActiveContext;
 class IPMUnknown;
 
+// What a companion plug-in's call answers when the plug-in is not loaded.
+inline constexpr int16_t kCompanionAbsent = -1018;
+// The modifier that imports tagged text without converting it.
+inline constexpr uint16_t kWithoutConvertingModifier = 0x800;
+
 // Runs action `id` when it is one of these tools; false for any other.
 bool RunToolAction(uint32_t id, IActiveContext* context, IPMUnknown* component);

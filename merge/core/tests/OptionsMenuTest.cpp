@@ -13,6 +13,7 @@
 
 #include "ActionDriver.h"
 #include "CoreTestSupport.h"
+#include "HostFolders.h"
 #include "ISession.h"
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
@@ -91,11 +92,14 @@ TEST(MenuDefinition, TheSetOfTheUILanguageElseTheLastEnglishAndTheFirstMenuOfThi
     EXPECT_TRUE(items.empty());
 }
 
-constexpr const char* kMain = "Main > Corvane > Options";
+constexpr const char* kOptionsMenuPath = "Main > Corvane > Options";
 
 class OptionsMenu : public coretest::CoreTest {
 protected:
     OptionsMenu() {
+        // The menu files live in the application's plug-in folder: each test
+        // gets its own, so that tests running side by side never share one.
+        host::SetAppFolderOverride((config_ / "app").string());
         StartHost();
         IDFile folder;
         GetModeOptionsFolder(0, &folder);
@@ -108,6 +112,7 @@ protected:
         host::ui::Driver()->SetReportStream(nullptr);
     }
     ~OptionsMenu() override {
+        host::SetAppFolderOverride("");
         std::error_code ignored;
         fs::remove(modeFile_, ignored);
         fs::remove(customFile_, ignored);
@@ -121,7 +126,7 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(host::ui::DumpMenuTree());
         for (std::string line; std::getline(in, line);)
-            if (line.rfind(kMain, 0) == 0 && line.find("dynamic") == std::string::npos &&
+            if (line.rfind(kOptionsMenuPath, 0) == 0 && line.find("dynamic") == std::string::npos &&
                 (line.find("0x1B9B3") != std::string::npos ||
                                                line.find("0x1B9B4") != std::string::npos ||
                                                line.find("0x1B9B9") != std::string::npos ||

@@ -43,15 +43,15 @@ constexpr int16_t kRulesModuleAbsent = -1018;
 
 int16_t Confirmed = 0;
 
-std::string NameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
+std::string FlowNameOf(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
 
-PMString Translated(const char* key) {
+PMString FlowTranslated(const char* key) {
     PMString text(key);
     text.Translate();
     return text;
 }
 
-PMString Plain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
+PMString FlowPlain(const std::string& utf8) { return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate); }
 
 bool EqualNoCase(const uint8_t* a, const std::string& b) {
     if (a[0] != b.size()) return false;
@@ -68,12 +68,12 @@ enum class SetupChoice { kNewSetup, kCancel, kRemap, kSelectDataFile };
 SetupChoice AskWhatToSetUp(std::string* chosenFile) {
     ModalAlertDialogRequest& request = ModalAlertRequest();
     request = ModalAlertDialogRequest{};
-    request.title = Translated("0x1DB400kVNCVDataSourceSetupWarningDialogTitle");
-    request.message = Translated("0x1DB400kVNCVDataSourceSetupWarningmessage");
-    request.labels[0] = Translated("0x1DB400kVNCVDataSourceSetupWarningNewSetupButtonTitle");
-    request.labels[1] = Translated("0x1DB400kVNCVDataSourceSetupWarningCancelButtonTitle");
-    request.labels[2] = Translated("0x1DB400kVNCVDataSourceSetupWarningRemapFieldsButtonTitle");
-    request.labels[3] = Translated("0x1DB400kVNCVDataSourceSetupWarningSelectDataFileButtonTitle");
+    request.title = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningDialogTitle");
+    request.message = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningmessage");
+    request.labels[0] = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningNewSetupButtonTitle");
+    request.labels[1] = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningCancelButtonTitle");
+    request.labels[2] = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningRemapFieldsButtonTitle");
+    request.labels[3] = FlowTranslated("0x1DB400kVNCVDataSourceSetupWarningSelectDataFileButtonTitle");
     request.defaultButton = 1;
     switch (RunModalAlertDialog()) {
     case 2:
@@ -102,7 +102,7 @@ bool PathFits(const std::string& path) {
 bool AskBadEncoding() {
     ModalAlertDialogRequest& request = ModalAlertRequest();
     request = ModalAlertDialogRequest{};
-    request.message = Translated("0x1B9E00kVNCVWarningBadDataFileEncodingMsgKey");
+    request.message = FlowTranslated("0x1B9E00kVNCVWarningBadDataFileEncodingMsgKey");
     request.labels[0] = PMString("Yes", PMString::kNoTranslate);
     request.labels[1] = PMString("No", PMString::kNoTranslate);
     request.defaultButton = 2;
@@ -139,7 +139,7 @@ bool RuleUsesLink(const std::string& link) {
 
 bool IsFieldOf(const RecordDefinition* definition, const std::string& field) {
     for (int32_t i = 0; i < kMaxFieldEntries && definition->fieldName[i].name[0]; ++i)
-        if (NameOf(definition->fieldName[i].name) == field) return true;
+        if (FlowNameOf(definition->fieldName[i].name) == field) return true;
     return false;
 }
 
@@ -156,7 +156,7 @@ void CheckUnmappedLinks() {
     RecordDefinition* definition = nullptr;
     FindRecordDefinition(CurrentRecordDefinitionName, &definition, 0);
     if (!definition) return;
-    const std::string none = Translated("0x1B9B00kVNCVVariableLinksFieldPopupMenuNoneItem").GetUTF8String();
+    const std::string none = FlowTranslated("0x1B9B00kVNCVVariableLinksFieldPopupMenuNoneItem").GetUTF8String();
     struct Unmapped {
         std::string link, field;
     };
@@ -165,9 +165,9 @@ void CheckUnmappedLinks() {
         ExtractionRecord* link = nullptr;
         GetExtractionRecordAt(definition, i, &link, 0);
         if (!link) break;
-        const std::string field = NameOf(link->field);
+        const std::string field = FlowNameOf(link->field);
         if (field == none || IsFieldOf(definition, field)) continue;
-        unmapped.push_back({NameOf(link->name), field});
+        unmapped.push_back({FlowNameOf(link->name), field});
     }
     std::vector<PMString> warnings;
     bool deleted = false;
@@ -176,8 +176,8 @@ void CheckUnmappedLinks() {
         name[0] = static_cast<uint8_t>(std::min<std::size_t>(entry.link.size(), 255));
         std::memcpy(name + 1, entry.link.data(), name[0]);
         if (VarLinkReportContains(name) || RuleUsesLink(entry.link)) {
-            PMString row = Translated("0x1DB400kVNCVUnmappedVariableLinksWarningListEntry");
-            const PMString link = Plain(entry.link), field = Plain(entry.field);
+            PMString row = FlowTranslated("0x1DB400kVNCVUnmappedVariableLinksWarningListEntry");
+            const PMString link = FlowPlain(entry.link), field = FlowPlain(entry.field);
             ReplaceCaretParamsPM(row, &link, &field);
             row.SetTranslatable(false);
             warnings.push_back(row);
@@ -221,7 +221,7 @@ int16_t ShowDataSourceSetupWarning() {
     }
 
     std::string path;
-    if (!ChooseDataFile(Translated("0x1B9B00kVNCVSelectDatabaseFileDialogTitleKey").GetUTF8String(), &path)) return 0;
+    if (!ChooseDataFile(FlowTranslated("0x1B9B00kVNCVSelectDatabaseFileDialogTitleKey").GetUTF8String(), &path)) return 0;
     if (!PathFits(path)) return 0;
 
     int32_t length = 0;

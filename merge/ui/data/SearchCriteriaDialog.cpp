@@ -39,7 +39,7 @@ SearchCriteriaEdit& SearchCriteriaBlock() {
 
 namespace {
 
-constexpr uint32_t kMergePluginID = 0x1B9B00;
+constexpr uint32_t kCriteriaPluginID = 0x1B9B00;
 constexpr int32_t kNameBytes = 31;
 constexpr int16_t kContextNone = 0;
 
@@ -55,7 +55,7 @@ FieldSearchWidgets FieldSearch(int i) {
 }
 
 BNXListBoxHelper List(IPMUnknown* owner) {
-    return BNXListBoxHelper(owner, kMergePluginID, kSearchCriteriaList.Get(), kSearchCriteriaListElement.Get());
+    return BNXListBoxHelper(owner, kCriteriaPluginID, kSearchCriteriaList.Get(), kSearchCriteriaListElement.Get());
 }
 
 void CopyName(uint8_t* destination, const uint8_t* source) {
@@ -239,13 +239,13 @@ bool StoreBlock() {
     return true;
 }
 
-void StoreShown(const IPanelControlData* panel) {
+void StoreShownCriteria(const IPanelControlData* panel) {
     if (SearchCriteriaBlock().name[0] == 0) return;
     ReadShown(panel);
     StoreBlock();
 }
 
-void EnablingPass(const IPanelControlData* panel) {
+void CriteriaEnablingPass(const IPanelControlData* panel) {
     EnableWidget(panel, kSearchCriteriaPrefixText, IsWidgetOn(panel, kSearchCriteriaPrefixBox) ? 1 : 0);
     EnableWidget(panel, kSearchCriteriaSuffixText, IsWidgetOn(panel, kSearchCriteriaSuffixBox) ? 1 : 0);
     int on = 0;
@@ -368,7 +368,7 @@ void ChooseEntry(IPMUnknown* owner, const IPanelControlData* panel) {
     BNXListBoxHelper list = List(owner);
     const int32_t selected = list.GetSelectedIndex();
     if (selected < 0) return;
-    StoreShown(panel);
+    StoreShownCriteria(panel);
     PStr255 name{};
     CopyPMStringToPStr(list.GetElementText(kSearchCriteriaNameText, selected), name, kNameBytes);
     CopyName(SearchCriteriaBlock().name, name);
@@ -404,12 +404,12 @@ void VNCVSearchCriteriaDialogController::InitializeDialogFields() {
     ChangeWord = 0;
     Fill(this, panel);
     Show(this, panel);
-    EnablingPass(panel);
+    CriteriaEnablingPass(panel);
 }
 
 void VNCVSearchCriteriaDialogController::ApplyDialogFields(WidgetID) {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    StoreShown(panel);
+    StoreShownCriteria(panel);
     StoreDefinitionNameWithFrontDocument();
     Hand(ChangeWord);
 }
@@ -442,7 +442,7 @@ void VNCVSearchCriteriaDialogObserver::Update(MessageID change, ISubject* subjec
         if (List(this).GetSelectedIndex() < 0) return;
         ChooseEntry(this, panel);
     } else if (pressed && id == kSearchCriteriaSaveButton) {
-        StoreShown(panel);
+        StoreShownCriteria(panel);
         ChangeWord = 1;
     } else if (pressed && id == kSearchCriteriaSaveAsButton) {
         SaveAs(this, panel);
@@ -451,5 +451,5 @@ void VNCVSearchCriteriaDialogObserver::Update(MessageID change, ISubject* subjec
     } else if (pressed && id == kSearchCriteriaNewButton) {
         New(this, panel);
     }
-    EnablingPass(panel);
+    CriteriaEnablingPass(panel);
 }

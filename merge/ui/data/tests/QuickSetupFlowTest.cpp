@@ -54,7 +54,7 @@ std::vector<std::string> LinkFields(const RecordDefinition* definition) {
     return links;
 }
 
-void PutLink(const std::string& name, const std::string& field) {
+void PutFlowLink(const std::string& name, const std::string& field) {
     ExtractionRecordEdit edit{};
     SetP(edit.name, name);
     SetP(edit.record.name, name);
@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(QuickSetupFlow, WithoutLinksTheFileIsChosenAndTheSetupMadeWithoutAQuestion) {
-    PutLink("Old", "Gone");
+    PutFlowLink("Old", "Gone");
     Script(R"([ { "choose": "open", "file": )" + Quoted(data_) + R"( },
                 { "dialog": 264, "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
     EXPECT_EQ(ShowDataSourceSetupWarning(), 0);
@@ -145,7 +145,7 @@ TEST_F(QuickSetupFlow, WithoutLinksTheFileIsChosenAndTheSetupMadeWithoutAQuestio
 }
 
 TEST_F(QuickSetupFlow, ADocumentWithLinksAsksFirstCancelOrAnotherDataFile) {
-    PutLink("Town", "City");
+    PutFlowLink("Town", "City");
     LinkedDocument({"Town"});
     // Cancel (button 2): no chooser, no dialog, the links as they were.
     Script(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC1" } ] } ])");
@@ -166,10 +166,10 @@ TEST_F(QuickSetupFlow, ADocumentWithLinksAsksFirstCancelOrAnotherDataFile) {
 
 TEST_F(QuickSetupFlow, ARemapKeepsLinkedFieldsAndDropsOnlyUnusedVanishedLinks) {
     SetFields({"City", "Zip", "Phone", "Fax"});
-    PutLink("Town", "City");    // its field stays: no new link for City
-    PutLink("Code", "Zip");     // vanished, unused: deleted
-    PutLink("Tel", "Phone");    // vanished, listed by the report: kept
-    PutLink("Telefax", "Fax");  // vanished, named by a rule: kept
+    PutFlowLink("Town", "City");    // its field stays: no new link for City
+    PutFlowLink("Code", "Zip");     // vanished, unused: deleted
+    PutFlowLink("Tel", "Phone");    // vanished, listed by the report: kept
+    PutFlowLink("Telefax", "Fax");  // vanished, named by a rule: kept
     LinkedDocument({"Town", "Tel"});  // the report lists "Tel"
     ScriptedAnswer rule;
     rule.result = 0;
