@@ -9,6 +9,7 @@
 #include "IImportStream.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "MacRomanText.h"
 #include "PersistUtils.h"
 #include "SDKFileOpenChooser.h"
 #include "WideString.h"
@@ -75,7 +76,8 @@ int32_t ImportStyled(ITextModel* story, std::string converted, int32_t start, in
                                                                                                                : 1;
 }
 
-// The Tagged Text goes in as characters, for the user to see its codes.
+// The Tagged Text goes in as characters, for the user to see its codes;
+// tag files are Mac text, as their Tagged Text header says.
 int32_t InsertUnstyled(ITextModel* story, const std::string& converted, int32_t start, int32_t length) {
     if (start == -1 && length == -1) {
         start = 0;
@@ -84,9 +86,8 @@ int32_t InsertUnstyled(ITextModel* story, const std::string& converted, int32_t 
     if (KeepFirstCharacterOnly(story, start, length) != 0) return 1;
     InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
     if (!cmds) return 1;
-    PMString text;
-    text.SetPlatformString(converted);
-    return RunAdoptedCommand(cmds->ReplaceCmd(start, length != 0 ? 1 : 0, WideString(text)));
+    const std::u16string text = DecodeMacRomanBytes(converted);
+    return RunAdoptedCommand(cmds->ReplaceCmd(start, length != 0 ? 1 : 0, WideString(std::u16string_view(text))));
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <charconv>
 
 #include "AtomicFileWriter.h"
+#include "MacRomanText.h"
 
-void IndexTextOutput::Put(const PMString& text) {
-    if (!text.IsEmpty()) text_.append(text.GetPlatformString());
-}
+void IndexTextOutput::Put(const PMString& text) { AppendMacRomanBytes(text_, text.UTF16()); }
 
 void IndexTextOutput::PutNumber(int32_t value) {
     char digits[16];

@@ -1,5 +1,7 @@
-// The text of one index file as it is written: 8-bit text in the platform
-// encoding, every line ended by a carriage return alone. The text is built
+// The text of one index file as it is written: 8-bit Mac Roman text (the
+// encoding its Tagged Text header "<ASCII-MAC>" declares, so that the
+// host's importer reads every letter back), every line ended by a carriage
+// return alone. The text is built
 // in memory and goes to the file at the end in one replacement, so a failed
 // write never leaves half an index behind.
 #pragma once
@@ -12,8 +14,9 @@
 
 class IndexTextOutput {
 public:
-    void Put(std::string_view platformBytes) { text_.append(platformBytes); }
-    void Put(const char* platformBytes) { text_.append(platformBytes); }
+    // Bytes already in the file's encoding (ASCII markup, prefixes).
+    void Put(std::string_view bytes) { text_.append(bytes); }
+    void Put(const char* bytes) { text_.append(bytes); }
     void Put(const PMString& text);
     void Put(char byte) { text_.push_back(byte); }
     void PutNumber(int32_t value);

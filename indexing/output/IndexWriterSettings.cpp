@@ -2,9 +2,19 @@
 
 #include <cstring>
 
+#include "MacRomanText.h"
+#include "PMString.h"
+
 namespace {
 
-std::string TextOf(const char (&field)[kTabulonTextSize]) { return std::string(field, strnlen(field, sizeof field)); }
+// The preferences hold platform text; the index file is Mac text.
+std::string TextOf(const char (&field)[kTabulonTextSize]) {
+    PMString text;
+    text.SetPlatformString(std::string_view(field, strnlen(field, sizeof field)));
+    std::string bytes;
+    AppendMacRomanBytes(bytes, text.UTF16());
+    return bytes;
+}
 
 }  // namespace
 

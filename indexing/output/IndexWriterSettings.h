@@ -1,7 +1,7 @@
 // What the index writers take from the preferences, loaded once when a
 // build or a proof starts: the prefix texts as the preferences hold them
-// (platform bytes, not translated) and the switches of the sort and the
-// page lists.
+// (not translated; as Mac Roman bytes, the index file's encoding) and the
+// switches of the sort and the page lists.
 #pragma once
 
 #include <string>

@@ -48,7 +48,7 @@ TEST(IndexWriters, LevelIndexWritesEachLevelOnceUnderItsHeading) {
                               Entry({}, "Acme", Page(9))};
     const std::string path = Home() + "/level.txt";
     EXPECT_EQ(WriteLevelIndex(entries, path, Settings()), 3);
-    EXPECT_EQ(FileText(path), "G:S\r1:S\xE4gen\t2\r"  // platform bytes
+    EXPECT_EQ(FileText(path), "G:S\r1:S\x8Agen\t2\r"  // Mac Roman
                               "G:T\r1:Tools\r2:Drills\t4,6\r2:Saws\t5\r");
 
     // A first entry that begins with a space has no heading; without

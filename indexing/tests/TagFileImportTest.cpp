@@ -111,9 +111,9 @@ TEST_F(TagFileImport, UnstyledImportInsertsTheTaggedTextAsCharacters) {
     const std::string small = File("small.kvt", "xyz");  // under 11 bytes: no header
     EXPECT_EQ(ImportTagFile(story_, small, 0, 0, 0), 0u);
     EXPECT_EQ(Text(), "xyz" + before);
-    // -1 and -1: the whole story.
-    EXPECT_EQ(ImportTagFile(story_, small, 0, -1, -1), 0u);
-    EXPECT_EQ(Text(), "xyz");
+    // -1 and -1: the whole story; tag files are Mac text.
+    EXPECT_EQ(ImportTagFile(story_, File("mac.kvt", "caf\x8E"), 0, -1, -1), 0u);
+    EXPECT_EQ(Text(), "caf\xC3\xA9");
 }
 
 TEST_F(TagFileImport, FailuresShowTheirMessageAndChangeNothing) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "MacRomanText.h"
 #include "PMString.h"
 #include "TextCase.h"
 #include "WideString.h"
@@ -246,6 +247,15 @@ TEST(PMString, CaseRulesWorkOnPartsOfTexts) {
     EXPECT_EQ(UpperCaseCharacter(U'a'), U'A');
     EXPECT_EQ(UpperCaseCharacter(0xE4), char32_t(0xC4));
     EXPECT_EQ(UpperCaseCharacter(U'7'), U'7');
+}
+
+TEST(PMString, MacRomanBytesForMacText) {
+    std::string out = "x";
+    AppendMacRomanBytes(out, PMString::FromUTF8("S\u00e4ge \u201c\u2014\u201d \u4e00").UTF16());
+    EXPECT_EQ(out, "xS" + Bytes({0x8A}) + "ge " + Bytes({0xD2, 0xD1, 0xD3}) + " ?");
+    AppendMacRomanBytes(out, u"abc");
+    EXPECT_EQ(out.substr(out.size() - 3), "abc");
+    EXPECT_EQ(DecodeMacRomanBytes("S" + Bytes({0x8A, 0xD2})), u"S\u00e4\u201c");
 }
 
 TEST(PMString, LocaleCompareSortsAccentsWithTheirLettersAndHonoursTheCaseSwitch) {
