@@ -5,7 +5,8 @@
 // index is converted to Tagged Text, beside a plain copy of the same file.
 // The last lines give each writer's time per entry at 120,000 as a multiple
 // of its time per entry at 60,000 (about 1 when no step grows faster than
-// the list). Each writer's time is the best of three runs.
+// the list), measured on the text in memory, without the file's write and
+// flush, the two sizes taking turns. Each time is the best of several runs.
 //
 //   bench_index_writers [smaller entries]   (default 60000; the larger is twice)
 #include <algorithm>
@@ -85,7 +86,21 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 struct Writer {
     const char* name;
     std::function<int32_t(IndexEntryList&, const std::string&)> write;
+    std::function<int32_t(IndexEntryList&, IndexTextOutput&)> format;  // the same text into memory
 };
+
+// The best of `runs` timings of `step` over fresh copies of the list.
+template <class Step>
+double BestSeconds(const IndexEntryList& entries, int runs, Step step) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        IndexEntryList copy = entries;
+        const Clock::time_point start = Clock::now();
+        step(copy);
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
 
 double MBps(std::uintmax_t bytes, double seconds) { return bytes / 1e6 / seconds; }
 
@@ -97,30 +112,27 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     const IndexWriterSettings settings = Settings();
     const std::vector<Writer> writers = {
-        {"level index", [&](IndexEntryList& e, const std::string& p) { return WriteLevelIndex(e, p, settings); }},
-        {"manufacturer index", [&](IndexEntryList& e, const std::string& p) { return WriteMfgIndex(e, p, settings); }},
-        {"combined index", [&](IndexEntryList& e, const std::string& p) { return WriteCombinedIndex(e, p, settings); }},
-        {"entry listing", [&](IndexEntryList& e, const std::string& p) { return WriteEntryListings(e, p); }},
+        {"level index", [&](IndexEntryList& e, const std::string& p) { return WriteLevelIndex(e, p, settings); },
+         [&](IndexEntryList& e, IndexTextOutput& o) { return FormatLevelIndex(e, settings, o); }},
+        {"manufacturer index", [&](IndexEntryList& e, const std::string& p) { return WriteMfgIndex(e, p, settings); },
+         [&](IndexEntryList& e, IndexTextOutput& o) { return FormatMfgIndex(e, settings, o); }},
+        {"combined index", [&](IndexEntryList& e, const std::string& p) { return WriteCombinedIndex(e, p, settings); },
+         [&](IndexEntryList& e, IndexTextOutput& o) { return FormatCombinedIndex(e, settings, o); }},
+        {"entry listing", [&](IndexEntryList& e, const std::string& p) { return WriteEntryListings(e, p); },
+         [&](IndexEntryList& e, IndexTextOutput& o) { return FormatEntryListings(e, o); }},
     };
-    std::vector<double> perEntry[2];
+    const int32_t counts[2] = {smaller, smaller * 2};
+    const IndexEntryList lists[2] = {MakeEntries(counts[0]), MakeEntries(counts[1])};
     for (int round = 0; round < 2; ++round) {
-        const int32_t count = smaller * (round + 1);
-        const IndexEntryList entries = MakeEntries(count);
+        const int32_t count = counts[round];
+        const IndexEntryList& entries = lists[round];
         std::printf("%d entries\n", count);
         for (const Writer& writer : writers) {
-            // The best of three runs, each on a fresh copy of the list.
-            double seconds = 1e9;
+            const std::string path = (folder / "index.txt").string();
             int32_t written = 0;
-            for (int run = 0; run < 3; ++run) {
-                IndexEntryList copy = entries;
-                const std::string path = (folder / "index.txt").string();
-                const Clock::time_point start = Clock::now();
-                written = writer.write(copy, path);
-                seconds = std::min(seconds, Seconds(start));
-            }
-            perEntry[round].push_back(seconds / count);
-            std::printf("  %-20s %9.0f entries/s  (%d counted, %.1f ms)\n", writer.name, count / seconds, written,
-                        seconds * 1000);
+            const double whole = BestSeconds(entries, 3, [&](IndexEntryList& e) { written = writer.write(e, path); });
+            std::printf("  %-20s %9.0f entries/s  (%d counted, %.1f ms)\n", writer.name, count / whole, written,
+                        whole * 1000);
         }
         // The level index once more, then converted in place and copied.
         IndexEntryList copy = entries;
@@ -136,9 +148,21 @@ int main(int argc, char** argv) {
         std::printf("  %-20s %9.1f MB/s  (%.1f MB%s); plain copy %.1f MB/s\n", "Tagged Text", MBps(bytes, convertSeconds),
                     bytes / 1e6, converted ? "" : ", FAILED", MBps(bytes, copySeconds));
     }
-    std::printf("time per entry at %d as a multiple of that at %d:\n", smaller * 2, smaller);
-    for (std::size_t w = 0; w < writers.size(); ++w)
-        std::printf("  %-20s %.2f\n", writers[w].name, perEntry[1][w] / perEntry[0][w]);
+    // The growth with the list, on the text in memory (no file write and
+    // flush): the two sizes take turns, so a change of the machine's load
+    // falls on both, and each keeps its best time.
+    std::printf("time per entry at %d as a multiple of that at %d (in memory):\n", counts[1], counts[0]);
+    for (const Writer& writer : writers) {
+        double best[2] = {1e9, 1e9};
+        for (int run = 0; run < 5; ++run)
+            for (int size = 0; size < 2; ++size)
+                best[size] = std::min(best[size], BestSeconds(lists[size], 1, [&](IndexEntryList& e) {
+                                          IndexTextOutput out;
+                                          writer.format(e, out);
+                                      }));
+        std::printf("  %-20s %.2f  (%.1f ms, %.1f ms)\n", writer.name, (best[1] / counts[1]) / (best[0] / counts[0]),
+                    best[0] * 1000, best[1] * 1000);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }
