@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "sort/CompareNatural.h"
 
@@ -59,6 +61,104 @@ void PutMergedPagesInFront(IndexEntry& survivor, std::vector<PageRef>& arrived) 
                  std::make_move_iterator(survivor.pages.end()));
     survivor.pages.swap(pages);
     arrived.clear();
+}
+
+// The entries' sort keys as ranks: every distinct text is compared once
+// with the others (a catalogue has a few thousand), and the sort then
+// compares small numbers kept side by side instead of walking texts spread
+// over the heap. Equal ranks stand for texts of equal order.
+struct RankedEntry {
+    int32_t level[4];
+    int32_t mfg;
+    int32_t page;
+    bool isMfg;
+    int32_t index;
+};
+
+template <class Compare>
+std::vector<int32_t> RanksOf(const std::vector<const PMString*>& texts, Compare compare) {
+    std::vector<int32_t> byOrder(texts.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&](int32_t a, int32_t b) { return compare(*texts[a], *texts[b]) < 0; });
+    std::vector<int32_t> ranks(texts.size());
+    int32_t rank = 0;
+    for (std::size_t i = 0; i < byOrder.size(); ++i) {
+        if (i > 0 && compare(*texts[byOrder[i - 1]], *texts[byOrder[i]]) != 0) ++rank;
+        ranks[byOrder[i]] = rank;
+    }
+    return ranks;
+}
+
+// Distinct texts by their units, each with its number.
+class TextIds {
+public:
+    int32_t Of(const PMString& text) {
+        const auto [at, added] = ids_.try_emplace(std::u16string_view(text.UTF16()), static_cast<int32_t>(texts_.size()));
+        if (added) texts_.push_back(&text);
+        return at->second;
+    }
+    const std::vector<const PMString*>& Texts() const { return texts_; }
+
+private:
+    std::unordered_map<std::u16string_view, int32_t> ids_;
+    std::vector<const PMString*> texts_;
+};
+
+std::vector<RankedEntry> RankEntries(const IndexEntryList& entries, const IndexSortRules& rules) {
+    TextIds texts, labels;
+    std::vector<RankedEntry> ranked(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IndexEntry& e = entries[i];
+        RankedEntry& r = ranked[i];
+        for (int n = 0; n < 4; ++n) r.level[n] = texts.Of(Level(e, n));
+        r.mfg = texts.Of(Mfg(e));
+        r.page = rules.pageSortMode == 0 || rules.pageSortMode == 1 ? labels.Of(FirstPage(e).pageLabel)
+                                                                    : FirstPage(e).pageNumber;
+        r.isMfg = IsMfgEntry(e);
+        r.index = static_cast<int32_t>(i);
+    }
+    const std::vector<int32_t> textRanks =
+        RanksOf(texts.Texts(), [&](const PMString& a, const PMString& b) { return rules.CompareText(a, b); });
+    std::vector<int32_t> labelRanks;
+    if (rules.pageSortMode == 0 || rules.pageSortMode == 1)
+        labelRanks = RanksOf(labels.Texts(), [&](const PMString& a, const PMString& b) {
+            return rules.pageSortMode == 0 ? a.Compare(rules.caseSensitivePages, b)
+                                           : CompareNatural(a, b, rules.caseSensitivePages);
+        });
+    for (RankedEntry& r : ranked) {
+        for (int32_t& level : r.level) level = textRanks[level];
+        r.mfg = textRanks[r.mfg];
+        if (!labelRanks.empty()) r.page = labelRanks[r.page];
+    }
+    return ranked;
+}
+
+// The orders above over ranks.
+bool RankedLess(const RankedEntry& a, const RankedEntry& b, IndexGrouping grouping) {
+    const auto levelsFrom = [&](int from) {
+        for (int n = from; n < 4; ++n)
+            if (a.level[n] != b.level[n]) return a.level[n] < b.level[n] ? -1 : 1;
+        return 0;
+    };
+    switch (grouping) {
+    case IndexGrouping::kLevels:
+        if (const int order = levelsFrom(0)) return order < 0;
+        if (a.mfg != b.mfg) return a.mfg < b.mfg;
+        break;
+    case IndexGrouping::kMfg:
+        if (a.mfg != b.mfg) return a.mfg < b.mfg;
+        break;
+    case IndexGrouping::kCombined: {
+        const int32_t ka = a.isMfg ? a.mfg : a.level[0], kb = b.isMfg ? b.mfg : b.level[0];
+        if (ka != kb) return ka < kb;
+        if (a.isMfg != b.isMfg) return a.isMfg;
+        if (!a.isMfg)
+            if (const int order = levelsFrom(1)) return order < 0;
+        break;
+    }
+    }
+    return a.page < b.page;
 }
 
 }  // namespace
@@ -129,19 +229,12 @@ IndexEntryList PrepareCombinedEntries(const IndexEntryList& entries) {
 
 std::vector<int32_t> SortAndGroupEntries(IndexEntryList& entries, IndexGrouping grouping,
                                          const IndexSortRules& rules) {
-    auto less = [&](const IndexEntry& a, const IndexEntry& b) {
-        switch (grouping) {
-        case IndexGrouping::kLevels: return LessByLevels(a, b, rules);
-        case IndexGrouping::kMfg: return LessByMfg(a, b, rules);
-        case IndexGrouping::kCombined: return LessCombined(a, b, rules);
-        }
-        return false;
-    };
-    // The order is found over indexes and the entries are moved once into
-    // it, so the sort shifts numbers rather than whole entries.
-    std::vector<int32_t> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return less(entries[a], entries[b]); });
+    // The order is found over ranks and the entries are moved once into it.
+    std::vector<RankedEntry> ranked = RankEntries(entries, rules);
+    std::sort(ranked.begin(), ranked.end(),
+              [&](const RankedEntry& a, const RankedEntry& b) { return RankedLess(a, b, grouping); });
+    std::vector<int32_t> order(ranked.size());
+    for (std::size_t i = 0; i < ranked.size(); ++i) order[i] = ranked[i].index;
     IndexEntryList sorted;
     sorted.reserve(entries.size());
     for (const int32_t i : order) sorted.push_back(std::move(entries[i]));

@@ -127,6 +127,44 @@ TEST(IndexGrouping, MergedPagesKeepTheirOrderAtAnySize) {
     EXPECT_EQ(pages.back().pageNumber, 1);
 }
 
+TEST(IndexGrouping, SortedEntriesFollowTheEntryOrders) {
+    std::mt19937 random(11);
+    const char* texts[] = {"", "Item 9", "Item 10", "item 10", "Saw", "saw", "Acme", "a01", "a1b", " Space"};
+    IndexEntryList entries;
+    for (int i = 0; i < 300; ++i) {
+        IndexEntry e = Entry({texts[random() % 10], texts[random() % 10], texts[random() % 10], texts[random() % 10]},
+                             texts[random() % 10], Page(static_cast<int32_t>(random() % 40)));
+        entries.push_back(e);
+    }
+    for (const bool natural : {true, false}) {
+        for (const IndexGrouping grouping : {IndexGrouping::kLevels, IndexGrouping::kMfg, IndexGrouping::kCombined}) {
+            IndexSortRules rules;
+            rules.naturalSort = natural;
+            IndexEntryList sorted = grouping == IndexGrouping::kCombined ? PrepareCombinedEntries(entries) : entries;
+            SortAndGroupEntries(sorted, grouping, rules);
+            // Grouping puts pages in front of the survivors: the texts' order
+            // is checked without them.
+            for (IndexEntry& e : sorted) e.pages.clear();
+            const auto less = [&](const IndexEntry& a, const IndexEntry& b) {
+                return grouping == IndexGrouping::kLevels ? LessByLevels(a, b, rules)
+                       : grouping == IndexGrouping::kMfg  ? LessByMfg(a, b, rules)
+                                                          : LessCombined(a, b, rules);
+            };
+            EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), less)) << natural;
+        }
+    }
+    // Equal texts: the first pages decide, by label in natural order.
+    IndexEntryList pages = {Entry({"x"}, "", Page(1, "p10")), Entry({"x"}, "", Page(2, "p9")),
+                            Entry({"x"}, "", Page(3, "p100"))};
+    IndexSortRules rules;
+    rules.pageSortMode = 1;
+    const std::vector<int32_t> survivors = SortAndGroupEntries(pages, IndexGrouping::kLevels, rules);
+    ASSERT_EQ(survivors.size(), 1u);
+    ASSERT_EQ(pages[survivors[0]].pages.size(), 3u);
+    EXPECT_EQ(pages[survivors[0]].pages[2].pageLabel, T("p9"));  // the survivor's own
+    EXPECT_EQ(pages[survivors[0]].pages[0].pageLabel, T("p100"));
+}
+
 TEST(IndexGrouping, CombinedPreparationSplitsAndOrdersManufacturerFirst) {
     const IndexEntryList prepared = PrepareCombinedEntries({Entry({"Drills", "Cordless"}, "Bosch", Page(4)),
                                                             Entry({"Bosch"}, "", Page(2)), Entry({}, "Makita")});
