@@ -1,5 +1,6 @@
 #include "PMString.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
@@ -14,6 +15,7 @@
 #include "ISession.h"
 #include "IStringTableService.h"
 #include "InterfacePtr.h"
+#include "TextCase.h"
 #include "TextEncoding.h"
 #include "WideString.h"
 
@@ -256,15 +258,39 @@ int32_t PMString::IndexOf(const PMString& text, int32_t from) const {
     return index;
 }
 
-int32_t PMString::Compare(bool caseSensitive, const PMString& other) const {
-    const auto* a = text_.data();
-    const auto* b = other.text_.data();
-    const auto na = static_cast<int32_t>(std::min<std::size_t>(text_.size(), INT32_MAX));
-    const auto nb = static_cast<int32_t>(std::min<std::size_t>(other.text_.size(), INT32_MAX));
-    if (caseSensitive) return Sign(u_strCompare(a, na, b, nb, true));
+int32_t CompareTextUnits(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
+    // Sort keys are mostly ASCII: their common ASCII start is compared here
+    // (ASCII letters fold one to one), the rest by ICU. Folding never makes
+    // a character vanish, so a text that ends within that start comes first.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < common; ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= 0x80 || y >= 0x80) break;
+        if (!caseSensitive) {
+            if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+            if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i == common) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    a.remove_prefix(i);
+    b.remove_prefix(i);
+    const auto na = static_cast<int32_t>(std::min<std::size_t>(a.size(), INT32_MAX));
+    const auto nb = static_cast<int32_t>(std::min<std::size_t>(b.size(), INT32_MAX));
+    if (caseSensitive) return Sign(u_strCompare(a.data(), na, b.data(), nb, true));
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t r = u_strCaseCompare(a, na, b, nb, U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER, &status);
-    return U_FAILURE(status) ? Sign(u_strCompare(a, na, b, nb, true)) : Sign(r);
+    const int32_t r =
+        u_strCaseCompare(a.data(), na, b.data(), nb, U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER, &status);
+    return U_FAILURE(status) ? Sign(u_strCompare(a.data(), na, b.data(), nb, true)) : Sign(r);
+}
+
+char32_t UpperCaseCharacter(char32_t character) {
+    return static_cast<char32_t>(u_toupper(static_cast<UChar32>(character)));
+}
+
+int32_t PMString::Compare(bool caseSensitive, const PMString& other) const {
+    return CompareTextUnits(text_, other.text_, caseSensitive);
 }
 
 int32_t PMString::LocaleCompare(bool caseSensitive, const PMString& other) const {

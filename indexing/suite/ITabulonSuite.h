@@ -43,10 +43,3 @@ public:
 
 // The abstract selection's suite of the active context, or null.
 ITabulonSuite* QueryTabulonSelectionSuite();
-
-// The hand-over to the tag-markup import: the story's text model, the
-// selected range and whether the import keeps styles.
-using TagMarkupImporter = void (*)(const UIDRef& story, int32_t start, int32_t length, int16_t styled);
-// Temporary seam, owned by the tag-file import: until it is installed,
-// ImportTagMarkup logs that the import is not available.
-void SetTagMarkupImporter(TagMarkupImporter importer);

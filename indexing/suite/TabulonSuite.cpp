@@ -5,7 +5,6 @@
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
-#include "HostLog.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
 #include "IHierarchy.h"
@@ -22,17 +21,13 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "SuiteDispatch.h"
+#include "import/TagFileImport.h"
 #include "tags/ItemIndexTags.h"
 
 namespace {
 
 constexpr int32_t kTabulonMostTagsForAddTag = 10;
 constexpr char kTabulonTooManyTagsKey[] = "0x13c700kTabulonTooManyTagsErrorKey";
-
-TagMarkupImporter& InstalledTagMarkupImporter() {
-    static TagMarkupImporter importer = nullptr;
-    return importer;
-}
 
 ClassID ActiveToolClass() {
     InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
@@ -133,10 +128,7 @@ public:
         if (!model) return;
         // Held modifier 0x0800 imports the markup without its styles.
         const int16_t styled = (GetModifierKeys() & 0x0800) ? 0 : 1;
-        if (TagMarkupImporter importer = InstalledTagMarkupImporter())
-            importer(story, start, length, styled);
-        else
-            WriteHostLogLine("Tabulon: the tag-markup import is not available in this build yet.");
+        ChooseAndImportTagFile(story, styled, start, length);
     }
 
 private:
@@ -229,8 +221,6 @@ ITabulonSuite* QueryTabulonSelectionSuite() {
     InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
     return selection ? static_cast<ITabulonSuite*>(selection->QueryIntegratorSuite(IID_ITABULONSUITE)) : nullptr;
 }
-
-void SetTagMarkupImporter(TagMarkupImporter importer) { InstalledTagMarkupImporter() = importer; }
 
 REGISTER_IMPLEMENTATION(TabulonSuiteASB, 0x13C715);
 REGISTER_IMPLEMENTATION(TabulonSuiteBaseCSB, 0x13C716);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@
 #include "InterfacePtr.h"
 #include "PersistStreams.h"
 #include "TabulonTestSupport.h"
+#include "UIDriver.h"
 #include "UIRecord.h"
+#include "WideString.h"
+#include "ITextModel.h"
 #include "suite/ITabulonSuite.h"
 #include "tags/IndexTagStream.h"
 #include "tags/ItemIndexTags.h"
@@ -356,27 +360,27 @@ TEST_F(IndexTags, AnItemWithoutGeometryIsReplacedByItsNearestParentWithGeometry)
 
 namespace {
 
-struct TagMarkupCall {
-    UIDRef story;
-    int32_t start = -2, length = -2;
-    int16_t styled = -1;
-    int calls = 0;
-};
-TagMarkupCall gTagMarkupCall;
+// The story's text without its final mark.
+std::string StoryText(const UIDRef& story) {
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    if (!model) return std::string();
+    WideString text;
+    model->CopyRange(0, model->TotalLength() - 1, &text);
+    return PMString(text).GetUTF8String();
+}
 
-void RecordTagMarkupImport(const UIDRef& story, int32_t start, int32_t length, int16_t styled) {
-    gTagMarkupCall.story = story;
-    gTagMarkupCall.start = start;
-    gTagMarkupCall.length = length;
-    gTagMarkupCall.styled = styled;
-    ++gTagMarkupCall.calls;
+// The next open chooser answers `file`.
+void AnswerOpenChooser(const std::string& file) {
+    std::string error;
+    const std::string step = R"([ { "choose": "open", "file": ")" + file + R"(" } ])";
+    EXPECT_TRUE(host::ui::Driver()->LoadScript(step, &error)) << error;
 }
 
 }  // namespace
 
-// The import hands over the story selection, styled unless Ctrl with F2
+// The import takes the story selection, styled unless Ctrl with F2
 // (modifier 0x0800) is held; a layout selection of one text frame gives its
-// story with start and length -1.
+// whole story.
 TEST_F(IndexTags, TagMarkupImportTakesTheStorySelectionAndTheModifier) {
     const std::string json = R"({"format": "corvane-layout", "version": 1,
       "spreads": [{"pages": [{"size": [612, 792]}], "items": [
@@ -384,22 +388,23 @@ TEST_F(IndexTags, TagMarkupImportTakesTheStorySelectionAndTheModifier) {
          "text": {"paragraphs": [{"runs": [{"text": "hello world"}]}]}},
         {"type": "frame", "bounds": [36, 200, 136, 300]}]}]})";
     hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{json});
-    gTagMarkupCall = TagMarkupCall();
-    SetTagMarkupImporter(RecordTagMarkupImport);
+    const std::string file = std::string(std::getenv("HOME")) + "/words.kvt";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "new words";
     SelectItems({doc.Item(1)});
     EXPECT_EQ(Suite()->HasStorySelection(), 0);
-    Suite()->ImportTagMarkup();
-    EXPECT_EQ(gTagMarkupCall.calls, 0);
+    Suite()->ImportTagMarkup();  // no story: no chooser
+    EXPECT_TRUE(hosttest::UIEvents(host::ui::UIEvent::Kind::Chooser).empty());
 
     SelectItems({doc.Item(0)});
     EXPECT_EQ(Suite()->HasStorySelection(), 1);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(doc.Item(0)));
+    InterfacePtr<IMultiColumnTextFrame> text(
+        InstantiateAs<IMultiColumnTextFrame>(UIDRef(doc.DB(), node->GetChildUID(0))));
+    const UIDRef story(doc.DB(), text->GetTextModelUID());
+    AnswerOpenChooser(file);
     Suite()->ImportTagMarkup();
-    ASSERT_EQ(gTagMarkupCall.calls, 1);
-    EXPECT_EQ(gTagMarkupCall.start, -1);
-    EXPECT_EQ(gTagMarkupCall.length, -1);
-    EXPECT_EQ(gTagMarkupCall.styled, 1);
-    const UIDRef story = gTagMarkupCall.story;
-    ASSERT_TRUE(story.ExistsInDB());
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Chooser).size(), 1u);
+    EXPECT_EQ(StoryText(story).rfind("new words", 0), 0u) << StoryText(story);  // the whole story
 
     Selector()->DeselectAll();
     ASSERT_TRUE(Selector()->SelectTextRange(story, 2, 3));
@@ -407,13 +412,12 @@ TEST_F(IndexTags, TagMarkupImportTakesTheStorySelectionAndTheModifier) {
     ASSERT_TRUE(keys);
     keys->SetKeyDown(IKeyState::Key::kControl, true);
     keys->SetKeyDown(IKeyState::Key::kF2, true);
+    AnswerOpenChooser(file);
     Suite()->ImportTagMarkup();
     keys->ReleaseAllKeys();
-    ASSERT_EQ(gTagMarkupCall.calls, 2);
-    EXPECT_EQ(gTagMarkupCall.start, 2);
-    EXPECT_EQ(gTagMarkupCall.length, 3);
-    EXPECT_EQ(gTagMarkupCall.styled, 0);
-    SetTagMarkupImporter(nullptr);
+    // Unstyled: the text's characters in place of the three selected.
+    EXPECT_EQ(StoryText(story).rfind("nenew words", 0), 0u) << StoryText(story);
+    EXPECT_NE(StoryText(story).find("nenew wordsords"), std::string::npos) << StoryText(story);
 }
 
 // The shared frame tag data under Tabulon's interface: set by its command

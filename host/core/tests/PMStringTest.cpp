@@ -6,7 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "MacRomanText.h"
 #include "PMString.h"
+#include "TextCase.h"
 #include "WideString.h"
 
 namespace {
@@ -231,6 +233,29 @@ TEST(PMString, CompareFoldsCaseOnlyWhenAskedAndOrdersByCodePoint) {
         EXPECT_EQ(a.Compare(false, b), c.insensitive) << c.a << " / " << c.b;
         EXPECT_EQ(b.Compare(false, a), -c.insensitive) << c.a << " / " << c.b;
     }
+}
+
+TEST(PMString, CaseRulesWorkOnPartsOfTexts) {
+    const std::u16string text = u"Item 10 ITEM 9";
+    const std::u16string_view whole(text);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 4), whole.substr(8, 4), false), 0);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 4), whole.substr(8, 4), true), 1);
+    EXPECT_EQ(CompareTextUnits(whole.substr(0, 2), whole.substr(0, 4), false), -1);
+    EXPECT_EQ(CompareTextUnits(std::u16string_view(), std::u16string_view(), true), 0);
+    const PMString a = PMString::FromUTF8("Stra\u00dfe"), b = PMString::FromUTF8("STRASSE");
+    EXPECT_EQ(CompareTextUnits(a.UTF16(), b.UTF16(), false), a.Compare(false, b));
+    EXPECT_EQ(UpperCaseCharacter(U'a'), U'A');
+    EXPECT_EQ(UpperCaseCharacter(0xE4), char32_t(0xC4));
+    EXPECT_EQ(UpperCaseCharacter(U'7'), U'7');
+}
+
+TEST(PMString, MacRomanBytesForMacText) {
+    std::string out = "x";
+    AppendMacRomanBytes(out, PMString::FromUTF8("S\u00e4ge \u201c\u2014\u201d \u4e00").UTF16());
+    EXPECT_EQ(out, "xS" + Bytes({0x8A}) + "ge " + Bytes({0xD2, 0xD1, 0xD3}) + " ?");
+    AppendMacRomanBytes(out, u"abc");
+    EXPECT_EQ(out.substr(out.size() - 3), "abc");
+    EXPECT_EQ(DecodeMacRomanBytes("S" + Bytes({0x8A, 0xD2})), u"S\u00e4\u201c");
 }
 
 TEST(PMString, LocaleCompareSortsAccentsWithTheirLettersAndHonoursTheCaseSwitch) {

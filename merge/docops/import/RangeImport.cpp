@@ -21,9 +21,11 @@
 #include "core/AlertSeam.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/import/TextImportFilters.h"
-#include "docops/text/TagMarkup.h"
+#include "text/ScratchStoryImport.h"
+#include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
+#include "system/AbortableSequence.h"
 #include "system/AdoptedCommands.h"
 
 TaggedTextPreviewProc TaggedTextPreviewHook = nullptr;
@@ -34,25 +36,6 @@ InterfacePtr<IDocument> DocumentOf(IDataBase* db) {
     if (!db) return InterfacePtr<IDocument>();
     return InterfacePtr<IDocument>(InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())));
 }
-
-// An abortable sequence kept only when the work inside succeeded.
-class AllOrNothing {
-public:
-    AllOrNothing() : seq_(CmdUtils::BeginAbortableCmdSeq()) {}
-    ~AllOrNothing() {
-        if (seq_) CmdUtils::AbortCommandSequence(seq_);
-    }
-    bool Open() const { return seq_ != nullptr; }
-    void Keep() {
-        if (seq_) CmdUtils::EndAbortableCmdSeq(seq_);
-        seq_ = nullptr;
-    }
-    AllOrNothing(const AllOrNothing&) = delete;
-    AllOrNothing& operator=(const AllOrNothing&) = delete;
-
-private:
-    ICommandSequence* seq_;
-};
 
 // Tagged Text goes to its filter as Windows text (the header the merge
 // adds says "<ASCII-WIN>"): a character Windows lacks becomes the markup's
@@ -82,32 +65,16 @@ std::string WindowsTaggedTextBytes(const PMString& text) {
     return out;
 }
 
-// Imports the stream with `provider` into a new story and moves it over
-// [index, index + length). The temporary story goes on every path.
+// Imports the stream with `provider` over [index, index + length), the
+// host's import preferences switched for the import when asked.
 int16_t ImportWithProvider(ITextModel* story, int32_t index, int32_t length, IImportProvider* provider,
                            IImportStream* stream, int16_t* imported, int32_t* importedLength, bool switchPrefs) {
-    IDataBase* db = ::GetDataBase(story);
-    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
-    if (!db || !utils || !provider || !stream) return 1;
-    if (provider->CanImportThisStream(stream) == 0) return 1;
-    UIDRef made;
+    IDataBase* db = story ? ::GetDataBase(story) : nullptr;
+    if (!db) return 1;
     if (switchPrefs) SaveTextImportPrefs(db);
-    db->BeginTransaction();
-    const ErrorCode refused = provider->ImportIntoNewStory(db, stream, &made);
-    db->EndTransaction();
-    if (switchPrefs) RestoreTextImportPrefs();
-    if (refused != 0 || made == UIDRef::gNull) {
-        ClearGlobalErrorCode();
-        return 1;
-    }
     int32_t moved = 0;
-    {
-        InterfacePtr<ITextModel> source(InstantiateAs<ITextModel>(made));
-        moved = source ? source->TotalLength() - 1 : 0;
-    }
-    const int32_t result =
-        RunAdoptedCommand(utils->BuildMoveTextCmd(made, 0, moved, ::GetUIDRef(story), index, length));
-    RunAdoptedCommand(utils->BuildDeleteStoryCmd(UIDList(made)));
+    const int16_t result = ImportStreamOverRange(story, index, length, provider, stream, &moved);
+    if (switchPrefs) RestoreTextImportPrefs();
     if (result != 0) return 1;
     if (imported) *imported = 1;
     if (importedLength) *importedLength = moved;
@@ -168,29 +135,6 @@ int16_t ImportKvt(ITextModel* story, int32_t index, int32_t length, const std::s
         if (!paras.IsEmpty()) ApplyTextAttributes(story, index, count, paras);
     }
     return 0;
-}
-
-UID RootStyle(ITextModel* story, PMIID table, const uint8_t* styleName, UID* named) {
-    InterfacePtr<IDocument> document = DocumentOf(::GetDataBase(story));
-    InterfacePtr<IStyleNameTable> styles(document ? InstantiateAs<IStyleNameTable>(document->GetDocWorkSpace(), table)
-                                                  : nullptr);
-    *named = kInvalidUID;
-    if (!styles) return kInvalidUID;
-    if (styleName && styleName[0])
-        *named = styles->FindByName(PMString(
-            std::string(reinterpret_cast<const char*>(styleName + 1), styleName[0]).c_str(), PMString::kNoTranslate));
-    return styles->GetRootStyleUID();
-}
-
-int32_t ApplyDefaultStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName, PMIID table) {
-    InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
-    if (!cmds) return 1;
-    UID named = kInvalidUID;
-    const UID root = RootStyle(story, table, styleName, &named);
-    if (root == kInvalidUID) return 1;
-    int32_t result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, root));
-    if (result == 0 && named != kInvalidUID) result = RunAdoptedCommand(cmds->ApplyStyleCmd(start, end - start, named));
-    return result;
 }
 
 }  // namespace
@@ -258,7 +202,7 @@ int16_t ImportKvtMarkupIntoRange(ITextModel* story, const uint8_t* markup, int32
                                  int32_t length, int32_t* importedLength, int16_t resetStyles) {
     if (importedLength) *importedLength = 0;
     if (!story) return 1;
-    AllOrNothing change;
+    AbortableSequence change;
     if (!change.Open()) return 1;
     if (resetStyles) {
         ApplyDefaultCharStyle(story, 0, story->TotalLength(), nullptr);
@@ -338,12 +282,4 @@ int32_t SetDocumentTextOption(IDataBase* document, bool on) {
     value->Set(on);
     cmd->SetItemList(UIDList(UIDRef(document, document->GetRootUID())));
     return RunAdoptedCommand(cmd.forget());
-}
-
-int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
-    return ApplyDefaultStyle(story, start, end, styleName, IID_IPARASTYLETABLE);
-}
-
-int32_t ApplyDefaultCharStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName) {
-    return ApplyDefaultStyle(story, start, end, styleName, IID_ICHARSTYLETABLE);
 }

@@ -17,6 +17,7 @@
 #include "IDataBase.h"
 #include "ITextModel.h"
 #include "PMString.h"
+#include "text/TextStyles.h"
 
 // Import modes.
 enum : int32_t {
@@ -64,10 +65,6 @@ bool GetDocumentTextOption(IDataBase* document);
 void SaveTextImportPrefs(IDataBase* document);
 void RestoreTextImportPrefs();
 
-// Applies the root paragraph (character) style over [start, end), then the
-// style named `styleName` (length-prefixed; may be null) when it is found.
-int32_t ApplyDefaultParagraphStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName);
-int32_t ApplyDefaultCharStyle(ITextModel* story, int32_t start, int32_t end, const uint8_t* styleName);
 
 // The tagged-text preview: when the preview preference is on, mode 1 hands
 // the text with its header here before the import. Until the preview

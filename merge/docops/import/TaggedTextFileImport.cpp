@@ -7,7 +7,7 @@
 #include "alerts/Alerts.h"
 #include "core/AlertSeam.h"
 #include "docops/import/RangeImport.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 #include "docops/text/TextRanges.h"
 #include "links/TransTable.h"

@@ -14,12 +14,6 @@ InterfacePtr<IServiceRegistry> Registry() {
     return InterfacePtr<IServiceRegistry>(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
 }
 
-bool Offers(IImportProvider* provider, const PMString& name) {
-    for (int32_t f = 0; provider && f < provider->GetFormatCount(); ++f)
-        if (provider->GetFormatName(f).Compare(true, name) == 0) return true;
-    return false;
-}
-
 // The filter indexes, -1 until first asked for.
 struct FilterIndexes {
     int32_t rtf = -1, tagged = -1, text = -1;
@@ -31,17 +25,6 @@ FilterIndexes& Indexes() {
 
 }  // namespace
 
-int32_t CountImportProviders() {
-    InterfacePtr<IServiceRegistry> registry = Registry();
-    return registry ? registry->GetProviderCount(kImportProviderService) : 0;
-}
-
-IImportProvider* QueryImportProvider(int32_t index) {
-    InterfacePtr<IServiceRegistry> registry = Registry();
-    if (!registry) return nullptr;
-    return static_cast<IImportProvider*>(registry->QueryProvider(kImportProviderService, index, IID_IIMPORTPROVIDER));
-}
-
 int32_t FindTextImportFilter(const char* filterName) {
     InterfacePtr<IServiceRegistry> registry = Registry();
     if (!registry) return 6;
@@ -51,8 +34,8 @@ int32_t FindTextImportFilter(const char* filterName) {
     const int32_t count = registry->GetProviderCount(kImportProviderService);
     for (int32_t i = 0; i < count; ++i) {
         InterfacePtr<IImportProvider> provider(QueryImportProvider(i));
-        if (Offers(provider.get(), wanted)) return i;
-        if (Offers(provider.get(), textFilter)) fallback = i;
+        if (ProviderOffersFormat(provider.get(), wanted)) return i;
+        if (ProviderOffersFormat(provider.get(), textFilter)) fallback = i;
     }
     return fallback;
 }

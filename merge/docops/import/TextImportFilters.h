@@ -9,6 +9,7 @@
 #include "IDataBase.h"
 #include "IImportProvider.h"
 #include "PMString.h"
+#include "text/ScratchStoryImport.h"  // the host's list of import providers
 
 // The index of the first import provider offering a format named
 // `filterName`; when none does, of the last offering "Text Import Filter";
@@ -21,11 +22,6 @@ int32_t RtfImportFilterIndex();
 int32_t TaggedTextImportFilterIndex();
 int32_t TextImportFilterIndex();
 
-// The import provider at `index` in the host's list (a reference added),
-// or null.
-IImportProvider* QueryImportProvider(int32_t index);
-// The number of import providers the host lists.
-int32_t CountImportProviders();
 
 // Reads the file with the text filter into a new story of `database`,
 // copies its text (its final mark left out) into `text` and deletes the

@@ -9,7 +9,7 @@
 #include "ISwatchUtils.h"
 #include "IUIDData.h"
 #include "TextTestSupport.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 #include "docops/text/TaggedTextHeader.h"
 
 namespace {

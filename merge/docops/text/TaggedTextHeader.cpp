@@ -16,6 +16,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
+#include "text/TextStyles.h"
 
 const char kWinTaggedTextHeader[] =
     "<ASCII-WIN>\r\n<vsn:5><fset:InDesign-Roman><ctable:=<Black:COLOR:CMYK:Process:0,0,0,1>>\r\n";
@@ -36,16 +37,6 @@ InterfacePtr<T> InEffect(ITextModel* story, int32_t index, ClassID cls, PMIID ii
     InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
     if (!utils || !story) return InterfacePtr<T>();
     return InterfacePtr<T>(static_cast<T*>(utils->QueryAttributeInEffect(::GetUIDRef(story), index, cls, iid)));
-}
-
-PMString StyleNameAt(ITextModel* story, int32_t index, ClassID strandClass) {
-    if (!story) return PMString();
-    InterfacePtr<IAttributeStrand> strand(
-        static_cast<IAttributeStrand*>(story->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
-    if (!strand) return PMString();
-    const UID style = strand->GetStyleAt(index, nullptr);
-    InterfacePtr<IStyleInfo> info(InstantiateAs<IStyleInfo>(UIDRef(::GetDataBase(story), style)));
-    return info ? info->GetName() : PMString();
 }
 
 const char* AlignmentName(int32_t alignment) {
@@ -99,11 +90,11 @@ void GetTextAttributesAt(ITextModel* story, int32_t index, PMString* fontFamily,
 }
 
 void GetCharStyleNameAt(PMString* result, ITextModel* story, int32_t index, int32_t) {
-    if (result) *result = StyleNameAt(story, index, kCharAttrStrandBoss);
+    if (result) *result = CharStyleNameAt(story, index);
 }
 
 void GetParaStyleNameAt(PMString* result, ITextModel* story, int32_t index, int32_t) {
-    if (result) *result = StyleNameAt(story, index, kParaAttrStrandBoss);
+    if (result) *result = ParaStyleNameAt(story, index);
 }
 
 void AddTaggedTextHeader(std::string* text, ITextModel* story, int32_t index, int32_t strandArgument) {

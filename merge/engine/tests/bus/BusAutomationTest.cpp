@@ -27,7 +27,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/tests/LinkedCorvane.h"
 #include "docops/marks/DocumentDataBlocks.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 #include "engine/bus/in/MergeDispatcher.h"
 #include "engine/bus/in/queries/inline/RangeMergeRequest.h"
 #include "engine/run/MergeRun.h"

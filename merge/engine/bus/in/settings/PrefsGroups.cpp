@@ -5,7 +5,7 @@
 
 #include "PMString.h"
 #include "core/prefs/AppPrefs.h"
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "docops/text/TagMarkup.h"
+#include "text/TagMarkup.h"
 
 #include <cstring>
 #include <string_view>

@@ -5,14 +5,15 @@
 // know is copied through.
 //
 // The output grows as it is written, so markup of any density (three bytes
-// of "@$:" become 29) never writes past its end.
+// of "@$:" become 29) never writes past its end. The merge plug-in and the
+// catalogue index both convert through it, so their markup reads the same.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 // What the code "<\n>" becomes: "<0x000A>" when 0 (the start-up value),
-// "<0x000D>" otherwise. A merge setting.
+// "<0x000D>" otherwise. A merge setting; the other plug-ins leave it at 0.
 extern int16_t TaggedTextLineBreak;
 
 // The header the converter may put first (85 bytes).
