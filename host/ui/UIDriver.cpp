@@ -18,6 +18,7 @@
 #include "IDropDownListController.h"
 #include "IKeyState.h"
 #include "ILayoutViewTransform.h"
+#include "IEditBoxSelection.h"
 #include "IListBoxController.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
@@ -485,6 +486,11 @@ private:
             InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
             if (!text) return Fail(error, name + " holds no text");
             text->SetString(PMString::FromUTF8(*action.text, nullptr, PMString::kNoTranslate));
+            if (action.range) {
+                InterfacePtr<IEditBoxSelection> selection(widget, IID_IEDITBOXSELECTION);
+                if (!selection) return Fail(error, name + " has no text selection");
+                selection->Select(action.range->first, action.range->second);
+            }
             return true;
         }
         if (action.state) {

@@ -64,12 +64,24 @@ public:
                Optional(a, "selectText", &action->selectText);
     }
 
+    // "range": [start, end], the characters selected after a text is set.
+    bool Range(const Value& a, UIAction* action) {
+        auto it = a.FindMember("range");
+        if (it == a.MemberEnd()) return true;
+        const Value& v = it->value;
+        if (!v.IsArray() || v.Size() != 2 || !v[0].IsInt() || !v[1].IsInt())
+            return Fail("\"range\" must be a list of two integers");
+        if (!a.HasMember("text")) return Fail("\"range\" goes with \"text\"");
+        action->range = std::make_pair(v[0].GetInt(), v[1].GetInt());
+        return true;
+    }
+
     bool Action(const Value& a, UIAction* action) {
         if (!a.IsObject()) return Fail("an action must be an object");
         if (a.HasMember("set")) {
             action->kind = UIAction::Kind::Set;
-            if (!OnlyKnown(a, {"set", "text", "state", "value", "select", "selectText", "keys"}) ||
-                !Widget(a, "set", &action->widget) || !Values(a, action) || !Keys(a, action))
+            if (!OnlyKnown(a, {"set", "text", "range", "state", "value", "select", "selectText", "keys"}) ||
+                !Widget(a, "set", &action->widget) || !Values(a, action) || !Range(a, action) || !Keys(a, action))
                 return false;
             const int given = action->text.has_value() + action->state.has_value() + action->value.has_value() +
                               action->select.has_value() + action->selectText.has_value();

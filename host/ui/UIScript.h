@@ -16,7 +16,8 @@
 // more than one plug-in has that view number) or by the implementation of
 // its controller ("controller"). Its actions: "set" a widget's "text",
 // "state" (0, 1, 2), "value" (numeric edits), "select" (an item or element
-// index) or "selectText" (an item text); "press" a button; "key" "return"
+// index) or "selectText" (an item text), a "text" with "range" [start, end]
+// then selecting those characters as a user's drag would; "press" a button; "key" "return"
 // (confirm) or "escape" (cancel); "expectFocus" and "check" (with "text",
 // "state", "value", "select", "enabled" or "visible") record a failed
 // expectation when the dialog differs. "set" and "press" take "keys", the
@@ -37,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "HostExport.h"
@@ -53,6 +55,7 @@ struct UIAction {
     std::optional<double> value;
     std::optional<int32_t> select;
     std::optional<std::string> selectText;
+    std::optional<std::pair<int32_t, int32_t>> range;  // Set with text: the characters selected afterwards
     std::optional<bool> enabled;   // Check only
     std::optional<bool> visible;   // Check only
     std::optional<std::string> virtualKey;  // Type: "up", "down", "left", "right", "tab", "return", "escape"

@@ -22,7 +22,8 @@ TEST(UIScript, ReadsEveryStepAndAction) {
           { "expectFocus": "0x1B9B67" },
           { "check": 1234, "state": 2, "enabled": true },
           { "key": "return" },
-          { "key": "escape" } ] },
+          { "key": "escape" },
+          { "set": "0x1B9B67", "text": "abcd", "range": [1, 3] } ] },
       { "controller": "0x1B9B30" },
       { "alert": { "contains": "name", "kind": "question", "buttons": 4 }, "press": 3 },
       { "alert": {}, "press": 1 },
@@ -38,7 +39,7 @@ TEST(UIScript, ReadsEveryStepAndAction) {
     EXPECT_EQ(dialog.kind, UIStep::Kind::Dialog);
     EXPECT_EQ(dialog.view, RsrcID{253});
     EXPECT_EQ(dialog.plugIn, PluginID{0x1B9B00});
-    ASSERT_EQ(dialog.actions.size(), 10u);
+    ASSERT_EQ(dialog.actions.size(), 11u);
     EXPECT_EQ(dialog.actions[0].kind, UIAction::Kind::Set);
     EXPECT_EQ(dialog.actions[0].widget, WidgetID{0x1B9B67});
     EXPECT_EQ(dialog.actions[0].text, "a/b");
@@ -54,6 +55,8 @@ TEST(UIScript, ReadsEveryStepAndAction) {
     EXPECT_EQ(dialog.actions[7].enabled, true);
     EXPECT_EQ(dialog.actions[8].kind, UIAction::Kind::Return);
     EXPECT_EQ(dialog.actions[9].kind, UIAction::Kind::Escape);
+    EXPECT_EQ(dialog.actions[10].range, std::make_pair(1, 3));
+    EXPECT_FALSE(dialog.actions[0].range.has_value());
 
     EXPECT_EQ(steps[1].controller, ImplementationID{0x1B9B30});
     EXPECT_EQ(steps[2].kind, UIStep::Kind::Alert);
@@ -98,6 +101,8 @@ TEST(UIScript, RefusesMalformedStepsNamingThem) {
         {R"([ {"dialog": 253, "do": [ {"click": 1, "text": "a"} ]} ])", "unknown key \"text\""},
         {R"([ {"dialog": 253, "do": [ {"press": 1, "keys": ["cmd"]} ]} ])", "\"keys\" names"},
         {R"([ {"dialog": 253, "do": [ {"expectFocus": 1, "keys": ["ctrl"]} ]} ])", "unknown key \"keys\""},
+        {R"([ {"dialog": 253, "do": [ {"set": 1, "state": 2, "range": [0, 1]} ]} ])", "\"range\" goes with \"text\""},
+        {R"([ {"dialog": 253, "do": [ {"set": 1, "text": "a", "range": [0]} ]} ])", "a list of two integers"},
         {R"([ {"alert": {}, "press": 5} ])", "the button number, 1 to 4"},
         {R"([ {"alert": {}} ])", "the button number"},
         {R"([ {"alert": {"kind": "fatal"}, "press": 1} ])", "\"kind\" must be"},

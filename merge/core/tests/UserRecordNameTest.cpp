@@ -38,13 +38,15 @@ protected:
         datatest::ClearShown();
     }
     // A name dialog step that checks the proposal and types `typed` (empty:
-    // cancels).
-    static std::string NameStep(const std::string& proposal, const std::string& typed) {
+    // cancels); a variable link's name is asked by the link-name dialog.
+    static std::string NameStep(const std::string& proposal, const std::string& typed, bool link = false) {
         PMString title("0x1B9B00kVNCVGetUserRecordNameTitleKey", PMString::kTranslateDuringCall);
-        std::string step = R"({ "dialog": 253, "do": [ { "check": "0x1B9B66", "text": ")" + title.GetUTF8String() +
-                           R"(" }, { "check": "0x1B9B67", "text": ")" + proposal + R"(" }, )";
+        const std::string prompt = link ? "0x1B9DEC" : "0x1B9B66", field = link ? "0x1B9DED" : "0x1B9B67";
+        std::string step = std::string(R"({ "dialog": )") + (link ? "283" : "253") + R"(, "do": [ { "check": ")" +
+                           prompt + R"(", "text": ")" + title.GetUTF8String() + R"(" }, { "check": ")" + field +
+                           R"(", "text": ")" + proposal + R"(" }, )";
         step += typed.empty() ? R"({ "key": "escape" } ] })"
-                              : R"({ "set": "0x1B9B67", "text": ")" + typed + R"(" }, { "key": "return" } ] })";
+                              : R"({ "set": ")" + field + R"(", "text": ")" + typed + R"(" }, { "key": "return" } ] })";
         return step;
     }
     static std::string AnswerStep(bool yes) {
@@ -87,10 +89,11 @@ TEST_F(UserRecordName, YesTakesTheNameInUseAndCancelEndsTheLoop) {
 TEST_F(UserRecordName, ALinkNameIsLookedUpInTheCurrentDefinition) {
     ASSERT_EQ(MakeRecordDefinitionCurrent(existing, 0), 0);
     // A definition's name is no link name: no question.
-    hosttest::LoadUIScript("[" + NameStep("", Str(existing)) + "]");
+    hosttest::LoadUIScript("[" + NameStep("", Str(existing), true) + "]");
     PStr255 name = {0};
     uint8_t cancelled = 9;
     EXPECT_EQ(RunUserRecordNameDialog(kUserRecordLink, name, &cancelled), 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(Str(name), Str(existing));
     EXPECT_TRUE(datatest::AlertTexts("question alert").empty());
 }

@@ -11,6 +11,8 @@
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionSet.h"
 #include "strings/PStrCopy.h"
+#include "ui/links/LinkEditDialogIDs.h"
+#include "ui/links/LinkNameDialog.h"
 
 namespace {
 
@@ -60,6 +62,36 @@ int16_t NameInUse(int16_t kind, const uint8_t* name, bool* used) {
     return status;
 }
 
+// The link-name dialog over `name` and the two field buffers; 0 when
+// confirmed.
+int16_t RunLinkNameDialog(uint8_t* name, uint8_t* fieldName, uint8_t* entryText) {
+    PStr255 edited, field = {}, entry = {};
+    CopyPStr(edited, name);
+    if (fieldName) CopyPStr(field, fieldName);
+    if (entryText) CopyPStr(entry, entryText);
+    LinkNameDialogRequest& request = LinkNameRequest();
+    request = LinkNameDialogRequest{};
+    request.prompt = PMString(kTitleKey);
+    request.name = edited;
+    request.capacity = sizeof edited;
+    request.minimumLength = 1;
+    request.lengthLimit = 32;
+    request.fieldName = field;
+    request.fieldCapacity = sizeof field;
+    request.entryText = entry;
+    request.entryCapacity = sizeof entry;
+    request.result = -1;
+    OpenPluginDialogEx(kLinkNameDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+    const int16_t result = request.result;
+    request = LinkNameDialogRequest{};
+    if (result != 0) return 1;
+    CopyPStr(name, edited);
+    if (name[0] > 31) name[0] = 31;
+    if (fieldName) CopyPStr(fieldName, field);
+    if (entryText) CopyPStr(entryText, entry);
+    return 0;
+}
+
 }  // namespace
 
 int16_t SetUserRecordNameDialogParams(const PMString& title, uint8_t* name) {
@@ -80,11 +112,14 @@ int16_t SetUserRecordNameDialogParams(const PMString& title, uint8_t* name) {
     return 0;
 }
 
-int16_t RunUserRecordNameDialog(int16_t kind, uint8_t* name, uint8_t* cancelled) {
+int16_t RunUserRecordNameDialog(int16_t kind, uint8_t* name, uint8_t* cancelled, uint8_t* fieldName,
+                                uint8_t* entryText) {
     if (cancelled) *cancelled = 0;
     if (!name) return 0;
     for (;;) {
-        if (SetUserRecordNameDialogParams(PMString(kTitleKey), name) != 0) {
+        const int16_t refused = kind == kUserRecordLink ? RunLinkNameDialog(name, fieldName, entryText)
+                                                        : SetUserRecordNameDialogParams(PMString(kTitleKey), name);
+        if (refused != 0) {
             if (cancelled) *cancelled = 1;
             return 0;
         }

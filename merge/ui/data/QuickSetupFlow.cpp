@@ -30,6 +30,7 @@
 #include "records/sources/RecordEngine.h"
 #include "reports/linkreport/VarLinkReport.h"
 #include "ui/data/QuickSetupDialog.h"
+#include "ui/links/UnmappedLinksWarningDialog.h"
 
 int16_t* QuickSetupChangeFlags = nullptr;
 std::vector<PMString> WarningListRows;
@@ -145,17 +146,19 @@ bool IsFieldOf(const RecordDefinition* definition, const std::string& field) {
 
 }  // namespace
 
-__attribute__((weak)) void OpenWarningListDialog() {
+bool OpenWarningListDialog() {
+    UnmappedLinksCancelled = 0;
     if (IDialog* opened = OpenPluginDialogAt(kWarningListDialogRsrcID, IDialog::kMovableModal, -1, -1, 1))
         opened->Release();
+    return UnmappedLinksCancelled == 0;
 }
 
 bool QuickSetupApplied() { return Confirmed != 0; }
 
-void CheckUnmappedLinks() {
+bool CheckUnmappedLinks() {
     RecordDefinition* definition = nullptr;
     FindRecordDefinition(CurrentRecordDefinitionName, &definition, 0);
-    if (!definition) return;
+    if (!definition) return true;
     const std::string none = FlowTranslated("0x1B9B00kVNCVVariableLinksFieldPopupMenuNoneItem").GetUTF8String();
     struct Unmapped {
         std::string link, field;
@@ -187,10 +190,11 @@ void CheckUnmappedLinks() {
         }
     }
     if (deleted) EngineStatus = SaveRecordDefinitionSlug(EngineStatus);
-    if (warnings.empty()) return;
+    if (warnings.empty()) return true;
     WarningListRows = std::move(warnings);
-    OpenWarningListDialog();
+    if (!OpenWarningListDialog()) return false;
     SetWindowWidgetValue(WidgetID{0x1B9B13}, WidgetID{0x1B9B9B}, WidgetID{0x1B9CA2}, 1, 1);
+    return true;
 }
 
 int16_t ShowDataSourceSetupWarning() {
@@ -249,6 +253,8 @@ int16_t ShowDataSourceSetupWarning() {
                 ClearVarLinkReport();
                 InterfacePtr<IDocument> document(GetFrontDocument());
                 if (document) CheckDocumentLinks(::GetUIDRef(document.get()), 0);
+                // A stop at the warning leaves the links as listed; the
+                // panel still reloads the changed definition.
                 CheckUnmappedLinks();
             }
         }

@@ -21,10 +21,12 @@ extern int16_t* QuickSetupChangeFlags;
 
 // After a remap: the current definition's links whose field is no longer
 // one of its fields are deleted, unless the variable-link report or a rule
-// uses them; those are listed in the warning-list dialog instead.
-void CheckUnmappedLinks();
+// uses them; those are listed in the warning-list dialog instead. False
+// when the user chose to stop there.
+bool CheckUnmappedLinks();
 
 // The plug-in's warning list, as the warning-list dialog (319) shows it.
 extern std::vector<PMString> WarningListRows;
-// Opens the warning-list dialog over WarningListRows.
-void OpenWarningListDialog();
+// Opens the warning-list dialog over WarningListRows; false when the user
+// cancelled it.
+bool OpenWarningListDialog();

@@ -30,9 +30,6 @@
 #include "ui/data/QuickSetupDialog.h"
 #include "ui/data/QuickSetupFlow.h"
 
-int gWarningListOpened = 0;
-void OpenWarningListDialog() { ++gWarningListOpened; }
-
 namespace {
 
 using standin::ScriptedAnswer;
@@ -80,7 +77,6 @@ protected:
     void SetUp() override {
         StartHost({.rules = true});
         MakeSet();
-        gWarningListOpened = 0;
         WarningListRows.clear();
         CarryDefinitionWithDocument = 1;
         data_ = File("shop.csv", "Key,City,@Photo\r\n1,Paris,a.jpg\r\n");
@@ -183,7 +179,8 @@ TEST_F(QuickSetupFlow, ARemapKeepsLinkedFieldsAndDropsOnlyUnusedVanishedLinks) {
 
     Script(R"([ { "dialog": 306, "do": [ { "press": "0x1B9CC2" } ] },
                 { "choose": "open", "file": )" + Quoted(data_) + R"( },
-                { "dialog": 264, "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
+                { "dialog": 264, "do": [ { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 319, "do": [ { "set": "0x1DB45D", "select": 1 }, { "press": "kOKButtonWidgetID" } ] } ])");
     EXPECT_EQ(ShowDataSourceSetupWarning(), 0);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(DialogTitles(), std::vector<std::string>{"Quick Setup [Remap Data Fields]"});
@@ -192,7 +189,6 @@ TEST_F(QuickSetupFlow, ARemapKeepsLinkedFieldsAndDropsOnlyUnusedVanishedLinks) {
     ASSERT_EQ(WarningListRows.size(), 2u);
     EXPECT_NE(WarningListRows[0].GetUTF8String().find("\"Tel\" uses the field \"Phone\""), std::string::npos);
     EXPECT_NE(WarningListRows[1].GetUTF8String().find("\"Telefax\""), std::string::npos);
-    EXPECT_EQ(gWarningListOpened, 1);
 }
 
 TEST_F(QuickSetupFlow, DataFilesThatAreNotPlainTextAreQuestionedOrRefused) {

@@ -1,0 +1,22 @@
+// The implementations of the link-name, link-options, unmapped-links,
+// search-and-replace and attribute-editor dialogs (views 283, 302, 319, 284,
+// 317 and 316 with their boss classes).
+#include "PlugInRegistration.h"
+#include "ui/links/EditAttrDialogs.h"
+#include "ui/links/LinkNameDialog.h"
+#include "ui/links/LinkOptionsDialog.h"
+#include "ui/links/SearchReplacePhDialog.h"
+#include "ui/links/UnmappedLinksWarningDialog.h"
+
+REGISTER_IMPLEMENTATION(VNCVGetVlNameDialogController, 0x1DB4C0);
+REGISTER_IMPLEMENTATION(VNCVGetVlNameDialogObserver, 0x1DB4C1);
+REGISTER_IMPLEMENTATION(VNCVVariableLinkOptionsDialogController, 0x1DB4C2);
+REGISTER_IMPLEMENTATION(VNCVVariableLinkOptionsDialogObserver, 0x1DB4C3);
+REGISTER_IMPLEMENTATION(VNCVUnmappedVariableLinksWarningDialogController, 0x1DB4C4);
+REGISTER_IMPLEMENTATION(VNCVUnmappedVariableLinksWarningDialogObserver, 0x1DB4C5);
+REGISTER_IMPLEMENTATION(VNCVSearchReplacePhDialogController, 0x1DB4C6);
+REGISTER_IMPLEMENTATION(VNCVSearchReplacePhDialogObserver, 0x1DB4C7);
+REGISTER_IMPLEMENTATION(VNCVActionFrameEditAttrDialogController, 0x1DB4C8);
+REGISTER_IMPLEMENTATION(VNCVActionFrameEditAttrDialogObserver, 0x1DB4C9);
+REGISTER_IMPLEMENTATION(VNCVVarTableEditAttrDialogController, 0x1DB4CA);
+REGISTER_IMPLEMENTATION(VNCVVarTableEditAttrDialogObserver, 0x1DB4CB);
