@@ -45,6 +45,8 @@ void ShowBarcodeAlert(int16_t status, const ExtractionRecord* extraction, const 
 
 }  // namespace
 
+double MapSizeCodeToFactor(int16_t code) { return code == 1 ? 2.5 : code == 2 ? 3.0 : 2.0; }
+
 int16_t ComposeBarcodeKeywordData(const ExtractionRecord* extraction, uint8_t** value, int32_t* length,
                                   uint8_t* barcodeFlag, int16_t linkStatus, int16_t showAlerts,
                                   int16_t convertEncoding, uint8_t* answerFlag, int16_t status) {
@@ -56,7 +58,7 @@ int16_t ComposeBarcodeKeywordData(const ExtractionRecord* extraction, uint8_t** 
     if (extraction->dataFormatName[0]) {
         name = extraction->dataFormatName;
         checkDigit = extraction->dataFormatOn;
-        sizeFactor = extraction->dataFormat == 1 ? 2.5 : extraction->dataFormat == 2 ? 3.0 : 2.0;
+        sizeFactor = MapSizeCodeToFactor(extraction->dataFormat);
     }
     const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
     if (name[0] == 0 || name[1] != '_' || text.find("_BARCODE_") == std::string::npos || linkStatus != 0) return 0;

@@ -30,6 +30,11 @@ int16_t EvaluateKeywordLinkValue(const ExtractionRecord* extraction, uint8_t** v
                                  int32_t currentRecord, const UIDRef& item, const UIDRef& page,
                                  int16_t* linkStatus, int16_t status);
 
+// The size factor of a bar code for the size code stored with a link's
+// bar-code format (the variable links dialog's size drop-down): 2.5 for
+// code 1, 3 for code 2, 2 for every other code.
+double MapSizeCodeToFactor(int16_t code);
+
 // The bar-code step on a link's final value; see BarcodeKeywords.cpp. 0, a
 // bar-code status (-6300 length, -6301 data, -6302 internal) or the
 // encoder's own.
