@@ -1,7 +1,8 @@
 // The implementations of the link-name, link-options, unmapped-links,
-// search-and-replace and attribute-editor dialogs (views 283, 302, 319, 284,
-// 317 and 316 with their boss classes).
+// search-and-replace, assign-placeholder and attribute-editor dialogs
+// (views 283, 302, 319, 284, 265, 317 and 316 with their boss classes).
 #include "PlugInRegistration.h"
+#include "ui/links/AssignPhDialog.h"
 #include "ui/links/EditAttrDialogs.h"
 #include "ui/links/LinkNameDialog.h"
 #include "ui/links/LinkOptionsDialog.h"
@@ -20,3 +21,5 @@ REGISTER_IMPLEMENTATION(VNCVActionFrameEditAttrDialogController, 0x1DB4C8);
 REGISTER_IMPLEMENTATION(VNCVActionFrameEditAttrDialogObserver, 0x1DB4C9);
 REGISTER_IMPLEMENTATION(VNCVVarTableEditAttrDialogController, 0x1DB4CA);
 REGISTER_IMPLEMENTATION(VNCVVarTableEditAttrDialogObserver, 0x1DB4CB);
+REGISTER_IMPLEMENTATION(VNCVAssignPhDialogController, 0x1DB4CC);
+REGISTER_IMPLEMENTATION(VNCVAssignPhDialogObserver, 0x1DB4CD);
