@@ -33,6 +33,7 @@
 #include "ui/data/SearchCriteriaDialog.h"
 #include "ui/prefs/PrefsDialogIDs.h"
 #include "ui/prefs/SearchPathsDialogs.h"
+#include "ui/links/VariableLinksDialog.h"
 #include "strings/PStrCompare.h"
 
 int32_t EditorDataAccessMode = -1;
@@ -215,6 +216,9 @@ void OpenEditorSubDialogByView(EditorSubDialog which, int16_t* flags) {
         break;
     case EditorSubDialog::kSearchCriteria:
         OpenSearchCriteriaDialog(nullptr, flags);
+        break;
+    case EditorSubDialog::kVariableLinks:
+        OpenVariableLinksDialog(nullptr, flags);
         break;
     default:
         // Opened by their own parts of the plug-in once those are in.
