@@ -9,6 +9,9 @@
 
 #include "BusTestSupport.h"
 #include "DataDialogsTestSupport.h"
+#include "DocumentFixture.h"
+#include "links/AttachedData.h"
+#include "records/definitions/DefinitionWithDocument.h"
 #include "IDFile.h"
 #include "StandInControl.h"
 #include "bus/ModuleArgsRecord.h"
@@ -340,6 +343,34 @@ TEST_F(VariableLinksDialogs, ApplyToAllKeepsNamesAndFieldsAndSetAsDefaultWritesT
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), sizeof(VNCVAppPrefsRec));
     EXPECT_EQ(std::memcmp(bytes.data() + 3162, AppPrefs().defaultLinkTemplate, sizeof AppPrefs().defaultLinkTemplate), 0);
+}
+
+TEST_F(VariableLinksDialogs, OkAndCancelTellTheOpenerAndKeepWhatWasStored) {
+    hosttest::DocumentFixture doc{0};
+    ASSERT_EQ(FrontDocumentRef(), doc.Doc());
+    Put(Record("Link", "City"));
+    struct Row {
+        const char* close;
+        bool namedInDocument;
+    } rows[] = {{"kCancelButtonWidgetID", false}, {"kOKButtonWidgetID", true}};
+    for (const Row& row : rows) {
+        DocumentSettingsRecord cleared{};
+        ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &cleared, 0), 1);
+        std::memset(cleared.definitionName, 0, sizeof cleared.definitionName);
+        ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 2, &cleared, 0), 1);
+        // An edit, then a closing without any further command.
+        const int16_t changed = Run("Link", R"({ "set": "0x1B9BB9", "select": 3 }, { "press": ")" +
+                                                std::string(row.close) + R"(" })");
+        EXPECT_EQ(Unexpected(), "") << row.close;
+        EXPECT_EQ(changed, 1) << row.close;
+        ExtractionRecord stored{};
+        ASSERT_TRUE(Stored("Link", &stored));
+        // OK stores the record on screen when it checks; Cancel leaves what the last command stored.
+        EXPECT_EQ(stored.type, row.namedInDocument ? 3 : 0) << row.close;
+        DocumentSettingsRecord record{};
+        ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &record, 0), 1);
+        EXPECT_EQ(Str(record.definitionName), row.namedInDocument ? "Orders" : "") << row.close;
+    }
 }
 
 }  // namespace
