@@ -103,14 +103,18 @@ TEST_F(VariableLinksDialogs, RowsFollowNameOrderOrFieldNumbersWithTheirFlagsAndI
     ExtractionRecord zeta = Record("Zeta", "Name");
     SetP(zeta.dataFormatName, "USPS Intelligent Mail");
     Put(zeta);
+    ExtractionRecord omega = Record("Omega", "Gone");
+    SetP(omega.dataFunctionName, "Date");
+    omega.prefixOn = omega.suffixOn = omega.locked = 1;
+    Put(omega);
 
     struct Row {
         bool byField;
         std::vector<std::string> names;
     } rows[] = {
-        {false, {"Alpha", "Beta", "Delta", "Epsilon", "Gamma", "Zeta"}},
+        {false, {"Alpha", "Beta", "Delta", "Epsilon", "Gamma", "Omega", "Zeta"}},
         // Zip is field 1, City 2, Name 3; fields not in the definition last, in name order.
-        {true, {"Epsilon", "Alpha", "Zeta", "Beta", "Delta", "Gamma"}},
+        {true, {"Epsilon", "Alpha", "Zeta", "Beta", "Delta", "Gamma", "Omega"}},
     };
     for (const Row& row : rows) {
         AppPrefs().sortFieldsByPosition = row.byField ? 1 : 0;
@@ -120,9 +124,9 @@ TEST_F(VariableLinksDialogs, RowsFollowNameOrderOrFieldNumbersWithTheirFlagsAndI
     }
     AppPrefs().sortFieldsByPosition = 0;
     const std::vector<VariableLinkRow> shown = VariableLinkRows(Def());
-    ASSERT_EQ(shown.size(), 6u);
-    const std::pair<const char*, int32_t> expected[] = {{"[PS*]", 20730}, {"[!]", 20730}, {"", 20730},
-                                                        {"", 20729},      {"[F]", 20730}, {"", 20737}};
+    ASSERT_EQ(shown.size(), 7u);
+    const std::pair<const char*, int32_t> expected[] = {{"[PS*]", 20730}, {"[!]", 20730},     {"", 20730}, {"", 20729},
+                                                        {"[F]", 20730},   {"[!FPS*]", 20730}, {"", 20737}};
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i].flags, expected[i].first) << shown[i].name;
         EXPECT_EQ(shown[i].icon, expected[i].second) << shown[i].name;
@@ -371,6 +375,19 @@ TEST_F(VariableLinksDialogs, OkAndCancelTellTheOpenerAndKeepWhatWasStored) {
         ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &record, 0), 1);
         EXPECT_EQ(Str(record.definitionName), row.namedInDocument ? "Orders" : "") << row.close;
     }
+}
+
+TEST_F(VariableLinksDialogs, AFieldTheDefinitionLacksIsAskedAboutBeforeClosing) {
+    Put(Record("Known", "City"));
+    Put(Record("Stray", "Gone"));
+    // Abort keeps the dialog open; Continue closes it.
+    const int16_t changed = Run("Known", R"({ "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9BA3" },
+                                            { "press": "kOKButtonWidgetID" })",
+                                R"(, { "alert": { "contains": "does not have" }, "press": 2 },
+                                     { "alert": { "contains": "does not have" }, "press": 1 })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(Alerts().size(), 2u);
 }
 
 }  // namespace
