@@ -106,11 +106,6 @@ constexpr int16_t kVarLinksPanelTypes[] = {0, 1, 0, 2, 3};
 
 constexpr const char* kVarLinksNoneItemKey = "0x1B9B00kVNCVVariableLinksFieldPopupMenuNoneItem";
 constexpr const char* kVarLinksDefaultNoneKey = "0x1B9E00kVNCVDefaultNoneString";
-constexpr const char* kVarLinksColorNames[] = {
-    "Default",   "Red",        "Green",     "Blue",       "LightRed",  "DarkBlue",   "DarkPurple",
-    "LightGreen", "DarkGreen", "LimeGreen", "Orange",     "LightOrange", "GrayBlue", "Aqua",
-    "Black",     "LightGrayKey", "DarkGray", "Salmon",    "HarvestRed", "SmokeRed",  "DarkBrown",
-    "Mustard",   "SeaFoam",    "LightPurple", "Pink"};
 constexpr const char* kVarLinksCounterFunctions[] = {"0x1B9B00kVNCVTextLinkFunctionSheetCounterKey",
                                                      "0x1B9B00kVNCVTextLinkFunctionJobSheetCounterKey",
                                                      "0x1B9B00kVNCVTextLinkFunctionSideNumberKey"};
@@ -258,9 +253,8 @@ void FillVarLinksFormats(const IPanelControlData* panel) {
 
 void FillVarLinksColors(const IPanelControlData* panel) {
     ClearDropDownList(panel, kVarLinksColorPopup);
-    for (const char* name : kVarLinksColorNames)
-        AddDropDownItemKey(panel, kVarLinksColorPopup, (std::string("0x1B9C00kKVTRGBColorName") + name).c_str(),
-                           IStringListControlData::kEnd, false);
+    for (int32_t i = 0; i < GetRGBColorNameCount(); ++i)
+        AddDropDownItemKey(panel, kVarLinksColorPopup, GetRGBColorNameKeyAt(i), IStringListControlData::kEnd, false);
 }
 
 // --- loading and storing -------------------------------------------------

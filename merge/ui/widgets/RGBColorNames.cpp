@@ -1,5 +1,7 @@
 #include "ui/widgets/RGBColorNames.h"
 
+#include <iterator>
+
 #include "HostConstants.h"
 #include "IRealNumberData.h"
 #include "ITextControlData.h"
@@ -56,6 +58,13 @@ PMString Translated(const char* key) {
 }
 
 }  // namespace
+
+int32_t GetRGBColorNameCount() { return 1 + static_cast<int32_t>(std::size(kColors)); }
+
+const char* GetRGBColorNameKeyAt(int32_t index) {
+    if (index == 0) return kDefaultKey;
+    return index > 0 && index < GetRGBColorNameCount() ? kColors[index - 1].key : nullptr;
+}
 
 void GetRGBColorNameKey(uint16_t r, uint16_t g, uint16_t b, PMString* key) {
     if (!key) return;
