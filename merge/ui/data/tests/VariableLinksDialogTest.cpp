@@ -377,6 +377,21 @@ TEST_F(VariableLinksDialogs, OkAndCancelTellTheOpenerAndKeepWhatWasStored) {
     }
 }
 
+TEST_F(VariableLinksDialogs, ChoosingAnotherRowStoresTheShownRecordFirstAndCancelKeepsIt) {
+    Put(Record("A", "City"));
+    Put(Record("B", "Zip"));
+    const int16_t changed = Run("A", R"({ "check": "0x1B9BA3", "select": 0 }, { "set": "0x1B9BAA", "state": 2 },
+                                        { "set": "0x1B9BA3", "select": 1 }, { "check": "0x1B9BA5", "selectText": "Zip" },
+                                        { "check": "0x1B9BAA", "state": 0 }, { "press": "kCancelButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(changed, 0);  // only commands that add or remove records tell the opener
+    ExtractionRecord a{}, b{};
+    ASSERT_TRUE(Stored("A", &a));
+    ASSERT_TRUE(Stored("B", &b));
+    EXPECT_EQ(a.prefixOn, 1);
+    EXPECT_EQ(b.prefixOn, 0);
+}
+
 TEST_F(VariableLinksDialogs, AFieldTheDefinitionLacksIsAskedAboutBeforeClosing) {
     Put(Record("Known", "City"));
     Put(Record("Stray", "Gone"));
