@@ -323,6 +323,28 @@ TEST_F(Editor, ChangesTheSubDialogsStoredReachTheOpenerAlsoOnCancel) {
     EXPECT_TRUE(made);  // stored at once, kept although both dialogs were cancelled
 }
 
+TEST_F(Editor, TheVariableLinksButtonOpensTheLinksDialogInTheEditorsModeWithItsFlags) {
+    RestartHost({true, false});
+    OpenEditorSubDialog = &OpenEditorSubDialogByView;
+    PutLink("Town", "City");
+    int16_t opener = 0;
+    EditDbDefOpenerFlags = &opener;
+    // The links dialog follows the mode chosen in the editor, not the stored one; its
+    // new record reaches the opener although the editor is cancelled.
+    Run(R"([ { "dialog": 254, "do": [ { "set": "0x1B9B71", "select": 1 }, { "press": "0x1B9B6C" },
+                                      { "press": "kCancelButtonWidgetID" } ] },
+             { "dialog": 257, "do": [ { "check": "0x1B9BA5", "visible": false }, { "check": "0x1B9E76", "visible": true },
+                                      { "press": "0x1B9BA1" }, { "press": "kCancelButtonWidgetID" } ] },
+             { "dialog": 283, "do": [ { "set": "0x1B9DED", "text": "Street" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Unexpected(), "");
+    EditDbDefOpenerFlags = nullptr;
+    EXPECT_EQ(Def()->dataAccessMode, 0);
+    EXPECT_EQ(opener & 1, 1);
+    ExtractionRecord* made = nullptr;
+    FindExtractionRecordByName(Def(), P("Street").data(), &made, 0);
+    EXPECT_TRUE(made);
+}
+
 TEST_F(Editor, FieldsStoredByTheFieldNamesDialogStayAfterCancel) {
     RecordDefinition* d = Def();
     d->fieldName[0].number = 1;
