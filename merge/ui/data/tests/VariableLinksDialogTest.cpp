@@ -210,6 +210,30 @@ TEST_F(VariableLinksDialogs, TheShownPanelAndWidgetsFollowTheRecordAndTheDataMod
     EXPECT_EQ(Unexpected(), "");
 }
 
+TEST_F(VariableLinksDialogs, SwitchingThePanelSetsTheLinkType) {
+    struct Row {
+        int32_t panel;
+        int16_t type;
+        const char* format;
+        int32_t icon;
+    } rows[] = {{1, 1, "", 20729}, {2, 0, "USPS Intelligent Mail", 20737}, {3, 2, "", 20731}, {4, 3, "", 20732},
+                {0, 0, "", 20730}};
+    Put(Record("Link", "City"));
+    for (const Row& row : rows) {
+        const int16_t changed =
+            Run("Link", R"({ "set": "0x1B9B9B", "select": )" + std::to_string(row.panel) +
+                            R"( }, { "check": "0x1B9BB9", "select": )" + std::to_string(row.type) +
+                            R"( }, { "press": "kOKButtonWidgetID" })");
+        EXPECT_EQ(Unexpected(), "") << row.panel;
+        EXPECT_EQ(changed, 1) << row.panel;
+        ExtractionRecord stored{};
+        ASSERT_TRUE(Stored("Link", &stored));
+        EXPECT_EQ(stored.type, row.type) << row.panel;
+        EXPECT_EQ(Str(stored.dataFormatName), row.format) << row.panel;
+        EXPECT_EQ(VariableLinkRows(Def())[0].icon, row.icon) << row.panel;
+    }
+}
+
 TEST_F(VariableLinksDialogs, ALongPrefixIsReportedNamingThePrefixAndCut) {
     Put(Record("Text", "City"));
     ExtractionRecord missing = Record("Picture", "Zip");
