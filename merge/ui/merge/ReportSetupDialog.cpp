@@ -96,6 +96,8 @@ bool OpenReportSetupDialog(VNCVAppPrefsRec* calling) {
 
 void VNCVReportDialogController::InitializeDialogFields() {
     ReportSetupState& state = OpenReportSetup();
+    // Opened without its opener (as a window of its own), it takes its copy here.
+    if (!state.work) state.work = NewPrefsCopy();
     if (!state.work) return;
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     VNCVAppPrefsRec& work = *state.work;
