@@ -1,0 +1,247 @@
+// The data preview a preview run opens: the rows of the output
+// definition's links with the current record's values, going to a typed
+// record, stepping by one and by whole records, the sort of the columns,
+// the navigation that follows the front document, a link that cannot be
+// read, and what closing keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "IDialog.h"
+#include "IListControlData.h"
+#include "IPanelControlData.h"
+#include "ISession.h"
+#include "ISystemBeep.h"
+#include "MergeRunSupport.h"
+#include "UIDriver.h"
+#include "UIScript.h"
+#include "core/docwatch/DocWatchState.h"
+#include "core/menus/DataPreviewSeam.h"
+#include "core/prefs/AppPrefs.h"
+#include "dialogs/WidgetLookup.h"
+#include "dialogs/WidgetValues.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
+#include "engine/state/RecordStepping.h"
+#include "engine/state/VNCVMergeState.h"
+#include "engine/state/records/PreviewLinkValue.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/DocumentRecordDefinition.h"
+#include "records/definitions/RecordDefinitionEdits.h"
+#include "records/sources/RecordEngine.h"
+#include "records/tests/DefinitionSetSupport.h"
+#include "ui/merge/DataPreviewDialog.h"
+#include "ui/merge/StartDialogIDs.h"
+
+namespace {
+
+const char* const kPreviewRows =
+    "k1,Paris,75,p1.jpg\r\n"
+    "k2,Rome,00,p2.jpg\r\n"
+    "k3,Oslo,01,p3.jpg\r\n"
+    "k4,Bern,30,p4.jpg\r\n"
+    "k5,Lima,15,p5.jpg\r\n";
+
+class DataPreview : public runtest::MergeRunTest {
+protected:
+    void SetUp() override {
+        UseData(kPreviewRows);
+        Open("preview");
+        DataSource* source = nullptr;
+        int16_t sourceStatus = 0;
+        ASSERT_EQ(GetRecord(CurrentRecordDefinition, 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0,
+                            dataPath_.c_str()),
+                  0);
+        VNCVMergeState& s = MergeState;
+        s.outputDefinition = CurrentRecordDefinition;
+        s.outputDataSource = source;
+        s.recordCount = 5;
+        s.rangeFirst = 1;
+        s.rangeLast = 5;
+        s.currentRecord = 0;
+        s.copies = 1;
+        s.duplicationMode = 1;
+        AppPrefs().dataPreviewLeft = 40;
+        AppPrefs().dataPreviewTop = 60;
+    }
+    void TearDown() override {
+        if (DataPreviewWindow) Do(R"({ "press": "0x1B9C2F" })");
+    }
+    static IDialog* Window() { return DataPreviewWindow; }
+    static void Do(const std::string& actions) {
+        std::vector<host::ui::UIStep> steps;
+        std::string error;
+        ASSERT_TRUE(host::ui::ParseUIScript(R"([ { "dialog": 278, "do": [ )" + actions + " ] } ]", &steps, &error))
+            << error;
+        ASSERT_TRUE(Window());
+        for (const auto& action : steps.at(0).actions)
+            EXPECT_TRUE(host::ui::Driver()->Perform(Window(), action, &error)) << error;
+    }
+    static int32_t Current() {
+        int32_t n = 0;
+        GetCurrentRecordNumber(&n);
+        return n;
+    }
+    static int32_t Beeps() {
+        InterfacePtr<ISystemBeep> beep(GetExecutionContextSession(), IID_ISYSTEMBEEP);
+        return beep ? beep->GetBeepCount() : -1;
+    }
+    // "name code value" of each row, as the list shows them.
+    static std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+        auto elements = QueryWidgetData<IListControlData>(panel, kPreviewList);
+        for (int32_t i = 0; elements && i < elements->Length(); ++i) {
+            InterfacePtr<IPanelControlData> cells(elements->GetElement(i), IID_IPANELCONTROLDATA);
+            rows.push_back(GetWidgetText(cells, kPreviewNameCell).GetUTF8String() + " " +
+                           GetWidgetText(cells, kPreviewCodeCell).GetUTF8String() + " " +
+                           GetWidgetText(cells, kPreviewValueCell).GetUTF8String());
+        }
+        return rows;
+    }
+    static bool Enabled(WidgetID id) {
+        InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+        return IsWidgetEnabled(panel, id);
+    }
+};
+
+TEST_F(DataPreview, TheRunOpensItAtItsPlaceAndClosingThePreviewedDocumentClosesIt) {
+    ASSERT_TRUE(RunHooks().openPreview);
+    RunHooks().openPreview();
+    ASSERT_TRUE(Window());
+    EXPECT_EQ(DataPreviewOpen, 1);
+    EXPECT_EQ(DataPreviewDocument, doc_->Doc());
+    int32_t x = 0, y = 0;
+    Window()->GetPosition(&x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 60);
+    IDialog* first = Window();
+    RunHooks().openPreview();
+    EXPECT_EQ(Window(), first) << "one preview at a time";
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"City 002 Paris", "Default Link  ", "Pic 004 p1.jpg", "Zip 003 75"}));
+    doc_.reset();
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(DataPreviewOpen, 0);
+    EXPECT_TRUE(DataPreviewDocument.IsNil());
+}
+
+TEST_F(DataPreview, GoingToARecordStaysInTheRangeAndANonNumberIsPutBack) {
+    OpenDataPreview();
+    const struct {
+        const char* typed;
+        int32_t record;
+        bool beep;
+    } rows[] = {{"3", 3, false}, {"0", 1, false}, {"-4", 1, false}, {"99", 5, false}, {"2x", 5, true}, {"", 5, true}};
+    for (const auto& row : rows) {
+        const int32_t beeps = Beeps();
+        Do(std::string(R"({ "set": "0x1B9C42", "text": ")") + row.typed + R"(" }, { "press": "0x1B9C34" })");
+        EXPECT_EQ(Current(), row.record) << row.typed;
+        EXPECT_EQ(Beeps() - beeps, row.beep ? 1 : 0) << row.typed;
+        Do(R"({ "check": "0x1B9C42", "text": ")" + std::to_string(row.record) + R"(" })");
+    }
+    EXPECT_EQ(Rows().at(0), "City 002 Lima");
+}
+
+TEST_F(DataPreview, WholeRecordButtonsMoveByTheCopiesSingleOnesByOne) {
+    MergeState.copies = 3;
+    MergeState.rangeLast = 5;
+    OpenDataPreview();
+    Do(R"({ "press": "0x1B9C33" })");
+    EXPECT_EQ(Current(), 4);
+    Do(R"({ "check": "0x1B9C33", "enabled": false }, { "press": "0x1B9C32" })");
+    EXPECT_EQ(Current(), 5);
+    Do(R"({ "press": "0x1B9C31" }, { "press": "0x1B9C31" })");
+    EXPECT_EQ(Current(), 3);
+    const int32_t beeps = Beeps();
+    Do(R"({ "press": "0x1B9C31" }, { "press": "0x1B9C31" }, { "press": "0x1B9C31" })");
+    EXPECT_EQ(Current(), 1);
+    EXPECT_EQ(Beeps() - beeps, 1) << "the start of the range";
+    Do(R"({ "set": "0x1B9C42", "text": "5" }, { "press": "0x1B9C34" }, { "press": "0x1B9C30" })");
+    EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(Rows().at(0), "City 002 Rome");
+}
+
+TEST_F(DataPreview, TheValueHeaderTwiceSortsDescending) {
+    OpenDataPreview();
+    Do(R"({ "check": "0x1DB46C", "visible": true }, { "check": "0x1DB46E", "visible": false },
+          { "press": "0x1B9C38" }, { "check": "0x1DB46E", "visible": true })");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Default Link  ", "Zip 003 75", "Pic 004 p1.jpg", "City 002 Paris"}));
+    Do(R"({ "press": "0x1B9C38" })");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"City 002 Paris", "Pic 004 p1.jpg", "Zip 003 75", "Default Link  "}));
+    InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+    auto indicator = QueryWidgetData<IControlView>(panel, kPreviewValueIndicator);
+    ASSERT_TRUE(indicator);
+    EXPECT_EQ(indicator->GetRsrcID(), RsrcID{20738});
+    // Another column sorts ascending again.
+    // The shown indicator sorts like its header; another column sorts ascending again.
+    Do(R"({ "press": "0x1DB46E" })");
+    EXPECT_EQ(Rows().front(), "Default Link  ");
+    EXPECT_EQ(indicator->GetRsrcID(), RsrcID{20739});
+    Do(R"({ "press": "0x1B9C37" }, { "check": "0x1DB46E", "visible": false }, { "check": "0x1DB46D", "visible": true })");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Default Link  ", "City 002 Paris", "Zip 003 75", "Pic 004 p1.jpg"}));
+}
+
+TEST_F(DataPreview, TheNavigationWorksOnlyWhileThePreviewedDocumentIsInFront) {
+    OpenDataPreview();
+    EXPECT_TRUE(Enabled(kPreviewGoTo));
+    EXPECT_TRUE(Enabled(kPreviewForwardWhole));
+    EXPECT_TRUE(Enabled(kPreviewRecordText));
+    Do(R"({ "press": "0x1B9C2F" })");
+    // Opened with no document in front, it has no document to follow.
+    doc_.reset();
+    OpenDataPreview();
+    ASSERT_TRUE(Window());
+    EXPECT_FALSE(Enabled(kPreviewGoTo));
+    EXPECT_FALSE(Enabled(kPreviewForwardWhole));
+    EXPECT_FALSE(Enabled(kPreviewBackWhole));
+    EXPECT_FALSE(Enabled(kPreviewRecordText));
+    EXPECT_TRUE(Enabled(kPreviewForwardOne));
+    // Another document coming to the front closes the preview through its
+    // hook (the document watch's rule); nothing of it is left behind.
+    hosttest::DocumentFixture other;
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(DataPreviewOpen, 0);
+}
+
+TEST_F(DataPreview, ALinkThatCannotBeReadShowsEmptyAndTheLaterLinksTheirValues) {
+    // Field links cannot be read while the definition's import table is
+    // missing; a function link needs no reading and comes after them.
+    ExtractionRecord function{};
+    function.type = 0;
+    recordtest::Set(function.dataFunctionName, "_Date");
+    ASSERT_EQ(PutExtractionRecordIn(LoadedRecordDefinitionSets, CurrentRecordDefinition, recordtest::P("Today"),
+                                    &function, 0),
+              0);
+    OpenDataPreview();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"City 002 Paris", "Default Link  ", "Pic 004 p1.jpg",
+                                                "Today FNC _Date", "Zip 003 75"}));
+    CurrentRecordDefinition->importTransTableOn = 1;
+    recordtest::Set(CurrentRecordDefinition->importTransTable, "No Such Table");
+    int32_t index = 0, flags = 0;
+    PStr255 name{}, code{};
+    PMString value;
+    ASSERT_NE(GetLinkValueForCurrentRecord(&index, name, code, &value, 0, &flags, 1), 0);
+    Do(R"({ "press": "0x1B9C32" })");  // record 2: no row keeps record 1's value
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"City 002 ", "Default Link  ", "Pic 004 ", "Today FNC _Date",
+                                                "Zip 003 "}));
+    CurrentRecordDefinition->importTransTableOn = 0;
+}
+
+TEST_F(DataPreview, ClosingKeepsThePositionAndTheOptionAndWritesTheFile) {
+    OutputRun().outputRunStopped = 0;
+    OpenDataPreview();
+    Window()->Move(120, 140);
+    Do(R"({ "set": "0x1B9C3A", "state": 2 })");
+    Do(R"({ "press": "0x1B9C2F" })");
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(AppPrefs().dataPreviewLeft, 120);
+    EXPECT_EQ(AppPrefs().dataPreviewTop, 140);
+    EXPECT_EQ(AppPrefs().dataPreviewCheckOption, 1);
+    EXPECT_EQ(OutputRun().outputRunStopped, 1) << "the running preview is asked to stop";
+    AppPrefs().dataPreviewLeft = 0;
+    ReadAppPrefs();
+    EXPECT_EQ(AppPrefs().dataPreviewLeft, 120) << "written to the preferences file";
+}
+
+}  // namespace
