@@ -1,7 +1,8 @@
 // What the document watch reads of the data preview and leaves for the
 // bus, held here until their owners keep them:
-// - the data preview (dialog 278, [data and record dialogs]): whether it is
-//   closing, the document it shows, and how to close it; DataPreviewOpen
+// - the data preview (dialog 278, ui/merge/DataPreviewDialog.h, which sets
+//   and clears them and installs the close): whether it is closing, the
+//   document it shows, and how to close it; DataPreviewOpen
 //   (DocumentRecordDefinition.h) says whether it is open;
 // - the refresh request that TakeRefreshRequest reads and clears over the
 //   bus, [job queries and status].
