@@ -47,6 +47,8 @@ constexpr std::size_t kLabelSortModeOffset = 26204;
 constexpr int32_t kPreviewMaxLinks = 1500;
 constexpr PMReal kCompactRight = 696;
 constexpr PMReal kCompactBottom = 44;
+constexpr PMReal kListMarginRight = 20;
+constexpr PMReal kListMarginBottom = 42;
 
 enum PreviewColumn { kSortNone = -1, kSortName = 0, kSortCode = 1, kSortValue = 2 };
 
@@ -251,6 +253,14 @@ void LayOut(const IPanelControlData* panel) {
         area = state.fullArea;
     }
     SetWidgetFrame(panel, kPreviewListArea, area);
+    if (!state.compact) {
+        // The list fills the area but for its margins on the right and at the bottom.
+        PMRect list;
+        GetWidgetFrame(panel, kPreviewList, &list);
+        list.Right(area.Right() - area.Left() - kListMarginRight);
+        list.Bottom(area.Bottom() - area.Top() - kListMarginBottom);
+        SetWidgetFrame(panel, kPreviewList, list);
+    }
     const int16_t shown = state.compact ? 0 : 1;
     for (WidgetID id : {kPreviewOptionBox, kPreviewSimulationLabel, kPreviewSimulationText}) ShowWidget(panel, id, shown);
     const int16_t counter = !state.compact && AppPrefs().outputFinishOption ? 1 : 0;

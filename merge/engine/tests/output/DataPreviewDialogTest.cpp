@@ -228,6 +228,25 @@ TEST_F(DataPreview, ALinkThatCannotBeReadShowsEmptyAndTheLaterLinksTheirValues) 
     CurrentRecordDefinition->importTransTableOn = 0;
 }
 
+TEST_F(DataPreview, TheCompactModeShrinksTheListAreaAndFullModePutsItBack) {
+    OpenDataPreview();
+    InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+    PMRect full;
+    GetWidgetFrame(panel, kPreviewListArea, &full);
+    Do(R"({ "press": "0x1B9C3B" }, { "check": "0x1B9C3A", "visible": false }, { "check": "0x1B9C2D", "visible": false })");
+    PMRect compact;
+    GetWidgetFrame(panel, kPreviewListArea, &compact);
+    EXPECT_EQ(compact.Right(), 696);
+    EXPECT_EQ(compact.Bottom(), 44);
+    Do(R"({ "press": "0x1B9C3B" }, { "check": "0x1B9C3A", "visible": true }, { "check": "0x1B9D1D", "visible": false })");
+    PMRect back, list;
+    GetWidgetFrame(panel, kPreviewListArea, &back);
+    GetWidgetFrame(panel, kPreviewList, &list);
+    EXPECT_EQ(back, full);
+    EXPECT_EQ(list.Right(), full.Right() - full.Left() - 20);
+    EXPECT_EQ(list.Bottom(), full.Bottom() - full.Top() - 42);
+}
+
 TEST_F(DataPreview, ClosingKeepsThePositionAndTheOptionAndWritesTheFile) {
     OutputRun().outputRunStopped = 0;
     OpenDataPreview();
