@@ -44,43 +44,43 @@ BatchDialogState& OpenBatchDialog() {
     return state;
 }
 
-InterfacePtr<IBNXBatchProcessor> BatchProcessor() {
+InterfacePtr<IBNXBatchProcessor> QueryBatchProcessorForDialog() {
     return InterfacePtr<IBNXBatchProcessor>(GetExecutionContextSession(), IID_IBNXBATCHPROCESSOR);
 }
 int32_t BatchFileCount() {
     int32_t count = 0;
-    if (InterfacePtr<IBNXBatchProcessor> batch = BatchProcessor()) batch->GetFileCount(kBatchClient, &count);
+    if (InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessorForDialog()) batch->GetFileCount(kBatchClient, &count);
     return count;
 }
 
-std::string PText(const uint8_t* text, std::size_t capacity) {
+std::string BatchPText(const uint8_t* text, std::size_t capacity) {
     return std::string(reinterpret_cast<const char*>(text + 1), std::min<std::size_t>(text[0], capacity - 1));
 }
-void PutPText(uint8_t* destination, std::size_t capacity, const std::string& text) {
+void PutBatchPText(uint8_t* destination, std::size_t capacity, const std::string& text) {
     std::memset(destination, 0, capacity);
     destination[0] = static_cast<uint8_t>(std::min(text.size(), capacity - 1));
     std::memcpy(destination + 1, text.data(), destination[0]);
 }
 // The suffix as it is stored: platform bytes, one a character.
-std::string SuffixText(const IPanelControlData* panel) {
+std::string BatchSuffixTextOf(const IPanelControlData* panel) {
     PStr255 text{};
     CopyPMStringToPStr(GetWidgetText(panel, kBatchSuffixText), text, 255);
-    return PText(text, sizeof text);
+    return BatchPText(text, sizeof text);
 }
 
-void FillDefinitions(const IPanelControlData* panel, const VNCVAppPrefsRec& work) {
+void FillBatchDefinitions(const IPanelControlData* panel, const VNCVAppPrefsRec& work) {
     ClearDropDownList(panel, kBatchDefinitionPopup);
     PStr255 own{};
     GetMessagePStr(own, kBatchDocumentDefinitionText);
     AddDropDownItemPStr(panel, kBatchDefinitionPopup, own, IStringListControlData::kEnd, false);
-    const std::string ownText = PText(own, sizeof own);
-    const std::string stored = PText(work.outputBaseName, sizeof work.outputBaseName);
+    const std::string ownText = BatchPText(own, sizeof own);
+    const std::string stored = BatchPText(work.outputBaseName, sizeof work.outputBaseName);
     int32_t chosen = 0;
     for (int32_t i = 0;; ++i) {
         RecordDefinition* definition = nullptr;
         GetRecordDefinitionByIndex(i, &definition, 0);
         if (!definition) break;
-        const std::string name = PText(definition->name, 256);
+        const std::string name = BatchPText(definition->name, 256);
         if (name == ownText) continue;
         AddDropDownItemPStr(panel, kBatchDefinitionPopup, definition->name, IStringListControlData::kEnd, false);
         if (name == stored) chosen = GetDropDownCount(panel, kBatchDefinitionPopup) - 1;
@@ -130,8 +130,8 @@ void VNCVBatchProcessDialogController::InitializeDialogFields() {
     SetWidgetOn(panel, kBatchSaveNewNameBox, work.saveBatchCopies != 0);
     SetWidgetOn(panel, kBatchNoWindowsBox, work.processWithoutWindows != 0);
     SetWidgetOn(panel, kBatchRecordSourceBox, work.batchRecordSource != 0);
-    FillDefinitions(panel, work);
-    SetWidgetTextTranslatable(panel, kBatchSuffixText, UntranslatedPlatform(PText(work.batchSuffix, sizeof work.batchSuffix)),
+    FillBatchDefinitions(panel, work);
+    SetWidgetTextTranslatable(panel, kBatchSuffixText, UntranslatedPlatform(BatchPText(work.batchSuffix, sizeof work.batchSuffix)),
                               false);
     if (IsWidgetOn(panel, kBatchSaveNewNameBox)) SetWidgetRange(panel, kBatchSuffixText, 0, 0x7FFF);
     RefreshBatchDialog(panel);
@@ -143,11 +143,11 @@ WidgetID VNCVBatchProcessDialogController::ValidateDialogFields() {
     const bool report = IsWidgetOn(panel, kBatchReportBox);
     if (BatchFileCount() == 0 && (report || IsWidgetOn(panel, kBatchMergeBox)))
         return RefuseBatch(kBatchDocumentCount, kBatchListEmptyError);
-    const std::string suffix = SuffixText(panel);
+    const std::string suffix = BatchSuffixTextOf(panel);
     if (suffix.size() > kBatchSuffixLimit) return RefuseBatch(kBatchSuffixText, kBatchSuffixTooLongError);
     // The suffix becomes part of the saved copies' file names.
     PStr255 fragment{};
-    PutPText(fragment, sizeof fragment, suffix);
+    PutBatchPText(fragment, sizeof fragment, suffix);
     if (!IsFileNameFragment(fragment)) {
         ShowErrorAlertCStr("0x1B9E00kVNCVErrorBatchSuffixNotFileNameKey");
         return kBatchSuffixText;
@@ -173,10 +173,10 @@ void VNCVBatchProcessDialogController::ApplyDialogFields(WidgetID) {
     work.useDocumentNameForOutput = chosen <= 0 ? 1 : 0;
     PStr255 name{};
     GetDropDownItemPStr(panel, kBatchDefinitionPopup, std::max(0, chosen), name, sizeof name);
-    PutPText(work.outputBaseName, sizeof work.outputBaseName,
-             PText(name, sizeof name).substr(0, kBatchDefinitionNameLimit));
+    PutBatchPText(work.outputBaseName, sizeof work.outputBaseName,
+             BatchPText(name, sizeof name).substr(0, kBatchDefinitionNameLimit));
     work.saveBatchCopies = IsWidgetOn(panel, kBatchSaveNewNameBox) ? 1 : 0;
-    PutPText(work.batchSuffix, sizeof work.batchSuffix, SuffixText(panel));
+    PutBatchPText(work.batchSuffix, sizeof work.batchSuffix, BatchSuffixTextOf(panel));
     work.processWithoutWindows = IsWidgetOn(panel, kBatchNoWindowsBox) ? 1 : 0;
     work.batchRecordSource = IsWidgetOn(panel, kBatchRecordSourceBox) ? 1 : 0;
     AppPrefs() = work;
@@ -218,7 +218,7 @@ void VNCVBatchProcessDialogObserver::Update(MessageID change, ISubject* subject,
     if (id == kBatchMergeBox && (on || change == kFalseStateMessage)) {
         SetWidgetOn(panel, kBatchSaveNewNameBox, on);
     } else if (on && id == kBatchDocumentsButton) {
-        if (InterfacePtr<IBNXBatchProcessor> batch = BatchProcessor()) batch->EditFileList(kBatchClient);
+        if (InterfacePtr<IBNXBatchProcessor> batch = QueryBatchProcessorForDialog()) batch->EditFileList(kBatchClient);
     } else if (on && id == kBatchReportButton) {
         state.work->mergeDocuments = IsWidgetOn(panel, kBatchMergeBox) ? 1 : 0;
         OpenReportSetupDialog(state.work.get());

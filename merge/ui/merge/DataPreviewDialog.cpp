@@ -50,7 +50,7 @@ constexpr PMReal kCompactBottom = 44;
 constexpr PMReal kListMarginRight = 20;
 constexpr PMReal kListMarginBottom = 42;
 
-enum PreviewColumn { kSortNone = -1, kSortName = 0, kSortCode = 1, kSortValue = 2 };
+enum PreviewSortColumn { kPreviewSortNone = -1, kPreviewSortName = 0, kPreviewSortCode = 1, kPreviewSortValue = 2 };
 
 struct PreviewRow {
     PMString name;
@@ -63,14 +63,14 @@ struct DataPreviewState {
     IDialog* dialog = nullptr;
     UIDRef remembered;
     std::vector<PreviewRow> rows;  // in the order the list shows them
-    int32_t sortColumn = kSortNone;
+    int32_t sortColumn = kPreviewSortNone;
     bool descending = false;
     bool compact = false;
     PMRect fullArea;
     bool closeRequest = false;     // a lookup told the preview to go
     bool documentChanged = false;  // the previewed document changed under it
 };
-DataPreviewState& Preview() {
+DataPreviewState& PreviewState() {
     static DataPreviewState state;
     return state;
 }
@@ -79,39 +79,39 @@ BNXListBoxHelper PreviewList(IPMUnknown* owner) {
     return BNXListBoxHelper(owner, 0x1B9B00, kPreviewList.Get(), kPreviewListElement.Get());
 }
 
-UIDRef FrontDocument() {
+UIDRef PreviewFrontDocument() {
     InterfacePtr<IDocument> front(GetFrontDocument());
     return front ? ::GetUIDRef(front) : UIDRef();
 }
-bool PreviewedInFront() {
-    const UIDRef front = FrontDocument();
-    return !front.IsNil() && front == Preview().remembered;
+bool PreviewedDocumentInFront() {
+    const UIDRef front = PreviewFrontDocument();
+    return !front.IsNil() && front == PreviewState().remembered;
 }
 
-int32_t Copies() {
+int32_t PreviewCopies() {
     int32_t copies = 1;
     GetCopiesPerRecord(&copies);
     return std::max(1, copies);
 }
 
-void SetText(const IPanelControlData* panel, WidgetID id, const std::string& text) {
+void SetPreviewText(const IPanelControlData* panel, WidgetID id, const std::string& text) {
     SetWidgetTextTranslatable(panel, id, UntranslatedPlatform(text), false);
 }
-std::string Shown(const char* key) { return TranslatedString(key).GetUTF8String(); }
+std::string PreviewShownText(const char* key) { return TranslatedString(key).GetUTF8String(); }
 
 // --- Rows --------------------------------------------------------------------
 
-bool RowBefore(const PreviewRow& a, const PreviewRow& b, int32_t column) {
-    const PMString& x = column == kSortName ? a.name : column == kSortCode ? a.code : a.value;
-    const PMString& y = column == kSortName ? b.name : column == kSortCode ? b.code : b.value;
+bool PreviewRowBefore(const PreviewRow& a, const PreviewRow& b, int32_t column) {
+    const PMString& x = column == kPreviewSortName ? a.name : column == kPreviewSortCode ? a.code : a.value;
+    const PMString& y = column == kPreviewSortName ? b.name : column == kPreviewSortCode ? b.code : b.value;
     return x.Compare(false, y) < 0;
 }
 
-void ShowRows(IPMUnknown* owner) {
+void ShowPreviewRows(IPMUnknown* owner) {
     BNXListBoxHelper list = PreviewList(owner);
     list.RemoveAllElements();
     int32_t i = 0;
-    for (const PreviewRow& row : Preview().rows) {
+    for (const PreviewRow& row : PreviewState().rows) {
         list.AddElement(PMString(), kPreviewMarkerCell, -1);
         list.SetElementText(row.name, kPreviewNameCell, i, false);
         list.SetElementText(row.code, kPreviewCodeCell, i, false);
@@ -120,40 +120,40 @@ void ShowRows(IPMUnknown* owner) {
     }
 }
 
-void ShowSortIndicators(const IPanelControlData* panel) {
+void ShowPreviewSortIndicators(const IPanelControlData* panel) {
     const WidgetID indicators[] = {kPreviewNameIndicator, kPreviewCodeIndicator, kPreviewValueIndicator};
     for (int32_t column = 0; column < 3; ++column) {
-        const bool active = Preview().sortColumn == column;
+        const bool active = PreviewState().sortColumn == column;
         ShowWidget(panel, indicators[column], active ? 1 : 0);
         if (active)
             SetWidgetRsrcID(panel, indicators[column],
-                            Preview().descending ? kPreviewDescendingPicture : kPreviewAscendingPicture);
+                            PreviewState().descending ? kPreviewDescendingPicture : kPreviewAscendingPicture);
     }
 }
 
-void SortRows(IPMUnknown* owner, const IPanelControlData* panel) {
-    DataPreviewState& state = Preview();
-    if (state.sortColumn != kSortNone) {
+void SortPreviewRows(IPMUnknown* owner, const IPanelControlData* panel) {
+    DataPreviewState& state = PreviewState();
+    if (state.sortColumn != kPreviewSortNone) {
         const int32_t column = state.sortColumn;
         std::stable_sort(state.rows.begin(), state.rows.end(), [column](const PreviewRow& a, const PreviewRow& b) {
-            return RowBefore(a, b, column);
+            return PreviewRowBefore(a, b, column);
         });
         if (state.descending) std::reverse(state.rows.begin(), state.rows.end());
     }
-    ShowRows(owner);
-    ShowSortIndicators(panel);
+    ShowPreviewRows(owner);
+    ShowPreviewSortIndicators(panel);
 }
 
 // The same column again reverses the order; another sorts ascending.
-void SortBy(IPMUnknown* owner, const IPanelControlData* panel, int32_t column) {
-    DataPreviewState& state = Preview();
+void SortPreviewBy(IPMUnknown* owner, const IPanelControlData* panel, int32_t column) {
+    DataPreviewState& state = PreviewState();
     state.descending = state.sortColumn == column ? !state.descending : false;
     state.sortColumn = column;
-    SortRows(owner, panel);
+    SortPreviewRows(owner, panel);
 }
 
-void FillRowNames() {
-    DataPreviewState& state = Preview();
+void FillPreviewRowNames() {
+    DataPreviewState& state = PreviewState();
     state.rows.clear();
     for (int32_t i = 0; i < kPreviewMaxLinks && !state.closeRequest; ++i) {
         int32_t index = i, flags = 0;
@@ -168,8 +168,8 @@ void FillRowNames() {
 // leaves its row empty and the later links are still read, so no row keeps
 // an earlier record's value beside the new record number; a lookup that
 // tells the preview to close leaves the rows not yet read empty.
-void FillRowValues() {
-    DataPreviewState& state = Preview();
+void FillPreviewRowValues() {
+    DataPreviewState& state = PreviewState();
     for (PreviewRow& row : state.rows) row.value.Clear();
     for (int32_t i = 0; i < static_cast<int32_t>(state.rows.size()); ++i) {
         if (state.closeRequest) break;
@@ -190,60 +190,60 @@ void FillRowValues() {
 
 // --- Texts and enabling ------------------------------------------------------
 
-std::string ModeText() {
+std::string PreviewModeText() {
     int32_t mode = 1;
     GetDuplicationMode(&mode);
-    if (mode == 3) return Shown("0x1B9D00kVNCVDataPreviewCutAndStackModeKey");
-    if (mode == 4) return Shown("0x1B9D00kVNCVDataPreviewStackRangeModeKey");
-    if (mode == 5) return Shown("0x1B9D00kVNCVDataPreviewStackSubsetModeKey");
+    if (mode == 3) return PreviewShownText("0x1B9D00kVNCVDataPreviewCutAndStackModeKey");
+    if (mode == 4) return PreviewShownText("0x1B9D00kVNCVDataPreviewStackRangeModeKey");
+    if (mode == 5) return PreviewShownText("0x1B9D00kVNCVDataPreviewStackSubsetModeKey");
     int16_t labelSort = 0;
     std::memcpy(&labelSort, reinterpret_cast<const uint8_t*>(&AppPrefs()) + kLabelSortModeOffset, sizeof labelSort);
-    if (labelSort != 0) return Shown("0x1B9D00kVNCVDataPreviewLabelSortModeKey");
-    return Shown("0x1B9D00kVNCVDataPreviewCurrentRecordNumberFieldKey3") + std::to_string(Copies());
+    if (labelSort != 0) return PreviewShownText("0x1B9D00kVNCVDataPreviewLabelSortModeKey");
+    return PreviewShownText("0x1B9D00kVNCVDataPreviewCurrentRecordNumberFieldKey3") + std::to_string(PreviewCopies());
 }
 
 void ApplyPreviewEnabling(const IPanelControlData* panel) {
-    const bool inFront = PreviewedInFront();
-    const int32_t copies = Copies();
+    const bool inFront = PreviewedDocumentInFront();
+    const int32_t copies = PreviewCopies();
     EnableWidget(panel, kPreviewGoTo, inFront ? 1 : 0);
     EnableWidget(panel, kPreviewBackWhole, inFront && CanRetreatRecord(copies) ? 1 : 0);
     EnableWidget(panel, kPreviewForwardWhole, inFront && CanAdvanceRecord(copies) ? 1 : 0);
     const bool typed = inFront && RecordOrderTable().empty();
     EnableWidget(panel, kPreviewRecordText, typed ? 1 : 0);
     if (typed) SetWidgetRange(panel, kPreviewRecordText, 0, 0x7FFF);
-    if (AppPrefs().outputFinishOption) SetText(panel, kPreviewCounterText, std::to_string(GetNamedItemCount()));
+    if (AppPrefs().outputFinishOption) SetPreviewText(panel, kPreviewCounterText, std::to_string(GetNamedItemCount()));
 }
 
-void ShowValues(IPMUnknown* owner, const IPanelControlData* panel) {
+void ShowPreviewValues(IPMUnknown* owner, const IPanelControlData* panel) {
     int32_t current = 0, last = 0;
     GetCurrentRecordNumber(&current);
     StepToValidRecord(&current, 1, nullptr);
-    SetText(panel, kPreviewRecordText, std::to_string(current));
+    SetPreviewText(panel, kPreviewRecordText, std::to_string(current));
     GetRecordRangeEnd(&last);
     StepToValidRecord(&last, -1, nullptr);
-    SetText(panel, kPreviewStatusText,
-            Shown("0x1B9D00kVNCVDataPreviewCurrentRecordNumberFieldKey2") + std::to_string(last) + " " + ModeText());
-    FillRowValues();
-    if (Preview().sortColumn == kSortValue) SortRows(owner, panel);
-    else ShowRows(owner);
+    SetPreviewText(panel, kPreviewStatusText,
+            PreviewShownText("0x1B9D00kVNCVDataPreviewCurrentRecordNumberFieldKey2") + std::to_string(last) + " " + PreviewModeText());
+    FillPreviewRowValues();
+    if (PreviewState().sortColumn == kPreviewSortValue) SortPreviewRows(owner, panel);
+    else ShowPreviewRows(owner);
     ApplyPreviewEnabling(panel);
 }
 
-void ShowRange(const IPanelControlData* panel) {
+void ShowPreviewRange(const IPanelControlData* panel) {
     const CurrentRecordRangeState& range = CurrentRecordRange();
     if (range.first == 0 && range.last == 0) {
-        SetText(panel, kPreviewRangeText, Shown("0x1B9D00kVNCVDataPreviewRecordRangeAllKey"));
+        SetPreviewText(panel, kPreviewRangeText, PreviewShownText("0x1B9D00kVNCVDataPreviewRecordRangeAllKey"));
         return;
     }
     int32_t first = 0, last = 0;
     GetRecordRangeStart(&first);
     GetRecordRangeEnd(&last);
-    SetText(panel, kPreviewRangeText,
-            std::to_string(first) + Shown("0x1B9D00kVNCVDataPreviewRecordRangeToKey") + std::to_string(last));
+    SetPreviewText(panel, kPreviewRangeText,
+            std::to_string(first) + PreviewShownText("0x1B9D00kVNCVDataPreviewRecordRangeToKey") + std::to_string(last));
 }
 
-void LayOut(const IPanelControlData* panel) {
-    DataPreviewState& state = Preview();
+void LayOutPreview(const IPanelControlData* panel) {
+    DataPreviewState& state = PreviewState();
     PMRect area;
     GetWidgetFrame(panel, kPreviewListArea, &area);
     if (state.compact) {
@@ -269,39 +269,39 @@ void LayOut(const IPanelControlData* panel) {
     SetWidgetRsrcID(panel, kPreviewCompactToggle, state.compact ? kPreviewCompactPicture : kPreviewFullPicture);
 }
 
-void KeepFullArea(const IPanelControlData* panel) {
-    if (!Preview().compact) GetWidgetFrame(panel, kPreviewListArea, &Preview().fullArea);
+void KeepPreviewFullArea(const IPanelControlData* panel) {
+    if (!PreviewState().compact) GetWidgetFrame(panel, kPreviewListArea, &PreviewState().fullArea);
 }
 
 // After a move: the document shows the new record.
-void Moved(IPMUnknown* owner, const IPanelControlData* panel, bool moved, bool goTo) {
+void PreviewMoved(IPMUnknown* owner, const IPanelControlData* panel, bool moved, bool goTo) {
     if (!moved) {
         SysBeep(0);
         return;
     }
-    ShowValues(owner, panel);
+    ShowPreviewValues(owner, panel);
     if (IsWidgetOn(panel, kPreviewOptionBox) || goTo) UpdatePassFigures();
     RefreshLayoutView();
     ApplyPreviewEnabling(panel);
 }
 
-void GoToTypedRecord(IPMUnknown* owner, const IPanelControlData* panel) {
+void GoToTypedPreviewRecord(IPMUnknown* owner, const IPanelControlData* panel) {
     const std::string text = GetWidgetText(panel, kPreviewRecordText).GetUTF8String();
     int32_t number = 0;
     if (text.empty() || ParseDecimalLong(text.data(), static_cast<int32_t>(text.size()), &number) != 0) {
         int32_t current = 0;
         GetCurrentRecordNumber(&current);
-        SetText(panel, kPreviewRecordText, std::to_string(current));
+        SetPreviewText(panel, kPreviewRecordText, std::to_string(current));
         SysBeep(0);
         return;
     }
     int32_t last = 0;
     GetRecordRangeEnd(&last);
-    Moved(owner, panel, SetCurrentRecord(std::min(last, std::max(1, number))) != 0, true);
+    PreviewMoved(owner, panel, SetCurrentRecord(std::min(last, std::max(1, number))) != 0, true);
 }
 
-void ForgetPreview() {
-    DataPreviewState& state = Preview();
+void ForgetPreviewState() {
+    DataPreviewState& state = PreviewState();
     state.dialog = nullptr;
     state.remembered = UIDRef();
     DataPreviewWindow = nullptr;
@@ -310,16 +310,16 @@ void ForgetPreview() {
     DataPreviewDocument = UIDRef();
 }
 
-void StoreOptionBox(IPMUnknown* owner) {
+void StorePreviewOptionBox(IPMUnknown* owner) {
     InterfacePtr<IPanelControlData> panel(owner, IID_IPANELCONTROLDATA);
     PreviewList(owner).RemoveAllElements();
-    if (Preview().work) Preview().work->dataPreviewCheckOption = IsWidgetOn(panel, kPreviewOptionBox) ? 1 : 0;
+    if (PreviewState().work) PreviewState().work->dataPreviewCheckOption = IsWidgetOn(panel, kPreviewOptionBox) ? 1 : 0;
 }
 
 }  // namespace
 
 void OpenDataPreview() {
-    if (Preview().dialog) return;
+    if (PreviewState().dialog) return;
     const VNCVAppPrefsRec& prefs = AppPrefs();
     IDialog* dialog = OpenPluginDialogAt(kDataPreviewRsrcID, IDialog::kModeless, prefs.dataPreviewLeft,
                                          prefs.dataPreviewTop, 0);
@@ -328,9 +328,9 @@ void OpenDataPreview() {
 }
 
 void CloseDataPreviewWindow() {
-    IDialog* dialog = Preview().dialog;
+    IDialog* dialog = PreviewState().dialog;
     if (!dialog) {
-        ForgetPreview();
+        ForgetPreviewState();
         return;
     }
     DataPreviewClosing = 1;
@@ -343,13 +343,13 @@ void InstallDataPreview() {
 }
 
 void VNCVDataPreviewDialogController::InitializeDialogFields() {
-    DataPreviewState& state = Preview();
+    DataPreviewState& state = PreviewState();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     state.work = NewPrefsCopy();
     state.documentChanged = false;
     state.closeRequest = false;
-    state.remembered = FrontDocument();
+    state.remembered = PreviewFrontDocument();
     state.dialog = dialog.get();
     DataPreviewWindow = dialog.get();
     DataPreviewOpen = 1;
@@ -359,30 +359,30 @@ void VNCVDataPreviewDialogController::InitializeDialogFields() {
         dialog->SetTitle(TranslatedString(AppPrefs().outputTypeCode == kOutputTest
                                               ? "0x1B9D00kVNCVPrintPreviewDialogTitleKey"
                                               : "0x1B9D00kVNCVDataPreviewDialogTitleKey"));
-    FillRowNames();
+    FillPreviewRowNames();
     PreviewList(this).DeselectAll(false);
     SetWidgetOn(panel, kPreviewOptionBox, AppPrefs().dataPreviewCheckOption != 0);
-    ShowRange(panel);
+    ShowPreviewRange(panel);
     SetWidgetTextTranslatable(panel, kPreviewSimulationText,
                               PMString(AppPrefs().printSimulation ? "0x1B9D00kVNCVDataPreviewPrintSimulationOnKey"
                                                                   : "0x1B9D00kVNCVDataPreviewPrintSimulationOffKey"),
                               true);
-    state.sortColumn = kSortNone;
+    state.sortColumn = kPreviewSortNone;
     state.descending = false;
-    ShowValues(this, panel);
-    SortBy(this, panel, AppPrefs().sortFieldsByPosition ? kSortCode : kSortName);
+    ShowPreviewValues(this, panel);
+    SortPreviewBy(this, panel, AppPrefs().sortFieldsByPosition ? kPreviewSortCode : kPreviewSortName);
     if (IsWidgetOn(panel, kPreviewOptionBox)) UpdatePassFigures();
-    LayOut(panel);
+    LayOutPreview(panel);
 }
 
-void VNCVDataPreviewDialogController::ApplyDialogFields(WidgetID) { StoreOptionBox(this); }
+void VNCVDataPreviewDialogController::ApplyDialogFields(WidgetID) { StorePreviewOptionBox(this); }
 
 void VNCVDataPreviewDialogController::ClosingDialog() {
-    DataPreviewState& state = Preview();
+    DataPreviewState& state = PreviewState();
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
-    KeepFullArea(panel);
-    StoreOptionBox(this);
+    KeepPreviewFullArea(panel);
+    StorePreviewOptionBox(this);
     if (state.work) {
         if (dialog) dialog->GetPosition(&state.work->dataPreviewLeft, &state.work->dataPreviewTop);
         AppPrefs() = *state.work;
@@ -392,7 +392,7 @@ void VNCVDataPreviewDialogController::ClosingDialog() {
     if (!state.remembered.IsNil()) SaveRecordDefinitionWithDocument(state.remembered);
     state.work.reset();
     state.rows.clear();
-    ForgetPreview();
+    ForgetPreviewState();
 }
 
 namespace {
@@ -416,7 +416,7 @@ void VNCVDataPreviewDialogObserver::AutoDetach() {
 void VNCVDataPreviewDialogObserver::Update(MessageID change, ISubject* subject, ProtocolID protocol,
                                            IPMUnknown* data) {
     CDialogObserver::Update(change, subject, protocol, data);
-    DataPreviewState& state = Preview();
+    DataPreviewState& state = PreviewState();
     InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
     if (state.closeRequest) {
         state.closeRequest = false;
@@ -429,29 +429,29 @@ void VNCVDataPreviewDialogObserver::Update(MessageID change, ISubject* subject, 
     const WidgetID id = view->GetWidgetID();
     // The compact toggle reports both of its states; every other widget acts when pressed.
     if (change != kTrueStateMessage && !(id == kPreviewCompactToggle && change == kFalseStateMessage)) return;
-    const int32_t copies = Copies();
+    const int32_t copies = PreviewCopies();
     if (id == kPreviewCloseButton) {
         if (dialog) dialog->Close();
     } else if (id == kPreviewBackWhole) {
-        Moved(this, panel, RetreatCurrentRecord(copies) != 0, false);
+        PreviewMoved(this, panel, RetreatCurrentRecord(copies) != 0, false);
     } else if (id == kPreviewBackOne) {
-        Moved(this, panel, RetreatCurrentRecord(1) != 0, false);
+        PreviewMoved(this, panel, RetreatCurrentRecord(1) != 0, false);
     } else if (id == kPreviewForwardOne) {
-        Moved(this, panel, AdvanceCurrentRecord(1) != 0, false);
+        PreviewMoved(this, panel, AdvanceCurrentRecord(1) != 0, false);
     } else if (id == kPreviewForwardWhole) {
-        Moved(this, panel, AdvanceCurrentRecord(copies) != 0, false);
+        PreviewMoved(this, panel, AdvanceCurrentRecord(copies) != 0, false);
     } else if (id == kPreviewGoTo) {
-        GoToTypedRecord(this, panel);
+        GoToTypedPreviewRecord(this, panel);
     } else if (id == kPreviewNameHeader || id == kPreviewNameIndicator) {
-        SortBy(this, panel, kSortName);
+        SortPreviewBy(this, panel, kPreviewSortName);
     } else if (id == kPreviewCodeHeader || id == kPreviewCodeIndicator) {
-        SortBy(this, panel, kSortCode);
+        SortPreviewBy(this, panel, kPreviewSortCode);
     } else if (id == kPreviewValueHeader || id == kPreviewValueIndicator) {
-        SortBy(this, panel, kSortValue);
+        SortPreviewBy(this, panel, kPreviewSortValue);
     } else if (id == kPreviewCompactToggle) {
-        KeepFullArea(panel);
+        KeepPreviewFullArea(panel);
         state.compact = !state.compact;
-        LayOut(panel);
+        LayOutPreview(panel);
     } else if (id == kPreviewAcknowledgeButton && state.documentChanged) {
         state.documentChanged = false;
         ApplyPreviewEnabling(panel);

@@ -43,7 +43,7 @@ ProcessDocState& OpenProcessDoc() {
     return state;
 }
 
-int32_t FrontPageCount(bool* open) {
+int32_t ProcessDocFrontPageCount(bool* open) {
     InterfacePtr<IDocument> document(GetFrontDocument());
     *open = document != nullptr;
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);
@@ -51,24 +51,24 @@ int32_t FrontPageCount(bool* open) {
 }
 bool ProcessDocumentOpen() {
     bool open = false;
-    FrontPageCount(&open);
+    ProcessDocFrontPageCount(&open);
     return open;
 }
 
-int32_t PageNumberIn(const IPanelControlData* panel, WidgetID id) {
+int32_t ProcessDocPageNumberIn(const IPanelControlData* panel, WidgetID id) {
     PStr255 text{};
     CopyPMStringToPStr(GetWidgetText(panel, id), text, 255);
     return PStrToNum(text, nullptr);
 }
 
-void EmptyPageFields(const IPanelControlData* panel) {
+void EmptyProcessDocPageFields(const IPanelControlData* panel) {
     OpenProcessDoc().settingPages = true;
     SetWidgetTextTranslatable(panel, kProcessDocFirstPage, UntranslatedPlatform(""), false);
     SetWidgetTextTranslatable(panel, kProcessDocLastPage, UntranslatedPlatform(""), false);
     OpenProcessDoc().settingPages = false;
 }
 
-void ShowDefinitionName(const IPanelControlData* panel) {
+void ShowProcessDocDefinitionName(const IPanelControlData* panel) {
     PMString name;
     MakePMStringFromPStr(name, GetCurrentRecordDefinitionName(), false);
     SetWidgetTextTranslatable(panel, kProcessDocDefinitionName, name, false);
@@ -79,15 +79,15 @@ void RefreshProcessDoc(const IPanelControlData* panel) {
     const int32_t mode = GetDropDownSelection(panel, kProcessDocModePopup);
     const bool okEnabled = ProcessDocumentOpen() || (mode != 0 && mode != 1 && mode != 3);
     EnableWidget(panel, kOKButtonWidgetID, okEnabled ? 1 : 0);
-    ShowDefinitionName(panel);
+    ShowProcessDocDefinitionName(panel);
 }
 
-WidgetID CheckPageRange(const IPanelControlData* panel) {
+WidgetID CheckProcessDocPageRange(const IPanelControlData* panel) {
     bool open = false;
-    const int32_t pages = FrontPageCount(&open);
+    const int32_t pages = ProcessDocFrontPageCount(&open);
     if (GetDropDownSelection(panel, kProcessDocRangePopup) == kProcessRangeAll || !open) return kInvalidWidgetID;
-    const int32_t first = PageNumberIn(panel, kProcessDocFirstPage);
-    const int32_t last = PageNumberIn(panel, kProcessDocLastPage);
+    const int32_t first = ProcessDocPageNumberIn(panel, kProcessDocFirstPage);
+    const int32_t last = ProcessDocPageNumberIn(panel, kProcessDocLastPage);
     WidgetID failed = first < 1 || first > pages ? kProcessDocFirstPage : kInvalidWidgetID;
     if (last < 1 || last > pages) failed = kProcessDocLastPage;
     if (last < first) failed = kProcessDocFirstPage;
@@ -120,7 +120,7 @@ void VNCVProcessDocumentDialogController::InitializeDialogFields() {
         dialog->SetTitle(UntranslatedPlatform(
             TranslatedString("0x1B9D00kVNCVCorvaneDialogTitleKey").GetUTF8String() + " Catalog"));
     SelectDropDownItem(panel, kProcessDocRangePopup, kProcessRangeAll);
-    EmptyPageFields(panel);
+    EmptyProcessDocPageFields(panel);
     SelectDropDownItem(panel, kProcessDocModePopup, state.work->mergeDialogChoice);
     FillCopyFitPopup(panel, kProcessDocCopyFitPopup, *state.work);
     SelectCopyFitPopup(panel, kProcessDocCopyFitPopup, *state.work, true);
@@ -134,7 +134,7 @@ WidgetID VNCVProcessDocumentDialogController::ValidateDialogFields() {
         ShowErrorAlertPM(UntranslatedPlatform("You must close all documents before processing a batch."));
         return kProcessDocModePopup;
     }
-    return CheckPageRange(panel);
+    return CheckProcessDocPageRange(panel);
 }
 
 void VNCVProcessDocumentDialogController::ApplyDialogFields(WidgetID) {
@@ -142,8 +142,8 @@ void VNCVProcessDocumentDialogController::ApplyDialogFields(WidgetID) {
     if (!state.work) return;
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     const bool range = GetDropDownSelection(panel, kProcessDocRangePopup) != kProcessRangeAll;
-    MergeState.firstPage = range ? PageNumberIn(panel, kProcessDocFirstPage) : 0;
-    MergeState.lastPage = range ? PageNumberIn(panel, kProcessDocLastPage) : 0;
+    MergeState.firstPage = range ? ProcessDocPageNumberIn(panel, kProcessDocFirstPage) : 0;
+    MergeState.lastPage = range ? ProcessDocPageNumberIn(panel, kProcessDocLastPage) : 0;
     StoreCopyFitAndRules(panel, kProcessDocCopyFitPopup, kProcessDocRulesPopup, *state.work);
     state.work->mergeDialogChoice = static_cast<int16_t>(std::max(0, GetDropDownSelection(panel, kProcessDocModePopup)));
     AppPrefs() = *state.work;
@@ -186,7 +186,7 @@ void VNCVProcessDocumentDialogObserver::Update(MessageID change, ISubject* subje
     if (change == kPopupChangedMessage && id == kProcessDocRangePopup) {
         InterfacePtr<IDialog> dialog(this, IID_IDIALOG);
         if (GetDropDownSelection(panel, kProcessDocRangePopup) == kProcessRangeAll) {
-            EmptyPageFields(panel);
+            EmptyProcessDocPageFields(panel);
             if (dialog && (dialog->GetFocus() == kProcessDocFirstPage || dialog->GetFocus() == kProcessDocLastPage))
                 dialog->SetFocus(kInvalidWidgetID);
         } else {
@@ -198,7 +198,7 @@ void VNCVProcessDocumentDialogObserver::Update(MessageID change, ISubject* subje
         if (!state.settingPages && GetDropDownSelection(panel, kProcessDocRangePopup) != kProcessRangePages)
             SelectDropDownItem(panel, kProcessDocRangePopup, kProcessRangePages);
     } else if (id == kProcessDocClearPagesBox && change == kTrueStateMessage) {
-        EmptyPageFields(panel);
+        EmptyProcessDocPageFields(panel);
     } else if (id == kProcessDocPrefsButton && change == kTrueStateMessage) {
         OpenMainPrefsOn(state.work.get());
     }

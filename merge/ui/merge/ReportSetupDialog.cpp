@@ -24,25 +24,25 @@ constexpr std::size_t kReportSettingsBytes = 32;
 static_assert(offsetof(VNCVAppPrefsRec, reportType) + kReportSettingsBytes ==
               offsetof(VNCVAppPrefsRec, exportOptionA) + 1);
 
-struct ReportBox {
+struct ReportSetupBox {
     WidgetID id;
     std::size_t offset;
     bool placeholderListOnly;  // the data export does not use it
 };
-constexpr std::size_t Column(int n) { return offsetof(VNCVAppPrefsRec, reportColumns) + n; }
-const ReportBox kReportBoxes[] = {
-    {WidgetID{0x1B9C66}, Column(0), true},   // key
-    {WidgetID{0x1B9C67}, Column(1), true},   // data
-    {WidgetID{0x1B9C7F}, Column(2), true},   // item text
-    {WidgetID{0x1B9C68}, Column(3), true},   // link name
-    {WidgetID{0x1B9C85}, Column(4), true},   // rule
-    {WidgetID{0x1B9C69}, Column(5), true},   // search criteria
-    {WidgetID{0x1B9C6A}, Column(6), true},   // style
-    {WidgetID{0x1B9C6C}, Column(9), true},   // changed
-    {WidgetID{0x1B9C6B}, Column(11), false},  // notes
-    {WidgetID{0x1B9C6D}, Column(10), false},  // status
-    {WidgetID{0x1B9C6E}, Column(8), false},   // document
-    {WidgetID{0x1B9C6F}, Column(7), false},   // page
+constexpr std::size_t ReportColumnOffset(int n) { return offsetof(VNCVAppPrefsRec, reportColumns) + n; }
+const ReportSetupBox kReportBoxes[] = {
+    {WidgetID{0x1B9C66}, ReportColumnOffset(0), true},   // key
+    {WidgetID{0x1B9C67}, ReportColumnOffset(1), true},   // data
+    {WidgetID{0x1B9C7F}, ReportColumnOffset(2), true},   // item text
+    {WidgetID{0x1B9C68}, ReportColumnOffset(3), true},   // link name
+    {WidgetID{0x1B9C85}, ReportColumnOffset(4), true},   // rule
+    {WidgetID{0x1B9C69}, ReportColumnOffset(5), true},   // search criteria
+    {WidgetID{0x1B9C6A}, ReportColumnOffset(6), true},   // style
+    {WidgetID{0x1B9C6C}, ReportColumnOffset(9), true},   // changed
+    {WidgetID{0x1B9C6B}, ReportColumnOffset(11), false},  // notes
+    {WidgetID{0x1B9C6D}, ReportColumnOffset(10), false},  // status
+    {WidgetID{0x1B9C6E}, ReportColumnOffset(8), false},   // document
+    {WidgetID{0x1B9C6F}, ReportColumnOffset(7), false},   // page
     {WidgetID{0x1B9C73}, offsetof(VNCVAppPrefsRec, reportUnassignedKeys), false},
     {WidgetID{0x1B9C74}, offsetof(VNCVAppPrefsRec, reportFullPicturePaths), false},
     {WidgetID{0x1B9C76}, offsetof(VNCVAppPrefsRec, reportUpperCaseKeys), false},
@@ -63,11 +63,11 @@ ReportSetupState& OpenReportSetup() {
     return state;
 }
 
-uint8_t* ReportByte(VNCVAppPrefsRec& prefs, std::size_t offset) { return reinterpret_cast<uint8_t*>(&prefs) + offset; }
+uint8_t* ReportSetupByte(VNCVAppPrefsRec& prefs, std::size_t offset) { return reinterpret_cast<uint8_t*>(&prefs) + offset; }
 
 void ApplyReportEnabling(const IPanelControlData* panel) {
     const bool placeholderList = GetDropDownSelection(panel, kReportTypePopup) <= 0;
-    for (const ReportBox& box : kReportBoxes)
+    for (const ReportSetupBox& box : kReportBoxes)
         EnableWidget(panel, box.id, !box.placeholderListOnly || placeholderList ? 1 : 0);
     for (int32_t item : kSortItemsAlways) EnableDropDownItem(panel, kReportSortPopup, item, 1);
     for (int32_t item : kSortItemsPlaceholderList)
@@ -104,7 +104,7 @@ void VNCVReportDialogController::InitializeDialogFields() {
     work = AppPrefs();
     SelectDropDownItem(panel, kReportSortPopup, work.reportEntryMode - 1);
     SelectDropDownItem(panel, kReportTypePopup, work.reportType - 1);
-    for (const ReportBox& box : kReportBoxes) SetWidgetOn(panel, box.id, *ReportByte(work, box.offset) != 0);
+    for (const ReportSetupBox& box : kReportBoxes) SetWidgetOn(panel, box.id, *ReportSetupByte(work, box.offset) != 0);
     SetWidgetOn(panel, kReportUnusedBoxA, false);
     SetWidgetOn(panel, kReportUnusedBoxB, false);
     SetWidgetOn(panel, kReportMergeBox, (state.calling ? state.calling : &work)->mergeDocuments != 0);
@@ -118,8 +118,8 @@ void VNCVReportDialogController::ApplyDialogFields(WidgetID) {
     VNCVAppPrefsRec& work = *state.work;
     work.reportEntryMode = static_cast<int16_t>(std::max(0, GetDropDownSelection(panel, kReportSortPopup)) + 1);
     work.reportType = static_cast<int16_t>(std::max(0, GetDropDownSelection(panel, kReportTypePopup)) + 1);
-    for (const ReportBox& box : kReportBoxes)
-        if (IsWidgetEnabled(panel, box.id)) *ReportByte(work, box.offset) = IsWidgetOn(panel, box.id) ? 1 : 0;
+    for (const ReportSetupBox& box : kReportBoxes)
+        if (IsWidgetEnabled(panel, box.id)) *ReportSetupByte(work, box.offset) = IsWidgetOn(panel, box.id) ? 1 : 0;
     const uint8_t merge = IsWidgetOn(panel, kReportMergeBox) ? 1 : 0;
     if (state.calling) state.calling->mergeDocuments = merge;
     else work.mergeDocuments = merge;
