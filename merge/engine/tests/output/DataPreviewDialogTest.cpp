@@ -5,10 +5,13 @@
 // read, and what closing keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "IApplication.h"
 #include "IDialog.h"
+#include "IDocumentList.h"
 #include "IListControlData.h"
 #include "IPanelControlData.h"
 #include "ISession.h"
@@ -29,6 +32,8 @@
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "records/definitions/RecordDefinitionEdits.h"
+#include "records/sources/DataSourceModules.h"
+#include "records/sources/DataSources.h"
 #include "records/sources/RecordEngine.h"
 #include "records/tests/DefinitionSetSupport.h"
 #include "ui/merge/DataPreviewDialog.h"
@@ -45,6 +50,8 @@ const char* const kPreviewRows =
 
 class DataPreview : public runtest::MergeRunTest {
 protected:
+    DataPreview() = default;
+    explicit DataPreview(std::initializer_list<std::string> standIns) : runtest::MergeRunTest(standIns) {}
     void SetUp() override {
         UseData(kPreviewRows);
         Open("preview");
@@ -53,17 +60,21 @@ protected:
         ASSERT_EQ(GetRecord(CurrentRecordDefinition, 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0,
                             dataPath_.c_str()),
                   0);
+        Preview(CurrentRecordDefinition, source, 5);
+        AppPrefs().dataPreviewLeft = 40;
+        AppPrefs().dataPreviewTop = 60;
+    }
+    // The output run previews all `records` of `source`, one copy each.
+    static void Preview(RecordDefinition* definition, DataSource* source, int32_t records) {
         VNCVMergeState& s = MergeState;
-        s.outputDefinition = CurrentRecordDefinition;
+        s.outputDefinition = definition;
         s.outputDataSource = source;
-        s.recordCount = 5;
+        s.recordCount = records;
         s.rangeFirst = 1;
-        s.rangeLast = 5;
+        s.rangeLast = records;
         s.currentRecord = 0;
         s.copies = 1;
         s.duplicationMode = 1;
-        AppPrefs().dataPreviewLeft = 40;
-        AppPrefs().dataPreviewTop = 60;
     }
     void TearDown() override {
         if (DataPreviewWindow) Do(R"({ "press": "0x1B9C2F" })");
@@ -99,6 +110,11 @@ protected:
                            GetWidgetText(cells, kPreviewValueCell).GetUTF8String());
         }
         return rows;
+    }
+    static void Activate(const UIDRef& doc) {
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> list(app, IID_IDOCUMENTLIST);
+        ASSERT_TRUE(list && list->ActivateDocument(doc));
     }
     static bool Enabled(WidgetID id) {
         InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
@@ -183,11 +199,26 @@ TEST_F(DataPreview, TheValueHeaderTwiceSortsDescending) {
 }
 
 TEST_F(DataPreview, TheNavigationWorksOnlyWhileThePreviewedDocumentIsInFront) {
-    OpenDataPreview();
-    EXPECT_TRUE(Enabled(kPreviewGoTo));
-    EXPECT_TRUE(Enabled(kPreviewForwardWhole));
-    EXPECT_TRUE(Enabled(kPreviewRecordText));
-    Do(R"({ "press": "0x1B9C2F" })");
+    const WidgetID followed[] = {kPreviewGoTo, kPreviewBackWhole, kPreviewForwardWhole, kPreviewRecordText};
+    auto enabling = [&]() {
+        std::string shown;
+        for (WidgetID id : followed) shown += Enabled(id) ? "1" : "0";
+        return shown;
+    };
+    {
+        hosttest::DocumentFixture other;
+        Activate(doc_->Doc());
+        OpenDataPreview();
+        Do(R"({ "press": "0x1B9C32" })");
+        EXPECT_EQ(enabling(), "1111");
+        // Bringing a document that is already open to the front closes the
+        // preview as well (the document watch's rule), so it never steps
+        // through records of a document that is not in front.
+        Activate(other.Doc());
+        EXPECT_EQ(Window(), nullptr);
+        EXPECT_EQ(DataPreviewOpen, 0);
+        Activate(doc_->Doc());
+    }
     // Opened with no document in front, it has no document to follow.
     doc_.reset();
     OpenDataPreview();
@@ -226,6 +257,64 @@ TEST_F(DataPreview, ALinkThatCannotBeReadShowsEmptyAndTheLaterLinksTheirValues) 
     EXPECT_EQ(Rows(), (std::vector<std::string>{"City 002 ", "Default Link  ", "Pic 004 ", "Today FNC _Date",
                                                 "Zip 003 "}));
     CurrentRecordDefinition->importTransTableOn = 0;
+}
+
+// Over a source module a lookup can fail in the module itself: the preview
+// is told to close, and no row keeps the values of the record before.
+class DataPreviewOverModule : public DataPreview {
+protected:
+    DataPreviewOverModule() : DataPreview({"OutsideSql"}) {}
+    void SetUp() override {
+        Open("preview");
+        const std::filesystem::path database = own / "people.db";
+        bustest::MakeSqliteDatabase(database, "CREATE TABLE people (key TEXT, name TEXT, city TEXT);"
+                                              "INSERT INTO people VALUES ('k', 'Ann', 'Paris');");
+        definition_ = static_cast<RecordDefinition*>(NewPtrClear(sizeof(RecordDefinition)));
+        InitNewRecordDefinition(definition_);
+        recordtest::Set(definition_->name, "People");
+        recordtest::Set(definition_->odbcDataSourceName, database.string());
+        definition_->dataAccessMode = kAccessSqlModule;
+        const char* const queries[] = {"SELECT name FROM people", "SELECT city FROM people",
+                                       "SELECT key FROM people"};
+        const char* const names[] = {"Alpha", "Beta", "Gamma"};
+        for (int i = 0; i < 3; ++i) {
+            recordtest::Set(links_[i].name, names[i]);
+            links_[i].sqlFragment.on = 1;
+            recordtest::Set(links_[i].sqlFragment.text, queries[i]);
+            definition_->extractionRecords[i] = &links_[i];
+        }
+        DataSource* source = nullptr;
+        int16_t sourceStatus = -1;
+        ASSERT_EQ(GetRecord(definition_, 1, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, nullptr), 0);
+        ASSERT_NE(source, nullptr);
+        Preview(definition_, source, 3);
+    }
+    void TearDown() override {
+        DataPreview::TearDown();
+        MergeState.outputDefinition = nullptr;
+        MergeState.outputDataSource = nullptr;
+        ShutdownDataSources(0);
+        for (auto& link : definition_->extractionRecords) link = nullptr;
+        DisposePtr(definition_);
+    }
+    RecordDefinition* definition_ = nullptr;
+    ExtractionRecord links_[3]{};
+};
+
+TEST_F(DataPreviewOverModule, AModuleFailureClosesThePreviewAndLeavesNoEarlierValue) {
+    OpenDataPreview();
+    ASSERT_TRUE(Window());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha  Ann", "Beta  Paris", "Gamma  k"}));
+    recordtest::Set(links_[1].sqlFragment.text, "SELECT nothing FROM nowhere");
+    Do(R"({ "press": "0x1B9C32" })");
+    EXPECT_EQ(Current(), 2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Alpha  Ann", "Beta  ", "Gamma  "}))
+        << "the failed link and the links after it are empty, not the first record's";
+    ASSERT_TRUE(Window()) << "the close request is taken at the next notification";
+    Do(R"({ "press": "0x1B9C31" })");
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(DataPreviewOpen, 0);
+    EXPECT_EQ(Current(), 2) << "a closing preview moves no record";
 }
 
 TEST_F(DataPreview, TheCompactModeShrinksTheListAreaAndFullModePutsItBack) {
