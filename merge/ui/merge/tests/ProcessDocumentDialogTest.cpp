@@ -194,4 +194,21 @@ TEST_F(ProcessDocumentDialog, ACancelledDialogLeavesTheMergeStartWithNothingToDo
     MergeState.reportFlag = 0;
 }
 
+TEST_F(ProcessDocumentDialog, TheBatchModeGoesOnToTheBatchDialogAndMakesTheBatchPending) {
+    AppPrefs().showMergeDialog = 1;
+    Script(R"([ { "dialog": 263, "do": [ { "set": "0x1DB40F", "select": 2 }, { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 270, "do": [ { "set": "0x1B9D54", "state": 0 }, { "set": "0x1B9D4A", "state": 0 },
+                                         { "set": "0x1B9D5A", "selectText": "Orders" },
+                                         { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(StartMerge(0, -1), 0);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
+    EXPECT_EQ(AppPrefs().mergeDialogChoice, 2);
+    EXPECT_EQ(MergeState.batchFlag, 1);
+    EXPECT_EQ(MergeState.mergePending, 1);
+    EXPECT_EQ(MergeState.mergeDataFlag, 0);
+    MergeState.batchFlag = MergeState.mergePending = 0;
+    AppPrefs().batchModeFlag = 0;
+}
+
 }  // namespace
