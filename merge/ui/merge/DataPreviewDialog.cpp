@@ -210,7 +210,10 @@ void ApplyPreviewEnabling(const IPanelControlData* panel) {
     EnableWidget(panel, kPreviewForwardWhole, inFront && CanAdvanceRecord(copies) ? 1 : 0);
     const bool typed = inFront && RecordOrderTable().empty();
     EnableWidget(panel, kPreviewRecordText, typed ? 1 : 0);
-    if (typed) SetWidgetRange(panel, kPreviewRecordText, 0, 0x7FFF);
+    if (typed) {
+        SetWidgetRange(panel, kPreviewRecordText, 0, 0x7FFF);
+        if (InterfacePtr<IDialog> dialog(panel, IID_IDIALOG); dialog) dialog->SetFocus(kPreviewRecordText);
+    }
     if (AppPrefs().outputFinishOption) SetPreviewText(panel, kPreviewCounterText, std::to_string(GetNamedItemCount()));
 }
 

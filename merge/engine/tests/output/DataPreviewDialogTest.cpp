@@ -35,6 +35,7 @@
 #include "records/sources/DataSourceModules.h"
 #include "records/sources/DataSources.h"
 #include "records/sources/RecordEngine.h"
+#include "records/sources/RecordRange.h"
 #include "records/tests/DefinitionSetSupport.h"
 #include "ui/merge/DataPreviewDialog.h"
 #include "ui/merge/StartDialogIDs.h"
@@ -176,6 +177,49 @@ TEST_F(DataPreview, WholeRecordButtonsMoveByTheCopiesSingleOnesByOne) {
     Do(R"({ "set": "0x1B9C42", "text": "5" }, { "press": "0x1B9C34" }, { "press": "0x1B9C30" })");
     EXPECT_EQ(Current(), 2);
     EXPECT_EQ(Rows().at(0), "City 002 Rome");
+}
+
+TEST_F(DataPreview, TheStatusLineNamesTheLastRecordAndTheRecordMode) {
+    const struct {
+        int n;
+        int32_t mode;
+        int16_t labelSort;
+        int32_t copies;
+        const char* status;
+    } rows[] = {
+        {1, 1, 0, 2, "of 5 copies per record: 2"},
+        {2, 1, 1, 1, "of 5 label sort"},
+        {3, 3, 0, 1, "of 5 cut and stack"},
+        {4, 4, 0, 1, "of 5 stack range"},
+        {5, 5, 0, 1, "of 5 stack subset"},
+    };
+    for (const auto& row : rows) {
+        MergeState.duplicationMode = row.mode;
+        MergeState.copies = row.copies;
+        AppPrefs().recordDuplicationOn = row.labelSort;
+        OpenDataPreview();
+        ASSERT_TRUE(Window());
+        InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+        EXPECT_EQ(GetWidgetText(panel, kPreviewStatusText).GetUTF8String(), row.status) << "row " << row.n;
+        EXPECT_EQ(GetWidgetText(panel, kPreviewRangeText).GetUTF8String(), "All records") << "row " << row.n;
+        Do(R"({ "press": "0x1B9C2F" })");
+    }
+    AppPrefs().recordDuplicationOn = 0;
+    // A range of its own is shown from its first to its last record, and
+    // the record field has the focus to take a number.
+    CurrentRecordRange().first = 2;
+    CurrentRecordRange().last = 4;
+    MergeState.rangeFirst = 2;
+    MergeState.rangeLast = 4;
+    MergeState.currentRecord = 1;  // record 2, the range's first
+    MergeState.duplicationMode = 1;
+    MergeState.copies = 1;
+    OpenDataPreview();
+    InterfacePtr<IPanelControlData> panel(Window(), IID_IPANELCONTROLDATA);
+    EXPECT_EQ(GetWidgetText(panel, kPreviewRangeText).GetUTF8String(), "2 to 4");
+    EXPECT_EQ(GetWidgetText(panel, kPreviewStatusText).GetUTF8String(), "of 4 copies per record: 1");
+    Do(R"({ "expectFocus": "0x1B9C42" }, { "check": "0x1B9C42", "text": "2" })");
+    CurrentRecordRange() = CurrentRecordRangeState{};
 }
 
 TEST_F(DataPreview, TheValueHeaderTwiceSortsDescending) {
