@@ -166,6 +166,15 @@ TEST_F(ProcessDocumentDialog, CopyFitEntriesComeFromTheModuleAndTheStoredChoiceI
     EXPECT_FALSE(Run(R"({ "set": "0x1B9C87", "select": 1 }, { "check": "0x1DB411", "select": 12 },
                         { "press": "kCancelButtonWidgetID" })"));
     EXPECT_EQ(CopyFitCalls(907), 1u);
+    // Without copy-fit modules the drop-down says so and OK keeps the stored choice.
+    AppPrefs().copyFitAvailable = 0;
+    EXPECT_TRUE(Run(R"({ "set": "0x1B9C87", "select": 1 },
+                       { "check": "0x1DB411", "selectText": "Copy fitting not installed" },
+                       { "press": "kOKButtonWidgetID" })"));
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(CopyFitCalls(907), 1u);
+    EXPECT_EQ(AppPrefs().copyFitOn, 1);
+    EXPECT_EQ(AppPrefs().copyFitSetting, 12);
 }
 
 TEST_F(ProcessDocumentDialog, ACancelledDialogLeavesTheMergeStartWithNothingToDo) {
