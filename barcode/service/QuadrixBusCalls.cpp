@@ -57,10 +57,10 @@ int16_t QueryMergeFieldName(int32_t index, PStr255 name) {
     return 0;
 }
 
-int16_t QueryMergeFieldKind(const char* fieldName, int16_t* kind) {
+int16_t QueryMergeFieldKind(const unsigned char* fieldName, int16_t* kind) {
     ModuleReplyRecord reply{};
     ModuleArgsRecord args{};
-    args.param[0] = const_cast<char*>(fieldName);
+    args.param[0] = const_cast<unsigned char*>(fieldName);
     args.param[1] = kind;
     if (SendToMerge(584, &reply, &args) != 0) return kQuadrixMergeNotAnswered;
     return reply.status;

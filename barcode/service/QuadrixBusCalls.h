@@ -18,9 +18,10 @@ int16_t QueryRecordDefinitionName(PStr255 name);
 // The name of field `index` (from 0) of the current record definition
 // (512). 0 with the name, else -1.
 int16_t QueryMergeFieldName(int32_t index, PStr255 name);
-// The kind of the named field (584). -1708 when the merge plug-in did not
+// The kind of the named field (584), the name length-prefixed as 512 gives
+// it and as the merge plug-in reads it. -1708 when the merge plug-in did not
 // answer, else its reply status (0 with `kind` set).
-int16_t QueryMergeFieldKind(const char* fieldName, int16_t* kind);
+int16_t QueryMergeFieldKind(const unsigned char* fieldName, int16_t* kind);
 
 // Rule `index` of the record definition `definitionName` from the rules
 // module (2017): its name and kind. 0 when the rule exists; -1018 when the

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -89,5 +91,46 @@ struct QuadrixMessage {
         return true;
     }
 };
+
+}  // namespace quadrixtest
+
+namespace quadrixtest {
+
+// The merge plug-in's record definitions as a user keeps them, read at its
+// start-up: its "Default Definition" with the extraction records "Sku"
+// (kind 0), "Photo" (kind 4) and "Batch" (kind 0); without the file
+// (`withDefinition` false) it makes its own default.
+inline void InstallCodesDefinition(bool withDefinition) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path folder = fs::path(config ? config : "/tmp") / "Brenmoor" / "Corvane";
+    fs::create_directories(folder);
+    const fs::path file = folder / "Record Definitions";
+    if (!withDefinition) {
+        fs::remove(file);
+        return;
+    }
+    std::ofstream(file, std::ios::binary) << R"("Default Definition" recordDefinition;
+
+	BRENMOORJNT signature;
+	")" << (folder / "codes.csv").string() << R"(" databaseFullPath;
+	3 maxFields;
+	1:"sku", 2:"photo", 3:"batch" fieldName;
+	"sku" keyField;
+	1 dataType;
+	1 fileType;
+	3 osType;
+	TRUE "\"" textQualifier;
+
+	"Sku" extractionRecord;
+		"sku" field;
+
+	"Photo" extractionRecord;
+		"photo" field;
+		4 type;
+
+	"Batch" extractionRecord;
+		"batch" field;
+)";
+}
 
 }  // namespace quadrixtest
