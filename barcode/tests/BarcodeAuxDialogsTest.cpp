@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "DocumentFixture.h"
+#include "IHierarchy.h"
+#include "IPlacedContent.h"
 #include "QuadrixBusTestSupport.h"
+#include "eps/BarcodeTempFiles.h"
+#include "tags/FrameBarcodeDefinition.h"
 #include "SessionHelpers.h"
 #include "UIRecord.h"
 #include "settings/QDXMPrefs.h"
@@ -141,4 +146,92 @@ TEST(QuadrixProgressDialog, CancelSetsTheFlag) {
     EXPECT_EQ(QDXMProgressCancelled, 1);
     EXPECT_TRUE(RunScripted(kQDXMPreviewDialogRsrcID, R"({ "press": "0x169B47" }, { "press": "0x169B48" },
                                                          { "press": "0x169B49" }, { "press": "kOKButtonWidgetID" })"));
+}
+
+namespace {
+
+class QuadrixLegacyEditor : public ::testing::Test {
+protected:
+    QuadrixLegacyEditor()
+        : host_(quadrixtest::LinkedQuadrix()),
+          doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "graphic", "bounds": [300, 100, 400, 160]},
+                    {"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
+                     "text": {"paragraphs": [{"runs": [{"text": "words"}]}]}})")) {
+        fs::remove(QuadrixPrefsPath());
+        SetDefaultQuadrixPrefs(QuadrixPrefs());
+    }
+    ~QuadrixLegacyEditor() override { QDXMMainDialogFrame = UIDRef::gNull; }
+    static std::size_t OwnTempFiles() {
+        IDFile folder;
+        GetPlugInDataFolder(&folder, kQuadrixTempFolderName);
+        std::size_t n = 0;
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(folder.GetPath(), ec); !ec && it != fs::directory_iterator(); ++it)
+            n += IsBarcodeTempFileName(it->path().filename().string()) ? 1 : 0;
+        return n;
+    }
+
+    hosttest::TestHost host_;
+    hosttest::DocumentFixture doc_;
+};
+
+}  // namespace
+
+TEST_F(QuadrixLegacyEditor, StoresTheEpsFieldsAndPlacesTheEpsOfAGraphicFrame) {
+    QDXMMainDialogFrame = doc_.Item(0);
+    // Size mode 0 shows the frame's sides; a custom size is square.
+    ASSERT_TRUE(RunScripted(kQDXMMainDialogRsrcID, R"(
+        { "check": "0x169B03", "select": 0 }, { "check": "0x169B07", "visible": true },
+        { "check": "0x169B0B", "visible": true }, { "check": "0x169B0C", "visible": false },
+        { "check": "0x169B0E", "visible": false },
+        { "set": "0x169B19", "select": 0 }, { "check": "0x169B1E", "value": 100 }, { "check": "0x169B1F", "value": 60 },
+        { "check": "0x169B1B", "visible": false }, { "check": "0x169B1E", "enabled": false },
+        { "set": "0x169B03", "select": 1 }, { "check": "0x169B0E", "visible": true },
+        { "check": "0x169B07", "visible": false }, { "check": "0x169B14", "visible": false },
+        { "set": "0x169B19", "select": 2 }, { "check": "0x169B1B", "visible": true }, { "check": "0x169B1B", "enabled": true },
+        { "check": "0x169B1D", "enabled": false }, { "check": "0x169B1E", "visible": false },
+        { "set": "0x169B1B", "value": 40 }, { "check": "0x169B1D", "value": 40 },
+        { "set": "0x169B0E", "select": 2 }, { "set": "0x169B10", "select": 3 },
+        { "set": "0x169B25", "text": "dm commands" },
+        { "set": "0x169B05", "text": "K\u00e4se 1" },
+        { "press": "kOKButtonWidgetID" })"));
+    BarcodeDefinition stored{};
+    ASSERT_EQ(ReadFrameBarcodeDefinition(doc_.Item(0), &stored), 0);
+    EXPECT_EQ(stored.symbology, kSymbologyDataMatrix);
+    EXPECT_EQ(stored.sizeMode, 2);
+    EXPECT_EQ(stored.symbolWidth, 40 << 16);
+    EXPECT_EQ(stored.symbolHeight, 40 << 16);
+    EXPECT_EQ(stored.dmEncoding, 2);
+    EXPECT_EQ(stored.dmColumnsCode, 3);
+    EXPECT_STREQ(stored.dmExtraCommands, "dm commands");
+    EXPECT_STREQ(stored.data, "K\xC3\xA4se 1");  // UTF-8, as every reader of the record expects
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(doc_.Item(0)));
+    ASSERT_EQ(node->GetChildCount(), 1);
+    InterfacePtr<IPlacedContent> content(InstantiateAs<IPlacedContent>(UIDRef(doc_.DB(), node->GetChildUID(0))));
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->IsEmbedded());
+    EXPECT_EQ(OwnTempFiles(), 0u);
+    EXPECT_EQ(QuadrixPrefs().lastDefinition.symbology, kSymbologyDataMatrix);
+    EXPECT_TRUE(fs::exists(QuadrixPrefsPath()));
+
+    // Opened again it edits the stored definition; reset clears the shown
+    // symbology's options only.
+    EXPECT_FALSE(RunScripted(kQDXMMainDialogRsrcID, R"(
+        { "check": "0x169B03", "select": 1 }, { "check": "0x169B05", "text": "K\u00e4se 1" },
+        { "check": "0x169B0E", "select": 2 }, { "press": "0x169B27" },
+        { "check": "0x169B0E", "select": 0 }, { "check": "0x169B10", "select": 0 }, { "check": "0x169B25", "text": "" },
+        { "press": "kCancelButtonWidgetID" })"));
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog).back().text, "Edit Bar Code");
+}
+
+TEST_F(QuadrixLegacyEditor, WithoutItsFrameOKStoresAndPlacesNothing) {
+    QDXMMainDialogFrame = UIDRef::gNull;
+    ASSERT_TRUE(RunScripted(kQDXMMainDialogRsrcID, R"(
+        { "set": "0x169B03", "select": 2 }, { "check": "0x169B14", "visible": true },
+        { "check": "0x169B19", "visible": false }, { "set": "0x169B14", "text": "pdf" },
+        { "press": "kOKButtonWidgetID" })"));
+    EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(0)));
+    EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(1)));
+    EXPECT_EQ(QuadrixPrefs().lastDefinition.symbology, kSymbologyPDF417);
+    EXPECT_STREQ(QuadrixPrefs().lastDefinition.pdf417ExtraCommands, "pdf");
 }
