@@ -30,10 +30,10 @@
 namespace {
 
 constexpr char kRemoveQuadrixCmdSeqNameKey[] = "0x169b00kQDXMRemoveQuadrixCmdSeqNameKey";
-constexpr int16_t kFontMissingResult = -6085;
-constexpr int16_t kFontTooSmallResult = -6086;
+constexpr int16_t kServiceFontMissingResult = -6085;
+constexpr int16_t kServiceFontTooSmallResult = -6086;
 
-bool IsLiveFrame(const UIDRef* frame) {
+bool IsLiveServiceFrame(const UIDRef* frame) {
     if (!frame) return false;
     IDataBase* db = frame->GetDataBase();
     return db && IsLiveDataBase(db) && db->IsValidUID(frame->GetUID());
@@ -41,21 +41,21 @@ bool IsLiveFrame(const UIDRef* frame) {
 
 // The frame a1 names, or the selected bar-code frame for a null or invalid
 // reference.
-UIDRef FrameOrSelection(const QuadrixArgs& args) {
+UIDRef ServiceFrameOrSelection(const QuadrixArgs& args) {
     const auto* given = args.Get<const UIDRef>(1);
-    if (IsLiveFrame(given)) return *given;
+    if (IsLiveServiceFrame(given)) return *given;
     UIDRef selected;
     GetSelectedBarcodeFrame(&selected, nullptr);
     return selected;
 }
 
-void SetFlag(uint8_t* flag, bool value) {
+void SetServiceFlag(uint8_t* flag, bool value) {
     if (flag) *flag = value ? 1 : 0;
 }
 
-int16_t FontResultCode(int32_t result) {
-    if (result == -1) return kFontMissingResult;
-    if (result == -2) return kFontTooSmallResult;
+int16_t ServiceFontResultCode(int32_t result) {
+    if (result == -1) return kServiceFontMissingResult;
+    if (result == -2) return kServiceFontTooSmallResult;
     return 0;
 }
 
@@ -71,13 +71,13 @@ int16_t UpdateFrameBarcode(const QuadrixArgs& args) {
     auto* epsFile = args.Get<IDFile>(7);
     auto* version = args.Get<int32_t>(8);
     auto* sizeModeFive = args.Get<uint8_t>(9);
-    SetFlag(holds, false);
-    SetFlag(sizeModeFive, false);
+    SetServiceFlag(holds, false);
+    SetServiceFlag(sizeModeFive, false);
 
     BarcodeDefinition definition;
-    if (!IsLiveFrame(frame) || ReadFrameBarcodeDefinition(*frame, &definition, version) != 0) return 0;
-    SetFlag(holds, true);
-    SetFlag(sizeModeFive, definition.sizeMode == 5);
+    if (!IsLiveServiceFrame(frame) || ReadFrameBarcodeDefinition(*frame, &definition, version) != 0) return 0;
+    SetServiceFlag(holds, true);
+    SetServiceFlag(sizeModeFive, definition.sizeMode == 5);
 
     // The data field holds 4,095 bytes and its NUL; a longer text is cut
     // before the character that does not fit whole.
@@ -113,16 +113,16 @@ int16_t ClearTempFilesCommand(const QuadrixArgs&) {
 }
 
 int16_t EditFrameBarcode(const QuadrixArgs& args) {
-    const UIDRef frame = FrameOrSelection(args);
+    const UIDRef frame = ServiceFrameOrSelection(args);
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    if (IsLiveFrame(&frame) && types && types->IsTextFrame(frame)) RunBarcodeDefinitionDialog(frame);
+    if (IsLiveServiceFrame(&frame) && types && types->IsTextFrame(frame)) RunBarcodeDefinitionDialog(frame);
     return 0;
 }
 
 int16_t RemoveFrameBarcode(const QuadrixArgs& args) {
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence) sequence->SetName(TranslatedString(kRemoveQuadrixCmdSeqNameKey));
-    RemoveFrameBarcodeDefinition(FrameOrSelection(args));
+    RemoveFrameBarcodeDefinition(ServiceFrameOrSelection(args));
     if (sequence) CmdUtils::EndCommandSequence(sequence);
     return 0;
 }
@@ -150,7 +150,7 @@ int16_t BuildTextBarcode(const QuadrixArgs& args) {
 int16_t SetFramePlainText(const QuadrixArgs& args) {
     const auto* frame = args.Get<const UIDRef>(1);
     const auto* text = args.Get<const PMString>(2);
-    if (!text || text->IsEmpty() || !IsLiveFrame(frame)) return 1;
+    if (!text || text->IsEmpty() || !IsLiveServiceFrame(frame)) return 1;
     InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
     const UIDRef story = utils ? utils->GetStoryOfFrame(*frame) : UIDRef::gNull;
     InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
@@ -168,8 +168,8 @@ int16_t SetFramePlainText(const QuadrixArgs& args) {
 int16_t CheckBarcodeFontCommand(const QuadrixArgs& args) {
     int32_t font = -1, file = -1;
     CheckBarcodeFont(args.Get<const IDocument>(1), &font, &file);
-    if (auto* out = args.Get<int16_t>(2)) *out = FontResultCode(font);
-    if (auto* out = args.Get<int16_t>(3)) *out = FontResultCode(file);
+    if (auto* out = args.Get<int16_t>(2)) *out = ServiceFontResultCode(font);
+    if (auto* out = args.Get<int16_t>(3)) *out = ServiceFontResultCode(file);
     return 0;
 }
 
@@ -180,7 +180,7 @@ int16_t RunTemplateEditorCommand(const QuadrixArgs& args) {
 int16_t GetFrameBarcodeData(const QuadrixArgs& args) {
     const auto* frame = args.Get<const UIDRef>(1);
     auto* data = args.Get<PMString>(2);
-    if (!IsLiveFrame(frame) || !data) return -1;
+    if (!IsLiveServiceFrame(frame) || !data) return -1;
     BarcodeDefinition definition;
     if (ReadFrameBarcodeDefinition(*frame, &definition) != 0) return -1;
     *data = PMString::FromUTF8(definition.data, nullptr, PMString::kNoTranslate);

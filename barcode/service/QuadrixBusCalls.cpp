@@ -14,46 +14,46 @@ namespace {
 constexpr int16_t kQuadrixMergeNotAnswered = -1708;
 constexpr std::size_t kQuadrixRulesRequestSize = 208;
 
-bool ProbeMerge(ModuleCode code) {
+bool ProbeQuadrixMergePeer(ModuleCode code) {
     ModuleCallBlock block{kModulePresetNoAnswer, 400, nullptr, nullptr};
     CallModule(code, 0, &block);
     return block.result != kModulePresetNoAnswer;
 }
 
-int32_t SendToMerge(int32_t selector, ModuleReplyRecord* reply, ModuleArgsRecord* args) {
+int32_t SendToQuadrixMergePeer(int32_t selector, ModuleReplyRecord* reply, ModuleArgsRecord* args) {
     ModuleCallBlock block{kModulePresetNoAnswer, selector, reply, args};
     CallModule(kCodeCorvane, 0, &block);
     return block.result;
 }
 
-void CopyReplyName(const ModuleReplyRecord& reply, PStr255 out) {
+void CopyQuadrixReplyName(const ModuleReplyRecord& reply, PStr255 out) {
     const uint8_t* name = reply.payload + (56 - sizeof reply.status);
     std::memcpy(out, name, static_cast<std::size_t>(name[0]) + 1);
 }
 
 }  // namespace
 
-bool IsVendoraModePresent() { return ProbeMerge(kCodeVendora); }
-bool IsCorvaneModePresent() { return ProbeMerge(kCodeCorvane); }
+bool IsVendoraModePresent() { return ProbeQuadrixMergePeer(kCodeVendora); }
+bool IsCorvaneModePresent() { return ProbeQuadrixMergePeer(kCodeCorvane); }
 
 int16_t QueryRecordDefinitionName(PStr255 name) {
     name[0] = 0;
     ModuleReplyRecord reply{};
-    if (SendToMerge(528, &reply, nullptr) != 0) return kQuadrixMergeNotAnswered;
-    CopyReplyName(reply, name);
+    if (SendToQuadrixMergePeer(528, &reply, nullptr) != 0) return kQuadrixMergeNotAnswered;
+    CopyQuadrixReplyName(reply, name);
     return reply.status;
 }
 
 int16_t QueryMergeFieldName(int32_t index, PStr255 name) {
     ModuleReplyRecord reply{};
     std::memcpy(reply.payload + (32 - sizeof reply.status), &index, sizeof index);
-    const int32_t result = SendToMerge(512, &reply, nullptr);
+    const int32_t result = SendToQuadrixMergePeer(512, &reply, nullptr);
     // The status is read as 32 bits, as the merge plug-in's zeroed record
     // allows.
     int32_t status = 0;
     std::memcpy(&status, &reply, sizeof status);
     if (result != 0 || status != 0) return -1;
-    CopyReplyName(reply, name);
+    CopyQuadrixReplyName(reply, name);
     return 0;
 }
 
@@ -62,7 +62,7 @@ int16_t QueryMergeFieldKind(const unsigned char* fieldName, int16_t* kind) {
     ModuleArgsRecord args{};
     args.param[0] = const_cast<unsigned char*>(fieldName);
     args.param[1] = kind;
-    if (SendToMerge(584, &reply, &args) != 0) return kQuadrixMergeNotAnswered;
+    if (SendToQuadrixMergePeer(584, &reply, &args) != 0) return kQuadrixMergeNotAnswered;
     return reply.status;
 }
 

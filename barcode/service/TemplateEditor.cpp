@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr char kScriptNotFoundKey[] = "0x169b00kQDXMExternalScriptFileNotFound";
-constexpr char kScriptErrorKey[] = "0x169b00kQDXMExternalScriptError";
+constexpr char kTemplateScriptNotFoundKey[] = "0x169b00kQDXMExternalScriptFileNotFound";
+constexpr char kTemplateScriptErrorKey[] = "0x169b00kQDXMExternalScriptError";
 
 }  // namespace
 
@@ -50,7 +50,7 @@ int16_t RunTemplateEditor(const PMString* data) {
     std::memcpy(name + 1, kTemplateEditorScriptName, name[0]);
     const int16_t result = RunScriptThroughModule(name, TemplateEditorFolder());
     if (result != 0) {
-        PMString text(result == kScriptFileNotFoundResult ? kScriptNotFoundKey : kScriptErrorKey,
+        PMString text(result == kScriptFileNotFoundResult ? kTemplateScriptNotFoundKey : kTemplateScriptErrorKey,
                       PMString::kTranslateDuringCall);
         const PMString script(kTemplateEditorScriptName, PMString::kNoTranslate);
         ReplaceCaretParamsPM(text, &script);

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Str(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string AuxDialogPStrText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-bool RunScripted(RsrcID dialog, const std::string& actions) {
+bool RunAuxDialogScripted(RsrcID dialog, const std::string& actions) {
     hosttest::LoadUIScript(R"([ { "dialog": )" + std::to_string(dialog.Get()) + R"(, "do": [ )" + actions + " ] } ]");
     const bool confirmed = RunQuadrixDialog(dialog);
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
@@ -32,7 +32,7 @@ bool RunScripted(RsrcID dialog, const std::string& actions) {
 }
 
 // The rules module's stored link rules, as the merge plug-in stores them.
-void StoreRuleName(const std::string& name) {
+void StoreLinkRuleName(const std::string& name) {
     uint8_t info[588] = {0};
     info[5] = static_cast<uint8_t>(name.size());
     std::memcpy(info + 6, name.data(), name.size());
@@ -53,7 +53,7 @@ TEST(QuadrixExportDialog, RefusesABackwardRangeAndStoresAForwardOne) {
     // Typing turns the range on without taking the focus; from 5 to 3 and
     // 0 to 3 are refused with the from field marked, 2 to nothing with the
     // to field.
-    ASSERT_TRUE(RunScripted(kQDXMExportDialogRsrcID, R"(
+    ASSERT_TRUE(RunAuxDialogScripted(kQDXMExportDialogRsrcID, R"(
         { "check": "0x169B5E", "state": 2 }, { "check": "0x169B5F", "state": 0 },
         { "check": "0x169B63", "state": 0 },
         { "set": "0x169B62", "text": "3" }, { "check": "0x169B5F", "state": 2 }, { "expectFocus": "0x0" },
@@ -75,7 +75,7 @@ TEST(QuadrixExportDialog, RefusesABackwardRangeAndStoresAForwardOne) {
 
     // All records: the range fields are emptied; choosing the range again
     // puts the focus into the from field. Cancel only sets the flag.
-    EXPECT_FALSE(RunScripted(kQDXMExportDialogRsrcID, R"(
+    EXPECT_FALSE(RunAuxDialogScripted(kQDXMExportDialogRsrcID, R"(
         { "check": "0x169B63", "state": 2 },
         { "set": "0x169B60", "text": "7" }, { "set": "0x169B5E", "state": 2 },
         { "check": "0x169B60", "text": "" }, { "check": "0x169B5F", "state": 0 },
@@ -89,20 +89,20 @@ TEST(QuadrixLinkRuleDialog, ListsFieldsAndLinkRulesOfThePeers) {
     quadrixtest::InstallCodesDefinition(true);
     {
         quadrixtest::QuadrixPeers peers({"Corvane", "OutsideRules"});
-        StoreRuleName("Uppercase");
-        StoreRuleName("Trim");
+        StoreLinkRuleName("Uppercase");
+        StoreLinkRuleName("Trim");
         QDXMLinkRule = {};
         QDXMLinkRule.cancelled = 9;
         // The kind-4 field "Photo" is left out; the remembered rule text
         // comes back without its angle brackets.
-        ASSERT_TRUE(RunScripted(kQDXMAddLinkRuleDialogRsrcID, R"(
+        ASSERT_TRUE(RunAuxDialogScripted(kQDXMAddLinkRuleDialogRsrcID, R"(
             { "check": "0x169B43", "select": 0 }, { "check": "0x169B43", "selectText": "Batch" },
             { "set": "0x169B43", "selectText": "Sku" }, { "check": "kOKButtonWidgetID", "enabled": true },
             { "check": "0x169B45", "select": 0 }, { "check": "0x169B45", "selectText": "None" },
             { "set": "0x169B45", "selectText": "Trim" },
             { "press": "kOKButtonWidgetID" })"));
-        EXPECT_EQ(Str(QDXMLinkRule.fieldName), "Sku");
-        EXPECT_EQ(Str(QDXMLinkRule.ruleName), "Trim");
+        EXPECT_EQ(AuxDialogPStrText(QDXMLinkRule.fieldName), "Sku");
+        EXPECT_EQ(AuxDialogPStrText(QDXMLinkRule.ruleName), "Trim");
         EXPECT_EQ(QDXMLinkRule.cancelled, 0);
 
         // Rules of another kind are left out, for as many as the module
@@ -114,7 +114,7 @@ TEST(QuadrixLinkRuleDialog, ListsFieldsAndLinkRulesOfThePeers) {
         auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
         ASSERT_TRUE(rules->SetAnswer(2017, other));
         rules->ClearCalls();
-        EXPECT_FALSE(RunScripted(kQDXMAddLinkRuleDialogRsrcID, R"(
+        EXPECT_FALSE(RunAuxDialogScripted(kQDXMAddLinkRuleDialogRsrcID, R"(
             { "check": "0x169B45", "select": 0 }, { "check": "0x169B45", "selectText": "None" },
             { "press": "kCancelButtonWidgetID" })"));
         EXPECT_EQ(QDXMLinkRule.cancelled, 1);
@@ -132,7 +132,7 @@ TEST(QuadrixLinkRuleDialog, WithoutTheMergePlugInOrTheRulesModuleOnlyNoneAndNoOK
                                               { "check": "kOKButtonWidgetID", "enabled": true },)"
                                          : R"({ "check": "0x169B43", "selectText": "None" },
                                               { "check": "kOKButtonWidgetID", "enabled": false },)";
-        EXPECT_FALSE(RunScripted(kQDXMAddLinkRuleDialogRsrcID, fields + R"(
+        EXPECT_FALSE(RunAuxDialogScripted(kQDXMAddLinkRuleDialogRsrcID, fields + R"(
             { "check": "0x169B45", "selectText": "None" },
             { "press": "kCancelButtonWidgetID" })"));
     }
@@ -141,10 +141,10 @@ TEST(QuadrixLinkRuleDialog, WithoutTheMergePlugInOrTheRulesModuleOnlyNoneAndNoOK
 TEST(QuadrixProgressDialog, CancelSetsTheFlag) {
     quadrixtest::QuadrixPeers peers({});
     QDXMProgressCancelled = 9;
-    EXPECT_FALSE(RunScripted(kQDXMProgressDialogRsrcID, R"({ "check": "0x169B73", "visible": true },
+    EXPECT_FALSE(RunAuxDialogScripted(kQDXMProgressDialogRsrcID, R"({ "check": "0x169B73", "visible": true },
                                                           { "press": "0x169B74" }, { "key": "escape" })"));
     EXPECT_EQ(QDXMProgressCancelled, 1);
-    EXPECT_TRUE(RunScripted(kQDXMPreviewDialogRsrcID, R"({ "press": "0x169B47" }, { "press": "0x169B48" },
+    EXPECT_TRUE(RunAuxDialogScripted(kQDXMPreviewDialogRsrcID, R"({ "press": "0x169B47" }, { "press": "0x169B48" },
                                                          { "press": "0x169B49" }, { "press": "kOKButtonWidgetID" })"));
 }
 
@@ -180,7 +180,7 @@ protected:
 TEST_F(QuadrixLegacyEditor, StoresTheEpsFieldsAndPlacesTheEpsOfAGraphicFrame) {
     QDXMMainDialogFrame = doc_.Item(0);
     // Size mode 0 shows the frame's sides; a custom size is square.
-    ASSERT_TRUE(RunScripted(kQDXMMainDialogRsrcID, R"(
+    ASSERT_TRUE(RunAuxDialogScripted(kQDXMMainDialogRsrcID, R"(
         { "check": "0x169B03", "select": 0 }, { "check": "0x169B07", "visible": true },
         { "check": "0x169B0B", "visible": true }, { "check": "0x169B0C", "visible": false },
         { "check": "0x169B0E", "visible": false },
@@ -216,7 +216,7 @@ TEST_F(QuadrixLegacyEditor, StoresTheEpsFieldsAndPlacesTheEpsOfAGraphicFrame) {
 
     // Opened again it edits the stored definition; reset clears the shown
     // symbology's options only.
-    EXPECT_FALSE(RunScripted(kQDXMMainDialogRsrcID, R"(
+    EXPECT_FALSE(RunAuxDialogScripted(kQDXMMainDialogRsrcID, R"(
         { "check": "0x169B03", "select": 1 }, { "check": "0x169B05", "text": "K\u00e4se 1" },
         { "check": "0x169B0E", "select": 2 }, { "press": "0x169B27" },
         { "check": "0x169B0E", "select": 0 }, { "check": "0x169B10", "select": 0 }, { "check": "0x169B25", "text": "" },
@@ -226,7 +226,7 @@ TEST_F(QuadrixLegacyEditor, StoresTheEpsFieldsAndPlacesTheEpsOfAGraphicFrame) {
 
 TEST_F(QuadrixLegacyEditor, WithoutItsFrameOKStoresAndPlacesNothing) {
     QDXMMainDialogFrame = UIDRef::gNull;
-    ASSERT_TRUE(RunScripted(kQDXMMainDialogRsrcID, R"(
+    ASSERT_TRUE(RunAuxDialogScripted(kQDXMMainDialogRsrcID, R"(
         { "set": "0x169B03", "select": 2 }, { "check": "0x169B14", "visible": true },
         { "check": "0x169B19", "visible": false }, { "set": "0x169B14", "text": "pdf" },
         { "press": "kOKButtonWidgetID" })"));

@@ -22,13 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Str(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+std::string BusCallPStrText(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // An application folder of the test's own, with the template editor script
 // in its fixed place when asked for.
-class OwnAppFolder {
+class TemplateAppFolder {
 public:
-    explicit OwnAppFolder(bool withScript) {
+    explicit TemplateAppFolder(bool withScript) {
         app_ = hosttest::TestHome::Current() / "quadrix-app";
         fs::remove_all(app_);
         fs::create_directories(app_ / "Plug-Ins");
@@ -38,7 +38,7 @@ public:
         fs::create_directories(script_.parent_path());
         std::ofstream(script_) << "// editor";
     }
-    ~OwnAppFolder() { host::SetAppFolderOverride(""); }
+    ~TemplateAppFolder() { host::SetAppFolderOverride(""); }
     const fs::path& Script() const { return script_; }
 
 private:
@@ -103,11 +103,11 @@ TEST(QuadrixRouter, TheMergePlugInsAnswersAboutItsRecordDefinition) {
         EXPECT_TRUE(IsCorvaneModePresent());
         PStr255 name = {3, 'o', 'l', 'd'};
         EXPECT_EQ(QueryRecordDefinitionName(name), 0);
-        EXPECT_EQ(Str(name), "Default Definition");
+        EXPECT_EQ(BusCallPStrText(name), "Default Definition");
         for (const Field& f : c.fields) {
             PStr255 field = {0};
             EXPECT_EQ(QueryMergeFieldName(f.index, field), f.result) << f.index;
-            EXPECT_EQ(Str(field), f.name) << f.index;
+            EXPECT_EQ(BusCallPStrText(field), f.name) << f.index;
             if (f.result != 0) continue;
             int16_t kind = 9;
             EXPECT_EQ(QueryMergeFieldKind(field, &kind), 0) << f.name;
@@ -122,7 +122,7 @@ TEST(QuadrixRouter, TheMergePlugInsAnswersAboutItsRecordDefinition) {
 }
 
 TEST(QuadrixTemplateEditor, RunsTheFixedScriptWithTheDataAsItsArgumentOnly) {
-    OwnAppFolder app(true);
+    TemplateAppFolder app(true);
     quadrixtest::QuadrixPeers peers({"OutsideScript"});
     auto script = bustest::BusTestHost::Control(IID_ISCRIPTMODULE);
     ASSERT_TRUE(script);
@@ -153,7 +153,7 @@ TEST(QuadrixTemplateEditor, RunsTheFixedScriptWithTheDataAsItsArgumentOnly) {
 }
 
 TEST(QuadrixTemplateEditor, AFailingRunIsShownWithTheScriptsName) {
-    OwnAppFolder app(false);
+    TemplateAppFolder app(false);
     struct Case {
         bool moduleLoaded;
         int32_t answer;

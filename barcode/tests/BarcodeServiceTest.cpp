@@ -85,7 +85,7 @@ protected:
 };
 
 // The arguments of one 1330 call, by the merge plug-in's layout.
-struct UpdateCall {
+struct UpdateFrameCall {
     UIDRef frame;
     uint8_t writeEps = 0, store = 0;
     std::string data;
@@ -149,7 +149,7 @@ TEST_F(BarcodeService, AnUpdateWithoutFlagsOrDataOnlyReports) {
     const Case cases[] = {{0, 1, 1, 4}, {1, 1, 0, 4}, {2, 0, 0, -7}};
     for (const Case& c : cases) {
         QuadrixMessage m;
-        UpdateCall call;
+        UpdateFrameCall call;
         call.frame = doc_.Item(c.frame);
         EXPECT_EQ(call.Send(m), 0) << c.frame;
         EXPECT_EQ(call.holds, c.holds) << c.frame;
@@ -175,7 +175,7 @@ TEST_F(BarcodeService, StoredDataIsCutAtACharacterBoundary) {
     };
     for (const Case& c : cases) {
         QuadrixMessage m;
-        UpdateCall call;
+        UpdateFrameCall call;
         call.frame = doc_.Item(0);
         call.store = 1;
         call.data = c.data;
@@ -187,7 +187,7 @@ TEST_F(BarcodeService, StoredDataIsCutAtACharacterBoundary) {
     }
     // Flags set without data: the data becomes empty.
     QuadrixMessage m;
-    UpdateCall call;
+    UpdateFrameCall call;
     call.frame = doc_.Item(0);
     call.store = 1;
     EXPECT_EQ(call.Send(m), 0);
@@ -196,7 +196,7 @@ TEST_F(BarcodeService, StoredDataIsCutAtACharacterBoundary) {
 
 TEST_F(BarcodeService, TheEpsOfASizeModeZeroFrameIsItsSquareWhileTheStoredSizeStays) {
     QuadrixMessage m;
-    UpdateCall call;
+    UpdateFrameCall call;
     call.frame = doc_.Item(1);
     call.writeEps = 1;
     call.store = 1;
@@ -216,7 +216,7 @@ TEST_F(BarcodeService, TheEpsOfASizeModeZeroFrameIsItsSquareWhileTheStoredSizeSt
     // A frame without a definition writes nothing and names no file.
     const std::size_t files = TempFileCount();
     QuadrixMessage plain;
-    UpdateCall none;
+    UpdateFrameCall none;
     none.frame = doc_.Item(2);
     none.writeEps = 1;
     none.store = 1;
@@ -235,7 +235,7 @@ TEST_F(BarcodeService, AnEpsThatCannotBeWrittenIsAFailureAndNamesNoFile) {
     fs::remove_all(folder);
     std::ofstream(folder) << "in the way";
     QuadrixMessage m;
-    UpdateCall call;
+    UpdateFrameCall call;
     call.frame = doc_.Item(1);
     call.writeEps = 1;
     call.store = 1;

@@ -22,43 +22,43 @@ namespace {
 constexpr WidgetID kLinkRuleFields{0x169B43};
 constexpr WidgetID kLinkRuleRules{0x169B45};
 constexpr char kLinkRuleNoneKey[] = "0x169b00kQDXMLinkRuleNonePopupItemKey";
-constexpr int16_t kSkippedFieldKind = 4;
+constexpr int16_t kLinkRuleSkippedFieldKind = 4;
 constexpr int16_t kLinkRuleKind = 1;
-constexpr int32_t kRuleQueryLimit = 1500;
+constexpr int32_t kLinkRuleQueryLimit = 1500;
 
-PMString NoneItem() { return TranslatedString(kLinkRuleNoneKey); }
+PMString LinkRuleNoneItem() { return TranslatedString(kLinkRuleNoneKey); }
 
-void FillFieldList(const IPanelControlData* panel) {
+void FillLinkRuleFieldList(const IPanelControlData* panel) {
     ClearDropDownList(panel, kLinkRuleFields);
     int32_t added = 0;
     PStr255 name = {0};
     for (int32_t n = 0; QueryMergeFieldName(n, name) == 0; ++n) {
         int16_t kind = 0;
-        if (QueryMergeFieldKind(name, &kind) == 0 && kind == kSkippedFieldKind) continue;
+        if (QueryMergeFieldKind(name, &kind) == 0 && kind == kLinkRuleSkippedFieldKind) continue;
         AddDropDownItemPStr(panel, kLinkRuleFields, name, -1, false);
         ++added;
     }
-    if (added == 0) AddDropDownItem(panel, kLinkRuleFields, NoneItem(), -1);
+    if (added == 0) AddDropDownItem(panel, kLinkRuleFields, LinkRuleNoneItem(), -1);
     SelectDropDownItem(panel, kLinkRuleFields, 0);
 }
 
-std::string WithoutAngleBrackets(const std::string& text) {
+std::string LinkRuleWithoutBrackets(const std::string& text) {
     std::string out;
     for (char c : text)
         if (c != '<' && c != '>') out += c;
     return out;
 }
 
-void FillRuleList(const IPanelControlData* panel) {
+void FillLinkRuleRuleList(const IPanelControlData* panel) {
     PMString selected;
     int32_t index = GetDropDownSelection(panel, kLinkRuleRules);
     if (index >= 0) GetDropDownItemText(selected, panel, kLinkRuleRules, &index);
-    const std::string remembered = WithoutAngleBrackets(selected.GetUTF8String());
+    const std::string remembered = LinkRuleWithoutBrackets(selected.GetUTF8String());
     ClearDropDownList(panel, kLinkRuleRules);
-    AddDropDownItem(panel, kLinkRuleRules, NoneItem(), -1);
+    AddDropDownItem(panel, kLinkRuleRules, LinkRuleNoneItem(), -1);
     PStr255 definition = {0};
     QueryRecordDefinitionName(definition);
-    for (int32_t n = 0; n < kRuleQueryLimit; ++n) {
+    for (int32_t n = 0; n < kLinkRuleQueryLimit; ++n) {
         PStr255 rule = {0};
         int16_t kind = 0;
         if (QueryRuleAt(definition, n, rule, &kind) != 0 || rule[0] == 0) break;
@@ -74,10 +74,10 @@ void EnableLinkRuleOK(const IPanelControlData* panel) {
     PMString first;
     int32_t index = 0;
     GetDropDownItemText(first, panel, kLinkRuleFields, &index);
-    EnableWidget(panel, kOKButtonWidgetID, first.GetUTF8String() != NoneItem().GetUTF8String() ? 1 : 0);
+    EnableWidget(panel, kOKButtonWidgetID, first.GetUTF8String() != LinkRuleNoneItem().GetUTF8String() ? 1 : 0);
 }
 
-void SelectedTextAsPStr(const IPanelControlData* panel, WidgetID id, PStr255 out) {
+void LinkRuleSelectedText(const IPanelControlData* panel, WidgetID id, PStr255 out) {
     GetDropDownSelectionPStr(panel, id, GetDropDownSelection(panel, id), out, 256);
 }
 
@@ -87,14 +87,14 @@ public:
 
     void InitializeDialogFields() override {
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-        FillFieldList(panel);
-        FillRuleList(panel);
+        FillLinkRuleFieldList(panel);
+        FillLinkRuleRuleList(panel);
         EnableLinkRuleOK(panel);
     }
     void ApplyDialogFields(WidgetID) override {
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-        SelectedTextAsPStr(panel, kLinkRuleFields, QDXMLinkRule.fieldName);
-        SelectedTextAsPStr(panel, kLinkRuleRules, QDXMLinkRule.ruleName);
+        LinkRuleSelectedText(panel, kLinkRuleFields, QDXMLinkRule.fieldName);
+        LinkRuleSelectedText(panel, kLinkRuleRules, QDXMLinkRule.ruleName);
         QDXMLinkRule.cancelled = 0;
     }
     void UserCancelled() override { QDXMLinkRule.cancelled = 1; }

@@ -86,11 +86,11 @@ void LegacyReadText(const IPanelControlData* panel, WidgetID id, char* out, std:
     out[n] = '\0';
 }
 
-void ShowFixedQuietly(const IPanelControlData* panel, WidgetID id, int32_t fixed) {
+void LegacyShowFixedQuietly(const IPanelControlData* panel, WidgetID id, int32_t fixed) {
     if (auto value = QueryWidgetData<ITextValue>(panel, id)) value->SetTextFromFixed(fixed, true, false);
 }
 
-void ShowRange(const IPanelControlData* panel, uint32_t first, uint32_t last, bool show) {
+void LegacyShowRange(const IPanelControlData* panel, uint32_t first, uint32_t last, bool show) {
     for (uint32_t id = first; id <= last; ++id) ShowWidget(panel, WidgetID{id}, show ? 1 : 0);
 }
 
@@ -98,22 +98,22 @@ void RefreshLegacyEditor(const IPanelControlData* panel) {
     const int32_t symbology = GetDropDownSelection(panel, kLegacySymbology);
     const bool qr = symbology == kSymbologyQRCode, dm = symbology == kSymbologyDataMatrix,
                pdf = symbology == kSymbologyPDF417;
-    ShowRange(panel, 0x169B06, 0x169B0A, qr);
-    ShowRange(panel, 0x169B20, 0x169B22, qr);
+    LegacyShowRange(panel, 0x169B06, 0x169B0A, qr);
+    LegacyShowRange(panel, 0x169B20, 0x169B22, qr);
     const int32_t format = GetDropDownSelection(panel, kLegacyQrFormat);
     ShowWidget(panel, kLegacyQrVersion, qr && format == 0 ? 1 : 0);
     ShowWidget(panel, kLegacyMicroQrVersion, qr && format == 1 ? 1 : 0);
-    ShowRange(panel, 0x169B0D, 0x169B12, dm);
-    ShowRange(panel, 0x169B23, 0x169B25, dm);
+    LegacyShowRange(panel, 0x169B0D, 0x169B12, dm);
+    LegacyShowRange(panel, 0x169B23, 0x169B25, dm);
     for (uint32_t id : {0x169B26u, 0x169B13u, 0x169B14u}) ShowWidget(panel, WidgetID{id}, pdf ? 1 : 0);
-    ShowRange(panel, 0x169B17, 0x169B1D, !pdf);
+    LegacyShowRange(panel, 0x169B17, 0x169B1D, !pdf);
 
     const int32_t mode = GetDropDownSelection(panel, kLegacySizeMode);
     int32_t width = 0, height = 0;
     if (mode == 0 && LegacyFrameUsable() && GetFrameSideSizes(QDXMMainDialogFrame, &width, &height) != 0)
         width = height = 0;
-    ShowFixedQuietly(panel, kLegacyFrameWidth, width);
-    ShowFixedQuietly(panel, kLegacyFrameHeight, height);
+    LegacyShowFixedQuietly(panel, kLegacyFrameWidth, width);
+    LegacyShowFixedQuietly(panel, kLegacyFrameHeight, height);
     const bool custom = mode == 2;
     const bool sized = !pdf;
     ShowWidget(panel, kLegacyWidth, sized && custom ? 1 : 0);
@@ -146,26 +146,26 @@ void ShowLegacyDefinition(const IPanelControlData* panel, const BarcodeDefinitio
                               LegacyPlain(d.pdf417ExtraCommands, sizeof d.pdf417ExtraCommands), false);
 }
 
-int32_t SelectionOr(const IPanelControlData* panel, WidgetID id, int32_t kept) {
+int32_t LegacySelectionOr(const IPanelControlData* panel, WidgetID id, int32_t kept) {
     const int32_t selected = GetDropDownSelection(panel, id);
     return selected >= 0 ? selected : kept;
 }
 
 void ReadLegacyDefinition(const IPanelControlData* panel, BarcodeDefinition& d) {
-    d.symbology = SelectionOr(panel, kLegacySymbology, d.symbology);
+    d.symbology = LegacySelectionOr(panel, kLegacySymbology, d.symbology);
     if (d.symbology > kSymbologyPDF417) d.symbology = kSymbologyQRCode;
-    d.sizeMode = SelectionOr(panel, kLegacySizeMode, d.sizeMode);
+    d.sizeMode = LegacySelectionOr(panel, kLegacySizeMode, d.sizeMode);
     d.symbolWidth = GetWidgetFixedValue(panel, kLegacyWidth);
     d.symbolHeight = GetWidgetFixedValue(panel, kLegacyHeight);
     LegacyReadText(panel, kLegacyData, d.data, kBarcodeDataSize - 1);
-    d.qrFormat = SelectionOr(panel, kLegacyQrFormat, d.qrFormat);
-    d.qrErrorCorrection = SelectionOr(panel, kLegacyQrCorrection, d.qrErrorCorrection);
-    d.qrVersion = SelectionOr(panel, kLegacyQrVersion, d.qrVersion);
-    d.microQrVersion = SelectionOr(panel, kLegacyMicroQrVersion, d.microQrVersion);
+    d.qrFormat = LegacySelectionOr(panel, kLegacyQrFormat, d.qrFormat);
+    d.qrErrorCorrection = LegacySelectionOr(panel, kLegacyQrCorrection, d.qrErrorCorrection);
+    d.qrVersion = LegacySelectionOr(panel, kLegacyQrVersion, d.qrVersion);
+    d.microQrVersion = LegacySelectionOr(panel, kLegacyMicroQrVersion, d.microQrVersion);
     LegacyReadText(panel, kLegacyQrCommands, d.qrExtraCommands, kLegacyTextLimit);
-    d.dmEncoding = SelectionOr(panel, kLegacyDmEncoding, d.dmEncoding);
-    d.dmColumnsCode = SelectionOr(panel, kLegacyDmColumns, d.dmColumnsCode);
-    d.dmRowsCode = SelectionOr(panel, kLegacyDmRows, d.dmRowsCode);
+    d.dmEncoding = LegacySelectionOr(panel, kLegacyDmEncoding, d.dmEncoding);
+    d.dmColumnsCode = LegacySelectionOr(panel, kLegacyDmColumns, d.dmColumnsCode);
+    d.dmRowsCode = LegacySelectionOr(panel, kLegacyDmRows, d.dmRowsCode);
     LegacyReadText(panel, kLegacyDmCommands, d.dmExtraCommands, kLegacyTextLimit);
     LegacyReadText(panel, kLegacyPdfCommands, d.pdf417ExtraCommands, kLegacyTextLimit);
 }
@@ -187,7 +187,7 @@ void ResetLegacyOptions(const IPanelControlData* panel) {
 
 // A graphic frame gets the EPS form, placed and embedded, so that the
 // temporary file can go at once.
-void PlaceLegacyEps(const BarcodeDefinition& d) {
+void LegacyPlaceEps(const BarcodeDefinition& d) {
     IDFile file;
     MakeBarcodeTempFile(&file, d.symbology);
     BarcodeDefinition sized = d;
@@ -221,7 +221,7 @@ public:
         BarcodeDefinition& d = LegacyWork.lastDefinition;
         ReadLegacyDefinition(panel, d);
         if (LegacyFrameUsable() && StoreFrameBarcodeDefinition(QDXMMainDialogFrame, d) == 0 && !LegacyFrameIsText())
-            PlaceLegacyEps(d);
+            LegacyPlaceEps(d);
         QuadrixPrefs() = LegacyWork;
         WriteQuadrixPrefs();
     }
