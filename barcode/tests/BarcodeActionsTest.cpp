@@ -71,10 +71,8 @@ TEST(QuadrixPlugIn, RegistersItsImplementations) {
     for (const ImplementationNode& node : quadrix->implementations) registered.insert(node.id.Get());
     std::set<uint32_t> expected;
     for (uint32_t id = 0x169B00; id <= 0x169B24; ++id) expected.insert(id);
-    // 0x169B08 and 0x169B19 are numbers no class takes; the image preview
-    // widget (0x169B13) waits for an image reader among the host's import
-    // providers.
-    for (uint32_t absent : {0x169B08u, 0x169B13u, 0x169B19u}) expected.erase(absent);
+    // 0x169B08 and 0x169B19 are numbers no class takes.
+    for (uint32_t absent : {0x169B08u, 0x169B19u}) expected.erase(absent);
     EXPECT_EQ(registered, expected);
     // The persistent ones carry their stream function.
     for (const ImplementationNode& node : quadrix->implementations) {

@@ -1,13 +1,23 @@
 // The dialogs nothing in the system opens, driven as a user would once
 // something does: the export range, the link rule over the real merge
-// plug-in and the rules module's stand-in, and the progress dialog.
+// plug-in and the rules module's stand-in, the progress dialog and the
+// preview's image widget.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "DisplayListPort.h"
 #include "DocumentFixture.h"
+#include "GraphicsPort.h"
+#include "IControlView.h"
+#include "IDialog.h"
+#include "IPanelControlData.h"
+#include "UIDriver.h"
 #include "IHierarchy.h"
 #include "IPlacedContent.h"
 #include "QuadrixBusTestSupport.h"
@@ -234,4 +244,87 @@ TEST_F(QuadrixLegacyEditor, WithoutItsFrameOKStoresAndPlacesNothing) {
     EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(1)));
     EXPECT_EQ(QuadrixPrefs().lastDefinition.symbology, kSymbologyPDF417);
     EXPECT_STREQ(QuadrixPrefs().lastDefinition.pdf417ExtraCommands, "pdf");
+}
+
+namespace {
+
+// The preview dialog open without a modal loop, so that its image widget
+// can be drawn between file changes.
+class QuadrixImagePreview : public ::testing::Test {
+protected:
+    QuadrixImagePreview() : host_(quadrixtest::LinkedQuadrix()) {
+        dialog_ = quadrixtest::OpenModelessDialog(kQDXMPreviewDialogRsrcID);
+        if (!dialog_) return;
+        InterfacePtr<IPanelControlData> widgets(dialog_, IID_IPANELCONTROLDATA);
+        preview_ = widgets ? widgets->FindWidget(kQDXMImageFilePreviewWidgetID) : nullptr;
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "not a picture.png") << "plain words";
+    }
+    ~QuadrixImagePreview() override {
+        if (dialog_) dialog_->Close();
+        fs::remove_all(folder_);
+    }
+
+    hosttest::TestHost host_;
+    InterfacePtr<IDialog> dialog_;
+    IControlView* preview_ = nullptr;
+    const fs::path folder_ = fs::temp_directory_path() / ("quadrix-preview-" + std::to_string(::getpid()));
+};
+
+bool PreviewColourIs(const PortColor& c, const PortColor& expected) {
+    return c.space == PortColor::kRGB && PMRealEqual(c.v[0], expected.v[0]) && PMRealEqual(c.v[1], expected.v[1]) &&
+           PMRealEqual(c.v[2], expected.v[2]);
+}
+
+}  // namespace
+
+TEST_F(QuadrixImagePreview, DrawsAReadablePictureCentredAndAnyOtherFileAsARedDiagonal) {
+    ASSERT_TRUE(preview_);
+    const PMRect frame = preview_->GetFrame();
+    const PMReal w = frame.Width(), h = frame.Height();
+    const std::string picture = std::string(CORVANE_SOURCE_DIR) + "/host/layout/tests/fixtures/place/picture.png";
+    struct Case {
+        const char* what;
+        std::string file;  // empty: none given
+        bool shown;
+    };
+    // The file last read stays until another is given; a failed one is
+    // tried again at the next drawing.
+    const Case cases[] = {
+        {"no file given", "", false},
+        {"a PNG picture", picture, true},
+        {"the same picture again", picture, true},
+        {"a text file named as a picture", (folder_ / "not a picture.png").string(), false},
+        {"a missing file", (folder_ / "gone.png").string(), false},
+        {"the picture once more", picture, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.empty()) SetQDXMImageFilePreviewFile(preview_, IDFile(c.file));
+        DisplayListPort port;
+        ASSERT_TRUE(host::ui::Driver()->DrawWidget(preview_, &port));
+        const auto paints = port.OpsOf(DisplayOp::kPaint);
+        ASSERT_EQ(paints.size(), c.shown ? 1u : 2u);
+        EXPECT_TRUE(paints[0].filled);
+        EXPECT_EQ(paints[0].bounds, frame);
+        const auto pixels = port.OpsOf(DisplayOp::kPixels);
+        if (c.shown) {
+            EXPECT_TRUE(PreviewColourIs(paints[0].fill, InterfaceColor(0)));
+            ASSERT_EQ(pixels.size(), 1u);
+            EXPECT_EQ(pixels[0].width, int32_t(w));
+            EXPECT_EQ(pixels[0].height, int32_t(h));
+            EXPECT_EQ(pixels[0].origin, PMPoint(frame.Left() + w / 2, frame.Top() + h / 2));
+        } else {
+            EXPECT_TRUE(PreviewColourIs(paints[0].fill, InterfaceColor(3)));
+            EXPECT_TRUE(pixels.empty());
+            const DisplayOp& line = paints[1];
+            EXPECT_FALSE(line.filled);
+            EXPECT_TRUE(line.stroked);
+            EXPECT_TRUE(PreviewColourIs(line.stroke, PortColor::RGB(1, 0, 0)));
+            EXPECT_EQ(line.strokeWeight, 2);
+            ASSERT_EQ(line.points.size(), 2u);
+            EXPECT_EQ(line.points[0], PMPoint(frame.Left() + 2, frame.Bottom() - 2));
+            EXPECT_EQ(line.points[1], PMPoint(frame.Right() - 2, frame.Top() + 2));
+        }
+    }
 }

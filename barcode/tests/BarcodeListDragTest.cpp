@@ -49,11 +49,8 @@ class QuadrixListDrag : public ::testing::Test {
 protected:
     QuadrixListDrag() : host_(quadrixtest::LinkedQuadrix()) {
         // The preview dialog holds the list; it stays open for the drags.
-        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
-        const ResourceLocator view("en_US", PluginID{0x169B00}, kViewRsrcType, kQDXMPreviewDialogRsrcID, 1);
-        dialog_.reset(mgr->CreateNewDialog(view, IDialog::kModeless));
+        dialog_ = quadrixtest::OpenModelessDialog(kQDXMPreviewDialogRsrcID);
         if (!dialog_) return;
-        dialog_->Open();
         InterfacePtr<IPanelControlData> widgets(dialog_, IID_IPANELCONTROLDATA);
         list_ = widgets ? widgets->FindWidget(kReorderList) : nullptr;
         InterfacePtr<IListControlData> rows(list_, IID_ILISTCONTROLDATA);

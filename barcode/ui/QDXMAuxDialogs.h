@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+#include "IDFile.h"
 #include "IDs.h"
 #include "UIDRef.h"
 #include "strings/PStr255.h"
+
+class IControlView;
 
 inline constexpr RsrcID kQDXMMainDialogRsrcID{251};
 inline constexpr RsrcID kQDXMAddLinkRuleDialogRsrcID{252};
@@ -45,3 +48,8 @@ extern QDXMExportRange QDXMExport;
 
 // Set by the progress dialog's cancel button.
 extern uint8_t QDXMProgressCancelled;
+
+// The preview dialog's image widget shows the picture file given to it,
+// drawn when the widget next draws.
+inline constexpr WidgetID kQDXMImageFilePreviewWidgetID{0x169B4D};
+void SetQDXMImageFilePreviewFile(IControlView* widget, const IDFile& file);
