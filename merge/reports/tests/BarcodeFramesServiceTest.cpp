@@ -1,7 +1,7 @@
 // The merge side's bar-code calls answered by the real bar-code plug-in:
 // whether a frame holds a definition, the EPS file of a record's data (run
 // through Ghostscript), the stored data string and the clearing of the
-// plug-in's temporary files.
+// plug-in's temporary files, also by an output run as it starts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,12 @@
 #include "ToolRun.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/AddOnCalls.h"
+#include "engine/run/OutputJob.h"
+#include "engine/run/OutputTypes.h"
+#include "engine/run/output/OutputRun.h"
+#include "engine/run/output/WorkingCopy.h"
+#include "engine/state/VNCVMergeState.h"
+#include "engine/state/records/MergeRecordTables.h"
 #include "memory/Pointers.h"
 #include "reports/utilities/BarcodeFrames.h"
 
@@ -115,11 +121,42 @@ TEST_F(BarcodeFramesService, ARecordsDataBecomesAnEpsThatGhostscriptRuns) {
     EXPECT_EQ(ReadQuadrixFrameData(&frame, &stored), 0);
     EXPECT_EQ(stored.GetUTF8String(), "record 2");
 
-    // Clearing takes the plug-in's own files and nothing a user keeps there.
-    const fs::path mine = fs::path(eps).parent_path() / "keep me.txt";
-    std::ofstream(mine) << "mine";
-    EXPECT_EQ(ClearQuadrixTempFiles(), 0);
-    EXPECT_FALSE(fs::exists(eps));
-    EXPECT_TRUE(fs::exists(mine));
-    fs::remove(mine);
+}
+
+TEST_F(BarcodeFramesService, ClearingTakesOnlyThePlugInsOwnFilesAlsoWhenAnOutputRunStarts) {
+    struct Case {
+        const char* what;
+        void (*clear)();
+    };
+    const Case cases[] = {
+        {"the merge plug-in's call", [] { EXPECT_EQ(ClearQuadrixTempFiles(), 0); }},
+        {"an output run starting", [] {
+             ResetMergeState();
+             AllocateMergeTables();
+             BeginOutputJob(kOutputDriver, false);
+             MergeState.outputState = 1;
+             StartOutputRun(0);  // no driver takes the job: it ends at once
+             EndOutputJob(OutputJobEnd::kCancelled);
+             ResetWorkingCopy();
+             ResetMergeState();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = static_cast<uint8_t*>(NewPtr(4));
+        std::memcpy(data, "data", 4);
+        int32_t length = 4;
+        uint8_t isBarcode = 0, second = 0;
+        int32_t extra = 0;
+        ASSERT_EQ(UpdateBarcodeFrame(doc_.Item(0), 1, 0, &data, &length, &isBarcode, &extra, &second, 0), 0);
+        const fs::path eps(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(length)));
+        DisposePtr(data);
+        ASSERT_TRUE(fs::is_regular_file(eps)) << eps;
+        const fs::path mine = eps.parent_path() / "keep me.txt";
+        std::ofstream(mine) << "mine";
+        c.clear();
+        EXPECT_FALSE(fs::exists(eps));
+        EXPECT_TRUE(fs::exists(mine));
+        fs::remove(mine);
+    }
 }
