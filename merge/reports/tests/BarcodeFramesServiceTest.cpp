@@ -1,24 +1,30 @@
 // The merge side's bar-code calls answered by the real bar-code plug-in:
 // whether a frame holds a definition, the EPS file of a record's data (run
-// through Ghostscript), the stored data string and the clearing of the
+// through Ghostscript), the text-form symbol the frame pull has built, the stored data string and the clearing of the
 // plug-in's temporary files, also by an output run as it starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DocumentFixture.h"
 #include "FourCharCode.h"
 #include "IScriptFacade.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "SessionHelpers.h"
 #include "TestHost.h"
 #include "ToolRun.h"
+#include "WideString.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/AddOnCalls.h"
+#include "engine/frames/BarcodeTextFrame.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/OutputTypes.h"
 #include "engine/run/output/OutputRun.h"
@@ -70,11 +76,22 @@ protected:
                "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1}, "layers": [{"name": "Layer 1"}],
                "spreads": [{"pages": [{"size": [612, 792]}], "items": [
                  {"type": "frame", "content": "graphic", "bounds": [300, 100, 400, 160]},
-                 {"type": "frame", "content": "graphic", "bounds": [100, 100, 200, 200]}]}]})"}) {
+                 {"type": "frame", "content": "graphic", "bounds": [100, 100, 200, 200]},
+                 {"type": "frame", "content": "text", "bounds": [300, 300, 420, 420],
+                  "text": {"paragraphs": [{"runs": [{"text": "before"}]}]}}]}]})"}) {
         InterfacePtr<IScriptFacade> facade = hosttest::Session<IScriptFacade>();
-        EXPECT_EQ(facade->SetProperty(ScriptTarget::PageItem(doc_.Item(0)), MakeFourCharCode("BPsd"),
-                                      BarcodeTagBlockHex("stored data")),
-                  0);
+        for (int item : {0, 2})
+            EXPECT_EQ(facade->SetProperty(ScriptTarget::PageItem(doc_.Item(item)), MakeFourCharCode("BPsd"),
+                                          BarcodeTagBlockHex("stored data")),
+                      0);
+    }
+    std::string FrameText(int item) const {
+        InterfacePtr<ITextUtils> utils = hosttest::Session<ITextUtils>();
+        InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(utils->GetStoryOfFrame(doc_.Item(item))));
+        if (!model) return "";
+        WideString text;
+        model->CopyRange(0, model->TotalLength(), &text);
+        return text.GetUTF8String();
     }
 
     hosttest::TestHost host_;
@@ -159,4 +176,28 @@ TEST_F(BarcodeFramesService, ClearingTakesOnlyThePlugInsOwnFilesAlsoWhenAnOutput
         EXPECT_TRUE(fs::exists(mine));
         fs::remove(mine);
     }
+}
+
+TEST_F(BarcodeFramesService, EachRecordsValueRebuildsTheTextFormSymbolAndIsStored) {
+    // The merge's frame pull hands each record's value to the plug-in,
+    // which sets the frame's rows in the 2-D font and keeps the data.
+    std::vector<std::string> symbols;
+    for (const std::string record : {"record 1", "record 2", "record 3"}) {
+        SCOPED_TRACE(record);
+        int16_t stop = 9;
+        const BarcodeTextFrameValue value{reinterpret_cast<const uint8_t*>(record.data()),
+                                          static_cast<int32_t>(record.size()), 1, 1, 0};
+        EXPECT_EQ(FillBarcodeTextFrame(doc_.Item(2), value, &stop), 0);
+        EXPECT_EQ(stop, 0);
+        const std::string symbol = FrameText(2);
+        EXPECT_EQ(symbol.find("before"), std::string::npos);
+        EXPECT_GE(std::count(symbol.begin(), symbol.end(), '\n'), 4) << "the symbol's rows";
+        for (const std::string& earlier : symbols) EXPECT_NE(symbol, earlier);
+        symbols.push_back(symbol);
+        PMString stored;
+        const UIDRef frame = doc_.Item(2);
+        EXPECT_EQ(ReadQuadrixFrameData(&frame, &stored), 0);
+        EXPECT_EQ(stored.GetUTF8String(), record);
+    }
+    EXPECT_EQ(CheckBarcodeFrame(doc_.Item(2), nullptr, nullptr), 1);
 }
