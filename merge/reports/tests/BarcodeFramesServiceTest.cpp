@@ -1,7 +1,8 @@
 // The merge side's bar-code calls answered by the real bar-code plug-in:
 // whether a frame holds a definition, the EPS file of a record's data (run
-// through Ghostscript), the text-form symbol the frame pull has built, the stored data string and the clearing of the
-// plug-in's temporary files, also by an output run as it starts.
+// through Ghostscript), the text-form symbol the frame pull has built, the
+// stored data string and the clearing of the plug-in's temporary files,
+// also by an output run as it starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
