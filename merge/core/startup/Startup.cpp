@@ -30,6 +30,7 @@
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
 #include "ui/data/VerifyDataFileDialog.h"
+#include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
 
@@ -126,6 +127,7 @@ void StartCorvane() {
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallDataPreview();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();
