@@ -95,28 +95,34 @@ int32_t VarLinksRowOf(const std::string& name) {
 void UpdateVarLinksStates(IPMUnknown* owner, const IPanelControlData* panel);
 
 // Loads the record named in the edit block (the first row when it is empty).
-void LoadVarLinksRecord(IPMUnknown* owner, const IPanelControlData* panel) {
-    ExtractionRecordEdit& edit = VariableLinksEdit;
+// Loads and shows the record `requested` (empty: the first row); false,
+// with the widgets and the edit block as they were, when it is not found.
+bool LoadVarLinksNamed(IPMUnknown* owner, const IPanelControlData* panel, const std::string& requested) {
     const std::vector<std::string>& rows = VarLinks().rows;
-    if (rows.empty()) {
-        std::memset(edit.name, 0, sizeof edit.name);
-        return;
-    }
-    if (edit.name[0] == 0) VarLinksSetPStr(edit.name, rows.front(), sizeof edit.name);
+    if (rows.empty()) return false;
     ExtractionRecordEdit load{};
-    std::memcpy(load.name, edit.name, sizeof load.name);
+    VarLinksSetPStr(load.name, requested.empty() ? rows.front() : requested, sizeof load.name);
     load.action = kEditGet;
-    if (EditCurrentExtractionRecord(&load, 0) != 0 || load.result != 0) return;
+    if (EditCurrentExtractionRecord(&load, 0) != 0 || load.result != 0) return false;
+    ExtractionRecordEdit& edit = VariableLinksEdit;
     edit = load;
     const int32_t row = VarLinksRowOf(VarLinksPStr(edit.name));
     if (row >= 0) VarLinksList(owner).SelectElement(row, false);
     ShowVarLinksRecord(owner, panel, edit.record);
     UpdateVarLinksStates(owner, panel);
+    return true;
+}
+
+// Loads the record the edit block names. When there is none of that name,
+// nothing is shown and the block is left without a name, so that no store
+// makes a record of the widgets' defaults under a name the user never chose.
+void LoadVarLinksRecord(IPMUnknown* owner, const IPanelControlData* panel) {
+    if (!LoadVarLinksNamed(owner, panel, VarLinksPStr(VariableLinksEdit.name)))
+        std::memset(VariableLinksEdit.name, 0, sizeof VariableLinksEdit.name);
 }
 
 void LoadVarLinksByName(IPMUnknown* owner, const IPanelControlData* panel, const std::string& name) {
-    VarLinksSetPStr(VariableLinksEdit.name, name, sizeof VariableLinksEdit.name);
-    LoadVarLinksRecord(owner, panel);
+    LoadVarLinksNamed(owner, panel, name);
 }
 
 // --- widget states -------------------------------------------------------

@@ -416,6 +416,16 @@ TEST_F(VariableLinksDialogs, ChoosingAnotherRowStoresTheShownRecordFirstAndCance
     EXPECT_EQ(b.prefixOn, 0);
 }
 
+TEST_F(VariableLinksDialogs, ANameThatIsNotInTheDefinitionShowsNothingAndStoresNothing) {
+    Put(Record("Known", "City"));
+    Run("Nowhere", R"({ "set": "0x1B9BAA", "state": 2 }, { "press": "kOKButtonWidgetID" })");
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"Known"});
+    ExtractionRecord known{};
+    ASSERT_TRUE(Stored("Known", &known));
+    EXPECT_EQ(known.prefixOn, 0);
+}
+
 TEST_F(VariableLinksDialogs, AFieldTheDefinitionLacksIsAskedAboutBeforeClosing) {
     Put(Record("Known", "City"));
     Put(Record("Stray", "Gone"));
