@@ -146,6 +146,8 @@ TEST_F(VariableLinksDialogs, EveryWidgetRoundTripsARecordOfEachPanel) {
     text.importFilter = 3;
     text.useColorAttr = 1;
     std::memcpy(text.color, red, sizeof red);
+    text.sqlFragment.on = 1;  // a fragment the module does not list is kept
+    SetP(text.sqlFragment.text, "WHERE city = ?");
 
     ExtractionRecord counter = Record("Counter", "None");  // a function has no field
     SetP(counter.dataFunctionName, "Sheet Counter");
@@ -164,6 +166,8 @@ TEST_F(VariableLinksDialogs, EveryWidgetRoundTripsARecordOfEachPanel) {
     picture.pictureBoxAction = 2;
     picture.addPicBoxToGroup = 1;
     picture.importPosition = 2;
+    picture.reqFragment.on = 1;
+    SetP(picture.reqFragment.text, "GET /pictures");
 
     ExtractionRecord barcode = Record("Barcode", "Name");
     SetP(barcode.dataFormatName, "PostNet (Brenmoor font)");
