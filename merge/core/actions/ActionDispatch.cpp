@@ -14,7 +14,6 @@
 #include "core/actions/MenuScripts.h"
 #include "core/actions/ToolActions.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
-#include "dialogs/PaletteCalls.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/suites/DocumentLinkPasses.h"
 #include "engine/bus/out/AddOnCalls.h"
@@ -36,6 +35,7 @@
 #include "ui/data/DbDefsDialog.h"
 #include "ui/data/QuickSetupFlow.h"
 #include "ui/data/SearchCriteriaDialog.h"
+#include "ui/links/VariableLinksDialog.h"
 #include "ui/merge/MainPrefsDialog.h"
 
 int16_t RecordDefinitionsChangedFlag = 0;
@@ -112,7 +112,9 @@ void SyncDefinition() {
     if (failed == 0 && EngineStatus == 0) RecordDefinitionsChangedFlag = 1;
 }
 
-void VariableLinksDialog() { SetWindowWidgetValue(WidgetID{0x1B9B13}, WidgetID{0x1B9B9B}, WidgetID{0x1B9B00}, 0x1B9CA2, 1); }
+// The menu opens the links dialog on its first record, with the plug-in's
+// change word, so that the panel reloads after it.
+void VariableLinksDialog() { OpenVariableLinksDialog(nullptr, &RecordDefinitionsChangedFlag); }
 
 DataSourceAccount AccountOf(bool http) {
     static uint8_t empty[3][256];

@@ -16,6 +16,7 @@
 #include "StandInControl.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCodes.h"
+#include "core/actions/ActionDispatch.h"
 #include "core/prefs/AppPrefs.h"
 #include "records/definitions/RecordDefinitionEdits.h"
 #include "ui/data/EditDbDefDialog.h"
@@ -428,6 +429,19 @@ TEST_F(VariableLinksDialogs, ANameThatIsNotInTheDefinitionShowsNothingAndStoresN
     ExtractionRecord known{};
     ASSERT_TRUE(Stored("Known", &known));
     EXPECT_EQ(known.prefixOn, 0);
+}
+
+TEST_F(VariableLinksDialogs, TheMenuOpensTheDialogOnTheFirstRecordAndTellsThePanel) {
+    Put(Record("First", "City"));
+    Put(Record("Second", "Zip"));
+    RecordDefinitionsChangedFlag = 0;
+    Script(R"([ { "dialog": 257, "do": [ { "check": "0x1B9BA3", "select": 0 }, { "check": "0x1B9BA5", "selectText": "City" },
+                                         { "press": "0x1B9BA1" }, { "press": "kCancelButtonWidgetID" } ] },
+                { "dialog": 283, "do": [ { "set": "0x1B9DED", "text": "Third" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    DispatchMenuAction(nullptr, ActionID{0x1B9B1C}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(RecordDefinitionsChangedFlag, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"First", "Second", "Third"}));
 }
 
 TEST_F(VariableLinksDialogs, AFieldTheDefinitionLacksIsAskedAboutBeforeClosing) {
