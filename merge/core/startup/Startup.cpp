@@ -32,6 +32,7 @@
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
+#include "ui/tools/ToolDialogHooks.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ void StartCorvane() {
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallToolDialogHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

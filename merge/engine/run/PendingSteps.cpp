@@ -23,10 +23,7 @@ constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kUnthread[] = "The unthreading of text frames";
 constexpr char kRethread[] = "The rethreading of text frames";
 constexpr char kWorkflowScript[] = "The workflow pre-processing script";
-constexpr char kPreflightDialog[] = "The preflight dialog";
 constexpr char kReindexDialog[] = "The data file dialog";
-constexpr char kDuplicationDialog[] = "The record duplication dialog";
-constexpr char kSheetLayout[] = "The sheet layout dialog";
 constexpr char kPreprocessingScript[] = "The pre-processing script";
 
 constexpr const char* kReports = "comes with preflight, collection and reports";
@@ -46,10 +43,7 @@ const PendingStep kSteps[] = {
     {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
     {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
     {"DriverRequestHooks.preprocessingScript", kWorkflowScript, kMergeRun},
-    {"OutputPreparationHooks.preflight", kPreflightDialog, kReports},
     {"OutputPreparationHooks.reindexDataFile", kReindexDialog, kDialogs},
-    {"OutputPreparationHooks.duplicationField", kDuplicationDialog, kDialogs},
-    {"OutputPreparationHooks.sheetLayout", kSheetLayout, kDialogs},
     {"OutputPreparationHooks.preprocessingScript", kPreprocessingScript, kReports},
 };
 
@@ -109,9 +103,6 @@ void InstallPendingSteps() {
     Fill(requests.preprocessingScript, &Missing<kWorkflowScript, int16_t(0)>);
 
     OutputPreparationHooks& preparation = PreparationHooks();
-    Fill(preparation.preflight, &Missing<kPreflightDialog, true>);
     Fill(preparation.reindexDataFile, &Missing<kReindexDialog, true>);
-    Fill(preparation.duplicationField, &Missing<kDuplicationDialog, true, PMString*>);
-    Fill(preparation.sheetLayout, &Missing<kSheetLayout, true>);
     Fill(preparation.preprocessingScript, &Missing<kPreprocessingScript, int16_t(0)>);
 }

@@ -1,0 +1,44 @@
+// The view resources and widgets of the merge plug-in's tool dialogs: label
+// sort, record duplication, record list, the two numbering dialogs, the
+// tagged-text preview and the overset text report.
+#pragma once
+
+#include "HostConstants.h"
+#include "IDs.h"
+
+// Label sort.
+inline constexpr RsrcID kLabelSortDialogRsrcID{314};
+inline constexpr WidgetID kLabelSortColumnsPopup{0x1DB42D};
+inline constexpr WidgetID kLabelSortRowsPopup{0x1DB42F};
+inline constexpr WidgetID kLabelSortOptionABox{0x1DB430};
+inline constexpr WidgetID kLabelSortOptionBBox{0x1DB431};
+inline constexpr WidgetID kLabelSortOrderPopup{0x1DB435};
+inline constexpr WidgetID kLabelSortStoreButton{0x1DB436};
+
+// Record duplication.
+inline constexpr RsrcID kRecordDuplicationDialogRsrcID{315};
+inline constexpr WidgetID kRecordDuplicationPopup{0x1DB43B};
+inline constexpr WidgetID kRecordDuplicationCopiesEdit{0x1DB43C};
+inline constexpr WidgetID kRecordDuplicationBox{0x1DB43D};
+
+// Record list.
+inline constexpr RsrcID kRecordListDialogRsrcID{316};
+inline constexpr WidgetID kRecordListText{0x1DB467};
+inline constexpr WidgetID kRecordListCopyButton{0x1DB468};
+
+// Numbering utility and consecutive numbering.
+inline constexpr RsrcID kNumberingUtilityDialogRsrcID{295};
+inline constexpr RsrcID kConsecutiveNumberingDialogRsrcID{296};
+struct NumberingWidgets {
+    WidgetID start, end, prefix, suffix, width, pad;
+};
+inline constexpr NumberingWidgets kNumberingUtilityWidgets{WidgetID{0x1B9D28}, WidgetID{0x1B9D2A}, WidgetID{0x1B9D2C},
+                                                           WidgetID{0x1B9D2E}, WidgetID{0x1B9D30}, WidgetID{0x1B9D32}};
+inline constexpr NumberingWidgets kConsecutiveNumberingWidgets{WidgetID{0x1B9D36}, kInvalidWidgetID,
+                                                               WidgetID{0x1B9D3A}, WidgetID{0x1B9D3C},
+                                                               WidgetID{0x1B9D3E}, WidgetID{0x1B9D40}};
+
+// Tagged-text preview.
+inline constexpr RsrcID kTagsPreviewDialogRsrcID{303};
+inline constexpr WidgetID kTagsPreviewText{0x1B9DF6};
+inline constexpr WidgetID kTagsPreviewBox{0x1B9DF9};

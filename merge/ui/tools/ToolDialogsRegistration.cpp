@@ -1,0 +1,21 @@
+// The tool dialogs' implementations (views 295, 296, 303, 314, 315 and 316
+// with their boss classes).
+#include "PlugInRegistration.h"
+#include "ui/tools/LabelSortDialog.h"
+#include "ui/tools/NumberingDialogs.h"
+#include "ui/tools/RecordDuplicationDialog.h"
+#include "ui/tools/RecordListDialog.h"
+#include "ui/tools/TagsPreviewDialog.h"
+
+REGISTER_IMPLEMENTATION(VNCVLabelSortDialogController, 0x1DB4A0);
+REGISTER_IMPLEMENTATION(VNCVLabelSortDialogObserver, 0x1DB4A1);
+REGISTER_IMPLEMENTATION(VNCVRecordDuplicationDialogController, 0x1DB4A2);
+REGISTER_IMPLEMENTATION(VNCVRecordDuplicationDialogObserver, 0x1DB4A3);
+REGISTER_IMPLEMENTATION(VNCVRecordListDialogController, 0x1DB4A4);
+REGISTER_IMPLEMENTATION(VNCVRecordListDialogObserver, 0x1DB4A5);
+REGISTER_IMPLEMENTATION(VNCVNumberingUtilityDialogController, 0x1DB4A6);
+REGISTER_IMPLEMENTATION(VNCVNumberingUtilityDialogObserver, 0x1DB4A7);
+REGISTER_IMPLEMENTATION(VNCVConsecutiveNumberingDialogController, 0x1DB4A8);
+REGISTER_IMPLEMENTATION(VNCVConsecutiveNumberingDialogObserver, 0x1DB4A9);
+REGISTER_IMPLEMENTATION(VNCVIDTagsPreviewDialogController, 0x1DB4AA);
+REGISTER_IMPLEMENTATION(VNCVIDTagsPreviewDialogObserver, 0x1DB4AB);
