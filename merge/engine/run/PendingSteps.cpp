@@ -14,8 +14,6 @@ namespace {
 // Names of the steps; each also names its stand-in below.
 constexpr char kStartScript[] = "The output start script";
 constexpr char kVarLinkReport[] = "The variable-link report";
-constexpr char kOversetWalk[] = "The overset walk";
-constexpr char kOversetReport[] = "The overset report";
 constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
@@ -34,8 +32,6 @@ constexpr const char* kDocOps = "comes with the document operations";
 const PendingStep kSteps[] = {
     {"OutputRunHooks.startScript", kStartScript, kReports},
     {"VarLinkReportHook", kVarLinkReport, kReports},
-    {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
-    {"OutputRunHooks.oversetReport", kOversetReport, kReports},
     {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
@@ -90,8 +86,6 @@ void InstallPendingSteps() {
                                        const UIDRef&, int32_t, int32_t, const uint8_t*, int32_t>);
     OutputRunHooks& run = RunHooks();
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
-    Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
-    Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
     Fill(run.openPreview, &MissingStep<kPreview>);
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);

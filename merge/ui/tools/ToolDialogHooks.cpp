@@ -2,9 +2,11 @@
 
 #include "docops/import/RangeImport.h"
 #include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/prepare/PreparationHooks.h"
 #include "ui/tools/LabelSortDialog.h"
 #include "ui/tools/NumberingDialogs.h"
+#include "ui/tools/OversetReportDialog.h"
 #include "ui/tools/RecordDuplicationDialog.h"
 #include "ui/tools/TagsPreviewDialog.h"
 
@@ -32,4 +34,7 @@ void InstallToolDialogHooks() {
     preparation.duplicationField = &DuplicationForOutput;
     preparation.preflight = &ConsecutiveNumberingForOutput;
     TaggedTextPreviewHook = &PreviewTaggedText;
+    OutputRunHooks& run = RunHooks();
+    run.oversetWalk = &RunOversetWalk;
+    run.oversetReport = &RunOversetReport;
 }

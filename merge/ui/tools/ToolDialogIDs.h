@@ -42,3 +42,19 @@ inline constexpr NumberingWidgets kConsecutiveNumberingWidgets{WidgetID{0x1B9D36
 inline constexpr RsrcID kTagsPreviewDialogRsrcID{303};
 inline constexpr WidgetID kTagsPreviewText{0x1B9DF6};
 inline constexpr WidgetID kTagsPreviewBox{0x1B9DF9};
+
+// Overset text report and its explanation.
+inline constexpr RsrcID kOversetReportDialogRsrcID{309};
+inline constexpr RsrcID kOversetInfoDialogRsrcID{321};
+inline constexpr WidgetID kOversetListPanel{0x1B9D3B};
+inline constexpr WidgetID kOversetList{0x1B9D41};
+inline constexpr WidgetID kOversetListElement{0x1DB4B9};
+inline constexpr RsrcID kOversetListElementRsrcID{0x1DB4B8};
+inline constexpr WidgetID kOversetEmptyText{0x1B9DFA};
+inline constexpr WidgetID kOversetExcerptText{0x1B9DFB};
+inline constexpr WidgetID kOversetLinksText{0x1B9DFC};
+inline constexpr WidgetID kOversetCopyFitText{0x1B9DFD};
+inline constexpr WidgetID kOversetPageText{0x1B9DFE};
+inline constexpr WidgetID kOversetSelectButton{0x1B9D3C};
+inline constexpr WidgetID kOversetKeepButton{0x1B9D69};
+inline constexpr WidgetID kOversetInfoButton{0x1B9D6A};

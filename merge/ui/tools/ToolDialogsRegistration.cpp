@@ -1,8 +1,9 @@
-// The tool dialogs' implementations (views 295, 296, 303, 314, 315 and 316
+// The tool dialogs' implementations (views 295, 296, 303, 309, 314, 315, 316 and 321
 // with their boss classes).
 #include "PlugInRegistration.h"
 #include "ui/tools/LabelSortDialog.h"
 #include "ui/tools/NumberingDialogs.h"
+#include "ui/tools/OversetReportDialog.h"
 #include "ui/tools/RecordDuplicationDialog.h"
 #include "ui/tools/RecordListDialog.h"
 #include "ui/tools/TagsPreviewDialog.h"
@@ -19,3 +20,7 @@ REGISTER_IMPLEMENTATION(VNCVConsecutiveNumberingDialogController, 0x1DB4A8);
 REGISTER_IMPLEMENTATION(VNCVConsecutiveNumberingDialogObserver, 0x1DB4A9);
 REGISTER_IMPLEMENTATION(VNCVIDTagsPreviewDialogController, 0x1DB4AA);
 REGISTER_IMPLEMENTATION(VNCVIDTagsPreviewDialogObserver, 0x1DB4AB);
+REGISTER_IMPLEMENTATION(VNCVOversetTxtRptDialogController, 0x1DB4AC);
+REGISTER_IMPLEMENTATION(VNCVOversetTxtRptDialogObserver, 0x1DB4AD);
+REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogController, 0x1DB4B2);
+REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogObserver, 0x1DB4B3);

@@ -31,6 +31,7 @@
 #include "engine/run/OutputJob.h"
 #include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
+#include "ui/tools/OversetReportDialog.h"
 #include "ui/tools/ToolDialogHooks.h"
 #include "engine/run/LinkConversionHooks.h"
 #include "engine/run/PendingSteps.h"
@@ -559,7 +560,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 13u);
+    EXPECT_EQ(listed, 11u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -575,6 +576,8 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     EXPECT_EQ(preparation.sheetLayout, &LabelSortForOutput);
     EXPECT_EQ(preparation.duplicationField, &DuplicationForOutput);
     EXPECT_EQ(preparation.preflight, &ConsecutiveNumberingForOutput);
+    EXPECT_EQ(run.oversetWalk, &RunOversetWalk);
+    EXPECT_EQ(run.oversetReport, &RunOversetReport);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
@@ -583,14 +586,14 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
 
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-    EXPECT_EQ(run.oversetWalk(UIDRef()), 0);
-    EXPECT_EQ(run.oversetReport(0), 0);
+    EXPECT_EQ(run.startScript(), 0);
+    run.openPreview();
     EXPECT_TRUE(preparation.reindexDataFile()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
-              "The overset walk is not available in this build\r\n"
-              "The overset report is not available in this build\r\n"
+              "The output start script is not available in this build\r\n"
+              "The data preview dialog is not available in this build\r\n"
               "The data file dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};

@@ -6,6 +6,16 @@
 #include <string>
 
 #include "DocumentFixture.h"
+#include "StandInControl.h"
+#include "bus/ModuleCodes.h"
+#include "dialogs/NamedItemList.h"
+#include "engine/run/output/OutputRunHooks.h"
+#include "engine/run/output/OutputRunState.h"
+#include "links/AttachedData.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
+#include "records/settings/MergeModuleMode.h"
+#include "ui/tools/OversetReportDialog.h"
 #include "MergeDialogsTestSupport.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
@@ -400,6 +410,126 @@ TEST_F(ToolDialogs, NumberingTextsAreCutAtACharacterAndTheConsecutiveDialogCheck
     EXPECT_FALSE(PreparationHooks().preflight());
     EXPECT_EQ(Unexpected(), "");
     EXPECT_STREQ(AppPrefs().numberingFirstText, "A1");
+}
+
+// ---- overset text report -------------------------------------------------
+
+const char* kOversetLayout = R"({
+  "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}],
+               "items": [{"type": "frame", "content": "text", "bounds": [100, 100, 300, 108],
+                          "text": {"paragraphs": [{"runs": [{"text": "Dear customer, this letter is far too long for its frame and runs on past the seventy-second character"}]}]}},
+                         {"type": "frame", "content": "text", "bounds": [200, 100, 500, 300],
+                          "text": {"paragraphs": [{"runs": [{"text": "Fits"}]}]}}]},
+              {"pages": [{"size": [612, 792]}],
+               "items": [{"type": "frame", "content": "text", "bounds": [100, 100, 300, 108],
+                          "text": {"paragraphs": [{"runs": [{"text": "Short"}]}, {"runs": [{"text": "story"}]}]}}]}]})";
+
+class OversetReport : public ToolDialogs {
+protected:
+    void LinkItem(const UIDRef& item) {
+        dbLinkRec record{};
+        SetP(record.key, "1");
+        SetP(record.extractionRecord, "City");
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&record, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
+    }
+    struct Row {
+        UIDRef item;
+        std::string excerpt;
+        int16_t links, copyFit;
+        int32_t page;
+    };
+    static std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        for (int32_t i = 0; i < GetNamedItemCount(); ++i) {
+            Row row;
+            PMString excerpt;
+            GetNamedItem(i, &row.item, &excerpt, &row.links, &row.copyFit, &row.page);
+            row.excerpt = excerpt.GetUTF8String();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
+
+TEST_F(OversetReport, ListsTheOversetFramesInWalkOrderWithExcerptLinksCopyFitAndPage) {
+    for (const bool copyFit : {false, true}) {
+        SCOPED_TRACE(copyFit);
+        if (copyFit) RestartHost({true, false});
+        PutLink("City");
+        hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kOversetLayout}};
+        LinkItem(doc.Item(0));
+        if (copyFit) {
+            standin::ScriptedAnswer yes;
+            yes.result = 0;
+            ASSERT_TRUE(bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE)->SetAnswer(909, yes));
+        }
+        ASSERT_EQ(RunOversetWalk(doc.Doc()), 0);
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].item, doc.Item(0));
+        EXPECT_EQ(rows[0].excerpt, "Dear customer, this letter is far too long for its frame and runs on pas");
+        EXPECT_EQ(rows[0].excerpt.size(), 72u);
+        EXPECT_EQ(rows[0].links, 1);
+        EXPECT_EQ(rows[0].page, 1);
+        EXPECT_EQ(rows[1].item, doc.Item(2));
+        EXPECT_EQ(rows[1].excerpt, "Short\rstory") << "a shorter story whole";
+        EXPECT_EQ(rows[1].links, 0);
+        EXPECT_EQ(rows[1].page, 2);
+        for (const Row& row : rows) EXPECT_EQ(row.copyFit, copyFit ? 1 : 0);
+
+        // The dialog over the list: with the undo flag, OK is the undo
+        // button and both extra buttons are there; choosing a row lets the
+        // frame be selected.
+        Answer(309, R"({ "check": "kOKButtonWidgetID", "text": "Undo Changes" }, { "check": "0x1B9D69", "visible": true },
+                       { "check": "0x1B9D6A", "visible": true }, { "check": "0x1B9D3C", "enabled": false },
+                       { "set": "0x1B9D41", "select": 1 }, { "check": "0x1B9D3C", "enabled": true },
+                       { "press": "0x1B9D3C" }, { "press": "kOKButtonWidgetID" })");
+        OutputRun().outputRunStopped = 0;
+        EXPECT_EQ(OpenOversetReportDialog(true), 1);
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_NE(OutputRun().outputRunStopped, 0) << "OK asks the run to stop";
+    }
+}
+
+TEST_F(OversetReport, ButtonsAndResultsByTheUndoFlagAndAnEmptyList) {
+    PutLink("City");
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "text", "bounds": [200, 100, 500, 300],
+                              "text": {"paragraphs": [{"runs": [{"text": "Fits"}]}]}}]}]})"}};
+    struct Case {
+        int line;
+        int16_t mode;
+        const char* actions;
+        int16_t result;
+        bool stops;
+    } cases[] = {
+        {__LINE__, 0, R"({ "check": "kOKButtonWidgetID", "text": "OK" }, { "check": "0x1B9D69", "visible": false },
+                         { "check": "0x1B9D6A", "visible": false }, { "check": "0x1B9D41", "enabled": false },
+                         { "check": "0x1B9D3C", "enabled": false }, { "press": "kOKButtonWidgetID" })", 1, true},
+        {__LINE__, 0, R"({ "press": "kCancelButtonWidgetID" })", 0, true},
+        {__LINE__, 1, R"({ "press": "0x1B9D69" })", 0, false},
+        {__LINE__, 1, R"({ "press": "0x1B9D6A" }, { "press": "kCancelButtonWidgetID" })", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string after;
+        if (std::string(c.actions).find(R"("press": "0x1B9D6A")") != std::string::npos)
+            after = R"(, { "dialog": 321, "do": [ { "press": "kOKButtonWidgetID" } ] })";
+        Answer(309, c.actions, after);
+        OutputRun().outputRunStopped = 0;
+        EXPECT_EQ(RunOversetReport(c.mode), c.result);
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_EQ(OutputRun().outputRunStopped != 0, c.stops);
+        EXPECT_EQ(GetNamedItemCount(), 0);
+    }
+    OutputRun().outputRunStopped = 1;
+    EXPECT_EQ(RunHooks().oversetReport, &RunOversetReport);
+    EXPECT_EQ(RunHooks().oversetWalk, &RunOversetWalk);
 }
 
 // ---- tagged-text preview, record reference, record list -------------------
