@@ -1,4 +1,4 @@
-// The record list (view 316): the records the front document's data tags
+// The record list (view 318): the records the front document's data tags
 // came from, as one line of record numbers joined by ", ", with a button
 // that puts the line on the clipboard. Main thread only, inside the modal
 // dialog.

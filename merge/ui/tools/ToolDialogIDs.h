@@ -22,7 +22,7 @@ inline constexpr WidgetID kRecordDuplicationCopiesEdit{0x1DB43C};
 inline constexpr WidgetID kRecordDuplicationBox{0x1DB43D};
 
 // Record list.
-inline constexpr RsrcID kRecordListDialogRsrcID{316};
+inline constexpr RsrcID kRecordListDialogRsrcID{318};
 inline constexpr WidgetID kRecordListText{0x1DB467};
 inline constexpr WidgetID kRecordListCopyButton{0x1DB468};
 

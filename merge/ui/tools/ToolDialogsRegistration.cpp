@@ -1,6 +1,7 @@
-// The tool dialogs' implementations (views 295, 296, 303, 309, 314, 315, 316 and 321
+// The tool dialogs' implementations (views 295, 296, 300, 303, 309, 314, 315, 318 and 321
 // with their boss classes).
 #include "PlugInRegistration.h"
+#include "ui/tools/ChangeKeysDialog.h"
 #include "ui/tools/LabelSortDialog.h"
 #include "ui/tools/NumberingDialogs.h"
 #include "ui/tools/OversetReportDialog.h"
@@ -24,3 +25,5 @@ REGISTER_IMPLEMENTATION(VNCVOversetTxtRptDialogController, 0x1DB4AC);
 REGISTER_IMPLEMENTATION(VNCVOversetTxtRptDialogObserver, 0x1DB4AD);
 REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogController, 0x1DB4B2);
 REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogObserver, 0x1DB4B3);
+REGISTER_IMPLEMENTATION(VNCVChangeKeysDialogController, 0x1B9D1A);
+REGISTER_IMPLEMENTATION(VNCVChangeKeysDialogObserver, 0x1B9D1B);

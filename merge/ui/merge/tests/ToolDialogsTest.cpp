@@ -3,9 +3,12 @@
 // its bus request), the two numbering dialogs, the tagged-text preview, the
 // record reference and the record list.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "DocumentFixture.h"
+#include "core/actions/ActionDispatch.h"
 #include "StandInControl.h"
 #include "bus/ModuleCodes.h"
 #include "dialogs/NamedItemList.h"
@@ -532,6 +535,39 @@ TEST_F(OversetReport, ButtonsAndResultsByTheUndoFlagAndAnEmptyList) {
     EXPECT_EQ(RunHooks().oversetWalk, &RunOversetWalk);
 }
 
+TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
+    struct Case {
+        int line;
+        const char *start, *end, *width, *pad, *prefix;
+        const char* file;
+    } cases[] = {
+        {__LINE__, "10", "8", "0", "", "", "Number\r\n10\r\n9\r\n8\r\n"},
+        {__LINE__, "8", "10", "3", "0", "No.", "Number\r\nNo.008\r\nNo.009\r\nNo.010\r\n"},
+        {__LINE__, "-1", "1", "2", "*", "", "Number\r\n-1\r\n*0\r\n*1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = (folder_ / ("numbers-" + std::to_string(c.line) + ".txt")).string();
+        std::string actions;
+        const char* const ids[] = {"0x1B9D28", "0x1B9D2A", "0x1B9D30", "0x1B9D32", "0x1B9D2C"};
+        const char* const texts[] = {c.start, c.end, c.width, c.pad, c.prefix};
+        for (int i = 0; i < 5; ++i)
+            actions += std::string(R"({ "set": ")") + ids[i] + R"(", "text": ")" + texts[i] + R"(" }, )";
+        Answer(295, actions + R"({ "press": "kOKButtonWidgetID" })",
+               R"(, { "choose": "save", "file": ")" + path + R"(" })");
+        DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
+        EXPECT_EQ(Unexpected(), "");
+        std::ifstream in(path, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, c.file);
+    }
+    // Cancel writes nothing and asks for no file.
+    Answer(295, R"({ "press": "kCancelButtonWidgetID" })");
+    DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == 3u);
+}
+
 // ---- tagged-text preview, record reference, record list -------------------
 
 TEST_F(ToolDialogs, TheTaggedTextPreviewKeepsAnEditOnOkAndTheBuiltTextOnCancel) {
@@ -597,9 +633,9 @@ TEST_F(ToolDialogs, TheRecordListNumbersEachRecordOnceAndItsButtonFillsTheClipbo
         AppendTagScanEntry(PMString("Street", PMString::kNoTranslate), 6, 2);
         MergeState.recordIndexBase = c.base;
         CopyTextToClipboard(PMString("before", PMString::kNoTranslate));
-        Answer(316, std::string(R"({ "check": "0x1DB467", "text": ")") + c.line_ +
+        Answer(318, std::string(R"({ "check": "0x1DB467", "text": ")") + c.line_ +
                         R"(" }, { "press": "0x1DB468" }, { "press": "kOKButtonWidgetID" })");
-        OpenPluginDialog(RsrcID{316}, IDialog::kMovableModal, 1);
+        OpenPluginDialog(RsrcID{318}, IDialog::kMovableModal, 1);
         EXPECT_EQ(Unexpected(), "");
         char text[255] = {0};
         int32_t length = sizeof text;
