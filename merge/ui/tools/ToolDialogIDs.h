@@ -58,3 +58,20 @@ inline constexpr WidgetID kOversetPageText{0x1B9DFE};
 inline constexpr WidgetID kOversetSelectButton{0x1B9D3C};
 inline constexpr WidgetID kOversetKeepButton{0x1B9D69};
 inline constexpr WidgetID kOversetInfoButton{0x1B9D6A};
+
+// Sequence page items and its grid size.
+inline constexpr RsrcID kSequencePageItemsDialogRsrcID{297};
+inline constexpr RsrcID kSequenceGridSizeDialogRsrcID{298};
+inline constexpr WidgetID kSequenceOrderPopup{0x1B9D47};
+inline constexpr WidgetID kSequenceKindPopup{0x1B9D49};
+inline constexpr WidgetID kSequenceScopePopup{0x1B9D4B};
+inline constexpr WidgetID kSequenceGroupsBox{0x1B9D4C};
+inline constexpr WidgetID kSequenceGridButton{0x1B9D4D};
+inline constexpr WidgetID kSequenceStartEdit{0x1B9D4F};
+inline constexpr WidgetID kSequenceStepEdit{0x1B9D51};
+inline constexpr WidgetID kSequenceRestartBox{0x1B9D52};
+inline constexpr WidgetID kSequenceProofBox{0x1B9D53};
+inline constexpr WidgetID kSequenceOrderPicture{0x1B9D54};
+inline constexpr WidgetID kSequenceGridSizeEdit{0x1B9D58};
+inline constexpr WidgetID kSequenceGridDefaultButton{0x1B9D5A};
+inline constexpr int32_t kSequenceFirstOrderPicture = 20601;

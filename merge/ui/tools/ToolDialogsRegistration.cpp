@@ -1,4 +1,4 @@
-// The tool dialogs' implementations (views 295, 296, 300, 303, 309, 314, 315, 318 and 321
+// The tool dialogs' implementations (views 295, 296, 297, 298, 300, 303, 309, 314, 315, 318 and 321
 // with their boss classes).
 #include "PlugInRegistration.h"
 #include "ui/tools/ChangeKeysDialog.h"
@@ -7,6 +7,7 @@
 #include "ui/tools/OversetReportDialog.h"
 #include "ui/tools/RecordDuplicationDialog.h"
 #include "ui/tools/RecordListDialog.h"
+#include "ui/tools/SequencePageItemsDialogs.h"
 #include "ui/tools/TagsPreviewDialog.h"
 
 REGISTER_IMPLEMENTATION(VNCVLabelSortDialogController, 0x1DB4A0);
@@ -27,3 +28,7 @@ REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogController, 0x1DB4B2);
 REGISTER_IMPLEMENTATION(VNCVOversetInfoDialogObserver, 0x1DB4B3);
 REGISTER_IMPLEMENTATION(VNCVChangeKeysDialogController, 0x1B9D1A);
 REGISTER_IMPLEMENTATION(VNCVChangeKeysDialogObserver, 0x1B9D1B);
+REGISTER_IMPLEMENTATION(VNCVSequencePageItemsDialogController, 0x1DB4AE);
+REGISTER_IMPLEMENTATION(VNCVSequencePageItemsDialogObserver, 0x1DB4AF);
+REGISTER_IMPLEMENTATION(VNCVSequencePageItemsGridSizeDialogController, 0x1DB4B0);
+REGISTER_IMPLEMENTATION(VNCVSequencePageItemsGridSizeDialogObserver, 0x1DB4B1);

@@ -1,7 +1,8 @@
 // The tool dialogs driven through the host's headless driver: label sort
 // (with the bus request that binds its values), record duplication (with
 // its bus request), the two numbering dialogs, the tagged-text preview, the
-// record reference and the record list.
+// record reference, the record list, and the sequencing dialogs with the
+// sequencing they set up.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,9 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/PlugInDialogs.h"
+#include "ISelectionUtils.h"
+#include "docops/documents/BNXLayoutHelper.h"
+#include "docops/documents/SequencePageItems.h"
 #include "docops/import/RangeImport.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "engine/run/prepare/PreparationHooks.h"
@@ -37,6 +41,7 @@
 #include "ui/tools/NumberingDialogs.h"
 #include "ui/tools/RecordDuplicationDialog.h"
 #include "ui/tools/RecordListDialog.h"
+#include "ui/tools/SequencePageItemsDialogs.h"
 #include "ui/tools/TagsPreviewDialog.h"
 #include "ui/tools/ToolDialogHooks.h"
 
@@ -566,6 +571,174 @@ TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
     DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == 3u);
+}
+
+// ---- sequencing ----------------------------------------------------------
+
+// Six frames on one page, each with a frame link keyed "k" (left, top):
+// 0 (300, 100), 1 (100, 136), 2 (200, 100), 3 (200, 136 + 1/65536 pt),
+// 4 (100, 300), 5 (300, 136 + 1/65536 pt). With the grid of 72 pt a row
+// reaches 36 pt past its first item: frame 1 is in the row of 0 and 2,
+// frames 3 and 5 are not.
+class Sequencing : public ToolDialogs {
+protected:
+    void SetUp() override {
+        ToolDialogs::SetUp();
+        doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+          "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}],
+                       "items": [{"type": "frame", "content": "graphic", "bounds": [300, 100, 350, 150]},
+                                 {"type": "frame", "content": "graphic", "bounds": [100, 136, 150, 186]},
+                                 {"type": "frame", "content": "graphic", "bounds": [200, 100, 250, 150]},
+                                 {"type": "frame", "content": "graphic", "bounds": [200, 136.0000152587890625, 250, 186]},
+                                 {"type": "frame", "content": "graphic", "bounds": [100, 300, 150, 350]},
+                                 {"type": "frame", "content": "graphic", "bounds": [300, 136.0000152587890625, 350, 186]}]}]})"});
+        ASSERT_EQ(BNXLayoutHelper().OpenLayoutWindow(doc_->Doc()), 0);
+        for (int i = 0; i < doc_->ItemCount(); ++i) Link(doc_->Item(i), "k");
+    }
+    void TearDown() override {
+        if (InterfacePtr<ISelectionUtils> utils{GetExecutionContextSession(), IID_ISELECTIONUTILS}) utils->DeselectAll();
+        doc_.reset();
+        ToolDialogs::TearDown();
+    }
+    static void Link(const UIDRef& item, const std::string& key) {
+        dbLinkRec link{};
+        SetP(link.key, key);
+        SetP(link.extractionRecord, "City");
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
+    }
+    static std::string Key(const UIDRef& item) {
+        void* block = nullptr;
+        int32_t length = 0;
+        if (GetItemAttachedData(item, kItemLevel, kAttachedVarLink, &block, &length, MergeModuleMode) != 1) return "none";
+        dbLinkRec link{};
+        DecodeVarLinkRecAndFree(block, true, &link, 0);
+        return Str(link.key);
+    }
+    // The keys of the frames in the order of the description.
+    std::string Keys() const {
+        std::string keys;
+        for (int i = 0; i < doc_->ItemCount(); ++i) keys += (i ? " " : "") + Key(doc_->Item(i));
+        return keys;
+    }
+    void Select(std::initializer_list<int> items) const {
+        UIDList list(doc_->DB());
+        for (int i : items) list.Append(doc_->Item(i).GetUID());
+        InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+        ASSERT_TRUE(utils && utils->SelectPageItems(list, ISelectionUtils::kReplace, 0, 0));
+    }
+    std::unique_ptr<hosttest::DocumentFixture> doc_;
+};
+
+TEST_F(Sequencing, TheScopeFollowsTheSelectionOnlyOnOpeningAndAChosenScopeSurvives) {
+    // Nothing selected: the current page, named, and "selected items" cannot
+    // be chosen.
+    AppPrefs().sequenceScope = 1;
+    Answer(297, R"x({ "check": "0x1B9D4B", "selectText": "Current page (1)" }, { "set": "0x1B9D4B", "select": 0 },
+                   { "press": "kCancelButtonWidgetID" })x");
+    EXPECT_FALSE(RunSequencePageItemsDialog(nullptr));
+    EXPECT_NE(Unexpected().find("no enabled item 0"), std::string::npos) << Unexpected();
+    ClearEvents();
+    EXPECT_EQ(AppPrefs().sequenceScope, 1) << "Cancel stores nothing";
+
+    // A selection picks "selected items" on opening; a scope chosen later
+    // stays through changes of order and kind.
+    Select({0});
+    struct Case {
+        int line;
+        int32_t chosen;
+    } cases[] = {{__LINE__, 1}, {__LINE__, 2}, {__LINE__, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AppPrefs().sequenceScope = 3;
+        const std::string chosen = std::to_string(c.chosen);
+        Answer(297, R"({ "check": "0x1B9D4B", "select": 0 }, { "set": "0x1B9D4B", "select": )" + chosen +
+                        R"( }, { "set": "0x1B9D47", "select": 5 }, { "set": "0x1B9D49", "select": 1 },
+                       { "check": "0x1B9D4B", "select": )" + chosen + R"( }, { "set": "0x1B9D47", "select": 0 },
+                       { "check": "0x1B9D4B", "select": )" + chosen + R"( }, { "press": "kOKButtonWidgetID" })");
+        EXPECT_TRUE(RunSequencePageItemsDialog(nullptr));
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_EQ(AppPrefs().sequenceScope, c.chosen + 1);
+        EXPECT_EQ(AppPrefs().sequenceOrder, 1);
+        EXPECT_EQ(AppPrefs().sequenceItemKind, 2);
+    }
+}
+
+TEST_F(Sequencing, TheGroupKindLocksTheGroupBoxAndTheGridDialogEditsTheWorkingCopy) {
+    AppPrefs().sequenceKeepGroupsWhole = 0;
+    AppPrefs().sequenceGridSize = 10;
+    struct Case {
+        int line;
+        const char* actions;  // of view 297
+        const char* grid;     // of view 298, or null
+        bool confirmed;
+        uint8_t keepGroups;
+        int32_t gridSize;
+    } cases[] = {
+        {__LINE__, R"({ "check": "0x1B9D4C", "state": 0, "enabled": true }, { "set": "0x1B9D49", "select": 3 },
+                      { "check": "0x1B9D4C", "state": 2, "enabled": false }, { "press": "kOKButtonWidgetID" })",
+         nullptr, true, 1, 10},
+        {__LINE__, R"({ "set": "0x1B9D49", "select": 0 }, { "check": "0x1B9D4C", "enabled": true },
+                      { "press": "0x1B9D4D" }, { "press": "kOKButtonWidgetID" })",
+         R"({ "check": "0x1B9D58", "text": "10" }, { "set": "0x1B9D58", "text": "30" }, { "press": "0x1B9D5A" },
+            { "check": "0x1B9D58", "text": "72" }, { "press": "kOKButtonWidgetID" })",
+         true, 1, 72},
+        {__LINE__, R"({ "press": "0x1B9D4D" }, { "press": "kCancelButtonWidgetID" })",
+         R"({ "set": "0x1B9D58", "text": "30" }, { "press": "kOKButtonWidgetID" })", false, 1, 72},
+        {__LINE__, R"({ "press": "0x1B9D4D" }, { "press": "kOKButtonWidgetID" })",
+         R"({ "set": "0x1B9D58", "text": "30" }, { "press": "kCancelButtonWidgetID" })", true, 1, 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Answer(297, c.actions, c.grid ? std::string(R"(, { "dialog": 298, "do": [ )") + c.grid + " ] }" : "");
+        EXPECT_EQ(RunSequencePageItemsDialog(nullptr), c.confirmed);
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_EQ(AppPrefs().sequenceKeepGroupsWhole, c.keepGroups);
+        EXPECT_EQ(AppPrefs().sequenceGridSize, c.gridSize);
+    }
+}
+
+TEST_F(Sequencing, TheMenuNumbersTheItemsByPositionAfterOkAndNothingAfterCancel) {
+    AppPrefs().sequenceGridSize = 72;
+    AppPrefs().sequenceKeepGroupsWhole = 1;
+    AppPrefs().sequenceItemKind = 1;
+    AppPrefs().sequenceProofItems = 0;
+    struct Case {
+        int line;
+        int order;        // item of the order drop-down
+        const char* start;
+        const char* step;
+        const char* keys; // of the frames in the description's order
+    } cases[] = {
+        // Rows top to bottom, each left to right: {1, 2, 0} {3, 5} {4}.
+        {__LINE__, 0, "1", "1", "3 1 2 4 6 5"},
+        // Rows bottom to top, each right to left: {4} {5, 3, 1} {0, 2}; the
+        // row of 3 reaches down to 136 - 1/65536 + 36, so 1 is in it.
+        {__LINE__, 3, "10", "-2", "2 4 0 6 10 8"},
+        {__LINE__, 1, "1", "1", "1 3 2 5 6 4"},  // rows down, each right to left
+        {__LINE__, 2, "1", "1", "6 2 5 3 1 4"},  // rows up, each left to right
+        {__LINE__, 5, "1", "1", "1 5 3 4 6 2"},  // columns right to left, each down
+        {__LINE__, 6, "1", "1", "6 2 4 3 1 5"},  // columns left to right, each up
+        {__LINE__, 7, "1", "1", "2 6 4 3 5 1"},  // columns right to left, each up
+        // Columns left to right, each top to bottom: {1, 4} {2, 3} {0, 5}.
+        {__LINE__, 4, "1", "1", "5 1 3 4 2 6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (int i = 0; i < doc_->ItemCount(); ++i) Link(doc_->Item(i), "k");
+        Answer(297, std::string(R"({ "set": "0x1B9D47", "select": )") + std::to_string(c.order) +
+                        R"( }, { "set": "0x1B9D4B", "select": 1 }, { "set": "0x1B9D4F", "text": ")" + c.start +
+                        R"(" }, { "set": "0x1B9D51", "text": ")" + c.step + R"(" }, { "press": "kOKButtonWidgetID" })");
+        DispatchMenuAction(nullptr, ActionID{0x1B9D00}, nullptr);
+        EXPECT_EQ(Unexpected(), "");
+        EXPECT_EQ(Keys(), c.keys);
+    }
+    Answer(297, R"({ "set": "0x1B9D4F", "text": "50" }, { "press": "kCancelButtonWidgetID" })");
+    DispatchMenuAction(nullptr, ActionID{0x1B9D00}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(Keys(), "5 1 3 4 2 6") << "Cancel numbers nothing";
 }
 
 // ---- tagged-text preview, record reference, record list -------------------
