@@ -58,8 +58,8 @@ int16_t VNCVOversetTxtRptFrameCallback::ProcessFrameLink() {
 int16_t WalkOversetText(const UIDRef* document, int16_t showProgress) {
     ClearNamedItems();
     IDataBase* db = document ? document->GetDataBase() : nullptr;
-    InterfacePtr<IDocument> given(db ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())) : nullptr);
-    IDocument* target = given ? given.get() : GetFrontDocument();
+    InterfacePtr<IDocument> target(db ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())) : nullptr);
+    if (!target) target.reset(GetFrontDocument());  // one reference, ours
     if (!target) return 0;
     VNCVOversetTxtRptFrameCallback callback(showProgress, 0,
                                             PMString("0x1B9B00kVNCVProcessingDocumentFramesMessageStringKey"));
@@ -67,5 +67,5 @@ int16_t WalkOversetText(const UIDRef* document, int16_t showProgress) {
     int32_t items = 0, texts = 0;
     int16_t stop = 0;
     return static_cast<int16_t>(
-        WalkDocument(target, &callback, nullptr, 0, 0, 0, 0, 0, &items, &texts, &stop, 0));
+        WalkDocument(target.get(), &callback, nullptr, 0, 0, 0, 0, 0, &items, &texts, &stop, 0));
 }

@@ -103,10 +103,10 @@ void GetLabelSortSettings(const LabelSortBindings& bindings, LabelSortSettings* 
 
 void CountLabelSortRecordsPerPage(const UIDRef* document) {
     IDataBase* db = document ? document->GetDataBase() : nullptr;
-    InterfacePtr<IDocument> given(db ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())) : nullptr);
-    IDocument* target = given ? given.get() : GetFrontDocument();
+    InterfacePtr<IDocument> target(db ? InstantiateAs<IDocument>(UIDRef(db, db->GetRootUID())) : nullptr);
+    if (!target) target.reset(GetFrontDocument());  // one reference, ours
     int32_t count = 0;
-    if (target && GatherMergeParameters(target) == 0) CheckSequenceTable(&count);
+    if (target && GatherMergeParameters(target.get()) == 0) CheckSequenceTable(&count);
     LabelSortRecordsPerPage = count;
 }
 
