@@ -53,6 +53,7 @@ bool IsNumberText(const PMString& text) {
 
 bool RunNumberingUtilityDialog() { return RunNumberingDialog(kNumberingUtilityDialogRsrcID); }
 bool RunConsecutiveNumberingDialog() { return RunNumberingDialog(kConsecutiveNumberingDialogRsrcID); }
+int16_t OpenPreflightDialog() { return RunConsecutiveNumberingDialog() ? 1 : 0; }
 
 VNCVNumberingDialogControllerBase::VNCVNumberingDialogControllerBase(IPMUnknown* boss, bool utility)
     : CDialogController(boss), utility_(utility) {

@@ -19,6 +19,10 @@
 // open.
 bool RunNumberingUtilityDialog();
 bool RunConsecutiveNumberingDialog();
+// The output preparation's question before a document with consecutive
+// numbers: 1 when the consecutive numbering dialog was confirmed, 0 when it
+// was cancelled.
+int16_t OpenPreflightDialog();
 
 class VNCVNumberingDialogControllerBase : public CDialogController {
 public:

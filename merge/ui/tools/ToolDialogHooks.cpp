@@ -26,7 +26,7 @@ bool DuplicationForOutput(PMString* fieldName) {
     return true;
 }
 
-bool ConsecutiveNumberingForOutput() { return RunConsecutiveNumberingDialog(); }
+bool ConsecutiveNumberingForOutput() { return OpenPreflightDialog() != 0; }
 
 void InstallToolDialogHooks() {
     OutputPreparationHooks& preparation = PreparationHooks();
