@@ -426,7 +426,7 @@ const char* kOversetLayout = R"({
   "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
   "spreads": [{"pages": [{"size": [612, 792]}],
                "items": [{"type": "frame", "content": "text", "bounds": [100, 100, 300, 108],
-                          "text": {"paragraphs": [{"runs": [{"text": "Dear customer, this letter is far too long for its frame and runs on past the seventy-second character"}]}]}},
+                          "text": {"paragraphs": [{"runs": [{"text": "Dear customer, this letter is far too long for its frame and runs on pa\ud83d\ude00t the seventy-second character"}]}]}},
                          {"type": "frame", "content": "text", "bounds": [200, 100, 500, 300],
                           "text": {"paragraphs": [{"runs": [{"text": "Fits"}]}]}}]},
               {"pages": [{"size": [612, 792]}],
@@ -478,8 +478,9 @@ TEST_F(OversetReport, ListsTheOversetFramesInWalkOrderWithExcerptLinksCopyFitAnd
         const std::vector<Row> rows = Rows();
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].item, doc.Item(0));
-        EXPECT_EQ(rows[0].excerpt, "Dear customer, this letter is far too long for its frame and runs on pas");
-        EXPECT_EQ(rows[0].excerpt.size(), 72u);
+        // 72 characters, the last one outside the 16-bit range kept whole.
+        EXPECT_EQ(rows[0].excerpt, "Dear customer, this letter is far too long for its frame and runs on pa\xF0\x9F\x98\x80");
+        EXPECT_EQ(PMString::FromUTF8(rows[0].excerpt).CharCount(), 72);
         EXPECT_EQ(rows[0].links, 1);
         EXPECT_EQ(rows[0].page, 1);
         EXPECT_EQ(rows[1].item, doc.Item(2));
