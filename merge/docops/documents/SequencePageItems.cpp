@@ -35,22 +35,22 @@ struct SequencedItem {
 // A distance in points as the sort compares it: 1/65536 pt, rounded.
 int32_t SequenceUnits(double points) { return static_cast<int32_t>(std::floor(points * 65536.0 + 0.5)); }
 
-enum class SequenceKey { TopUp, TopDown, LeftUp, LeftDown };
+enum class SequenceSortKey { TopUp, TopDown, LeftUp, LeftDown };
 
 // True when x must come before y.
-bool SequencePrecedes(SequenceKey key, const SequencedItem& x, const SequencedItem& y) {
+bool SequencePrecedes(SequenceSortKey key, const SequencedItem& x, const SequencedItem& y) {
     switch (key) {
-        case SequenceKey::TopUp: return SequenceUnits(y.top - x.top) > 0;
-        case SequenceKey::TopDown: return SequenceUnits(x.top - y.top) > 0;
-        case SequenceKey::LeftUp: return SequenceUnits(y.left - x.left) > 0;
-        case SequenceKey::LeftDown: return SequenceUnits(x.left - y.left) > 0;
+        case SequenceSortKey::TopUp: return SequenceUnits(y.top - x.top) > 0;
+        case SequenceSortKey::TopDown: return SequenceUnits(x.top - y.top) > 0;
+        case SequenceSortKey::LeftUp: return SequenceUnits(y.left - x.left) > 0;
+        case SequenceSortKey::LeftDown: return SequenceUnits(x.left - y.left) > 0;
     }
     return false;
 }
 
 // A shell sort over items[first, first + count): equal keys keep their
 // order within one gap pass.
-void ShellSortSequence(SequenceKey key, std::vector<SequencedItem>& items, int32_t first, int32_t count) {
+void ShellSortSequence(SequenceSortKey key, std::vector<SequencedItem>& items, int32_t first, int32_t count) {
     int32_t h = 1;
     if (count / 9 >= 2) {
         while (3 * h + 1 < count / 9) h = 3 * h + 1;
@@ -89,13 +89,13 @@ void SortItemsByPosition(int32_t order, int32_t gridSize, UIDList* list) {
     }
     const bool rows = order >= 1 && order <= 4;
     const bool known = order >= 1 && order <= 8;
-    SequenceKey primary = SequenceKey::LeftDown, secondary = SequenceKey::LeftDown;
+    SequenceSortKey primary = SequenceSortKey::LeftDown, secondary = SequenceSortKey::LeftDown;
     if (rows) {
-        primary = order <= 2 ? SequenceKey::TopUp : SequenceKey::TopDown;
-        secondary = order % 2 == 1 ? SequenceKey::LeftUp : SequenceKey::LeftDown;
+        primary = order <= 2 ? SequenceSortKey::TopUp : SequenceSortKey::TopDown;
+        secondary = order % 2 == 1 ? SequenceSortKey::LeftUp : SequenceSortKey::LeftDown;
     } else if (known) {
-        primary = order == 5 || order == 7 ? SequenceKey::LeftUp : SequenceKey::LeftDown;
-        secondary = order <= 6 ? SequenceKey::TopUp : SequenceKey::TopDown;
+        primary = order == 5 || order == 7 ? SequenceSortKey::LeftUp : SequenceSortKey::LeftDown;
+        secondary = order <= 6 ? SequenceSortKey::TopUp : SequenceSortKey::TopDown;
     }
     const int32_t count = static_cast<int32_t>(items.size());
     if (known) ShellSortSequence(primary, items, 0, count);
@@ -104,7 +104,7 @@ void SortItemsByPosition(int32_t order, int32_t gridSize, UIDList* list) {
     const int32_t tolerance = SequenceUnits(gridSize * 0.5);
     auto offset = [&](const SequencedItem& from, const SequencedItem& to) {
         const double d = rows ? to.top - from.top : to.left - from.left;
-        const bool ascending = primary == SequenceKey::TopUp || primary == SequenceKey::LeftUp;
+        const bool ascending = primary == SequenceSortKey::TopUp || primary == SequenceSortKey::LeftUp;
         return SequenceUnits(ascending ? d : -d);
     };
     int32_t rowStart = 0;

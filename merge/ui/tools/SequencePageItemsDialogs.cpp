@@ -46,7 +46,7 @@ SequenceDialogSession gSequenceDialog;
 
 VNCVAppPrefsRec& SequenceSettings() { return gSequenceDialog.copy ? *gSequenceDialog.copy : AppPrefs(); }
 
-bool SelectionHasPageItems() {
+bool SequenceSelectionHasPageItems() {
     UIDList items;
     if (GetSelectedFramesViaFrameSuite(gSequenceDialog.context, &items, 0) != 0) return false;
     return !items.IsEmpty();
@@ -54,7 +54,7 @@ bool SelectionHasPageItems() {
 
 // The page the front view shows, by its name, or by its place in the
 // document when the host gives it none.
-PMString CurrentPageName() {
+PMString SequenceCurrentPageName() {
     InterfacePtr<ILayoutControlData> view(GetActiveLayoutView());
     UID page;
     GetCurrentPageOfView(view.get(), &page);
@@ -75,7 +75,7 @@ void FillSequenceScopes(const IPanelControlData* panel) {
                        true);
     PMString page = TranslatedString("0x1B9E00kVNCVSequencePageItemsScopePopupCurrentPageKey");
     page.Append(PMString(" (", PMString::kNoTranslate));
-    page.Append(CurrentPageName());
+    page.Append(SequenceCurrentPageName());
     page.Append(PMString(")", PMString::kNoTranslate));
     page.SetTranslatable(false);
     AddDropDownItem(panel, kSequenceScopePopup, page, -1);
@@ -92,7 +92,7 @@ void ApplySequenceRules(const IPanelControlData* panel, bool opening) {
     SetWidgetRsrcID(panel, kSequenceOrderPicture,
                     RsrcID{static_cast<uint32_t>(kSequenceFirstOrderPicture + (order > 0 ? order : 0))});
     FillSequenceScopes(panel);
-    if (!SelectionHasPageItems()) {
+    if (!SequenceSelectionHasPageItems()) {
         EnableDropDownItem(panel, kSequenceScopePopup, kSequenceScopeSelected, 0);
         if (GetDropDownSelection(panel, kSequenceScopePopup) <= kSequenceScopeSelected)
             SelectDropDownItem(panel, kSequenceScopePopup, kSequenceScopeCurrentPage);
@@ -108,13 +108,13 @@ void ApplySequenceRules(const IPanelControlData* panel, bool opening) {
     }
 }
 
-PMString NumberText(int32_t value) {
+PMString SequenceNumberText(int32_t value) {
     PMString text = PMString::FromUTF8(std::to_string(value));
     text.SetTranslatable(false);
     return text;
 }
 
-int16_t ItemOf(int16_t stored) { return stored > 0 ? static_cast<int16_t>(stored - 1) : 0; }
+int16_t SequenceItemOf(int16_t stored) { return stored > 0 ? static_cast<int16_t>(stored - 1) : 0; }
 
 }  // namespace
 
@@ -144,13 +144,13 @@ void VNCVSequencePageItemsDialogController::InitializeDialogFields() {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
     if (gSequenceDialog.copy) *gSequenceDialog.copy = AppPrefs();
     const VNCVAppPrefsRec& prefs = SequenceSettings();
-    SelectDropDownItem(panel, kSequenceOrderPopup, ItemOf(prefs.sequenceOrder));
-    SelectDropDownItem(panel, kSequenceKindPopup, ItemOf(prefs.sequenceItemKind));
+    SelectDropDownItem(panel, kSequenceOrderPopup, SequenceItemOf(prefs.sequenceOrder));
+    SelectDropDownItem(panel, kSequenceKindPopup, SequenceItemOf(prefs.sequenceItemKind));
     FillSequenceScopes(panel);
-    SelectDropDownItem(panel, kSequenceScopePopup, ItemOf(prefs.sequenceScope));
+    SelectDropDownItem(panel, kSequenceScopePopup, SequenceItemOf(prefs.sequenceScope));
     SetWidgetOn(panel, kSequenceGroupsBox, prefs.sequenceKeepGroupsWhole != 0);
-    SetWidgetText(panel, kSequenceStartEdit, NumberText(prefs.sequenceStart));
-    SetWidgetText(panel, kSequenceStepEdit, NumberText(prefs.sequenceStep));
+    SetWidgetText(panel, kSequenceStartEdit, SequenceNumberText(prefs.sequenceStart));
+    SetWidgetText(panel, kSequenceStepEdit, SequenceNumberText(prefs.sequenceStep));
     SetWidgetOn(panel, kSequenceRestartBox, prefs.sequenceRestartPerSpread != 0);
     SetWidgetOn(panel, kSequenceProofBox, prefs.sequenceProofItems != 0);
     ApplySequenceRules(panel, true);
@@ -201,7 +201,7 @@ void VNCVSequencePageItemsDialogObserver::Update(MessageID change, ISubject* sub
 
 void VNCVSequencePageItemsGridSizeDialogController::InitializeDialogFields() {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    SetWidgetText(panel, kSequenceGridSizeEdit, NumberText(SequenceSettings().sequenceGridSize));
+    SetWidgetText(panel, kSequenceGridSizeEdit, SequenceNumberText(SequenceSettings().sequenceGridSize));
 }
 
 // Into the sequence dialog's working copy: its OK stores it with the rest.
@@ -229,7 +229,7 @@ void VNCVSequencePageItemsGridSizeDialogObserver::Update(MessageID change, ISubj
     InterfacePtr<IControlView> view(subject, IID_ICONTROLVIEW);
     if (!view || view->GetWidgetID() != kSequenceGridDefaultButton) return;
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-    SetWidgetText(panel, kSequenceGridSizeEdit, NumberText(kSequenceDefaultGrid));
+    SetWidgetText(panel, kSequenceGridSizeEdit, SequenceNumberText(kSequenceDefaultGrid));
     if (auto selection = QueryWidgetData<IEditBoxSelection>(panel, kSequenceGridSizeEdit))
         selection->Select(0, IEditBoxSelection::kSelectAll);
 }
