@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "DocumentFixture.h"
 #include "core/actions/ActionDispatch.h"
@@ -24,6 +25,8 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/PlugInDialogs.h"
+#include "IActiveContext.h"
+#include "IDocument.h"
 #include "ISelectionUtils.h"
 #include "docops/documents/BNXLayoutHelper.h"
 #include "docops/documents/SequencePageItems.h"
@@ -35,6 +38,7 @@
 #include "engine/tests/bus/QueryCallSupport.h"
 #include "links/scan/TagScanList.h"
 #include "records/definitions/RecordDefinitionEdits.h"
+#include "records/sources/RecordEngine.h"
 #include "system/SystemServices.h"
 #include "ui/data/RecordReferenceDialog.h"
 #include "ui/tools/LabelSortDialog.h"
@@ -740,6 +744,59 @@ TEST_F(Sequencing, TheMenuNumbersTheItemsByPositionAfterOkAndNothingAfterCancel)
     DispatchMenuAction(nullptr, ActionID{0x1B9D00}, nullptr);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(Keys(), "5 1 3 4 2 6") << "Cancel numbers nothing";
+}
+
+// Two spreads of two frames each, the second spread's listed right one
+// first: the scopes of the sequencing and its restart on every spread.
+TEST_F(Sequencing, EachScopeNumbersItsOwnItemsAndTheDocumentMayStartAgainOnEverySpread) {
+    hosttest::DocumentFixture two{hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "graphic", "bounds": [100, 100, 150, 150]},
+                             {"type": "frame", "content": "graphic", "bounds": [200, 100, 250, 150]}]},
+                  {"pages": [{"size": [612, 792]}],
+                   "items": [{"type": "frame", "content": "graphic", "bounds": [200, 100, 250, 150]},
+                             {"type": "frame", "content": "graphic", "bounds": [100, 100, 150, 150]}]}]})"}};
+    ASSERT_EQ(BNXLayoutHelper().OpenLayoutWindow(two.Doc()), 0);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(two.Doc()));
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+    ASSERT_TRUE(document && context && utils);
+    AppPrefs().sequenceOrder = 1;
+    AppPrefs().sequenceItemKind = 1;
+    AppPrefs().sequenceKeepGroupsWhole = 1;
+    AppPrefs().sequenceProofItems = 0;
+    AppPrefs().sequenceStep = 1;
+    struct Case {
+        int line;
+        int16_t scope;
+        uint8_t restart;
+        std::vector<int> selected;
+        const char* keys;  // of the frames in the description's order
+    } cases[] = {
+        {__LINE__, 3, 0, {}, "5 6 8 7"},
+        {__LINE__, 3, 1, {}, "5 6 6 5"},
+        {__LINE__, 2, 0, {}, "5 6 k k"},     // the first page, which the view shows
+        {__LINE__, 1, 0, {3, 2}, "k k 6 5"},  // by position, not by selection order
+        {__LINE__, 1, 0, {}, "k k k k"},      // nothing selected: nothing numbered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (int i = 0; i < two.ItemCount(); ++i) Link(two.Item(i), "k");
+        UIDList selection(two.DB());
+        for (int i : c.selected) selection.Append(two.Item(i).GetUID());
+        if (selection.IsEmpty()) utils->DeselectAll();
+        else ASSERT_TRUE(utils->SelectPageItems(selection, ISelectionUtils::kReplace, 0, 0));
+        AppPrefs().sequenceScope = c.scope;
+        AppPrefs().sequenceRestartPerSpread = c.restart;
+        AppPrefs().sequenceStart = 5;
+        EngineStatus = 0;
+        SequencePageItems(document.get(), context.get());
+        std::string keys;
+        for (int i = 0; i < two.ItemCount(); ++i) keys += (i ? " " : "") + Key(two.Item(i));
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(EngineStatus, 0);
+    }
 }
 
 // ---- tagged-text preview, record reference, record list -------------------
