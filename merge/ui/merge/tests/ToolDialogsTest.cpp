@@ -426,6 +426,16 @@ TEST_F(ToolDialogs, NumberingTextsAreCutAtACharacterAndTheConsecutiveDialogCheck
 
 // ---- overset text report -------------------------------------------------
 
+// A frame link of the extraction record "City" keyed `key`.
+void LinkFrameOfCity(const UIDRef& item, const std::string& key) {
+    dbLinkRec record{};
+    SetP(record.key, key);
+    SetP(record.extractionRecord, "City");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&record, &block, 0), 0);
+    ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
+}
+
 const char* kOversetLayout = R"({
   "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
   "spreads": [{"pages": [{"size": [612, 792]}],
@@ -439,14 +449,7 @@ const char* kOversetLayout = R"({
 
 class OversetReport : public ToolDialogs {
 protected:
-    void LinkItem(const UIDRef& item) {
-        dbLinkRec record{};
-        SetP(record.key, "1");
-        SetP(record.extractionRecord, "City");
-        void* block = nullptr;
-        ASSERT_EQ(EncodeVarLinkRec(&record, &block, 0), 0);
-        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
-    }
+    void LinkItem(const UIDRef& item) { LinkFrameOfCity(item, "1"); }
     struct Row {
         UIDRef item;
         std::string excerpt;
@@ -606,14 +609,7 @@ protected:
         doc_.reset();
         ToolDialogs::TearDown();
     }
-    static void Link(const UIDRef& item, const std::string& key) {
-        dbLinkRec link{};
-        SetP(link.key, key);
-        SetP(link.extractionRecord, "City");
-        void* block = nullptr;
-        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
-        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
-    }
+    static void Link(const UIDRef& item, const std::string& key) { LinkFrameOfCity(item, key); }
     static std::string Key(const UIDRef& item) {
         void* block = nullptr;
         int32_t length = 0;
