@@ -130,18 +130,19 @@ bool RunSequencePageItemsDialog(IActiveContext* context) {
 
 VNCVSequencePageItemsDialogController::VNCVSequencePageItemsDialogController(IPMUnknown* boss)
     : CDialogController(boss) {
-    delete gSequenceDialog.copy;
-    gSequenceDialog.copy = new (std::nothrow) VNCVAppPrefsRec;
-    if (!gSequenceDialog.copy) SysBeep(0);
+    copy_ = new (std::nothrow) VNCVAppPrefsRec;
+    if (!copy_) SysBeep(0);
 }
 
 VNCVSequencePageItemsDialogController::~VNCVSequencePageItemsDialogController() {
-    delete gSequenceDialog.copy;
-    gSequenceDialog.copy = nullptr;
+    if (gSequenceDialog.copy == copy_) gSequenceDialog.copy = nullptr;
+    delete copy_;
 }
 
 void VNCVSequencePageItemsDialogController::InitializeDialogFields() {
     InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    // The grid size dialog edits this dialog's copy while it is open.
+    gSequenceDialog.copy = copy_;
     if (gSequenceDialog.copy) *gSequenceDialog.copy = AppPrefs();
     const VNCVAppPrefsRec& prefs = SequenceSettings();
     SelectDropDownItem(panel, kSequenceOrderPopup, SequenceItemOf(prefs.sequenceOrder));

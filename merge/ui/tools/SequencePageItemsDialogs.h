@@ -28,6 +28,9 @@ public:
     void InitializeDialogFields() override;
     void ApplyDialogFields(WidgetID button) override;
     void UserCancelled() override;
+
+private:
+    struct VNCVAppPrefsRec* copy_ = nullptr;
 };
 
 class VNCVSequencePageItemsDialogObserver : public CDialogObserver {
