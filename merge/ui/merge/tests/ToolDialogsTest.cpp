@@ -26,6 +26,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/PlugInDialogs.h"
 #include "IActiveContext.h"
+#include "ICommandProcessor.h"
 #include "IDocument.h"
 #include "ISelectionUtils.h"
 #include "docops/documents/BNXLayoutHelper.h"
@@ -793,6 +794,12 @@ TEST_F(Sequencing, EachScopeNumbersItsOwnItemsAndTheDocumentMayStartAgainOnEvery
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(EngineStatus, 0);
     }
+    // The whole sequencing, over both spreads, is one undo step.
+    AppPrefs().sequenceScope = 3;
+    SequencePageItems(document.get(), context.get());
+    ASSERT_EQ(Key(two.Item(2)), "8");
+    ASSERT_TRUE(InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR)->Undo(two.DB()));
+    for (int i = 0; i < two.ItemCount(); ++i) EXPECT_EQ(Key(two.Item(i)), "k") << i;
 }
 
 // ---- tagged-text preview, record reference, record list -------------------
