@@ -641,7 +641,7 @@ TEST_F(Sequencing, TheScopeFollowsTheSelectionOnlyOnOpeningAndAChosenScopeSurviv
     Answer(297, R"x({ "check": "0x1B9D4B", "selectText": "Current page (1)" }, { "set": "0x1B9D4B", "select": 0 },
                    { "press": "kCancelButtonWidgetID" })x");
     EXPECT_FALSE(RunSequencePageItemsDialog(nullptr));
-    EXPECT_NE(Unexpected().find("no enabled item 0"), std::string::npos) << Unexpected();
+    EXPECT_EQ(Unexpected(), "problem: step 1, action 2: widget 0x1B9D4B has no enabled item 0\n");
     ClearEvents();
     EXPECT_EQ(AppPrefs().sequenceScope, 1) << "Cancel stores nothing";
 
