@@ -35,6 +35,7 @@
 #include "reports/utilities/MergeKinds.h"
 #include "ui/data/DbDefsDialog.h"
 #include "ui/data/QuickSetupFlow.h"
+#include "ui/tools/ToolDialogActions.h"
 #include "ui/data/SearchCriteriaDialog.h"
 #include "ui/merge/MainPrefsDialog.h"
 
@@ -271,5 +272,6 @@ void DispatchMenuAction(IActiveContext* context, ActionID action, IPMUnknown* co
         }
     }
     if (RunToolAction(id, context, component)) return;
+    if (RunToolDialogAction(id, context)) return;
     RunOptionsEntry(component, action);
 }
