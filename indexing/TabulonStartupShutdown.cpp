@@ -13,6 +13,7 @@
 #include "batch/TabulonBatch.h"
 #include "build/IndexBuildState.h"
 #include "core/TabulonIdleTask.h"
+#include "core/TabulonStartup.h"
 #include "prefs/TabulonPrefs.h"
 
 namespace {
@@ -23,23 +24,27 @@ InterfacePtr<IIdleTask> QueryTabulonIdleTask() {
 
 }  // namespace
 
+void StartTabulon() {
+    InterfacePtr<IIdleTask> idle = QueryTabulonIdleTask();
+    if (!idle) return;
+    idle->InstallTask(0);
+    if (InterfacePtr<IBNXBatchProcessor> batch = QueryTabulonBatchProcessor())
+        batch->SetClient(PluginID{kTabulonPrefix}, PMString("Tabulon", PMString::kNoTranslate));
+    ResetIndexEngineState();
+    ReadTabulonPrefs();
+}
+
+void StopTabulon() {
+    if (InterfacePtr<IBNXBatchProcessor> batch = QueryTabulonBatchProcessor())
+        batch->ClearClient(PluginID{kTabulonPrefix});
+    if (InterfacePtr<IIdleTask> idle = QueryTabulonIdleTask()) idle->UninstallTask();
+}
+
 class TabulonStartupShutdown : public CPMUnknown<IStartupShutdownService> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Startup() override {
-        InterfacePtr<IIdleTask> idle = QueryTabulonIdleTask();
-        if (!idle) return;
-        idle->InstallTask(0);
-        if (InterfacePtr<IBNXBatchProcessor> batch = QueryTabulonBatchProcessor())
-            batch->SetClient(PluginID{kTabulonPrefix}, PMString("Tabulon", PMString::kNoTranslate));
-        ResetIndexEngineState();
-        ReadTabulonPrefs();
-    }
-    void Shutdown() override {
-        if (InterfacePtr<IBNXBatchProcessor> batch = QueryTabulonBatchProcessor())
-            batch->ClearClient(PluginID{kTabulonPrefix});
-        if (InterfacePtr<IIdleTask> idle = QueryTabulonIdleTask()) idle->UninstallTask();
-    }
+    void Startup() override { StartTabulon(); }
+    void Shutdown() override { StopTabulon(); }
 };
 
 REGISTER_IMPLEMENTATION(TabulonStartupShutdown, 0x13C707);
