@@ -137,7 +137,7 @@ void FlowOversetText(const UIDRef& document, const UIDRef& frame, const PMRect& 
     InterfacePtr<ITextUtils> text = ProofTextUtils();
     if (!text || frame.IsNil()) return;
     UIDRef last = frame;
-    while (text->IsFrameChainOverset(frame, 1) && ProofPageCount(document) < kPageProofMostPages) {
+    while (text->IsFrameChainOverset(last, 1) && ProofPageCount(document) < kPageProofMostPages) {
         const UIDRef spreadRef = LastSpread(document);
         InterfacePtr<ICommand> newPage(CmdUtils::CreateCommand(kNewPagesCmdBoss));
         if (!newPage || spreadRef.IsNil()) return;
