@@ -12,6 +12,7 @@
 #include "TabulonIDs.h"
 #include "batch/TabulonBatch.h"
 #include "build/IndexBuildState.h"
+#include "core/TabulonActions.h"
 #include "core/TabulonIdleTask.h"
 #include "core/TabulonStartup.h"
 #include "prefs/TabulonPrefs.h"
@@ -32,6 +33,7 @@ void StartTabulon() {
         batch->SetClient(PluginID{kTabulonPrefix}, PMString("Tabulon", PMString::kNoTranslate));
     ResetIndexEngineState();
     ReadTabulonPrefs();
+    InstallTabulonActions();
 }
 
 void StopTabulon() {

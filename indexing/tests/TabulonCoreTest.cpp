@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "DocumentFixture.h"
+#include "IActionManager.h"
+#include "IActionStateList.h"
+#include "IApplication.h"
 #include "IIdleTask.h"
 #include "IIdleTaskMgr.h"
 #include "ISession.h"
@@ -19,6 +23,8 @@
 #include "bus/ModuleReplyRecord.h"
 #include "bus/ModuleRouter.h"
 #include "collect/SearchKeys.h"
+#include "UIRecord.h"
+#include "core/TabulonActions.h"
 #include "core/TabulonIdleTask.h"
 #include "core/TabulonStartup.h"
 #include "core/TaggerPanel.h"
@@ -163,4 +169,44 @@ TEST_F(TabulonCore, WithoutTheMergePlugInTheLinkQueriesAnswerNotTakenAndLeaveThe
     EXPECT_EQ(end, -6);
     for (uint8_t b : name) ASSERT_EQ(b, 'n');
     for (uint8_t b : key) ASSERT_EQ(b, 'k');
+}
+
+namespace {
+
+class TabulonStateList : public IActionStateList {
+public:
+    explicit TabulonStateList(std::vector<uint32_t> ids) : states_(ids.size(), 7), ids_(std::move(ids)) {}
+    int32_t Length() const override { return static_cast<int32_t>(ids_.size()); }
+    ActionID GetNthAction(int32_t index) const override { return ActionID{ids_.at(static_cast<std::size_t>(index))}; }
+    void SetNthActionState(int32_t index, int16_t state) override { states_.at(static_cast<std::size_t>(index)) = state; }
+    void SetNthActionName(int32_t, const PMString&) override {}
+    std::vector<int16_t> states_;
+
+private:
+    std::vector<uint32_t> ids_;
+};
+
+}  // namespace
+
+TEST_F(TabulonCore, TheMenuActionsAreEnabledByWhatTheyNeedAndRunTheirWork) {
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IActionManager> actions(app, IID_IACTIONMANAGER);
+    ASSERT_TRUE(actions);
+    const std::vector<uint32_t> ids{kTabulonPageProofAction, kTabulonPrefsAction, kTabulonBuildAction,
+                                    kTabulonImportTagsAction};
+    for (uint32_t id : ids) EXPECT_TRUE(actions->IsValidAction(ActionID{id})) << id;
+    TabulonStateList closed(ids);
+    actions->UpdateActionStates(nullptr, &closed);
+    EXPECT_EQ(closed.states_, (std::vector<int16_t>{0, 1, 1, 0}));
+    {
+        hosttest::DocumentFixture open(1);
+        TabulonStateList withDocument(ids);
+        actions->UpdateActionStates(nullptr, &withDocument);
+        EXPECT_EQ(withDocument.states_, (std::vector<int16_t>{1, 1, 1, 0}));
+        // The build refuses while the document is open.
+        hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
+        EXPECT_TRUE(actions->PerformAction(nullptr, ActionID{kTabulonBuildAction}));
+        EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+        EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u);
+    }
 }
