@@ -171,7 +171,9 @@ TEST_F(IndexBuild, WhatIsWrittenAtTheEnd) {
         ASSERT_EQ(Alerts().size(), 1u);
         EXPECT_EQ(Alerts()[0].text, Translated(c.message));
         EXPECT_EQ(fs::exists(Output()), c.tags);
-        if (c.tags) EXPECT_EQ(ReadFile(Output()).rfind("<ASCII-", 0) == 0, c.taggedHeader) << ReadFile(Output());
+        if (c.tags) {
+            EXPECT_EQ(ReadFile(Output()).rfind("<ASCII-", 0) == 0, c.taggedHeader) << ReadFile(Output());
+        }
     }
 }
 

@@ -28,7 +28,7 @@ struct CatalogueDoc {
     int pages = 1;
     int itemsPerPage = 1;
     int tagsPerItem = 1;
-    std::string prefix;
+    std::string prefix{};
     bool withMfg = true;
 };
 
