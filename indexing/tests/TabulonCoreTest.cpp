@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
+#include "SDKLayoutHelper.h"
+#include "SessionWorkspace.h"
+#include "TabulonIDs.h"
+#include "frametag/FrameTagData.h"
+#include "memory/Pointers.h"
 #include "IActionManager.h"
 #include "IActionStateList.h"
 #include "IApplication.h"
@@ -209,4 +215,48 @@ TEST_F(TabulonCore, TheMenuActionsAreEnabledByWhatTheyNeedAndRunTheirWork) {
         EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
         EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u);
     }
+}
+
+// The document preferences Tabulon registers travel with a saved document,
+// and the workspace carries its application block.
+TEST_F(TabulonCore, TheDocumentPrefsTravelWithTheSavedDocument) {
+    InterfacePtr<IAppPrefsData> app(InstantiateAs<IAppPrefsData>(GetSessionWorkspace(), IID_ITABULONAPPPREFS));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->GetBlockSize(), -1);
+
+    const char* home = std::getenv("HOME");
+    const fs::path file = fs::path(home ? home : "/tmp") / "tabulon-docprefs.indd";
+    SDKLayoutHelper helper;
+    {
+        hosttest::DocumentFixture doc(1);
+        InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+        InterfacePtr<IDocPrefsData> prefs(
+            InstantiateAs<IDocPrefsData>(document->GetDocWorkSpace(), IID_ITABULONDOCPREFS));
+        ASSERT_TRUE(prefs);
+        EXPECT_EQ(prefs->GetWord1(), 0);
+        EXPECT_EQ(prefs->GetWord2(), 1);
+        EXPECT_EQ(prefs->GetBlockSize(), -1);
+        prefs->SetWord1(7);
+        void* block = NewPtr(3);
+        std::memcpy(block, "abc", 3);
+        prefs->SetBlock(block);
+        DisposePtr(block);
+        ASSERT_EQ(helper.SaveDocumentAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    }
+    UIDRef reopened;
+    ASSERT_EQ(helper.OpenDocument(IDFile(file.string()), 0, false, &reopened), 0);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(reopened));
+    InterfacePtr<IDocPrefsData> prefs(InstantiateAs<IDocPrefsData>(document->GetDocWorkSpace(), IID_ITABULONDOCPREFS));
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetWord1(), 7);
+    EXPECT_EQ(prefs->GetWord2(), 1);
+    ASSERT_EQ(prefs->GetBlockSize(), 3);
+    void* copy = prefs->CopyBlock();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::memcmp(copy, "abc", 3), 0);
+    DisposePtr(copy);
+    prefs.reset();
+    document.reset();
+    helper.CloseDocument(reopened, 0);
+    fs::remove(file);
 }

@@ -57,4 +57,4 @@ bool RunPageProofDialog(PageProofDialogData& data) {
     return made != 0;
 }
 
-REGISTER_IMPLEMENTATION(PageProofDialogController, 0x13C750);
+REGISTER_IMPLEMENTATION(PageProofDialogController, 0x13C724);
