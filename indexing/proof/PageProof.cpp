@@ -174,13 +174,15 @@ UIDRef PlaceProofFileInFrame(const UIDRef& parentLayer, const IDFile& file, cons
 }
 
 UIDRef CreateProofDocument(const IDFile& file, const PMString& title, bool flow) {
-    (void)title;  // this host names a new document itself
     InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
     UIDRef document;
     NewDocumentSettings letter;
     letter.pageWidth = 612;
     letter.pageHeight = 792;
     if (!utils || utils->CreateNewDocument(letter, 0, &document) != 0 || document.IsNil()) return UIDRef();
+    if (!title.IsEmpty()) {
+        if (InterfacePtr<IDocument> doc{InstantiateAs<IDocument>(document)}) doc->SetDocumentName(title);
+    }
     OpenTabulonLayoutWindow(document);
     InterfacePtr<ISpreadList> spreads(InstantiateAs<ISpreadList>(document));
     if (!spreads || spreads->GetSpreadCount() == 0) return document;

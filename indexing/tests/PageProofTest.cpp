@@ -95,6 +95,7 @@ TEST_F(PageProof, TextThatNeedsThreePagesGetsThreeLetterPagesThreadedInOrder) {
     InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(proof));
     EXPECT_EQ(doc->GetPageCount(), 3);
     EXPECT_TRUE(doc->IsShownInWindow());
+    EXPECT_EQ(doc->GetDocumentName(), PMString("Product Index Proof", PMString::kNoTranslate));
 
     // Each frame of the story lies on the next page, at the frame's place
     // on its page.
