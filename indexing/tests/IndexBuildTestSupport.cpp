@@ -35,7 +35,9 @@ std::string CatalogueJson(const CatalogueDoc& doc) {
     }
     std::string sections = R"("sections": [{"page": 0, "auto": false, "start": )" + std::to_string(doc.firstNumber);
     if (!doc.prefix.empty()) sections += R"(, "prefix": ")" + doc.prefix + R"(", "includePrefix": true)";
-    sections += "}], ";
+    sections += "}";
+    if (!doc.moreSections.empty()) sections += ", " + doc.moreSections;
+    sections += "], ";
     return R"({"format": "corvane-layout", "version": 1, )" + sections + R"("spreads": [)" + spreads + "]}";
 }
 
@@ -133,6 +135,21 @@ std::vector<int32_t> BuildTest::PageNumbers(const fs::path& file) {
         numbers.push_back(sections->GetPageNumber(pages->GetNthPageUID(i)));
     helper.CloseDocument(doc, 0);
     return numbers;
+}
+
+std::vector<int32_t> BuildTest::SectionStarts(const fs::path& file) {
+    SDKLayoutHelper helper;
+    UIDRef doc;
+    std::vector<int32_t> starts;
+    if (helper.OpenDocument(IDFile(file.string()), 0, false, &doc) != 0) return starts;
+    InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(doc));
+    InterfacePtr<ISectionList> sections(InstantiateAs<ISectionList>(doc));
+    for (int32_t i = 0; pages && sections && i < sections->GetSectionCount(); ++i) {
+        SectionSettings section;
+        if (sections->GetNthSection(i, &section)) starts.push_back(pages->GetPageIndex(section.startPage));
+    }
+    helper.CloseDocument(doc, 0);
+    return starts;
 }
 
 std::string BuildTest::ReadFile(const fs::path& file) {

@@ -30,6 +30,9 @@ struct CatalogueDoc {
     int tagsPerItem = 1;
     std::string prefix{};
     bool withMfg = true;
+    // Further sections after the first, as the layout description lists
+    // them ("{"page": 3, "auto": true}, ...").
+    std::string moreSections{};
 };
 
 // The description text of such a document, without its tags.
@@ -57,6 +60,8 @@ protected:
     static std::vector<host::ui::UIEvent> Alerts();
     // The page numbers of a saved document's pages (reopened).
     std::vector<int32_t> PageNumbers(const fs::path& file);
+    // The index of each section's first page in a saved document.
+    std::vector<int32_t> SectionStarts(const fs::path& file);
     static std::string ReadFile(const fs::path& file);
 
     hosttest::TestHost host_;

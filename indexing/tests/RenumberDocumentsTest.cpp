@@ -83,6 +83,38 @@ TEST_F(Renumber, DocumentsContinueEachOthersNumbersFromTheStartPage) {
     }
 }
 
+// Deleting the other sections first keeps those that continue the
+// numbering before them: they carry no number of their own to get rid of.
+TEST_F(Renumber, DeletingSectionsKeepsThoseThatContinueTheNumbering) {
+    struct Case {
+        const char* name;
+        int16_t deleteSections;
+        int32_t startPage;
+        std::vector<int32_t> numbers, sectionStarts;
+    } cases[] = {
+        {"kept, from the first page", 0, 0, Joined(Numbers(1, 6), Numbers(50, 3)), {0, 3, 6}},
+        {"deleted, from the first page", 1, 0, Numbers(1, 9), {0, 3}},
+        // The start page lies inside the continuing section: a new section
+        // begins there.
+        {"kept, inside the continuing section", 0, 4, Joined(Joined(Numbers(1, 4), Numbers(1, 2)), Numbers(50, 3)),
+         {0, 3, 4, 6}},
+        {"deleted, inside the continuing section", 1, 4, Joined(Numbers(1, 4), Numbers(1, 5)), {0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.startPage, 0);
+        TabulonPrefs().renumberDeleteSections = c.deleteSections;
+        CatalogueDoc doc{"s" + std::to_string(&c - cases) + ".indd", 1, 9, 1, 0};
+        doc.moreSections = R"({"page": 3, "auto": true}, {"page": 6, "auto": false, "start": 50})";
+        const fs::path file = Save(doc);
+        SetList({file});
+        RunRenumber();
+        EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+        EXPECT_EQ(PageNumbers(file), c.numbers);
+        EXPECT_EQ(SectionStarts(file), c.sectionStarts);
+    }
+}
+
 TEST_F(Renumber, TheDialogShowsAndStoresItsValues) {
     TabulonPrefs().renumberStartNumber = 1;
     hosttest::LoadUIScript(R"([ { "dialog": 275, "plugin": "0x13C700", "do": [
