@@ -50,6 +50,8 @@ void StartBatch() {
     if (!batch) return;
     state.counters.documentNumber = 1;
     state.counters.itemNumber = 1;
+    state.batchOutputType = TabulonPrefs().outputType;
+    state.batchLayerScope = TabulonPrefs().layerScope;
     const int16_t windows = TabulonPrefs().noDocumentWindows ? 0 : 1;
     batch->BeginBatch(kTabulonClient, windows, 1, new TabulonProcessDocCallback);
     state.batchRunning = 1;
@@ -115,7 +117,7 @@ void FinishBatch() {
     InterfacePtr<IBNXBatchProcessor> batch = QueryTabulonBatchProcessor();
     int16_t stopped = 0;
     if (batch) batch->EndBatch(0, 1, &stopped);
-    const int32_t type = TabulonPrefs().outputType;
+    const int32_t type = state.batchOutputType;
     if (stopped != 0) {
         CAlert::InformationAlert(Translated(kTabulonBuildIndexAbortedKey));
     } else if (IsIndexOutputType(type)) {
@@ -203,15 +205,14 @@ int16_t TabulonProcessDocCallback::ProcessDocument(const IDFile&, const UIDRef& 
     // nothing to check, collect, renumber or save.
     if (document.IsNil()) return 0;
     IndexBuildState& state = BuildState();
-    const TabulonPrefsRec& prefs = TabulonPrefs();
-    const int32_t type = prefs.outputType;
+    const int32_t type = state.batchOutputType;
     state.currentDocument = document;
     if (IsIndexOutputType(type)) {
         const int16_t stopHere = CheckPageCollisions(document);
         if (stopHere == 1) {
             if (stop) *stop = 1;
         } else {
-            CollectIndexEntries(document, state.entries, type == SearchKeyIndex, false, prefs.layerScope,
+            CollectIndexEntries(document, state.entries, type == SearchKeyIndex, false, state.batchLayerScope,
                                 state.counters);
         }
         state.counters.documentNumber += 1;

@@ -23,6 +23,12 @@ enum IndexOutputType : int32_t {
 struct IndexBuildState {
     int16_t buildRequested = 0;
     int16_t batchRunning = 0;
+    // What the running batch does and over which page items: taken when it
+    // starts, so that a request or page proof made between two of its
+    // steps (they store their choices in the preferences) cannot turn it
+    // into another kind of batch halfway.
+    int32_t batchOutputType = 0;
+    int32_t batchLayerScope = 0;
     UIDRef currentDocument;
     // The document and item numbers of the running collection.
     IndexCollectionContext counters;

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "DocumentFixture.h"
+#include "IDocument.h"
+#include "InterfacePtr.h"
+#include "dialogs/PlugInDialogs.h"
 #include "IndexBuildTestSupport.h"
 #include "batch/TabulonBatch.h"
 #include "build/IndexBuild.h"
@@ -20,6 +23,11 @@ namespace {
 using buildtest::CatalogueDoc;
 using host::ui::UIEvent;
 namespace fs = std::filesystem;
+
+bool FrontDocumentOpen() {
+    InterfacePtr<IDocument> front(GetFrontDocument());
+    return front != nullptr;
+}
 
 }  // namespace
 
@@ -143,6 +151,35 @@ TEST_F(IndexBuild, StoppingAtACollisionWritesNothingAndLeavesTheRestUntouched) {
     EXPECT_FALSE(fs::exists(Output()));
     EXPECT_EQ(fs::last_write_time(c), before);
     EXPECT_EQ(BuildState().counters.documentNumber, 3);  // the third was never worked on
+}
+
+// Between two steps of a batch no document may be open, so a new build can
+// be asked for; its choices must not change the batch already running.
+TEST_F(IndexBuild, ARequestBetweenTwoStepsWaitsForTheRunningBatch) {
+    const fs::path a = Save({"a.indd", 1, 1}), b = Save({"b.indd", 2, 1}), c = Save({"c.indd", 3, 1});
+    SetList({a, b, c});
+    const auto bBefore = fs::last_write_time(b), cBefore = fs::last_write_time(c);
+    hosttest::LoadUIScript("[ " + BuildDialog(0) + ", " + ChooseSave(Output()) + " ]");
+    RunTabulonBuild();
+    int steps = 0;
+    while (BuildState().counters.documentNumber < 2 && steps++ < 500) RunIndexBuildIdleStep();
+    while (FrontDocumentOpen() && steps++ < 500) RunIndexBuildIdleStep();
+    ASSERT_EQ(BuildState().batchRunning, 1);
+
+    // A renumbering asked for now starts once the index is written; its
+    // dialog is then cancelled.
+    hosttest::LoadUIScript("[ " + BuildDialog(6) + ", " + Alert("0x13c700kTabulonIndexCompleteMessageKey", 1) +
+                           R"(, { "dialog": 275, "plugin": "0x13C700", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    RunTabulonBuild();
+    RunIdleToEnd();
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(Alerts()[0].text, Translated("0x13c700kTabulonIndexCompleteMessageKey"));
+    const std::string index = ReadFile(Output());
+    for (const char* entry : {"ap0i0t0", "bp0i0t0", "cp0i0t0"}) EXPECT_NE(index.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(fs::last_write_time(b), bBefore);
+    EXPECT_EQ(fs::last_write_time(c), cBefore);
+    EXPECT_EQ(TabulonPrefs().outputType, RenumberDocuments);
 }
 
 TEST_F(IndexBuild, WhatIsWrittenAtTheEnd) {
