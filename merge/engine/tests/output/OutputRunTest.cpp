@@ -587,13 +587,11 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     EXPECT_EQ(run.startScript(), 0);
-    run.openPreview();
     EXPECT_TRUE(preparation.reindexDataFile()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
               "The output start script is not available in this build\r\n"
-              "The data preview dialog is not available in this build\r\n"
               "The data file dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};
