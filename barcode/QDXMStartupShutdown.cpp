@@ -1,10 +1,13 @@
 // Quadrix's start-up and shutdown service. Start-up reads the preferences
 // block (defaults when the file is missing or not Quadrix's), writes it back
-// at once and installs the menu; shutdown writes nothing.
+// at once, installs the menu and reports the plug-in to the merge plug-in
+// (which the host starts earlier: plug-ins start in the order of their file
+// names); shutdown writes nothing.
 #include "CPMUnknown.h"
 #include "IStartupShutdownService.h"
 #include "PlugInRegistration.h"
 #include "core/QDXMActions.h"
+#include "service/QuadrixBusCalls.h"
 #include "settings/QDXMPrefs.h"
 
 class QDXMStartupShutdown : public CPMUnknown<IStartupShutdownService> {
@@ -14,6 +17,7 @@ public:
         ReadQuadrixPrefs();
         WriteQuadrixPrefs();
         InstallQuadrixMenu();
+        ReportQuadrixToMergePlugIn();
     }
     void Shutdown() override {}
 };

@@ -11,6 +11,10 @@ inline constexpr PMIID IID_ITABULONFRAMETAGDATA{0x13C703};
 inline constexpr ClassID kTabulonFrameTagSetDataCmdBoss{0x13C702};
 inline constexpr uint32_t kTabulonFrameTagDataChange = 0x13C703;
 inline constexpr char kTabulonFrameTagSetDataCmdKey[] = "0x13c700kTabulonFrameTagSetDataCmdKey";
+// The preference blocks of the workspace and of documents, kept for the
+// same reason.
+inline constexpr PMIID IID_ITABULONAPPPREFS{0x13C701};
+inline constexpr PMIID IID_ITABULONDOCPREFS{0x13C702};
 
 // The plug-in's own notices on the session workspace.
 inline constexpr PMIID IID_ITABULONPROTOCOL{0x13C704};

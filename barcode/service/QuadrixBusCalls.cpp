@@ -36,6 +36,14 @@ void CopyQuadrixReplyName(const ModuleReplyRecord& reply, PStr255 out) {
 bool IsVendoraModePresent() { return ProbeQuadrixMergePeer(kCodeVendora); }
 bool IsCorvaneModePresent() { return ProbeQuadrixMergePeer(kCodeCorvane); }
 
+void ReportQuadrixToMergePlugIn() {
+    if (!IsCorvaneModePresent()) return;
+    ModuleReplyRecord reply{};
+    constexpr int32_t kQuadrixLevel = 4;
+    std::memcpy(reply.payload + (344 - sizeof reply.status), &kQuadrixLevel, sizeof kQuadrixLevel);
+    SendToQuadrixMergePeer(569, &reply, nullptr);
+}
+
 int16_t QueryRecordDefinitionName(PStr255 name) {
     name[0] = 0;
     ModuleReplyRecord reply{};

@@ -12,6 +12,10 @@
 bool IsVendoraModePresent();
 bool IsCorvaneModePresent();
 
+// Tells the merge plug-in that the bar-code plug-in is here (569, level 4),
+// which turns bar-code frames on in its merges. Nothing when it is absent.
+void ReportQuadrixToMergePlugIn();
+
 // The current record definition's name (528). -1708 when the merge plug-in
 // did not answer, else its reply status; `name` is emptied first.
 int16_t QueryRecordDefinitionName(PStr255 name);

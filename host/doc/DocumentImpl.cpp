@@ -25,7 +25,12 @@ IDataBase* DocumentImpl::GetDocumentDataBase() const { return ::GetDataBase(this
 
 PMString DocumentImpl::GetDocumentName() const {
     const auto* doc = OpenDocumentOf(this);
-    return DocumentName(doc ? doc->file : std::filesystem::path());
+    return doc ? DocumentName(*doc) : DocumentName(std::filesystem::path());
+}
+
+void DocumentImpl::SetDocumentName(const PMString& name) {
+    if (DocSession* session = DocSession::Peek())
+        session->Documents().SetName(UIDRef(::GetDataBase(this), ::GetDataBase(this)->GetRootUID()), name);
 }
 
 IDFile DocumentImpl::GetDocumentFile() const {

@@ -16,6 +16,7 @@ public:
     UIDRef GetDocWorkSpace() const override;
     IDataBase* GetDocumentDataBase() const override;
     PMString GetDocumentName() const override;
+    void SetDocumentName(const PMString& name) override;
     IDFile GetDocumentFile() const override;
     bool IsNeverSaved() const override;
     bool IsModified() const override;

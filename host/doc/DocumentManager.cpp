@@ -34,7 +34,19 @@ PMString DocumentName(const std::filesystem::path& file) {
     return PMString::FromUTF8(file.filename().string(), nullptr, PMString::kNoTranslate);
 }
 
+PMString DocumentName(const DocumentManager::Document& doc) {
+    if (doc.file.empty() && !doc.name.empty()) return PMString::FromUTF8(doc.name, nullptr, PMString::kNoTranslate);
+    return DocumentName(doc.file);
+}
+
 DocumentManager::~DocumentManager() { CloseAll(); }
+
+bool DocumentManager::SetName(const UIDRef& doc, const PMString& name) {
+    Document* found = FindMutable(doc.GetDataBase());
+    if (!found || !found->file.empty()) return false;
+    found->name = name.GetUTF8String();
+    return true;
+}
 
 void DocumentManager::CloseAll() {
     while (!docs_.empty()) {

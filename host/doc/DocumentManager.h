@@ -30,6 +30,7 @@ public:
     struct Document {
         std::unique_ptr<Database> db;
         std::filesystem::path file;  // empty: never saved
+        std::string name;            // the name given while never saved (UTF-8); empty: none
         bool window = false;
         uint64_t activation = 0;     // when it last came to the front
         // The layout window showing it (kLayoutWindowBoss), once one is open.
@@ -64,6 +65,8 @@ public:
     UIDRef FindByFile(const std::filesystem::path& file) const;
     UIDRef Front() const;
     bool Activate(const UIDRef& doc);
+    // Names an open document that has no file yet; false otherwise.
+    bool SetName(const UIDRef& doc, const PMString& name);
 
     // The document's layout window (no reference added), or null.
     IPMUnknown* LayoutWindow(const UIDRef& doc) const;
@@ -92,5 +95,8 @@ private:
 
 // "Untitled" for a document without a file, else the file's name.
 PMString DocumentName(const std::filesystem::path& file);
+// An open document's name: its file's, else the name it was given, else
+// "Untitled".
+PMString DocumentName(const DocumentManager::Document& doc);
 
 }  // namespace host

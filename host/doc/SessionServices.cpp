@@ -69,7 +69,7 @@ public:
         DocumentManager* docs = SessionDocuments();
         for (int32_t i = 0; i < docs->Count(); ++i) {
             const UIDRef ref = docs->At(i);
-            if (DocumentName(docs->Find(ref.GetDataBase())->file) == name) return QueryDocument(ref);
+            if (DocumentName(*docs->Find(ref.GetDataBase())) == name) return QueryDocument(ref);
         }
         return nullptr;
     }

@@ -22,6 +22,9 @@ public:
     virtual UIDRef GetDocWorkSpace() const = 0;
     virtual IDataBase* GetDocumentDataBase() const = 0;
     virtual PMString GetDocumentName() const = 0;
+    // Names a document that has never been saved (an empty name gives back
+    // "Untitled"); once saved, the document takes its file's name.
+    virtual void SetDocumentName(const PMString& name) = 0;
     // The file it was opened from or last saved to; empty when it has never
     // been saved.
     virtual IDFile GetDocumentFile() const = 0;

@@ -23,10 +23,11 @@ SearchKeyTransport& InstalledTransport() {
     return transport;
 }
 
-int16_t SendToPriceMode(ModuleCallBlock& block) {
+// -1708 when the merge plug-in did not take the call, else its status.
+int16_t SendToPriceMode(ModuleCallBlock& block, const ModuleReplyRecord& reply) {
     SearchKeyTransport transport = InstalledTransport() ? InstalledTransport() : RouteToPriceMode;
     transport(&block);
-    return static_cast<int16_t>(block.result);
+    return block.result != 0 ? kVarLinkNotAnswered : reply.status;
 }
 
 PMString KeyText(const uint8_t* pstr) {
@@ -50,19 +51,46 @@ void ReleaseAnswerText(char*& text) {
 
 void SetSearchKeyTransport(SearchKeyTransport transport) { InstalledTransport() = transport; }
 
-void ReadItemSearchKey(const UIDRef& item, IndexTagList& tags) {
+int16_t QueryItemVarLink(const UIDRef& item, uint8_t* name, uint8_t* key, char** auxKeys) {
     ModuleReplyRecord reply{};
     ModuleArgsRecord args{};
     UIDRef ref = item;
+    args.param[0] = &ref;
+    args.param[1] = name;
+    args.param[2] = key;
+    args.param[9] = auxKeys;
+    reply.senderCode = kCodeTabulon;
+    ModuleCallBlock block{kModulePresetNotHandled, kGetItemVarLinkSelector, &reply, &args};
+    return SendToPriceMode(block, reply);
+}
+
+int16_t QueryTextVarLink(const UIDRef& item, TextVarLinkQuery& query) {
+    ModuleReplyRecord reply{};
+    ModuleArgsRecord args{};
+    UIDRef ref = item;
+    args.param[0] = &ref;
+    args.param[1] = &query.position;
+    args.param[2] = &query.direction;
+    args.param[18] = &query.textKind;
+    args.param[19] = &query.geometryMode;
+    args.param[3] = query.name;
+    args.param[4] = query.key;
+    args.param[11] = query.auxKeys;
+    args.param[12] = query.taggedText;
+    args.param[15] = query.tagStart;
+    args.param[16] = query.tagEnd;
+    reply.senderCode = kCodeTabulon;
+    ModuleCallBlock block{kModulePresetNotHandled, kFindTextVarLinkSelector, &reply, &args};
+    return SendToPriceMode(block, reply);
+}
+
+void ReadItemSearchKey(const UIDRef& item, IndexTagList& tags) {
+    uint8_t name[256] = {};
     uint8_t key[256] = {};
     char* auxKeys = nullptr;
-    args.param[0] = &ref;
-    args.param[2] = key;
-    args.param[9] = &auxKeys;
-    ModuleCallBlock block{kModulePresetNotHandled, kGetItemVarLinkSelector, &reply, &args};
-    const int16_t result = SendToPriceMode(block);
+    const int16_t result = QueryItemVarLink(item, name, key, &auxKeys);
     ReleaseAnswerText(auxKeys);
-    if (result == 0 && reply.status == 0 && key[0] > 0) tags.push_back(SearchKeyTag(key));
+    if (result == 0 && key[0] > 0) tags.push_back(SearchKeyTag(key));
 }
 
 void CollectTextSearchKeys(const UIDRef& frame, IndexTagList& tags) {
@@ -76,29 +104,23 @@ void CollectTextSearchKeys(const UIDRef& frame, IndexTagList& tags) {
     const int32_t runEnd = runStart + text->GetTextSpan();
     int32_t position = runStart;
     while (position < runEnd) {
-        ModuleReplyRecord reply{};
-        ModuleArgsRecord args{};
-        UIDRef ref = frame;
-        uint8_t backwards = 0, whichText = 0;
-        int32_t geometryMode = 0, tagStart = -1, tagEnd = -1;
+        uint8_t name[256] = {};
         uint8_t key[256] = {};
         char* auxKeys = nullptr;
         char* taggedText = nullptr;
-        args.param[0] = &ref;
-        args.param[1] = &position;
-        args.param[2] = &backwards;
-        args.param[18] = &whichText;
-        args.param[19] = &geometryMode;
-        args.param[4] = key;
-        args.param[11] = &auxKeys;
-        args.param[12] = &taggedText;
-        args.param[15] = &tagStart;
-        args.param[16] = &tagEnd;
-        ModuleCallBlock block{kModulePresetNotHandled, kFindTextVarLinkSelector, &reply, &args};
-        const int16_t result = SendToPriceMode(block);
+        int32_t tagStart = -1, tagEnd = -1;
+        TextVarLinkQuery query;
+        query.position = position;
+        query.name = name;
+        query.key = key;
+        query.auxKeys = &auxKeys;
+        query.taggedText = &taggedText;
+        query.tagStart = &tagStart;
+        query.tagEnd = &tagEnd;
+        const int16_t result = QueryTextVarLink(frame, query);
         ReleaseAnswerText(auxKeys);
         ReleaseAnswerText(taggedText);
-        if (result != 0 || reply.status != 0 || tagStart < position || tagStart >= runEnd) return;
+        if (result != 0 || tagStart < position || tagStart >= runEnd) return;
         tags.push_back(SearchKeyTag(key));
         // The next search starts after the tag found; a tag that does not
         // move the position on ends the walk rather than loop.

@@ -222,7 +222,6 @@ ITabulonSuite* QueryTabulonSelectionSuite() {
     return selection ? static_cast<ITabulonSuite*>(selection->QueryIntegratorSuite(IID_ITABULONSUITE)) : nullptr;
 }
 
-REGISTER_IMPLEMENTATION(TabulonSuiteASB, 0x13C715);
-REGISTER_IMPLEMENTATION(TabulonSuiteBaseCSB, 0x13C716);
-REGISTER_IMPLEMENTATION(TabulonSuiteLayoutCSB, 0x13C717);
-REGISTER_IMPLEMENTATION(TabulonSuiteTextCSB, 0x13C718);
+REGISTER_IMPLEMENTATION(TabulonSuiteASB, 0x13C719);
+REGISTER_IMPLEMENTATION(TabulonSuiteLayoutCSB, 0x13C71A);
+REGISTER_IMPLEMENTATION(TabulonSuiteTextCSB, 0x13C71B);

@@ -54,4 +54,4 @@ public:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(TabulonAdornment, 0x13C70F);
+REGISTER_IMPLEMENTATION(TabulonAdornment, 0x13C722);

@@ -42,4 +42,4 @@ public:
 
 }  // namespace
 
-REGISTER_IMPLEMENTATION(TabulonSlugCmd, 0x13C714);
+REGISTER_IMPLEMENTATION(TabulonSlugCmd, 0x13C72D);

@@ -330,9 +330,9 @@ void SetIntWidgetValue(IDialogController* controller, WidgetID widget, int32_t s
     SetWidgetState(panel, widget, state);
 }
 
-REGISTER_IMPLEMENTATION(TabulonPrefsDialogCreator, 0x13C722);
-REGISTER_IMPLEMENTATION(TabulonPrefsDialogController, 0x13C723);
-REGISTER_IMPLEMENTATION(TabulonPrefsDialogObserver, 0x13C724);
-REGISTER_IMPLEMENTATION(TabulonPrefsPanelCreator, 0x13C725);
-REGISTER_IMPLEMENTATION(IndexTaggerPrefsPanelCreator, 0x13C726);
-REGISTER_IMPLEMENTATION(StylePrefsPanelCreator, 0x13C727);
+REGISTER_IMPLEMENTATION(TabulonPrefsDialogCreator, 0x13C713);
+REGISTER_IMPLEMENTATION(TabulonPrefsDialogController, 0x13C701);
+REGISTER_IMPLEMENTATION(TabulonPrefsDialogObserver, 0x13C702);
+REGISTER_IMPLEMENTATION(TabulonPrefsPanelCreator, 0x13C715);
+REGISTER_IMPLEMENTATION(IndexTaggerPrefsPanelCreator, 0x13C716);
+REGISTER_IMPLEMENTATION(StylePrefsPanelCreator, 0x13C714);

@@ -215,6 +215,27 @@ TEST_F(DocumentOps, SaveACopyLeavesTheDocumentAsItWas) {
     EXPECT_NE(handler->SaveACopy(doc.Doc(), IDFile(copy.string()), 0), 0);
 }
 
+TEST_F(DocumentOps, ANeverSavedDocumentKeepsTheNameItIsGivenUntilItIsSaved) {
+    const auto file = TempFile("named.indd");
+    DocumentFixture doc(1);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    EXPECT_EQ(document->GetDocumentName(), PMString("Untitled", PMString::kNoTranslate));
+    const PMString name("Product Index Proof", PMString::kNoTranslate);
+    document->SetDocumentName(name);
+    EXPECT_EQ(document->GetDocumentName(), name);
+    InterfacePtr<IDocument> found(List()->FindDocByName(name));
+    EXPECT_EQ(found.get(), document.get());
+    document->SetDocumentName(PMString());
+    EXPECT_EQ(document->GetDocumentName(), PMString("Untitled", PMString::kNoTranslate));
+
+    // Once saved, the file names the document and a new name is refused.
+    document->SetDocumentName(name);
+    ASSERT_EQ(Handler(doc.Doc())->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);
+    EXPECT_EQ(document->GetDocumentName(), PMString("named.indd", PMString::kNoTranslate));
+    document->SetDocumentName(name);
+    EXPECT_EQ(document->GetDocumentName(), PMString("named.indd", PMString::kNoTranslate));
+}
+
 TEST_F(DocumentOps, ObserversOfTheDocumentListSeeOpenAndClose) {
     Responder log;
     Observer observer;

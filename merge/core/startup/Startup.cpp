@@ -33,6 +33,7 @@
 #include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
+#include "ui/tools/ToolDialogHooks.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void StartCorvane() {
     InstallPdfPageDialog();
     InstallReports();
     InstallDataPreview();
+    InstallToolDialogHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

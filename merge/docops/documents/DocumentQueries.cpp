@@ -24,19 +24,6 @@
 
 namespace {
 
-// Steps 3 and 4 of both collections: group members, then the kind filter.
-void ExpandAndFilter(UIDList* list, int32_t kind, int16_t keepGroups) {
-    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    if (!types) return;
-    if (!keepGroups) {
-        // Entries appended meanwhile are looked at too; the groups stay.
-        for (int32_t i = 0; i < list->Length(); ++i)
-            if (types->IsGroup(list->GetRef(i))) CollectGroupLeaves(list->GetRef(i), list, 1);
-    }
-    for (int32_t i = list->Length() - 1; i >= 0; --i)
-        if (!ItemMatchesKind(list->GetRef(i), kind, keepGroups)) list->Remove(i);
-}
-
 InterfacePtr<IDocument> FrontDocument() {
     InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
     return InterfacePtr<IDocument>(layout ? layout->GetFrontDocument() : nullptr);
@@ -48,6 +35,18 @@ InterfacePtr<IDocumentStore> FrontStore() {
 }
 
 }  // namespace
+
+void ExpandAndFilterItems(UIDList* list, int32_t kind, int16_t keepGroups) {
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    if (!list || !types) return;
+    if (!keepGroups) {
+        // Entries appended meanwhile are looked at too; the groups stay.
+        for (int32_t i = 0; i < list->Length(); ++i)
+            if (types->IsGroup(list->GetRef(i))) CollectGroupLeaves(list->GetRef(i), list, 1);
+    }
+    for (int32_t i = list->Length() - 1; i >= 0; --i)
+        if (!ItemMatchesKind(list->GetRef(i), kind, keepGroups)) list->Remove(i);
+}
 
 void GetCurrentPageOfView(const ILayoutControlData* view, UID* page) {
     if (!page) return;
@@ -81,7 +80,7 @@ void CollectCurrentPageItems(IDocument* document, const ILayoutControlData* view
         }
         if (spread) {
             spread->GetItemsOnPage(pageInSpread, &list, false);
-            ExpandAndFilter(&list, kind, keepGroups);
+            ExpandAndFilterItems(&list, kind, keepGroups);
         }
     }
     *items = list;
@@ -95,7 +94,7 @@ void CollectSpreadItems(IDocument* document, int32_t spreadIndex, int32_t kind, 
     InterfacePtr<ISpread> spread(spreads ? spreads->QueryNthSpread(spreadIndex) : nullptr);
     if (spread) {
         for (int32_t p = 0; p < spread->GetNumPages(); ++p) spread->GetItemsOnPage(p, &list, false);
-        ExpandAndFilter(&list, kind, keepGroups);
+        ExpandAndFilterItems(&list, kind, keepGroups);
     }
     *items = list;
 }

@@ -20,6 +20,10 @@ void CollectCurrentPageItems(IDocument* document, const ILayoutControlData* view
 // The same over every page of the spread at `spreadIndex`, in page order.
 void CollectSpreadItems(IDocument* document, int32_t spreadIndex, int32_t kind, int16_t keepGroups,
                         UIDList* items);
+// Steps of both collections on a list of its own: with keepGroups 0 the
+// leaves of its groups are appended (the groups stay), then the entries
+// ItemMatchesKind refuses are removed.
+void ExpandAndFilterItems(UIDList* list, int32_t kind, int16_t keepGroups);
 // The page the view shows; kInvalidUID when it shows no document.
 void GetCurrentPageOfView(const ILayoutControlData* view, UID* page);
 // The front document's settings; 0 without a front document.

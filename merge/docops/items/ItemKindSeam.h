@@ -1,7 +1,8 @@
 // The kind filter of collected page items.
 //
-// Seam: held here until sequencing page items by position (the owner of
-// `ItemMatchesKind`, with its script-module test and link check) is built.
+// Seam: held here until `ItemMatchesKind` gets its script-module item test
+// and link check with the frame suite's document operations; sequencing
+// by position already collects through it.
 // This stand-in judges by kind alone and lets every group take part while
 // groups are kept whole.
 #pragma once

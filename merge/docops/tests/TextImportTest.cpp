@@ -2,7 +2,7 @@
 // through a temporary story, the end-of-story mark, the markup import that
 // keeps the first character's paragraph, failed imports that leave the
 // story as it was, the tagged-text file import with a translation table
-// and its error paths.
+// and its error paths, and the preview that the tagged-text import opens.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +16,17 @@
 #include "SessionWorkspace.h"
 #include "TestHome.h"
 #include "TextTestSupport.h"
+#include "UIRecord.h"
+#include "core/prefs/AppPrefs.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/import/LinkedTextFile.h"
 #include "docops/import/RangeImport.h"
 #include "docops/import/TaggedTextFileImport.h"
 #include "docops/import/TextImportFilters.h"
+#include "docops/text/TaggedTextHeader.h"
 #include "links/TransTable.h"
 #include "records/definitions/CurrentRecordDefinition.h"
+#include "ui/tools/TagsPreviewDialog.h"
 
 namespace {
 
@@ -107,6 +111,50 @@ TEST_F(TextImport, EveryModeReplacesTheRangeThroughATemporaryStory) {
     EXPECT_EQ(FontStyleAt(10), "");
     EXPECT_EQ(Import(0, 0, "x", kImportModeAny).status, 0);  // an empty range is an insert
     EXPECT_EQ(Utf8(), "xHello kvt world");
+}
+
+// With the preview on, a tagged-text import shows the text it built (its
+// header included): an edit confirmed with OK is what goes in, Cancel
+// imports the text as built, and a preview switched off stays away.
+TEST_F(TextImport, TheTaggedTextPreviewShowsTheBuiltTextAndImportsWhatItHoldsAfterwards) {
+    TaggedTextPreviewProc installed = TaggedTextPreviewHook;
+    TaggedTextPreviewHook = &PreviewTaggedText;  // as start-up installs it
+    SetText(u"Hello XXXXX world");
+    // A text as the import builds it (with its header), as a JSON string's
+    // content.
+    auto built = [this](const std::string& text) {
+        std::string bytes = text, json;
+        AddTaggedTextHeader(&bytes, model.get(), 6, 0);
+        for (const char ch : bytes) json += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : ch == '"' ? "\\\"" : std::string(1, ch);
+        return json;
+    };
+    struct Case {
+        int line;
+        std::string actions;
+        const char* result;
+        uint8_t option;
+    } cases[] = {
+        {__LINE__, R"({ "check": "0x1B9DF6", "text": ")" + built("<ct:Bold>bold") + R"(" }, { "set": "0x1B9DF6", "text": ")" +
+                       built("<ct:Italic>edited") + R"(" }, { "press": "kOKButtonWidgetID" })",
+         "Hello edited\r world", 1},
+        {__LINE__, R"({ "set": "0x1B9DF6", "text": ")" + built("edited") + R"(" }, { "press": "kCancelButtonWidgetID" })",
+         "Hello bold\r world", 1},
+        {__LINE__, R"({ "set": "0x1B9DF9", "state": 0 }, { "press": "kOKButtonWidgetID" })", "Hello bold\r world", 0},
+        {__LINE__, "", "Hello bold\r world", 0},  // no preview any more
+    };
+    AppPrefs().taggedTextOption = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetText(u"Hello XXXXX world");
+        host::ui::Driver()->ClearEvents();
+        if (!c.actions.empty()) hosttest::LoadUIScript(R"([ { "dialog": 303, "do": [ )" + c.actions + " ] } ]");
+        EXPECT_EQ(Import(6, 5, "<ct:Bold>bold", kImportModeTagged).status, 0);
+        EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+        EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog).empty(), c.actions.empty());
+        EXPECT_EQ(Utf8(), c.result);
+        EXPECT_EQ(AppPrefs().taggedTextOption, c.option);
+    }
+    TaggedTextPreviewHook = installed;
 }
 
 TEST_F(TextImport, ReplacingTheLastRangeKeepsTheEndOfStoryMark) {

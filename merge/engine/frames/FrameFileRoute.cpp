@@ -28,6 +28,7 @@
 #include "engine/frames/FramePlacementSeam.h"
 #include "engine/frames/ReusedPlacement.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
+#include "reports/utilities/BarcodeFrames.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/ProblemLists.h"
 #include "engine/state/RecordStepping.h"
@@ -128,6 +129,17 @@ int16_t VNCVPullFrameCallback::ResolveDataText(const char* text, int16_t status)
 
 int16_t VNCVPullFrameCallback::ResolveFrameFile(int16_t status) {
     if (status != 0 || recordMode == 3) return status;
+    if (AppPrefs().barcodeModulePresent) {
+        // A bar-code frame gets its symbol built from the value, and the
+        // value becomes the path of the file it was written to.
+        const int32_t outputType = FramePlacement().outputTypeCode;
+        const bool buildingOutput = recordMode == 1 || (recordMode == 2 && (outputType == 0x10001 || outputType == 0x10002 ||
+                                                                           outputType == 0x20001 || outputType == 0x20007));
+        const uint8_t build = buildingOutput && pullOn && hasValue && !assetListActive && !locked;
+        status = UpdateBarcodeFrame(item, outputType != 0x20006, build, &value, &valueLength, &barcodeFile, nullptr,
+                                    nullptr, status);
+        if (status != 0) return status;
+    }
     newFileName = value ? (dataEncoding == 1
                                ? PMString::FromUTF8(std::string(reinterpret_cast<const char*>(value), valueLength),
                                                     nullptr, PMString::kNoTranslate)

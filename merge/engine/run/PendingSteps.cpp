@@ -14,18 +14,13 @@ namespace {
 // Names of the steps; each also names its stand-in below.
 constexpr char kStartScript[] = "The output start script";
 constexpr char kVarLinkReport[] = "The variable-link report";
-constexpr char kOversetWalk[] = "The overset walk";
-constexpr char kOversetReport[] = "The overset report";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
 constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kUnthread[] = "The unthreading of text frames";
 constexpr char kRethread[] = "The rethreading of text frames";
 constexpr char kWorkflowScript[] = "The workflow pre-processing script";
-constexpr char kPreflightDialog[] = "The preflight dialog";
 constexpr char kReindexDialog[] = "The data file dialog";
-constexpr char kDuplicationDialog[] = "The record duplication dialog";
-constexpr char kSheetLayout[] = "The sheet layout dialog";
 constexpr char kPreprocessingScript[] = "The pre-processing script";
 
 constexpr const char* kReports = "comes with preflight, collection and reports";
@@ -36,18 +31,13 @@ constexpr const char* kDocOps = "comes with the document operations";
 const PendingStep kSteps[] = {
     {"OutputRunHooks.startScript", kStartScript, kReports},
     {"VarLinkReportHook", kVarLinkReport, kReports},
-    {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
-    {"OutputRunHooks.oversetReport", kOversetReport, kReports},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
     {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
     {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
     {"DriverRequestHooks.preprocessingScript", kWorkflowScript, kMergeRun},
-    {"OutputPreparationHooks.preflight", kPreflightDialog, kReports},
     {"OutputPreparationHooks.reindexDataFile", kReindexDialog, kDialogs},
-    {"OutputPreparationHooks.duplicationField", kDuplicationDialog, kDialogs},
-    {"OutputPreparationHooks.sheetLayout", kSheetLayout, kDialogs},
     {"OutputPreparationHooks.preprocessingScript", kPreprocessingScript, kReports},
 };
 
@@ -90,8 +80,6 @@ void InstallPendingSteps() {
                                        const UIDRef&, int32_t, int32_t, const uint8_t*, int32_t>);
     OutputRunHooks& run = RunHooks();
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
-    Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
-    Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 
@@ -102,9 +90,6 @@ void InstallPendingSteps() {
     Fill(requests.preprocessingScript, &Missing<kWorkflowScript, int16_t(0)>);
 
     OutputPreparationHooks& preparation = PreparationHooks();
-    Fill(preparation.preflight, &Missing<kPreflightDialog, true>);
     Fill(preparation.reindexDataFile, &Missing<kReindexDialog, true>);
-    Fill(preparation.duplicationField, &Missing<kDuplicationDialog, true, PMString*>);
-    Fill(preparation.sheetLayout, &Missing<kSheetLayout, true>);
     Fill(preparation.preprocessingScript, &Missing<kPreprocessingScript, int16_t(0)>);
 }

@@ -27,7 +27,12 @@
 #include "UIDList.h"
 #include "bus/ModuleCodes.h"
 #include "core/PrefsSeam.h"
+#include "core/tests/BarcodeTagBlock.h"
 #include "core/tests/LinkedCorvane.h"
+#include "IScriptFacade.h"
+#include "FourCharCode.h"
+#include "SessionHelpers.h"
+#include "engine/bus/out/AddOnCalls.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
@@ -1112,6 +1117,52 @@ TEST_F(PullBarcodeFrames, AReplacedMissingLinkBecomesTheSymbolOfItsWords) {
     EXPECT_EQ(builds[0].BehindArg<int32_t>(3), static_cast<int32_t>(words.GetPlatformString().size()));
     EXPECT_EQ(builds[0].BehindArg<uint8_t>(4), 0);  // the words themselves, not encoded
     EXPECT_EQ(FrameText(frame), "old text");
+}
+
+// The real bar-code plug-in: with its report taken (the flag it sets), a
+// graphic frame holding its definition gets each record's symbol built as
+// an EPS file, which the frame pull places in the data's stead.
+class PullFramesWithQuadrix : public PullFrames {
+protected:
+    PullFramesWithQuadrix() : PullFrames(Options()) { AppPrefs().barcodeModulePresent = 1; }
+    static host::HostOptions Options() {
+        host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Quadrix"});
+        options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+        return options;
+    }
+};
+
+TEST_F(PullFramesWithQuadrix, ABarcodeGraphicFramePlacesTheSymbolOfEachRecordsValue) {
+    const UIDRef graphic = doc.Item(1);
+    InterfacePtr<IScriptFacade> facade = hosttest::Session<IScriptFacade>();
+    ASSERT_EQ(facade->SetProperty(ScriptTarget::PageItem(graphic), MakeFourCharCode("BPsd"),
+                                  mergetest::BarcodeTagBlockHex("stored data")),
+              0);
+    Link(graphic, "City");
+    std::vector<std::string> symbols;
+    for (int32_t record : {0, 1}) {
+        SCOPED_TRACE(record);
+        calls.files.clear();
+        const Pulled pulled = Pull(graphic, record);
+        EXPECT_EQ(pulled.placeResult, 0);
+        ASSERT_EQ(calls.files.size(), 1u);
+        EXPECT_EQ(fs::path(calls.files[0]).extension(), ".eps");
+        std::ifstream in(calls.files[0], std::ios::binary);
+        const std::string eps((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+        symbols.push_back(eps);
+        PMString stored;
+        EXPECT_EQ(ReadQuadrixFrameData(&graphic, &stored), 0);
+        EXPECT_EQ(stored.GetUTF8String(), record == 0 ? "a.png" : "missing.png") << "the record's value is the frame's data";
+    }
+    EXPECT_NE(symbols[0], symbols[1]);
+
+    // Without the plug-in's report the frame takes its value as a file name.
+    AppPrefs().barcodeModulePresent = 0;
+    calls.files.clear();
+    Pull(graphic, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
 }
 
 // A picture frame gives the merge report one picture entry: the file the

@@ -528,6 +528,34 @@ TEST_F(LinkPasses, TheParameterGatheringCountsTheCloneItemsAndFillsTheKeySetTheP
     EXPECT_EQ(keys, 1);
 }
 
+// A link to the consecutive number, on a frame or in text, is what asks
+// for the consecutive-numbering dialog before an output; a plain data link
+// does not.
+TEST_F(LinkPasses, AConsecutiveNumberLinkCallsForTheNumberingQuestion) {
+    UseData("k1,Paris,1\r\n");
+    AddLink("_ConsecutiveNumber", "");
+    struct Case {
+        int line;
+        const char* frameLink;  // null: none
+        const char* textLink;
+        int32_t asked;
+    } cases[] = {
+        {__LINE__, "City", nullptr, 0},
+        {__LINE__, "_ConsecutiveNumber", nullptr, 1},
+        {__LINE__, nullptr, "_ConsecutiveNumber", 1},
+        {__LINE__, nullptr, "City", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Open(u"AAAA BBBB");
+        if (c.frameLink) LinkFrame("1", c.frameLink);
+        if (c.textLink) ASSERT_EQ(Tag(0, 4, c.textLink, "1"), 0);
+        InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc_->Doc()));
+        ASSERT_EQ(GatherMergeParameters(document.get()), 0);
+        EXPECT_EQ(MergeParameters().preflightLinks, c.asked);
+    }
+}
+
 TEST_F(LinkPasses, TheParameterWalkCountsActionFramesAndFlagsAnInlineItemNoFrameShows) {
     UseData("k1,Paris,1\r\n");
     Open(u"Hello");

@@ -23,6 +23,7 @@
 #include "TestHost.h"
 #include "ToolRun.h"
 #include "WideString.h"
+#include "core/tests/BarcodeTagBlock.h"
 #include "core/tests/LinkedCorvane.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/frames/BarcodeTextFrame.h"
@@ -38,32 +39,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A bar-code frame's tag block as the plug-in's script property carries it:
-// one chunk 'ZVQk' of version 4 with a QR Code definition whose only set
-// field is its data (every other field zero, the same in either byte order).
-std::string BarcodeTagBlockHex(const std::string& data) {
-    constexpr std::size_t kChunk = 4 + 10328;
-    std::string block;
-    const auto big32 = [&block](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) block += static_cast<char>((v >> shift) & 0xFF);
-    };
-    big32(static_cast<uint32_t>(8 + kChunk));
-    big32(1);
-    big32(static_cast<uint32_t>(kChunk));
-    block += "ZVQk";
-    big32(4);
-    std::string definition(10328, '\0');
-    definition.replace(20, data.size(), data);  // the data field
-    block += definition;
-    static const char* const kDigits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : block) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    return hex;
-}
 
 class BarcodeFramesService : public ::testing::Test {
 protected:
@@ -83,7 +58,7 @@ protected:
         InterfacePtr<IScriptFacade> facade = hosttest::Session<IScriptFacade>();
         for (int item : {0, 2})
             EXPECT_EQ(facade->SetProperty(ScriptTarget::PageItem(doc_.Item(item)), MakeFourCharCode("BPsd"),
-                                          BarcodeTagBlockHex("stored data")),
+                                          mergetest::BarcodeTagBlockHex("stored data")),
                       0);
     }
     std::string FrameText(int item) const {

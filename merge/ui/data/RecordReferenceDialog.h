@@ -13,6 +13,10 @@
 extern int16_t RecordReferenceChoice;
 extern int16_t RecordReferenceAnswer;
 
+// Opens the dialog modally: the item chosen (0, 1 or 2) after OK, -1 after
+// Cancel or when it could not open.
+int16_t RunRecordReferenceDialog();
+
 class VNCVGetRecordReferenceDialogController : public CDialogController {
 public:
     using CDialogController::CDialogController;

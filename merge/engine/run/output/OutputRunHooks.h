@@ -7,8 +7,8 @@
 // - proofLinksPass, itemTextAndFramesPass: the proof-links passes and the
 //   processing and frames-and-text passes, [merge run];
 // - oversetWalk, oversetReport(mode): the overset walk and its report
-//   (dialog 309), answering the dialog's result, [preflight, collection,
-//   reports];
+//   (dialog 309), answering the dialog's result, installed by the tool
+//   dialogs (ui/tools);
 // - lineTest(longest): the shortest- or longest-line test over the run's
 //   records (engine/run/LineTest.h, installed with the link checks);
 // - openPreview: the data preview dialog 278 at its stored position

@@ -208,7 +208,7 @@ int16_t WalkDocumentMergeParameters(IDocument* document, bool collecting, VNCVMe
     p.barcodeLinks = (frames.usesBarcode || text.usesBarcode) ? 1 : 0;
     p.itemGroupLinks = frames.usesItemGroups;
     p.savedDocumentLinks = frames.articleLinkCount + text.articleLinkCount;
-    p.preflightLinks = frames.formattedTextLinkCount + text.formattedTextLinkCount;
+    p.preflightLinks = frames.usesConsecutiveNumber || text.usesConsecutiveNumber ? 1 : 0;
     p.copyFitItems = frames.copyFitItemCount;
     if (!frames.firstReadBarcodeName.IsEmpty()) p.misplacedReadFunctions.push_back(frames.firstReadBarcodeName);
     p.frameFlags[0] = static_cast<uint8_t>(frames.nestedInFrameFlag);

@@ -21,7 +21,7 @@ struct VNCVMergeParameters {
     int32_t barcodeLinks = 0;
     int32_t itemGroupLinks = 0;
     int32_t savedDocumentLinks = 0;  // links that need the document saved to a file
-    int32_t preflightLinks = 0;      // links that call for the preflight dialog first
+    int32_t preflightLinks = 0;      // 1: a link uses consecutive numbers, asked for first
     int32_t controlFrameCopies = 1;  // 1 when there is no copies control frame
     int32_t copyFitItems = 0;
     int32_t extraItems = 0;

@@ -1,13 +1,12 @@
-// Steps of the output preparation whose owners come later, each a hook
-// that the owner installs:
-// - preflight: the preflight dialog (resource 296), [preflight, collection,
-//   reports] with the document operations; false when dismissed;
+// Steps of the output preparation, each a hook that its owner installs:
+// - preflight: the consecutive-numbering dialog (resource 296) before a
+//   document that uses consecutive numbers; false on Cancel;
 // - reindexDataFile: the data-file dialog (311); false on Cancel;
-// - duplicationField: the duplication dialog (315), which may choose the
-//   duplication field (`*fieldName`); false on Cancel;
-// - sheetLayout: the duplication dialog (314) and the sheet arrangement of
-//   the run's record table; false on Cancel;
-//   the three dialogs come with [data and record dialogs];
+// - duplicationField: the record-duplication dialog (315), which may choose
+//   the duplication link (`*fieldName`); false on Cancel;
+// - sheetLayout: the label-sort dialog (314); false on Cancel;
+//   the four dialogs are installed at start-up by the merge plug-in's
+//   dialogs (ui/data, ui/tools);
 // - preprocessingScript: the pre-processing script run before an output,
 //   [preflight, collection, reports]; non-zero stops the run.
 // An unset hook is a step not built yet: a dialog counts as confirmed with

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "BusTestSupport.h"
+#include "DocumentFixture.h"
+#include "UIRecord.h"
 #include "IShellOpen.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -324,3 +327,30 @@ TEST_F(AllReceivers, OtherOutsideModuleRequests) {
 }
 
 }  // namespace
+
+// The indexing calls as they reach the real catalogue-indexing plug-in: its
+// menu-state bytes, its palette toggled back and forth, and a build that it
+// refuses itself while a document is open.
+TEST(IndexingCalls, TheIndexingPlugInAnswersTheMergePlugInsCalls) {
+    bustest::BusTestHost host{{"Tabulon"}};
+    uint8_t flags[5];
+    std::memset(flags, 0xAA, sizeof flags);
+    ASSERT_EQ(QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]), 0);
+    EXPECT_EQ(std::vector<uint8_t>(flags, flags + 5), (std::vector<uint8_t>{0, 1, 0, 0, 1}));
+    for (uint8_t shown : {1, 0}) {
+        EXPECT_EQ(ToggleIndexingPalette(), 0);
+        ASSERT_EQ(QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]), 0);
+        EXPECT_EQ(flags[2], shown);
+    }
+
+    hosttest::DocumentFixture open(1);
+    ASSERT_EQ(QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]), 0);
+    EXPECT_EQ(flags[0], 1);
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "error" }, "press": 1 } ])");
+    EXPECT_EQ(BuildTabulonIndex(), 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    const auto alerts = hosttest::UIEvents(host::ui::UIEvent::Kind::Alert);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text,
+              PMString("0x13c700kTabulonCloseOpenFilesErrorKey", PMString::kTranslateDuringCall).GetUTF8String());
+}

@@ -41,6 +41,7 @@
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
+#include "ui/tools/ToolDialogHooks.h"
 
 namespace {
 
@@ -484,6 +485,39 @@ TEST_F(Preparation, TheParametersAreGatheredAfreshFromTheWalk) {
     EXPECT_EQ(GatherMergeParameters(front.get()), 0);
     EXPECT_EQ(MergeParameters().linkTotal, 0);
     EXPECT_EQ(MergeParameters().controlFrameCopies, 1);
+}
+
+// The preparation's three questions are the tool dialogs: each is reached
+// through its hook when its switch is on, its Cancel stops the output and
+// its OK lets the run become pending.
+TEST_F(Preparation, TheLabelSortDuplicationAndNumberingDialogsAreAskedAndCancelStops) {
+    struct Case {
+        const char* what;
+        void (*arrange)();
+        int view;
+    } cases[] = {
+        {"label sort", [] { AppPrefs().recordDuplicationOn = 1; }, 314},
+        {"record duplication", [] { AppPrefs().duplicateRecords = 1; }, 315},
+        {"consecutive numbers", [] { fake.parameters.preflightLinks = 1; }, 296},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ok ? " OK" : " Cancel"));
+            Arrange();
+            InstallToolDialogHooks();
+            c.arrange();
+            OpenDocument();
+            host::ui::Driver()->ClearEvents();
+            hosttest::LoadUIScript(R"([ { "dialog": )" + std::to_string(c.view) + R"(, "do": [ { "press": ")" +
+                                   (ok ? "kOKButtonWidgetID" : "kCancelButtonWidgetID") + R"(" } ] } ])");
+            EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
+            EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+            EXPECT_EQ(MergeState.outputState, ok ? 1 : 0);
+            EndOutputJob(OutputJobEnd::kCancelled);
+            MergeState.outputState = 0;
+            doc_.reset();
+        }
+    }
 }
 
 TEST(RulePages, PagesWhoseRuleTheModuleFindsAreCounted) {

@@ -31,6 +31,8 @@
 #include "engine/run/OutputJob.h"
 #include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
+#include "ui/tools/OversetReportDialog.h"
+#include "ui/tools/ToolDialogHooks.h"
 #include "engine/run/LinkConversionHooks.h"
 #include "engine/run/PendingSteps.h"
 #include "engine/walk/ResourceCheckCallbacks.h"
@@ -540,6 +542,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     PreparationHooks() = OutputPreparationHooks{};
     InstallLinkCheckHooks();
     InstallLinkConversionHooks();
+    InstallToolDialogHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -557,7 +560,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 15u);
+    EXPECT_EQ(listed, 10u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -569,6 +572,12 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
     EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
     EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
+    // The tool dialogs own the preparation's three questions.
+    EXPECT_EQ(preparation.sheetLayout, &LabelSortForOutput);
+    EXPECT_EQ(preparation.duplicationField, &DuplicationForOutput);
+    EXPECT_EQ(preparation.preflight, &ConsecutiveNumberingForOutput);
+    EXPECT_EQ(run.oversetWalk, &RunOversetWalk);
+    EXPECT_EQ(run.oversetReport, &RunOversetReport);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
@@ -577,15 +586,13 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
 
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-    EXPECT_EQ(run.oversetWalk(UIDRef()), 0);
-    EXPECT_EQ(run.oversetReport(0), 0);
-    EXPECT_TRUE(preparation.sheetLayout()) << "a dialog counts as confirmed";
+    EXPECT_EQ(run.startScript(), 0);
+    EXPECT_TRUE(preparation.reindexDataFile()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
-              "The overset walk is not available in this build\r\n"
-              "The overset report is not available in this build\r\n"
-              "The sheet layout dialog is not available in this build\r\n");
+              "The output start script is not available in this build\r\n"
+              "The data file dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};
     RequestHooks() = DriverRequestHooks{};

@@ -1,0 +1,74 @@
+#include "docops/documents/NumberingUtilityFile.h"
+
+#include <cstring>
+#include <string>
+
+#include "AtomicFileWriter.h"
+#include "FourCharCode.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/prefs/VNCVAppPrefsRec.h"
+#include "files/KVTFileSaveChooser.h"
+#include "strings/PMStringConversions.h"
+
+namespace {
+
+constexpr int16_t kNumberingFileCreateFailed = -36;
+
+PMString NumberingSetting(const char* stored) {
+    char text[64] = {0};
+    std::memcpy(text, stored, sizeof text - 1);
+    PMString setting;
+    SetPMStringFromCStrUTF8(text, setting);
+    setting.SetTranslatable(false);
+    return setting;
+}
+
+}  // namespace
+
+PMString FormatPaddedNumber(int32_t number, const PMString& prefix, const PMString& suffix, int32_t width,
+                            char32_t pad) {
+    const std::string digits = std::to_string(number);
+    PMString text = prefix;
+    for (int64_t n = static_cast<int64_t>(digits.size()); n < width; ++n) text.Append(pad);
+    text.Append(UntranslatedUTF8(digits));
+    text.Append(suffix);
+    text.SetTranslatable(false);
+    return text;
+}
+
+std::string BuildNumberingUtilityText() {
+    const VNCVAppPrefsRec& prefs = AppPrefs();
+    const int32_t first = NumberingSetting(prefs.numberingFirstText).GetAsNumber();
+    const int32_t last = NumberingSetting(prefs.numberingLastText).GetAsNumber();
+    const PMString prefix = NumberingSetting(prefs.numberingPrefix);
+    const PMString suffix = NumberingSetting(prefs.numberingSuffix);
+    const char padByte[2] = {static_cast<char>(prefs.numberingPadChar[0]), 0};
+    const PMString padText = UntranslatedPlatform(padByte);
+    // Without a pad character nothing pads the numbers.
+    const int32_t width = padText.IsEmpty() ? 0 : prefs.numberingWidth;
+    const char32_t pad = padText.IsEmpty() ? U' ' : padText.GetChar(0);
+    PMString header("0x1B9B00kVNCVNumberingUtilityDataFileHeaderStringKey", PMString::kTranslateDuringCall);
+    std::string text = header.GetPlatformString() + "\r\n";
+    const int64_t step = first <= last ? 1 : -1;
+    for (int64_t n = first;; n += step) {
+        text += FormatPaddedNumber(static_cast<int32_t>(n), prefix, suffix, width, pad).GetPlatformString();
+        text += "\r\n";
+        if (n == last) break;
+    }
+    return text;
+}
+
+int16_t SaveNumberingUtilityFile() {
+    KVTFileSaveChooser chooser;
+    chooser.AddFilter(MakeFourCharCode("R*ch"), MakeFourCharCode("TEXT"), PMString("txt", PMString::kNoTranslate),
+                      PMString("Text Filter"));
+    if (!ShowSaveDialog(chooser)) return 0;
+    const std::string text = BuildNumberingUtilityText();
+    AtomicFileWriter writer;
+    if (writer.Open(chooser.GetPath().GetUTF8String()) != 0) return kNumberingFileCreateFailed;
+    if (writer.Write(text.data(), text.size()) != 0) {
+        writer.Abort();
+        return kNumberingFileCreateFailed;
+    }
+    return writer.Commit() != 0 ? kNumberingFileCreateFailed : 0;
+}
