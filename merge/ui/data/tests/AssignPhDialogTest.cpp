@@ -190,7 +190,7 @@ TEST_F(AssignPh, KeysAreCheckedAndCancelAppliesNothing) {
         std::string key;
         const char* alert;  // or null: the hint in the field, no alert
     };
-    const Row rows[] = {{"", nullptr}, {std::string(65, 'k'), "too long"}};
+    const Row rows[] = {{"", nullptr}, {std::string(65, 'k'), "64 characters"}};
     for (const Row& row : rows) {
         EXPECT_FALSE(Run(R"({ "set": "0x1B9CC9", "text": ")" + row.key +
                          R"(" }, { "press": "kOKButtonWidgetID" }, { "expectFocus": "0x1B9CC9" }, { "key": "escape" })"));
