@@ -29,6 +29,8 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/PlaceholderBusWork.h"
+#include "reports/scripts/ScriptHookInstall.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
@@ -122,10 +124,12 @@ void StartCorvane() {
     InstallLinkConversionHooks();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     BusWork().attachRecordDefinition = AttachRecordDefinition;
+    InstallPlaceholderBusWork();
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallScriptHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

@@ -4,7 +4,7 @@
 // - Reports (merge/reports): whether the merge report holds entries and the
 //   text report entry of one link are the merge report's own, installed at
 //   start-up (InstallMergeReports); the data placeholders of a value are
-//   still to come and expand nothing. The defaults keep no report. The
+//   expanded by ExpandPlaceholdersInBuffer. The defaults keep no report. The
 //   asset-use list's two members are the list's own functions
 //   (AssetUseList.h).
 //

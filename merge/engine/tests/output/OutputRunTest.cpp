@@ -44,6 +44,8 @@
 #include "records/settings/JobLog.h"
 #include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
+#include "reports/scripts/ScriptHookInstall.h"
+#include "reports/scripts/ScriptHooks.h"
 
 namespace {
 
@@ -540,6 +542,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     PreparationHooks() = OutputPreparationHooks{};
     InstallLinkCheckHooks();
     InstallLinkConversionHooks();
+    InstallScriptHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -557,7 +560,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 16u);
+    EXPECT_EQ(listed, 13u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -569,6 +572,10 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
     EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
     EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
+    // The script hooks own the scripts.
+    EXPECT_EQ(run.startScript, &RunExternalScript);
+    EXPECT_EQ(requests.preprocessingScript, &RunWFPreprocessingScript);
+    EXPECT_EQ(preparation.preprocessingScript, &RunPreprocessingVeto);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);

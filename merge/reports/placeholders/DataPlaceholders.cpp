@@ -1,0 +1,254 @@
+#include "reports/placeholders/DataPlaceholders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/prefs/AppPrefs.h"
+#include "engine/state/records/RecordLookups.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
+#include "records/definitions/CurrentRecordDefinition.h"
+#include "records/definitions/RecordDefinition.h"
+#include "records/sources/LinkValues.h"
+
+namespace {
+
+constexpr char16_t kPlaceholderEmDash = 0x2014;
+constexpr int16_t kPlaceholderNoLink = -1;
+constexpr int16_t kPlaceholderNoData = -3;
+constexpr int16_t kPlaceholderNoMemory = 113;
+constexpr std::size_t kPlaceholderNameBytes = 31;
+
+struct PlaceholderMarkers {
+    std::u16string_view open, close;
+};
+
+bool ChoosePlaceholderStyle(const std::u16string& text, PlaceholderMarkers* markers) {
+    for (const PlaceholderMarkers& style : {PlaceholderMarkers{u"<$", u">"}, PlaceholderMarkers{u"[$", u"]"}}) {
+        const std::size_t open = text.find(style.open);
+        if (open != std::u16string::npos && text.find(style.close, open) != std::u16string::npos) {
+            *markers = style;
+            return true;
+        }
+    }
+    return false;
+}
+
+// One placeholder as the scan finds it.
+struct FoundPlaceholder {
+    std::size_t open = 0, close = 0;  // where the markers begin
+    bool literal = false, empty = false;
+};
+
+// What a visit does with a placeholder: the text may change; the scan goes
+// on at `resume`.
+template <class Visit>
+int32_t ScanPlaceholders(std::u16string& text, const PlaceholderMarkers& markers, Visit visit) {
+    int32_t count = 0;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t open = text.find(markers.open, from);
+        if (open == std::u16string::npos) break;
+        const std::size_t close = text.find(markers.close, open + markers.open.size());
+        if (close == std::u16string::npos) break;
+        for (std::size_t next = text.find(markers.open, open + 1); next != std::u16string::npos && next < close;
+             next = text.find(markers.open, open + 1))
+            open = next;
+        ++count;
+        FoundPlaceholder p;
+        p.open = open;
+        p.close = close;
+        const std::size_t first = text.find(u'\\');
+        const std::size_t second = text.find(u'\\', open);
+        p.literal = first != std::u16string::npos && first + 1 == open && second != std::u16string::npos &&
+                    second + 1 == close;
+        p.empty = close == open + markers.open.size();
+        from = visit(p);
+    }
+    return count;
+}
+
+// A literal placeholder loses its escaping backslashes (one before each
+// marker inside it); the resume point is just after its closing marker.
+std::size_t UnescapePlaceholder(std::u16string& text, const PlaceholderMarkers& markers, const FoundPlaceholder& p) {
+    std::size_t end = p.close + markers.close.size();
+    for (std::size_t i = p.open - 1; i < end;) {
+        if (text[i] == u'\\' &&
+            (text.compare(i + 1, markers.open.size(), markers.open) == 0 ||
+             text.compare(i + 1, markers.close.size(), markers.close) == 0)) {
+            text.erase(i, 1);
+            --end;
+            i += 1;
+        } else {
+            ++i;
+        }
+    }
+    return end;
+}
+
+// The name without its record suffix, and the record it stands for.
+std::u16string PlaceholderRecord(std::u16string name, int32_t record, int32_t* target) {
+    *target = record;
+    if (name.size() >= 2 && name.compare(name.size() - 2, 2, u"++") == 0) {
+        name.resize(name.size() - 2);
+        *target = record + 1;
+    } else if (name.size() >= 2 && name.compare(name.size() - 2, 2, u"--") == 0) {
+        name.resize(name.size() - 2);
+        const int32_t first = AppPrefs().fieldValueOption ? 1 : 0;  // the skip-first-record byte
+        *target = std::max(record - 1, first);
+    }
+    return name;
+}
+
+bool IsExtractionRecordName(const RecordDefinition* definition, const std::string& bytes) {
+    for (int32_t i = 0;; ++i) {
+        ExtractionRecord* entry = nullptr;
+        GetExtractionRecordAt(definition, i, &entry, 0);
+        if (!entry) return false;
+        if (bytes.size() == entry->name[0] && std::memcmp(bytes.data(), entry->name + 1, bytes.size()) == 0)
+            return true;
+    }
+}
+
+void SetPlaceholderPStr(uint8_t* target, std::size_t capacity, const std::string& bytes) {
+    const std::size_t n = std::min(bytes.size(), capacity);
+    target[0] = static_cast<uint8_t>(n);
+    std::memcpy(target + 1, bytes.data(), n);
+}
+
+// The value of link `name` in `record`; `*dataStatus` is the status the
+// resolution left in the request.
+struct PlaceholderValue {
+    int16_t status = 0;      // of the lookup or the resolution
+    int16_t dataStatus = 0;  // the link's own
+    std::u16string text;
+};
+
+PlaceholderValue ResolvePlaceholder(const std::string& name, int32_t record, const void* context) {
+    PlaceholderValue out;
+    dbLinkRec link{};
+    SetPlaceholderPStr(link.key, sizeof link.key - 1, std::to_string(record));
+    SetPlaceholderPStr(link.extractionRecord, kPlaceholderNameBytes, name);
+    uint8_t* looked = nullptr;
+    int32_t lookedLength = 0;
+    int16_t lookupStatus = 0;
+    out.status = LookupRecordForLink(-1, record, &looked, &lookedLength, &lookupStatus, 0);
+    if (looked) DisposePtr(looked);
+    if (out.status != 0) return out;
+    uint8_t* value = nullptr;
+    int32_t length = 0;
+    int32_t number = record;
+    int16_t code = 0;
+    out.status = ResolveVarLinkValue(&link, &number, &length, &value, nullptr, &code, context, nullptr);
+    out.dataStatus = link.creatorWord;
+    if (value) {
+        PMString decoded;
+        decoded.SetPlatformString(std::string_view(reinterpret_cast<const char*>(value),
+                                                   static_cast<std::size_t>(std::max(length, 0))));
+        out.text = decoded.UTF16();
+        DisposePtr(value);
+    }
+    return out;
+}
+
+// The missing-data action of the named link in the current definition, or
+// -1 when the definition has no such link.
+int16_t PlaceholderMissingDataAction(const std::string& name) {
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    uint8_t key[32] = {0};
+    SetPlaceholderPStr(key, kPlaceholderNameBytes, name);
+    ExtractionRecord* entry = nullptr;
+    FindExtractionRecordByName(definition, key, &entry, 0);
+    return entry ? entry->nodata : -1;
+}
+
+}  // namespace
+
+int16_t ExpandDataPlaceholders(PMString& text, int32_t record, int16_t expand, int32_t* count, const void* context) {
+    if (count) *count = 0;
+    std::u16string t = text.UTF16();
+    PlaceholderMarkers markers;
+    if (!ChoosePlaceholderStyle(t, &markers)) return 0;
+    RecordDefinition* definition = nullptr;
+    if (!expand) FindCurrentRecordDefinition(&definition, 0);
+    bool changed = false;
+    int16_t status = 0;
+    const int32_t met = ScanPlaceholders(t, markers, [&](const FoundPlaceholder& p) -> std::size_t {
+        const std::size_t after = p.close + markers.close.size();
+        if (p.literal) {
+            changed = true;
+            return UnescapePlaceholder(t, markers, p);
+        }
+        if (p.empty) return after;
+        int32_t target = record;
+        const std::u16string name =
+            PlaceholderRecord(t.substr(p.open + markers.open.size(), p.close - p.open - markers.open.size()),
+                              record, &target);
+        const std::string bytes = PMString(name, PMString::kNoTranslate).GetPlatformString();
+        if (!expand) {
+            if (!definition || !IsExtractionRecordName(definition, bytes)) status = kPlaceholderNoLink;
+            return after;
+        }
+        const PlaceholderValue value = ResolvePlaceholder(bytes, target, context);
+        if (value.status != 0) status = value.status;
+        if (value.status != 0 || (value.dataStatus != 0 && value.dataStatus != kPlaceholderNoData)) {
+            if (value.status == 0) status = value.dataStatus;
+            return after;
+        }
+        if (value.dataStatus == kPlaceholderNoData) {
+            const int16_t action = PlaceholderMissingDataAction(bytes);
+            if (action == -1) return after;
+            if (action == 1) {
+                status = kPlaceholderNoData;
+                return after;
+            }
+            changed = true;
+            if (action == 2) {
+                t.erase(p.open, after - p.open);
+                return p.open;
+            }
+        }
+        changed = true;
+        t.replace(p.open, after - p.open, value.text);
+        return p.open + value.text.size();
+    });
+    if (count) *count = met;
+    if (changed) text.SetUTF16(t);
+    return status;
+}
+
+int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t record, const void* context) {
+    if (!buffer || !*buffer || !length || *length <= 0) return 0;
+    PMString text;
+    text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(*buffer), static_cast<std::size_t>(*length)));
+    text.SetTranslatable(false);
+    int32_t met = 0;
+    const int16_t status = ExpandDataPlaceholders(text, record, 1, &met, context);
+    if (status != 0 || met == 0) return status;
+    const std::string bytes = text.GetPlatformString();
+    auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(bytes.size() + 1)));
+    if (!block) return kPlaceholderNoMemory;
+    std::memcpy(block, bytes.data(), bytes.size());
+    block[bytes.size()] = 0;
+    DisposePtr(*buffer);
+    SetPtrSize(block, static_cast<uint32_t>(bytes.size()));
+    *buffer = block;
+    *length = static_cast<int32_t>(bytes.size());
+    return 0;
+}
+
+void MaskDataPlaceholders(PMString& text) {
+    std::u16string t = text.UTF16();
+    PlaceholderMarkers markers;
+    if (!ChoosePlaceholderStyle(t, &markers)) return;
+    bool changed = false;
+    ScanPlaceholders(t, markers, [&](const FoundPlaceholder& p) -> std::size_t {
+        if (p.literal || p.empty || t[p.close - 1] != kPlaceholderEmDash) return p.close + markers.close.size();
+        t.replace(p.close - 1, 1, u"--");
+        changed = true;
+        return p.close + 1 + markers.close.size();
+    });
+    if (changed) text.SetUTF16(t);
+}
