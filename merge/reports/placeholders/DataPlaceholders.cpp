@@ -1,6 +1,7 @@
 #include "reports/placeholders/DataPlaceholders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -92,23 +93,13 @@ std::u16string PlaceholderRecord(std::u16string name, int32_t record, int32_t* t
     *target = record;
     if (name.size() >= 2 && name.compare(name.size() - 2, 2, u"++") == 0) {
         name.resize(name.size() - 2);
-        *target = record + 1;
+        *target = record < INT32_MAX ? record + 1 : record;
     } else if (name.size() >= 2 && name.compare(name.size() - 2, 2, u"--") == 0) {
         name.resize(name.size() - 2);
         const int32_t first = AppPrefs().fieldValueOption ? 1 : 0;  // the skip-first-record byte
-        *target = std::max(record - 1, first);
+        *target = record > first ? record - 1 : first;
     }
     return name;
-}
-
-bool IsExtractionRecordName(const RecordDefinition* definition, const std::string& bytes) {
-    for (int32_t i = 0;; ++i) {
-        ExtractionRecord* entry = nullptr;
-        GetExtractionRecordAt(definition, i, &entry, 0);
-        if (!entry) return false;
-        if (bytes.size() == entry->name[0] && std::memcmp(bytes.data(), entry->name + 1, bytes.size()) == 0)
-            return true;
-    }
 }
 
 void SetPlaceholderPStr(uint8_t* target, std::size_t capacity, const std::string& bytes) {
@@ -117,44 +108,31 @@ void SetPlaceholderPStr(uint8_t* target, std::size_t capacity, const std::string
     std::memcpy(target + 1, bytes.data(), n);
 }
 
-// The value of link `name` in `record`; `*dataStatus` is the status the
-// resolution left in the request.
-struct PlaceholderValue {
-    int16_t status = 0;      // of the lookup or the resolution
-    int16_t dataStatus = 0;  // the link's own
-    std::u16string text;
-};
-
-PlaceholderValue ResolvePlaceholder(const std::string& name, int32_t record, const void* context) {
-    PlaceholderValue out;
+int16_t ResolveEnginePlaceholder(const std::string& name, int32_t record, const void* context, int16_t* dataStatus,
+                                 std::string* value) {
     dbLinkRec link{};
     SetPlaceholderPStr(link.key, sizeof link.key - 1, std::to_string(record));
     SetPlaceholderPStr(link.extractionRecord, kPlaceholderNameBytes, name);
     uint8_t* looked = nullptr;
     int32_t lookedLength = 0;
     int16_t lookupStatus = 0;
-    out.status = LookupRecordForLink(-1, record, &looked, &lookedLength, &lookupStatus, 0);
+    int16_t status = LookupRecordForLink(-1, record, &looked, &lookedLength, &lookupStatus, 0);
     if (looked) DisposePtr(looked);
-    if (out.status != 0) return out;
-    uint8_t* value = nullptr;
+    if (status != 0) return status;
+    uint8_t* text = nullptr;
     int32_t length = 0;
     int32_t number = record;
     int16_t code = 0;
-    out.status = ResolveVarLinkValue(&link, &number, &length, &value, nullptr, &code, context, nullptr);
-    out.dataStatus = link.creatorWord;
-    if (value) {
-        PMString decoded;
-        decoded.SetPlatformString(std::string_view(reinterpret_cast<const char*>(value),
-                                                   static_cast<std::size_t>(std::max(length, 0))));
-        out.text = decoded.UTF16();
-        DisposePtr(value);
+    status = ResolveVarLinkValue(&link, &number, &length, &text, nullptr, &code, context, nullptr);
+    *dataStatus = link.creatorWord;
+    if (text) {
+        value->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
+        DisposePtr(text);
     }
-    return out;
+    return status;
 }
 
-// The missing-data action of the named link in the current definition, or
-// -1 when the definition has no such link.
-int16_t PlaceholderMissingDataAction(const std::string& name) {
+int16_t EngineMissingDataAction(const std::string& name) {
     RecordDefinition* definition = nullptr;
     FindCurrentRecordDefinition(&definition, 0);
     uint8_t key[32] = {0};
@@ -164,15 +142,39 @@ int16_t PlaceholderMissingDataAction(const std::string& name) {
     return entry ? entry->nodata : -1;
 }
 
+bool IsEngineLinkName(const std::string& bytes) {
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    if (!definition) return false;
+    for (int32_t i = 0;; ++i) {
+        ExtractionRecord* entry = nullptr;
+        GetExtractionRecordAt(definition, i, &entry, 0);
+        if (!entry) return false;
+        if (bytes.size() == entry->name[0] && std::memcmp(bytes.data(), entry->name + 1, bytes.size()) == 0)
+            return true;
+    }
+}
+
+constexpr PlaceholderLinkSource kEngineLinks{ResolveEnginePlaceholder, EngineMissingDataAction, IsEngineLinkName};
+
+std::u16string PlaceholderValueText(const std::string& bytes) {
+    PMString decoded;
+    decoded.SetPlatformString(bytes);
+    return decoded.UTF16();
+}
+
 }  // namespace
 
 int16_t ExpandDataPlaceholders(PMString& text, int32_t record, int16_t expand, int32_t* count, const void* context) {
+    return ExpandDataPlaceholdersFrom(kEngineLinks, text, record, expand, count, context);
+}
+
+int16_t ExpandDataPlaceholdersFrom(const PlaceholderLinkSource& links, PMString& text, int32_t record,
+                                   int16_t expand, int32_t* count, const void* context) {
     if (count) *count = 0;
     std::u16string t = text.UTF16();
     PlaceholderMarkers markers;
     if (!ChoosePlaceholderStyle(t, &markers)) return 0;
-    RecordDefinition* definition = nullptr;
-    if (!expand) FindCurrentRecordDefinition(&definition, 0);
     bool changed = false;
     int16_t status = 0;
     const int32_t met = ScanPlaceholders(t, markers, [&](const FoundPlaceholder& p) -> std::size_t {
@@ -188,31 +190,33 @@ int16_t ExpandDataPlaceholders(PMString& text, int32_t record, int16_t expand, i
                               record, &target);
         const std::string bytes = PMString(name, PMString::kNoTranslate).GetPlatformString();
         if (!expand) {
-            if (!definition || !IsExtractionRecordName(definition, bytes)) status = kPlaceholderNoLink;
+            if (!links.isLinkName(bytes)) status = kPlaceholderNoLink;
             return after;
         }
-        const PlaceholderValue value = ResolvePlaceholder(bytes, target, context);
-        if (value.status != 0) status = value.status;
-        if (value.status != 0 || (value.dataStatus != 0 && value.dataStatus != kPlaceholderNoData)) {
-            if (value.status == 0) status = value.dataStatus;
+        int16_t dataStatus = 0;
+        std::string value;
+        const int16_t resolved = links.resolve(bytes, target, context, &dataStatus, &value);
+        if (resolved != 0) {
+            status = resolved;
             return after;
         }
-        if (value.dataStatus == kPlaceholderNoData) {
-            const int16_t action = PlaceholderMissingDataAction(bytes);
+        if (dataStatus != 0 && dataStatus != kPlaceholderNoData) {
+            status = dataStatus;
+            return after;
+        }
+        if (dataStatus == kPlaceholderNoData) {
+            const int16_t action = links.missingDataAction(bytes);
             if (action == -1) return after;
             if (action == 1) {
                 status = kPlaceholderNoData;
                 return after;
             }
-            changed = true;
-            if (action == 2) {
-                t.erase(p.open, after - p.open);
-                return p.open;
-            }
+            if (action == 2) value.clear();
         }
+        const std::u16string inserted = PlaceholderValueText(value);
         changed = true;
-        t.replace(p.open, after - p.open, value.text);
-        return p.open + value.text.size();
+        t.replace(p.open, after - p.open, inserted);
+        return p.open + inserted.size();
     });
     if (count) *count = met;
     if (changed) text.SetUTF16(t);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "PMString.h"
 
@@ -30,6 +31,25 @@
 // empty ones included.
 int16_t ExpandDataPlaceholders(PMString& text, int32_t record, int16_t expand, int32_t* count,
                                const void* context);
+
+// Where the scan takes its links from; names and values are 8-bit
+// platform text. ExpandDataPlaceholders uses the current record definition
+// and the record engine.
+struct PlaceholderLinkSource {
+    // The value of link `name` in `record`: answers the lookup's or the
+    // resolution's status; `dataStatus` gets the link's own (0 found, -3 no
+    // data, other codes a failure).
+    int16_t (*resolve)(const std::string& name, int32_t record, const void* context, int16_t* dataStatus,
+                       std::string* value);
+    // The link's missing-data action, -1 when there is no such link
+    // (compared without case).
+    int16_t (*missingDataAction)(const std::string& name);
+    // Whether an extraction record has exactly this name (with case); false
+    // without a definition.
+    bool (*isLinkName)(const std::string& name);
+};
+int16_t ExpandDataPlaceholdersFrom(const PlaceholderLinkSource& links, PMString& text, int32_t record,
+                                   int16_t expand, int32_t* count, const void* context);
 
 // The placeholders of an 8-bit text block (a pointer block of `*length`
 // bytes, held through `buffer`) expanded as above. Nothing happens (0) for a
