@@ -29,7 +29,7 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
-#include "reports/placeholders/PlaceholderBusWork.h"
+#include "reports/placeholders/PlaceholderHooks.h"
 #include "reports/scripts/ScriptHookInstall.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
@@ -124,7 +124,7 @@ void StartCorvane() {
     InstallLinkConversionHooks();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     BusWork().attachRecordDefinition = AttachRecordDefinition;
-    InstallPlaceholderBusWork();
+    InstallDataPlaceholderHooks();
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();

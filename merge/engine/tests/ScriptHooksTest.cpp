@@ -18,6 +18,7 @@
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/RequestHooks.h"
 #include "engine/run/prepare/PreparationHooks.h"
+#include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
 #include "reports/scripts/ScriptHookInstall.h"
 #include "reports/scripts/ScriptHooks.h"
@@ -245,6 +246,18 @@ TEST_F(ScriptHooksWithoutModule, AVetoForWantOfAModuleIsTold) {
     datatest::ClearShown();
     EXPECT_EQ(RunWFPreprocessingScript(), 0) << "no workflow script";
     EXPECT_TRUE(datatagtest::AlertTexts().empty());
+
+    // In automation the reason goes to the job log instead.
+    const fs::path log = own / "automation.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    BusJobFlags.automation = 1;
+    ResetMergeState();
+    EXPECT_EQ(StartMerge(0, 0), 0);
+    BusJobFlags.automation = 0;
+    SetLogFilePath(nullptr);
+    EXPECT_EQ(MergeState.mergePending, 0);
+    EXPECT_TRUE(datatagtest::AlertTexts().empty());
+    EXPECT_NE(datatest::ReadText(log).find(missing), std::string::npos);
 }
 
 }  // namespace

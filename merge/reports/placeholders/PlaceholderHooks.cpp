@@ -1,4 +1,4 @@
-#include "reports/placeholders/PlaceholderBusWork.h"
+#include "reports/placeholders/PlaceholderHooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,6 +6,7 @@
 
 #include "PMString.h"
 #include "engine/bus/in/queries/inline/BusWorkHooks.h"
+#include "links/keywords/KeywordLinks.h"
 #include "reports/placeholders/DataPlaceholders.h"
 
 int16_t ExpandBusTextPlaceholders(uint8_t* text, int32_t record, void* passedOn) {
@@ -22,4 +23,15 @@ int16_t ExpandBusTextPlaceholders(uint8_t* text, int32_t record, void* passedOn)
     return status;
 }
 
-void InstallPlaceholderBusWork() { BusWork().expandDataPlaceholders = ExpandBusTextPlaceholders; }
+namespace {
+
+int16_t ExpandKeywordText(PMString* text, int32_t record, int16_t expand) {
+    return text ? ExpandDataPlaceholders(*text, record, expand, nullptr, nullptr) : 0;
+}
+
+}  // namespace
+
+void InstallDataPlaceholderHooks() {
+    BusWork().expandDataPlaceholders = ExpandBusTextPlaceholders;
+    SetDataPlaceholderExpander(ExpandKeywordText);
+}
