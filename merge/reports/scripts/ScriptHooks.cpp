@@ -44,11 +44,11 @@ bool ResolveScriptInFolder(const IDFile& folder, const std::string& name, IDFile
     return true;
 }
 
-bool EndsWithBytes(const std::string& text, const std::string& tail) {
+bool ScriptNameEndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void SetModeArgument() {
+void SetScriptModeArgument() {
     InterfacePtr<IScriptArgs> args(GetExecutionContextSession(), IID_ISCRIPTARGS);
     if (!args) return;
     args->Clear();
@@ -66,7 +66,7 @@ int16_t ReadScriptAnswer(const char* text, int32_t length) {
 }
 
 int16_t RunCommonScript(const char* name) {
-    SetModeArgument();
+    SetScriptModeArgument();
     IDFile file;
     if (!ResolveScriptInFolder(ScriptOptionsFolder("Common"), name, &file)) return 0;
     uint8_t scriptName[256] = {0};
@@ -87,7 +87,7 @@ void ScriptNameForModule(const PMString& name, uint8_t* pascal) { CopyPMStringTo
 int16_t FindScriptFile(PMString& name, IDFile* folder) {
     const std::string text = name.GetUTF8String();
     std::string source;
-    if (EndsWithBytes(text, ".jsxbin")) source = text.substr(0, text.size() - 3);
+    if (ScriptNameEndsWith(text, ".jsxbin")) source = text.substr(0, text.size() - 3);
     IDFile modeFolder;
     GetModeOptionsFolder(MergeModuleMode, &modeFolder);
     const IDFile folders[] = {modeFolder, ScriptOptionsFolder("Custom")};

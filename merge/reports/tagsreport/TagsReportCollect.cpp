@@ -38,7 +38,7 @@ void PutTagsText(uint8_t* target, std::size_t capacity, const std::string& utf8)
     std::memcpy(target + 1, bytes.data(), target[0]);
 }
 
-bool SameNameNoCase(const std::string& a, const std::string& b) {
+bool TagsSameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
                return lower(x) == lower(y);
@@ -65,22 +65,22 @@ int32_t TagsFieldNumber(const RecordDefinition* definition, const uint8_t* field
 
 TagsReportLink* FindTagsLink(TagsReportData* data, const std::string& name) {
     for (TagsReportLink& link : data->links)
-        if (SameNameNoCase(link.name, name)) return &link;
+        if (TagsSameName(link.name, name)) return &link;
     return nullptr;
 }
 
-void CountRuleUse(TagsReportData* data, const std::string& rule) {
+void TagsCountRuleUse(TagsReportData* data, const std::string& rule) {
     for (TagsReportRule& r : data->rules)
-        if (SameNameNoCase(r.name, rule)) ++r.refCount;
+        if (TagsSameName(r.name, rule)) ++r.refCount;
 }
 
-void AddRuleRefs(TagsReportData* data, const std::string& rule, const RuleReferenceList& list, bool actions) {
+void TagsAddRuleRefs(TagsReportData* data, const std::string& rule, const RuleReferenceList& list, bool actions) {
     const int32_t count = std::clamp(list.count, 0, kRuleReferenceMax);
     for (int32_t i = 0; i < count; ++i) {
         TagsReportLink* link = FindTagsLink(data, TagsText(list.names[i], sizeof list.names[i]));
         if (!link) continue;
         auto ref = std::find_if(link->ruleRefs.begin(), link->ruleRefs.end(),
-                                [&](const TagsReportRuleRef& r) { return SameNameNoCase(r.name, rule); });
+                                [&](const TagsReportRuleRef& r) { return TagsSameName(r.name, rule); });
         if (ref == link->ruleRefs.end()) ref = link->ruleRefs.insert(link->ruleRefs.end(), TagsReportRuleRef{rule});
         ++(actions ? ref->actionRefs : ref->criteriaRefs);
     }
@@ -88,8 +88,8 @@ void AddRuleRefs(TagsReportData* data, const std::string& rule, const RuleRefere
 
 // The rule's own count and its references into the records; -6087 when the
 // module failed on it.
-int16_t CountRuleReferences(TagsReportData* data, const std::string& rule) {
-    CountRuleUse(data, rule);
+int16_t TagsCountRuleReferences(TagsReportData* data, const std::string& rule) {
+    TagsCountRuleUse(data, rule);
     uint8_t definitionName[32] = {0};
     uint8_t ruleName[256] = {0};
     PutTagsText(definitionName, 31, data->definitionName);
@@ -98,8 +98,8 @@ int16_t CountRuleReferences(TagsReportData* data, const std::string& rule) {
     auto actions = std::make_unique<RuleReferenceList>();
     int16_t error = 0;
     if (!CountRuleEngineRefs(definitionName, ruleName, criteria.get(), actions.get(), &error)) return error;
-    AddRuleRefs(data, rule, *criteria, false);
-    AddRuleRefs(data, rule, *actions, true);
+    TagsAddRuleRefs(data, rule, *criteria, false);
+    TagsAddRuleRefs(data, rule, *actions, true);
     return 0;
 }
 
@@ -112,7 +112,7 @@ int TagsLinkKind(const PMString& typeText) {
         "0x1B9B00kVNCVLinkTypeBoxStringKey"};
     const std::string text = typeText.GetUTF8String();
     for (int kind = 0; kind < kTagsReportLinkKinds; ++kind)
-        if (SameNameNoCase(text, PMString(keys[kind], PMString::kTranslateDuringCall).GetUTF8String())) return kind;
+        if (TagsSameName(text, PMString(keys[kind], PMString::kTranslateDuringCall).GetUTF8String())) return kind;
     return -1;
 }
 
@@ -170,11 +170,11 @@ int16_t CountTagsReportLinkRefs(TagsReportData* data) {
         }
         const std::string rule = row.ruleName.GetUTF8String();
         if (rule.empty()) continue;
-        if (const int16_t status = CountRuleReferences(data, rule)) return status;
+        if (const int16_t status = TagsCountRuleReferences(data, rule)) return status;
     }
     for (const TagsReportDocumentRule& rule : data->documentRules) {
         if (rule.name.empty()) continue;
-        if (const int16_t status = CountRuleReferences(data, rule.name)) return status;
+        if (const int16_t status = TagsCountRuleReferences(data, rule.name)) return status;
     }
     return 0;
 }

@@ -51,7 +51,7 @@ private:
     std::string text_;
 };
 
-const char* RuleTypeText(int32_t type) {
+const char* TagsRuleTypeText(int32_t type) {
     switch (type) {
     case 1: return "Link";
     case 2: return "Frame";
@@ -60,14 +60,14 @@ const char* RuleTypeText(int32_t type) {
     }
 }
 
-void TypeMember(TagsJsonWriter& w, int32_t type) {
-    if (const char* text = RuleTypeText(type)) {
+void TagsTypeMember(TagsJsonWriter& w, int32_t type) {
+    if (const char* text = TagsRuleTypeText(type)) {
         w.String("type", text);
         w.Separator();
     }
 }
 
-bool OnMasterSpread(const UIDRef& item) {
+bool TagsItemOnMaster(const UIDRef& item) {
     if (!item.GetDataBase()) return false;
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
     if (!hierarchy) return false;
@@ -76,9 +76,9 @@ bool OnMasterSpread(const UIDRef& item) {
     return master != nullptr;
 }
 
-const char* PageType(const UIDRef& item) { return OnMasterSpread(item) ? "Master" : "Document"; }
+const char* TagsPageType(const UIDRef& item) { return TagsItemOnMaster(item) ? "Master" : "Document"; }
 
-std::vector<const TagsReportLink*> ListedLinks(const TagsReportData& data, bool skipUnreferenced) {
+std::vector<const TagsReportLink*> TagsListedLinks(const TagsReportData& data, bool skipUnreferenced) {
     std::vector<const TagsReportLink*> listed;
     for (const TagsReportLink& link : data.links) {
         bool used = !link.ruleRefs.empty();
@@ -88,11 +88,11 @@ std::vector<const TagsReportLink*> ListedLinks(const TagsReportData& data, bool 
     return listed;
 }
 
-void DefinitionSection(TagsJsonWriter& w, const TagsReportData& data, bool skipUnreferenced) {
+void TagsDefinitionSection(TagsJsonWriter& w, const TagsReportData& data, bool skipUnreferenced) {
     w.OpenObject();
     w.String("name", data.definitionName);
     w.Separator();
-    w.Array("variableLinks", ListedLinks(data, skipUnreferenced), [&](const TagsReportLink* link) {
+    w.Array("variableLinks", TagsListedLinks(data, skipUnreferenced), [&](const TagsReportLink* link) {
         w.OpenObject();
         w.String("name", link->name);
         w.Separator();
@@ -129,7 +129,7 @@ void DefinitionSection(TagsJsonWriter& w, const TagsReportData& data, bool skipU
         w.OpenObject();
         w.String("name", rule->name);
         w.Separator();
-        TypeMember(w, rule->type);
+        TagsTypeMember(w, rule->type);
         w.Number("refCount", rule->refCount);
         w.Break();
         w.CloseObject();
@@ -137,7 +137,7 @@ void DefinitionSection(TagsJsonWriter& w, const TagsReportData& data, bool skipU
     w.CloseObject();
 }
 
-void DocumentSection(TagsJsonWriter& w, const TagsReportData& data) {
+void TagsDocumentSection(TagsJsonWriter& w, const TagsReportData& data) {
     w.OpenObject();
     std::vector<int32_t> rows;
     for (int32_t i = 0; GetVarLinkReportRow(i, nullptr); ++i) rows.push_back(i);
@@ -148,7 +148,7 @@ void DocumentSection(TagsJsonWriter& w, const TagsReportData& data) {
         const std::pair<const char*, std::string> members[] = {
             {"name", row.linkName.GetUTF8String()}, {"ruleName", row.ruleName.GetUTF8String()},
             {"sequence", row.key.GetUTF8String()},   {"type", row.typeText.GetUTF8String()},
-            {"page", row.pageName.GetUTF8String()},  {"pageType", PageType(row.item)}};
+            {"page", row.pageName.GetUTF8String()},  {"pageType", TagsPageType(row.item)}};
         for (const auto& [key, value] : members) {
             w.String(key, value);
             w.Separator();
@@ -162,10 +162,10 @@ void DocumentSection(TagsJsonWriter& w, const TagsReportData& data) {
         w.OpenObject();
         w.String("name", rule.name);
         w.Separator();
-        TypeMember(w, rule.type);
+        TagsTypeMember(w, rule.type);
         w.String("page", rule.page);
         w.Separator();
-        w.String("pageType", PageType(rule.item));
+        w.String("pageType", TagsPageType(rule.item));
         w.Separator();
         w.String("status", rule.status);
         w.Break();
@@ -218,13 +218,13 @@ int16_t WriteTagsReportDocumentInfo(const TagsReportData& data, const UIDRef& do
         w.Separator();
         w.Key("ddf");
         w.Break();
-        DefinitionSection(w, data, options.skipUnreferenced != 0);
+        TagsDefinitionSection(w, data, options.skipUnreferenced != 0);
     }
     if (options.documentSection) {
         w.Separator();
         w.Key("tagsReport");
         w.Break();
-        DocumentSection(w, data);
+        TagsDocumentSection(w, data);
     }
     w.CloseObject();
     if (options.wrap) w.CloseObject();
