@@ -12,7 +12,11 @@
 #include "InterfacePtr.h"
 #include "MergeRunSupport.h"
 #include "StandInControl.h"
+#include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
+#include "engine/bus/in/MergeDispatcher.h"
 #include "engine/run/ReportHooksSeam.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/output/OutputRunHooks.h"
@@ -106,7 +110,9 @@ TEST_F(ScriptHooksTest, MenuScriptsAreFoundModeFolderFirstAndSourceBeforeCompile
         IDFile folder;
         EXPECT_EQ(FindScriptFile(name, &folder), c.status);
         EXPECT_EQ(name.GetUTF8String(), c.name);
-        if (c.folder) EXPECT_EQ(fs::path(folder.GetPath()), Options(c.folder));
+        if (c.folder) {
+            EXPECT_EQ(fs::path(folder.GetPath()), Options(c.folder));
+        }
     }
     // A link in the mode folder that leads out is no script of it.
     fs::remove_all(app / "Plug-Ins" / "Brenmoor");
@@ -224,6 +230,39 @@ TEST_F(ScriptHooksTest, TheEngineHooksRunTheScripts) {
     ReportHooks().runExternalScripts();
     RunHooks().startScript();
     EXPECT_EQ(RunNames(), (std::vector<std::string>{"s.jsx", "s.jsx"}));
+}
+
+// The driver's document build (request 573) runs the workflow script and
+// builds its batch whatever the script answers.
+TEST_F(ScriptHooksTest, TheDriversDocumentBuildIgnoresTheWorkflowScriptsAnswer) {
+    Open("Dear customer");
+    UIDRef document = doc_->Doc();
+    auto build = [&] {
+        ResetMergeState();
+        EngineStatus = 0;
+        ModuleReplyRecord reply{};
+        ModuleArgsRecord args{};
+        args.param[0] = &document;
+        args.flag[2] = 1;
+        ModuleCallBlock block{-1, 573, &reply, &args};
+        DispatchMergeCommand(&block);
+        EXPECT_EQ(block.result, 0);
+        return MergeState.pageSetCount;
+    };
+    const int32_t unscripted = build();
+    EXPECT_TRUE(RunNames().empty()) << "no workflow script";
+    Write(Options("Common") / "KVT WF Preprocessing.jsxbin");
+    for (const char* answer : {"1", "-1", "0"}) {
+        SCOPED_TRACE(answer);
+        Script()->ClearCalls();
+        Answer(0, answer);
+        EXPECT_EQ(build(), unscripted);
+        EXPECT_EQ(EngineStatus, 0);
+        EXPECT_EQ(RunNames(), std::vector<std::string>{"KVT WF Preprocessing.jsxbin"});
+        ASSERT_FALSE(Script()->Calls().empty());
+        EXPECT_EQ(Script()->Calls().back().namedValues,
+                  (std::vector<std::pair<std::string, std::string>>{{"mode", "VDP"}}));
+    }
 }
 
 class ScriptHooksWithoutModule : public ScriptHooksTest {

@@ -226,7 +226,9 @@ TEST_F(TagsReport, AFailingStepLeavesTheCallersStringAndNoReport) {
         }
         PMString out("kept", PMString::kNoTranslate);
         EXPECT_EQ(Request(&out, 0, 0), c.status);
-        if (c.status != 0) EXPECT_EQ(out.GetUTF8String(), "kept");
+        if (c.status != 0) {
+            EXPECT_EQ(out.GetUTF8String(), "kept");
+        }
         EXPECT_EQ(CountVarLinkReportEntries(), 0);
     }
 }
