@@ -8,8 +8,9 @@
 // - sheetLayout: the duplication dialog (314) and the sheet arrangement of
 //   the run's record table; false on Cancel;
 //   the three dialogs come with [data and record dialogs];
-// - preprocessingScript: the pre-processing script run before an output,
-//   [preflight, collection, reports]; non-zero stops the run.
+// - preprocessingScript: the pre-processing script run before an output
+//   (RunPreprocessingVeto, installed at start-up by the script hooks);
+//   non-zero stops the run.
 // An unset hook is a step not built yet: a dialog counts as confirmed with
 // nothing changed, the script as run without objection.
 #pragma once
