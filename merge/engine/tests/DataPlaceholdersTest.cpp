@@ -190,6 +190,41 @@ TEST_F(DataPlaceholders, ABlockIsReplacedOnlyWhenAPlaceholderWasExpanded) {
     DisposePtr(value);
 }
 
+// Values keep their letters whatever the data file's encoding, and a block
+// keeps the encoding it came in.
+TEST_F(DataPlaceholders, ValuesAndBlocksKeepTheirEncoding) {
+    struct Case {
+        int line;
+        int16_t dataType;  // 1: the data file is UTF-8
+        const char* city;  // as the data file holds it
+        int16_t blockUtf8;
+        const char* block;  // in the block's encoding
+        const char* expanded;
+    } cases[] = {
+        {__LINE__, 1, "Z\xC3\xBCrich", 1, "\xC3\xA9 <$City>", "\xC3\xA9 Z\xC3\xBCrich"},
+        {__LINE__, 0, "Z\xFCrich", 0, "\xE9 <$City>", "\xE9 Z\xFCrich"},
+        {__LINE__, 1, "Z\xC3\xBCrich", 0, "\xE9 <$City>", "\xE9 Z\xFCrich"},
+        {__LINE__, 0, "Z\xFCrich", 1, "\xE2\x82\xAC <$City>", "\xE2\x82\xAC Z\xC3\xBCrich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        UseData(std::string("k0,") + c.city + ",75001,\r\n");
+        CurrentRecordDefinition->dataType = c.dataType;
+        PMString text = Text("at <$City>");
+        EXPECT_EQ(ExpandDataPlaceholders(text, 0, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(text.GetUTF8String(), "at Z\xC3\xBCrich");
+
+        const std::string bytes = c.block;
+        auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(bytes.size())));
+        std::memcpy(block, bytes.data(), bytes.size());
+        int32_t length = static_cast<int32_t>(bytes.size());
+        EXPECT_EQ(PullSeams().expandPlaceholders(&block, &length, 0, UIDRef(), c.blockUtf8), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), length), c.expanded);
+        DisposePtr(block);
+        ShutdownDataSources(0);
+    }
+}
+
 TEST_F(DataPlaceholders, TheBusRequestExpandsThroughTheInstalledWorkAndAnswersZero) {
     struct Case {
         const char* text;
@@ -220,7 +255,7 @@ TEST_F(DataPlaceholders, TheTextPullExpandsAMergedValue) {
     auto* block = static_cast<uint8_t*>(NewPtr(sizeof value - 1));
     std::memcpy(block, value, sizeof value - 1);
     int32_t length = sizeof value - 1;
-    EXPECT_EQ(PullSeams().expandPlaceholders(&block, &length, 1, UIDRef()), 0);
+    EXPECT_EQ(PullSeams().expandPlaceholders(&block, &length, 1, UIDRef(), 0), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), length), "near Oslo");
     DisposePtr(block);
 }

@@ -191,7 +191,8 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
             if (!block) return 113;
             std::memcpy(block, bytes.data(), bytes.size());
             int32_t length = static_cast<int32_t>(bytes.size());
-            const int16_t expanded = PullSeams().expandPlaceholders(&block, &length, recordIndex, linkFrame);
+            // The article's text is handed over as UTF-8, whatever the data's encoding.
+            const int16_t expanded = PullSeams().expandPlaceholders(&block, &length, recordIndex, linkFrame, 1);
             if (expanded == 0) text.SetUTF8String(std::string_view(reinterpret_cast<const char*>(block), length));
             DisposePtr(block);
             if (expanded != 0) return expanded;

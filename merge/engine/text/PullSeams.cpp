@@ -14,8 +14,9 @@ int16_t TextAssetUse(const ExtractionRecord* extraction, const uint8_t* value, i
     return AddAssetUse(extraction, 0, value, length, textKind, assetIndex, nullptr, 0);
 }
 // The link's frame goes to the link resolution as its context.
-int16_t ExpandValuePlaceholders(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame) {
-    return ExpandPlaceholdersInBuffer(value, length, recordIndex, &frame);
+int16_t ExpandValuePlaceholders(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame,
+                                int16_t utf8) {
+    return ExpandPlaceholdersInBuffer(value, length, recordIndex, &frame, utf8);
 }
 
 PullSeamProcs Defaults() {

@@ -388,7 +388,7 @@ int16_t VNCVPullStoryCallback::FetchLinkValue() {
 
 int16_t VNCVPullStoryCallback::ExpandPlaceholders() {
     if (!value) return 0;
-    return PullSeams().expandPlaceholders(&value, &valueLength, recordIndex, linkFrame);
+    return PullSeams().expandPlaceholders(&value, &valueLength, recordIndex, linkFrame, dataEncoding == 1 ? 1 : 0);
 }
 
 int16_t VNCVPullStoryCallback::BuildLinkValue() {

@@ -11,6 +11,7 @@
 #include "memory/Pointers.h"
 #include "records/definitions/CurrentRecordDefinition.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/sources/DataSources.h"
 #include "records/sources/LinkValues.h"
 
 namespace {
@@ -108,6 +109,18 @@ void SetPlaceholderPStr(uint8_t* target, std::size_t capacity, const std::string
     std::memcpy(target + 1, bytes.data(), n);
 }
 
+// The resolution hands values out in the encoding of the current
+// definition's data source; the same open source tells which.
+bool EngineValuesAreUtf8() {
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    if (!definition) return false;
+    DataSource* source = nullptr;
+    int16_t sourceStatus = 0, utf8 = 0;
+    if (GetRecord(definition, 1, 0, 0, &source, &sourceStatus, &utf8, nullptr, 0, nullptr) != 0) return false;
+    return utf8 == 1;
+}
+
 int16_t ResolveEnginePlaceholder(const std::string& name, int32_t record, const void* context, int16_t* dataStatus,
                                  std::string* value) {
     dbLinkRec link{};
@@ -126,7 +139,14 @@ int16_t ResolveEnginePlaceholder(const std::string& name, int32_t record, const 
     status = ResolveVarLinkValue(&link, &number, &length, &text, nullptr, &code, context, nullptr);
     *dataStatus = link.creatorWord;
     if (text) {
-        value->assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
+        const std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
+        if (EngineValuesAreUtf8()) {
+            value->assign(bytes);
+        } else {
+            PMString decoded;
+            decoded.SetPlatformString(bytes);
+            *value = decoded.GetUTF8String();
+        }
         DisposePtr(text);
     }
     return status;
@@ -157,10 +177,8 @@ bool IsEngineLinkName(const std::string& bytes) {
 
 constexpr PlaceholderLinkSource kEngineLinks{ResolveEnginePlaceholder, EngineMissingDataAction, IsEngineLinkName};
 
-std::u16string PlaceholderValueText(const std::string& bytes) {
-    PMString decoded;
-    decoded.SetPlatformString(bytes);
-    return decoded.UTF16();
+std::u16string PlaceholderValueText(const std::string& utf8) {
+    return PMString::FromUTF8(utf8, nullptr, PMString::kNoTranslate).UTF16();
 }
 
 }  // namespace
@@ -223,15 +241,21 @@ int16_t ExpandDataPlaceholdersFrom(const PlaceholderLinkSource& links, PMString&
     return status;
 }
 
-int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t record, const void* context) {
+int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t record, const void* context,
+                                   int16_t utf8) {
     if (!buffer || !*buffer || !length || *length <= 0) return 0;
+    const std::string_view held(reinterpret_cast<const char*>(*buffer), static_cast<std::size_t>(*length));
     PMString text;
-    text.SetPlatformString(std::string_view(reinterpret_cast<const char*>(*buffer), static_cast<std::size_t>(*length)));
+    if (utf8 == 1) {
+        text = PMString::FromUTF8(held, nullptr, PMString::kNoTranslate);
+    } else {
+        text.SetPlatformString(held);
+    }
     text.SetTranslatable(false);
     int32_t met = 0;
     const int16_t status = ExpandDataPlaceholders(text, record, 1, &met, context);
     if (status != 0 || met == 0) return status;
-    const std::string bytes = text.GetPlatformString();
+    const std::string bytes = utf8 == 1 ? text.GetUTF8String() : text.GetPlatformString();
     auto* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(bytes.size() + 1)));
     if (!block) return kPlaceholderNoMemory;
     std::memcpy(block, bytes.data(), bytes.size());

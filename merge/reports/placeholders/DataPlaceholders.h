@@ -32,9 +32,10 @@
 int16_t ExpandDataPlaceholders(PMString& text, int32_t record, int16_t expand, int32_t* count,
                                const void* context);
 
-// Where the scan takes its links from; names and values are 8-bit
-// platform text. ExpandDataPlaceholders uses the current record definition
-// and the record engine.
+// Where the scan takes its links from; names are 8-bit platform text, as
+// the definition holds them, values UTF-8. ExpandDataPlaceholders uses the
+// current record definition and the record engine, whose values come in
+// the data source's own encoding and are decoded by it.
 struct PlaceholderLinkSource {
     // The value of link `name` in `record`: answers the lookup's or the
     // resolution's status; `dataStatus` gets the link's own (0 found, -3 no
@@ -51,14 +52,16 @@ struct PlaceholderLinkSource {
 int16_t ExpandDataPlaceholdersFrom(const PlaceholderLinkSource& links, PMString& text, int32_t record,
                                    int16_t expand, int32_t* count, const void* context);
 
-// The placeholders of an 8-bit text block (a pointer block of `*length`
-// bytes, held through `buffer`) expanded as above. Nothing happens (0) for a
-// null buffer, block or length, or a length of 0. Only when the expansion
-// succeeded and met a placeholder is the block replaced: a new block of
-// exactly the new length (no terminator) goes into *buffer and *length,
-// and the old one is freed. When memory runs out the old block and length
-// stay and 113 is answered.
-int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t record, const void* context);
+// The placeholders of a text block (a pointer block of `*length` bytes,
+// held through `buffer`) expanded as above. The block holds UTF-8 when
+// `utf8` is 1 (a value of a UTF-8 data source), else 8-bit platform text,
+// and keeps its encoding. Nothing happens (0) for a null buffer, block or
+// length, or a length of 0. Only when the expansion succeeded and met a
+// placeholder is the block replaced: a new block of exactly the new length
+// (no terminator) goes into *buffer and *length, and the old one is freed.
+// When memory runs out the old block and length stay and 113 is answered.
+int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t record, const void* context,
+                                   int16_t utf8 = 0);
 
 // Replaces the em dash (U+2014, what typographic correction makes of two
 // hyphens) at the end of every placeholder's name by "--". Literal and
