@@ -246,6 +246,24 @@ TEST_F(PullFrames, AnEmptyItemBecomesATextFrameAndAGraphicFramePlacesTheFile) {
     EXPECT_FALSE(IsTextFrame(graphic));
 }
 
+// A frame's value that names another link takes that link's value, in the
+// text a frame is given and in the file a frame places.
+TEST_F(PullFrames, AValueNamingAnotherLinkGetsThatLinksValue) {
+    ShutdownDataSources(0);
+    UseData("k1,at <$Zip> \\<$Zip\\>,75\r\nk2,<$Zip>.png,a\r\n", "placeholders.csv");
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    const UIDRef empty = doc.Item(0);
+    Link(empty, "City");
+    EXPECT_EQ(Pull(empty).placeResult, 0);
+    EXPECT_EQ(FrameText(empty), "at 75 <$Zip>");
+
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
 TEST_F(PullFrames, ATextFrameLinkedToAnItemGroupTakesTheFileRoute) {
     const UIDRef text = doc.Item(2);
     Link(text, "Group");
