@@ -235,18 +235,16 @@ TEST_F(DataPlaceholders, TheBusRequestExpandsThroughTheInstalledWorkAndAnswersZe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        uint8_t text[256] = {0};
-        text[0] = static_cast<uint8_t>(std::strlen(c.text));
-        std::memcpy(text + 1, c.text, text[0]);
+        PMString text = Text(c.text);
         int32_t record = 2;
         ModuleReplyRecord reply{};
         ModuleArgsRecord args{};
-        args.param[0] = text;
+        args.param[0] = &text;
         args.param[1] = &record;
         ModuleCallBlock block{-1, 1275, &reply, &args};
         DispatchMergeCommand(&block);
         EXPECT_EQ(block.result, 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.expanded);
+        EXPECT_EQ(text.GetUTF8String(), c.expanded);
     }
 }
 
