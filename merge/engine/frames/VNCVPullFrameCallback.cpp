@@ -438,7 +438,11 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
 
 int16_t VNCVPullFrameCallback::ExpandFramePlaceholders() {
     if (!value) return 0;
-    return ExpandPlaceholdersInBuffer(&value, &valueLength, recordIndex, &item, dataEncoding == 1 ? 1 : 0);
+    // A placeholder that cannot be filled leaves the value as it came; only
+    // running out of memory stops the merge.
+    const int16_t status =
+        ExpandPlaceholdersInBuffer(&value, &valueLength, recordIndex, &item, dataEncoding == 1 ? 1 : 0);
+    return status == kOutOfMemory ? status : 0;
 }
 
 int16_t VNCVPullFrameCallback::EvaluateDataStatus() {

@@ -250,7 +250,7 @@ TEST_F(PullFrames, AnEmptyItemBecomesATextFrameAndAGraphicFramePlacesTheFile) {
 // text a frame is given and in the file a frame places.
 TEST_F(PullFrames, AValueNamingAnotherLinkGetsThatLinksValue) {
     ShutdownDataSources(0);
-    UseData("k1,at <$Zip> \\<$Zip\\>,75\r\nk2,<$Zip>.png,a\r\n", "placeholders.csv");
+    UseData("k1,at <$Zip> \\<$Zip\\>,75\r\nk2,<$Zip>.png,a\r\nk3,at <$Nothing> <$Zip>,9\r\n", "placeholders.csv");
     ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
     const UIDRef empty = doc.Item(0);
     Link(empty, "City");
@@ -262,6 +262,11 @@ TEST_F(PullFrames, AValueNamingAnotherLinkGetsThatLinksValue) {
     EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
     ASSERT_EQ(calls.files.size(), 1u);
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+
+    // One that cannot be filled leaves the value as it came, and the merge goes on.
+    EXPECT_EQ(Pull(empty, 2).placeResult, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(FrameText(empty), "at <$Nothing> <$Zip>");
 }
 
 TEST_F(PullFrames, ATextFrameLinkedToAnItemGroupTakesTheFileRoute) {

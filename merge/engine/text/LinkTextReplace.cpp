@@ -195,7 +195,7 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
             const int16_t expanded = PullSeams().expandPlaceholders(&block, &length, recordIndex, linkFrame, 1);
             if (expanded == 0) text.SetUTF8String(std::string_view(reinterpret_cast<const char*>(block), length));
             DisposePtr(block);
-            if (expanded != 0) return expanded;
+            if (expanded == 113) return expanded;  // only running out of memory stops the merge
             text.SetTranslatable(false);
             articlePath = ValueText(value, valueLength, dataEncoding == 1);
             importCode = extraction->articleImportFilter;
