@@ -269,6 +269,20 @@ TEST_F(PullFrames, AValueNamingAnotherLinkGetsThatLinksValue) {
     EXPECT_EQ(FrameText(empty), "at <$Nothing> <$Zip>");
 }
 
+// An article placed in a text frame has its own placeholders filled from
+// the record; one that cannot be filled stays as written.
+TEST_F(PullFrames, AnArticlesPlaceholdersAreFilledFromTheRecord) {
+    ShutdownDataSources(0);
+    enginetest::Spit((pictures / "art.txt").string(), "Zip <$Zip>, <$Nothing>");
+    UseData("k1,art.txt,75\r\n", "articles.csv");
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    const UIDRef text = doc.Item(2);
+    Link(text, "Article");
+    EXPECT_EQ(Pull(text).placeResult, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(FrameText(text), "Zip 75, <$Nothing>");
+}
+
 TEST_F(PullFrames, ATextFrameLinkedToAnItemGroupTakesTheFileRoute) {
     const UIDRef text = doc.Item(2);
     Link(text, "Group");
