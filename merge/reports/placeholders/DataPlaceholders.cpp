@@ -245,6 +245,9 @@ int16_t ExpandPlaceholdersInBuffer(uint8_t** buffer, int32_t* length, int32_t re
                                    int16_t utf8) {
     if (!buffer || !*buffer || !length || *length <= 0) return 0;
     const std::string_view held(reinterpret_cast<const char*>(*buffer), static_cast<std::size_t>(*length));
+    // Every link value of a merge comes through here: one without an opening
+    // marker (the same bytes in both encodings) is left at once.
+    if (held.find("<$") == std::string_view::npos && held.find("[$") == std::string_view::npos) return 0;
     PMString text;
     if (utf8 == 1) {
         text = PMString::FromUTF8(held, nullptr, PMString::kNoTranslate);
