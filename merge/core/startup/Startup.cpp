@@ -29,6 +29,8 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/PlaceholderHooks.h"
+#include "reports/scripts/ScriptHookInstall.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
@@ -124,12 +126,14 @@ void StartCorvane() {
     InstallLinkConversionHooks();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     BusWork().attachRecordDefinition = AttachRecordDefinition;
+    InstallDataPlaceholderHooks();
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
     InstallDataPreview();
     InstallToolDialogHooks();
+    InstallScriptHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();
