@@ -22,7 +22,15 @@ int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* lis
 // Appends the frames inside a group, nested groups entered.
 void CollectGroupItems(const UIDRef& item, UIDList* list);
 
+// The item's descendants not yet in the list, then the item.
+void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
+// Adds the groups that enclose listed items: a listed frame inside a group
+// is drawn through its groups.
+void AppendEnclosingGroups(UIDList* list);
+
 PPMLRect GetItemBoundsInParent(const UIDRef& item);
+// The item's path bounds on the pasteboard (empty without geometry).
+PPMLRect GetItemBoundsOnPasteboard(const UIDRef& item);
 // The item's path bounds on the pasteboard, moved so that its page's
 // top-left corner is 0,0.
 PPMLRect GetItemBoundsOnPage(const UIDRef& item);

@@ -1,0 +1,8 @@
+// The settings dialog (view 250, modal) that selector 578 shows before a
+// pass over the front document. Its values stay in Pruvo's globals until
+// the application quits.
+#pragma once
+
+// True after OK; false after Cancel and when the dialog could not be
+// shown (a pass nobody confirmed is never run).
+bool ShowPruvoSettingsDialog();
