@@ -1,6 +1,8 @@
 #include "bus/PruvoCalls.h"
 
 #include "CAlert.h"
+#include "IDocument.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
@@ -38,8 +40,15 @@ void ShowSendError() { CAlert::ErrorAlert(PMString("Error sending command", PMSt
 }  // namespace
 
 int16_t DeleteTessaryItems(const UIDRef& document, uint8_t* cancel) {
-    UIDRef ref = document;
-    return PruvoCall().A(1, &ref).A(2, cancel).Send(kCodeCorvane, 59);
+    // The merge plug-in takes the document's interface, and writes the
+    // walk's result text (a length-prefixed buffer of 256 bytes) behind a2:
+    // handing it the one-byte cancel flag would let it write over whatever
+    // lies behind that byte. Its walk never cancels the pass.
+    (void)cancel;
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (!doc) return kPruvoCallFailed;
+    uint8_t resultText[256] = {0};
+    return PruvoCall().A(1, doc.get()).A(2, resultText).Send(kCodeCorvane, 59);
 }
 
 bool IsItemVariable(const UIDRef& item) { return ByteAnswer(548, item); }

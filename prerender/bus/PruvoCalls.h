@@ -11,8 +11,8 @@
 
 inline constexpr int16_t kPruvoCallFailed = -1708;
 
-// 59 to the merge plug-in: removes item-group content; the merge walk may
-// set the cancel byte.
+// 59 to the merge plug-in: removes item-group content; `cancel` is left
+// as it was (the merge plug-in answers a result text there, not a cancel).
 int16_t DeleteTessaryItems(const UIDRef& document, uint8_t* cancel);
 // 548: the item carries variable links.
 bool IsItemVariable(const UIDRef& item);

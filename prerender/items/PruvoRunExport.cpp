@@ -170,6 +170,7 @@ UIDRef PlaceRunFrame(const UIDRef& document, int32_t pageKind, int32_t pageIndex
     InterfacePtr<INewPageItemCmdData> data(cmd, IID_INEWPAGEITEMCMDDATA);
     if (!cmd || !data) return UIDRef::gNull;
     data->Set(parent, bounds, IFrameContentKind::kGraphic);
+    cmd->SetItemList(UIDList(document));
     if (CmdUtils::ProcessCommand(cmd) != kSuccess) return UIDRef::gNull;
     return cmd->GetItemList().GetRef(0);
 }
