@@ -81,6 +81,7 @@ void RequestOptimizeFrontDocument() {
 int32_t SendOptimizeToSelf(void* args) {
     PruvoCall call;
     call.block.args = args;
+    call.block.selector = 571;
     CallModule(kCodePruvo, 0, &call.block);
     return call.block.result;
 }

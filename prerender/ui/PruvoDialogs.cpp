@@ -135,11 +135,11 @@ IDialog* OpenProgressDialog(int32_t entry) {
 
 }  // namespace
 
-bool ShowPruvoSettingsDialog() {
+bool ShowPruvoSettingsDialog(int32_t view) {
     PruvoDialogValues& v = Pruvo().dialog;
     // A dialog that does not open counts as cancelled.
     v.cancelled = -1;
-    InterfacePtr<IDialog> dialog(CreatePruvoDialog(kPruvoSettingsDialogView, IDialog::kMovableModal));
+    InterfacePtr<IDialog> dialog(CreatePruvoDialog(view, IDialog::kMovableModal));
     if (!dialog) return false;
     dialog->Open();
     dialog->WaitForDialog();

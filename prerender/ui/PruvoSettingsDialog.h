@@ -3,6 +3,9 @@
 // the application quits.
 #pragma once
 
+#include <cstdint>
+
 // True after OK; false after Cancel and when the dialog could not be
-// shown (a pass nobody confirmed is never run).
-bool ShowPruvoSettingsDialog();
+// shown (a pass nobody confirmed is never run). `view` is the dialog's
+// resource.
+bool ShowPruvoSettingsDialog(int32_t view = 250);
