@@ -5,7 +5,9 @@
 #include <iterator>
 #include <memory>
 
+#include "CreateObject.h"
 #include "DrawEventDispatcher.h"
+#include "IActionComponent.h"
 #include "IGeometry.h"
 #include "IMasterSpreadList.h"
 #include "ISpread.h"
@@ -219,6 +221,23 @@ TEST_F(PruvoSettings, ADialogThatCannotBeShownCountsAsCancelled) {
     Pruvo().dialog.cancelled = 0;
     EXPECT_FALSE(ShowPruvoSettingsDialog(999));
     EXPECT_EQ(Pruvo().dialog.cancelled, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PruvoSettings, TheMenuActionNeedsAFrontDocumentAndOpensTheSettingsDialog) {
+    InterfacePtr<IActionComponent> actions(CreateObject2<IActionComponent>(kPruvoActionComponentBoss));
+    ASSERT_TRUE(actions);
+    SavedDocument saved(PagesJson({Box(100, 100, 200, 200)}), "Menu.indd");
+    Script(false, "0", true, "kCancelButtonWidgetID");
+    actions->DoAction(nullptr, ActionID{kPruvoOptimizeAction}, PMPoint(), nullptr);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_TRUE(saved.EpsFiles().empty());
+    const std::size_t alerts = AlertCount();
+    actions->DoAction(nullptr, ActionID{kPruvoAboutAction}, PMPoint(), nullptr);
+    EXPECT_EQ(AlertCount(), alerts + 1);
 }
 
 }  // namespace
