@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "CmdUtils.h"
+#include "IBoolData.h"
+#include "SessionWorkspace.h"
+#include "UngroupPrefs.h"
 #include "GlobalErrorCode.h"
 #include "HostConstants.h"
 #include "IApplyMasterCmdData.h"
@@ -114,12 +117,30 @@ int32_t UnlockDocumentLayers(const UIDRef& document) {
     return CmdUtils::ProcessCommand(cmd);
 }
 
+namespace {
+
+bool PruvoSetUngroupKeepsLayers(bool on) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetUngroupPrefsCmdBoss));
+    InterfacePtr<IBoolData> data(cmd, IID_IUNGROUPPREFSCMDDATA);
+    if (!cmd || !data) return false;
+    data->Set(on);
+    return CmdUtils::ProcessCommand(cmd) == kSuccess;
+}
+
+}  // namespace
+
 void UngroupVariableGroups(const UIDRef& document, int32_t mode) {
     (void)mode;  // every group the walk meets lies on a page
+    // The members of an ungrouped group stay on the group's layer, so the
+    // stacking the pass reads is the one the page shows.
+    InterfacePtr<IBoolData> keepLayers(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IUNGROUPPREFS));
+    const bool kept = keepLayers && keepLayers->Get();
+    PruvoSetUngroupKeepsLayers(false);
     for (int32_t p = 0; p < GetDocumentPageCount(document); ++p) UngroupPageGroups(document, kPruvoDocumentPages, p, 0);
     for (int32_t m = 0; m < GetMasterSpreadCount(document); ++m)
         for (int32_t p = 0; p < GetMasterSpreadPageCount(document, m); ++p)
             UngroupPageGroups(document, kPruvoMasterPages, p, m);
+    PruvoSetUngroupKeepsLayers(kept);
 }
 
 int32_t CreateMergeLayer(const UIDRef& document, UID* layer) {

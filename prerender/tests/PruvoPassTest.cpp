@@ -5,6 +5,12 @@
 #include <filesystem>
 
 #include "Arranger.h"
+#include "CmdUtils.h"
+#include "IBoolData.h"
+#include "ICommand.h"
+#include "IUIDListData.h"
+#include "SessionWorkspace.h"
+#include "UngroupPrefs.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
 #include "IHierarchy.h"
@@ -228,6 +234,39 @@ TEST_F(PruvoPass, ModesZeroAndFourAndAnExistingMergeLayerLeaveTheDocumentAsTheRe
         EXPECT_FALSE(first->IsLocked());
         EXPECT_EQ(ItemsOnPage(saved, 0).size(), 2u);
         EXPECT_TRUE(saved.EpsFiles().empty());
+    }
+    {
+        // A variable group made of items of two layers, with ungrouping set to
+        // put members back on their layers: the pass ungroups with that off
+        // (both stay on the group's layer) and hands the setting back as found.
+        SavedDocument saved(PagesJson({Box(100, 100, 200, 200) + "," +
+                                       Box(300, 300, 400, 400, R"("layer": "Other")")},
+                                      "", R"([{"name": "Layer 1"}, {"name": "Other"}])"),
+                            "Mode4Layers.indd");
+        const UIDRef back = saved.doc->Item(0), front = saved.doc->Item(1);
+        InterfacePtr<ICommand> group(CmdUtils::CreateCommand(kGroupCmdBoss));
+        UIDList members(DB(saved));
+        members.Append(back.GetUID());
+        members.Append(front.GetUID());
+        InterfacePtr<IUIDListData>(group, IID_IUIDLISTDATA)->Set(members);
+        ASSERT_EQ(CmdUtils::ProcessCommand(group), 0);
+        ASSERT_EQ(MakeVariable(*saved.doc, back), 0);
+        const auto setKeepLayers = [](bool on) {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetUngroupPrefsCmdBoss));
+            InterfacePtr<IBoolData>(cmd, IID_IUNGROUPPREFSCMDDATA)->Set(on);
+            return CmdUtils::ProcessCommand(cmd);
+        };
+        ASSERT_EQ(setKeepLayers(true), 0);
+        PassRequest pass(saved.doc->Doc(), 4);
+        ASSERT_EQ(pass.Send(), 0);
+        EXPECT_EQ(pass.Outcome(), 0);
+        InterfacePtr<IHierarchy> backNode(InstantiateAs<IHierarchy>(back)), frontNode(InstantiateAs<IHierarchy>(front));
+        ASSERT_TRUE(backNode && frontNode);
+        EXPECT_FALSE(DB(saved)->GetClass(backNode->GetParentUID()) == kGroupItemBoss);
+        EXPECT_EQ(backNode->GetSpreadLayerUID(), frontNode->GetSpreadLayerUID());
+        InterfacePtr<IBoolData> keepLayers(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IUNGROUPPREFS));
+        EXPECT_TRUE(keepLayers->Get());
+        ASSERT_EQ(setKeepLayers(false), 0);
     }
     {
         SavedDocument saved(PagesJson({group}, "", R"([{"name": "Layer 1"}, {"name": "_Corvane_"}])"),
