@@ -1,6 +1,7 @@
 #include "PPMLPageItems.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Arranger.h"
 #include "HostConstants.h"
@@ -191,15 +192,22 @@ PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHei
     return SideOverhang(paper, box);
 }
 
-bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending) {
-    PMRect box;
-    if (!ItemOnPasteboard(item, &box)) return false;
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending, const OptimizerRectList* standsFor) {
+    std::vector<PMRect> boxes;
+    if (standsFor && !standsFor->empty()) {
+        for (const OptimizerRect& r : *standsFor) boxes.emplace_back(r.left, r.top, r.right, r.bottom);
+    } else {
+        PMRect box;
+        if (!ItemOnPasteboard(item, &box)) return false;
+        boxes.push_back(box);
+    }
     for (int32_t i = 0; i < pending.Length(); ++i) {
         PMRect other;
         if (!ItemOnPasteboard(pending.GetRef(i), &other)) continue;
-        if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
-            other.Top() < box.Bottom())
-            return true;
+        for (const PMRect& box : boxes)
+            if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
+                other.Top() < box.Bottom())
+                return true;
     }
     return false;
 }
