@@ -16,6 +16,7 @@
 
 #include "CreateObject.h"
 #include "DocumentFixture.h"
+#include "RefuseCommands.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IDocFileHandler.h"
@@ -149,29 +150,7 @@ inline bool DrawnBox(const std::filesystem::path& eps, double box[4]) {
                        &box[3]) == 4;
 }
 
-// Cancels every command of one class while it lives.
-class RefusePruvoCommands : public ICommandInterceptor {
-public:
-    explicit RefusePruvoCommands(ClassID cls) : cls_(cls) {
-        hosttest::Session<ICommandProcessor>()->InstallInterceptor(this);
-    }
-    virtual ~RefusePruvoCommands() { hosttest::Session<ICommandProcessor>()->DeinstallInterceptor(this); }
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand* cmd) override {
-        return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled;
-    }
-
-protected:
-    ClassID cls_;
-};
+using RefusePruvoCommands = hosttest::RefuseCommands;
 
 inline std::size_t AlertCount() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(); }
 
