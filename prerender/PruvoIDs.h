@@ -20,6 +20,7 @@ inline constexpr uint32_t kPruvoFrameTagDataChange = kPruvoPrefix + 0x09;
 inline constexpr ClassID kPruvoFrameTagSetDataCmdBoss{kPruvoPrefix + 0x0A};
 inline constexpr ClassID kPruvoSettingsDialogBoss{kPruvoPrefix + 0x10};
 inline constexpr ClassID kPruvoProgressDialogBoss{kPruvoPrefix + 0x11};
+inline constexpr ClassID kPruvoDocWatchBoss{kPruvoPrefix + 0x12};
 inline constexpr ClassID kPruvoActionComponentBoss{kPruvoPrefix + 0x13};
 
 // Menu actions.

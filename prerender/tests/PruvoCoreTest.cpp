@@ -9,6 +9,10 @@
 #include "DrawEventDispatcher.h"
 #include "IActionComponent.h"
 #include "IGeometry.h"
+#include "IResponder.h"
+#include "IServiceProvider.h"
+#include "IServiceRegistry.h"
+#include "ISession.h"
 #include "IMasterSpreadList.h"
 #include "ISpread.h"
 #include "ISpreadList.h"
@@ -80,6 +84,26 @@ class PruvoHooks : public ::testing::Test {
 protected:
     hosttest::TestHost host_{LinkedPruvoAndMerge()};
 };
+
+TEST_F(PruvoHooks, TheDocumentWatchServesEveryDocumentSignalAndRespondsWithoutChange) {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    ASSERT_TRUE(registry);
+    auto indexOf = [&](uint32_t id) {
+        int32_t found = -1, count = 0;
+        for (int32_t i = 0; i < registry->GetProviderCount(ServiceID{id}); ++i)
+            if (registry->GetProviderClass(ServiceID{id}, i) == kPruvoDocWatchBoss) found = i, ++count;
+        return count == 1 ? found : -1;
+    };
+    for (uint32_t id = 3594; id <= 3610; ++id) EXPECT_GE(indexOf(id), 0) << id;
+    EXPECT_EQ(indexOf(3593), -1);
+    EXPECT_EQ(indexOf(3611), -1);
+    InterfacePtr<IServiceProvider> provider(
+        static_cast<IServiceProvider*>(registry->QueryProvider(ServiceID{3596}, indexOf(3596), IID_ISERVICEPROVIDER)));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->GetName().GetUTF8String(), "Pruvo DocWatch Responder Service");
+    InterfacePtr<IResponder> responder(provider, IID_IRESPONDER);
+    EXPECT_TRUE(responder);
+}
 
 TEST_F(PruvoHooks, TheDrawHandlerKeepsOutOnlyUnlistedItemsOfTheListsDocumentDuringAnExport) {
     hosttest::DocumentFixture doc(3), other(1);
