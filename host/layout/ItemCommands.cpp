@@ -176,10 +176,12 @@ public:
             if (!parentNode) return Fail();
             const auto& stored = parentNode->Children();
             int32_t index = static_cast<int32_t>(std::find(stored.begin(), stored.end(), group) - stored.begin());
+            // Inside another group the members stay in it, on its layer.
             Held<GroupMemberLayersImpl> memberLayers(db, group, IID_IGROUPMEMBERLAYERS);
+            const bool toOwnLayers = keepLayers && memberLayers && IsSpreadLayer(db, parent);
             for (UID member : Children(db, group)) {
-                const UID home = keepLayers && memberLayers ? OwnLayerOnSpread(db, memberLayers->GetMemberLayer(member), group)
-                                                            : kInvalidUID;
+                const UID home =
+                    toOwnLayers ? OwnLayerOnSpread(db, memberLayers->GetMemberLayer(member), group) : kInvalidUID;
                 // A member back on its own layer goes in front of that layer's items.
                 const bool ok = home.IsValid() && home != parent ? Reparent(db, member, home, -1)
                                                                  : Reparent(db, member, parent, index++);

@@ -325,6 +325,16 @@ TEST_F(ItemCommands, UngroupingPutsMembersBackOnTheirOwnLayersOnlyWhenThePrefere
     // Undoing the ungroup keeps what the group remembers.
     ASSERT_EQ(RunCommand(kUngroupCmdBoss, UIDList(UIDRef(DB(), group))), 0);
     EXPECT_EQ(host::layout::Parent(DB(), items_[1]), layer_.GetUID());
+    ASSERT_TRUE(Processor()->Undo(DB()));
+
+    // A group inside another group: its members stay in the outer group.
+    UIDList nested(DB());
+    nested.Append(group);
+    nested.Append(other);
+    const UID outer = Group(nested);
+    ASSERT_EQ(RunCommand(kUngroupCmdBoss, UIDList(UIDRef(DB(), group))), 0);
+    EXPECT_EQ(host::layout::Parent(DB(), items_[1]), outer);
+    EXPECT_EQ(host::layout::Parent(DB(), items_[3]), outer);
 
     ASSERT_EQ(setPref(false), 0);
     EXPECT_FALSE(pref->Get());
