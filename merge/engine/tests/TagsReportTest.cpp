@@ -242,6 +242,26 @@ TEST_F(TagsReportWithoutRules, NoRulesModuleAnswersItsCode) {
     EXPECT_EQ(out.GetUTF8String(), "kept");
 }
 
+TEST(TagsReportJson, WithoutADocumentTheSectionsStillMakeOneJsonObject) {
+    TagsReportData data;
+    data.definitionName = "Prices";
+    for (const int16_t definition : {0, 1})
+        for (const int16_t document : {0, 1}) {
+            TagsReportOptions options;
+            options.definitionSection = definition;
+            options.documentSection = document;
+            PMString out;
+            ASSERT_EQ(WriteTagsReportDocumentInfo(data, UIDRef(), options, &out), 0);
+            rapidjson::Document parsed;
+            parsed.Parse(out.GetUTF8String().c_str());
+            ASSERT_FALSE(parsed.HasParseError()) << out.GetUTF8String();
+            const auto& info = parsed["documentInfo"];
+            EXPECT_FALSE(info.HasMember("name"));
+            EXPECT_EQ(info.HasMember("ddf"), definition != 0);
+            EXPECT_EQ(info.HasMember("tagsReport"), document != 0);
+        }
+}
+
 TEST(TagsReportJson, StringsAreEscapedFully) {
     struct Case {
         std::string in, out;

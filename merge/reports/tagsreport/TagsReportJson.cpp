@@ -210,18 +210,23 @@ int16_t WriteTagsReportDocumentInfo(const TagsReportData& data, const UIDRef& do
     w.Break();
     w.OpenObject();
     InterfacePtr<IDocument> doc(document.GetDataBase() ? InstantiateAs<IDocument>(document) : nullptr);
+    // Without a document there is no name, and the first section opens the
+    // object without a separator before it.
+    bool first = true;
     if (doc) {
         const std::string name = doc->GetDocumentFile().IsEmpty() ? "" : doc->GetDocumentFile().GetName();
         w.String("name", name.empty() ? "Untitled" : name);
+        first = false;
     }
     if (options.definitionSection) {
-        w.Separator();
+        if (!first) w.Separator();
+        first = false;
         w.Key("ddf");
         w.Break();
         TagsDefinitionSection(w, data, options.skipUnreferenced != 0);
     }
     if (options.documentSection) {
-        w.Separator();
+        if (!first) w.Separator();
         w.Key("tagsReport");
         w.Break();
         TagsDocumentSection(w, data);
