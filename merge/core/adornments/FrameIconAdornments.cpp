@@ -26,9 +26,9 @@ bool ComputeFrameIconMatrix(const PMRect& bounds, const AdornmentDrawData& data,
     const PMPoint corner = m.TransformPoint(PMPoint(bounds.Right() - dx, bounds.Top() + dy));
     PMMatrix inverse = m;
     if (!inverse.Invert()) return false;
-    PMMatrix icon = m;
-    icon.ScaleTo(FrameIconAxisSign(m.A()), FrameIconAxisSign(m.D()));
-    icon.TranslateTo(corner);
+    // Icon pixels keep only the view's signs, so the icon has its own size
+    // on screen and mirrors with the view.
+    PMMatrix icon(FrameIconAxisSign(m.A()), 0, 0, FrameIconAxisSign(m.D()), corner.X(), corner.Y());
     icon.PostConcat(inverse);
     *iconToInner = icon;
     return true;
