@@ -29,6 +29,7 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "ui/charttags/SarnetSetupDialogs.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
@@ -126,6 +127,7 @@ void StartCorvane() {
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallSarnetSetup();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();
