@@ -12,6 +12,8 @@
 #include "sort/CompareNatural.h"
 #include "sort/EntryOrders.h"
 
+bool SortNaturalTextsWithDebugChecks(std::string* failure);
+
 namespace {
 
 using namespace indextest;
@@ -85,6 +87,11 @@ TEST(CompareNatural, IsAStrictOrderOverRandomTexts) {
         EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
                                    [&](const PMString& a, const PMString& b) { return cmp(a, b) < 0; }));
     }
+}
+
+TEST(CompareNatural, SortsUnderTheLibrarysDebugChecks) {
+    std::string failure;
+    EXPECT_TRUE(SortNaturalTextsWithDebugChecks(&failure)) << failure;
 }
 
 TEST(IndexGrouping, EqualEntriesMergeTheirPages) {

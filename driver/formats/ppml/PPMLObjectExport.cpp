@@ -6,9 +6,15 @@
 #include "DriverFiles.h"
 #include "EPSExport.h"
 #include "ExportState.h"
+#include "CmdUtils.h"
+#include "GlobalErrorCode.h"
 #include "HostConstants.h"
+#include "ICommand.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
+#include "IPDFExportCmdData.h"
+#include "IPDFExportPrefs.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 
 std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension) {
@@ -36,7 +42,33 @@ void CollectItemTreeOnce(const UIDRef& item, UIDList* list) {
     if (!list->Contains(item.GetUID())) list->Append(item);
 }
 
-int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UIDList& items,
+namespace {
+
+// The page through the host's PDF export with the workspace's PDF export
+// preferences (as the page's export set-up left them), without progress.
+int32_t RunPPMLPDFExport(const UIDRef& document, int32_t pageIndex, const std::string& file, std::string* why) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kPDFExportCmdBoss));
+    InterfacePtr<IPDFExportCmdData> data(cmd, IID_IPDFEXPORTCMDDATA);
+    InterfacePtr<IPDFExportPrefs> prefs(GetExecutionContextSession(), IID_IPDFEXPORTPREFS);
+    if (!cmd || !data) {
+        *why = "the host has no PDF export";
+        return 1;
+    }
+    data->SetDocument(document);
+    data->SetSettings(prefs ? prefs->Get() : PDFExportSettings{});
+    data->SetOutputFile(IDFile(file));
+    data->SetShowProgress(false);
+    data->SetPageList({pageIndex});
+    const int32_t code = CmdUtils::ProcessCommand(cmd);
+    ClearGlobalErrorCode();
+    if (code != 0) *why = data->GetFailure();
+    else if (data->WasCancelled()) *why = "the PDF export was cancelled";
+    return code != 0 || data->WasCancelled() ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UIDList& items, bool asPDF,
                             const std::string& file, std::string* error) {
     // The draw handler keeps every other item of the document out while the
     // export runs.
@@ -56,10 +88,10 @@ int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UID
     ExportStateScope scope({pageIndex}, file, false);
     GetExportState().filterItems = drawn;
     std::string why;
-    const int32_t result = RunEPSExportCmd(document, file, &why);
+    const int32_t result = asPDF ? RunPPMLPDFExport(document, pageIndex, file, &why) : RunEPSExportCmd(document, file, &why);
     GetExportState().filterItems = UIDList();
     if (result != 0) {
-        if (error) *error = why.empty() ? "the host's EPS export failed" : why;
+        if (error) *error = why.empty() ? asPDF ? "the host's PDF export failed" : "the host's EPS export failed" : why;
         return 1;
     }
     return 0;
@@ -81,7 +113,7 @@ PPMLExportResult ExportItemsToObjectFile(const UIDRef& document, int32_t pageInd
         CollectItemTreeOnce(itemList.GetRef(i), &items);
     std::string error;
     std::error_code ec;
-    if (ExportItemsWithHost(document, pageIndex, items, file, &error) != 0 || !std::filesystem::exists(file, ec)) {
+    if (ExportItemsWithHost(document, pageIndex, items, names.asPDF, file, &error) != 0 || !std::filesystem::exists(file, ec)) {
         std::filesystem::remove(file, ec);
         result.cancel = 1;
         result.error = "Cannot export page " + std::to_string(pageIndex + 1) + " to " +

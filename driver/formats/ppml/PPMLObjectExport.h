@@ -1,6 +1,7 @@
 // PPMLObjectExport: the object files of a PPML job: a run of static items
 // of a page, or one variable item, exported through the host's EPS export
-// with only the listed items drawn, or a pre-rendered file copied.
+// (or PDF export, for the PDF element format) with only the listed items
+// drawn, or a pre-rendered file copied.
 //
 // Object names are unique per job: a name another file already has is
 // passed over, never deleted. An export that fails adds no mark: the job
@@ -28,9 +29,9 @@ std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const
 // The item's descendants not yet in the list, then the item.
 void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
 
-// Exports page `pageIndex` of the document with only `items` drawn. 0, or
-// 1 with `error` when the export failed.
-int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UIDList& items,
+// Exports page `pageIndex` of the document, as EPS or as PDF, with only
+// `items` drawn. 0, or 1 with `error` when the export failed.
+int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UIDList& items, bool asPDF,
                             const std::string& file, std::string* error);
 
 struct PPMLExportResult {

@@ -5,7 +5,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "IBoolData.h"
+#include "IDocument.h"
 #include "IPageItemTypeUtils.h"
+#include "SessionWorkspace.h"
+#include "ViewOptions.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "core/actions/SelectedItems.h"
@@ -41,6 +45,14 @@ constexpr PluginID kStatesPluginPrefix{0x1B9B00};
 bool StatesOneOf(uint32_t id, std::initializer_list<uint32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 int16_t StatesChecked(bool on) { return on ? kActionStateChecked : kActionStateOn; }
+
+// The host's view option of the front document, else the application's.
+int16_t ViewOptionState() {
+    IDocument* front = GetFrontDocument();
+    InterfacePtr<IBoolData> option(
+        InstantiateAs<IBoolData>(front ? front->GetDocWorkSpace() : GetSessionWorkspace(), IID_IVIEWOPTION));
+    return option ? StatesChecked(option->Get()) : kNoActionState;
+}
 
 bool BatchClientIsThisPlugIn() {
     InterfacePtr<IBNXBatchProcessor> batch(GetExecutionContextSession(), IID_IBNXBATCHPROCESSOR);
@@ -257,6 +269,7 @@ int16_t ActionStateFor(uint32_t id, StateContext& c) {
     if (id == 0x1B9BA5) return StatesChecked(prefs.linkPanelShowAll != 0);
     if (id == 0x1B9B0B) return documentOpen ? StatesChecked(AreDataTagsDisplayed() != 0) : kNoActionState;
     if (id == 0x1B9D10) return StatesChecked(IsPanelPaletteVisible());
+    if (id == 0x1B9BA3) return ViewOptionState();
     if (id == 0x1B9B03) return SyncDefinitionState();
     const int16_t state = SelectionOrCompanionState(id, c);
     if (state != kNoRule) return state;

@@ -3,6 +3,14 @@
 #include <string>
 
 #include "CAlert.h"
+#include "IApplication.h"
+#include "IBoolData.h"
+#include "IDocument.h"
+#include "IHostDialogService.h"
+#include "ILayoutCurrentPage.h"
+#include "ISession.h"
+#include "SessionWorkspace.h"
+#include "ViewOptions.h"
 #include "CmdUtils.h"
 #include "ICommandSequence.h"
 #include "IActiveContext.h"
@@ -15,6 +23,7 @@
 #include "core/actions/SelectedItems.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
+#include "dialogs/PlugInDialogs.h"
 #include "docops/import/TaggedTextFileImport.h"
 #include "docops/items/FramesAndStories.h"
 #include "docops/marks/ControlBoxes.h"
@@ -140,6 +149,54 @@ void OpenSupportFolder() {
     RequestOpenSupportFolder();
 }
 
+void OpenHotKeysDialog(IActiveContext* context) {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IHostDialogService> dialogs(app, IID_IHOSTDIALOGSERVICE);
+    if (dialogs) dialogs->RunHostDialog(kKeyboardShortcutsDialogID, context, kDefaultDialogPosition, kDefaultDialogPosition);
+}
+
+void ProcessViewOptionCommand(ClassID commandClass, PMIID dataIID, const UIDRef& document, IPMUnknown* view,
+                              bool value) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(commandClass));
+    InterfacePtr<IViewOptionCmdData> data(cmd, dataIID);
+    if (!data) return;
+    data->Set(document, view, value);
+    if (InterfacePtr<IBoolData> state(cmd, IID_IVIEWOPTION); state) state->Set(value);
+    CmdUtils::ProcessCommand(cmd);
+}
+
+void SetHostPairedPreference(bool value) {
+    if (IDocument* front = GetFrontDocument()) {
+        ProcessViewOptionCommand(kSetPairedViewOptionCmdBoss, IID_IPAIREDVIEWOPTIONCMDDATA, ::GetUIDRef(front), nullptr,
+                                 value);
+        return;
+    }
+    InterfacePtr<IBoolData> paired(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IPAIREDVIEWOPTION));
+    if (paired) paired->Set(value);
+}
+
+// The paired option always ends up the opposite of the view option's new
+// state.
+void ToggleHostPreferencePair(IActiveContext* context) {
+    IDocument* front = GetFrontDocument();
+    if (!front) {
+        InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IVIEWOPTION));
+        if (!option) return;
+        const bool wasOn = option->Get();
+        option->Set(!wasOn);
+        SetHostPairedPreference(wasOn);
+        return;
+    }
+    InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(front->GetDocWorkSpace(), IID_IVIEWOPTION));
+    InterfacePtr<IPMUnknown> view(context ? context->QueryContextView() : nullptr);
+    InterfacePtr<ILayoutCurrentPage> page(view, IID_ILAYOUTCURRENTPAGE);
+    if (!option || !page) return;
+    const bool wasOn = option->Get();
+    ProcessViewOptionCommand(kSetViewOptionCmdBoss, IID_IVIEWOPTIONCMDDATA, ::GetUIDRef(front), page.get(), !wasOn);
+    SetHostPairedPreference(wasOn);
+}
+
 // The companion layout and imposition tools start from scripts of their own.
 const char* LauncherScript(uint32_t id) {
     switch (id) {
@@ -205,6 +262,8 @@ bool RunToolAction(uint32_t id, IActiveContext* context, IPMUnknown* component) 
     case 0x1B9B0E:
     case 0x1B9BA1: CAlert::AboutBox(PMString("0x1B9B00kVNCVAboutBoxStringKey")); return true;
     case 0x1B9BA0: OpenSupportFolder(); return true;
+    case 0x1B9B22: OpenHotKeysDialog(context); return true;
+    case 0x1B9BA3: ToggleHostPreferencePair(context); return true;
     default: return false;
     }
 }

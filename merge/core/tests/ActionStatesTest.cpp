@@ -12,6 +12,9 @@
 #include "CoreTestSupport.h"
 #include "DocumentFixture.h"
 #include "IActionStateList.h"
+#include "IBoolData.h"
+#include "SessionWorkspace.h"
+#include "ViewOptions.h"
 #include "core/actions/ActionStates.h"
 #include "CreateObject.h"
 #include "IActionComponent.h"
@@ -125,6 +128,17 @@ TEST_F(ActionStates, FixedDocumentBoundAndCheckMarkRules) {
         AppPrefs().linkPanelShowAll = row.showAll;
         EXPECT_EQ(State(row.id), row.state) << std::hex << row.id;
     }
+}
+
+// The host's view option: the application's without a document.
+TEST_F(ActionStates, TheViewOptionItemIsCheckedWhileTheOptionIsOn) {
+    InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IVIEWOPTION));
+    ASSERT_TRUE(option);
+    option->Set(false);
+    EXPECT_EQ(State(0x1B9BA3), 1);
+    option->Set(true);
+    EXPECT_EQ(State(0x1B9BA3), 3);
+    option->Set(false);
 }
 
 TEST_F(ActionStates, OneCallAnswersTheWholeList) {

@@ -12,6 +12,11 @@
 #include "core/actions/MenuScripts.h"
 #include "CreateObject.h"
 #include "IActionComponent.h"
+#include "IBoolData.h"
+#include "IDocument.h"
+#include "SessionHelpers.h"
+#include "SessionWorkspace.h"
+#include "ViewOptions.h"
 #include "InterfacePtr.h"
 #include "core/menus/IKVTActionIDToPMStringData.h"
 #include "core/CoreGlobals.h"
@@ -305,6 +310,50 @@ TEST_F(OwnRowActions, ThePreferencesAndTheDocumentImportOpenTheirDialogs) {
     const uint8_t* after = GetCurrentRecordDefinitionName();
     EXPECT_EQ(after ? std::string(reinterpret_cast<const char*>(after + 1), after[0]) : std::string(), before);
     EXPECT_FALSE(OptionsScriptRan());
+}
+
+}  // namespace
+
+namespace {
+
+bool HostOption(const UIDRef& workspace, PMIID iid) {
+    InterfacePtr<IBoolData> option(InstantiateAs<IBoolData>(workspace, iid));
+    return option && option->Get();
+}
+
+// The host's view option flips; its paired option always ends up the
+// opposite of the new state; the menu item is checked while the option is
+// on. Without a document both are the application's, with one the front
+// document's (through the host's commands, with its layout view).
+TEST_F(MenuActions, TheHostViewOptionFlipsAndItsPairTakesTheOppositeState) {
+    const UIDRef app = GetSessionWorkspace();
+    for (const bool on : {true, false}) {
+        Perform(0x1B9BA3);
+        EXPECT_EQ(HostOption(app, IID_IVIEWOPTION), on);
+        EXPECT_EQ(HostOption(app, IID_IPAIREDVIEWOPTION), !on);
+    }
+
+    hosttest::DocumentFixture doc(1);
+    InterfacePtr<IPMUnknown> window = hosttest::OpenLayoutWindow(doc.Doc());
+    ASSERT_TRUE(window);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    const UIDRef workspace = document->GetDocWorkSpace();
+    Perform(0x1B9BA3);
+    EXPECT_TRUE(HostOption(workspace, IID_IVIEWOPTION));
+    EXPECT_FALSE(HostOption(workspace, IID_IPAIREDVIEWOPTION));
+    EXPECT_FALSE(HostOption(app, IID_IVIEWOPTION)) << "the application's stays";
+    Perform(0x1B9BA3);
+    EXPECT_FALSE(HostOption(workspace, IID_IVIEWOPTION));
+    EXPECT_TRUE(HostOption(workspace, IID_IPAIREDVIEWOPTION));
+}
+
+TEST_F(MenuActions, TheHotKeysActionOpensTheHostsShortcutsDialog) {
+    hosttest::LoadUIScript(R"([ { "controller": "0x7F2A06", "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
+    Perform(0x1B9B22);
+    const std::vector<host::ui::UIEvent> dialogs = hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog);
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_NE(dialogs.front().subject.find("4500"), std::string::npos) << dialogs.front().subject;
+    EXPECT_TRUE(Alerts().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "DocumentFixture.h"
 #include "DriverFileNames.h"
+#include "ToolRun.h"
 #include "FlattenerPresetList.h"
 #include "PPMLExportPrefs.h"
 #include "PPMLObjectExport.h"
@@ -95,6 +96,25 @@ TEST_F(PPMLObjectExport, ARunExportsOnlyItsItemsEachOnce) {
     std::set<UID> seen;
     for (int32_t i = 0; i < tree.Length(); ++i) EXPECT_TRUE(seen.insert(tree[i]).second);
     EXPECT_EQ(tree.Length(), 5);  // the group, its two frames, the other two frames
+}
+
+// The PDF element format: the same items through the host's PDF export,
+// a PDF that qpdf accepts and that shows only the listed items.
+TEST_F(PPMLObjectExport, ThePDFElementFormatExportsThroughThePDFExport) {
+    names.asPDF = true;
+    UIDList page(doc->DB());
+    ASSERT_EQ(CollectPageItems(doc->Doc(), 0, &page), 4);
+    const PPMLExportResult run = ExportItemsToObjectFile(doc->Doc(), 0, page, 0, 2, 1, 0, names, model);
+    ASSERT_TRUE(run.exported) << run.error;
+    const std::string file = model.Marks()[run.markIndex].filePath;
+    EXPECT_EQ(file, (dir / "Mailing5e1a2b3c_O1.pdf").string());
+    EXPECT_EQ(ppmltest::ReadAll(file).rfind("%PDF-", 0), 0u);
+    std::string out;
+    EXPECT_EQ(hosttest::RunTool({"qpdf", "--check", file}, &out), 0) << out;
+    ExpectBox(file, {100, 412, 350, 692});
+    const PPMLExportResult one = ExportItemsToObjectFile(doc->Doc(), 0, page, 3, 3, 2, 0, names, model);
+    ASSERT_TRUE(one.exported) << one.error;
+    ExpectBox(model.Marks()[one.markIndex].filePath, {400, 92, 500, 192});
 }
 
 TEST_F(PPMLObjectExport, NamesAreUniquePerJobAndNeverReplaceAFile) {
