@@ -185,12 +185,13 @@ int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t quiet, int16_t* r
         }
     }
     if (!quiet && SarnetSetupDialogs()) {
+        InterfacePtr<IDocument> front;
         if (!document) {
             InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
-            document = layout ? layout->GetFrontDocument() : nullptr;
+            if (layout) front.reset(layout->GetFrontDocument());
         }
         PStr255 pages{};
-        GetDocumentPageNames(document, pages);
+        GetDocumentPageNames(document ? document : front.get(), pages);
         if (SarnetSetupDialogs()(key, groups, pages) == 0) {
             if (result) *result = 0;
             return 0;
