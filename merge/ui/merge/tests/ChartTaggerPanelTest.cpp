@@ -1,7 +1,7 @@
 // The chart tagger panel driven headless: what it tells of the selected
 // page items, assigning and removing a chart tag (one undo step each, with
-// both chart-tag adornments), the empty-name refusal, and its widgets'
-// states for a text selection.
+// both chart-tag adornments), the empty-name refusal, its widgets' states
+// for text and cell selections, the show check box and the refresh button.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +10,9 @@
 #include "DocumentFixture.h"
 #include "IAdornmentList.h"
 #include "IApplication.h"
+#include "CmdUtils.h"
 #include "IBooleanControlData.h"
+#include "ICommand.h"
 #include "ICommandProcessor.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
@@ -18,13 +20,16 @@
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "ISystemBeep.h"
+#include "ITableUtils.h"
 #include "ITextControlData.h"
+#include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "SessionHelpers.h"
 #include "core/tests/LinkedCorvane.h"
 #include "dates/Clock.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
+#include "docops/documents/DocumentQueries.h"
 #include "links/AttachedData.h"
 #include "links/datatags/SarnetTagRec.h"
 #include "links/tests/DataTagSupport.h"
@@ -170,20 +175,28 @@ TEST_F(ChartTaggerPanel, AnEmptyNameIsRefusedInTheFieldAndChangesNothing) {
     EXPECT_EQ(SarnetTagName(tag), "Q1");
 }
 
-TEST_F(ChartTaggerPanel, TextOrNoSelectionDisablesTheTagWidgetsAndHidesTheInfo) {
+TEST_F(ChartTaggerPanel, TextCellsOrNoSelectionDisablesTheTagWidgetsAndHidesTheInfo) {
     const UIDRef story = datatagtest::StoryOfFrame(doc_.Item(0));
+    InterfacePtr<ITableUtils> tables(GetExecutionContextSession(), IID_ITABLEUTILS);
+    InterfacePtr<ICommand> cmd(tables->BuildNewTableCmd(story, 13, 1, 2, {}));
+    ASSERT_TRUE(cmd);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    const UIDRef table = cmd->GetItemList().GetRef(0);
+    enum class Picked { text, cells, nothing };
     const struct {
         const char* what;
-        bool text;
-    } cases[] = {{"text", true}, {"nothing", false}};
+        Picked picked;
+    } cases[] = {{"text", Picked::text}, {"cells", Picked::cells}, {"nothing", Picked::nothing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         utils_->DeselectAll();
         SelectItem(2);
         IPanelControlData* panel = Panel();
         EXPECT_TRUE(IsWidgetEnabled(panel, kSarnetChartTaggerAssignButton));
-        if (c.text)
+        if (c.picked == Picked::text)
             ASSERT_TRUE(utils_->SelectTextRange(story, 0, 5));
+        else if (c.picked == Picked::cells)
+            ASSERT_TRUE(utils_->SelectTableArea(table, GridArea(0, 0, 1, 2), ISelectionUtils::kReplace, 0, 0));
         else
             utils_->DeselectAll();
         for (WidgetID id : {kSarnetChartTaggerKindPopup, kSarnetChartTaggerNameText, kSarnetChartTaggerAssignButton,
@@ -194,6 +207,32 @@ TEST_F(ChartTaggerPanel, TextOrNoSelectionDisablesTheTagWidgetsAndHidesTheInfo) 
         EXPECT_FALSE(info->IsVisible());
         EXPECT_TRUE(IsWidgetEnabled(panel, kSarnetChartTaggerShowCheckBox)) << "a document is open";
     }
+}
+
+// The check box follows the document and sets it; reading a selection only
+// shows the setting and changes nothing. The refresh button reloads the
+// panel only while the chart tags are flagged as changed.
+TEST_F(ChartTaggerPanel, TheCheckBoxShowsAndSetsTheDocumentsChartTagsAndRefreshWaitsForTheFlag) {
+    IPanelControlData* panel = Panel();
+    const int32_t steps = UndoSteps();
+    SelectItem(2);
+    SelectItem(1);
+    EXPECT_EQ(UndoSteps(), steps) << "reading the selection changes nothing";
+    EXPECT_EQ(IsWidgetOn(panel, kSarnetChartTaggerShowCheckBox), AreSarnetChartTagsDisplayed() != 0);
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        SetWidgetOn(panel, kSarnetChartTaggerShowCheckBox, on);
+        EXPECT_EQ(AreSarnetChartTagsDisplayed() != 0, on);
+    }
+
+    Tag(1, "Q2");  // changed behind the panel's back
+    SarnetChartTagsChanged = 0;
+    Press(kSarnetChartTaggerRefreshButton);
+    EXPECT_EQ(GetWidgetText(panel, kSarnetChartTaggerNameText).GetUTF8String(), "") << "not flagged: no reload";
+    SarnetChartTagsChanged = 1;
+    Press(kSarnetChartTaggerRefreshButton);
+    EXPECT_EQ(SarnetChartTagsChanged, 0);
+    EXPECT_EQ(GetWidgetText(panel, kSarnetChartTaggerNameText).GetUTF8String(), "Q2");
 }
 
 }  // namespace
