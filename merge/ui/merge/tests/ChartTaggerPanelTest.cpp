@@ -156,6 +156,10 @@ TEST_F(ChartTaggerPanel, AssignAndRemoveAreOneUndoStepEachWithBothAdornments) {
     EXPECT_TRUE(ReadTag(2, &tag));
     EXPECT_TRUE(Adorned(2, kSarnetChartTagIconAdornment));
     EXPECT_TRUE(Adorned(2, kSarnetChartTagTextAdornment));
+    // Reading another selection changes nothing: the removal can be redone.
+    SelectItem(1);
+    SelectItem(2);
+    EXPECT_EQ(processor->GetRedoStepCount(doc_.DB()), 1);
 }
 
 TEST_F(ChartTaggerPanel, AnEmptyNameIsRefusedInTheFieldAndChangesNothing) {
