@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "IActiveContext.h"
 #include "IDocument.h"
+#include "ISelectionManager.h"
+#include "ISelectionUtils.h"
 #include "InterfacePtr.h"
+#include "SessionHelpers.h"
 #include "core/prefs/AppPrefs.h"
+#include "docops/suites/IVNCVSuiteFrame.h"
 #include "docops/items/ItemGeometry.h"
 #include "engine/run/RunServicesSeam.h"
 #include "engine/run/SarnetSortPass.h"
@@ -19,6 +24,7 @@
 #include "engine/walk/sarnet/SarnetSortLists.h"
 #include "links/AttachedData.h"
 #include "links/datatags/SarnetTagRec.h"
+#include "memory/Pointers.h"
 #include "links/tests/DataTagSupport.h"
 
 namespace {
@@ -207,6 +213,68 @@ TEST_F(SarnetChartTags, ACancelledSetupStopsTheSortAndStoresNoNames) {
     EXPECT_TRUE(SarnetLists().sarnetFrameOrder.empty());
     EXPECT_EQ(SarnetSort().key[0], 0);
     SarnetSetupDialogs() = saved;
+}
+
+// The frame suite on the selected page items, as the chart tagger panel
+// uses it: a copy of the whole record on each item, the first whole tag
+// read back, none at a text end, every tag taken off.
+TEST_F(SarnetChartTags, TheFrameSuiteSetsReadsAndClearsTheSelectedItemsTags) {
+    const InterfacePtr<IPMUnknown> window = hosttest::OpenLayoutWindow(doc_.Doc());
+    ASSERT_TRUE(window);
+    InterfacePtr<ISelectionUtils> utils(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+    UIDList items(doc_.Item(4));
+    items.Append(doc_.Item(5));
+    ASSERT_TRUE(utils->SelectPageItems(items, ISelectionUtils::kReplace, 0, 0));
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    InterfacePtr<ISelectionManager> selection(context ? context->QueryContextSelection() : nullptr);
+    InterfacePtr<IVNCVSuiteFrame> suite(
+        static_cast<IVNCVSuiteFrame*>(selection ? selection->QueryIntegratorSuite(IID_IVNCVSUITEFRAME) : nullptr));
+    ASSERT_TRUE(suite);
+
+    sarnetTagRec tag{};
+    tag.version = 1;
+    SetPStr(tag.name, "Sales");
+    tag.kind = 3;
+    EXPECT_EQ(suite->ApplySarnetTag(items, 0, nullptr, 0), 0);
+    EXPECT_EQ(suite->ApplySarnetTag(items, 0, &tag, 7), 7) << "a status is passed on";
+    ClearGlobalErrorCode();  // the failed step's, as the caller would
+    EXPECT_FALSE(HasTag(4) || HasTag(5));
+    EXPECT_EQ(suite->ApplySarnetTag(items, 0, &tag, 0), 0);
+    for (int i : {4, 5}) {
+        void* block = nullptr;
+        int32_t length = 0;
+        ASSERT_EQ(GetItemAttachedData(doc_.Item(i), kItemLevel, kAttachedChartTag, &block, &length, 0), 1);
+        EXPECT_EQ(length, static_cast<int32_t>(sizeof tag));
+        EXPECT_EQ(std::memcmp(block, &tag, sizeof tag), 0) << i;
+        DisposePtr(block);
+    }
+
+    const struct {
+        const char* what;
+        UIDList items;
+        int16_t (IVNCVSuiteFrame::*read)(UIDList, int16_t, sarnetTagRec*, int16_t);
+        int32_t found;
+        std::string name;
+    } cases[] = {
+        {"the tagged items", items, &IVNCVSuiteFrame::GetSarnetTag, 0, "Sales"},
+        {"a block too short to be a tag", UIDList(doc_.Item(6)), &IVNCVSuiteFrame::GetSarnetTag, -1, ""},
+        {"a text start", items, &IVNCVSuiteFrame::GetSarnetTagAtStart, -1, ""},
+        {"a text end", items, &IVNCVSuiteFrame::GetSarnetTagAtEnd, -1, ""},
+    };
+    Tag(6, "Costs", 0, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sarnetTagRec out{};
+        out.found = 5;
+        EXPECT_EQ(((*suite).*c.read)(c.items, 0, &out, 0), 0);
+        EXPECT_EQ(out.found, c.found);
+        EXPECT_EQ(SarnetTagName(out), c.name);
+    }
+
+    EXPECT_EQ(suite->RemoveSarnetTags(items, 0, 0), 0);
+    EXPECT_FALSE(HasTag(4) || HasTag(5));
+    EXPECT_TRUE(HasTag(6));
+    utils->DeselectAll();
 }
 
 }  // namespace
