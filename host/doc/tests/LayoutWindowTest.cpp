@@ -109,7 +109,9 @@ TEST_F(LayoutWindow, TheViewShowsTheFirstPageUntilAnotherIsSet) {
 TEST_F(LayoutWindow, AnItemsViewIsTheWindowOfItsDocumentOnceOneIsOpen) {
     InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
     ASSERT_TRUE(utils);
-    auto viewOf = [&](const UIDRef& item) { return InterfacePtr<ILayoutControlData>(utils->QueryItemLayoutView(item)); };
+    auto viewOf = [&](const UIDRef& item) {
+        return InterfacePtr<ILayoutControlData>(utils->QueryItemLayoutView(item));
+    };
     EXPECT_FALSE(viewOf(doc.Item(0))) << "no window yet";
     InterfacePtr<IPMUnknown> window;
     ASSERT_EQ(Open(UIDList(doc.Doc()), &window), 0);

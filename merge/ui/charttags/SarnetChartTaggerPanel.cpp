@@ -11,6 +11,7 @@
 #include "ISelectionMessage.h"
 #include "ISession.h"
 #include "ISubject.h"
+#include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "CmdUtils.h"
@@ -63,6 +64,16 @@ void ClearChartTag(IVNCVSuiteFrame* suite, const UIDList& items) {
     suite->RemoveSarnetTags(items, 0, 0);
 }
 
+// The check box shows the document's setting without telling the panel:
+// only the user's click sets the document.
+void ShowChartTagsSetting(const IPanelControlData* panel) {
+    InterfacePtr<ITriStateControlData> box(panel ? panel->FindWidget(kSarnetChartTaggerShowCheckBox) : nullptr,
+                                           IID_ITRISTATECONTROLDATA);
+    if (!box) return;
+    const bool on = AreSarnetChartTagsDisplayed() != 0;
+    box->SetState(on ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected, true, false);
+}
+
 }  // namespace
 
 IPanelControlData* VNCVSarnetChartTaggerPanelObserver::Panel() const {
@@ -83,7 +94,7 @@ void VNCVSarnetChartTaggerPanelObserver::AutoAttach() {
     ActiveSelectionObserver::AutoAttach();
     IPanelControlData* panel = Panel();
     SelectDropDownItem(panel, kSarnetChartTaggerKindPopup, 0);
-    SetWidgetOn(panel, kSarnetChartTaggerShowCheckBox, AreSarnetChartTagsDisplayed() != 0);
+    ShowChartTagsSetting(panel);
     AttachToWidget(kSarnetChartTaggerRemoveButton, IID_IBOOLEANCONTROLDATA, true);
     AttachToWidget(kSarnetChartTaggerAssignButton, IID_IBOOLEANCONTROLDATA, true);
     AttachToWidget(kSarnetChartTaggerShowCheckBox, IID_ITRISTATECONTROLDATA, true);
@@ -122,7 +133,7 @@ void VNCVSarnetChartTaggerPanelObserver::ReadSelection() {
         if (items_.Length() == 0) kind_ = kNothing;
     }
     IPanelControlData* panel = Panel();
-    SetWidgetOn(panel, kSarnetChartTaggerShowCheckBox, AreSarnetChartTagsDisplayed() != 0);
+    ShowChartTagsSetting(panel);
     if (tag_.found == 0) {
         SelectDropDownItem(panel, kSarnetChartTaggerKindPopup, tag_.kind);
         PMString name;

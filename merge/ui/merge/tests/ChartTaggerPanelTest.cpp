@@ -13,6 +13,7 @@
 #include "CmdUtils.h"
 #include "IBooleanControlData.h"
 #include "ICommand.h"
+#include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
@@ -38,6 +39,25 @@
 #include "ui/charttags/SarnetChartTaggerPanel.h"
 
 namespace {
+
+// Counts the commands processed while it is installed.
+class ChartTaggerCommandCount : public ICommandInterceptor {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand*) override {
+        ++count;
+        return kCmdNotHandled;
+    }
+    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand*) override { return kCmdNotHandled; }
+    int32_t count = 0;
+};
 
 class ChartTaggerPanel : public mergetest::WithCorvane {
 protected:
@@ -219,9 +239,14 @@ TEST_F(ChartTaggerPanel, TextCellsOrNoSelectionDisablesTheTagWidgetsAndHidesTheI
 TEST_F(ChartTaggerPanel, TheCheckBoxShowsAndSetsTheDocumentsChartTagsAndRefreshWaitsForTheFlag) {
     IPanelControlData* panel = Panel();
     const int32_t steps = UndoSteps();
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    ChartTaggerCommandCount commands;
+    processor->InstallInterceptor(&commands);
     SelectItem(2);
     SelectItem(1);
-    EXPECT_EQ(UndoSteps(), steps) << "reading the selection changes nothing";
+    processor->DeinstallInterceptor(&commands);
+    EXPECT_EQ(commands.count, 0) << "reading the selection changes nothing";
+    EXPECT_EQ(UndoSteps(), steps);
     EXPECT_EQ(IsWidgetOn(panel, kSarnetChartTaggerShowCheckBox), AreSarnetChartTagsDisplayed() != 0);
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on);
