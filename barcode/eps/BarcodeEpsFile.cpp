@@ -120,13 +120,19 @@ int32_t WriteBarcodeEps(const BarcodeDefinition& definition, const IDFile& file)
     return error;
 }
 
-int32_t GetFrameSquareSize(const UIDRef& frame, int32_t* width, int32_t* height) {
+int32_t GetFrameSideSizes(const UIDRef& frame, int32_t* width, int32_t* height) {
     InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(frame));
     if (!geometry) return 1;
     const PMRect box = geometry->GetPathBoundingBox();
-    const int32_t side = std::min(PointsToFixed(box.Width()), PointsToFixed(box.Height()));
-    *width = side;
-    *height = side;
+    *width = PointsToFixed(box.Width());
+    *height = PointsToFixed(box.Height());
+    return 0;
+}
+
+int32_t GetFrameSquareSize(const UIDRef& frame, int32_t* width, int32_t* height) {
+    int32_t w = 0, h = 0;
+    if (GetFrameSideSizes(frame, &w, &h) != 0) return 1;
+    *width = *height = std::min(w, h);
     return 0;
 }
 

@@ -27,6 +27,9 @@ const std::string& BarcodeEpsText(const BarcodeDefinition& definition);
 // Size mode 0 only: width and height both the smaller side of the frame,
 // as 16.16 points. Always 0.
 int32_t ComputeEpsSymbolSize(const UIDRef& frame, BarcodeDefinition& definition);
+// The frame's width and height, as 16.16 points. 0, or 1 for what has no
+// bounds.
+int32_t GetFrameSideSizes(const UIDRef& frame, int32_t* width, int32_t* height);
 // Both the smaller side of the frame, as 16.16 points. 0, or 1 for what
 // has no bounds.
 int32_t GetFrameSquareSize(const UIDRef& frame, int32_t* width, int32_t* height);

@@ -9,6 +9,7 @@
 
 #include "DocumentFixture.h"
 #include "ICommandProcessor.h"
+#include "IScriptArgs.h"
 #include "ITextModel.h"
 #include "ITextUtils.h"
 #include "InterfacePtr.h"
@@ -140,8 +141,6 @@ TEST_F(BarcodeDefinitionDialog, ResetClearsTheShownSymbologysOptionsOnly) {
 
 TEST_F(BarcodeDefinitionDialog, RefusedDataKeepsTheDialogOpenAndCancelChangesNothing) {
     const QDXMPrefsRec before = QuadrixPrefs();
-    PMString seen;
-    RunTemplateEditorSeam() = [&](const PMString& data) { seen = data; };
     EXPECT_FALSE(Run(0, R"({ "set": "0x169B79", "text": "" }, { "press": "kOKButtonWidgetID" },
         { "expectFocus": "0x169B79" },
         { "set": "0x169B79", "text": ")" + std::string(4096, 'x') + R"(" }, { "press": "kOKButtonWidgetID" },
@@ -150,11 +149,15 @@ TEST_F(BarcodeDefinitionDialog, RefusedDataKeepsTheDialogOpenAndCancelChangesNot
         { "press": "kCancelButtonWidgetID" })",
                      R"(, { "alert": { "contains": "Enter the data" }, "press": 1 },
                           { "alert": { "contains": "at most 4,095 bytes" }, "press": 1 },
-                          { "alert": { "contains": "could not be built" }, "press": 1 })"));
+                          { "alert": { "contains": "could not be built" }, "press": 1 },
+                          { "alert": { "contains": "KVT 2D Template Editor.jsxbin\" could not be run" }, "press": 1 })"));
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
-    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 3u);
-    EXPECT_EQ(seen, PMString("for the editor", PMString::kNoTranslate));
-    RunTemplateEditorSeam() = [](const PMString&) {};
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 4u);
+    // The editor gets the field's text as its argument; without the script
+    // module it cannot run, and says so.
+    std::string handed;
+    ASSERT_TRUE(hosttest::Session<IScriptArgs>()->Get("templateData", &handed));
+    EXPECT_EQ(handed, "for the editor");
     EXPECT_EQ(FrameText(0), "plain\r");
     EXPECT_EQ(std::memcmp(&before, &QuadrixPrefs(), sizeof before), 0);
     EXPECT_FALSE(std::filesystem::exists(QuadrixPrefsPath()));

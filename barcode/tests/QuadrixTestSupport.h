@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "IAdornmentList.h"
+#include "IDialog.h"
+#include "IDialogMgr.h"
+#include "ISession.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
 #include "QDXMIDs.h"
+#include "ResourceLocator.h"
 #include "DocumentFixture.h"
 #include "TestHost.h"
 #include "frametag/FrameTagData.h"
@@ -46,6 +50,16 @@ inline std::vector<uint8_t> TagBlockOf(const UIDRef& item) {
 inline bool HasBarcodeMarker(const UIDRef& item) {
     InterfacePtr<IAdornmentList> list(InstantiateAs<IAdornmentList>(item));
     return list && list->HasAdornment(kQDXMFrameTagAdornmentBoss);
+}
+
+// One of the plug-in's dialogs opened without a modal loop, so that a test
+// can work its widgets; null when the resource does not make one.
+inline InterfacePtr<IDialog> OpenModelessDialog(RsrcID dialog) {
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    const ResourceLocator view("en_US", PluginID{0x169B00}, kViewRsrcType, dialog, 1);
+    InterfacePtr<IDialog> opened(mgr ? mgr->CreateNewDialog(view, IDialog::kModeless) : nullptr);
+    if (opened) opened->Open();
+    return opened;
 }
 
 }  // namespace quadrixtest

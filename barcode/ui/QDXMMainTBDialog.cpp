@@ -28,6 +28,7 @@
 #include "settings/QDXMPrefs.h"
 #include "tags/FrameBarcodeDefinition.h"
 #include "text/BarcodeFont.h"
+#include "service/TemplateEditor.h"
 #include "text/BuildTextBarcode.h"
 
 UIDRef QDXMDialogFrame;
@@ -219,12 +220,6 @@ void PutInsertionPointAtStoryStart(const UIDRef& frame) {
 
 }  // namespace
 
-std::function<void(const PMString& data)>& RunTemplateEditorSeam() {
-    static std::function<void(const PMString&)> seam = [](const PMString&) {
-        WriteHostLogLine("Quadrix: the template editor is not available in this build; the data stays as typed");
-    };
-    return seam;
-}
 
 bool RunBarcodeDefinitionDialog(const UIDRef& frame) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
@@ -365,7 +360,8 @@ void QDXMMainTBDialogObserver::Update(MessageID change, ISubject* subject, Proto
     if (change == kTrueStateMessage && id == kReset) {
         ResetOptions(panel);
     } else if (change == kTrueStateMessage && id == kTemplateEditor) {
-        RunTemplateEditorSeam()(GetWidgetText(panel, kData));
+        const PMString data = GetWidgetText(panel, kData);
+        RunTemplateEditor(&data);
     } else if (change == kPopupChangedMessage) {
         const int32_t selected = GetDropDownSelection(panel, id);
         if (id == kSizeMode) {

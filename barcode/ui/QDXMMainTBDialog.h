@@ -22,11 +22,6 @@ extern UIDRef QDXMDialogFrame;
 // before and after. True when it was confirmed.
 bool RunBarcodeDefinitionDialog(const UIDRef& frame);
 
-// Stand-in for the template editor of the bar-code service, which runs it
-// as a script with the data field's text; until that lands the default
-// says in the host log that it is not available. Tests install their own.
-std::function<void(const PMString& data)>& RunTemplateEditorSeam();
-
 class QDXMMainTBDialogController : public CDialogController {
 public:
     using CDialogController::CDialogController;

@@ -12,10 +12,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <cairo-ft.h>
-#include <jpeglib.h>
 
-#include <csetjmp>
-
+#include "JpegImage.h"
 #include "PlaceReaders.h"
 #include "PlacedPdfSet.h"
 #include "TiffImage.h"
@@ -127,13 +125,6 @@ void CairoPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& c
 
 namespace {
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-
 // A decoded picture as a cairo image (RGB, or ARGB with its alpha).
 cairo_surface_t* ToSurface(const pdf::DecodedImage& image) {
     cairo_surface_t* surface = cairo_image_surface_create(image.alpha.empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
@@ -159,42 +150,6 @@ cairo_surface_t* ToSurface(const pdf::DecodedImage& image) {
     return surface;
 }
 
-bool DecodeJpeg(const std::string& data, pdf::DecodedImage* image) {
-    jpeg_decompress_struct info{};
-    JpegError error{};
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = OnJpegError;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    const int components = info.output_components;
-    if ((components != 1 && components != 3 && components != 4) ||
-        uint64_t(info.output_width) * info.output_height * unsigned(components) > (uint64_t(1) << 30)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    image->width = int32_t(info.output_width);
-    image->height = int32_t(info.output_height);
-    image->components = components;
-    const std::size_t row = std::size_t(info.output_width) * std::size_t(components);
-    image->pixels.assign(row * info.output_height, '\0');
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW line = reinterpret_cast<JSAMPROW>(image->pixels.data() + row * info.output_scanline);
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    // Adobe CMYK JPEGs store their inks inverted.
-    if (components == 4 && info.saw_Adobe_marker)
-        for (char& c : image->pixels) c = char(255 - uint8_t(c));
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
 }  // namespace
 
 cairo_surface_t* CairoPort::ImageFor(const std::string& file, std::string* error) {
@@ -209,7 +164,7 @@ cairo_surface_t* CairoPort::ImageFor(const std::string& file, std::string* error
     } else if (data.rfind("\x89PNG", 0) == 0) {
         surface = cairo_image_surface_create_from_png(file.c_str());
     } else if (data.size() > 2 && uint8_t(data[0]) == 0xFF && uint8_t(data[1]) == 0xD8) {
-        if (DecodeJpeg(data, &image)) surface = ToSurface(image);
+        if (pdf::DecodeJpeg(data, &image)) surface = ToSurface(image);
         else why = "is a damaged JPEG file";
     } else if (data.rfind(std::string("II*\0", 4), 0) == 0 || data.rfind(std::string("MM\0*", 4), 0) == 0) {
         if (pdf::DecodeTiff(data, &image, &why)) surface = ToSurface(image);

@@ -19,6 +19,9 @@ inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
 inline constexpr ClassID kRelinkCmdBoss{0x7F3201};
 inline constexpr ClassID kUpdateLinkCmdBoss{0x7F3202};
 inline constexpr ClassID kEmbedLinkCmdBoss{0x7F3203};
+// The picture import provider (PNG, JPEG, TIFF), under the import
+// provider service, with its picture reader.
+inline constexpr ClassID kPictureImportProviderBoss{0x7F3206};
 
 // Interfaces.
 inline constexpr PMIID IID_IIMPORTRESOURCECMDDATA{29447};
@@ -38,6 +41,7 @@ inline constexpr PMIID IID_IURIUTILS{90628};
 inline constexpr PMIID IID_ILINKDATA{35871};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
+inline constexpr PMIID IID_IIMAGEREADER{0x7F3284};
 
 // Implementations.
 inline constexpr ImplementationID kImportResourceCmdImpl{0x7F3220};
@@ -98,3 +102,5 @@ inline constexpr PMIID IID_IPASTEINTOCHECK{11338};
 inline constexpr ImplementationID kPathUtilsImpl{0x7F3247};
 inline constexpr ImplementationID kPasteIntoCheckImpl{0x7F3248};
 inline constexpr ImplementationID kDeleteContentCmdImpl{0x7F3249};
+inline constexpr ImplementationID kPictureImportProviderImpl{0x7F324A};
+inline constexpr ImplementationID kPictureImageReaderImpl{0x7F324B};

@@ -38,6 +38,7 @@ constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
 constexpr std::size_t kContextItemOffset = 16;
 constexpr std::size_t kContextRuleNameOffset = 304;
 const char kDeleteItemRule[] = "Delete Item";
+constexpr int16_t kLinkRuleKind = 1;
 
 std::vector<std::string>& StoredRuleNames() {
     static std::vector<std::string> names;
@@ -56,8 +57,9 @@ void StoreRuleName(const ModuleRequest& request) {
     StoredRuleNames().push_back(name);
 }
 
-// Rule number n (from 0) into the 256-byte buffer; past the last, an empty
-// name. Without stored rules the selector's default answers.
+// Rule number n (from 0) into the 256-byte buffer, and its kind (1) into
+// the int16 the pointer at byte 40 names; past the last, an empty name.
+// Without stored rules the selector's default answers.
 bool ListRuleName(const ModuleRequest& request) {
     if (StoredRuleNames().empty()) return false;
     int32_t index = -1;
@@ -68,6 +70,9 @@ bool ListRuleName(const ModuleRequest& request) {
         const std::string& name = StoredRuleNames()[static_cast<std::size_t>(index)];
         buffer[0] = static_cast<uint8_t>(name.size() < 255 ? name.size() : 255);
         std::memcpy(buffer + 1, name.data(), buffer[0]);
+        // The rules it stores are link rules, kind 1.
+        int16_t* kind = nullptr;
+        if (request.Get(40, &kind) && kind) *kind = kLinkRuleKind;
     }
     request.SetResult(0);
     return true;

@@ -1,5 +1,6 @@
 #include "PdfPostDocument.h"
 #include "PlatformTestPdf.h"
+#include "TestHome.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -19,8 +20,8 @@ using pdfpost::PdfPostDocument;
 namespace {
 
 std::string TempDir() {
-    auto dir = fs::temp_directory_path() / ("pdfpost-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // In the test's own home, which goes with the test.
+    const auto dir = hosttest::TestHome::Current() / "files";
     fs::create_directories(dir);
     return dir.string();
 }

@@ -1,6 +1,7 @@
 #include "PdfPostDocument.h"
 #include "PlatformTestPdf.h"
 #include "TextStampPage.h"
+#include "TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string TempDir() {
-    auto dir = fs::temp_directory_path() / ("stamp-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // In the test's own home, which goes with the test.
+    const auto dir = hosttest::TestHome::Current() / "files";
     fs::create_directories(dir);
     return dir.string();
 }

@@ -1,4 +1,5 @@
 #include "ZipArchiveWriter.h"
+#include "TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ using ziparchive::ZipArchiveWriter;
 namespace {
 
 std::string TempDir() {
-    auto dir = fs::temp_directory_path() / ("zip-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // In the test's own home, which goes with the test.
+    const auto dir = hosttest::TestHome::Current() / "files";
     fs::create_directories(dir);
     return dir.string();
 }

@@ -335,10 +335,7 @@ TEST_F(Blocks, TrimSpacesReplacesTheBlockOnlyWhenThereIsSomethingToTrim) {
     EXPECT_EQ(LiveBlocks(), 0);
 }
 
-class Choosers : public toolkittest::WithTestPlugIn {
-protected:
-    std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "toolkit-choosers";
-};
+class Choosers : public toolkittest::WithTestPlugIn {};
 
 TEST_F(Choosers, TheFieldLengthWarningNamesTheFieldAndTheLimit) {
     Script(R"([ { "alert": { "kind": "warning" }, "press": 1 } ])");

@@ -1,7 +1,7 @@
 // Importing and placing files: the kind from the content, PDF pages and
 // crop codes, the place preferences, EPS boxes however the file gives them,
 // damaged files refused with the frame left alone, text files and pages of
-// host documents.
+// host documents, and the picture provider that previews read through.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,10 @@
 
 #include "DocumentFile.h"
 #include "IFileData.h"
+#include "IImageReader.h"
+#include "IImportProvider.h"
+#include "IImportStream.h"
+#include "IServiceRegistry.h"
 #include "IMultiColumnTextFrame.h"
 #include "IPDFAttributes.h"
 #include "IPDFPlacePrefs.h"
@@ -371,3 +375,68 @@ TEST_F(PlaceTest, PlacedEpsAndPdfPagesListTheFontsTheyNeedAndDoNotCarry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The import provider that offers a picture reader, as a preview finds it.
+InterfacePtr<IImportProvider> PictureProvider() {
+    InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), IID_ISERVICEREGISTRY);
+    for (int32_t i = 0; registry && i < registry->GetProviderCount(kImportProviderService); ++i) {
+        InterfacePtr<IImportProvider> provider(
+            static_cast<IImportProvider*>(registry->QueryProvider(kImportProviderService, i, IID_IIMPORTPROVIDER)));
+        InterfacePtr<IImageReader> reader(provider, IID_IIMAGEREADER);
+        if (reader) return provider;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(PlaceTest, ThePictureProviderTakesWholePicturesAndDrawsThemFittedAndCentred) {
+    InterfacePtr<IImportProvider> provider = PictureProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->GetFormatName(0).GetUTF8String(), "Picture Import Filter");
+    InterfacePtr<IImageReader> reader(provider, IID_IIMAGEREADER);
+    struct Case {
+        const char* file;
+        int32_t can;
+    } cases[] = {
+        {"picture.png", 2}, {"photo.jpg", 2},     {"scan.tif", 2},        {"truncated.png", 0},
+        {"truncated.jpg", 0}, {"truncated.tif", 0}, {"three-pages.pdf", 0}, {"story.txt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto stream = NewFileImportStream(IDFile(File(c.file)));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(provider->CanImportThisStream(stream.get()), c.can);
+        std::vector<uint8_t> rgb(20 * 20 * 3, 77);
+        std::string why;
+        EXPECT_EQ(reader->ReadScaledImage(stream.get(), 20, 20, rgb.data(), &why), c.can == 2) << why;
+        if (c.can == 2) {
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_NE(why, "");
+            EXPECT_EQ(rgb, std::vector<uint8_t>(20 * 20 * 3, 77)) << "a failed read leaves the buffer";
+        }
+    }
+
+    // The 200 x 100 picture of one colour in a 40 x 40 buffer: 40 x 20,
+    // the rows above and below keep the buffer's grey.
+    auto stream = NewFileImportStream(IDFile(File("picture.png")));
+    std::vector<uint8_t> rgb(40 * 40 * 3, 128);
+    ASSERT_TRUE(reader->ReadScaledImage(stream.get(), 40, 40, rgb.data()));
+    const auto pixel = [&](int x, int y) {
+        const std::size_t i = (std::size_t(y) * 40 + std::size_t(x)) * 3;
+        return std::vector<int>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    for (int y : {0, 9, 30, 39}) EXPECT_EQ(pixel(20, y), (std::vector<int>{128, 128, 128})) << y;
+    for (int y : {10, 20, 29})
+        for (int x : {0, 39}) EXPECT_EQ(pixel(x, y), (std::vector<int>{200, 60, 30})) << x << ", " << y;
+
+    // A picture is placed, never imported as text.
+    UIDRef story(DB(), UID(5));
+    std::string why;
+    EXPECT_NE(provider->ImportIntoNewStory(DB(), stream.get(), &story, &why), kSuccess);
+    EXPECT_EQ(story, UIDRef::gNull);
+    EXPECT_NE(why, "");
+}

@@ -15,6 +15,7 @@
 #include "IShortcutManager.h"
 #include "SessionHelpers.h"
 #include "SessionWorkspace.h"
+#include "TestHome.h"
 #include "ViewOptions.h"
 
 namespace uitest {
@@ -75,7 +76,8 @@ TEST_F(ViewOptions, ADocumentsOptionsChangeByCommandAreUndoneAndKeptWithTheSaved
     EXPECT_FALSE(Option(doc.Doc(), IID_IPAIREDVIEWOPTION));
     EXPECT_TRUE(Option(doc.Doc(), IID_IVIEWOPTION));
 
-    const auto file = std::filesystem::temp_directory_path() / "corvane-view-options.indd";
+    // In the test's own home: the same test may run at the same time in another process.
+    const auto file = hosttest::TestHome::Current() / "view-options.indd";
     InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
     InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc.Doc()));
     ASSERT_EQ(handler->SaveAs(doc.Doc(), IDFile(file.string()), 0), 0);

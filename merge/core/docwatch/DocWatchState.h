@@ -1,10 +1,12 @@
 // What the document watch reads of the data preview and leaves for the
-// bus, held here until their owners keep them:
-// - the data preview (dialog 278, [data and record dialogs]): whether it is
-//   closing, the document it shows, and how to close it; DataPreviewOpen
+// bus. The watch sits below the dialogs, so the preview's state is kept
+// here:
+// - the data preview (dialog 278, ui/merge/DataPreviewDialog.h, which sets
+//   and clears them and installs the close): whether it is closing, the
+//   document it shows, and how to close it; DataPreviewOpen
 //   (DocumentRecordDefinition.h) says whether it is open;
 // - the refresh request that TakeRefreshRequest reads and clears over the
-//   bus, [job queries and status].
+//   bus, held here until its owner keeps it, [job queries and status].
 #pragma once
 
 #include <cstdint>

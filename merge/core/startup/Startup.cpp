@@ -31,6 +31,7 @@
 #include "reports/assets/AssetUseList.h"
 #include "ui/charttags/SarnetSetupDialogs.h"
 #include "ui/data/VerifyDataFileDialog.h"
+#include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
 
@@ -128,6 +129,7 @@ void StartCorvane() {
     InstallPdfPageDialog();
     InstallReports();
     InstallSarnetSetup();
+    InstallDataPreview();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

@@ -16,7 +16,6 @@ constexpr char kStartScript[] = "The output start script";
 constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kOversetWalk[] = "The overset walk";
 constexpr char kOversetReport[] = "The overset report";
-constexpr char kPreview[] = "The data preview dialog";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
 constexpr char kPageRules[] = "The page rule distribution";
@@ -39,7 +38,6 @@ const PendingStep kSteps[] = {
     {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.oversetWalk", kOversetWalk, kReports},
     {"OutputRunHooks.oversetReport", kOversetReport, kReports},
-    {"OutputRunHooks.openPreview", kPreview, kDialogs},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
@@ -59,10 +57,6 @@ template <const char* Step, auto Answer, class... A>
 auto Missing(A...) {
     ReportPendingStep(Step);
     return Answer;
-}
-template <const char* Step, class... A>
-void MissingStep(A...) {
-    ReportPendingStep(Step);
 }
 
 template <class Slot>
@@ -98,7 +92,6 @@ void InstallPendingSteps() {
     Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
     Fill(run.oversetWalk, &Missing<kOversetWalk, int16_t(0), const UIDRef&>);
     Fill(run.oversetReport, &Missing<kOversetReport, int16_t(0), int16_t>);
-    Fill(run.openPreview, &MissingStep<kPreview>);
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 

@@ -1,10 +1,10 @@
 #include "core/prefs/AppPrefs.h"
-#include "engine/run/MergeDialogSeam.h"
 #include "engine/run/MergeRun.h"
 #include "engine/run/ReportHooksSeam.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/settings/MergeModuleMode.h"
 #include "reports/utilities/MergeKinds.h"
+#include "ui/merge/ProcessDocumentDialog.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int16_t StartMerge(int16_t status, int16_t mode) {
     VNCVAppPrefsRec& prefs = AppPrefs();
     if (mode == -1 && prefs.showMergeDialog) {
         // The dialog sets the page range and the merge choice.
-        if (MergeDialog().runProcessDocumentDialog() != 0) return 0;
+        if (RunProcessDocumentDialog() != 0) return 0;
         mode = prefs.mergeDialogChoice;
     } else {
         MergeState.firstPage = MergeState.lastPage = 0;

@@ -195,7 +195,6 @@ void ResetRunSeams() {
     ResetStoryPull();
     ResetReportHooks();
     ResetRunServices();
-    ResetMergeDialog();
 }
 
 int32_t RunPendingBatch(int32_t limit) {

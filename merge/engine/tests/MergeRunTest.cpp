@@ -345,6 +345,15 @@ TEST_F(MergeRunTest, CopyPathsPutTheSuffixIntoTheFileNameOnly) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(BatchCopyPath(c.source, suffix), c.copy);
     }
+    // A suffix read from the preferences file that would leave the folder,
+    // make an invalid name or name the source itself gives no copy path.
+    const std::string refused[] = {"", "/x", "\\x", "a:b", "..", "x..y", std::string("a\x01", 2), "a|b"};
+    for (const std::string& text : refused) {
+        PStr255 bad{};
+        CopyCStrToPStr(bad, text.c_str());
+        bad[0] = static_cast<uint8_t>(text.size());
+        EXPECT_EQ(BatchCopyPath("/jobs/letter.indd", bad), "") << text;
+    }
 }
 
 // A batch over three saved documents: one.indd, two (no full stop) and
@@ -496,19 +505,31 @@ TEST_F(MergeRunTest, StartingRecordsOnlyWhatIsToBeDone) {
     EXPECT_EQ(StartMerge(0, 3), 0);
     EXPECT_EQ(MergeState.mergePending, 0) << "the variable-link report";
 
+    // The process-document dialog: Cancel leaves the range and starts nothing.
     AppPrefs().showMergeDialog = 1;
     MergeState.firstPage = 2;
     MergeState.lastPage = 4;
-    EXPECT_EQ(StartMerge(0, -1), 0);  // the dialog is cancelled
+    hosttest::LoadUIScript(R"([ { "dialog": 263, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_EQ(StartMerge(0, -1), 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(MergeState.mergePending, 0);
     EXPECT_EQ(MergeState.firstPage, 2);
     EXPECT_EQ(MergeState.lastPage, 4);
 
-    MergeDialog().runProcessDocumentDialog = []() -> int16_t { return 0; };
-    AppPrefs().mergeDialogChoice = 0;
-    EXPECT_EQ(StartMerge(0, -1), 0);
-    EXPECT_EQ(MergeState.mergePending, 1);
-    EXPECT_EQ(MergeState.firstPage, 2);
+    // Confirmed, its mode and page range are the merge's.
+    {
+        hosttest::DocumentFixture threePages(0, NewDocumentSettings{.pageCount = 3});
+        AppPrefs().mergeDialogChoice = 3;
+        hosttest::LoadUIScript(R"([ { "dialog": 263, "do": [ { "check": "0x1DB40F", "select": 3 },
+            { "set": "0x1DB40F", "select": 0 }, { "set": "0x1B9C8F", "text": "3" }, { "set": "0x1B9C8D", "text": "2" },
+            { "press": "kOKButtonWidgetID" } ] } ])");
+        EXPECT_EQ(StartMerge(0, -1), 0);
+        EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+        EXPECT_EQ(MergeState.mergePending, 1);
+        EXPECT_EQ(AppPrefs().mergeDialogChoice, 0);
+        EXPECT_EQ(MergeState.firstPage, 2);
+        EXPECT_EQ(MergeState.lastPage, 3);
+    }
 
     MergeState.mergePending = 0;
     AppPrefs().showMergeDialog = 0;

@@ -15,11 +15,13 @@
 #include "UIDRef.h"
 #include "memory/Handles.h"
 
-// The merge engine's and the data preview's state this part reads, held
-// here until their owners keep them.
+// The merge engine's state this part reads, held here until its owner
+// keeps it.
 extern uint8_t DefinitionOverrideOn;     // the merge engine's definition override
 extern uint8_t OverrideUsesDocumentName;  // the override takes the front document's name
 extern uint8_t OverrideDefinitionName[32];
+// Set while the data preview (ui/merge/DataPreviewDialog.h) is open; it
+// sits above this part, so the flag is kept here.
 extern uint8_t DataPreviewOpen;
 // The preference that reports a document's missing definition (off).
 extern uint8_t ReportMissingDefinition;

@@ -144,24 +144,31 @@ TEST_F(MergeUtilities, DefinitionFilesLoadByPathOnlyWhenTheyAreFiles) {
 }
 
 TEST_F(MergeUtilities, ReportAndBatchSetUpMakeAMergePending) {
+    ASSERT_EQ(LoadRecordDefinitionFromPath(REPORTS_FIXTURE_DIR "/orders.ddf"), 0);
     VNCVAppPrefsRec& prefs = AppPrefs();
     prefs.mergeDocuments = 1;
     prefs.proofOption = 0;  // no reports in a batch
     prefs.batchModeFlag = 1;
     MergeState.batchFlag = 1;
     MergeState.mergePending = 0;
+    hosttest::LoadUIScript(R"([ { "dialog": 262, "do": [ { "check": "0x1B9C7E", "state": 2 },
+                                                         { "press": "kOKButtonWidgetID" } ] } ])");
     RunReportSetupDialog();
-    EXPECT_EQ(MergeKinds().dialogs, (std::vector<int32_t>{262}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(MergeState.mergeDataFlag, 1);
     EXPECT_EQ(MergeState.reportFlag, 1);
     EXPECT_EQ(prefs.batchModeFlag, 0);
     EXPECT_EQ(MergeState.batchFlag, 0);
     EXPECT_EQ(MergeState.mergePending, 1);
 
+    // The batch: merge and report off pass with an empty list; a
+    // definition of the set is chosen.
     MergeState.mergePending = 0;
-    prefs.mergeDocuments = 0;
+    hosttest::LoadUIScript(R"([ { "dialog": 270, "do": [ { "set": "0x1B9D54", "state": 0 },
+                                                         { "set": "0x1B9D5A", "selectText": "Orders" },
+                                                         { "press": "kOKButtonWidgetID" } ] } ])");
     RunBatchSetupDialog();
-    EXPECT_EQ(MergeKinds().dialogs, (std::vector<int32_t>{262, 270}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(MergeState.mergeDataFlag, 0);
     EXPECT_EQ(MergeState.reportFlag, 0);
     EXPECT_EQ(prefs.batchModeFlag, 1);
@@ -170,16 +177,20 @@ TEST_F(MergeUtilities, ReportAndBatchSetUpMakeAMergePending) {
 }
 
 TEST_F(MergeUtilities, ACancelledSetUpChangesNothing) {
-    MergeKinds().cancel = true;
     MergeState.mergePending = 0;
     MergeState.batchFlag = 0;
     MergeState.reportFlag = 0;
     MergeState.mergeDataFlag = 0;
     AppPrefs().mergeDocuments = 1;
     const VNCVAppPrefsRec before = AppPrefs();
+    hosttest::LoadUIScript(R"([ { "dialog": 270, "do": [ { "set": "0x1B9D54", "state": 0 },
+                                                         { "press": "kCancelButtonWidgetID" } ] },
+                                { "dialog": 262, "do": [ { "set": "0x1B9C63", "select": 1 },
+                                                         { "press": "kCancelButtonWidgetID" } ] } ])");
     RunBatchSetupDialog();
     RunReportSetupDialog();
-    EXPECT_EQ(MergeKinds().dialogs, (std::vector<int32_t>{270, 262}));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(host::ui::Driver()->RemainingSteps(), 0u);
     EXPECT_EQ(std::memcmp(&before, &AppPrefs(), sizeof before), 0);
     EXPECT_EQ(MergeState.mergePending, 0);
     EXPECT_EQ(MergeState.batchFlag, 0);

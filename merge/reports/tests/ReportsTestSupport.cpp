@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "FileUtils.h"
-#include "reports/utilities/MergeKindsSeam.h"
 
 namespace reportstest {
 
@@ -29,10 +28,6 @@ ResolvedAsset ResolveDataText(const UIDRef& document, const std::string& dataTex
     return resolved;
 }
 
-MergeKindScript& MergeKinds() {
-    static MergeKindScript script;
-    return script;
-}
 
 ReportsHost::ReportsHost() {
     plugIns_ = fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ("reports-plugins-" + std::to_string(::getpid()));
@@ -52,7 +47,6 @@ ReportsHost::ReportsHost() {
     for (const auto& failure : (*host_)->Failures()) ADD_FAILURE() << failure.plugIn << ": " << failure.reason;
     ClearAssetList();
     EndAssetUseList(0);
-    MergeKinds() = MergeKindScript{};
     EngineWork.currentDataFilePath[0] = 0;
     JobSourceFile() = IDFile();
 }
@@ -68,9 +62,3 @@ ReportsHost::~ReportsHost() {
 
 }  // namespace reportstest
 
-// Stand-ins for the later owners of the seams.
-
-bool RunMergeSetupDialog(RsrcID dialog) {
-    reportstest::MergeKinds().dialogs.push_back(static_cast<int32_t>(dialog.Get()));
-    return reportstest::MergeKinds().cancel;
-}

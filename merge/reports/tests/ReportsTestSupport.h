@@ -78,13 +78,6 @@ struct ResolvedAsset {
 ResolvedAsset ResolveDataText(const UIDRef& document, const std::string& dataText, int32_t httpMode, bool collect,
                               bool withLocation = true);
 
-// What the merge-kind seams' stand-ins saw and answer.
-struct MergeKindScript {
-    bool cancel = false;
-    std::vector<int32_t> dialogs;  // resource IDs opened
-    std::vector<std::string> steps;
-};
-MergeKindScript& MergeKinds();
 
 // Runs the actions (a script step's "do" list) on an open dialog of view
 // `view`, as the user would; each failed action fails the test.

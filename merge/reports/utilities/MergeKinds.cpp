@@ -6,11 +6,12 @@
 #include "dialogs/PlugInDialogs.h"
 #include "engine/state/VNCVMergeState.h"
 #include "reports/linkreport/VarLinkReport.h"
-#include "reports/utilities/MergeKindsSeam.h"
+#include "ui/merge/BatchProcessDialog.h"
+#include "ui/merge/ReportSetupDialog.h"
 #include "ui/reports/VarLinkReportDialog.h"
 
 void RunReportSetupDialog() {
-    if (RunMergeSetupDialog(kReportSetupDialogRsrcID)) return;
+    if (!OpenReportSetupDialog(nullptr)) return;
     VNCVAppPrefsRec& prefs = AppPrefs();
     MergeState.mergeDataFlag = prefs.mergeDocuments;
     MergeState.reportFlag = 1;
@@ -20,7 +21,7 @@ void RunReportSetupDialog() {
 }
 
 void RunBatchSetupDialog() {
-    if (RunMergeSetupDialog(kBatchSetupDialogRsrcID)) return;
+    if (!OpenBatchProcessDialog()) return;
     VNCVAppPrefsRec& prefs = AppPrefs();
     MergeState.mergeDataFlag = prefs.mergeDocuments;
     MergeState.reportFlag = prefs.proofOption;      // batchReportsOn

@@ -28,6 +28,7 @@
 #include "records/sources/RecordRange.h"
 #include "records/utilities/MergeResultKinds.h"
 #include "strings/PMStringConversions.h"
+#include "ui/merge/CopyFitPopup.h"
 #include "ui/merge/MainPrefsDialog.h"
 #include "ui/merge/MergeDialogIDs.h"
 #include "ui/merge/MergeResults.h"
@@ -55,18 +56,13 @@ constexpr std::size_t kRecordListMode = 25920;
 constexpr std::size_t kOutputTypeCode = 22132;
 constexpr std::size_t kOutputDriverType = 22620;
 constexpr std::size_t kOutputAltDriverType = 22624;
-constexpr std::size_t kCopyFitEnabled = 3125;
-constexpr std::size_t kCopyFitChoice = 3126;
 constexpr std::size_t kCopyFitterPresent = 19644;
-constexpr std::size_t kRulesOption = 19041;
-constexpr std::size_t kRulesEnabled = 19042;
 
 constexpr int32_t kRangeItemAll = 0;
 constexpr int32_t kRangeItemRange = 1;
 constexpr int32_t kRangeItemFirstRecent = 2;
 constexpr int32_t kModeItemLabelSort = 5;
 constexpr int32_t kModeItemStackRange = 3;
-constexpr int32_t kCopyFitUntold = 12;
 constexpr int32_t kGapError = 309;
 constexpr int32_t kFirstNotOneError = 310;
 constexpr int32_t kSingleKeyError = 311;
@@ -244,45 +240,6 @@ void SelectResult(const IPanelControlData* panel, int32_t remembered) {
     SelectDropDownItem(panel, kMergeResultsPopup, std::max(0, remembered));
 }
 
-void FillCopyFit(const IPanelControlData* panel) {
-    if (!Get<uint8_t>(kCopyFitterPresent)) {
-        ClearDropDownList(panel, kMergeCopyFitPopup);
-        AddDropDownItemKey(panel, kMergeCopyFitPopup, "0x1B9D00kVNCVCorvaneModulesCopyFitPopupItem13Key",
-                           IStringListControlData::kEnd, true);
-        SelectDropDownItem(panel, kMergeCopyFitPopup, 0);
-        return;
-    }
-    const int32_t count = GetDropDownCount(panel, kMergeCopyFitPopup);
-    for (int32_t k = 1; k <= count - 3; ++k) {
-        PStr255 name{};
-        if (GetCopyFitEntryName(name, static_cast<int16_t>(k)) == 0 && name[0] != 0) {
-            RemoveDropDownItem(panel, kMergeCopyFitPopup, k);
-            AddDropDownItemPStr(panel, kMergeCopyFitPopup, name, k, false);
-        }
-    }
-    if (count >= 2) {
-        RemoveDropDownItem(panel, kMergeCopyFitPopup, count - 2);
-        AddDropDownItemKey(panel, kMergeCopyFitPopup, "0x1B9D00kVNCVCorvaneModulesCopyFitPopupItem11Key", count - 2, true);
-    }
-}
-
-// The stored copy-fit choice; the module hears it when `tell` is set.
-void SelectCopyFit(const IPanelControlData* panel, bool tell) {
-    if (!Get<uint8_t>(kCopyFitterPresent)) return;
-    if (Get<uint8_t>(kCopyFitEnabled)) {
-        const int16_t choice = Get<int16_t>(kCopyFitChoice);
-        SelectDropDownItem(panel, kMergeCopyFitPopup, choice);
-        if (tell && choice != kCopyFitUntold) SelectCopyFitEntry(choice);
-    } else {
-        SelectDropDownItem(panel, kMergeCopyFitPopup, 0);
-    }
-}
-
-void SelectRules(const IPanelControlData* panel) {
-    const int32_t item = !Get<uint8_t>(kRulesEnabled) ? 0 : Get<uint8_t>(kRulesOption) ? 2 : 1;
-    SelectDropDownItem(panel, kMergeRulesPopup, item);
-}
-
 void ApplyMergeEnabling(const IPanelControlData* panel) {
     EnableWidget(panel, kMergeSkipFirstBox, 1);
     EnableWidget(panel, kMergeModePopup, 1);
@@ -371,8 +328,8 @@ void Reset(const IPanelControlData* panel) {
         }
         SelectDropDownItem(panel, kMergeResultsPopup, std::max(0, item));
     }
-    SelectCopyFit(panel, true);
-    SelectRules(panel);
+    SelectCopyFitPopup(panel, kMergeCopyFitPopup, *OpenMergeDialog().work, true);
+    SelectRulesPopup(panel, kMergeRulesPopup, *OpenMergeDialog().work);
 }
 
 // --- Validation -----------------------------------------------------------
@@ -464,9 +421,9 @@ void VNCVCorvaneDialogController::InitializeDialogFields() {
     SelectDropDownItem(panel, kMergeModePopup, InitialModeItem(true));
     ShowStep(panel, CurrentRecordRange().step);
     SelectResult(panel, FillResults(panel));
-    FillCopyFit(panel);
-    SelectCopyFit(panel, true);
-    SelectRules(panel);
+    FillCopyFitPopup(panel, kMergeCopyFitPopup, *state.work);
+    SelectCopyFitPopup(panel, kMergeCopyFitPopup, *state.work, true);
+    SelectRulesPopup(panel, kMergeRulesPopup, *state.work);
     PMString name;
     MakePMStringFromPStr(name, GetCurrentRecordDefinitionName(), false);
     SetWidgetTextTranslatable(panel, kMergeDefinitionName, name, false);
@@ -538,14 +495,7 @@ void VNCVCorvaneDialogController::ApplyDialogFields(WidgetID) {
     PutField<int32_t>(kOutputTypeCode, ChosenResult(panel, &entry));
     PutField<int32_t>(kOutputDriverType, entry ? entry->driverType : 0);
     PutField<int32_t>(kOutputAltDriverType, entry ? entry->driverType : 0);
-    if (Get<uint8_t>(kCopyFitterPresent)) {
-        const int32_t choice = std::max(0, GetDropDownSelection(panel, kMergeCopyFitPopup));
-        PutField<uint8_t>(kCopyFitEnabled, choice != 0 ? 1 : 0);
-        PutField<int16_t>(kCopyFitChoice, static_cast<int16_t>(choice));
-    }
-    const int32_t rules = GetDropDownSelection(panel, kMergeRulesPopup);
-    PutField<uint8_t>(kRulesEnabled, rules > 0 ? 1 : 0);
-    PutField<uint8_t>(kRulesOption, rules == 2 ? 1 : 0);
+    StoreCopyFitAndRules(panel, kMergeCopyFitPopup, kMergeRulesPopup, *state.work);
     AppPrefs() = *state.work;
     WriteAppPrefs();
     if (state.flagWord) *state.flagWord |= state.mask;

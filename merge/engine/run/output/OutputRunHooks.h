@@ -11,7 +11,8 @@
 //   reports];
 // - lineTest(longest): the shortest- or longest-line test over the run's
 //   records (engine/run/LineTest.h, installed with the link checks);
-// - openPreview: the data preview dialog 278 at its stored position, and
+// - openPreview: the data preview dialog 278 at its stored position
+//   (ui/merge/DataPreviewDialog.h, installed at start-up), and
 //   checkDialog: dialog 281, [data and record dialogs];
 // - preflightReport: dialog 299, [preflight, collection, reports]; an
 //   automated preflight writes its files instead (FileOutputJob.h).

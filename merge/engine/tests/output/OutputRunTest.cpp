@@ -546,7 +546,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     const OutputPreparationHooks& preparation = PreparationHooks();
     for (const bool installed :
          {run.startScript != nullptr, run.proofLinksPass != nullptr, run.itemTextAndFramesPass != nullptr,
-          run.oversetWalk != nullptr, run.oversetReport != nullptr, run.lineTest != nullptr, run.openPreview != nullptr,
+          run.oversetWalk != nullptr, run.oversetReport != nullptr, run.lineTest != nullptr,
           run.checkDialog != nullptr, run.preflightReport != nullptr, requests.checkResources != nullptr,
           requests.countGraphicLinks != nullptr, requests.optimizeLinksPass != nullptr,
           requests.preparePageRules != nullptr, requests.deleteItemGroups != nullptr,
@@ -557,7 +557,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 16u);
+    EXPECT_EQ(listed, 15u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);

@@ -80,17 +80,6 @@ protected:
         EXPECT_EQ(flag, confirmed ? 1 : 0) << "the close mask is set by OK only";
         return confirmed;
     }
-    static std::size_t CopyFitCalls(int32_t selector, std::vector<int16_t>* numbers = nullptr) {
-        auto control = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
-        std::size_t n = 0;
-        if (control)
-            for (const auto& call : control->Calls())
-                if (call.selector == selector) {
-                    ++n;
-                    if (numbers) numbers->push_back(call.RecordField<int16_t>(4));
-                }
-        return n;
-    }
 };
 
 TEST_F(MergeDialog, TheResultsListShowsClassZeroDriversThenTheOthersThenTheFixedItems) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BusTestSupport.h"
+#include "bus/ModuleCodes.h"
 #include "IDialog.h"
 #include "PlugInRegistration.h"
 #include "TestHost.h"
@@ -39,6 +40,20 @@ inline void SetP(uint8_t* destination, const std::string& text) {
     std::memcpy(destination + 1, text.data(), text.size());
 }
 inline std::string Str(const uint8_t* pstr) { return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]); }
+
+// The calls the copy-fit stand-in took with `selector`, and the number
+// each carried (at byte 4 of its record) into `numbers`.
+inline std::size_t CopyFitCalls(int32_t selector, std::vector<int16_t>* numbers = nullptr) {
+    auto control = bustest::BusTestHost::Control(IID_IDRIVERMANAGERMODULE);
+    std::size_t n = 0;
+    if (control)
+        for (const auto& call : control->Calls())
+            if (call.selector == selector) {
+                ++n;
+                if (numbers) numbers->push_back(call.RecordField<int16_t>(4));
+            }
+    return n;
+}
 
 struct Modules {
     bool copyFit = false;
