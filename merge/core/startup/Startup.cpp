@@ -31,6 +31,7 @@
 #include "reports/assets/AssetUseList.h"
 #include "reports/placeholders/PlaceholderHooks.h"
 #include "reports/scripts/ScriptHookInstall.h"
+#include "ui/charttags/SarnetSetupDialogs.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
@@ -131,6 +132,7 @@ void StartCorvane() {
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallSarnetSetup();
     InstallDataPreview();
     InstallToolDialogHooks();
     InstallScriptHooks();
