@@ -41,9 +41,12 @@ bool RunAuxDialogScripted(RsrcID dialog, const std::string& actions) {
     return confirmed;
 }
 
-// The rules module's stored link rules, as the merge plug-in stores them.
+// The rules module's stored link rules (kind 1, the first word of the
+// info block), as the merge plug-in stores them.
 void StoreLinkRuleName(const std::string& name) {
     uint8_t info[588] = {0};
+    const int32_t linkRule = 1;
+    std::memcpy(info, &linkRule, sizeof linkRule);
     info[5] = static_cast<uint8_t>(name.size());
     std::memcpy(info + 6, name.data(), name.size());
     uint8_t request[208] = {0};

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CommandSupport.h"
+#include "GroupMemberLayers.h"
 #include "IBoolData.h"
 #include "IClassIDData.h"
 #include "IDuplicateCmdData.h"
@@ -115,7 +116,11 @@ public:
         const UID front = members.back();
         const UID parent = Parent(db, front);
         std::vector<PMMatrix> placed;
-        for (UID item : members) placed.push_back(InnerToSpread(db, item));
+        std::vector<UID> layers;
+        for (UID item : members) {
+            placed.push_back(InnerToSpread(db, item));
+            layers.push_back(SpreadLayerOf(db, item));
+        }
         Held<HierarchyImpl> parentNode(db, parent, IID_IHIERARCHY);
         if (!parentNode) return Fail();
         const auto& stored = parentNode->Children();
@@ -130,7 +135,9 @@ public:
         const UID group = CreatePageItem(db, kGroupItemBoss, parent, index, PMRect());
         if (!group.IsValid()) return Fail();
         const PMMatrix toGroup = Inverse(InnerToSpread(db, group));
+        Held<GroupMemberLayersImpl> memberLayers(db, group, IID_IGROUPMEMBERLAYERS);
         for (std::size_t i = 0; i < members.size(); ++i) {
+            if (memberLayers) memberLayers->SetMemberLayer(members[i], layers[i]);
             InsertChild(db, group, members[i], -1);
             PMMatrix m = placed[i];
             m.PostConcat(toGroup);
@@ -140,6 +147,15 @@ public:
     }
     void DoNotify() override { NotifyChanged(this, GetTarget(), {GetItemList().At(0)}, IID_IHIERARCHY); }
 };
+
+// `layer` when it is a live spread layer of `group`'s spread that takes
+// items; kInvalidUID otherwise.
+UID OwnLayerOnSpread(IDataBase* db, UID layer, UID group) {
+    if (!layer.IsValid() || !db->IsValidUID(layer) || !IsSpreadLayer(db, layer)) return kInvalidUID;
+    if (SpreadOf(db, layer) != SpreadOf(db, group)) return kInvalidUID;
+    InterfacePtr<ISpreadLayer> spreadLayer = Query<ISpreadLayer>(db, layer);
+    return spreadLayer && !spreadLayer->IsPagesLayer() ? layer : kInvalidUID;
+}
 
 // Item list: groups; afterwards their members, in order.
 class UngroupCmd : public Command {
@@ -152,6 +168,7 @@ public:
         IDataBase* db = groups.GetDataBase();
         if (groups.IsEmpty() || !IsLiveDataBase(db)) return Fail();
         UIDList members(db);
+        const bool keepLayers = UngroupKeepsLayers();
         for (UID group : groups) {
             if (db->GetClass(group) != kGroupItemBoss || IsItemLocked(db, group)) return Fail();
             const UID parent = Parent(db, group);
@@ -159,8 +176,16 @@ public:
             if (!parentNode) return Fail();
             const auto& stored = parentNode->Children();
             int32_t index = static_cast<int32_t>(std::find(stored.begin(), stored.end(), group) - stored.begin());
+            // Inside another group the members stay in it, on its layer.
+            Held<GroupMemberLayersImpl> memberLayers(db, group, IID_IGROUPMEMBERLAYERS);
+            const bool toOwnLayers = keepLayers && memberLayers && IsSpreadLayer(db, parent);
             for (UID member : Children(db, group)) {
-                if (!Reparent(db, member, parent, index++)) return Fail();
+                const UID home =
+                    toOwnLayers ? OwnLayerOnSpread(db, memberLayers->GetMemberLayer(member), group) : kInvalidUID;
+                // A member back on its own layer goes in front of that layer's items.
+                const bool ok = home.IsValid() && home != parent ? Reparent(db, member, home, -1)
+                                                                 : Reparent(db, member, parent, index++);
+                if (!ok) return Fail();
                 members.Append(member);
             }
             RemoveFromParent(db, group);

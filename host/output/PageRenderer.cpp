@@ -529,6 +529,14 @@ void PageRenderer::DrawTextAdornments(UID story, const ComposedLine& line, const
                 }
             }
             if (first) continue;  // nothing of it was set (an inline object)
+            for (const PMMatrix& m : part.matrices) {
+                if (m.TY() != part.y) {
+                    part.placedGlyphs = static_cast<int32_t>(part.matrices.size());
+                    part.segmentTop = origin.Y() + line.y - line.ascent;
+                    part.segmentHeight = line.ascent + line.descent;
+                    break;
+                }
+            }
             if (end == lineEnd && part.glyphs.back() != -1) {
                 part.glyphs.push_back(-1);
                 part.advances.push_back(0);

@@ -11,6 +11,11 @@
 //   glyph: ID (-1 for a glyph that draws nothing, such as the break at a
 //   line's end, which comes last), advance and matrix (glyph space to the
 //   frame's inner coordinates: the glyph's pen position on the baseline).
+// - When the part's glyphs do not stand on one baseline (the shaping moved
+//   a glyph off it, such as a mark placed below its base), `placedGlyphs` counts its glyphs and
+//   `segmentTop` and `segmentHeight` give its line segment (the line's top
+//   and its ascent plus descent), so an adornment can follow the glyphs one
+//   by one; otherwise all three are 0.
 // - Adornments of one run draw in ascending priority.
 // - The flags (DrawingConstants.h) say what kind of drawing it is.
 #pragma once
@@ -38,6 +43,8 @@ struct TextAdornmentRun {
     std::vector<PMReal> advances;
     std::vector<PMMatrix> matrices;
     ClassID attribute;                // the bound attribute class the run carries
+    int32_t placedGlyphs = 0;         // glyphs placed one by one (0: all on the run's baseline)
+    PMReal segmentTop = 0, segmentHeight = 0;
     GraphicsPort* port = nullptr;     // current transform: the frame's inner coordinates
 };
 

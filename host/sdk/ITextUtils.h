@@ -1,7 +1,8 @@
 // ITextUtils: the text utility (interface 650 on the session): making the
 // commands that create and remove stories, move text between stories, join
 // stories, add styles and font families and recompose; the frames that show
-// text, text frame options, and the overset tests.
+// text, text frame options, the overset tests, and the layout view that
+// shows a page item.
 //
 // Contract: every Build call answers a new command with one reference, or
 // null when its database is not an open document; the caller processes it
@@ -26,6 +27,8 @@
 #include "PMString.h"
 #include "UIDList.h"
 #include "UIDRef.h"
+
+class ILayoutControlData;
 
 class ITextUtils : public IPMUnknown {
 public:
@@ -131,4 +134,9 @@ public:
     // frames go on showing it). `options` must be 0. Refused: one story
     // twice, stories of two documents.
     virtual ICommand* BuildJoinStoriesCmd(const UIDRef& target, const UIDRef& source, int32_t options) = 0;
+
+    // Content to window: the layout view (one reference) of the window
+    // that shows the document `item` lives in; null for no item, an item
+    // of no open document, or a document shown in no window.
+    virtual ILayoutControlData* QueryItemLayoutView(const UIDRef& item) const = 0;
 };

@@ -10,6 +10,9 @@
 
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
+#include "DocSession.h"
+#include "DocumentManager.h"
+#include "ILayoutControlData.h"
 #include "IRangeData.h"
 #include "IUIDData.h"
 #include "LayoutModel.h"
@@ -339,6 +342,16 @@ public:
         if (!cmd || !items.Append(target)) return nullptr;
         cmd->SetItemList(items);
         return cmd.forget();
+    }
+    ILayoutControlData* QueryItemLayoutView(const UIDRef& item) const override {
+        IDataBase* db = item.GetDataBase();
+        DocumentManager* documents = SessionDocuments();
+        if (!db || !item.GetUID().IsValid() || !documents || !IsLiveDataBase(db) || !db->IsValidUID(item.GetUID()))
+            return nullptr;
+        const UIDRef doc(db, db->GetRootUID());
+        if (!documents->IsOpen(doc)) return nullptr;
+        InterfacePtr<ILayoutControlData> view(documents->LayoutWindow(doc), IID_ILAYOUTCONTROLDATA);
+        return view.forget();
     }
 };
 

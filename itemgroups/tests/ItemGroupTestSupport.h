@@ -19,6 +19,7 @@
 #include "IHierarchy.h"
 #include "ITransformUtils.h"
 #include "DocumentFixture.h"
+#include "RefuseCommands.h"
 #include "PlugInRegistration.h"
 #include "SessionHelpers.h"
 #include "TestHost.h"
@@ -65,25 +66,7 @@ inline int32_t ChildCount(const UIDRef& item) {
     return node ? node->GetChildCount() : -1;
 }
 
-// Cancels every command of one class.
-class RefuseTessaryCommands : public ICommandInterceptor {
-public:
-    explicit RefuseTessaryCommands(ClassID cls) : cls_(cls) { hosttest::Session<ICommandProcessor>()->InstallInterceptor(this); }
-    virtual ~RefuseTessaryCommands() { hosttest::Session<ICommandProcessor>()->DeinstallInterceptor(this); }
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand* cmd) override { return Intercepts(cmd); }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand*) override { return kCmdNotHandled; }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand* cmd) override { return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled; }
-
-private:
-    ClassID cls_;
-};
+using RefuseTessaryCommands = hosttest::RefuseCommands;
 
 inline std::size_t AlertCount() { return hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(); }
 

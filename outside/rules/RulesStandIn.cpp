@@ -33,19 +33,29 @@ constexpr uint32_t kFlag = 1;
 constexpr uint32_t kRuleActions = 67784;
 // A rule's reference list (2035): a count and 64 names of 32 bytes.
 constexpr uint32_t kRuleReferences = 4 + 64 * 32;
+// A document's rule references (2036): a count and 64 records of rule name,
+// 32-bit type, page name, status (256 bytes each but the type) and item.
+constexpr uint32_t kDocumentRuleRefs = 4 + 64 * (256 + 4 + 256 + 256 + 16);
 constexpr std::size_t kRuleNameOffset = 5;  // in the rule info block
 // In the rule context: the item and the rule's name (length-prefixed).
 constexpr std::size_t kContextItemOffset = 16;
 constexpr std::size_t kContextRuleNameOffset = 304;
 const char kDeleteItemRule[] = "Delete Item";
-constexpr int16_t kLinkRuleKind = 1;
 
 std::vector<std::string>& StoredRuleNames() {
     static std::vector<std::string> names;
     return names;
 }
+// Each stored rule's kind: the 32-bit word at the start of its info block.
+std::vector<int32_t>& StoredRuleKinds() {
+    static std::vector<int32_t> kinds;
+    return kinds;
+}
 
-void ForgetRules() { StoredRuleNames().clear(); }
+void ForgetRules() {
+    StoredRuleNames().clear();
+    StoredRuleKinds().clear();
+}
 
 // Keeps the stored rule's name; the selector's own answer follows.
 void StoreRuleName(const ModuleRequest& request) {
@@ -54,11 +64,14 @@ void StoreRuleName(const ModuleRequest& request) {
     const std::string name(reinterpret_cast<const char*>(info + kRuleNameOffset + 1), info[kRuleNameOffset]);
     for (const std::string& known : StoredRuleNames())
         if (known == name) return;
+    int32_t kind = 0;
+    std::memcpy(&kind, info, sizeof kind);
     StoredRuleNames().push_back(name);
+    StoredRuleKinds().push_back(kind);
 }
 
-// Rule number n (from 0) into the 256-byte buffer, and its kind (1) into
-// the int16 the pointer at byte 40 names; past the last, an empty name.
+// Rule number n (from 0) into the 256-byte buffer and its kind (16 bits)
+// behind the type pointer when one is given; past the last, an empty name.
 // Without stored rules the selector's default answers.
 bool ListRuleName(const ModuleRequest& request) {
     if (StoredRuleNames().empty()) return false;
@@ -70,9 +83,9 @@ bool ListRuleName(const ModuleRequest& request) {
         const std::string& name = StoredRuleNames()[static_cast<std::size_t>(index)];
         buffer[0] = static_cast<uint8_t>(name.size() < 255 ? name.size() : 255);
         std::memcpy(buffer + 1, name.data(), buffer[0]);
-        // The rules it stores are link rules, kind 1.
-        int16_t* kind = nullptr;
-        if (request.Get(40, &kind) && kind) *kind = kLinkRuleKind;
+        int16_t* type = nullptr;
+        if (request.Get(40, &type) && type)
+            *type = static_cast<int16_t>(StoredRuleKinds()[static_cast<std::size_t>(index)]);
     }
     request.SetResult(0);
     return true;
@@ -134,7 +147,7 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(2033).Record(kRequest),
             SelectorSpec(2034).Record(kRequest),
             SelectorSpec(2035).Record(kRequest).Behind(184, kRuleReferences).Behind(192, kRuleReferences),
-            SelectorSpec(2036).Record(kRequest),
+            SelectorSpec(2036).Record(kRequest).Behind(200, kDocumentRuleRefs),
         },
         std::nullopt,
         &Handle,

@@ -64,6 +64,14 @@ bool GetPlacedFileName(const UIDRef& item, std::string* name) {
     return true;
 }
 
+bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects) {
+    ModuleArgsRecord args{};
+    UIDRef ref = item;
+    args.param[0] = &ref;
+    args.param[2] = rects;
+    return SendItemCall(kCodePruvo, 574, args) == 0;
+}
+
 bool IsVariableItem(const UIDRef& item) {
     if (AnswersItemQuery(kCodePruvo, 574, item)) return true;
     if (AnswersItemQuery(kCodeCorvane, 575, item)) return true;
@@ -97,39 +105,54 @@ int32_t AskPassThruMark(const UIDRef& item, int16_t* answer) {
 
 }  // namespace
 
-bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile) {
+bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile,
+                  bool* prerendered) {
     PPMLItemSignature s;
     if (asOwnFile) *asOwnFile = false;
-    int16_t marked = 0;
-    if (AskPassThruMark(item, &marked) != 0) return false;
-    if (asOwnFile) *asOwnFile = marked == 1;
-    char* variable = nullptr;
-    const bool hasVariable = SendItemQuery(kCodeCorvane, 575, item, &variable) == 0 && variable && *variable;
-    if (hasVariable) s.sourcePath = variable;
-    std::free(variable);
+    if (prerendered) *prerendered = false;
+    // One of Pruvo's frames: its content is Pruvo's, placed or not. With a
+    // path the frame stays empty and that file is its content.
+    char* pruvoFile = nullptr;
+    const bool isPruvoFrame = SendItemQuery(kCodePruvo, 574, item, &pruvoFile) == 0;
+    if (isPruvoFrame && pruvoFile && *pruvoFile) s.sourcePath = pruvoFile;
+    std::free(pruvoFile);
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
     const UIDRef child = hierarchy && hierarchy->GetChildCount() > 0
                              ? UIDRef(item.GetDataBase(), hierarchy->GetChildUID(0))
                              : UIDRef::gNull;
-    if (!hasVariable) {
-        InterfacePtr<ILinkManager> links(InstantiateAs<ILinkManager>(child));
-        InterfacePtr<ILinkResource> link(links && links->GetLinkCount() > 0 ? links->QueryNthLink(0) : nullptr);
-        if (link) s.sourcePath = link->GetLongName().GetUTF8String();
+    if (s.sourcePath.empty()) {
+        int16_t marked = 0;
+        if (AskPassThruMark(item, &marked) != 0) return false;
+        if (asOwnFile) *asOwnFile = marked == 1;
+        char* variable = nullptr;
+        const bool hasVariable = SendItemQuery(kCodeCorvane, 575, item, &variable) == 0 && variable && *variable;
+        if (hasVariable) s.sourcePath = variable;
+        std::free(variable);
+        if (!hasVariable) {
+            InterfacePtr<ILinkManager> links(InstantiateAs<ILinkManager>(child));
+            InterfacePtr<ILinkResource> link(links && links->GetLinkCount() > 0 ? links->QueryNthLink(0) : nullptr);
+            if (link) s.sourcePath = link->GetLongName().GetUTF8String();
+        }
+        if (s.sourcePath.empty() || !child.GetDataBase()) return false;
+    } else if (prerendered) {
+        *prerendered = true;
     }
-    if (s.sourcePath.empty() || !child.GetDataBase()) return false;
     InterfacePtr<ITransform> childTransform(InstantiateAs<ITransform>(child));
-    if (!childTransform) return false;
+    if (!isPruvoFrame && !childTransform) return false;
     s.pagePosition = place.pagesPerDocument > 0 ? place.pageIndex % place.pagesPerDocument : place.pageIndex;
     s.parentBounds = GetItemBoundsInParent(item);
     s.bleedOverhang = GetBleedOverhang(item, place.bleeds);
     s.paperOverhang = GetPaperOverhang(item, place.paperWidth, place.paperHeight);
     s.itemClass = static_cast<int32_t>(item.GetDataBase()->GetClass(item.GetUID()).Get());
     TransformValues(item, s.itemTransform);
-    s.contentClass = static_cast<int32_t>(item.GetDataBase()->GetClass(child.GetUID()).Get());
-    const PPMLRect content = GetItemBoundsInParent(child);
-    s.contentBounds = PPMLRect{content.top - s.parentBounds.top, content.left - s.parentBounds.left,
-                               content.bottom, content.right};
-    TransformValues(child, s.contentTransform);
+    // A Pruvo frame's content is its pre-rendered file: no placement of its own.
+    if (!isPruvoFrame) {
+        s.contentClass = static_cast<int32_t>(item.GetDataBase()->GetClass(child.GetUID()).Get());
+        const PPMLRect content = GetItemBoundsInParent(child);
+        s.contentBounds = PPMLRect{content.top - s.parentBounds.top, content.left - s.parentBounds.left,
+                                   content.bottom, content.right};
+        TransformValues(child, s.contentTransform);
+    }
     if (out) *out = s;
     return true;
 }

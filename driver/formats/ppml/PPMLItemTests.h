@@ -8,8 +8,12 @@
 #include <string>
 
 #include "UIDRef.h"
+#include "bus/wire/OptimizerRectList.h"
 
 bool IsVariableItem(const UIDRef& item);
+// The rectangles of the items Pruvo replaced by this frame (574), appended
+// to `rects`; false when the item is none of Pruvo's frames.
+bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects);
 // The file name of the file placed in the item (its first child's link);
 // false when it has none.
 bool GetPlacedFileName(const UIDRef& item, std::string* name);
@@ -29,7 +33,10 @@ struct PPMLItemPlace {
 // plug-in's variable picture, else its placed file's link) and its
 // content's placement. False when the item has no source or no content.
 // `asOwnFile`: the user marked the picture to pass through (587).
-bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile);
+// `prerendered`: the source is Pruvo's pre-rendered file for an empty frame
+// (not a placed file): that file is the item's object.
+bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile,
+                  bool* prerendered = nullptr);
 // A new object entry for the item and its mark; -1 when it has no source.
 int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, int32_t markIndex,
                            const std::string& occurrenceName);

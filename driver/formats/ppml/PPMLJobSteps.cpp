@@ -320,14 +320,25 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
             pending.Append(items[i]);
             continue;
         }
-        if ((!keepRuns || OverlapsPendingStatics(item, pending)) && !exportPending()) return false;
+        // A Pruvo frame covers its page: the items it stands for decide.
+        OptimizerRectList standsFor;
+        if (keepRuns && pending.Length() > 0) GetPrerenderedRects(item, &standsFor);
+        if ((!keepRuns || OverlapsPendingStatics(item, pending, &standsFor)) && !exportPending()) return false;
         if (Driver().job.cancel) return false;
         if (RegisterReusedItem(model, item, place, j.flagC, recordIndex)) continue;
         PPMLItemSignature signature;
-        bool asOwnFile = false;
-        const bool described = DescribeItem(item, place, &signature, &asOwnFile);
+        bool asOwnFile = false, prerendered = false;
+        const bool described = DescribeItem(item, place, &signature, &asOwnFile, &prerendered);
         int32_t mark = -1;
-        if (described && asOwnFile) {
+        if (described && prerendered) {
+            // Pruvo's file for the frame is the object, as it stands.
+            const PPMLExportResult r = CopyToObjectFile(signature.sourcePath, recordIndex, j.step.objectNames, model);
+            if (r.cancel) {
+                j.step.job.errorText += "\t" + r.error + "\r";
+                return false;
+            }
+            mark = r.markIndex;
+        } else if (described && asOwnFile) {
             // The user's own picture is the object.
             mark = model.AddMark(recordIndex, signature.sourcePath, -1);
         } else {

@@ -16,6 +16,7 @@
 #include "IPDFExportPrefs.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PPMLPageItems.h"
 
 std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension) {
     TempNameParts parts;
@@ -28,18 +29,6 @@ std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const
     parts.zip = names.zip;
     parts.keepExisting = true;
     return MakeTempOutputPath(parts);
-}
-
-void CollectItemTreeOnce(const UIDRef& item, UIDList* list) {
-    if (!list) return;
-    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
-    if (hierarchy) {
-        UIDList descendants(item.GetDataBase());
-        hierarchy->GetDescendents(&descendants, PMIID{0});
-        for (int32_t i = 0; i < descendants.Length(); ++i)
-            if (!list->Contains(descendants[i])) list->Append(descendants.GetRef(i));
-    }
-    if (!list->Contains(item.GetUID())) list->Append(item);
 }
 
 namespace {
@@ -75,16 +64,7 @@ int16_t ExportItemsWithHost(const UIDRef& document, int32_t pageIndex, const UID
     // A listed frame inside a group is drawn through its groups: they are
     // let through too (their other members stay out, being unlisted).
     UIDList drawn = items;
-    IDataBase* db = items.GetDataBase();
-    for (int32_t i = 0; db && i < items.Length(); ++i) {
-        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(items.GetRef(i)));
-        for (UID parent = node ? node->GetParentUID() : kInvalidUID;
-             parent.IsValid() && db->GetClass(parent) == kGroupItemBoss;) {
-            if (!drawn.Contains(parent)) drawn.Append(parent);
-            InterfacePtr<IHierarchy> up(InstantiateAs<IHierarchy>(UIDRef(db, parent)));
-            parent = up ? up->GetParentUID() : kInvalidUID;
-        }
-    }
+    AppendEnclosingGroups(&drawn);
     ExportStateScope scope({pageIndex}, file, false);
     GetExportState().filterItems = drawn;
     std::string why;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PPMLPageItems.h"
 #include "PPMLPageModel.h"
 #include "UIDList.h"
 #include "UIDRef.h"
@@ -26,8 +27,6 @@ struct PPMLObjectNames {
 // A fresh object-file path of kind 1 ("_O", a run) or 2 ("_P", one item),
 // ending ".pdf" or ".eps", or `extension` (without its dot) when given.
 std::string MakeObjectFilePath(const PPMLObjectNames& names, int32_t kind, const std::string& extension = {});
-// The item's descendants not yet in the list, then the item.
-void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
 
 // Exports page `pageIndex` of the document, as EPS or as PDF, with only
 // `items` drawn. 0, or 1 with `error` when the export failed.

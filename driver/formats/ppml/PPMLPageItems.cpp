@@ -1,6 +1,7 @@
 #include "PPMLPageItems.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Arranger.h"
 #include "HostConstants.h"
@@ -128,17 +129,49 @@ int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* lis
     return added;
 }
 
+void CollectItemTreeOnce(const UIDRef& item, UIDList* list) {
+    if (!list) return;
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
+    if (hierarchy) {
+        UIDList descendants(item.GetDataBase());
+        hierarchy->GetDescendents(&descendants, PMIID{0});
+        for (int32_t i = 0; i < descendants.Length(); ++i)
+            if (!list->Contains(descendants[i])) list->Append(descendants.GetRef(i));
+    }
+    if (!list->Contains(item.GetUID())) list->Append(item);
+}
+
+void AppendEnclosingGroups(UIDList* list) {
+    IDataBase* db = list ? list->GetDataBase() : nullptr;
+    const int32_t listed = db ? list->Length() : 0;
+    for (int32_t i = 0; i < listed; ++i) {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(list->GetRef(i)));
+        for (UID parent = node ? node->GetParentUID() : kInvalidUID;
+             parent.IsValid() && db->GetClass(parent) == kGroupItemBoss;) {
+            if (!list->Contains(parent)) list->Append(parent);
+            InterfacePtr<IHierarchy> up(InstantiateAs<IHierarchy>(UIDRef(db, parent)));
+            parent = up ? up->GetParentUID() : kInvalidUID;
+        }
+    }
+}
+
 PPMLRect GetItemBoundsInParent(const UIDRef& item) {
     InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
     if (!geometry) return {};
     return FromPMRect(geometry->GetBBox(geometry->GetInnerToParentMatrix()));
 }
 
+PPMLRect GetItemBoundsOnPasteboard(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    if (!geometry) return {};
+    return FromPMRect(geometry->TransformInnerRectToPasteboard(geometry->GetPathBoundingBox()));
+}
+
 PPMLRect GetItemBoundsOnPage(const UIDRef& item) {
     InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
     PMRect page;
     if (!geometry || !PageOnPasteboard(item, &page)) return {};
-    const PPMLRect box = FromPMRect(geometry->TransformInnerRectToPasteboard(geometry->GetPathBoundingBox()));
+    const PPMLRect box = GetItemBoundsOnPasteboard(item);
     const double top = ToDouble(page.Top()), left = ToDouble(page.Left());
     return PPMLRect{box.top - top, box.left - left, box.bottom - top, box.right - left};
 }
@@ -159,15 +192,22 @@ PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHei
     return SideOverhang(paper, box);
 }
 
-bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending) {
-    PMRect box;
-    if (!ItemOnPasteboard(item, &box)) return false;
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending, const OptimizerRectList* standsFor) {
+    std::vector<PMRect> boxes;
+    if (standsFor && !standsFor->empty()) {
+        for (const OptimizerRect& r : *standsFor) boxes.emplace_back(r.left, r.top, r.right, r.bottom);
+    } else {
+        PMRect box;
+        if (!ItemOnPasteboard(item, &box)) return false;
+        boxes.push_back(box);
+    }
     for (int32_t i = 0; i < pending.Length(); ++i) {
         PMRect other;
         if (!ItemOnPasteboard(pending.GetRef(i), &other)) continue;
-        if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
-            other.Top() < box.Bottom())
-            return true;
+        for (const PMRect& box : boxes)
+            if (box.Left() < other.Right() && other.Left() < box.Right() && box.Top() < other.Bottom() &&
+                other.Top() < box.Bottom())
+                return true;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "PPMLPageModel.h"
 #include "UIDList.h"
 #include "UIDRef.h"
+#include "bus/wire/OptimizerRectList.h"
 
 // Appends the items of page `pageIndex` of the document: the master items
 // the page shows (on an output layer, not overridden) first, then the
@@ -22,7 +23,15 @@ int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* lis
 // Appends the frames inside a group, nested groups entered.
 void CollectGroupItems(const UIDRef& item, UIDList* list);
 
+// The item's descendants not yet in the list, then the item.
+void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
+// Adds the groups that enclose listed items: a listed frame inside a group
+// is drawn through its groups.
+void AppendEnclosingGroups(UIDList* list);
+
 PPMLRect GetItemBoundsInParent(const UIDRef& item);
+// The item's path bounds on the pasteboard (empty without geometry).
+PPMLRect GetItemBoundsOnPasteboard(const UIDRef& item);
 // The item's path bounds on the pasteboard, moved so that its page's
 // top-left corner is 0,0.
 PPMLRect GetItemBoundsOnPage(const UIDRef& item);
@@ -38,5 +47,7 @@ PPMLRect GetPaperOverhang(const UIDRef& item, double paperWidth, double paperHei
 
 // True when the item's bounds meet those of any pending item; both are
 // taken to the pasteboard first, so items of different spreads never meet
-// by having the same place on their spreads.
-bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending);
+// by having the same place on their spreads. `standsFor`, when it holds
+// rectangles (pasteboard points), is what the item stands for in place of
+// its own bounds: the items Pruvo replaced by the frame.
+bool OverlapsPendingStatics(const UIDRef& item, const UIDList& pending, const OptimizerRectList* standsFor = nullptr);

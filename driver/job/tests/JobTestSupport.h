@@ -67,6 +67,7 @@ struct ScriptedReceivers {
     std::vector<std::string> logged;        // 1214
     std::vector<int32_t> events;            // 1223
     std::set<ModuleCode> absent;            // receivers not loaded
+    std::set<ModuleCode> loaded;            // receivers loaded in the host: recorded, then passed on
     std::map<int32_t, int32_t> results;     // scripted block results by selector
     std::map<int32_t, int16_t> statuses;    // scripted reply statuses by selector
     int32_t pending = 0;                    // the request awaiting its completion
@@ -148,6 +149,7 @@ struct ScriptedReceivers {
         auto* args = static_cast<ModuleArgsRecord*>(block->args);
         if (args) call.args.assign(reinterpret_cast<uint8_t*>(args), reinterpret_cast<uint8_t*>(args) + sizeof *args);
         calls.push_back(call);
+        if (loaded.count(code)) return RouteModuleCall(kDriverModuleRoutes, code, 0, block);
         const int32_t sel = block->selector;
         // 1294 too, unless the test gives a copies list: only a merge run
         // makes one.

@@ -16,6 +16,7 @@
 #include "IPageList.h"
 #include "ISession.h"
 #include "ISpread.h"
+#include "ITextUtils.h"
 #include "IWindow.h"
 #include "InterfacePtr.h"
 
@@ -103,6 +104,23 @@ TEST_F(LayoutWindow, TheViewShowsTheFirstPageUntilAnotherIsSet) {
     EXPECT_EQ(current->GetCurrentPageUID(), master->GetNthPageUID(0));
     EXPECT_FALSE(current->SetCurrentPage(doc.Item(0).GetUID()));
     EXPECT_EQ(current->GetCurrentPageUID(), master->GetNthPageUID(0));
+}
+
+TEST_F(LayoutWindow, AnItemsViewIsTheWindowOfItsDocumentOnceOneIsOpen) {
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    ASSERT_TRUE(utils);
+    auto viewOf = [&](const UIDRef& item) {
+        return InterfacePtr<ILayoutControlData>(utils->QueryItemLayoutView(item));
+    };
+    EXPECT_FALSE(viewOf(doc.Item(0))) << "no window yet";
+    InterfacePtr<IPMUnknown> window;
+    ASSERT_EQ(Open(UIDList(doc.Doc()), &window), 0);
+    const InterfacePtr<ILayoutControlData> shown(window, IID_ILAYOUTCONTROLDATA);
+    EXPECT_EQ(viewOf(doc.Item(0)).get(), shown.get());
+    EXPECT_FALSE(viewOf(UIDRef()));
+    EXPECT_FALSE(viewOf(UIDRef(doc.DB(), UID(0x7FFFFF)))) << "no such item";
+    hosttest::DocumentFixture other{1};
+    EXPECT_FALSE(viewOf(other.Item(0))) << "another document's item, that document in no window";
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "IUIDData.h"
 #include "IUIDListData.h"
 #include "LayoutTestSupport.h"
+#include "SessionWorkspace.h"
+#include "UngroupPrefs.h"
 
 using hosttest::DocumentFixture;
 using hosttest::Snapshot;
@@ -280,6 +282,62 @@ TEST_F(ItemCommands, NewLayersAndMovingItemsBetweenLayersKeepTheirOrder) {
                          }),
               1);
     ClearGlobalErrorCode();
+}
+
+TEST_F(ItemCommands, UngroupingPutsMembersBackOnTheirOwnLayersOnlyWhenThePreferenceSaysSo) {
+    UIDList made;
+    ASSERT_EQ(RunCommand(kNewLayerCmdBoss, UIDList(doc_.Doc()), {}, &made), 0);
+    ASSERT_EQ(RunCommand(kMoveToLayerCmdBoss, List({3}),
+                         [&](ICommand* cmd) { InterfacePtr<IUIDData>(cmd, IID_IUIDDATA)->Set(made.GetRef(0)); }),
+              0);
+    const UIDRef front(DB(), host::layout::SpreadLayerFor(DB(), spread_.GetUID(), made.At(0)));
+    // The group takes the frontmost member's layer.
+    const UID group = Group(List({1, 3}));
+    ASSERT_EQ(host::layout::Parent(DB(), group), front.GetUID());
+    const UID other = Group(List({0, 2}));
+    InterfacePtr<IBoolData> pref(InstantiateAs<IBoolData>(GetSessionWorkspace(), IID_IUNGROUPPREFS));
+    ASSERT_TRUE(pref);
+    EXPECT_FALSE(pref->Get());
+    auto setPref = [](bool on) {
+        return RunCommand(kSetUngroupPrefsCmdBoss, UIDList(),
+                          [on](ICommand* cmd) { InterfacePtr<IBoolData>(cmd, IID_IUNGROUPPREFSCMDDATA)->Set(on); });
+    };
+    host::Database::From(DB())->ClearHistory();
+    const auto before = Snapshot(DB());
+
+    // Off: every member stays on the group's layer, in the group's place.
+    ASSERT_EQ(RunCommand(kUngroupCmdBoss, UIDList(UIDRef(DB(), group))), 0);
+    EXPECT_EQ(Kids(front), (std::vector<UID>{items_[1], items_[3]}));
+    ExpectUndoRestores(before);
+
+    // On: each member goes back to the layer it came from; members of a group
+    // made on one layer stay where the group was.
+    ASSERT_EQ(setPref(true), 0);
+    EXPECT_TRUE(pref->Get());
+    UIDList both(DB());
+    both.Append(group);
+    both.Append(other);
+    ASSERT_EQ(RunCommand(kUngroupCmdBoss, both), 0);
+    EXPECT_EQ(Kids(front), (std::vector<UID>{items_[3]}));
+    EXPECT_EQ(Kids(layer_), (std::vector<UID>{items_[0], items_[2], items_[1]}));
+    EXPECT_EQ(Bounds(items_[1]), PMRect(20, 0, 30, 10));
+    ExpectUndoRestores(before);
+    // Undoing the ungroup keeps what the group remembers.
+    ASSERT_EQ(RunCommand(kUngroupCmdBoss, UIDList(UIDRef(DB(), group))), 0);
+    EXPECT_EQ(host::layout::Parent(DB(), items_[1]), layer_.GetUID());
+    ASSERT_TRUE(Processor()->Undo(DB()));
+
+    // A group inside another group: its members stay in the outer group.
+    UIDList nested(DB());
+    nested.Append(group);
+    nested.Append(other);
+    const UID outer = Group(nested);
+    ASSERT_EQ(RunCommand(kUngroupCmdBoss, UIDList(UIDRef(DB(), group))), 0);
+    EXPECT_EQ(host::layout::Parent(DB(), items_[1]), outer);
+    EXPECT_EQ(host::layout::Parent(DB(), items_[3]), outer);
+
+    ASSERT_EQ(setPref(false), 0);
+    EXPECT_FALSE(pref->Get());
 }
 
 TEST_F(ItemCommands, NestedListEntriesAreFlaggedAndMended) {

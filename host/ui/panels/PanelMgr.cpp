@@ -4,6 +4,7 @@
 
 #include "CPMUnknown.h"
 #include "IPanelControlData.h"
+#include "IObserver.h"
 #include "IPanelMgr.h"
 #include "IPanelSizeConstraints.h"
 #include "InterfacePtr.h"
@@ -18,14 +19,22 @@ class PanelMgr : public CPMUnknown<IPanelMgr> {
 public:
     using CPMUnknown::CPMUnknown;
 
+    // A palette's own observer follows what it shows only while it is
+    // shown: attached when it appears, detached when it goes.
     bool ShowPanel(WidgetID panel) override {
         Palette* p = Build(panel);
         if (!p) return false;
+        const bool appears = !p->view->IsVisible();
         p->view->Show();
+        if (appears)
+            if (InterfacePtr<IObserver> observer(p->view, IID_IOBSERVER); observer) observer->AutoAttach();
         return true;
     }
     void HidePanel(WidgetID panel) override {
-        if (Palette* p = Find(panel)) p->view->Hide();
+        if (Palette* p = Find(panel); p && p->view->IsVisible()) {
+            if (InterfacePtr<IObserver> observer(p->view, IID_IOBSERVER); observer) observer->AutoDetach();
+            p->view->Hide();
+        }
         if (active_ == panel) active_ = WidgetID();
     }
     bool IsPanelShown(WidgetID panel) const override {

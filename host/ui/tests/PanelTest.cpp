@@ -3,6 +3,7 @@
 #include "IDialog.h"
 #include "IDialogMgr.h"
 #include "IPanelMgr.h"
+#include "ISelectionUtils.h"
 #include "IStatusMessage.h"
 #include "IWindowList.h"
 
@@ -95,6 +96,31 @@ TEST_F(PanelTest, AWindowIsFoundByItsIDWithItsPanel) {
     panels->HidePanel(kTestPalette);
     EXPECT_FALSE(InterfacePtr<IPanelControlData>(windows->QueryWindowPanel(kTestPalette)));
     dialog->Close();
+}
+
+TEST_F(PanelTest, APalettesObserverFollowsTheSelectionOnlyWhileItIsShown) {
+    SampleDocument sample;
+    InterfacePtr<ISelectionUtils> utils = OnSession<ISelectionUtils>();
+    ASSERT_TRUE(utils);
+    auto selectionNotes = [&] {
+        ClearLog();
+        EXPECT_TRUE(utils->SelectPageItems(UIDList(sample.doc.Item(0)), ISelectionUtils::kReplace, 0, 0));
+        EXPECT_TRUE(utils->SelectPageItems(UIDList(sample.doc.Item(1)), ISelectionUtils::kReplace, 0, 0));
+        const std::string log = Log();
+        int notes = 0;
+        for (std::size_t at = log.find("observer selection changed"); at != std::string::npos;
+             at = log.find("observer selection changed", at + 1))
+            ++notes;
+        return notes;
+    };
+    EXPECT_EQ(selectionNotes(), 0) << "not built yet";
+    ASSERT_TRUE(panels->ShowPanel(kTestPalette));
+    ASSERT_TRUE(panels->ShowPanel(kTestPalette));  // shown already: attached once
+    EXPECT_EQ(selectionNotes(), 2);
+    panels->HidePanel(kTestPalette);
+    EXPECT_EQ(selectionNotes(), 0);
+    ASSERT_TRUE(panels->ActivatePanel(kTestPalette));
+    EXPECT_EQ(selectionNotes(), 2);
 }
 
 TEST_F(PanelTest, TheStatusMessageShowsAndHides) {

@@ -100,6 +100,53 @@ TEST_F(TextAdornmentDrawing, ARunOverALineBreakGetsOneCallPerLineWithTheComposer
     EXPECT_EQ(PaintsIn(port, 0.06, 1, 0.06).size(), 4u);
 }
 
+// A part with a glyph the shaping moved off the baseline (a mark placed
+// below its base) tells so, with its line segment; one on a single baseline
+// does not.
+class TextAdornmentPlacement : public DrawingTest {};
+
+TEST_F(TextAdornmentPlacement, AShiftedGlyphInsideAPartReportsTheGlyphsPlacedOneByOne) {
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{Description(
+        R"([{"type": "frame", "content": "text", "bounds": [72, 72, 400, 400],
+             "text": {"paragraphs": [{"style": "Body", "runs": [{"text": "plain q\u0307\u0323 x", "font": "DejaVu Sans"},
+             {"text": " more words"}]}]}}])")}};
+    InterfacePtr<IPMUnknown> window = hosttest::OpenLayoutWindow(doc.Doc());
+    InterfacePtr<IStoryList> stories(InstantiateAs<IStoryList>(doc.Doc()));
+    ASSERT_TRUE(window && stories && stories->GetStoryCount() > 0);
+    const UIDRef story(doc.DB(), stories->GetNthStoryUID(0));
+    InterfacePtr<ITextAttributeUtils> utils(GetExecutionContextSession(), IID_ITEXTATTRIBUTEUTILS);
+    const struct {
+        ClassID cls;
+        int32_t start, length;
+    } tags[] = {{kCorvaneDataTagAttrBoss, 2, 7}, {kCorvaneDataTagAttrBoss, 12, 4}};
+    for (const auto& t : tags) {
+        InterfacePtr<IDataTagTextAttr> tag(CreateObject2<IDataTagTextAttr>(t.cls));
+        tag->SetStamp(t.start);
+        AttributeBossList list;
+        list.ApplyAttribute(tag);
+        InterfacePtr<ICommand> cmd(utils->BuildApplyAttributesCmd(story, t.start, t.length, list));
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd), 0);
+    }
+    InterfacePtr<ITestDrawLog> log(GetExecutionContextSession(), IID_ITESTDRAWLOG);
+    log->Clear();
+    DisplayListPort port;
+    ASSERT_TRUE(driver_->DrawLayoutView(window, 1, 1, kDrawOnScreen, &port));
+    std::vector<TestTextCall> underlines;
+    for (const TestTextCall& c : log->TextCalls())
+        if (c.adornment == "underline") underlines.push_back(c);
+    ASSERT_EQ(underlines.size(), 2u);
+    const auto wax = host::ComposeStory(doc.DB(), story.GetUID(), true);
+    const host::ComposedLine& line = wax->Lines()[0];
+    EXPECT_EQ(underlines[0].start, 2);
+    EXPECT_EQ(underlines[0].placedGlyphs, static_cast<int32_t>(underlines[0].glyphs.size()));
+    EXPECT_GT(underlines[0].segmentHeight, 0);
+    EXPECT_NEAR(underlines[0].segmentHeight, line.ascent + line.descent, 1e-9);
+    EXPECT_NEAR(underlines[0].y - underlines[0].segmentTop, line.ascent, 1e-6);
+    EXPECT_EQ(underlines[1].start, 12);
+    EXPECT_EQ(underlines[1].placedGlyphs, 0);
+    EXPECT_EQ(underlines[1].segmentHeight, 0);
+}
+
 TEST_F(TextAdornmentDrawing, PreviewAndOutputDrawingsPassTheirFlags) {
     ASSERT_TRUE(window_ && story_.ExistsInDB());
     Tag(kCorvaneDataTagAttrBoss, 0, 7, 1);

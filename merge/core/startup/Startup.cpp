@@ -29,6 +29,9 @@
 #include "records/sources/RecordEngineGlobals.h"
 #include "reports/assets/AssetCollection.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/PlaceholderHooks.h"
+#include "reports/scripts/ScriptHookInstall.h"
+#include "ui/charttags/SarnetSetupDialogs.h"
 #include "ui/data/VerifyDataFileDialog.h"
 #include "ui/merge/DataPreviewDialog.h"
 #include "ui/prefs/PdfPlaceDialogs.h"
@@ -124,12 +127,15 @@ void StartCorvane() {
     InstallLinkConversionHooks();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     BusWork().attachRecordDefinition = AttachRecordDefinition;
+    InstallDataPlaceholderHooks();
     InstallFontBoxHooks();
     InstallRecordDialogHooks();
     InstallPdfPageDialog();
     InstallReports();
+    InstallSarnetSetup();
     InstallDataPreview();
     InstallToolDialogHooks();
+    InstallScriptHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
     ResetRunTimeFields();

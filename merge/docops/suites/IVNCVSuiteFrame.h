@@ -17,6 +17,7 @@
 #include "PMString.h"
 #include "UIDList.h"
 #include "links/VarLinkRec.h"
+#include "links/datatags/SarnetTagRec.h"
 
 inline constexpr PMIID IID_IVNCVSUITEFRAME{0x1B9D01};
 
@@ -59,4 +60,16 @@ public:
     // proofed; the first failing item's engine status is the answer.
     virtual int16_t ChangeKeys(UIDList items, int16_t select, uint8_t* newKey, int16_t status) = 0;
     virtual int16_t ProofFrames(UIDList items, int16_t select, int16_t status) = 0;
+    // Each item's chart tag 'ZVQq' set to a copy of `tag` (a failed store
+    // tells "0x1B9B00kVNCVErrorApplySequenceFailed" and goes on); a null
+    // tag answers 0; 312 when memory runs out.
+    virtual int16_t ApplySarnetTag(UIDList items, int16_t select, const sarnetTagRec* tag, int16_t status) = 0;
+    // The chart tag of the first item that carries a whole one, copied into
+    // `out`, whose `found` becomes -1 first and 0 once a tag is read.
+    virtual int16_t GetSarnetTag(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) = 0;
+    // Page items have no tag at a text end: `out`'s `found` becomes -1.
+    virtual int16_t GetSarnetTagAtStart(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) = 0;
+    virtual int16_t GetSarnetTagAtEnd(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) = 0;
+    // Each item's chart tag removed; always 0.
+    virtual int16_t RemoveSarnetTags(UIDList items, int16_t select, int16_t status) = 0;
 };

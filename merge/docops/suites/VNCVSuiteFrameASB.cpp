@@ -68,6 +68,31 @@ public:
             return side->ProofFrames(items, select, status);
         });
     }
+    int16_t ApplySarnetTag(UIDList items, int16_t select, const sarnetTagRec* tag, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, tag, status](IVNCVSuiteFrame* side) {
+            return side->ApplySarnetTag(items, select, tag, status);
+        });
+    }
+    int16_t GetSarnetTag(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
+            return side->GetSarnetTag(items, select, out, status);
+        });
+    }
+    int16_t GetSarnetTagAtStart(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
+            return side->GetSarnetTagAtStart(items, select, out, status);
+        });
+    }
+    int16_t GetSarnetTagAtEnd(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, out, status](IVNCVSuiteFrame* side) {
+            return side->GetSarnetTagAtEnd(items, select, out, status);
+        });
+    }
+    int16_t RemoveSarnetTags(UIDList items, int16_t select, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, status](IVNCVSuiteFrame* side) {
+            return side->RemoveSarnetTags(items, select, status);
+        });
+    }
 };
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "engine/convert/ItemLinkOperations.h"
 #include "engine/walk/FrameProofCallbacks.h"
 #include "engine/walk/TextLinkEditCallbacks.h"
+#include "engine/walk/WalkServices.h"
+#include "engine/walk/sarnet/SarnetTagBlocks.h"
 #include "links/VNCVFrameTagHelper.h"
 #include "records/sources/RecordEngine.h"
 #include "engine/state/VNCVMergeState.h"
@@ -148,7 +150,66 @@ public:
         return result;
     }
 
+    int16_t ApplySarnetTag(UIDList items, int16_t select, const sarnetTagRec* tag, int16_t status) override {
+        if (!tag) return 0;
+        if (status != 0) return status;
+        int16_t result = 0;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+            if (!manager) break;
+            void* copy = nullptr;
+            result = CloneSarnetTagRec(tag, &copy, 0);
+            if (result != 0) break;
+            if (manager->SetSecondaryData(items.GetRef(i), copy) != 0)  // consumes the copy
+                ShowErrorAlertCStr("0x1B9B00kVNCVErrorApplySequenceFailed");
+        }
+        SelectItems(items, select);
+        return result;
+    }
+    int16_t GetSarnetTag(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        if (status != 0) return status;
+        if (!out) return 0;
+        out->found = -1;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+            if (!manager) break;
+            void* block = nullptr;
+            if (manager->GetSecondaryData(items.GetRef(i), &block) != 0 || !block) continue;
+            // A block too short to be a tag is none.
+            sarnetTagRec read{};
+            if (CopySarnetTagBlock(block, 1, &read, 0) != 0) continue;
+            *out = read;
+            out->found = 0;
+            break;
+        }
+        SelectItems(items, select);
+        return 0;
+    }
+    int16_t GetSarnetTagAtStart(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        return NoSarnetTagAtTextEnd(items, select, out, status);
+    }
+    int16_t GetSarnetTagAtEnd(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) override {
+        return NoSarnetTagAtTextEnd(items, select, out, status);
+    }
+    int16_t RemoveSarnetTags(UIDList items, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        for (int32_t i = 0; i < items.Length(); ++i) {
+            InterfacePtr<IVNCVDataTagManager> manager(GetExecutionContextSession(), IID_IVNCVDATATAGMANAGER);
+            if (!manager) break;
+            manager->SetSecondaryDataFromText(items.GetRef(i));
+        }
+        SelectItems(items, select);
+        return 0;
+    }
+
 private:
+    static int16_t NoSarnetTagAtTextEnd(const UIDList& items, int16_t select, sarnetTagRec* out, int16_t status) {
+        if (status != 0) return status;
+        if (!out) return 0;
+        out->found = -1;
+        SelectItems(items, select);
+        return 0;
+    }
     // The key change or proof of each item with a hierarchy, in list order;
     // the first failing item's engine status ends it unselected.
     template <class Step>

@@ -112,6 +112,17 @@ public:
     int16_t MergeFrames(UIDList, int16_t, int16_t) override { return int16_t(Hit("MergeFrames")); }
     int16_t ChangeKeys(UIDList, int16_t, uint8_t*, int16_t) override { return int16_t(Hit("ChangeKeys")); }
     int16_t ProofFrames(UIDList, int16_t, int16_t) override { return int16_t(Hit("ProofFrames")); }
+    int16_t ApplySarnetTag(UIDList, int16_t, const sarnetTagRec*, int16_t) override {
+        return int16_t(Hit("ApplySarnetTag"));
+    }
+    int16_t GetSarnetTag(UIDList, int16_t, sarnetTagRec*, int16_t) override { return int16_t(Hit("GetSarnetTag")); }
+    int16_t GetSarnetTagAtStart(UIDList, int16_t, sarnetTagRec*, int16_t) override {
+        return int16_t(Hit("GetSarnetTagAtStart"));
+    }
+    int16_t GetSarnetTagAtEnd(UIDList, int16_t, sarnetTagRec*, int16_t) override {
+        return int16_t(Hit("GetSarnetTagAtEnd"));
+    }
+    int16_t RemoveSarnetTags(UIDList, int16_t, int16_t) override { return int16_t(Hit("RemoveSarnetTags")); }
 };
 
 // An abstract selection of three concrete sides "a", "b", "c" (in the

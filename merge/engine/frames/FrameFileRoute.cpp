@@ -40,6 +40,7 @@
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetResolution.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/DataPlaceholders.h"
 #include "strings/PMStringConversions.h"
 #include "alerts/CaretParams.h"
 
@@ -250,6 +251,8 @@ void VNCVPullFrameCallback::HandleMissingValue() {
 int16_t VNCVPullFrameCallback::ImportArticleFile() {
     PMString text;
     if (ImportTextFile(resolvedFile, item.GetDataBase(), &text) != 0) return kPlaceFileDamaged;
+    // The article's own placeholders; one that cannot be filled stays as written.
+    ExpandDataPlaceholders(text, recordIndex, 1, nullptr, nullptr);
     const int16_t filter = extractionRecord ? extractionRecord->articleImportFilter : 0;
     if (filter != 0) {
         UIDRef storyRef;

@@ -40,6 +40,7 @@
 #include "records/settings/MergeModuleMode.h"
 #include "records/utilities/ItemQueries.h"
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/DataPlaceholders.h"
 #include "strings/Numbers.h"
 #include "strings/PMStringConversions.h"
 #include "strings/PStrCopy.h"
@@ -219,6 +220,7 @@ int16_t VNCVPullFrameCallback::ProcessFrameLink() {
     if (process) {
         if (EngineStatus == 0) EngineStatus = FetchFrameLinkValue();
         if (EngineStatus == 0) EngineStatus = ShapeFrameLinkValue();
+        if (EngineStatus == 0) EngineStatus = ExpandFramePlaceholders();
         if (EngineStatus == 0) EngineStatus = ApplyValueRules();
         if (EngineStatus == 0) EngineStatus = EvaluateDataStatus();
         if (EngineStatus == 0 && extractionRecord && value) {
@@ -430,7 +432,17 @@ int16_t VNCVPullFrameCallback::ApplyValueRules() {
         valueStatus = kLinkValueFound;
     }
     if (ruleValue) DisposePtr(ruleValue);
-    return 0;
+    // What the rules put in may name links too.
+    return ExpandFramePlaceholders();
+}
+
+int16_t VNCVPullFrameCallback::ExpandFramePlaceholders() {
+    if (!value) return 0;
+    // A placeholder that cannot be filled leaves the value as it came; only
+    // running out of memory stops the merge.
+    const int16_t status =
+        ExpandPlaceholdersInBuffer(&value, &valueLength, recordIndex, &item, dataEncoding == 1 ? 1 : 0);
+    return status == kOutOfMemory ? status : 0;
 }
 
 int16_t VNCVPullFrameCallback::EvaluateDataStatus() {

@@ -82,6 +82,9 @@ private:
     int16_t PrepareFrameLink(bool* process);
     int16_t FetchFrameLinkValue();
     int16_t ShapeFrameLinkValue();
+    // The data placeholders of the value, expanded for the record and the
+    // item, the value keeping its encoding.
+    int16_t ExpandFramePlaceholders();
     int16_t ApplyValueRules();
     int16_t EvaluateDataStatus();
     int16_t FillTextFrame();

@@ -63,16 +63,8 @@ int16_t PollBatch() {
     return EndRun(0, 358);
 }
 
-void RunExternalScripts() {
-    PStr255 failed{};
-    if (ReportHooks().runExternalScripts(failed) == 0) return;
-    PMString text("0x1B9E00kVNCVRuleErrorLaunchingExternalScript");
-    text.Translate();
-    text.Append(PMString(" [^0]", PMString::kNoTranslate));
-    PMString name;
-    MakePMStringFromPStr(name, failed, false);
-    ShowErrorAlertPMParams(text, &name, nullptr, nullptr);
-}
+// Each failing script tells its own failure; the merge goes on.
+void RunExternalScripts() { ReportHooks().runExternalScripts(); }
 
 int16_t MergeFrontDocument() {
     const uint8_t* frontName = GetFrontDocumentName();

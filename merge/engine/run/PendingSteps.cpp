@@ -12,33 +12,26 @@
 namespace {
 
 // Names of the steps; each also names its stand-in below.
-constexpr char kStartScript[] = "The output start script";
 constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
 constexpr char kPageRules[] = "The page rule distribution";
 constexpr char kUnthread[] = "The unthreading of text frames";
 constexpr char kRethread[] = "The rethreading of text frames";
-constexpr char kWorkflowScript[] = "The workflow pre-processing script";
 constexpr char kReindexDialog[] = "The data file dialog";
-constexpr char kPreprocessingScript[] = "The pre-processing script";
 
 constexpr const char* kReports = "comes with preflight, collection and reports";
-constexpr const char* kMergeRun = "comes with the merge run's passes";
 constexpr const char* kDialogs = "comes with the data and record dialogs";
 constexpr const char* kDocOps = "comes with the document operations";
 
 const PendingStep kSteps[] = {
-    {"OutputRunHooks.startScript", kStartScript, kReports},
     {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
     {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
     {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
     {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
-    {"DriverRequestHooks.preprocessingScript", kWorkflowScript, kMergeRun},
     {"OutputPreparationHooks.reindexDataFile", kReindexDialog, kDialogs},
-    {"OutputPreparationHooks.preprocessingScript", kPreprocessingScript, kReports},
 };
 
 // A stand-in: the line in the job log, then the answer that lets the run
@@ -79,7 +72,6 @@ void InstallPendingSteps() {
     Fill(VarLinkReportHook(), &Missing<kVarLinkReport, int16_t(0), const RecordDefinition*, const dbLinkRec&,
                                        const UIDRef&, int32_t, int32_t, const uint8_t*, int32_t>);
     OutputRunHooks& run = RunHooks();
-    Fill(run.startScript, &Missing<kStartScript, int16_t(0)>);
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
 
@@ -87,9 +79,7 @@ void InstallPendingSteps() {
     Fill(requests.preparePageRules, &Missing<kPageRules, int16_t(0), const UIDRef&, bool>);
     Fill(requests.unthreadTextFrames, &Missing<kUnthread, int16_t(0), const UIDRef&>);
     Fill(requests.rethreadFrames, &Missing<kRethread, int16_t(0), const UIDRef&, int32_t, int32_t>);
-    Fill(requests.preprocessingScript, &Missing<kWorkflowScript, int16_t(0)>);
 
     OutputPreparationHooks& preparation = PreparationHooks();
     Fill(preparation.reindexDataFile, &Missing<kReindexDialog, true>);
-    Fill(preparation.preprocessingScript, &Missing<kPreprocessingScript, int16_t(0)>);
 }

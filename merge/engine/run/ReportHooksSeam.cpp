@@ -1,12 +1,12 @@
 #include "engine/run/ReportHooksSeam.h"
 
+#include "reports/scripts/ScriptHookInstall.h"
+#include "reports/scripts/ScriptHooks.h"
+
 namespace {
 
-int16_t GoOn(const char*) { return 0; }
-int32_t NoScripts(uint8_t* failedName) {
-    if (failedName) failedName[0] = 0;
-    return 0;
-}
+// The mode argument is the script run's own, from the same mode word.
+int16_t PreprocessingScript(const char*) { return RunPreprocessingVeto(); }
 int16_t NoReport(int16_t* cancelled) {
     if (cancelled) *cancelled = 0;
     return 0;
@@ -18,8 +18,8 @@ void Nothing() {}
 
 ReportHookProcs Defaults() {
     ReportHookProcs procs;
-    procs.runPreprocessingScript = GoOn;
-    procs.runExternalScripts = NoScripts;
+    procs.runPreprocessingScript = PreprocessingScript;
+    procs.runExternalScripts = RunExternalScript;
     procs.openMergeReport = NoReport;
     procs.selectDocumentReport = NoSelection;
     procs.writeMergeReportEntry = NoEntry;

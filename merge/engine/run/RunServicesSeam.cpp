@@ -1,15 +1,16 @@
 #include "engine/run/RunServicesSeam.h"
 
+#include "engine/run/SarnetSortPass.h"
+
 namespace {
 
-int16_t NoSort(IDocument*, const uint8_t*, int16_t, int16_t, int16_t*) { return 0; }
 int16_t NoOverset(IDocument*) { return 0; }
 
 }  // namespace
 
 RunServiceProcs& RunServices() {
-    static RunServiceProcs procs{NoSort, NoOverset};
+    static RunServiceProcs procs{SarnetSortPass, NoOverset};
     return procs;
 }
 
-void ResetRunServices() { RunServices() = RunServiceProcs{NoSort, NoOverset}; }
+void ResetRunServices() { RunServices() = RunServiceProcs{SarnetSortPass, NoOverset}; }

@@ -1,10 +1,9 @@
-// Services of the document-walk helpers that a merge run calls and that
-// are not built yet, until their owner, the document-walk services and
-// document operations (merge/engine/walk, merge/docops), builds them and
-// removes this header:
-// - the Sarnet sort pass over a document before its merge (the default
-//   sorts nothing and answers 0);
-// - whether any story of the document is overset (the default answers 0).
+// Services of the document-walk helpers that a merge run calls:
+// - the Sarnet sort pass over a document before its merge (SarnetSortPass;
+//   unset, nothing is sorted);
+// - whether any story of the document is overset, not built yet, until its
+//   owner, the document operations (merge/docops), builds it and removes
+//   this seam (the default answers 0).
 //
 // Tests install their own procedures through RunServices() and put the
 // defaults back with ResetRunServices(). Main thread only.

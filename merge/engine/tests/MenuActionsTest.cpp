@@ -138,8 +138,11 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
         const char* script;
         std::string alert;
     } cases[] = {
-        {__LINE__, "Tidy", Text("0x1B9B00kVNCVScriptingSupportNotInstalledKey")},
         {__LINE__, "Tidy.jsx", Text("0x1B9B00kVNCVScriptingSupportNotInstalledKey")},
+        // The ".jsx" source of a ".jsxbin" name is taken.
+        {__LINE__, "Tidy.jsxbin", Text("0x1B9B00kVNCVScriptingSupportNotInstalledKey")},
+        // A name is taken as it stands: no extension is added.
+        {__LINE__, "Tidy", "The script \"Tidy\" was not found in the Options folders."},
         {__LINE__, "Missing", "The script \"Missing\" was not found in the Options folders."},
         // Names that would leave the Options folders are never looked up.
         {__LINE__, "../../../../Outside", "The script \"../../../../Outside\" was not found in the Options folders."},
@@ -156,14 +159,16 @@ TEST_F(MenuActions, OptionsEntriesRunTheirScriptsAndSayWhatFailed) {
     const fs::path log = own / "job.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     datatest::ClearShown();
-    RunMenuScript(nullptr, PMString("Tidy", PMString::kNoTranslate));
+    RunMenuScript(nullptr, PMString("Tidy.jsx", PMString::kNoTranslate));
     SetLogFilePath(nullptr);
-    EXPECT_NE(datatest::ReadText(log).find("Script Tidy: " + (scripts / "Tidy.jsx").string()), std::string::npos);
+    EXPECT_NE(datatest::ReadText(log).find("Script Tidy.jsx: " + (scripts / "Tidy.jsx").string()), std::string::npos);
 
     IDFile found;
-    EXPECT_EQ(FindScriptFile(PMString("Tidy", PMString::kNoTranslate), &found), 0);
-    EXPECT_EQ(found.GetPath(), (scripts / "Tidy.jsx").string());
-    EXPECT_EQ(FindScriptFile(PMString("Tidy.sh", PMString::kNoTranslate), &found), 29446);
+    PMString name("Tidy.jsx", PMString::kNoTranslate);
+    EXPECT_EQ(FindScriptFile(name, &found), 0);
+    EXPECT_EQ(found.GetPath(), scripts.string());
+    PMString other("Tidy.sh", PMString::kNoTranslate);
+    EXPECT_EQ(FindScriptFile(other, &found), 29446);
 }
 
 // Data-source modules that are there but not ready answer -5001.

@@ -455,6 +455,26 @@ TEST_F(BatchRun, ACopyThatCannotBeSavedEndsTheBatchWith118) {
     EXPECT_FALSE(fs::exists(folder_ / "two.P"));
 }
 
+// The real pre-processing hook in a batch: with the script in place and no
+// script module to run it, every document is skipped, each with the reason.
+TEST_F(BatchRun, APreprocessingScriptThatNoModuleCanRunSkipsEachDocumentAndSaysWhy) {
+    ReportHookProcs recording = ReportHooks();
+    ResetReportHooks();
+    recording.runPreprocessingScript = ReportHooks().runPreprocessingScript;
+    ReportHooks() = recording;
+    const fs::path common = app / "Plug-Ins" / "Brenmoor" / "Options" / "Common";
+    fs::create_directories(common);
+    datatest::WriteText(common / "KVT Preprocessing.jsxbin", "// script\n");
+    datatest::ClearShown();
+    EXPECT_EQ(RunBatch(), 4);
+    EXPECT_EQ(Only("document").size(), 3u) << "the batch goes through its list";
+    EXPECT_TRUE(Only("select").empty()) << "no document was merged";
+    EXPECT_TRUE(Only("text").empty());
+    PMString missing("0x1B9B00kVNCVScriptingSupportNotInstalledKey");
+    missing.Translate();
+    EXPECT_EQ(datatagtest::AlertTexts(), std::vector<std::string>(3, missing.GetUTF8String()));
+}
+
 // A group of two frames and a group holding a third, then a frame alone.
 constexpr char kSiblingsLayout[] = R"({
   "format": "corvane-layout", "version": 1,

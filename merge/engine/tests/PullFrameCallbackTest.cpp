@@ -251,6 +251,43 @@ TEST_F(PullFrames, AnEmptyItemBecomesATextFrameAndAGraphicFramePlacesTheFile) {
     EXPECT_FALSE(IsTextFrame(graphic));
 }
 
+// A frame's value that names another link takes that link's value, in the
+// text a frame is given and in the file a frame places.
+TEST_F(PullFrames, AValueNamingAnotherLinkGetsThatLinksValue) {
+    ShutdownDataSources(0);
+    UseData("k1,at <$Zip> \\<$Zip\\>,75\r\nk2,<$Zip>.png,a\r\nk3,at <$Nothing> <$Zip>,9\r\n", "placeholders.csv");
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    const UIDRef empty = doc.Item(0);
+    Link(empty, "City");
+    EXPECT_EQ(Pull(empty).placeResult, 0);
+    EXPECT_EQ(FrameText(empty), "at 75 <$Zip>");
+
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    EXPECT_EQ(Pull(graphic, 1).placeResult, 0);
+    ASSERT_EQ(calls.files.size(), 1u);
+    EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+
+    // One that cannot be filled leaves the value as it came, and the merge goes on.
+    EXPECT_EQ(Pull(empty, 2).placeResult, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(FrameText(empty), "at <$Nothing> <$Zip>");
+}
+
+// An article placed in a text frame has its own placeholders filled from
+// the record; one that cannot be filled stays as written.
+TEST_F(PullFrames, AnArticlesPlaceholdersAreFilledFromTheRecord) {
+    ShutdownDataSources(0);
+    enginetest::Spit((pictures / "art.txt").string(), "Zip <$Zip>, <$Nothing>");
+    UseData("k1,art.txt,75\r\n", "articles.csv");
+    ASSERT_EQ(GetRecord(Current(), 0, 0, 0, &source, &sourceStatus, nullptr, nullptr, 0, dataPath.c_str()), 0);
+    const UIDRef text = doc.Item(2);
+    Link(text, "Article");
+    EXPECT_EQ(Pull(text).placeResult, 0);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(FrameText(text), "Zip 75, <$Nothing>");
+}
+
 TEST_F(PullFrames, ATextFrameLinkedToAnItemGroupTakesTheFileRoute) {
     const UIDRef text = doc.Item(2);
     Link(text, "Group");

@@ -136,6 +136,13 @@ public:
     int16_t MergeFrames(UIDList, int16_t, int16_t) override { return Hit(&T::MergeFrames); }
     int16_t ChangeKeys(UIDList, int16_t, uint8_t*, int16_t) override { return Hit(&T::ChangeKeys); }
     int16_t ProofFrames(UIDList, int16_t, int16_t) override { return Hit(&T::ProofFrames); }
+    int16_t ApplySarnetTag(UIDList, int16_t, const sarnetTagRec*, int16_t) override { return Hit(&T::ApplySarnetTag); }
+    int16_t GetSarnetTag(UIDList, int16_t, sarnetTagRec*, int16_t) override { return Hit(&T::GetSarnetTag); }
+    int16_t GetSarnetTagAtStart(UIDList, int16_t, sarnetTagRec*, int16_t) override {
+        return Hit(&T::GetSarnetTagAtStart);
+    }
+    int16_t GetSarnetTagAtEnd(UIDList, int16_t, sarnetTagRec*, int16_t) override { return Hit(&T::GetSarnetTagAtEnd); }
+    int16_t RemoveSarnetTags(UIDList, int16_t, int16_t) override { return Hit(&T::RemoveSarnetTags); }
 };
 
 // A selection carrying the suites switched on.

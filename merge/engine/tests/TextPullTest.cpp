@@ -409,6 +409,20 @@ TEST_F(TextPull, AnArticleLinkInsertsTheFilesContentThroughItsImportFilter) {
     EXPECT_EQ(Utf8(), "[From the file\r]");
 }
 
+// The article's text names links too: they are filled for the record, and
+// one that cannot be filled stays as written.
+TEST_F(TextPull, AnArticlesPlaceholdersAreFilledFromTheRecord) {
+    const std::filesystem::path article = own / "article.txt";
+    datatest::WriteText(article, "Zip <$Zip>, <$Nothing>");
+    UseData("k1," + article.string() + ",75\r\n");
+    AddLink("Article", "city", [](ExtractionRecord& r) { r.isafile = 1; });
+    Open(u"[XXXX]");
+    ASSERT_EQ(Tag(1, 4, "Article"), 0);
+    Pull();
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(Utf8(), "[Zip 75, <$Nothing>]");
+}
+
 // During asset collection (a preflight) the real asset-use list is in
 // force: the text stays byte for byte, no line goes, and the article file
 // the link names is found the way a picture is and listed.

@@ -28,6 +28,7 @@
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
 #include "records/utilities/TessaryLinkData.h"
+#include "reports/placeholders/DataPlaceholders.h"
 
 namespace {
 
@@ -186,15 +187,9 @@ int16_t VNCVPullStoryCallback::ReplaceLinkText(ITextModel* story) {
                                    sourceLabel, keepPromptingArticles, nullptr, nullptr, &abort, &loaded);
             if (abort && stopWord) *stopWord |= 1;
             if (missing != 0 || (stopWord && *stopWord)) return 0;
-            std::string bytes = loaded.GetUTF8String();
-            uint8_t* block = static_cast<uint8_t*>(NewPtr(static_cast<uint32_t>(std::max<std::size_t>(bytes.size(), 1))));
-            if (!block) return 113;
-            std::memcpy(block, bytes.data(), bytes.size());
-            int32_t length = static_cast<int32_t>(bytes.size());
-            const int16_t expanded = PullSeams().expandPlaceholders(&block, &length, recordIndex, linkFrame);
-            if (expanded == 0) text.SetUTF8String(std::string_view(reinterpret_cast<const char*>(block), length));
-            DisposePtr(block);
-            if (expanded != 0) return expanded;
+            // The article's own placeholders; one that cannot be filled stays as written.
+            ExpandDataPlaceholders(loaded, recordIndex, 1, nullptr, nullptr);
+            text = loaded;
             text.SetTranslatable(false);
             articlePath = ValueText(value, valueLength, dataEncoding == 1);
             importCode = extraction->articleImportFilter;

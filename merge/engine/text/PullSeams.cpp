@@ -1,6 +1,7 @@
 #include "engine/text/PullSeams.h"
 
 #include "reports/assets/AssetUseList.h"
+#include "reports/placeholders/DataPlaceholders.h"
 
 namespace {
 
@@ -12,7 +13,11 @@ int16_t TextAssetUse(const ExtractionRecord* extraction, const uint8_t* value, i
                      int32_t assetIndex) {
     return AddAssetUse(extraction, 0, value, length, textKind, assetIndex, nullptr, 0);
 }
-int16_t NoPlaceholders(uint8_t**, int32_t*, int32_t, const UIDRef&) { return 0; }
+// The link's frame goes to the link resolution as its context.
+int16_t ExpandValuePlaceholders(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame,
+                                int16_t utf8) {
+    return ExpandPlaceholdersInBuffer(value, length, recordIndex, &frame, utf8);
+}
 
 PullSeamProcs Defaults() {
     PullSeamProcs procs;
@@ -20,7 +25,7 @@ PullSeamProcs Defaults() {
     procs.addTextReportEntry = NoReportEntry;
     procs.isAssetUseListActive = AssetListActive;
     procs.addAssetUse = TextAssetUse;
-    procs.expandPlaceholders = NoPlaceholders;
+    procs.expandPlaceholders = ExpandValuePlaceholders;
     return procs;
 }
 

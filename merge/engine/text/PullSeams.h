@@ -4,7 +4,7 @@
 // - Reports (merge/reports): whether the merge report holds entries and the
 //   text report entry of one link are the merge report's own, installed at
 //   start-up (InstallMergeReports); the data placeholders of a value are
-//   still to come and expand nothing. The defaults keep no report. The
+//   expanded by ExpandPlaceholdersInBuffer. The defaults keep no report. The
 //   asset-use list's two members are the list's own functions
 //   (AssetUseList.h).
 //
@@ -54,9 +54,10 @@ struct PullSeamProcs {
     int16_t (*addAssetUse)(const ExtractionRecord* extraction, const uint8_t* value, int32_t length,
                            int16_t textKind, int32_t assetIndex) = nullptr;
     // Expands the data placeholders of the value in place (a new pointer
-    // block may replace *value); 0 or 113 when memory runs out.
-    int16_t (*expandPlaceholders)(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame) =
-        nullptr;
+    // block may replace *value); the value is UTF-8 when `utf8` is 1, else
+    // 8-bit platform text, and stays so. 0 or 113 when memory runs out.
+    int16_t (*expandPlaceholders)(uint8_t** value, int32_t* length, int32_t recordIndex, const UIDRef& frame,
+                                  int16_t utf8) = nullptr;
 };
 
 // The procedures in force; every member is set.

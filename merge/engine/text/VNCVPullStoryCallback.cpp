@@ -388,7 +388,11 @@ int16_t VNCVPullStoryCallback::FetchLinkValue() {
 
 int16_t VNCVPullStoryCallback::ExpandPlaceholders() {
     if (!value) return 0;
-    return PullSeams().expandPlaceholders(&value, &valueLength, recordIndex, linkFrame);
+    // A placeholder that cannot be filled leaves the value as it came; only
+    // running out of memory stops the merge.
+    const int16_t status =
+        PullSeams().expandPlaceholders(&value, &valueLength, recordIndex, linkFrame, dataEncoding == 1 ? 1 : 0);
+    return status == kOutOfMemory ? status : 0;
 }
 
 int16_t VNCVPullStoryCallback::BuildLinkValue() {

@@ -17,6 +17,10 @@
 #include "docops/walk/DocumentWalker.h"
 #include "engine/bus/out/RuleInfoBlock.h"
 #include "engine/walk/VNCVNamedObjectCallback.h"
+#include "engine/walk/sarnet/SarnetChartFrames.h"
+#include "engine/walk/sarnet/SarnetSortLists.h"
+#include "ILayoutUtils.h"
+#include "ISession.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
@@ -142,9 +146,14 @@ SarnetSortNames& SarnetSort() {
     return names;
 }
 
-void ClearSarnetSortNames() { SarnetSort() = SarnetSortNames{}; }
+// The frame order's count is what tells a sort done; the number pairs of
+// earlier walks stay.
+void ClearSarnetSortNames() {
+    SarnetSort() = SarnetSortNames{};
+    SarnetLists().sarnetFrameOrder.clear();
+}
 
-int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t /*quiet*/, int16_t* result) {
+int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t quiet, int16_t* result, IDocument* document) {
     SarnetSortNames& names = SarnetSort();
     if (result) *result = 1;
     if (names.key[0] != 0 && names.groups[0] != 0) return 1;
@@ -173,6 +182,19 @@ int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t /*quiet*/, int16_
             } else {
                 AppendByte(groups, c);
             }
+        }
+    }
+    if (!quiet && SarnetSetupDialogs()) {
+        InterfacePtr<IDocument> front;
+        if (!document) {
+            InterfacePtr<ILayoutUtils> layout(GetExecutionContextSession(), IID_ILAYOUTUTILS);
+            if (layout) front.reset(layout->GetFrontDocument());
+        }
+        PStr255 pages{};
+        GetDocumentPageNames(document ? document : front.get(), pages);
+        if (SarnetSetupDialogs()(key, groups, pages) == 0) {
+            if (result) *result = 0;
+            return 0;
         }
     }
     std::memcpy(names.key, key, sizeof key);

@@ -75,6 +75,8 @@ void ClearSarnetSortNames();
 // before a "p" (any case) are the key (spaces skipped); after it a "g"
 // starts the group list, where "_" becomes ",", a "0" counts only after a
 // character other than ",", spaces are skipped; "-" or "." ends the text.
-// Both names are stored; 1. Without the quiet flag the names are not asked
-// for (the asking dialogs are not part of this build) and the answer is 1.
-int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t quiet, int16_t* result);
+// Without the quiet flag the user confirms both (SarnetSetupDialogs, with
+// the page names of `document`, the front document when null); a cancel
+// answers 0 and stores nothing. Otherwise both names are stored; 1.
+int16_t ParseSarnetSortSpec(const unsigned char* spec, int16_t quiet, int16_t* result,
+                            IDocument* document = nullptr);

@@ -15,6 +15,7 @@
 #include "links/datatags/DataTagText.h"
 #include "links/datatags/IBNXClearTableOverridesCmdData.h"
 #include "links/datatags/IBNXDataTagTableAttr.h"
+#include "links/datatags/ItemLayoutView.h"
 
 namespace {
 
@@ -148,6 +149,17 @@ TEST_F(DataTagAttrTest, ClearingAStoryTakesEveryTagOfTheModeOff) {
     MergeModuleMode = 1;
     EXPECT_EQ(TagAt(4), "4+3");  // the other mode's tags stay
     ClearDataTagAttrInStory(doc.AddItem());  // no story: nothing
+}
+
+TEST_F(DataTagAttrTest, AnItemsLayoutViewIsTheDocumentItsWindowShows) {
+    const UIDRef frame = NewTextFrame(doc.DB());
+    ASSERT_TRUE(frame.ExistsInDB());
+    EXPECT_EQ(GetItemLayoutViewRef(frame), UIDRef::gNull) << "no window yet";
+    const InterfacePtr<IPMUnknown> window = hosttest::OpenLayoutWindow(doc.Doc());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(GetItemLayoutViewRef(frame), doc.Doc());
+    EXPECT_EQ(GetItemLayoutViewRef(UIDRef::gNull), UIDRef::gNull);
+    EXPECT_EQ(GetItemLayoutViewRef(UIDRef(doc.DB(), kInvalidUID)), UIDRef::gNull);
 }
 
 // ---- the table attribute ----------------------------------------------------

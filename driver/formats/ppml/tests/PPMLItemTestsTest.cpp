@@ -5,6 +5,12 @@
 
 #include "DocumentFixture.h"
 #include "DriverState.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "JobRequests.h"
+#include "PPMLPageItems.h"
+#include "SessionHelpers.h"
+#include "TestHome.h"
 #include "PPMLItemTests.h"
 #include "PPMLTestSupport.h"
 #include "bus/ModuleArgsRecord.h"
@@ -175,3 +181,88 @@ TEST_F(PPMLReusedPictures, ThePictureIsFoundAgainAtItsSecondPositionOnlyAcrossPo
     GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
     EXPECT_EQ(AddItemObjectEntry(model, doc->Item(2), place, first, ""), -1);
 }
+
+namespace {
+
+// The PPML build beside the pre-rendering plug-in as built: its frames and
+// records are the real ones, asked for through 574.
+class PPMLPrerenderedFrames : public ::testing::Test {
+protected:
+    static host::HostOptions LinkedPPMLDriverAndPruvo() {
+        host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Pruvo"});
+        options.linkedPlugIns.emplace_back("CorvanePPML", GetPlugIn());
+        return options;
+    }
+    hosttest::TestHost host_{LinkedPPMLDriverAndPruvo()};
+    fs::path folder = hosttest::TestHome::Current() / "ppml-prerendered";
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+
+    void SetUp() override {
+        ResetDriverSender();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // Two statics side by side on one page.
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+            R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+                "spreads": [{"pages": [{"size": [600, 800]}], "items": [
+                  {"type": "frame", "bounds": [100, 100, 200, 200], "fill": "Black"},
+                  {"type": "frame", "bounds": [300, 100, 400, 200], "fill": "Black"}]}]})"});
+        InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+        ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((folder / "Frames.indd").string()), 0) == 0);
+        Driver().job.record.targetDocument = doc->Doc();
+    }
+    void TearDown() override {
+        Driver().job.record.targetDocument = UIDRef();
+        doc.reset();
+        fs::remove_all(folder);
+    }
+    // The document pages pre-rendered as a driver asks: flag B clear, so
+    // the frame stays empty and its record names the EPS file.
+    int16_t Prerender() {
+        OptimizeRequest request;
+        request.mode = 1;
+        request.flags[2] = 1;  // automated, without alerts
+        uint8_t stop = 0;
+        const int16_t status = SendOptimizeRequest(request, &stop);
+        EXPECT_EQ(stop, 0);
+        return status;
+    }
+};
+
+TEST_F(PPMLPrerenderedFrames, PruvosFrameIsVariableWithItsFileAsSourceAndItsItemsDecideOverlaps) {
+    const PPMLRect left = GetItemBoundsOnPasteboard(doc->Item(0)), right = GetItemBoundsOnPasteboard(doc->Item(1));
+    EXPECT_FALSE(IsVariableItem(doc->Item(0)));  // Pruvo answers for its own frames only
+    ASSERT_EQ(Prerender(), 0);
+    ASSERT_EQ(doc->ItemCount(), 1);
+    const UIDRef frame = doc->Item(0);
+    EXPECT_TRUE(IsVariableItem(frame));
+
+    // Its source is Pruvo's file, with no placement of its own.
+    PPMLItemSignature signature;
+    bool asOwnFile = true, prerendered = false;
+    ASSERT_TRUE(DescribeItem(frame, PPMLItemPlace{}, &signature, &asOwnFile, &prerendered));
+    EXPECT_TRUE(prerendered);
+    EXPECT_FALSE(asOwnFile);
+    EXPECT_EQ(fs::path(signature.sourcePath).parent_path(), folder);
+    EXPECT_EQ(fs::path(signature.sourcePath).filename().string(), "vdp_Frames_0001.eps");
+    EXPECT_TRUE(fs::exists(signature.sourcePath));
+    EXPECT_EQ(signature.contentClass, 0);
+
+    // The frame covers the page; the items it stands for are what a later
+    // static must meet.
+    OptimizerRectList rects;
+    ASSERT_TRUE(GetPrerenderedRects(frame, &rects));
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].left, left.left, 1e-4);
+    EXPECT_NEAR(rects[0].top, left.top, 1e-4);
+    EXPECT_NEAR(rects[1].right, right.right, 1e-4);
+    EXPECT_NEAR(rects[1].bottom, right.bottom, 1e-4);
+    UIDList pending(doc->DB());
+    pending.Append(doc->AddItem().GetUID());  // 72 x 72 at the page's corner
+    EXPECT_FALSE(IsVariableItem(pending.GetRef(0)));
+    EXPECT_TRUE(OverlapsPendingStatics(frame, pending));
+    EXPECT_FALSE(OverlapsPendingStatics(frame, pending, &rects));
+}
+
+}  // namespace

@@ -7,6 +7,10 @@
 #include <filesystem>
 
 #include "DriverPrefs.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "JobRequests.h"
+#include "SessionHelpers.h"
 #include "JobTestSupport.h"
 #include "PDFSettingsFields.h"
 #include "PPMLJobSteps.h"
@@ -34,6 +38,7 @@ host::HostOptions LinkedPPMLDriverAndMerge() {
 class PPMLJobSteps : public JobTest {
 protected:
     PPMLJobSteps() : JobTest(LinkedPPMLDriverAndMerge()) {}
+    explicit PPMLJobSteps(host::HostOptions options) : JobTest(std::move(options)) {}
     void SetUp() override {
         JobTest::SetUp();
         SetDefaultDriverPrefs(DriverPrefs());
@@ -266,6 +271,57 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
         EXPECT_EQ(kinds, c.marks);
         EndPPMLJobSteps();
     }
+}
+
+// The pre-rendering plug-in as built beside the merge plug-in: its frames
+// and records are the real ones.
+class PPMLJobStepsWithPruvo : public PPMLJobSteps {
+protected:
+    static host::HostOptions LinkedPPMLDriverMergeAndPruvo() {
+        host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane", "Pruvo"});
+        options.linkedPlugIns.emplace_back("CorvanePPML", GetPlugIn());
+        return options;
+    }
+    PPMLJobStepsWithPruvo() : PPMLJobSteps(LinkedPPMLDriverMergeAndPruvo()) {}
+};
+
+TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForTheNextRecord) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+    const fs::path documents = folder / "documents";
+    fs::create_directories(documents);
+    ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.loaded.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    // The page's statics become one empty frame whose record names the EPS.
+    OptimizeRequest request;
+    request.mode = 1;
+    request.flags[2] = 1;
+    uint8_t stop = 0;
+    ASSERT_EQ(SendOptimizeRequest(request, &stop), 0);
+    ASSERT_EQ(doc->ItemCount(), 1);
+    const fs::path pruvoFile = documents / "vdp_Mailing_0001.eps";
+    ASSERT_TRUE(fs::exists(pruvoFile));
+
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    SetPrefsByte(P(), 3222, 1);                    // static runs
+    SetPrefsByte(P(), pf::kAdvancedOptions, 1);    // "Print Optimization"
+    Work().jobFolder = folder.string() + "/";
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    ProcessFirstPage();
+    EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    const auto& marks = GetPPMLPageModel().Marks();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[1].filePath, marks[0].filePath);
+    EXPECT_NE(fs::path(marks[0].filePath), pruvoFile);
+    EXPECT_EQ(ppmltest::ReadAll(marks[0].filePath), ppmltest::ReadAll(pruvoFile));
+    EXPECT_EQ(GetPPMLPageModel().Objects().size(), 1u);
+    EndPPMLJobSteps();
 }
 
 TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {

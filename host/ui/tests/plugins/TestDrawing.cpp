@@ -114,6 +114,8 @@ public:
         call.matrices = run.matrices;
         call.flags = flags;
         call.attribute = run.attribute.Get();
+        call.placedGlyphs = run.placedGlyphs;
+        call.segmentTop = run.segmentTop, call.segmentHeight = run.segmentHeight;
         if (auto log = Log()) log->TextCalls().push_back(call);
         if (!run.port || (flags & kDrawOutput)) return;
         const PMRect ink = GetInkBounds(run);

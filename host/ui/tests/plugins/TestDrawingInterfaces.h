@@ -45,6 +45,8 @@ struct TestTextCall {
     std::vector<PMMatrix> matrices;
     int32_t flags = 0;
     uint32_t attribute = 0;
+    int32_t placedGlyphs = 0;
+    PMReal segmentTop = 0, segmentHeight = 0;
 };
 
 class ITestDrawLog : public IPMUnknown {

@@ -45,6 +45,7 @@
 #include "engine/bus/in/settings/SearchFolders.h"
 #include "engine/bus/in/settings/PrefsGroups.h"
 #include "reports/preflight/PreflightBusHandlers.h"
+#include "reports/tagsreport/TagsReportBus.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ constexpr SelectorRow kRows[] = {
     {609, F::kOldStyle, M::kNone, EnableHttpLinks},  // SetModulePresentC
     {610, F::kHandled, M::kCorvane, HandleSetMergeRecordRangeText},  // SetMergeRecordRangeText
     {611, F::kHandled, M::kCorvane, EditDocumentMergeSettings},  // EditDocumentMergeSettings
-    {612, F::kHandled, M::kNone, nullptr},  // WriteTagsReport
+    {612, F::kHandled, M::kNone, HandleWriteTagsReport},  // WriteTagsReport
     {613, F::kHandled, M::kCorvane, SetRecordDuplication},  // SetRecordDuplication
     {614, F::kHandled, M::kNone, HandleSetDocumentFileOverride},  // SetDocumentFileOverride
     {615, F::kHandled, M::kNone, HandleClearDocumentFileOverride},  // ClearDocumentFileOverride
@@ -230,7 +231,6 @@ constexpr SelectorRow kRows[] = {
 constexpr PendingSelector kPending[] = {
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
-    {612, "the tags report is not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
     {2024, "saving a definition with the rules module's rule data is not built yet"},
 };

@@ -3,9 +3,10 @@
 // pre-processing hooks.
 //
 // `scriptName` is the script file's name (length-prefixed), `folder` the
-// folder that holds it. The module allocates the script's result text and
-// puts its address into `*resultText` and its length into `*resultLength`;
-// the caller frees the text (DisposePtr). Returns the low 16 bits of the
+// folder that holds it. When the caller asks for it (both pointers given),
+// the module allocates the script's answer text with the C runtime and puts
+// its address into `*resultText` and its length into `*resultLength`; the
+// caller frees it with free(). Returns the low 16 bits of the
 // call's result: -1 when the module is absent or did not answer, 29446
 // when the script file does not exist.
 #pragma once

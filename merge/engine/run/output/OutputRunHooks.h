@@ -1,7 +1,7 @@
 // Steps of the output run whose owners come later, each a hook its owner
 // installs; unset, a step does nothing and answers 0, unless said otherwise:
-// - startScript: the external start script, [preflight, collection,
-//   reports];
+// - startScript: the session scripts (RunExternalScript, installed at
+//   start-up by the script hooks); its answer is not used;
 // - textPass, framesPass: stand in for the two pull passes of the merge run
 //   (OutputFramesAndTextPass, OutputFramesPass), which run when unset;
 // - proofLinksPass, itemTextAndFramesPass: the proof-links passes and the

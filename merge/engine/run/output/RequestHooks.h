@@ -24,7 +24,9 @@
 //   at start-up); false when there is none;
 // - readEPSFonts: the font resources of an EPS file, each with the plain
 //   file name it is to be stored under, installed with the font box;
-// - preprocessingScript: the workflow pre-processing script, [merge run];
+// - preprocessingScript: the workflow pre-processing script
+//   (RunWFPreprocessingScript, installed at start-up by the script hooks);
+//   its answer is not used;
 // - ticks: the clock of the adaptive batch end, in 1/60 second.
 #pragma once
 

@@ -7,8 +7,9 @@
 // - sheetLayout: the label-sort dialog (314); false on Cancel;
 //   the four dialogs are installed at start-up by the merge plug-in's
 //   dialogs (ui/data, ui/tools);
-// - preprocessingScript: the pre-processing script run before an output,
-//   [preflight, collection, reports]; non-zero stops the run.
+// - preprocessingScript: the pre-processing script run before an output
+//   (RunPreprocessingVeto, installed at start-up by the script hooks);
+//   non-zero stops the run.
 // An unset hook is a step not built yet: a dialog counts as confirmed with
 // nothing changed, the script as run without objection.
 #pragma once

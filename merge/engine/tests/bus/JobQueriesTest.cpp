@@ -1788,11 +1788,11 @@ protected:
             handed.reapply = reapply;
             return -6003;
         };
-        BusWork().expandDataPlaceholders = [](uint8_t* text, int32_t record, void* passedOn) -> int16_t {
+        BusWork().expandDataPlaceholders = [](PMString* text, int32_t record, void* passedOn) -> int16_t {
             ++handed.calls;
             handed.record = record;
             handed.passedOn = passedOn;
-            text[0] = 2;
+            *text = PMString("expanded", PMString::kNoTranslate);
             return 0;
         };
         BusWork().deleteTessaryItems = [](IDocument* document, uint8_t* errorText) -> int16_t {
@@ -1811,7 +1811,7 @@ TEST_F(LaterWork, RequiredPointersAreCheckedBeforeAnyWork) {
     const int16_t once = 1;
     const UIDRef document = doc.Doc();
     const UIDRef front;  // the invalid reference: the front document
-    uint8_t text[256] = {0};
+    PMString text;
     const int32_t record = 4;
     int passedOn = 0;
     struct Case {
@@ -1827,8 +1827,8 @@ TEST_F(LaterWork, RequiredPointersAreCheckedBeforeAnyWork) {
         {1, AttachDDFToDocument, nullptr, name, &once, 1, 0},      // a1 is required
         {2, AttachDDFToDocument, &document, name, &once, -6003, 1},
         {3, AttachDDFToDocument, &front, name, nullptr, -6003, 1},
-        {4, ExpandDataPlaceholders, text, nullptr, &passedOn, 1, 0},  // a2 is required
-        {5, ExpandDataPlaceholders, text, &record, &passedOn, 0, 1},
+        {4, ExpandDataPlaceholders, &text, nullptr, &passedOn, 1, 0},  // a2 is required
+        {5, ExpandDataPlaceholders, &text, &record, &passedOn, 0, 1},
     };
     for (const Case& c : cases) {
         handed = HandedWork{};
@@ -1842,7 +1842,7 @@ TEST_F(LaterWork, RequiredPointersAreCheckedBeforeAnyWork) {
     // The last calls' arguments reached the work.
     EXPECT_EQ(handed.record, 4);
     EXPECT_EQ(handed.passedOn, &passedOn);
-    EXPECT_EQ(text[0], 2);
+    EXPECT_EQ(text.GetUTF8String(), "expanded");
     handed = HandedWork{};
     Call attach;
     attach.Set(1, &document);

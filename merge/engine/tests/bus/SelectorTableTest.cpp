@@ -47,7 +47,7 @@ TEST(SelectorTable, APendingRowAnswersMinusOneAndLogsItsReason) {
     const std::filesystem::path log = hosttest::TestHome::Current() / "pending-job.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
     // A handled row answers -1; an old-style one leaves the reply as it was.
-    for (int32_t selector : {612, 2024}) {
+    for (int32_t selector : {623, 2024}) {
         const char* reason = PendingSelectorReason(selector);
         ASSERT_TRUE(reason) << selector;
         ModuleReplyRecord reply{};
@@ -58,7 +58,7 @@ TEST(SelectorTable, APendingRowAnswersMinusOneAndLogsItsReason) {
         int32_t status = 0;
         std::memcpy(&status, &reply, sizeof status);
         EXPECT_EQ(block.result, 0) << selector;
-        EXPECT_EQ(status, selector == 612 ? -1 : 0x5A5A5A5A) << selector;
+        EXPECT_EQ(status, selector == 623 ? -1 : 0x5A5A5A5A) << selector;
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/run/OutputJob.h"
 #include "engine/state/VNCVMergeState.h"
+#include "records/settings/SettingsFolders.h"
+#include "reports/scripts/ScriptHookInstall.h"
 #include "ui/tools/ToolDialogHooks.h"
 
 namespace {
@@ -221,6 +225,29 @@ TEST_F(Preparation, EveryRefusalHasItsMessageAndLeavesTheOutputStateAlone) {
         else EXPECT_EQ(alerts, std::vector<std::string>{c.alert});
         doc_.reset();
     }
+}
+
+// The installed pre-processing hook with its script in place and no script
+// module to run it: the preparation ends, and the user is told why.
+TEST_F(Preparation, APreprocessingScriptThatNoModuleCanRunEndsThePreparationAndSaysWhy) {
+    IDFile common;
+    GetMakerPluginFolder(&common);
+    const std::filesystem::path folder = std::filesystem::path(common.GetPath()) / "Options" / "Common";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "KVT Preprocessing.jsxbin") << "// script\n";
+    PreparationHooks().preprocessingScript = RunPreprocessingVeto;
+    OpenDocument();
+    host::ui::Driver()->ClearEvents();
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
+    EXPECT_EQ(MergeState.outputState, 0) << "no output starts";
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{"Scripting support is not installed."});
+
+    // Without the script nothing vetoes.
+    std::filesystem::remove(folder / "KVT Preprocessing.jsxbin");
+    host::ui::Driver()->ClearEvents();
+    EXPECT_EQ(SelectOutputFormat(kOutputDriver, 11007), 0);
+    EXPECT_EQ(MergeState.outputState, 1);
+    EXPECT_TRUE(AlertTexts().empty());
 }
 
 TEST_F(Preparation, APassingRunBecomesPendingWithItsRange) {

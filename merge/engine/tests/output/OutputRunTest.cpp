@@ -46,6 +46,8 @@
 #include "records/settings/JobLog.h"
 #include "engine/state/records/MergeRecordTables.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
+#include "reports/scripts/ScriptHookInstall.h"
+#include "reports/scripts/ScriptHooks.h"
 
 namespace {
 
@@ -543,6 +545,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     InstallLinkCheckHooks();
     InstallLinkConversionHooks();
     InstallToolDialogHooks();
+    InstallScriptHooks();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -560,7 +563,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 10u);
+    EXPECT_EQ(listed, 7u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -578,6 +581,10 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     EXPECT_EQ(preparation.preflight, &ConsecutiveNumberingForOutput);
     EXPECT_EQ(run.oversetWalk, &RunOversetWalk);
     EXPECT_EQ(run.oversetReport, &RunOversetReport);
+    // The script hooks own the scripts.
+    EXPECT_EQ(run.startScript, &RunExternalScript);
+    EXPECT_EQ(requests.preprocessingScript, &RunWFPreprocessingScript);
+    EXPECT_EQ(preparation.preprocessingScript, &RunPreprocessingVeto);
     // The seams with a built-in owner are left to it.
     EXPECT_EQ(run.textPass, nullptr);
     EXPECT_EQ(requests.ticks, nullptr);
@@ -586,12 +593,12 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
 
     const fs::path log = fs::path(std::getenv("HOME")) / "pending.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-    EXPECT_EQ(run.startScript(), 0);
+    EXPECT_EQ(run.checkDialog(), 0);
     EXPECT_TRUE(preparation.reindexDataFile()) << "a dialog counts as confirmed";
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text,
-              "The output start script is not available in this build\r\n"
+              "The record check dialog is not available in this build\r\n"
               "The data file dialog is not available in this build\r\n");
     SetLogFilePath(nullptr);
     RunHooks() = OutputRunHooks{};

@@ -8,12 +8,14 @@
 // - attachRecordDefinition: the named record definition attached to a
 //   document and, with `reapply`, applied again and stored with it;
 //   AttachRecordDefinition, installed at start-up;
-// - expandDataPlaceholders: the data placeholders of a length-prefixed
-//   text (256 bytes, in and out) expanded for a record number.
+// - expandDataPlaceholders: the data placeholders of a host string
+//   expanded in place for a record number; ExpandBusTextPlaceholders,
+//   installed at start-up.
 #pragma once
 
 #include <cstdint>
 
+#include "PMString.h"
 #include "UIDRef.h"
 
 class IDocument;
@@ -21,7 +23,7 @@ class IDocument;
 struct BusWorkHooks {
     int16_t (*deleteTessaryItems)(IDocument* document, uint8_t* errorText) = nullptr;
     int16_t (*attachRecordDefinition)(const UIDRef& document, const uint8_t* name, bool reapply) = nullptr;
-    int16_t (*expandDataPlaceholders)(uint8_t* text, int32_t record, void* passedOn) = nullptr;
+    int16_t (*expandDataPlaceholders)(PMString* text, int32_t record, void* passedOn) = nullptr;
 };
 
 BusWorkHooks& BusWork();

@@ -34,7 +34,7 @@ int16_t AttachDDFToDocument(const MergeBusCall& call) {
 int16_t ExpandDataPlaceholders(const MergeBusCall& call) {
     const int32_t* record = call.ArgAs<const int32_t>(2);
     if (!record) return 1;
-    auto* text = call.ArgAs<uint8_t>(1);
+    auto* text = call.ArgAs<PMString>(1);
     if (!text) return 0;
     if (!BusWork().expandDataPlaceholders) return kNotCarriedOut;
     BusWork().expandDataPlaceholders(text, *record, call.Arg(3));

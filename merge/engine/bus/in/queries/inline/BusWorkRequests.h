@@ -13,6 +13,6 @@ int16_t DeleteTessaryItems(const MergeBusCall& call);
 // 558, 1207: a1 document reference (required; the invalid one names the
 // front document), a2 definition name, a3 pointer to the re-apply flag.
 int16_t AttachDDFToDocument(const MergeBusCall& call);
-// 1275: a1 text (in/out), a2 record number (required), a3 passed on.
+// 1275: a1 host string (in/out), a2 record number (required), a3 passed on.
 // Status 0 once the expansion ran.
 int16_t ExpandDataPlaceholders(const MergeBusCall& call);
