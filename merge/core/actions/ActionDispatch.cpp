@@ -34,6 +34,7 @@
 #include "reports/utilities/MergeKinds.h"
 #include "ui/data/DbDefsDialog.h"
 #include "ui/data/QuickSetupFlow.h"
+#include "ui/links/LinkDialogActions.h"
 #include "ui/tools/ToolDialogActions.h"
 #include "ui/data/SearchCriteriaDialog.h"
 #include "ui/links/VariableLinksDialog.h"
@@ -275,5 +276,6 @@ void DispatchMenuAction(IActiveContext* context, ActionID action, IPMUnknown* co
     }
     if (RunToolAction(id, context, component)) return;
     if (RunToolDialogAction(id, context)) return;
+    if (RunLinkDialogAction(id, context)) return;
     RunOptionsEntry(component, action);
 }

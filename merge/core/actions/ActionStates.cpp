@@ -30,6 +30,7 @@
 #include "records/sources/RecordEngine.h"
 #include "reports/utilities/BarcodeFrames.h"
 #include "system/SystemServices.h"
+#include "ui/links/LinkDialogActions.h"
 #include "engine/run/MergeRun.h"
 #include "engine/state/VNCVMergeState.h"
 #include "records/definitions/CurrentRecordDefinition.h"
@@ -199,6 +200,12 @@ int16_t SelectionOrCompanionState(uint32_t id, StateContext& c) {
     }
     case 0x1B9B11: case 0x1B9B12: case 0x1B9B2A: case 0x1B9D01:
         return LinkToolState(id, context);
+    case 0x1B9D40:
+        c.name = c.documentOpen && SelectedTableHasAttrRecord(context) ? "0x1B9D00kVNCVVarTableEditMenuKey"
+                                                                       : "0x1B9D00kVNCVVarTableCreateMenuKey";
+        return kActionStateOn;
+    case 0x1B9D41:
+        return Flag(c.documentOpen && SelectedTableHasAttrRecord(context));
     case 0x1B9D0D:
         c.name = "0x1B9D00kVNCVControlBoxCreateMenuKey";
         if (c.documentOpen && IsControlBox(StateItem(context))) c.name = "0x1B9D00kVNCVControlBoxEditMenuKey";

@@ -17,6 +17,11 @@
 #include "records/sources/RecordEngine.h"
 #include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/IVNCVSuiteText.h"
+#include "IActiveContext.h"
+#include "IActionStateList.h"
+#include "UIRecord.h"
+#include "core/actions/ActionDispatch.h"
+#include "core/actions/ActionStates.h"
 #include "links/tests/DataTagSupport.h"
 
 namespace datatagtest {
@@ -664,6 +669,69 @@ TEST_F(TableSuiteTest, ANewDataTagReplacesTheTextFocusInACell) {
     EXPECT_EQ(CellTags().at(4).rfind("2,1:", 0), 0u);
     EXPECT_NE(CellTags().at(4), "2,1:none");
     EXPECT_TRUE(AlertTexts().empty());
+}
+
+// The menu items of a variable table's attribute record, over the real
+// dialog: a table is needed, creating takes the dialog's record onto the
+// table in one named step, the item then offers editing, and removing
+// takes the record away.
+TEST_F(TableSuiteTest, TheVariableTableItemsCreateEditAndRemoveTheSelectedTablesRecord) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    ASSERT_TRUE(context);
+    // One item's state and text as the menu would ask them.
+    struct OneItem : IActionStateList {
+        explicit OneItem(uint32_t id) : id(id) {}
+        int32_t Length() const override { return 1; }
+        ActionID GetNthAction(int32_t) const override { return ActionID{id}; }
+        void SetNthActionState(int32_t, int16_t s) override { state = s; }
+        void SetNthActionName(int32_t, const PMString& n) override { name = n; }
+        uint32_t id;
+        int16_t state = 7;
+        PMString name;
+    };
+    const auto state = [&](uint32_t id, PMString* name) {
+        OneItem item(id);
+        UpdateMenuActionStates(context.get(), &item, nullptr);
+        if (name) *name = item.name;
+        return item.state;
+    };
+    utils->DeselectAll();
+    DispatchMenuAction(context.get(), ActionID{0x1B9D40}, nullptr);
+    EXPECT_EQ(AlertTexts(),
+              (std::vector<std::string>{"Select cells of a table first: variable table attributes belong to a table."}));
+    host::ui::Driver()->ClearEvents();
+
+    ASSERT_TRUE(SelectCells(GridArea(0, 0, 1, 1)));
+    PMString name;
+    EXPECT_EQ(state(0x1B9D40, &name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "0x1B9D00kVNCVVarTableCreateMenuKey");
+    EXPECT_EQ(state(0x1B9D41, nullptr), 0) << "nothing to remove yet";
+    InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
+    const int32_t steps = processor->GetUndoStepCount(doc.DB());
+    hosttest::LoadUIScript(R"([ { "dialog": 316, "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
+    DispatchMenuAction(context.get(), ActionID{0x1B9D40}, nullptr);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(processor->GetUndoStepCount(doc.DB()), steps + 1);
+    EXPECT_EQ(processor->GetUndoStepName(doc.DB(), steps).GetUTF8String(), "Create Variable Table Attributes");
+    InterfacePtr<IVNCVSuiteTable> suite = SelectionSuite<IVNCVSuiteTable>();
+    ASSERT_TRUE(suite);
+    VarTableAttrRec read;
+    EXPECT_EQ(suite->GetVarTableAttr(GridArea(0, 0, 1, 1), 0, &read, 0), 0);
+    EXPECT_EQ(read.status, 0) << "the table carries a record";
+    EXPECT_EQ(state(0x1B9D40, &name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "0x1B9D00kVNCVVarTableEditMenuKey");
+    EXPECT_EQ(state(0x1B9D41, nullptr), 1);
+
+    // Cancel stores nothing; removing takes the record away.
+    hosttest::LoadUIScript(R"([ { "dialog": 316, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    DispatchMenuAction(context.get(), ActionID{0x1B9D40}, nullptr);
+    EXPECT_EQ(processor->GetUndoStepCount(doc.DB()), steps + 1);
+    DispatchMenuAction(context.get(), ActionID{0x1B9D41}, nullptr);
+    EXPECT_EQ(processor->GetUndoStepName(doc.DB(), steps + 1).GetUTF8String(), "Remove Variable Table Attributes");
+    EXPECT_EQ(suite->GetVarTableAttr(GridArea(0, 0, 1, 1), 0, &read, 0), 0);
+    EXPECT_EQ(read.status, -1);
+    EXPECT_EQ(state(0x1B9D41, nullptr), 0);
 }
 
 }  // namespace

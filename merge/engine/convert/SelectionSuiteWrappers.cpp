@@ -7,6 +7,7 @@
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/IVNCVSuiteText.h"
+#include "links/actions/AttrRecItem.h"
 #include "records/sources/RecordEngine.h"
 
 namespace {
@@ -129,6 +130,23 @@ int16_t GetVarLinkViaTableSuite(IActiveContext* context, GridArea area, dbLinkRe
     return ViaSuite<IVNCVSuiteTable>(context, 0, [&](IVNCVSuiteTable* s) {
         return s->GetVarLink(area, 1, out, Scratch(linkStart, s0), Scratch(linkLength, l0), 0);
     });
+}
+
+bool HasTableSuite(IActiveContext* context) { return SelectionSuiteOf<IVNCVSuiteTable>(context) != nullptr; }
+
+int16_t GetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status) {
+    return ViaSuite<IVNCVSuiteTable>(context, status,
+                                     [&](IVNCVSuiteTable* s) { return s->GetVarTableAttr(area, 0, record, 0); });
+}
+
+int16_t SetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status) {
+    return ViaSuite<IVNCVSuiteTable>(context, status,
+                                     [&](IVNCVSuiteTable* s) { return s->SetVarTableAttr(area, 0, record, 0); });
+}
+
+int16_t ClearVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, int16_t status) {
+    return ViaSuite<IVNCVSuiteTable>(context, status,
+                                     [&](IVNCVSuiteTable* s) { return s->ClearVarTableAttr(area, 0, 0); });
 }
 
 int16_t GetTableCellRangeViaTableSuite(IActiveContext* context, GridArea* area, int16_t status) {

@@ -17,6 +17,7 @@
 #include "links/VarLinkRec.h"
 
 class IActiveContext;
+struct VarTableAttrRec;
 
 // 2 when the text suite is there, else 3 for the table suite, else 5 for
 // the frame suite, else 1.
@@ -48,6 +49,13 @@ int16_t GetSelectedFramesViaFrameSuite(IActiveContext* context, UIDList* items, 
 int16_t GetVarLinkViaTableSuite(IActiveContext* context, GridArea area, dbLinkRec* out, int32_t* linkStart,
                                 int32_t* linkLength, int16_t status);
 int16_t GetTableCellRangeViaTableSuite(IActiveContext* context, GridArea* area, int16_t status);
+// The selection's table suite is there (cells or a caret in a cell).
+bool HasTableSuite(IActiveContext* context);
+// The variable-table attribute record of the selection's table: read (its
+// status stays -1 when the table has none), stored, removed.
+int16_t GetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status);
+int16_t SetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status);
+int16_t ClearVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, int16_t status);
 int16_t GetVarLinkAtTextStartViaTextSuite(IActiveContext* context, int32_t position, dbLinkRec* out,
                                           int32_t* linkStart, int32_t* linkLength, int16_t status);
 int16_t GetVarLinkAtTextEndViaTextSuite(IActiveContext* context, int32_t position, dbLinkRec* out,

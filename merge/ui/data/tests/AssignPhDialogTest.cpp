@@ -8,6 +8,7 @@
 #include "DocumentFixture.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
+#include "core/actions/ActionDispatch.h"
 #include "core/actions/SelectedItems.h"
 #include "core/prefs/AppPrefs.h"
 #include "docops/items/FramesAndStories.h"
@@ -156,6 +157,22 @@ TEST_F(AssignPh, AFoundLinkIsShownForReplacingAndAVanishedRecordKeepsItsName) {
     link = SelectedLink();
     EXPECT_EQ(link.loadState, -1);
     DisposeHandle(link.auxKey);
+}
+
+// The menu items open the assign dialog on the selection and the search
+// and replace dialog, whose Cancel runs nothing.
+TEST_F(AssignPh, TheMenuItemsOpenTheAssignAndTheSearchAndReplaceDialogs) {
+    SelectFrame();
+    Script(R"([ { "dialog": 265, "do": [ { "set": "0x1B9CC9", "text": "K9" }, { "press": "kOKButtonWidgetID" } ] },
+                { "dialog": 284, "do": [ { "key": "escape" } ] } ])");
+    RecordDefinitionsChangedFlag = 0;
+    DispatchMenuAction(ActionContext(nullptr), ActionID{0x1B9B11}, nullptr);
+    dbLinkRec link = SelectedLink();
+    EXPECT_EQ(Str(link.key), "K9");
+    DisposeHandle(link.auxKey);
+    EXPECT_NE(RecordDefinitionsChangedFlag, 0) << "the applied bit reaches the opener's word";
+    DispatchMenuAction(ActionContext(nullptr), ActionID{0x1B9B2B}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
 }
 
 TEST_F(AssignPh, AuxiliaryKeysAreSplitAtCommasAndAnOverlongOneIsSelectedAndRefused) {
