@@ -1,5 +1,6 @@
 #include "UIDriver.h"
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +550,17 @@ private:
             return Fail(error, name + (widget->IsEnabled() ? " is enabled" : " is disabled"));
         if (action.visible && widget->IsVisible() != *action.visible)
             return Fail(error, name + (widget->IsVisible() ? " is shown" : " is hidden"));
+        if (action.frame) {
+            const PMRect f = widget->GetFrame();
+            const std::array<int32_t, 4> shown{int32_t(f.Left()), int32_t(f.Top()), int32_t(f.Right()), int32_t(f.Bottom())};
+            if (shown != *action.frame) {
+                auto text = [](const std::array<int32_t, 4>& r) {
+                    return std::to_string(r[0]) + ", " + std::to_string(r[1]) + ", " + std::to_string(r[2]) + ", " +
+                           std::to_string(r[3]);
+                };
+                return Fail(error, name + " has the frame " + text(shown) + ", not " + text(*action.frame));
+            }
+        }
         if (action.text) {
             InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
             const std::string shown = text ? ShownText(text->GetString()) : std::string();

@@ -76,6 +76,21 @@ public:
         return true;
     }
 
+    // "frame": [left, top, right, bottom], whole points.
+    bool Frame(const Value& a, UIAction* action) {
+        auto it = a.FindMember("frame");
+        if (it == a.MemberEnd()) return true;
+        const Value& v = it->value;
+        if (!v.IsArray() || v.Size() != 4) return Fail("\"frame\" must be a list of four integers");
+        std::array<int32_t, 4> frame{};
+        for (rapidjson::SizeType i = 0; i < 4; ++i) {
+            if (!v[i].IsInt()) return Fail("\"frame\" must be a list of four integers");
+            frame[i] = v[i].GetInt();
+        }
+        action->frame = frame;
+        return true;
+    }
+
     bool Action(const Value& a, UIAction* action) {
         if (!a.IsObject()) return Fail("an action must be an object");
         if (a.HasMember("set")) {
@@ -130,9 +145,10 @@ public:
         }
         if (a.HasMember("check")) {
             action->kind = UIAction::Kind::Check;
-            if (!OnlyKnown(a, {"check", "text", "state", "value", "select", "selectText", "enabled", "visible"}) ||
+            if (!OnlyKnown(a, {"check", "text", "state", "value", "select", "selectText", "enabled", "visible", "frame"}) ||
                 !Widget(a, "check", &action->widget) || !Values(a, action) ||
-                !Optional(a, "enabled", &action->enabled) || !Optional(a, "visible", &action->visible))
+                !Optional(a, "enabled", &action->enabled) || !Optional(a, "visible", &action->visible) ||
+                !Frame(a, action))
                 return false;
             return true;
         }

@@ -34,6 +34,7 @@
 // "cancel": true.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ struct UIAction {
     std::optional<std::pair<int32_t, int32_t>> range;  // Set with text: the characters selected afterwards
     std::optional<bool> enabled;   // Check only
     std::optional<bool> visible;   // Check only
+    // Check only: the widget's frame in its parent, left, top, right, bottom.
+    std::optional<std::array<int32_t, 4>> frame;
     std::optional<std::string> virtualKey;  // Type: "up", "down", "left", "right", "tab", "return", "escape"
     bool release = true;           // Click: false sends the mouse press alone
     // Set and Press: modifier keys held down for the action ("ctrl",

@@ -507,6 +507,35 @@ TEST_F(FormatSetup, VPSChecksTheZipBoxForExternalDataAndTheCommonRows) {
     EXPECT_EQ(DriverPrefs().pagesPerJob, 4);
 }
 
+// Outside English the labels of the job name and the output kind are 50
+// points wider and their fields start 50 later; FatPS keeps the layout of
+// its resources whatever the language.
+TEST_F(FormatSetup, TheFirstRowsFollowTheLanguageExceptInFatPS) {
+    struct Case {
+        const SetupDialogCase* dialog;
+        uint32_t firstRow;
+        bool byLanguage;
+    } cases[] = {{&kOptPS, optpsw::kFirstRow, true}, {&kPPML, ppmlw::kFirstRow, true},
+                 {&kVPS, vpsw::kFirstRow, true}, {&kFatPS, fatpsw::kFirstRow, false}};
+    auto frame = [](uint32_t widget, int l, int t, int r, int b) {
+        return CheckW(widget, "\"frame\": [" + std::to_string(l) + ", " + std::to_string(t) + ", " + std::to_string(r) +
+                                  ", " + std::to_string(b) + "]");
+    };
+    for (const Case& c : cases) {
+        for (bool english : {false, true}) {
+            SCOPED_TRACE(std::string(c.dialog->name) + (english ? " in English" : " in another language"));
+            Driver().englishUI = english;
+            const int w = english || !c.byLanguage ? 0 : 50;
+            Run(*c.dialog, DialogStep(*c.dialog, Join({frame(c.firstRow, 7, 10, 124 + w, 26),
+                                                       frame(c.firstRow + 1, 129 + w, 8, 452, 28),
+                                                       frame(c.firstRow + 2, 7, 41, 124 + w, 57),
+                                                       frame(c.firstRow + 3, 129 + w, 39, 281, 59)}),
+                                      false));
+            EXPECT_EQ(Unexpected(), "");
+        }
+    }
+}
+
 // Ctrl+F2 on a master box shows the hidden boxes and leaves the master as
 // it was; a plain click makes the governed boxes follow their master.
 TEST_F(FormatSetup, HiddenOptionsShowOnlyAfterACtrlF2Click) {

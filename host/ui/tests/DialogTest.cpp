@@ -82,6 +82,8 @@ TEST_F(Dialogs, ActionsOnDisabledWidgetsAndFailedExpectationsAreReported) {
     Script(R"([ { "dialog": 300, "do": [
           { "set": "0x7E5014", "value": 5 },
           { "check": "0x7E5011", "text": "other" },
+          { "check": "0x7E5011", "frame": [10, 30, 350, 50] },
+          { "check": "0x7E5011", "frame": [10, 30, 350, 51] },
           { "expectFocus": "0x7E5013" },
           { "press": "0x7E5099" },
           { "key": "escape" } ] } ])");
@@ -89,8 +91,9 @@ TEST_F(Dialogs, ActionsOnDisabledWidgetsAndFailedExpectationsAreReported) {
     EXPECT_EQ(Unexpected(),
               "problem: step 1, action 1: widget 0x7E5014 is disabled\n"
               "problem: step 1, action 2: widget 0x7E5011 shows \"proposal\", not \"other\"\n"
-              "problem: step 1, action 3: the focus is on widget 0x0, not on 0x7E5013\n"
-              "problem: step 1, action 4: no widget 0x7E5099 in dialog 0x7E5000/300\n");
+              "problem: step 1, action 4: widget 0x7E5011 has the frame 10, 30, 350, 50, not 10, 30, 350, 51\n"
+              "problem: step 1, action 5: the focus is on widget 0x0, not on 0x7E5013\n"
+              "problem: step 1, action 6: no widget 0x7E5099 in dialog 0x7E5000/300\n");
     EXPECT_EQ(Log(), "initialize\ncancelled\nclosing\n");
 }
 

@@ -20,7 +20,7 @@ TEST(UIScript, ReadsEveryStepAndAction) {
           { "set": 1237, "selectText": "Blue" },
           { "press": "kOKButtonWidgetID" },
           { "expectFocus": "0x1B9B67" },
-          { "check": 1234, "state": 2, "enabled": true },
+          { "check": 1234, "state": 2, "enabled": true, "frame": [7, 10, 124, 26] },
           { "key": "return" },
           { "key": "escape" },
           { "set": "0x1B9B67", "text": "abcd", "range": [1, 3] } ] },
@@ -53,6 +53,7 @@ TEST(UIScript, ReadsEveryStepAndAction) {
     EXPECT_EQ(dialog.actions[6].kind, UIAction::Kind::ExpectFocus);
     EXPECT_EQ(dialog.actions[7].kind, UIAction::Kind::Check);
     EXPECT_EQ(dialog.actions[7].enabled, true);
+    EXPECT_EQ(dialog.actions[7].frame, (std::array<int32_t, 4>{7, 10, 124, 26}));
     EXPECT_EQ(dialog.actions[8].kind, UIAction::Kind::Return);
     EXPECT_EQ(dialog.actions[9].kind, UIAction::Kind::Escape);
     EXPECT_EQ(dialog.actions[10].range, std::make_pair(1, 3));
@@ -103,6 +104,7 @@ TEST(UIScript, RefusesMalformedStepsNamingThem) {
         {R"([ {"dialog": 253, "do": [ {"expectFocus": 1, "keys": ["ctrl"]} ]} ])", "unknown key \"keys\""},
         {R"([ {"dialog": 253, "do": [ {"set": 1, "state": 2, "range": [0, 1]} ]} ])", "\"range\" goes with \"text\""},
         {R"([ {"dialog": 253, "do": [ {"set": 1, "text": "a", "range": [0]} ]} ])", "a list of two integers"},
+        {R"([ {"dialog": 253, "do": [ {"check": 1, "frame": [0, 0, 10]} ]} ])", "a list of four integers"},
         {R"([ {"alert": {}, "press": 5} ])", "the button number, 1 to 4"},
         {R"([ {"alert": {}} ])", "the button number"},
         {R"([ {"alert": {"kind": "fatal"}, "press": 1} ])", "\"kind\" must be"},
