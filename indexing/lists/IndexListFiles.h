@@ -1,0 +1,36 @@
+// The tagger panel's two list files, "mfg.txt" and "index.txt", in
+// Brenmoor/Tabulon of the roaming application-data folder: read when the
+// panel opens, written back when it closes, and saved under or opened from
+// another name on the user's request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "IDFile.h"
+
+class IndexTaggerDialogData;
+
+inline constexpr char kMfgListFileName[] = "mfg.txt";
+inline constexpr char kEntryListFileName[] = "index.txt";
+
+// The file of that name in the lists' folder (made when missing); empty when
+// no roaming folder is known.
+IDFile GetIndexListFile(const std::string& fileName);
+
+// Each reader replaces its list by the file's contents only when the whole
+// file was read: a file that cannot be read, or a manufacturer file with a
+// line beginning with a tab (which raises the bad-file alert), leaves the
+// list as it was. True when the list was replaced. Nothing without `data`.
+bool ReadMfgListFile(IndexTaggerDialogData* data, const IDFile& file);
+bool ReadEntryListFile(IndexTaggerDialogData* data, const IDFile& file);
+// Replace the file as a whole (a failed write leaves the old one); true when
+// written.
+bool WriteMfgListFile(IndexTaggerDialogData* data, const IDFile& file);
+bool WriteEntryListFile(IndexTaggerDialogData* data, const IDFile& file);
+
+// The panel opening and closing: reads the files that exist; writes back
+// each list whose file was read or missing, never one whose file exists but
+// was not taken.
+void AttachIndexLists(IndexTaggerDialogData* data);
+void DetachIndexLists(IndexTaggerDialogData* data);
