@@ -34,3 +34,15 @@ bool WriteEntryListFile(IndexTaggerDialogData* data, const IDFile& file);
 // was not taken.
 void AttachIndexLists(IndexTaggerDialogData* data);
 void DetachIndexLists(IndexTaggerDialogData* data);
+
+// The list-kind chooser: kChooseEntryList, kChooseMfgList, or
+// kChooseCancelled (0 when its dialog cannot be made).
+inline constexpr int32_t kChooseEntryList = 1;
+inline constexpr int32_t kChooseCancelled = 2;
+inline constexpr int32_t kChooseMfgList = 3;
+int32_t ChooseListKind();
+// The panel's save-list and open-list buttons: the user picks a list and a
+// file. A list opened replaces the former one (and its file at detach) only
+// when the file was read whole.
+void SaveIndexListFile(IndexTaggerDialogData* data);
+void OpenIndexListFile(IndexTaggerDialogData* data);

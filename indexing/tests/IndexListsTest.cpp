@@ -252,3 +252,55 @@ TEST_F(IndexListFilesTest, WritesReplaceTheWholeFileOrNothing) {
     EXPECT_FALSE(WriteEntryListFile(nullptr, IDFile(entries_)));
     EXPECT_EQ(IndexListFileText(entries_), "New\r\n");
 }
+
+namespace {
+
+// The list-kind chooser answered with `item` (0 entry list, 1 manufacturer
+// list), then the file chooser with `file`.
+std::string ListKindThenFile(int32_t item, const char* chooser, const std::string& file) {
+    return R"([ { "dialog": 261, "plugin": "0x13C700", "do": [ { "set": "0x13C760", "select": )" +
+           std::to_string(item) + R"( }, { "press": "kOKButtonWidgetID" } ] }, { "choose": ")" + chooser +
+           R"(", "file": ")" + file + R"(" } ])";
+}
+
+}  // namespace
+
+TEST_F(IndexListFilesTest, SaveAndOpenTheChosenListUnderAnotherName) {
+    const std::string folder = std::filesystem::path(mfg_).parent_path();
+    const std::string saved = folder + "/saved.txt";
+    IndexTaggerDialogData data;
+    data.GetEntryList() = {ListEntry("A", {ListEntry("B")})};
+    data.GetMfgList() = {ListEntry("Acme")};
+
+    hosttest::LoadUIScript(ListKindThenFile(1, "save", saved));
+    SaveIndexListFile(&data);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(IndexListFileText(saved), "Acme\r\n");
+    const auto choosers = hosttest::UIEvents(host::ui::UIEvent::Kind::Chooser);
+    ASSERT_FALSE(choosers.empty());
+    EXPECT_EQ(choosers.back().defaultName, "mfg.txt");
+
+    hosttest::LoadUIScript(ListKindThenFile(0, "save", saved));
+    SaveIndexListFile(&data);
+    EXPECT_EQ(IndexListFileText(saved), "A\r\n\tB\r\n");
+
+    // An unreadable file leaves the list as it was; a readable one replaces it
+    // and is what the panel writes back when it closes.
+    data.entryFileState = IndexListFileState::NotLoaded;
+    hosttest::LoadUIScript(ListKindThenFile(0, "open", folder));
+    OpenIndexListFile(&data);
+    EXPECT_EQ(IndexListShape(data.GetEntryList()), "A(B)");
+    EXPECT_EQ(data.entryFileState, IndexListFileState::NotLoaded);
+    PutIndexListFile(saved, "Z\n\tY\n");
+    hosttest::LoadUIScript(ListKindThenFile(0, "open", saved));
+    OpenIndexListFile(&data);
+    EXPECT_EQ(IndexListShape(data.GetEntryList()), "Z(Y)");
+    DetachIndexLists(&data);
+    EXPECT_EQ(IndexListFileText(entries_), "Z\r\n\tY\r\n");
+
+    // Cancelling the kind chooser asks for no file.
+    hosttest::LoadUIScript(R"([ { "dialog": 261, "plugin": "0x13C700", "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    OpenIndexListFile(&data);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(IndexListShape(data.GetEntryList()), "Z(Y)");
+}
