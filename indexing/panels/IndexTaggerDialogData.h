@@ -42,6 +42,9 @@ public:
     // Stores each index given; a level given clears the levels below it.
     void SetSelections(const ColumnChoice& choice);
     ColumnEntries GetSelectedEntries();
+    // The current-entry text of each column: what a new tag is made of.
+    void SetColumnText(int32_t column, const PMString& text) { columnTexts_.at(column) = text; }
+    const std::array<PMString, kTaggerColumnCount>& GetColumnTexts() const { return columnTexts_; }
 
     void SetTagRow(int32_t row) { tagRow_ = row; }
     int32_t GetTagRow() const { return tagRow_; }
@@ -65,4 +68,5 @@ private:
     IndexList mfgList_;
     IndexList entryList_;
     ColumnLists currentLists_{};
+    std::array<PMString, kTaggerColumnCount> columnTexts_;
 };
