@@ -139,6 +139,34 @@ public:
     }
 };
 
+constexpr WidgetID kPageTextBox{0x13C703};
+
+PropertiesDialogData*& PropertiesData() {
+    static PropertiesDialogData* data = nullptr;
+    return data;
+}
+
+class PropertiesDialogController : public CDialogController {
+public:
+    using CDialogController::CDialogController;
+    void InitializeDialogFields() override {
+        PropertiesDialogData* data = PropertiesData();
+        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+        if (!data) return;
+        data->cancelled = 0;
+        SetWidgetTextTranslatable(panel, kPageTextBox, EntryDialogPlainText(data->pageText), false);
+    }
+    WidgetID ValidateDialogFields() override { return kInvalidWidgetID; }
+    void ApplyDialogFields(WidgetID) override {
+        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+        if (PropertiesDialogData* data = PropertiesData())
+            data->pageText = EntryDialogPlainText(GetWidgetText(panel, kPageTextBox));
+    }
+    void UserCancelled() override {
+        if (PropertiesDialogData* data = PropertiesData()) data->cancelled = 1;
+    }
+};
+
 bool RunEntryDialog(AddDeleteEntryDialogData& data, RsrcID view) {
     EntryDialogData() = &data;
     const int16_t made = OpenTabulonDialogAndWait(view, 0);
@@ -166,6 +194,14 @@ bool RunAddEntryDialog(AddDeleteEntryDialogData& data) { return RunEntryDialog(d
 
 bool RunDeleteEntryDialog(AddDeleteEntryDialogData& data) { return RunEntryDialog(data, RsrcID{267}); }
 
+bool RunEntryPropertiesDialog(PropertiesDialogData& data) {
+    PropertiesData() = &data;
+    const int16_t made = OpenTabulonDialogAndWait(RsrcID{277}, 0);
+    PropertiesData() = nullptr;
+    return made != 0;
+}
+
+REGISTER_IMPLEMENTATION(PropertiesDialogController, 0x13C76D);
 REGISTER_IMPLEMENTATION(AddEntryDialogController, 0x13C761);
 REGISTER_IMPLEMENTATION(DeleteEntryDialogController, 0x13C762);
 REGISTER_IMPLEMENTATION(DeleteEntryDialogObserver, 0x13C763);

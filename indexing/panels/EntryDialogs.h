@@ -1,6 +1,7 @@
-// The add-entry and delete-entry dialogs of the index tagger panel: each
-// asks for a column (levels 1 to 4, then the manufacturer list) and an
-// entry, and only collects the answer; the panel does the work.
+// The entry dialogs of the index tagger panel: add-entry and delete-entry
+// ask for a column (levels 1 to 4, then the manufacturer list) and an entry,
+// entry properties for a tag's page text. Each only collects the answer; the
+// panel does the work.
 #pragma once
 
 #include <array>
@@ -32,6 +33,13 @@ int32_t EntryColumnChooserItem(int32_t column);
 // The name of a chooser item's column as messages show it.
 PMString EntryChooserItemName(int32_t item);
 
-// Both run modally; false when the dialog could not be made.
+// The entry properties dialog: the page text of one tag.
+struct PropertiesDialogData {
+    PMString pageText;
+    int32_t cancelled = 0;
+};
+
+// Each runs modally; false when the dialog could not be made.
 bool RunAddEntryDialog(AddDeleteEntryDialogData& data);
 bool RunDeleteEntryDialog(AddDeleteEntryDialogData& data);
+bool RunEntryPropertiesDialog(PropertiesDialogData& data);

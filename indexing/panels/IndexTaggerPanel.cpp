@@ -253,11 +253,24 @@ void CopyTags() {
     state.data.SetClipboardFlag(state.clipboard.empty() ? 0 : 1);
 }
 
-void TagProperties() {
+void TagProperties(IPanelControlData* panel) {
     InterfacePtr<ITabulonSuite> suite = TaggerSuite();
     if (!suite) return;
-    if (TaggerPanelState().data.GetTagRow() < 0)
+    IndexTagList tags = SelectionTags(suite);
+    const int32_t row = TaggerPanelState().data.GetTagRow();
+    if (row < 0) {
         CAlert::ErrorAlert(PMString("Invalid item index", PMString::kNoTranslate));
+        return;
+    }
+    if (row >= static_cast<int32_t>(tags.size())) return;
+    IndexTag& tag = tags[static_cast<std::size_t>(row)];
+    PropertiesDialogData answer;
+    answer.pageText = tag.pageText;
+    if (!RunEntryPropertiesDialog(answer) || answer.cancelled) return;
+    tag.pageText = answer.pageText;
+    suite->SetTags(tags);
+    // The tag list shows which rows carry a page text.
+    RefreshTagList(panel);
 }
 
 void AddListEntry(IPanelControlData* panel) {
@@ -337,7 +350,7 @@ bool PressTaggerButton(IPanelControlData* panel, WidgetID widget) {
     else if (widget == kReplaceTagButton) ReplaceTag(panel);
     else if (widget == kDeleteTagButton) DeleteTag(panel);
     else if (widget == kClearTagsButton) ClearTags(panel);
-    else if (widget == kTagPropertiesButton) TagProperties();
+    else if (widget == kTagPropertiesButton) TagProperties(panel);
     else return false;
     return true;
 }

@@ -1,7 +1,11 @@
 // The rows of the tagger panel's list views: the five columns, each showing
 // its current list in its order, and the tag list of the selection; and the
 // frames that mark the active column.
+#include "CEventHandler.h"
 #include "CPMUnknown.h"
+#include "IApplication.h"
+#include "IPanelMgr.h"
+#include "ISession.h"
 #include "CTreeViewWidgetMgr.h"
 #include "DVHostedWidgetView.h"
 #include "GraphicsPort.h"
@@ -17,6 +21,7 @@
 #include "TabulonIDs.h"
 #include "panels/IndexTaggerColumns.h"
 #include "panels/IndexTaggerPanel.h"
+#include "core/TaggerPanel.h"
 #include "suite/ITabulonSuite.h"
 
 namespace {
@@ -147,8 +152,51 @@ public:
     }
 };
 
+InterfacePtr<IPanelControlData> TaggerPanelWidgets() {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IPanelMgr> panels(app, IID_IPANELMGR);
+    InterfacePtr<IControlView> view(panels ? panels->QueryPanelView(WidgetID{kIndexTaggerPanelWidget}) : nullptr);
+    return InterfacePtr<IPanelControlData>(view, IID_IPANELCONTROLDATA);
+}
+
+// A column list view's events: a press makes the column active, the arrows
+// and Tab move between columns; the rest goes to the list view's own
+// handler.
+class IndexTaggerListBoxEH : public CEventHandler {
+public:
+    using CEventHandler::CEventHandler;
+    bool LButtonDn(const WidgetMouseEvent& e) override {
+        const int32_t column = TaggerColumnOf(this);
+        if (column >= 0 && TaggerPanelState().data.GetCurrentLists()[column]) {
+            InterfacePtr<IPanelControlData> panel = TaggerPanelWidgets();
+            SetActiveColumn(panel, kColumnFrameWidget + column, true);
+        }
+        return Own() && Own()->LButtonDn(e);
+    }
+    bool LButtonUp(const WidgetMouseEvent& e) override { return Own() && Own()->LButtonUp(e); }
+    bool KeyDown(const WidgetKeyEvent& e) override {
+        if (e.key == kVirtualTabKey) return true;
+        return Own() && Own()->KeyDown(e);
+    }
+    bool KeyUp(const WidgetKeyEvent& e) override {
+        const bool shift = (e.modifiers & kShiftModifier) != 0;
+        const bool forward = e.key == kVirtualRightArrowKey || (e.key == kVirtualTabKey && !shift);
+        const bool back = e.key == kVirtualLeftArrowKey || (e.key == kVirtualTabKey && shift);
+        if (forward || back) {
+            InterfacePtr<IPanelControlData> panel = TaggerPanelWidgets();
+            MoveActiveColumn(panel, forward);
+        }
+        return true;
+    }
+
+private:
+    InterfacePtr<IEventHandler> Own() const { return InterfacePtr<IEventHandler>(this, PMIID{0x13C709}); }
+};
+
 }  // namespace
 
+REGISTER_IMPLEMENTATION(IndexTaggerListBoxEH, 0x13C76C);
 REGISTER_IMPLEMENTATION(IndexTaggerTreeViewAdapter, 0x13C766);
 REGISTER_IMPLEMENTATION(IndexTaggerTreeViewWidgetMgr, 0x13C767);
 REGISTER_IMPLEMENTATION(IndexTaggerTreeViewTypeAhead, 0x13C768);

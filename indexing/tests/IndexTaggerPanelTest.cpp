@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DisplayListPort.h"
+#include "CEventHandler.h"
 #include "DocumentFixture.h"
 #include "IApplication.h"
 #include "IBooleanControlData.h"
@@ -145,11 +146,32 @@ TEST_F(IndexTaggerPanelTest, ColumnsShowTheListsAndFollowTheChoice) {
     driver->DrawWidget(Widget(kColumnFrameWidget + kLevel1Column), &other);
     EXPECT_TRUE(other.OpsOf(DisplayOp::kPaint).empty());
 
-    // Right arrow from level 3 skips the empty level 4 to the manufacturer.
-    MoveActiveColumn(Panel(), true);
-    EXPECT_EQ(TaggerPanelState().data.GetActiveColumnID(), kColumnFrameWidget + kLevel3Column);
-    MoveActiveColumn(Panel(), true);
-    EXPECT_EQ(TaggerPanelState().data.GetActiveColumnID(), kColumnFrameWidget + kMfgColumn);
+    // Right arrow and Tab step on, skipping the empty level 4; Shift+Tab
+    // and Left arrow step back.
+    struct Key {
+        int32_t column, key, modifiers, active;
+    };
+    const Key keys[] = {{kLevel2Column, kVirtualRightArrowKey, 0, kLevel3Column},
+                        {kLevel3Column, kVirtualTabKey, 0, kMfgColumn},
+                        {kMfgColumn, kVirtualTabKey, kShiftModifier, kLevel3Column},
+                        {kLevel3Column, kVirtualLeftArrowKey, 0, kLevel2Column}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.active);
+        WidgetKeyEvent event;
+        event.key = k.key;
+        event.modifiers = k.modifiers;
+        driver->TypeKey(Widget(kColumnListWidget + k.column), event);
+        EXPECT_EQ(TaggerPanelState().data.GetActiveColumnID(), kColumnFrameWidget + k.active);
+    }
+    // From level 4, with the manufacturer column hidden: on to level 1.
+    const int32_t widths[kTaggerColumnCount] = {0, 25, 25, 25, 25};
+    std::copy(std::begin(widths), std::end(widths), TabulonPrefs().taggerColumnWidths);
+    LayoutTaggerColumns(Panel(), 0, 0);
+    SetActiveColumn(Panel(), kColumnFrameWidget + kLevel4Column, true);
+    WidgetKeyEvent right;
+    right.key = kVirtualRightArrowKey;
+    driver->TypeKey(Widget(kColumnListWidget + kLevel4Column), right);
+    EXPECT_EQ(TaggerPanelState().data.GetActiveColumnID(), kColumnFrameWidget + kLevel1Column);
 }
 
 TEST_F(IndexTaggerPanelTest, AddingTheFirstSubEntryGivesTheParentItsBullet) {
@@ -209,7 +231,7 @@ TEST_F(IndexTaggerPanelTest, TagButtonsEachMakeOneUndoStep) {
     EXPECT_EQ(TagsOn(doc.Item(0)).size(), 1u);
 }
 
-TEST_F(IndexTaggerPanelTest, PropertiesWithoutARowSaysSoInWords) {
+TEST_F(IndexTaggerPanelTest, PropertiesEditsThePageTextOfTheChosenRow) {
     hosttest::DocumentFixture doc(1);
     SelectItem(doc.Item(0));
     Panel();
@@ -218,6 +240,20 @@ TEST_F(IndexTaggerPanelTest, PropertiesWithoutARowSaysSoInWords) {
     Press(kTagPropertiesButton.Get());
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u);
+
+    // With a row: the dialog edits that tag's page text, and its row shows it.
+    Choose(kLevel1Column, 0);
+    Press(kNewTagButton.Get());
+    hosttest::LoadUIScript(R"([ { "dialog": 277, "plugin": "0x13C700", "do": [ { "check": "0x13C703", "text": "" },
+        { "set": "0x13C703", "text": "see p. 12" }, { "press": "kOKButtonWidgetID" } ] } ])");
+    Press(kTagPropertiesButton.Get());
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    ASSERT_EQ(TagsOn(doc.Item(0)).size(), 1u);
+    EXPECT_EQ(TagsOn(doc.Item(0))[0].pageText.GetUTF8String(), "see p. 12");
+    EXPECT_EQ(Rows(kTagListWidget.Get()), "1*");
+    // Replace overwrites the whole tag, its page text too.
+    Press(kReplaceTagButton.Get());
+    EXPECT_EQ(TagsOn(doc.Item(0))[0].pageText.GetUTF8String(), "");
 }
 
 TEST(IndexTaggerButtons, EnablingRulesOverTheSelectionAndTheChoice) {
