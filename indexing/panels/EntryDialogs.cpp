@@ -40,9 +40,29 @@ PMString EntryChooserItemText(const AddDeleteEntryDialogData* data, int32_t item
     return data->taggerData->GetColumnTexts()[EntryChooserItemColumn(item)];
 }
 
-class AddEntryDialogController : public CDialogController {
+// Both entry dialogs answer the chosen column and the text of their entry
+// widget, or that they were cancelled.
+class EntryColumnDialogController : public CDialogController {
 public:
-    using CDialogController::CDialogController;
+    EntryColumnDialogController(IPMUnknown* boss, WidgetID entryWidget) : CDialogController(boss), entry_(entryWidget) {}
+    void ApplyDialogFields(WidgetID) override {
+        AddDeleteEntryDialogData* data = EntryDialogData();
+        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+        if (!data) return;
+        data->column = GetDropDownSelection(panel, kEntryColumnChooser);
+        data->entryText = EntryDialogPlainText(GetWidgetText(panel, entry_));
+    }
+    void UserCancelled() override {
+        if (AddDeleteEntryDialogData* data = EntryDialogData()) data->cancelled = 1;
+    }
+
+private:
+    WidgetID entry_;
+};
+
+class AddEntryDialogController : public EntryColumnDialogController {
+public:
+    explicit AddEntryDialogController(IPMUnknown* boss) : EntryColumnDialogController(boss, kAddEntryTextBox) {}
     void InitializeDialogFields() override {
         AddDeleteEntryDialogData* data = EntryDialogData();
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
@@ -75,21 +95,11 @@ public:
         }
         return kInvalidWidgetID;
     }
-    void ApplyDialogFields(WidgetID) override {
-        AddDeleteEntryDialogData* data = EntryDialogData();
-        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-        if (!data) return;
-        data->column = GetDropDownSelection(panel, kEntryColumnChooser);
-        data->entryText = EntryDialogPlainText(GetWidgetText(panel, kAddEntryTextBox));
-    }
-    void UserCancelled() override {
-        if (AddDeleteEntryDialogData* data = EntryDialogData()) data->cancelled = 1;
-    }
 };
 
-class DeleteEntryDialogController : public CDialogController {
+class DeleteEntryDialogController : public EntryColumnDialogController {
 public:
-    using CDialogController::CDialogController;
+    explicit DeleteEntryDialogController(IPMUnknown* boss) : EntryColumnDialogController(boss, kDeleteEntryText) {}
     void InitializeDialogFields() override {
         AddDeleteEntryDialogData* data = EntryDialogData();
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
@@ -106,16 +116,6 @@ public:
             EnableDropDownItem(panel, kEntryColumnChooser, i, EntryChooserItemText(data, i).IsEmpty() ? 0 : 1);
     }
     WidgetID ValidateDialogFields() override { return kInvalidWidgetID; }
-    void ApplyDialogFields(WidgetID) override {
-        AddDeleteEntryDialogData* data = EntryDialogData();
-        InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
-        if (!data) return;
-        data->column = GetDropDownSelection(panel, kEntryColumnChooser);
-        data->entryText = EntryDialogPlainText(GetWidgetText(panel, kDeleteEntryText));
-    }
-    void UserCancelled() override {
-        if (AddDeleteEntryDialogData* data = EntryDialogData()) data->cancelled = 1;
-    }
 };
 
 class DeleteEntryDialogObserver : public CDialogObserver {

@@ -19,6 +19,7 @@
 #include "IntNodeID.h"
 #include "PlugInRegistration.h"
 #include "TabulonIDs.h"
+#include "panels/FlatTreeView.h"
 #include "panels/IndexTaggerColumns.h"
 #include "panels/IndexTaggerPanel.h"
 #include "core/TaggerPanel.h"
@@ -27,11 +28,6 @@
 namespace {
 
 constexpr RsrcID kTaggerRowView{253};
-
-int32_t TaggerNodeValue(const NodeID& node) {
-    const auto* n = dynamic_cast<const IntNodeID*>(node.Get());
-    return n ? n->Get() : -2;
-}
 
 // The column a list view stands for, from its widget ID; -1 for none.
 int32_t TaggerColumnOf(const IPMUnknown* boss) {
@@ -47,32 +43,22 @@ const IndexListEntry* TaggerRowEntry(const IPMUnknown* boss, const NodeID& node)
     IndexTaggerPanelState& state = TaggerPanelState();
     const IndexList* list = state.data.GetCurrentLists()[column];
     if (!list) return nullptr;
-    const int32_t at = IndexListRowEntry(TaggerNodeValue(node), static_cast<int32_t>(list->size()),
+    const int32_t at = IndexListRowEntry(FlatTreeRow(node), static_cast<int32_t>(list->size()),
                                          state.descending[column]);
     return at < 0 ? nullptr : &(*list)[static_cast<std::size_t>(at)];
 }
 
-bool SetTaggerRowText(IControlView* widget, const PMString& text) {
-    InterfacePtr<IPanelControlData> cells(widget, IID_IPANELCONTROLDATA);
-    InterfacePtr<ITextControlData> field(cells ? cells->FindWidget(kRowTextWidget) : nullptr, IID_ITEXTCONTROLDATA);
-    if (!field) return false;
-    field->SetString(text);
-    return true;
-}
+bool SetTaggerRowText(IControlView* widget, const PMString& text) { return SetRowCellText(widget, kRowTextWidget, text); }
 
-class IndexTaggerTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+class IndexTaggerTreeViewAdapter : public FlatTreeViewAdapter {
 public:
-    using CPMUnknown::CPMUnknown;
-    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
-    int32_t GetNumChildren(const NodeID& node) const override {
+    using FlatTreeViewAdapter::FlatTreeViewAdapter;
+
+protected:
+    int32_t RowCount() const override {
         const int32_t column = TaggerColumnOf(this);
-        if (TaggerNodeValue(node) != -1 || column < 0) return 0;
-        const IndexList* list = TaggerPanelState().data.GetCurrentLists()[column];
+        const IndexList* list = column < 0 ? nullptr : TaggerPanelState().data.GetCurrentLists()[column];
         return list ? static_cast<int32_t>(list->size()) : 0;
-    }
-    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
-        if (index < 0 || index >= GetNumChildren(node)) return NodeID();
-        return IntNodeID::Create(index);
     }
 };
 
@@ -103,17 +89,12 @@ IndexTagList TaggerSelectionTags() {
     return tags;
 }
 
-class IndexTaggerEntryTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+class IndexTaggerEntryTreeViewAdapter : public FlatTreeViewAdapter {
 public:
-    using CPMUnknown::CPMUnknown;
-    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
-    int32_t GetNumChildren(const NodeID& node) const override {
-        return TaggerNodeValue(node) == -1 ? static_cast<int32_t>(TaggerSelectionTags().size()) : 0;
-    }
-    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
-        if (index < 0 || index >= GetNumChildren(node)) return NodeID();
-        return IntNodeID::Create(index);
-    }
+    using FlatTreeViewAdapter::FlatTreeViewAdapter;
+
+protected:
+    int32_t RowCount() const override { return static_cast<int32_t>(TaggerSelectionTags().size()); }
 };
 
 class IndexTaggerEntryTreeViewWidgetMgr : public CTreeViewWidgetMgr {
@@ -121,7 +102,7 @@ public:
     explicit IndexTaggerEntryTreeViewWidgetMgr(IPMUnknown* boss)
         : CTreeViewWidgetMgr(boss, PluginID{kTabulonPrefix}, kTaggerRowView, 2) {}
     bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget) const override {
-        const int32_t row = TaggerNodeValue(node);
+        const int32_t row = FlatTreeRow(node);
         const IndexTagList tags = TaggerSelectionTags();
         if (row < 0 || row >= static_cast<int32_t>(tags.size())) return false;
         return SetTaggerRowText(widget, TagRowText(row, tags[static_cast<std::size_t>(row)]));

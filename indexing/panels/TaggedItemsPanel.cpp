@@ -28,6 +28,7 @@
 #include "SessionWorkspace.h"
 #include "TabulonIDs.h"
 #include "collect/CollectIndexEntries.h"
+#include "panels/FlatTreeView.h"
 #include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
 #include "prefs/TabulonPrefs.h"
@@ -53,16 +54,7 @@ std::set<IDataBase*> OpenDocumentBases() {
     return open;
 }
 
-int32_t TaggedNodeValue(const NodeID& node) {
-    const auto* n = dynamic_cast<const IntNodeID*>(node.Get());
-    return n ? n->Get() : -2;
-}
-
-void SetTaggedCell(IControlView* row, int32_t cell, const PMString& text) {
-    InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
-    InterfacePtr<ITextControlData> field(cells ? cells->FindWidget(WidgetID(cell)) : nullptr, IID_ITEXTCONTROLDATA);
-    if (field) field->SetString(text);
-}
+void SetTaggedCell(IControlView* row, int32_t cell, const PMString& text) { SetRowCellText(row, WidgetID(cell), text); }
 
 PMString TaggedPlain(const PMString& text) {
     PMString plain = text;
@@ -71,17 +63,12 @@ PMString TaggedPlain(const PMString& text) {
     return plain;
 }
 
-class TaggedItemsTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+class TaggedItemsTreeViewAdapter : public FlatTreeViewAdapter {
 public:
-    using CPMUnknown::CPMUnknown;
-    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
-    int32_t GetNumChildren(const NodeID& node) const override {
-        return TaggedNodeValue(node) == -1 ? static_cast<int32_t>(TaggedItemsData().GetTaggedItemRecords().size()) : 0;
-    }
-    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
-        if (index < 0 || index >= GetNumChildren(node)) return NodeID();
-        return IntNodeID::Create(index);
-    }
+    using FlatTreeViewAdapter::FlatTreeViewAdapter;
+
+protected:
+    int32_t RowCount() const override { return static_cast<int32_t>(TaggedItemsData().GetTaggedItemRecords().size()); }
 };
 
 class TaggedItemsTreeViewWidgetMgr : public CTreeViewWidgetMgr {
@@ -91,7 +78,7 @@ public:
     bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget) const override {
         TaggedItemsPanelData& data = TaggedItemsData();
         const auto& records = data.GetTaggedItemRecords();
-        const int32_t row = TaggedNodeValue(node);
+        const int32_t row = FlatTreeRow(node);
         if (row < 0 || row >= static_cast<int32_t>(records.size())) return false;
         const TaggedItemRecord& record = records[static_cast<std::size_t>(row)];
         const IndexEntry* first = data.GetRecordEntry(record, 0);
@@ -111,17 +98,12 @@ IndexTagList CurrentItemTags() {
     return tags;
 }
 
-class TaggedItemsEntryTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+class TaggedItemsEntryTreeViewAdapter : public FlatTreeViewAdapter {
 public:
-    using CPMUnknown::CPMUnknown;
-    NodeID GetRootNode() const override { return IntNodeID::Create(-1); }
-    int32_t GetNumChildren(const NodeID& node) const override {
-        return TaggedNodeValue(node) == -1 ? static_cast<int32_t>(CurrentItemTags().size()) : 0;
-    }
-    NodeID GetNthChild(const NodeID& node, int32_t index) const override {
-        if (index < 0 || index >= GetNumChildren(node)) return NodeID();
-        return IntNodeID::Create(index);
-    }
+    using FlatTreeViewAdapter::FlatTreeViewAdapter;
+
+protected:
+    int32_t RowCount() const override { return static_cast<int32_t>(CurrentItemTags().size()); }
 };
 
 class TaggedItemsEntryTreeViewWidgetMgr : public CTreeViewWidgetMgr {
@@ -130,7 +112,7 @@ public:
         : CTreeViewWidgetMgr(boss, PluginID{kTabulonPrefix}, kTaggedTagRowView, 2) {}
     bool ApplyNodeIDToWidget(const NodeID& node, IControlView* widget) const override {
         const IndexTagList tags = CurrentItemTags();
-        const int32_t row = TaggedNodeValue(node);
+        const int32_t row = FlatTreeRow(node);
         if (row < 0 || row >= static_cast<int32_t>(tags.size())) return false;
         const IndexTag& tag = tags[static_cast<std::size_t>(row)];
         SetTaggedCell(widget, kTaggedTagCellWidget, TaggedPlain(PMString::AsNumber(row + 1)));
@@ -254,7 +236,7 @@ private:
         if (rows.empty()) return;
         TaggedItemsPanelData& data = TaggedItemsData();
         const auto& records = data.GetTaggedItemRecords();
-        const int32_t row = TaggedNodeValue(rows.front());
+        const int32_t row = FlatTreeRow(rows.front());
         if (row >= 0 && row < static_cast<int32_t>(records.size()))
             data.SetCurrentItem(records[static_cast<std::size_t>(row)].item);
         if (InterfacePtr<ITreeViewController> tags = TaggedTree(panel, kTaggedItemTagsWidget)) tags->Refresh();
