@@ -64,20 +64,18 @@ void SaveIndexListFile(IndexTaggerDialogData* data) {
     else WriteMfgListFile(data, file);
 }
 
-void OpenIndexListFile(IndexTaggerDialogData* data) {
+int32_t OpenIndexListFile(IndexTaggerDialogData* data) {
     const int32_t kind = ChooseListKind();
-    if (kind != kChooseEntryList && kind != kChooseMfgList) return;
+    if (kind != kChooseEntryList && kind != kChooseMfgList) return 0;
     const bool entries = kind == kChooseEntryList;
     SDKFileOpenChooser chooser;
     chooser.SetTitle(PMString(entries ? "0x13c700kOpenEntryPromptKey" : "0x13c700kOpenMfgPromptKey"));
     chooser.ShowDialog();
-    if (!chooser.IsChosen() || !data) return;
+    if (!chooser.IsChosen() || !data) return 0;
     const IDFile& file = chooser.GetChosenFiles().front();
-    if (entries) {
-        if (ReadEntryListFile(data, file)) data->entryFileState = IndexListFileState::Loaded;
-    } else if (ReadMfgListFile(data, file)) {
-        data->mfgFileState = IndexListFileState::Loaded;
-    }
+    if (entries ? !ReadEntryListFile(data, file) : !ReadMfgListFile(data, file)) return 0;
+    (entries ? data->entryFileState : data->mfgFileState) = IndexListFileState::Loaded;
+    return kind;
 }
 
 REGISTER_IMPLEMENTATION(MfgOrEntryDialogController, 0x13C760);

@@ -43,6 +43,7 @@ inline constexpr int32_t kChooseMfgList = 3;
 int32_t ChooseListKind();
 // The panel's save-list and open-list buttons: the user picks a list and a
 // file. A list opened replaces the former one (and its file at detach) only
-// when the file was read whole.
+// when the file was read whole; Open answers which list it replaced
+// (kChooseEntryList or kChooseMfgList), 0 for none.
 void SaveIndexListFile(IndexTaggerDialogData* data);
-void OpenIndexListFile(IndexTaggerDialogData* data);
+int32_t OpenIndexListFile(IndexTaggerDialogData* data);

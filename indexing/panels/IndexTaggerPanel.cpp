@@ -9,7 +9,9 @@
 #include "IActiveContext.h"
 #include "IApplication.h"
 #include "IDocument.h"
+#include "IDataBase.h"
 #include "ISession.h"
+#include "PersistUtils.h"
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
@@ -369,6 +371,8 @@ public:
         ActiveSelectionObserver::AutoAttach();
         Widgets(true);
         AttachTo(Workspace().get(), ProtocolID{IID_ITABULONPROTOCOL.Get()});
+        AttachTo(Context().get(), kActiveContextProtocol);
+        FollowFrontDocument();
         IndexTaggerPanelState& state = TaggerPanelState();
         AttachIndexLists(&state.data);
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
@@ -382,6 +386,9 @@ public:
     void AutoDetach() override {
         DetachIndexLists(&TaggerPanelState().data);
         DetachFrom(Workspace().get(), ProtocolID{IID_ITABULONPROTOCOL.Get()});
+        DetachFrom(Context().get(), kActiveContextProtocol);
+        DetachFrom(document_.get(), kTagChangeProtocol);
+        document_ = InterfacePtr<ISubject>();
         Widgets(false);
         ActiveSelectionObserver::AutoDetach();
     }
@@ -399,6 +406,10 @@ public:
         } else if (protocol == ProtocolID{IID_ITABULONPROTOCOL.Get()}) {
             TaggerPanelState().data.ReloadTaggerSettings();
             LayoutTaggerColumns(panel, 0, 0);
+        } else if (protocol == kTagChangeProtocol) {
+            RefreshTagList(panel);
+        } else if (protocol == kActiveContextProtocol && change == kContextDocumentChangedMessage) {
+            FollowFrontDocument();
         }
         UpdateTaggerButtons(panel);
     }
@@ -418,6 +429,23 @@ protected:
     }
 
 private:
+    static constexpr ProtocolID kTagChangeProtocol{IID_ITABULONSLUGDATA.Get()};
+
+    static InterfacePtr<ISubject> Context() {
+        InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+        return InterfacePtr<ISubject>(context, IID_ISUBJECT);
+    }
+    // Tag changes come from the front document; the panel moves with it.
+    void FollowFrontDocument() {
+        DetachFrom(document_.get(), kTagChangeProtocol);
+        document_ = InterfacePtr<ISubject>();
+        InterfacePtr<IDocument> front(GetFrontDocument());
+        IDataBase* db = front ? ::GetDataBase(front) : nullptr;
+        if (!db) return;
+        document_ = InterfacePtr<ISubject>(InstantiateAs<ISubject>(UIDRef(db, db->GetRootUID())));
+        AttachTo(document_.get(), kTagChangeProtocol);
+    }
+
     static InterfacePtr<ISubject> Workspace() { return InterfacePtr<ISubject>(InstantiateAs<ISubject>(GetSessionWorkspace())); }
 
     void TagRowChosen(IPanelControlData* panel) {
@@ -434,6 +462,8 @@ private:
             ShowTagFields(panel, nullptr);
         }
     }
+
+    InterfacePtr<ISubject> document_;
 
     void Widgets(bool attach) {
         InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);

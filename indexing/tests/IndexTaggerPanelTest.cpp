@@ -310,3 +310,16 @@ TEST_F(IndexTaggerPanelTest, AColumnOfWidthZeroIsHidden) {
     EXPECT_EQ(Widget(kColumnContainerWidget + 1)->GetFrame().Left(), 0);
     EXPECT_EQ(Widget(kColumnContainerWidget + 1)->GetFrame().Right(), 161);  // (683 - 40) / 4, rounded
 }
+
+TEST_F(IndexTaggerPanelTest, TheTagListFollowsTagChangesOfTheFrontDocument) {
+    hosttest::DocumentFixture doc(1);
+    SelectItem(doc.Item(0));
+    Panel();
+    EXPECT_EQ(Rows(kTagListWidget.Get()), "");
+    IndexTag tag;
+    tag.level[0] = PanelText("Glue");
+    tag.pageText = PanelText("p. 3");
+    ASSERT_EQ(SetItemIndexTags(doc.Item(0), {tag, tag}), 0);
+    EXPECT_EQ(Rows(kTagListWidget.Get()), "1*|2*");
+    EXPECT_EQ(Text(kTagLevelFieldWidget), "Glue");
+}
