@@ -91,6 +91,32 @@ public:
     }
 };
 
+// A tag row's five text cells, placed like the column headers: after the
+// number cell, 10 points apart, each its share of the row; a column of
+// width 0 or less hides its cell.
+void PlaceTaggedTagCells(IControlView* row, const int32_t (&widths)[kTaggerColumnCount]) {
+    InterfacePtr<IPanelControlData> cells(row, IID_IPANELCONTROLDATA);
+    IControlView* number = cells ? cells->FindWidget(WidgetID(kTaggedTagCellWidget)) : nullptr;
+    if (!number) return;
+    int32_t shown = 0;
+    for (int32_t w : widths) shown += w > 0 ? 1 : 0;
+    PMReal x = number->GetFrame().Right() + 10;
+    const PMReal share = row->GetFrame().Width() - x - 10 * shown;
+    for (int32_t c = 0; c < kTaggerColumnCount; ++c) {
+        IControlView* cell = cells->FindWidget(WidgetID(kTaggedTagCellWidget + 1 + c));
+        if (!cell) continue;
+        if (widths[c] <= 0) {
+            cell->Hide();
+            continue;
+        }
+        cell->Show();
+        const PMRect f = cell->GetFrame();
+        const PMReal right = x + std::floor(widths[c] * share / 100 + 0.5);
+        cell->SetFrame(PMRect(x, f.Top(), right, f.Bottom()));
+        x = right + 10;
+    }
+}
+
 IndexTagList CurrentItemTags() {
     IndexTagList tags;
     const UIDRef item = TaggedItemsData().GetCurrentItem();
@@ -118,6 +144,9 @@ public:
         SetTaggedCell(widget, kTaggedTagCellWidget, TaggedPlain(PMString::AsNumber(row + 1)));
         SetTaggedCell(widget, kTaggedTagCellWidget + 1, TaggedPlain(tag.manufacturer));
         for (int32_t i = 0; i < 4; ++i) SetTaggedCell(widget, kTaggedTagCellWidget + 2 + i, TaggedPlain(tag.level[i]));
+        int32_t widths[kTaggerColumnCount];
+        TaggedItemsData().GetTaggedItemsWidths(widths);
+        PlaceTaggedTagCells(widget, widths);
         return true;
     }
 };
@@ -171,6 +200,8 @@ void LayoutTaggedItemsPanel(IPanelControlData* panel, PMReal dx, PMReal dy) {
         }
         x = right + 10;
     }
+    if (InterfacePtr<ITreeViewController> tags = TaggedTree(panel, kTaggedItemTagsWidget))
+        for (int32_t r = 0; r < tags->GetRowCount(); ++r) PlaceTaggedTagCells(tags->GetRowWidget(r), widths);
 }
 
 class TaggedItemsPanelObserver : public CObserver {

@@ -3,6 +3,7 @@
 // that never outlive their document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -141,4 +142,30 @@ TEST_F(TaggedItemsPanelTest, WidthsNotMakingOneHundredAreIgnored) {
     data.GetTaggedItemsWidths(widths);
     EXPECT_EQ(widths[4], 10);
     EXPECT_EQ(TabulonPrefs().taggedItemsColumnWidths[1], 30);
+}
+
+TEST_F(TaggedItemsPanelTest, AColumnOfWidthZeroHidesItsHeaderSeparatorAndCells) {
+    const int32_t widths[kTaggerColumnCount] = {0, 40, 30, 30, 0};
+    std::copy(std::begin(widths), std::end(widths), TabulonPrefs().taggedItemsColumnWidths);
+    hosttest::DocumentFixture doc(1);
+    ASSERT_EQ(SetItemIndexTags(doc.Item(0), TaggedItemsTags({"Saws"})), 0);
+    IPanelControlData* panel = Panel();
+    InterfacePtr<ITreeViewController> list(panel->FindWidget(kTaggedItemsListWidget), IID_ITREEVIEWCONTROLLER);
+    list->Select(IntNodeID::Create(0), true);
+    EXPECT_FALSE(panel->FindWidget(WidgetID(kTaggedItemsHeaderWidget))->IsVisible());
+    EXPECT_FALSE(panel->FindWidget(WidgetID{0x13C7BB})->IsVisible());
+    EXPECT_TRUE(panel->FindWidget(WidgetID(kTaggedItemsHeaderWidget + 1))->IsVisible());
+    EXPECT_FALSE(panel->FindWidget(WidgetID(kTaggedItemsHeaderWidget + 4))->IsVisible());
+    InterfacePtr<ITreeViewController> tags(panel->FindWidget(kTaggedItemTagsWidget), IID_ITREEVIEWCONTROLLER);
+    ASSERT_EQ(tags->GetRowCount(), 1);
+    InterfacePtr<IPanelControlData> cells(tags->GetRowWidget(0), IID_IPANELCONTROLDATA);
+    EXPECT_FALSE(cells->FindWidget(WidgetID(kTaggedTagCellWidget + 1))->IsVisible());
+    IControlView* level1 = cells->FindWidget(WidgetID(kTaggedTagCellWidget + 2));
+    EXPECT_TRUE(level1->IsVisible());
+    const PMReal start = cells->FindWidget(WidgetID(kTaggedTagCellWidget))->GetFrame().Right() + 10;
+    EXPECT_EQ(level1->GetFrame().Left(), start);
+    // Three shown cells share the row after the number cell, 10 points each
+    // kept free.
+    const PMReal share = tags->GetRowWidget(0)->GetFrame().Width() - start - 30;
+    EXPECT_EQ(level1->GetFrame().Width(), std::floor(40 * share / 100 + 0.5));
 }
