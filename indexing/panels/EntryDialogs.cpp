@@ -8,6 +8,7 @@
 #include "alerts/Alerts.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
+#include "panels/IndexTaggerColumns.h"
 #include "panels/IndexTaggerDialogData.h"
 #include "ui/TabulonDialogOpen.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr WidgetID kEntryColumnChooser{0x13C768};
 constexpr WidgetID kAddEntryTextBox{0x13C769};
 constexpr WidgetID kDeleteEntryText{0x13C77B};
-constexpr int32_t kFirstColumnFrame = 0x13C775;
 
 constexpr const char* kEntryColumnNameKeys[kTaggerColumnCount] = {
     "0x13c700kStylePrefLevel1Key", "0x13c700kStylePrefLevel2Key", "0x13c700kStylePrefLevel3Key",
@@ -106,7 +106,7 @@ public:
         if (!data) return;
         data->cancelled = 0;
         const int32_t frame = data->taggerData ? data->taggerData->GetActiveColumnID() : 0;
-        const int32_t column = frame - kFirstColumnFrame;
+        const int32_t column = frame - kColumnFrameWidget;
         const bool active = column >= 0 && column < kTaggerColumnCount;
         const int32_t item = active ? EntryColumnChooserItem(column) : 0;
         SelectDropDownItem(panel, kEntryColumnChooser, item);

@@ -10,7 +10,7 @@
 #include "prefs/TaggerColumnWidths.h"
 
 // Column frames, manufacturer then levels 1 to 4.
-inline constexpr int32_t kFirstColumnFrameWidget = 0x13C775;
+inline constexpr int32_t kColumnFrameWidget = 0x13C775;
 
 // A row's text: a bullet before an entry that has sub-entries, a space
 // before one that has none, then the entry's text (never looked up).

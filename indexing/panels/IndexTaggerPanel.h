@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "IDs.h"
+#include "panels/IndexTaggerColumns.h"
 #include "panels/IndexTaggerDialogData.h"
 #include "tags/IndexTag.h"
 
@@ -16,7 +17,6 @@ class IPanelControlData;
 // header labels and order toggles, and current-entry texts.
 inline constexpr int32_t kColumnListWidget = 0x13C738;
 inline constexpr int32_t kColumnContainerWidget = 0x13C73D;
-inline constexpr int32_t kColumnFrameWidget = 0x13C775;
 inline constexpr int32_t kColumnHeaderWidget = 0x13C76A;  // label, then toggle, per column
 inline constexpr WidgetID kMfgEntryTextWidget{0x13C74F};
 inline constexpr int32_t kLevelEntryTextWidget = 0x13C74B;

@@ -134,7 +134,7 @@ TEST_F(EntryDialogsTest, AddEntryRefusesAnEmptyTextAndATextTheListHoldsInAnyCase
 
 TEST_F(EntryDialogsTest, DeleteEntryShowsTheActiveColumnsTextAndFollowsTheChooser) {
     ChooseColumnTexts("Acme", "Tools", "Saws", "Band");
-    tagger_.SetActiveColumnID(kFirstColumnFrameWidget + kLevel3Column);
+    tagger_.SetActiveColumnID(kColumnFrameWidget + kLevel3Column);
     Answer("267", R"({ "check": "0x13C768", "select": 2 }, { "check": "0x13C77B", "text": "Band" },
                      { "set": "0x13C768", "select": 4 }, { "check": "0x13C77B", "text": "Acme" },
                      { "press": "kOKButtonWidgetID" })");

@@ -323,3 +323,18 @@ TEST_F(IndexTaggerPanelTest, TheTagListFollowsTagChangesOfTheFrontDocument) {
     EXPECT_EQ(Rows(kTagListWidget.Get()), "1*|2*");
     EXPECT_EQ(Text(kTagLevelFieldWidget), "Glue");
 }
+
+TEST_F(IndexTaggerPanelTest, AResizeKeepsTheLimitsAndWidensTheColumns) {
+    IControlView* first = Widget(kColumnContainerWidget);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetFrame().Right(), 127);  // (683 - 50) / 5, rounded
+    InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IPanelMgr> panels(app, IID_IPANELMGR);
+    ASSERT_TRUE(panels->ResizePanel(WidgetID{kIndexTaggerPanelWidget}, 903, 200));
+    InterfacePtr<IControlView> view(panels->QueryPanelView(WidgetID{kIndexTaggerPanelWidget}));
+    EXPECT_EQ(view->GetFrame().Width(), 903);
+    EXPECT_EQ(view->GetFrame().Height(), 370);
+    EXPECT_EQ(first->GetFrame().Right(), 167);  // (883 - 50) / 5, rounded
+    EXPECT_EQ(Widget(kColumnContainerWidget + 1)->GetFrame().Left(), 177);
+    EXPECT_EQ(Widget(kColumnFrameWidget)->GetFrame().Right(), 169);
+}
