@@ -18,6 +18,7 @@
 #include "engine/state/VNCVMergeState.h"
 #include "links/actions/VarTableAttrRec.h"
 #include "links/actions/ActionFrameAttrRec.h"
+#include "IMemoryAllocator.h"
 #include "IObserver.h"
 #include "ISelectionMessage.h"
 #include "ISubject.h"
@@ -797,6 +798,77 @@ TEST_F(FrameSuiteTest, ARefusalOnTheSecondOfThreeItemsLeavesNoneWithTheNewRecord
     EXPECT_EQ(suite->SetActionFrameAttr(items, 1, &record, 0), 0);
     EXPECT_EQ(RecordOn(At(0)), "Sold");
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(FrameSuiteTest, TheSelectedItemsTakeFrameTagsLinksAndChartTags) {
+    ASSERT_TRUE(SelectItems(Some({0, 1})));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+
+    // Frame tags: each name once, after the caller's own.
+    EXPECT_EQ(suite->HasTaggableFrames(), 1);
+    EXPECT_EQ(suite->CanTagSelection(), 1);
+    EXPECT_EQ(suite->SetFrameTag(PMString("Photo", PMString::kNoTranslate)), 0);
+    K2Vector<PMString> names;
+    names.push_back(PMString("Other", PMString::kNoTranslate));
+    suite->GetFrameTagNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].GetUTF8String(), "Photo");
+
+    // The caller's stale list is replaced by the selection.
+    UIDList listed = Some({2});
+    EXPECT_EQ(suite->GetSelectedItems(listed, 0), 0);
+    EXPECT_EQ(listed.Length(), 2);
+    EXPECT_TRUE(listed.Contains(items[0]) && listed.Contains(items[1]) && !listed.Contains(items[2]));
+
+    // Links: stored on the second and third items, read from the first item
+    // that carries one, never at a text end, removed item by item.
+    const dbLinkRec link = KeyedLink("price");
+    EXPECT_EQ(suite->ApplyVarLink(items, 0, nullptr, 0), 0);
+    EXPECT_EQ(suite->ApplyVarLink(Some({1, 2}), 0, &link, 0), 0);
+    EXPECT_EQ(suite->RemoveVarLinks(Some({2}), 0, 0), 0);
+    using Read = int16_t (IVNCVSuiteFrame::*)(UIDList, int16_t, dbLinkRec*, int16_t);
+    const struct {
+        const char* what;
+        UIDList list;
+        Read read;
+        int16_t loadState;
+    } cases[] = {
+        {"the second of three carries it", items, &IVNCVSuiteFrame::GetVarLink, 0},
+        {"none carries one", Some({0}), &IVNCVSuiteFrame::GetVarLink, -1},
+        {"its link was removed", Some({2}), &IVNCVSuiteFrame::GetVarLink, -1},
+        {"a text start", Some({1}), &IVNCVSuiteFrame::GetVarLinkAtStart, -1},
+        {"a text end", Some({1}), &IVNCVSuiteFrame::GetVarLinkAtEnd, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbLinkRec read{};
+        read.loadState = 5;
+        EXPECT_EQ(((*suite).*c.read)(c.list, 0, &read, 0), 0);
+        EXPECT_EQ(read.loadState, c.loadState);
+        if (c.loadState == 0) {
+            EXPECT_EQ(PStr(read.key), "price");
+        }
+        if (read.auxKey) DisposeHandle(read.auxKey);
+    }
+
+    // A chart tag that cannot be copied answers 312 and leaves no tag.
+    sarnetTagRec tag{};
+    tag.version = 1;
+    SetPStr(tag.name, "Sales");
+    InterfacePtr<IMemoryAllocatorControl> memory(GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL);
+    ASSERT_TRUE(memory);
+    memory->SetFailing(true);
+    const int16_t failed = suite->ApplySarnetTag(Some({0}), 0, &tag, 0);
+    memory->SetFailing(false);
+    EXPECT_EQ(failed, 312);
+    ClearGlobalErrorCode();
+    sarnetTagRec read{};
+    EXPECT_EQ(suite->GetSarnetTag(Some({0}), 0, &read, 0), 0);
+    EXPECT_EQ(read.found, -1);
+    EXPECT_EQ(suite->ApplySarnetTag(Some({0}), 0, &tag, 0), 0);
+    EXPECT_EQ(suite->GetSarnetTag(Some({0}), 0, &read, 0), 0);
+    EXPECT_EQ(read.found, 0);
 }
 
 // Counts, per attribute broadcast of the selection, how often it names the
