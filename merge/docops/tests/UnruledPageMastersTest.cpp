@@ -55,7 +55,7 @@ void PrintTo(const UnruledPageState& s, std::ostream* os) {
     *os << (s.layerLocked ? "locked" : "unlocked");
 }
 
-UnruledPageState StateOf(const hosttest::DocumentFixture& doc) {
+UnruledPageState UnruledStateOf(const hosttest::DocumentFixture& doc) {
     UnruledPageState state{{}, {}, false};
     InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(doc.Doc()));
     for (int32_t i = 0; pages && i < pages->GetPageCount(); ++i) {
@@ -114,7 +114,7 @@ TEST(UnruledPageMasters, PagesWithoutRulesOfKind23Or24LoseTheirMasterButKeepWhat
         AppPrefs().outputTypeCode = row.outputType;
         InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
         DetachMastersFromUnruledPages(document.get());
-        EXPECT_EQ(StateOf(doc), row.after);
+        EXPECT_EQ(UnruledStateOf(doc), row.after);
         AppPrefs().outputTypeCode = 0;
     }
 }
