@@ -8,10 +8,10 @@
 #include "IMasterSpreadList.h"
 #include "IMasterSpreadUtils.h"
 #include "ISession.h"
-#include "ISpread.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "docops/marks/ControlBoxes.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 
@@ -39,15 +39,7 @@ bool MasterItemHasLinks(const UIDRef& item) {
 }
 
 bool MasterSpreadHasLinks(const UIDRef& master) {
-    InterfacePtr<ISpread> spread(InstantiateAs<ISpread>(master));
-    if (!spread) return false;
-    for (int32_t p = 0; p < spread->GetNumPages(); ++p) {
-        UIDList items(master.GetDataBase());
-        spread->GetItemsOnPage(p, &items, false);
-        for (int32_t i = 0; i < items.Length(); ++i)
-            if (MasterItemHasLinks(items.GetRef(i))) return true;
-    }
-    return false;
+    return !VisitItemsOnSpreadPages(master, [](const UIDRef& item) { return !MasterItemHasLinks(item); });
 }
 
 const MasterLinkEntry* FindMasterLinkEntry(UID master) {

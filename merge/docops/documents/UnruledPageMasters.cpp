@@ -9,12 +9,12 @@
 #include "IMasterSpreadUtils.h"
 #include "IPageList.h"
 #include "ISession.h"
-#include "ISpread.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "UIDList.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/ItemRules.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "docops/text/TextRanges.h"
 #include "docops/walk/LayerLocks.h"
 #include "engine/run/OutputTypes.h"
@@ -51,18 +51,12 @@ void ClearMasterItemFlags(IDocument* document) {
     InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
     if (!masters) return;
     IDataBase* db = ::GetDataBase(document);
-    for (int32_t m = 0; m < masters->GetMasterSpreadCount(); ++m) {
-        InterfacePtr<ISpread> spread(InstantiateAs<ISpread>(UIDRef(db, masters->GetNthMasterSpreadUID(m))));
-        if (!spread) continue;
-        for (int32_t p = 0; p < spread->GetNumPages(); ++p) {
-            UIDList items(db);
-            spread->GetItemsOnPage(p, &items, false);
-            for (int32_t i = 0; i < items.Length(); ++i) {
-                InterfacePtr<IMasterItemSetting> setting(InstantiateAs<IMasterItemSetting>(items.GetRef(i)));
-                if (setting && setting->GetAllowOverride()) setting->SetAllowOverride(false);
-            }
-        }
-    }
+    for (int32_t m = 0; m < masters->GetMasterSpreadCount(); ++m)
+        VisitItemsOnSpreadPages(UIDRef(db, masters->GetNthMasterSpreadUID(m)), [](const UIDRef& item) {
+            InterfacePtr<IMasterItemSetting> setting(InstantiateAs<IMasterItemSetting>(item));
+            if (setting && setting->GetAllowOverride()) setting->SetAllowOverride(false);
+            return true;
+        });
 }
 
 void DetachMastersFromUnruledPages(IDocument* document) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "SuiteTestSupport.h"
+#include "WalkTestSupport.h"
 #include "CreateObject.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
@@ -52,41 +53,25 @@ bool ProgressWindowShown() {
 
 // Cancels the `nth` text-attribute command (1-based) at its Do, as a store
 // that fails; every other command runs.
-class FailNthAttributeStore : public ICommandInterceptor {
+class FailNthAttributeStore : public walktest::CancelNthCommandOf {
 public:
-    FailNthAttributeStore(const UIDRef& story, int32_t nth) : nth_(nth) {
-        AttributeBossList none;
-        InterfacePtr<ICommand> probe(
-            Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, 0, 1, none));
-        if (probe) applyClass_ = GetClass(probe.get());
+    FailNthAttributeStore(const UIDRef& story, int32_t nth) : CancelNthCommandOf(ApplyClassOf(story), nth) {
         Session<ICommandProcessor>()->InstallInterceptor(this);
     }
     // Cancels the `nth` command of the class instead.
-    FailNthAttributeStore(ClassID commandClass, int32_t nth) : nth_(nth), applyClass_(commandClass) {
+    FailNthAttributeStore(ClassID commandClass, int32_t nth) : CancelNthCommandOf(commandClass, nth) {
         Session<ICommandProcessor>()->InstallInterceptor(this);
     }
     virtual ~FailNthAttributeStore() { Session<ICommandProcessor>()->DeinstallInterceptor(this); }
     FailNthAttributeStore(const FailNthAttributeStore&) = delete;
     FailNthAttributeStore& operator=(const FailNthAttributeStore&) = delete;
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand* cmd) override {
-        if (GetClass(cmd) != applyClass_) return kCmdNotHandled;
-        return ++seen_ == nth_ ? kCmdCancelled : kCmdNotHandled;
-    }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand*) override { return kCmdNotHandled; }
-    int32_t Seen() const { return seen_; }
 
 private:
-    int32_t nth_;
-    int32_t seen_ = 0;
-    ClassID applyClass_ = kInvalidClass;
+    static ClassID ApplyClassOf(const UIDRef& story) {
+        AttributeBossList none;
+        InterfacePtr<ICommand> probe(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, 0, 1, none));
+        return probe ? GetClass(probe.get()) : kInvalidClass;
+    }
 };
 
 class SelectionSuitesTest : public DataTagTest {

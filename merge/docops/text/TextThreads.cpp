@@ -10,7 +10,6 @@
 #include "IMultiColumnTextFrame.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
-#include "ISpread.h"
 #include "ISpreadList.h"
 #include "IStoryFrameList.h"
 #include "ITextModel.h"
@@ -18,6 +17,7 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/walk/VNCVThreadedTextFramesCallback.h"
 #include "links/AttachedData.h"
@@ -104,21 +104,14 @@ void RecordTextThreads(IDocument* document) {
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     if (!spreads || !types) return;
     int32_t thread = 0;
-    for (int32_t s = 0; s < spreads->GetSpreadCount(); ++s) {
-        InterfacePtr<ISpread> spread(InstantiateAs<ISpread>(UIDRef(db, spreads->GetNthSpreadUID(s))));
-        if (!spread) continue;
-        for (int32_t p = 0; p < spread->GetNumPages(); ++p) {
-            UIDList items(db);
-            spread->GetItemsOnPage(p, &items, false);
-            for (int32_t i = 0; i < items.Length(); ++i) {
-                const UIDRef item = items.GetRef(i);
-                if (!types->IsTextFrame(item)) continue;
-                if (GetPreviousThreadedFrame(item) != UIDRef::gNull || GetNextThreadedFrame(item) == UIDRef::gNull)
-                    continue;
+    for (int32_t s = 0; s < spreads->GetSpreadCount(); ++s)
+        VisitItemsOnSpreadPages(UIDRef(db, spreads->GetNthSpreadUID(s)), [&](const UIDRef& item) {
+            // A text frame that starts a thread of two frames or more.
+            if (types->IsTextFrame(item) && GetPreviousThreadedFrame(item) == UIDRef::gNull &&
+                GetNextThreadedFrame(item) != UIDRef::gNull)
                 RecordThread(item, thread++);
-            }
-        }
-    }
+            return true;
+        });
 }
 
 void RestoreTextThreads(IDocument* document, int32_t firstPage, int32_t lastPage) {
