@@ -30,14 +30,26 @@ bool OutputKeepsMasters(int32_t outputType) {
     return outputType == kOutputPreview || (outputType >= kOutputShortestLine && outputType <= kOutputTest);
 }
 
-UIDList CollectUnruledPages(IDocument* document) {
+// The document pages whose page-rule answer (kinds 23, 24) is `ruled`.
+UIDList CollectPagesByRules(IDocument* document, int16_t ruled) {
     IDataBase* db = ::GetDataBase(document);
     UIDList pages(db);
     InterfacePtr<IPageList> list(document, IID_IPAGELIST);
     if (!list) return pages;
     for (int32_t i = 0; i < list->GetPageCount(); ++i)
-        if (PageHasRules(document, i) == 0) pages.Append(list->GetNthPageUID(i));
+        if (PageHasRules(document, i) == ruled) pages.Append(list->GetNthPageUID(i));
     return pages;
+}
+
+// `master` (a master spread, or the invalid reference for none) applied to
+// the pages, their overrides kept: the command's result.
+int32_t ApplyMasterToPages(const UIDList& pages, const UIDRef& master) {
+    InterfacePtr<ICommand> apply(CmdUtils::CreateCommand(kApplyMasterCmdBoss));
+    InterfacePtr<IApplyMasterCmdData> data(apply, IID_IAPPLYMASTERCMDDATA);
+    if (!apply || !data) return 1;
+    data->Set(master, IApplyMasterCmdData::kKeepOverrides);
+    apply->SetItemList(pages);
+    return CmdUtils::ProcessCommand(apply);
 }
 
 void ProcessMasterCommand(ICommand* adopted) {
@@ -61,7 +73,7 @@ void ClearMasterItemFlags(IDocument* document) {
 
 void DetachMastersFromUnruledPages(IDocument* document) {
     if (!document || OutputKeepsMasters(AppPrefs().outputTypeCode)) return;
-    const UIDList pages = CollectUnruledPages(document);
+    const UIDList pages = CollectPagesByRules(document, 0);
     if (pages.Length() == 0) return;
     InterfacePtr<IMasterSpreadUtils> utils(GetExecutionContextSession(), IID_IMASTERSPREADUTILS);
     {
@@ -72,12 +84,19 @@ void DetachMastersFromUnruledPages(IDocument* document) {
     // would keep every master item from being overridden, and the pages
     // would lose what their masters showed.
     ClearMasterItemFlags(document);
-    InterfacePtr<ICommand> apply(CmdUtils::CreateCommand(kApplyMasterCmdBoss));
-    InterfacePtr<IApplyMasterCmdData> data(apply, IID_IAPPLYMASTERCMDDATA);
-    if (apply && data) {
-        data->Set(UIDRef::gNull, IApplyMasterCmdData::kKeepOverrides);
-        apply->SetItemList(pages);
-        CmdUtils::ProcessCommand(apply);
-    }
+    ApplyMasterToPages(pages, UIDRef::gNull);
     RecomposeDocument(UIDRef(::GetDataBase(document), ::GetUID(document)), 1);
+}
+
+int32_t ApplyMasterToRulePages(const UIDRef& document, int32_t masterIndex) {
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    InterfacePtr<IMasterSpreadList> masters(doc, IID_IMASTERSPREADLIST);
+    if (!masters || masterIndex < 0 || masterIndex >= masters->GetMasterSpreadCount()) return 1;
+    const UIDList pages = CollectPagesByRules(doc.get(), 1);
+    if (pages.Length() == 0) return 1;
+    ApplyMasterToPages(pages, UIDRef::gNull);
+    const int32_t result =
+        ApplyMasterToPages(pages, UIDRef(document.GetDataBase(), masters->GetNthMasterSpreadUID(masterIndex)));
+    RecomposeDocument(document, 1);
+    return result;
 }

@@ -15,6 +15,7 @@
 #include "IDocumentLayer.h"
 #include "ILayerList.h"
 #include "IMasterItemSetting.h"
+#include "IMasterSpread.h"
 #include "IMasterSpreadList.h"
 #include "IPageList.h"
 #include "IPageMaster.h"
@@ -30,14 +31,15 @@
 namespace {
 
 // Two pages on master "A", whose two items lie on an unlocked and on a
-// locked layer.
+// locked layer; master "B" is used by no page.
 constexpr const char* kUnruledPages = R"({
   "format": "corvane-layout", "version": 1,
   "layers": [{"name": "Layer 1"}, {"name": "Locked", "locked": true}],
   "masters": [
     {"prefix": "A", "name": "Master", "pages": [{"size": [612, 792]}], "items": [
       {"type": "frame", "content": "graphic", "layer": "Layer 1", "bounds": [10, 10, 100, 100]},
-      {"type": "frame", "content": "graphic", "layer": "Locked", "bounds": [200, 10, 300, 100]}]}],
+      {"type": "frame", "content": "graphic", "layer": "Locked", "bounds": [200, 10, 300, 100]}]},
+    {"prefix": "B", "name": "Rules", "pages": [{"size": [612, 792]}]}],
   "spreads": [
     {"pages": [{"size": [612, 792], "master": "A-Master"}]},
     {"pages": [{"size": [612, 792], "master": "A-Master"}]}]})";
@@ -117,6 +119,49 @@ TEST(UnruledPageMasters, PagesWithoutRulesOfKind23Or24LoseTheirMasterButKeepWhat
         EXPECT_EQ(UnruledStateOf(doc), row.after);
         AppPrefs().outputTypeCode = 0;
     }
+}
+
+TEST(UnruledPageMasters, AMasterIsAppliedToThePagesWithRulesOnly) {
+    struct Row {
+        const char* what;
+        bool rulesModule;
+        std::vector<int32_t> kinds;
+        int32_t masterIndex;
+        int32_t result;
+        const char* master;  // of both pages afterwards
+    };
+    const Row rows[] = {
+        {"pages with a rule of kind 23", true, {23}, 1, 0, "B-Rules"},
+        {"pages with rules of other kinds", true, {25}, 1, 1, "A-Master"},
+        {"no rules module", false, {}, 1, 1, "A-Master"},
+        {"an index as large as the master count", true, {23}, 2, 1, "A-Master"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::optional<bustest::BusTestHost> host;
+        if (row.rulesModule) {
+            host.emplace(std::initializer_list<std::string>{"OutsideRules"});
+            auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+            ASSERT_TRUE(rules);
+            standin::ScriptedAnswer answer;
+            answer.result = 0;
+            answer.lists.push_back({1, row.kinds});
+            ASSERT_TRUE(rules->SetAnswer(2002, answer));
+        } else {
+            host.emplace(std::initializer_list<std::string>{});
+        }
+        hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kUnruledPages}};
+        EXPECT_EQ(ApplyMasterToRulePages(doc.Doc(), row.masterIndex), row.result);
+        InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(doc.Doc()));
+        ASSERT_TRUE(pages);
+        for (int32_t i = 0; i < pages->GetPageCount(); ++i) {
+            InterfacePtr<IPageMaster> page(InstantiateAs<IPageMaster>(UIDRef(doc.DB(), pages->GetNthPageUID(i))));
+            InterfacePtr<IMasterSpread> master(
+                InstantiateAs<IMasterSpread>(UIDRef(doc.DB(), page ? page->GetMasterSpreadUID() : kInvalidUID)));
+            EXPECT_EQ(master ? master->GetFullName().GetUTF8String() : "none", row.master) << i;
+        }
+    }
+    EXPECT_EQ(ApplyMasterToRulePages(UIDRef::gNull, 0), 1);
 }
 
 TEST(UnruledPageMasters, ClearingTheMasterItemFlagsForbidsTheirOverride) {
