@@ -1,6 +1,7 @@
 #include "docops/items/ItemRules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "K2Vector.h"
@@ -28,7 +29,18 @@ int16_t PageQuery(IDocument* document, int32_t pageIndex, std::initializer_list<
     return HasKind(kinds, wanted) ? 1 : 0;
 }
 
+// Where the rule record keeps the item's lock word.
+constexpr int32_t kRuleInfoLockOffset = 584;
+
 }  // namespace
+
+int16_t IsItemLocked(const UIDRef& item) {
+    uint8_t ruleInfo[kRuleInfoBlockSize] = {};
+    if (AskItemRule(&item, ruleInfo, nullptr) != 0) return 0;
+    int32_t lock = 0;
+    std::memcpy(&lock, ruleInfo + kRuleInfoLockOffset, sizeof lock);
+    return lock == 0 ? 1 : 0;
+}
 
 int16_t ItemHasRules(const UIDRef& item) { return ItemQuery(item, {29}); }
 int16_t ItemHasRulesOfKinds(const UIDRef& item) { return ItemQuery(item, {14, 15, 16, 17, 18}); }

@@ -177,3 +177,15 @@ int16_t IsMasterSpreadInUse(IDataBase* db, UID item) {
     }
     return 0;
 }
+
+bool VisitItemsOnSpreadPages(const UIDRef& spread, const std::function<bool(const UIDRef& item)>& visit) {
+    InterfacePtr<ISpread> pages(InstantiateAs<ISpread>(spread));
+    if (!pages) return true;
+    for (int32_t p = 0; p < pages->GetNumPages(); ++p) {
+        UIDList items(spread.GetDataBase());
+        pages->GetItemsOnPage(p, &items, false);
+        for (int32_t i = 0; i < items.Length(); ++i)
+            if (!visit(items.GetRef(i))) return false;
+    }
+    return true;
+}

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "UIDRef.h"
 #include "strings/PStr255.h"
 
 class IDocument;
+
+// Each item on each page of the spread (`spread` a spread or master spread
+// reference), page by page in the host's order, until `visit` answers
+// false; false when it stopped the visit.
+bool VisitItemsOnSpreadPages(const UIDRef& spread, const std::function<bool(const UIDRef& item)>& visit);
 
 // Searches the master spreads in order, and their pages in order, for
 // `page`: 1 found (the outs hold its place), else 0.

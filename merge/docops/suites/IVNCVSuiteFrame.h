@@ -17,6 +17,7 @@
 #include "PMString.h"
 #include "UIDList.h"
 #include "links/VarLinkRec.h"
+#include "links/actions/AttrRecItem.h"
 #include "links/datatags/SarnetTagRec.h"
 
 inline constexpr PMIID IID_IVNCVSUITEFRAME{0x1B9D01};
@@ -72,4 +73,16 @@ public:
     virtual int16_t GetSarnetTagAtEnd(UIDList items, int16_t select, sarnetTagRec* out, int16_t status) = 0;
     // Each item's chart tag removed; always 0.
     virtual int16_t RemoveSarnetTags(UIDList items, int16_t select, int16_t status) = 0;
+    // Each item's action-frame record 'zvqP' set to `rec`, first to last.
+    // An item that refuses it (its store shows its own alert) ends the loop:
+    // 375 is the answer, nothing is selected, and the dispatch's sequence is
+    // rolled back, so no item keeps a half-applied record. A null `rec`
+    // answers 0.
+    virtual int16_t SetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) = 0;
+    // The record of the first item that holds a valid one, read into `rec`,
+    // whose status becomes -1 first and stays so when none does. A null
+    // `rec` answers 0.
+    virtual int16_t GetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) = 0;
+    // Each item's action-frame record removed; always 0.
+    virtual int16_t ClearActionFrameAttr(UIDList items, int16_t select, int16_t status) = 0;
 };

@@ -93,6 +93,21 @@ public:
             return side->RemoveSarnetTags(items, select, status);
         });
     }
+    int16_t SetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, rec, status](IVNCVSuiteFrame* side) {
+            return side->SetActionFrameAttr(items, select, rec, status);
+        });
+    }
+    int16_t GetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, rec, status](IVNCVSuiteFrame* side) {
+            return side->GetActionFrameAttr(items, select, rec, status);
+        });
+    }
+    int16_t ClearActionFrameAttr(UIDList items, int16_t select, int16_t status) override {
+        return SuiteDispatch::Command16<IVNCVSuiteFrame>(this, [&items, select, status](IVNCVSuiteFrame* side) {
+            return side->ClearActionFrameAttr(items, select, status);
+        });
+    }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The frame suite's side on the layout selection: the selected page items
-// and the link blocks ('ZVQp') they carry, read through the data-tag
-// manager.
+// and the link blocks ('ZVQp'), chart tags ('ZVQq') and action-frame
+// records ('zvqP') they carry, read through the data-tag manager; and its
+// selection extension, which tells the suite's observers when the data of
+// a selected item changed.
 #include "CPMUnknown.h"
 #include "IHierarchy.h"
 #include "ILayoutTarget.h"
@@ -10,6 +12,10 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "PlugInRegistration.h"
+#include "HostConstants.h"
+#include "ISelectionMessage.h"
+#include "SelectionExt.h"
+#include "UIActionConstants.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "docops/items/ItemLists.h"
 #include "docops/suites/SelectedItemPull.h"
@@ -21,6 +27,7 @@
 #include "engine/walk/WalkServices.h"
 #include "engine/walk/sarnet/SarnetTagBlocks.h"
 #include "links/VNCVFrameTagHelper.h"
+#include "links/actions/ActionFrameAttrRec.h"
 #include "records/sources/RecordEngine.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/datatags/IVNCVDataTagManager.h"
@@ -31,8 +38,12 @@ namespace {
 // preference asks for it).
 constexpr int32_t kFrameProgressThreshold = 10;
 
-class VNCVSuiteFrameLayoutCSB : public CPMUnknown<IVNCVSuiteFrame> {
+// The numbered refusal of an action-frame record, shown by the caller.
+constexpr int16_t kFrameActionRecordRefused = 375;
+
+class VNCVSuiteFrameLayoutCSB : public CPMUnknown<IVNCVSuiteFrame>, public CSelectionHooks {
 public:
+    using SuiteInterface = IVNCVSuiteFrame;
     using CPMUnknown::CPMUnknown;
 
     int16_t HasTaggableFrames() const override {
@@ -202,7 +213,59 @@ public:
         return 0;
     }
 
+    int16_t SetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) override {
+        if (!rec) return 0;
+        if (status != 0) return status;
+        // The refusal goes back through the dispatch as its result, which
+        // rolls the whole sequence back: the items before the refusing one
+        // lose the record again.
+        for (int32_t i = 0; i < items.Length(); ++i)
+            if (SetActionFrameAttrRec(items.GetRef(i), rec) != 0) return kFrameActionRecordRefused;
+        SelectItems(items, select);
+        return 0;
+    }
+    int16_t GetActionFrameAttr(UIDList items, int16_t select, ActionFrameAttrRec* rec, int16_t status) override {
+        if (status != 0) return status;
+        if (!rec) return 0;
+        rec->status = -1;
+        // An item without a record (or with one that does not decode) is
+        // passed over; the first valid record ends the search.
+        for (int32_t i = 0; i < items.Length(); ++i)
+            if (GetActionFrameAttrRec(items.GetRef(i), rec) == 0 && rec->status == 0) break;
+        SelectItems(items, select);
+        return 0;
+    }
+    int16_t ClearActionFrameAttr(UIDList items, int16_t select, int16_t status) override {
+        if (status != 0) return status;
+        for (int32_t i = 0; i < items.Length(); ++i) ClearActionFrameAttrRec(items.GetRef(i));
+        SelectItems(items, select);
+        return 0;
+    }
+
+    // Selection extension: a change of the attached data (either owner's
+    // store) of a selected page item marks the frame suite changed, so the
+    // panels that show the selection's links and tags read them again.
+    std::vector<PMIID> CreateProtocolList() { return {IID_ICORVANEITEMSTORE, IID_IVENDORAITEMSTORE}; }
+    void OnSelectionAttributeChanged(ISelectionMessage* message, MessageID messageID) {
+        if (!message || messageID != kSelectionAttributeChangedMessage) return;
+        if (!message->ConcernsData(IID_ICORVANEITEMSTORE) && !message->ConcernsData(IID_IVENDORAITEMSTORE)) return;
+        const UIDList* changed = message->GetChangedItems();
+        if (!changed || message->GetChangeKind() != kItemDataChangeKind) return;
+        if (IsAnySelected(*changed)) message->AddChangedSuite(IID_IVNCVSUITEFRAME);
+    }
+
 private:
+    // The host's change kind of a command that changed the data of items.
+    static constexpr int32_t kItemDataChangeKind = 2;
+
+    bool IsAnySelected(const UIDList& items) const {
+        const UIDList selected = SelectedItemList();
+        if (items.GetDataBase() != selected.GetDataBase()) return false;
+        for (int32_t i = 0; i < items.Length(); ++i)
+            if (selected.Contains(items[i])) return true;
+        return false;
+    }
+
     static int16_t NoSarnetTagAtTextEnd(const UIDList& items, int16_t select, sarnetTagRec* out, int16_t status) {
         if (status != 0) return status;
         if (!out) return 0;
@@ -243,6 +306,9 @@ private:
     }
 };
 
+using VNCVSuiteFrameLayoutExt = SelectionExt<VNCVSuiteFrameLayoutCSB>;
+
 }  // namespace
 
 REGISTER_IMPLEMENTATION(VNCVSuiteFrameLayoutCSB, 0x1B9D0A);
+REGISTER_IMPLEMENTATION(VNCVSuiteFrameLayoutExt, 0x1B9D0B);

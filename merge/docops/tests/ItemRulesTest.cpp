@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
@@ -55,6 +58,42 @@ TEST(ItemRules, EveryQueryIsOneRequestAndZeroWhenTheModuleFindsNoRule) {
                 EXPECT_EQ(calls[0].RecordField<int32_t>(32), 3);
             }
         }
+    }
+}
+
+TEST(ItemRules, AnItemIsLockedOnlyWhenTheModuleAnswersWithAZeroLockWord) {
+    struct Row {
+        const char* what;
+        bool moduleLoaded;
+        int32_t result;
+        int32_t lockWord;
+        int16_t locked;
+    };
+    const Row rows[] = {
+        {"an answer with lock word 0", true, 0, 0, 1},
+        {"an answer with lock word 1", true, 0, 1, 0},
+        {"a failed request", true, 3, 0, 0},
+        {"no rules module", false, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::optional<bustest::BusTestHost> host;
+        if (row.moduleLoaded) {
+            host.emplace(std::initializer_list<std::string>{"OutsideRules"});
+        } else {
+            host.emplace(std::initializer_list<std::string>{});
+        }
+        hosttest::DocumentFixture doc(1);
+        if (row.moduleLoaded) {
+            auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+            ASSERT_TRUE(rules);
+            standin::ScriptedAnswer answer;
+            answer.result = row.result;
+            // The rule record's pointer sits at byte 128 of the request.
+            answer.writes.push_back(standin::Write(standin::Target::kBehindRecord, 128, 584, row.lockWord));
+            ASSERT_TRUE(rules->SetAnswer(2001, answer));
+        }
+        EXPECT_EQ(IsItemLocked(doc.Item(0)), row.locked);
     }
 }
 

@@ -1,7 +1,12 @@
-// The text and table suites reached as their callers reach them: through
-// the abstract selection of the active context, with the real data-tag
-// manager underneath.
+// The text, table and frame suites reached as their callers reach them:
+// through the abstract selection of the active context, with the real
+// data-tag manager underneath.
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+
 #include "SuiteTestSupport.h"
+#include "WalkTestSupport.h"
 #include "CreateObject.h"
 #include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
@@ -13,6 +18,14 @@
 #include "docops/suites/SuiteSupport.h"
 #include "engine/state/VNCVMergeState.h"
 #include "links/actions/VarTableAttrRec.h"
+#include "links/actions/ActionFrameAttrRec.h"
+#include "IMemoryAllocator.h"
+#include "IObserver.h"
+#include "ISelectionMessage.h"
+#include "ISubject.h"
+#include "Implements.h"
+#include "SessionHelpers.h"
+#include "docops/suites/IVNCVSuiteFrame.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "records/sources/RecordEngine.h"
 #include "docops/suites/IVNCVSuiteTable.h"
@@ -45,41 +58,25 @@ bool ProgressWindowShown() {
 
 // Cancels the `nth` text-attribute command (1-based) at its Do, as a store
 // that fails; every other command runs.
-class FailNthAttributeStore : public ICommandInterceptor {
+class FailNthAttributeStore : public walktest::CancelNthCommandOf {
 public:
-    FailNthAttributeStore(const UIDRef& story, int32_t nth) : nth_(nth) {
-        AttributeBossList none;
-        InterfacePtr<ICommand> probe(
-            Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, 0, 1, none));
-        if (probe) applyClass_ = GetClass(probe.get());
+    FailNthAttributeStore(const UIDRef& story, int32_t nth) : CancelNthCommandOf(ApplyClassOf(story), nth) {
         Session<ICommandProcessor>()->InstallInterceptor(this);
     }
     // Cancels the `nth` command of the class instead.
-    FailNthAttributeStore(ClassID commandClass, int32_t nth) : nth_(nth), applyClass_(commandClass) {
+    FailNthAttributeStore(ClassID commandClass, int32_t nth) : CancelNthCommandOf(commandClass, nth) {
         Session<ICommandProcessor>()->InstallInterceptor(this);
     }
     virtual ~FailNthAttributeStore() { Session<ICommandProcessor>()->DeinstallInterceptor(this); }
     FailNthAttributeStore(const FailNthAttributeStore&) = delete;
     FailNthAttributeStore& operator=(const FailNthAttributeStore&) = delete;
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand* cmd) override {
-        if (GetClass(cmd) != applyClass_) return kCmdNotHandled;
-        return ++seen_ == nth_ ? kCmdCancelled : kCmdNotHandled;
-    }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand*) override { return kCmdNotHandled; }
-    int32_t Seen() const { return seen_; }
 
 private:
-    int32_t nth_;
-    int32_t seen_ = 0;
-    ClassID applyClass_ = kInvalidClass;
+    static ClassID ApplyClassOf(const UIDRef& story) {
+        AttributeBossList none;
+        InterfacePtr<ICommand> probe(Session<ITextAttributeUtils>()->BuildApplyAttributesCmd(story, 0, 1, none));
+        return probe ? GetClass(probe.get()) : kInvalidClass;
+    }
 };
 
 class SelectionSuitesTest : public DataTagTest {
@@ -732,6 +729,257 @@ TEST_F(TableSuiteTest, TheVariableTableItemsCreateEditAndRemoveTheSelectedTables
     EXPECT_EQ(suite->GetVarTableAttr(GridArea(0, 0, 1, 1), 0, &read, 0), 0);
     EXPECT_EQ(read.status, -1);
     EXPECT_EQ(state(0x1B9D41, nullptr), 0);
+}
+
+// Three page items in a layout window; the frame suite on the selected ones.
+class FrameSuiteTest : public DataTagTest {
+protected:
+    void SetUp() override {
+        window = hosttest::OpenLayoutWindow(doc.Doc());
+        ASSERT_TRUE(window);
+        for (int i = 0; i < 3; ++i) items.Append(doc.AddItem().GetUID());
+        host::ui::Driver()->ClearEvents();
+    }
+    void TearDown() override {
+        if (utils) utils->DeselectAll();
+        ClearGlobalErrorCode();
+    }
+    bool SelectItems(const UIDList& list) { return utils->SelectPageItems(list, ISelectionUtils::kReplace, 0, 0); }
+    UIDRef At(int i) const { return items.GetRef(i); }
+    UIDList Some(std::initializer_list<int> places) const {
+        UIDList list(doc.DB());
+        for (int i : places) list.Append(items[i]);
+        return list;
+    }
+    // A record whose criterion compares with `arg`.
+    static ActionFrameAttrRec Record(const char* arg) {
+        ActionFrameAttrRec record;
+        record.criteria = {AttrRecItem{2, PMString(arg, PMString::kNoTranslate), 0}};
+        record.actions = {AttrRecItem{1, PMString(), 0}};
+        return record;
+    }
+    // The compare text of the item's record, or "none".
+    static std::string RecordOn(const UIDRef& item) {
+        ActionFrameAttrRec read;
+        if (GetActionFrameAttrRec(item, &read) != 0 || read.status != 0 || read.criteria.empty()) return "none";
+        return read.criteria[0].arg.GetUTF8String();
+    }
+    // The items the layout selection holds, by their place in `items`.
+    std::vector<int> Selected() {
+        UIDList selected;
+        InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+        if (suite) suite->GetSelectedItems(selected, 1);
+        std::vector<int> places;
+        for (int i = 0; i < items.Length(); ++i)
+            if (selected.Contains(items[i])) places.push_back(i);
+        return places;
+    }
+
+    InterfacePtr<ISelectionUtils> utils = Session<ISelectionUtils>();
+    InterfacePtr<IPMUnknown> window;
+    UIDList items{doc.DB()};
+};
+
+TEST_F(FrameSuiteTest, ActionFrameRecordsAreSetOnEveryItemReadFromTheFirstValidOneAndCleared) {
+    ASSERT_TRUE(SelectItems(items));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    ActionFrameAttrRec record = Record("Sold");
+    EXPECT_EQ(suite->SetActionFrameAttr(items, 0, nullptr, 0), 0);
+    EXPECT_EQ(suite->SetActionFrameAttr(items, 0, &record, 7), 7) << "a status is passed on";
+    ClearGlobalErrorCode();
+    EXPECT_EQ(RecordOn(At(0)), "none");
+    EXPECT_EQ(suite->SetActionFrameAttr(items, 0, &record, 0), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RecordOn(At(i)), "Sold") << i;
+
+    // The first two lose theirs; the first then holds text that does not
+    // decode, which the read passes over.
+    EXPECT_EQ(suite->ClearActionFrameAttr(Some({0, 1}), 0, 0), 0);
+    EXPECT_EQ(RecordOn(At(0)), "none");
+    EXPECT_EQ(RecordOn(At(1)), "none");
+    EXPECT_EQ(RecordOn(At(2)), "Sold");
+    ASSERT_EQ(Manager()->SetActionFrameData(At(0), Block({uint8_t('{')})), 0);
+
+    const struct {
+        const char* what;
+        UIDList list;
+        int16_t status;
+        int16_t result;
+        int16_t readStatus;
+        std::string arg;
+    } cases[] = {
+        {"only the third holds a valid record", items, 0, 0, 0, "Sold"},
+        {"none holds one", Some({1}), 0, 0, -1, ""},
+        {"a status is passed on", items, 4, 4, 5, "preset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActionFrameAttrRec read = Record("preset");
+        read.status = 5;
+        EXPECT_EQ(suite->GetActionFrameAttr(c.list, 0, &read, c.status), c.result);
+        EXPECT_EQ(read.status, c.readStatus);
+        if (c.readStatus != -1) {
+            EXPECT_EQ(read.criteria.at(0).arg.GetUTF8String(), c.arg);
+        }
+        ClearGlobalErrorCode();
+    }
+    EXPECT_EQ(suite->GetActionFrameAttr(items, 0, nullptr, 0), 0);
+}
+
+TEST_F(FrameSuiteTest, ARefusalOnTheSecondOfThreeItemsLeavesNoneWithTheNewRecordAndSelectsNothing) {
+    ActionFrameAttrRec old = Record("Old");
+    ASSERT_EQ(SetActionFrameAttrRec(At(0), &old), 0);
+    ASSERT_TRUE(SelectItems(UIDList(At(0))));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    host::ui::Driver()->ClearEvents();
+    ActionFrameAttrRec record = Record("Sold");
+    {
+        FailNthAttributeStore failSecond(kCorvaneItemStoreCmdBoss, 2);
+        EXPECT_EQ(suite->SetActionFrameAttr(items, 1, &record, 0), 375);
+        EXPECT_EQ(failSecond.Seen(), 2) << "the third item is not tried";
+    }
+    EXPECT_EQ(GetGlobalErrorCode(), 375);
+    ClearGlobalErrorCode();
+    EXPECT_EQ(AlertTexts().size(), 1u) << "the refusing store tells it once";
+    EXPECT_EQ(RecordOn(At(0)), "Old") << "the first item's store was rolled back";
+    EXPECT_EQ(RecordOn(At(1)), "none");
+    EXPECT_EQ(RecordOn(At(2)), "none");
+    EXPECT_EQ(Selected(), std::vector<int>{0}) << "the selection was not replaced";
+
+    // With every store taken, the items are selected again.
+    EXPECT_EQ(suite->SetActionFrameAttr(items, 1, &record, 0), 0);
+    EXPECT_EQ(RecordOn(At(0)), "Sold");
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(FrameSuiteTest, TheSelectedItemsTakeFrameTagsLinksAndChartTags) {
+    ASSERT_TRUE(SelectItems(Some({0, 1})));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+
+    // Frame tags: each name once, after the caller's own.
+    EXPECT_EQ(suite->HasTaggableFrames(), 1);
+    EXPECT_EQ(suite->CanTagSelection(), 1);
+    EXPECT_EQ(suite->SetFrameTag(PMString("Photo", PMString::kNoTranslate)), 0);
+    K2Vector<PMString> names;
+    names.push_back(PMString("Other", PMString::kNoTranslate));
+    suite->GetFrameTagNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].GetUTF8String(), "Photo");
+
+    // The caller's stale list is replaced by the selection.
+    UIDList listed = Some({2});
+    EXPECT_EQ(suite->GetSelectedItems(listed, 0), 0);
+    EXPECT_EQ(listed.Length(), 2);
+    EXPECT_TRUE(listed.Contains(items[0]) && listed.Contains(items[1]) && !listed.Contains(items[2]));
+
+    // Links: stored on the second and third items, read from the first item
+    // that carries one, never at a text end, removed item by item.
+    const dbLinkRec link = KeyedLink("price");
+    EXPECT_EQ(suite->ApplyVarLink(items, 0, nullptr, 0), 0);
+    EXPECT_EQ(suite->ApplyVarLink(Some({1, 2}), 0, &link, 0), 0);
+    EXPECT_EQ(suite->RemoveVarLinks(Some({2}), 0, 0), 0);
+    using Read = int16_t (IVNCVSuiteFrame::*)(UIDList, int16_t, dbLinkRec*, int16_t);
+    const struct {
+        const char* what;
+        UIDList list;
+        Read read;
+        int16_t loadState;
+    } cases[] = {
+        {"the second of three carries it", items, &IVNCVSuiteFrame::GetVarLink, 0},
+        {"none carries one", Some({0}), &IVNCVSuiteFrame::GetVarLink, -1},
+        {"its link was removed", Some({2}), &IVNCVSuiteFrame::GetVarLink, -1},
+        {"a text start", Some({1}), &IVNCVSuiteFrame::GetVarLinkAtStart, -1},
+        {"a text end", Some({1}), &IVNCVSuiteFrame::GetVarLinkAtEnd, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbLinkRec read{};
+        read.loadState = 5;
+        EXPECT_EQ(((*suite).*c.read)(c.list, 0, &read, 0), 0);
+        EXPECT_EQ(read.loadState, c.loadState);
+        if (c.loadState == 0) {
+            EXPECT_EQ(PStr(read.key), "price");
+        }
+        if (read.auxKey) DisposeHandle(read.auxKey);
+    }
+
+    // A chart tag that cannot be copied answers 312 and leaves no tag.
+    sarnetTagRec tag{};
+    tag.version = 1;
+    SetPStr(tag.name, "Sales");
+    InterfacePtr<IMemoryAllocatorControl> memory(GetExecutionContextSession(), IID_IMEMORYALLOCATORCONTROL);
+    ASSERT_TRUE(memory);
+    memory->SetFailing(true);
+    const int16_t failed = suite->ApplySarnetTag(Some({0}), 0, &tag, 0);
+    memory->SetFailing(false);
+    EXPECT_EQ(failed, 312);
+    ClearGlobalErrorCode();
+    sarnetTagRec read{};
+    EXPECT_EQ(suite->GetSarnetTag(Some({0}), 0, &read, 0), 0);
+    EXPECT_EQ(read.found, -1);
+    EXPECT_EQ(suite->ApplySarnetTag(Some({0}), 0, &tag, 0), 0);
+    EXPECT_EQ(suite->GetSarnetTag(Some({0}), 0, &read, 0), 0);
+    EXPECT_EQ(read.found, 0);
+}
+
+// Counts, per attribute broadcast of the selection, how often it names the
+// frame suite as changed.
+class FrameSuiteChangeLog : public Implements<IObserver> {
+public:
+    std::vector<int> marks;
+    void Update(MessageID change, ISubject*, ProtocolID protocol, IPMUnknown* changedBy) override {
+        if (protocol != kSelectionProtocol || change != kSelectionAttributeChangedMessage) return;
+        InterfacePtr<ISelectionMessage> message(changedBy, IID_ISELECTIONMESSAGE);
+        if (!message) return;
+        const std::vector<PMIID>& suites = message->GetChangedSuites();
+        marks.push_back(static_cast<int>(std::count(suites.begin(), suites.end(), IID_IVNCVSUITEFRAME)));
+    }
+    void AutoAttach() override {}
+    void AutoDetach() override {}
+    PMIID GetObserverIID() const override { return IID_IOBSERVER; }
+};
+
+TEST_F(FrameSuiteTest, AChangeOfASelectedItemsDataMarksTheFrameSuiteChangedOnce) {
+    ASSERT_TRUE(SelectItems(UIDList(At(0))));
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    InterfacePtr<ISelectionManager> selection(context->QueryContextSelection());
+    InterfacePtr<ISubject> subject(selection, IID_ISUBJECT);
+    ASSERT_TRUE(subject);
+    InterfacePtr<FrameSuiteChangeLog> log(new FrameSuiteChangeLog);
+    subject->AttachObserver(log, kSelectionProtocol, IID_IOBSERVER);
+    ActionFrameAttrRec record = Record("Sold"), changed = Record("Kept");
+    const UIDList selected(At(0)), other(At(1));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> marks;
+    } cases[] = {
+        {"a record on the selected item", [&] { suite->SetActionFrameAttr(selected, 0, &record, 0); }, {1}},
+        {"records on three items, one of them selected", [&] { suite->SetActionFrameAttr(items, 0, &changed, 0); }, {1}},
+        {"a record on an item not selected", [&] { SetActionFrameAttrRec(At(1), &record); }, {}},
+        {"the other owner's store of the selected item",
+         [&] { selection->SelectionAttributeChanged(kSelectionAttributeChangedMessage, &selected, 2, {IID_IVENDORAITEMSTORE}); },
+         {1}},
+        {"another change kind",
+         [&] { selection->SelectionAttributeChanged(kSelectionAttributeChangedMessage, &selected, 1, {IID_ICORVANEITEMSTORE}); },
+         {}},
+        {"data the suite does not follow",
+         [&] { selection->SelectionAttributeChanged(kSelectionAttributeChangedMessage, &selected, 2, {PMIID(0x1234)}); },
+         {}},
+        {"an item outside the selection",
+         [&] { selection->SelectionAttributeChanged(kSelectionAttributeChangedMessage, &other, 2, {IID_ICORVANEITEMSTORE}); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        log->marks.clear();
+        c.change();
+        EXPECT_EQ(log->marks, c.marks) << c.what;
+    }
+    subject->DetachObserver(log, kSelectionProtocol, IID_IOBSERVER);
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ public:
         return int16_t(Hit("GetSarnetTagAtEnd"));
     }
     int16_t RemoveSarnetTags(UIDList, int16_t, int16_t) override { return int16_t(Hit("RemoveSarnetTags")); }
+    int16_t SetActionFrameAttr(UIDList, int16_t, ActionFrameAttrRec*, int16_t) override {
+        return int16_t(Hit("SetActionFrameAttr"));
+    }
+    int16_t GetActionFrameAttr(UIDList, int16_t, ActionFrameAttrRec*, int16_t) override {
+        return int16_t(Hit("GetActionFrameAttr"));
+    }
+    int16_t ClearActionFrameAttr(UIDList, int16_t, int16_t) override { return int16_t(Hit("ClearActionFrameAttr")); }
 };
 
 // An abstract selection of three concrete sides "a", "b", "c" (in the

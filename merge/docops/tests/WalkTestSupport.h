@@ -18,6 +18,7 @@
 #include "ISpread.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "PersistUtils.h"
 #include "RecordingCallbacks.h"
 #include "TestHost.h"
 
@@ -75,6 +76,32 @@ public:
 
 private:
     ClassID cls_;
+};
+
+// Cancels the `nth` command of one class (1-based) at its Do; every other
+// command runs.
+class CancelNthCommandOf : public ICommandInterceptor {
+public:
+    CancelNthCommandOf(ClassID cls, int32_t nth) : cls_(cls), nth_(nth) {}
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    InterceptResult InterceptProcessCommand(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult InterceptExecuteDo(ICommand* cmd) override {
+        if (GetClass(cmd) != cls_) return kCmdNotHandled;
+        return ++seen_ == nth_ ? kCmdCancelled : kCmdNotHandled;
+    }
+    void InstallSelf() override {}
+    void DeinstallSelf() override {}
+    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
+    InterceptResult Intercepts(ICommand*) override { return kCmdNotHandled; }
+    int32_t Seen() const { return seen_; }
+
+private:
+    ClassID cls_;
+    int32_t nth_;
+    int32_t seen_ = 0;
 };
 
 }  // namespace walktest

@@ -31,6 +31,7 @@
 #include "docops/clones/CloneLookups.h"
 #include "engine/state/VNCVMergeState.h"
 #include "docops/items/PagesAndSpreads.h"
+#include "docops/walk/LayerLocks.h"
 #include "system/SessionInterface.h"
 
 int32_t WalkAddedItemCount = 0;
@@ -54,15 +55,6 @@ struct Walk {
         if (textCount) *textCount += end;
     }
 };
-
-bool SetLayerLocked(IDataBase* db, UID layer, bool locked) {
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetLayerOptionsCmdBoss));
-    InterfacePtr<ILayerOptionsCmdData> data(cmd, IID_ILAYEROPTIONSCMDDATA);
-    if (!cmd || !data) return false;
-    cmd->SetItemList(UIDList(UIDRef(db, layer)));
-    data->SetLocked(locked);
-    return CmdUtils::ProcessCommand(cmd) == 0;
-}
 
 // Unlocks a locked layer for its visit and locks it again however the visit
 // ends.

@@ -143,6 +143,13 @@ public:
     }
     int16_t GetSarnetTagAtEnd(UIDList, int16_t, sarnetTagRec*, int16_t) override { return Hit(&T::GetSarnetTagAtEnd); }
     int16_t RemoveSarnetTags(UIDList, int16_t, int16_t) override { return Hit(&T::RemoveSarnetTags); }
+    int16_t SetActionFrameAttr(UIDList, int16_t, ActionFrameAttrRec*, int16_t) override {
+        return Hit(&T::SetActionFrameAttr);
+    }
+    int16_t GetActionFrameAttr(UIDList, int16_t, ActionFrameAttrRec*, int16_t) override {
+        return Hit(&T::GetActionFrameAttr);
+    }
+    int16_t ClearActionFrameAttr(UIDList, int16_t, int16_t) override { return Hit(&T::ClearActionFrameAttr); }
 };
 
 // A selection carrying the suites switched on.

@@ -254,7 +254,11 @@ TEST_F(ChartTaggerPanel, TheCheckBoxShowsAndSetsTheDocumentsChartTagsAndRefreshW
         EXPECT_EQ(AreSarnetChartTagsDisplayed() != 0, on);
     }
 
-    Tag(1, "Q2");  // changed behind the panel's back
+    // A tag change of the selected item is told through the selection.
+    Tag(1, "Q2");
+    EXPECT_EQ(GetWidgetText(panel, kSarnetChartTaggerNameText).GetUTF8String(), "Q2");
+    // The panel's text gone stale behind its back.
+    SetWidgetTextTranslatable(panel, kSarnetChartTaggerNameText, PMString(), false);
     SarnetChartTagsChanged = 0;
     Press(kSarnetChartTaggerRefreshButton);
     EXPECT_EQ(GetWidgetText(panel, kSarnetChartTaggerNameText).GetUTF8String(), "") << "not flagged: no reload";
