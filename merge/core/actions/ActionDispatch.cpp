@@ -10,6 +10,7 @@
 #include "alerts/Alerts.h"
 #include "core/prefs/AppPrefs.h"
 #include "docops/documents/FixedAndVariableLayers.h"
+#include "docops/documents/OrphanedStories.h"
 #include "core/actions/ControlBoxAction.h"
 #include "core/actions/MenuScripts.h"
 #include "core/actions/ToolActions.h"
@@ -51,6 +52,10 @@ void ToggleFrontDocumentTagDisplay() { ToggleTagDisplay(); }
 // Asks first (Continue the default); Abort leaves the document as it was.
 void RemoveFrontDocumentLinkInfo() {
     if (AskAbortOrContinueKey("0x1B9E00kVNCVConfirmRemovePlugInInfo", false, 2)) RemoveLinkInfo();
+}
+
+void DeleteFrontDocumentOrphanedStories() {
+    if (IDocument* document = GetFrontDocument()) DeleteOrphanedStories(document);
 }
 
 using ActionOp = void (*)();
@@ -244,6 +249,7 @@ constexpr ActionEntry kActions[] = {
     {0x1B9C01, ConvertFrontDocumentLinksToTags},
     {0x1B9B0B, ToggleFrontDocumentTagDisplay},
     {0x1B9B25, RemoveFrontDocumentLinkInfo},
+    {0x1B9B36, DeleteFrontDocumentOrphanedStories},
     {0x1B9D0D, CreateOrEditControlBox},
     {0x1B9D3E, SetPdfPageOfSelection},
 };

@@ -206,6 +206,12 @@ int16_t SelectionOrCompanionState(uint32_t id, StateContext& c) {
         return kActionStateOn;
     case 0x1B9D41:
         return Flag(c.documentOpen && SelectedTableHasAttrRecord(context));
+    case 0x1B9D43:
+        c.name = c.documentOpen && SelectedFramesHaveAttrRecord(context) ? "0x1B9D00kVNCVActionFrameEditMenuKey"
+                                                                         : "0x1B9D00kVNCVActionFrameCreateMenuKey";
+        return kActionStateOn;
+    case 0x1B9D44:
+        return Flag(c.documentOpen && SelectedFramesHaveAttrRecord(context));
     case 0x1B9D0D:
         c.name = "0x1B9D00kVNCVControlBoxCreateMenuKey";
         if (c.documentOpen && IsControlBox(StateItem(context))) c.name = "0x1B9D00kVNCVControlBoxEditMenuKey";

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "IActiveContext.h"
 #include "ICommandProcessor.h"
 #include "IDocument.h"
 #include "IStoryList.h"
 #include "SessionHelpers.h"
 #include "WalkTestSupport.h"
+#include "core/actions/ActionDispatch.h"
 #include "docops/documents/OrphanedStories.h"
 #include "links/tests/DataTagSupport.h"
 
@@ -95,9 +97,11 @@ TEST_F(OrphanedStories, EachOneIsDeletedInItsOwnStepAndAFailureInTheMiddleIsTold
     }
 }
 
+// The menu item works on the front document.
 TEST_F(OrphanedStories, ADocumentWithoutThemSaysSoAndAsksNothing) {
     Answer({1});
-    DeleteOrphanedStories(Document().get());
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    DispatchMenuAction(context.get(), ActionID{0x1B9B36}, nullptr);
     host::ui::Driver()->ClearEvents();
     ASSERT_EQ(Kept(), (std::vector<bool>{false, false, false, true}));
     DeleteOrphanedStories(Document().get());

@@ -672,10 +672,8 @@ TEST_F(TableSuiteTest, ANewDataTagReplacesTheTextFocusInACell) {
 // dialog: a table is needed, creating takes the dialog's record onto the
 // table in one named step, the item then offers editing, and removing
 // takes the record away.
-TEST_F(TableSuiteTest, TheVariableTableItemsCreateEditAndRemoveTheSelectedTablesRecord) {
-    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
-    ASSERT_TRUE(context);
-    // One item's state and text as the menu would ask them.
+// One menu item's state and text as the menu would ask them.
+int16_t MenuItemState(IActiveContext* context, uint32_t id, PMString* name) {
     struct OneItem : IActionStateList {
         explicit OneItem(uint32_t id) : id(id) {}
         int32_t Length() const override { return 1; }
@@ -685,13 +683,16 @@ TEST_F(TableSuiteTest, TheVariableTableItemsCreateEditAndRemoveTheSelectedTables
         uint32_t id;
         int16_t state = 7;
         PMString name;
-    };
-    const auto state = [&](uint32_t id, PMString* name) {
-        OneItem item(id);
-        UpdateMenuActionStates(context.get(), &item, nullptr);
-        if (name) *name = item.name;
-        return item.state;
-    };
+    } item(id);
+    UpdateMenuActionStates(context, &item, nullptr);
+    if (name) *name = item.name;
+    return item.state;
+}
+
+TEST_F(TableSuiteTest, TheVariableTableItemsCreateEditAndRemoveTheSelectedTablesRecord) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    ASSERT_TRUE(context);
+    const auto state = [&](uint32_t id, PMString* name) { return MenuItemState(context.get(), id, name); };
     utils->DeselectAll();
     DispatchMenuAction(context.get(), ActionID{0x1B9D40}, nullptr);
     EXPECT_EQ(AlertTexts(),
@@ -851,6 +852,65 @@ TEST_F(FrameSuiteTest, ARefusalOnTheSecondOfThreeItemsLeavesNoneWithTheNewRecord
     EXPECT_EQ(suite->SetActionFrameAttr(items, 1, &record, 0), 0);
     EXPECT_EQ(RecordOn(At(0)), "Sold");
     EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2}));
+}
+
+// The menu items of the action-frame record, over the real dialog: page
+// items are needed, one of them must carry a link, creating puts the
+// dialog's record on every selected item in one named step, the item then
+// offers editing, and removing takes the records away again.
+TEST_F(FrameSuiteTest, TheActionFrameItemsCreateEditAndRemoveTheSelectedItemsRecord) {
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    ASSERT_TRUE(context);
+    const auto state = [&](uint32_t id, PMString* name) { return MenuItemState(context.get(), id, name); };
+    utils->DeselectAll();
+    DispatchMenuAction(context.get(), ActionID{0x1B9D43}, nullptr);
+    DispatchMenuAction(context.get(), ActionID{0x1B9D44}, nullptr);
+    const std::string noFrame = "Select a frame first: action frame attributes belong to frames.";
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{noFrame, noFrame}));
+    host::ui::Driver()->ClearEvents();
+
+    ASSERT_TRUE(SelectItems(Some({0, 1})));
+    DispatchMenuAction(context.get(), ActionID{0x1B9D43}, nullptr);
+    EXPECT_EQ(AlertTexts(), (std::vector<std::string>{
+                                "An action frame must be variable: at least one of the selected frames needs a variable link."}));
+    host::ui::Driver()->ClearEvents();
+
+    InterfacePtr<IVNCVSuiteFrame> suite = SelectionSuite<IVNCVSuiteFrame>();
+    ASSERT_TRUE(suite);
+    const dbLinkRec link = KeyedLink("price");
+    ASSERT_EQ(suite->ApplyVarLink(Some({1}), 0, &link, 0), 0);
+    ASSERT_TRUE(SelectItems(Some({0, 1})));
+    PMString name;
+    EXPECT_EQ(state(0x1B9D43, &name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "0x1B9D00kVNCVActionFrameCreateMenuKey");
+    EXPECT_EQ(state(0x1B9D44, nullptr), 0) << "nothing to remove yet";
+    InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
+    const int32_t steps = processor->GetUndoStepCount(doc.DB());
+    hosttest::LoadUIScript(R"([ { "dialog": 317, "do": [ { "press": "kOKButtonWidgetID" } ] } ])");
+    DispatchMenuAction(context.get(), ActionID{0x1B9D43}, nullptr);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_TRUE(AlertTexts().empty());
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(processor->GetUndoStepCount(doc.DB()), steps + 1);
+    EXPECT_EQ(processor->GetUndoStepName(doc.DB(), steps).GetUTF8String(), "Create Action Frame Attributes");
+    for (int i : {0, 1}) {
+        ActionFrameAttrRec read;
+        EXPECT_EQ(GetActionFrameAttrRec(At(i), &read), 0);
+        EXPECT_EQ(read.status, 0) << "item " << i << " carries the record";
+    }
+    EXPECT_EQ(state(0x1B9D43, &name), 1);
+    EXPECT_EQ(name.GetUTF8String(), "0x1B9D00kVNCVActionFrameEditMenuKey");
+    EXPECT_EQ(state(0x1B9D44, nullptr), 1);
+
+    // Cancel stores nothing; removing takes the records away.
+    hosttest::LoadUIScript(R"([ { "dialog": 317, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    DispatchMenuAction(context.get(), ActionID{0x1B9D43}, nullptr);
+    EXPECT_EQ(processor->GetUndoStepCount(doc.DB()), steps + 1);
+    DispatchMenuAction(context.get(), ActionID{0x1B9D44}, nullptr);
+    EXPECT_EQ(processor->GetUndoStepName(doc.DB(), steps + 1).GetUTF8String(), "Remove Action Frame Attributes");
+    EXPECT_EQ(RecordOn(At(0)), "none");
+    EXPECT_EQ(RecordOn(At(1)), "none");
+    EXPECT_EQ(state(0x1B9D44, nullptr), 0);
 }
 
 TEST_F(FrameSuiteTest, TheSelectedItemsTakeFrameTagsLinksAndChartTags) {

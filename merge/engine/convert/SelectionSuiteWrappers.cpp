@@ -149,6 +149,25 @@ int16_t ClearVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, i
                                      [&](IVNCVSuiteTable* s) { return s->ClearVarTableAttr(area, 0, 0); });
 }
 
+bool HasFrameSuite(IActiveContext* context) { return SelectionSuiteOf<IVNCVSuiteFrame>(context) != nullptr; }
+
+int16_t GetActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, ActionFrameAttrRec* record,
+                                        int16_t status) {
+    return ViaSuite<IVNCVSuiteFrame>(context, status,
+                                     [&](IVNCVSuiteFrame* s) { return s->GetActionFrameAttr(items, 0, record, 0); });
+}
+
+int16_t SetActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, ActionFrameAttrRec* record,
+                                        int16_t status) {
+    return ViaSuite<IVNCVSuiteFrame>(context, status,
+                                     [&](IVNCVSuiteFrame* s) { return s->SetActionFrameAttr(items, 0, record, 0); });
+}
+
+int16_t ClearActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, int16_t status) {
+    return ViaSuite<IVNCVSuiteFrame>(context, status,
+                                     [&](IVNCVSuiteFrame* s) { return s->ClearActionFrameAttr(items, 0, 0); });
+}
+
 int16_t GetTableCellRangeViaTableSuite(IActiveContext* context, GridArea* area, int16_t status) {
     if (status != 0) return status;
     if (!area) return 0;

@@ -17,6 +17,7 @@
 #include "links/VarLinkRec.h"
 
 class IActiveContext;
+struct ActionFrameAttrRec;
 struct VarTableAttrRec;
 
 // 2 when the text suite is there, else 3 for the table suite, else 5 for
@@ -56,6 +57,16 @@ bool HasTableSuite(IActiveContext* context);
 int16_t GetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status);
 int16_t SetVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, VarTableAttrRec* record, int16_t status);
 int16_t ClearVarTableAttrViaTableSuite(IActiveContext* context, GridArea area, int16_t status);
+// The selection's frame suite is there (page items selected).
+bool HasFrameSuite(IActiveContext* context);
+// The action-frame attribute record of the items: read from the first item
+// that carries one (its status stays -1 when none does), stored on every
+// item, removed from every item.
+int16_t GetActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, ActionFrameAttrRec* record,
+                                        int16_t status);
+int16_t SetActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, ActionFrameAttrRec* record,
+                                        int16_t status);
+int16_t ClearActionFrameAttrViaFrameSuite(IActiveContext* context, const UIDList& items, int16_t status);
 int16_t GetVarLinkAtTextStartViaTextSuite(IActiveContext* context, int32_t position, dbLinkRec* out,
                                           int32_t* linkStart, int32_t* linkLength, int16_t status);
 int16_t GetVarLinkAtTextEndViaTextSuite(IActiveContext* context, int32_t position, dbLinkRec* out,

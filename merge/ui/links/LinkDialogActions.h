@@ -1,7 +1,8 @@
 // The menu actions of the link dialogs: assigning a placeholder to the
 // selection, the search and replace of placeholders over the front
-// document, and the attribute record of the selected variable table
-// (edited or created, or removed). Main thread only.
+// document, and the attribute records of the selected variable table and
+// of the selected action frames (edited or created, or removed). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,5 @@ bool RunLinkDialogAction(uint32_t id, IActiveContext* context);
 // Whether the selected table carries a variable-table attribute record,
 // which the items' texts and states follow.
 bool SelectedTableHasAttrRecord(IActiveContext* context);
+// The same for the selected page items' action-frame record.
+bool SelectedFramesHaveAttrRecord(IActiveContext* context);
