@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "GlobalErrorCode.h"
 #include "LayoutDescription.h"
 #include "ScriptObjectModel.h"
 #include "ScriptProviders.h"
@@ -87,6 +88,9 @@ public:
     }
 
     void WriteItem(layout::DescriptionWriter& w, UID uid, layout::JsonValue& object) override {
+        // A request clears the host's error code; writing leaves a pending
+        // one as it was.
+        const ErrorCode pending = GetGlobalErrorCode();
         layout::JsonValue properties(rapidjson::kObjectType);
         std::vector<uint32_t> asked;
         for (const ScriptProviderRecord& record : ScriptProviders()) {
@@ -101,6 +105,7 @@ public:
             }
         }
         if (properties.MemberCount() > 0) w.Add(object, kKey, std::move(properties));
+        if (pending != kSuccess) SetGlobalErrorCode(pending);
     }
 
 private:
