@@ -16,6 +16,7 @@
 #include "IPlacedContent.h"
 #include "InterfacePtr.h"
 #include "QuadrixTestSupport.h"
+#include "RenderedSymbols.h"
 #include "SymbolTextDecoding.h"
 #include "TestHome.h"
 #include "ToolRun.h"
@@ -249,35 +250,12 @@ TEST_F(BarcodeEps, GhostscriptRendersEveryFileAndTheRenderDecodes) {
                   0)
             << log;
         EXPECT_EQ(log, "") << c.data;
-        const std::string image = ReadAll(pgm);
-        // The raw PGM: "P5", width, height, 255 (comments between), then the pixels.
-        std::istringstream header(image);
-        std::string magic, word;
-        std::vector<int> numbers;
-        header >> magic;
-        while (numbers.size() < 3 && header >> word) {
-            if (word[0] == '#') {
-                std::getline(header, word);
-                continue;
-            }
-            numbers.push_back(std::stoi(word));
-        }
-        ASSERT_EQ(magic, "P5");
-        ASSERT_EQ(numbers.size(), 3u);
-        const int width = numbers[0], height = numbers[1];
-        const auto* pixels = reinterpret_cast<const uint8_t*>(image.data() + static_cast<std::size_t>(header.tellg()) + 1);
-        // A quiet zone around the symbol before reading it.
-        const int pad = 40, w = width + 2 * pad, h = height + 2 * pad;
-        std::vector<uint8_t> padded(static_cast<std::size_t>(w * h), 255);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&padded[static_cast<std::size_t>((y + pad) * w + pad)], pixels + y * width, width);
-        ZXing::DecodeHints hints;
-        hints.setFormats(c.format);
-        hints.setTryHarder(true);
-        const ZXing::Result result = ZXing::ReadBarcode(ZXing::ImageView(padded.data(), w, h, ZXing::ImageFormat::Lum), hints);
-        ASSERT_TRUE(result.isValid()) << c.data << " " << width << "x" << height;
-        EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), c.data);
-        if (c.sizeMode == 0 && c.symbology != kSymbologyPDF417) EXPECT_EQ(width, 144 * 4);
+        quadrixtest::GreyImage image;
+        ASSERT_TRUE(quadrixtest::ReadPgm(ReadAll(pgm), &image)) << c.data;
+        const auto found = quadrixtest::FindSymbols(quadrixtest::WithQuietZone(image, 40), c.format);
+        ASSERT_EQ(found.size(), 1u) << c.data << " " << image.width << "x" << image.height;
+        EXPECT_EQ(found[0].bytes, c.data);
+        if (c.sizeMode == 0 && c.symbology != kSymbologyPDF417) EXPECT_EQ(image.width, 144 * 4);
     }
 }
 

@@ -58,6 +58,9 @@
 //   "anchored"  text frames: [{"index": 5, "item": {...}}], the items
 //               anchored in the frame's text at those text indexes, in the
 //               frame's inner space
+//   "scriptProperties"  {"name": "text", ...}: script properties that
+//               the loaded plug-ins offer on page items, set through their
+//               providers (ScriptDescription.cpp)
 //
 // A value outside its range, an unknown key, a name that does not resolve
 // or a duplicate id refuses the whole description, with a message that names

@@ -8,6 +8,8 @@
 #include "DocumentFixture.h"
 #include "FourCharCode.h"
 #include "FourCharText.h"
+#include "GlobalErrorCode.h"
+#include "ILayoutDescription.h"
 #include "HostLog.h"
 #include "ICommandProcessor.h"
 #include "ScriptProviders.h"
@@ -165,6 +167,53 @@ TEST(ScriptProviders, ASecondClaimOfAnIdOnTheSameClassIsRefusedAtLoadAndLogged) 
     EXPECT_EQ(data->GetProduct().GetUTF8String(), "Quadrix");
     std::string value;
     EXPECT_EQ(Facade()->GetProperty(item, kGroupSlug, &value), kScriptResultSuccess);
+}
+
+// A layout description carries what the providers keep on its items: set
+// through them as the document opens (no undo step), written back, and
+// refused with its place for a property no loaded plug-in offers or a text
+// the provider refuses.
+TEST_F(TwoProviders, ALayoutDescriptionCarriesTheItemsScriptPropertiesBothWays) {
+    InterfacePtr<ILayoutDescription> descriptions = Session<ILayoutDescription>();
+    ASSERT_TRUE(descriptions);
+    const auto layout = [](const std::string& properties) {
+        return R"({"format": "corvane-layout", "version": 1, "spreads": [{"pages": [{"size": [612, 792]}],
+          "items": [{"type": "frame", "content": "text", "bounds": [72, 72, 272, 172],
+                     "scriptProperties": )" + properties + R"(},
+                    {"type": "frame", "bounds": [72, 200, 272, 300]}]}]})";
+    };
+    DocumentFixture opened(DocumentFixture::Description{layout(R"({"QuadrixSlugData": "0a0B", "TessarySlugData": "01"})")});
+    EXPECT_EQ(Block(opened.Item(0), kBarcodeData), (std::vector<uint8_t>{0x0A, 0x0B}));
+    EXPECT_EQ(Block(opened.Item(0), kGroupData), (std::vector<uint8_t>{0x01}));
+    EXPECT_TRUE(Block(opened.Item(1), kBarcodeData).empty());
+    EXPECT_EQ(UndoSteps(opened), 0);
+
+    std::string written;
+    ASSERT_EQ(descriptions->WriteDescriptionText(opened.Doc(), &written), 0);
+    for (const char* member : {R"("scriptProperties": {)", R"("QuadrixSlugData": "0A0B")", R"("TessarySlugData": "01")"})
+        EXPECT_NE(written.find(member), std::string::npos) << member << "\n" << written;
+    EXPECT_EQ(written.find("scriptProperties"), written.rfind("scriptProperties")) << "an item without data has none";
+    DocumentFixture again(DocumentFixture::Description{written});
+    EXPECT_EQ(Block(again.Item(0), kBarcodeData), (std::vector<uint8_t>{0x0A, 0x0B}));
+
+    const struct {
+        const char* properties;
+        const char* message;
+    } refused[] = {
+        {R"({"NoSuchSlugData": "00"})",
+         "spreads[0].items[0].scriptProperties.NoSuchSlugData: no loaded plug-in offers the script property"},
+        {R"({"QuadrixSlugData": "0x01"})",
+         "spreads[0].items[0].scriptProperties.QuadrixSlugData: the plug-in that offers \"QuadrixSlugData\" refuses"},
+        {R"({"QuadrixSlugData": 1})", "spreads[0].items[0].scriptProperties.QuadrixSlugData: must be a text"},
+        {R"(["QuadrixSlugData"])", "spreads[0].items[0].scriptProperties: must be an object"},
+    };
+    for (const auto& c : refused) {
+        UIDRef doc;
+        EXPECT_NE(descriptions->OpenDescriptionText(layout(c.properties), &doc), 0) << c.properties;
+        ClearGlobalErrorCode();
+        EXPECT_NE(descriptions->GetLastErrorMessage().GetUTF8String().find(c.message), std::string::npos)
+            << descriptions->GetLastErrorMessage().GetUTF8String();
+    }
 }
 
 TEST(ScriptProviders, WithoutTheirPlugInsTheIdsAreUnknown) {

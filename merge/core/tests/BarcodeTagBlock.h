@@ -1,7 +1,8 @@
 // A bar-code frame's tag block as the bar-code plug-in's script property
 // carries it, for tests that hand frames to the real plug-in: one chunk
-// 'ZVQk' of version 4 with a QR Code definition whose only set field is its
-// data (every other field zero, the same in either byte order), as hex.
+// 'ZVQk' of version 4 with a definition of the symbology (0 QR Code, 1 Data
+// Matrix) and size mode given, and its data (every other field zero, the
+// same in either byte order), as hex.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace mergetest {
 
-inline std::string BarcodeTagBlockHex(const std::string& data) {
+inline std::string BarcodeTagBlockHex(const std::string& data, uint8_t symbology = 0, uint8_t sizeMode = 0) {
     constexpr std::size_t kChunk = 4 + 10328;
     std::string block;
     const auto big32 = [&block](uint32_t v) {
@@ -21,6 +22,8 @@ inline std::string BarcodeTagBlockHex(const std::string& data) {
     block += "ZVQk";
     big32(4);
     std::string definition(10328, '\0');
+    definition[3] = static_cast<char>(symbology);  // big-endian, as stored
+    definition[7] = static_cast<char>(sizeMode);
     definition.replace(20, data.size(), data);  // the data field
     block += definition;
     static const char* const kDigits = "0123456789ABCDEF";

@@ -1151,7 +1151,7 @@ TEST_F(PullBarcodeFrames, AReplacedMissingLinkBecomesTheSymbolOfItsWords) {
     ASSERT_EQ(builds.size(), 1u);
     PMString words("0x1B9B00kVNCVLinkDeletedStringKey");
     words.Translate();
-    EXPECT_EQ(builds[0].BehindArg<int32_t>(3), static_cast<int32_t>(words.GetPlatformString().size()));
+    EXPECT_EQ(builds[0].BehindArg<int32_t>(3), static_cast<int32_t>(words.GetUTF8String().size()));
     EXPECT_EQ(builds[0].BehindArg<uint8_t>(4), 0);  // the words themselves, not encoded
     EXPECT_EQ(FrameText(frame), "old text");
 }

@@ -732,7 +732,8 @@ TEST_F(ItemGroupRemoval, ProofingABarcodeFrameMakesItsBarcodeFromTheProofText) {
     right.Translate();
     PMString box("0x1B9B00kVNCVBoxTagProofStringKey", PMString::kTranslateDuringCall);
     box.Translate();
-    const std::string text = expected.GetPlatformString() + "City" + right.GetPlatformString() + box.GetPlatformString();
+    // As UTF-8, what the plug-in reads: the chevrons are two bytes each.
+    const std::string text = expected.GetUTF8String() + "City" + right.GetUTF8String() + box.GetUTF8String();
     EXPECT_EQ(made[0].BehindArg<int32_t>(3), static_cast<int32_t>(text.size())) << "the proof text's length";
 }
 

@@ -156,13 +156,24 @@ TEST_F(BarcodeFramesService, ClearingTakesOnlyThePlugInsOwnFilesAlsoWhenAnOutput
 
 TEST_F(BarcodeFramesService, EachRecordsValueRebuildsTheTextFormSymbolAndIsStored) {
     // The merge's frame pull hands each record's value to the plug-in,
-    // which sets the frame's rows in the 2-D font and keeps the data.
+    // which sets the frame's rows in the 2-D font and keeps the data, as
+    // UTF-8 whether the data file is UTF-8 or single-byte.
+    const struct {
+        std::string value;
+        int16_t dataEncoding;
+        std::string stored;
+    } records[] = {
+        {"record 1", 1, "record 1"},
+        {"record 2", 0, "record 2"},
+        {"Caf\xC3\xA9 3", 1, "Caf\xC3\xA9 3"},
+        {"Caf\xE9 4", 0, "Caf\xC3\xA9 4"},
+    };
     std::vector<std::string> symbols;
-    for (const std::string record : {"record 1", "record 2", "record 3"}) {
-        SCOPED_TRACE(record);
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.stored);
         int16_t stop = 9;
-        const BarcodeTextFrameValue value{reinterpret_cast<const uint8_t*>(record.data()),
-                                          static_cast<int32_t>(record.size()), 1, 1, 0};
+        const BarcodeTextFrameValue value{reinterpret_cast<const uint8_t*>(record.value.data()),
+                                          static_cast<int32_t>(record.value.size()), record.dataEncoding, 1, 0};
         EXPECT_EQ(FillBarcodeTextFrame(doc_.Item(2), value, &stop), 0);
         EXPECT_EQ(stop, 0);
         const std::string symbol = FrameText(2);
@@ -173,7 +184,7 @@ TEST_F(BarcodeFramesService, EachRecordsValueRebuildsTheTextFormSymbolAndIsStore
         PMString stored;
         const UIDRef frame = doc_.Item(2);
         EXPECT_EQ(ReadQuadrixFrameData(&frame, &stored), 0);
-        EXPECT_EQ(stored.GetUTF8String(), record);
+        EXPECT_EQ(stored.GetUTF8String(), record.stored);
     }
     EXPECT_EQ(CheckBarcodeFrame(doc_.Item(2), nullptr, nullptr), 1);
 }

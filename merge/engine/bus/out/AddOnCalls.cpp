@@ -58,7 +58,7 @@ int16_t CreateQuadrixBarcodeFromPStr(const UIDRef* frame, const void* data, int3
 }
 
 int16_t CreateQuadrixBarcodeFromText(const UIDRef* frame, const PMString& text) {
-    const std::string bytes = text.GetPlatformString();
+    const std::string bytes = text.GetUTF8String();
     int32_t length = static_cast<int32_t>(bytes.size());
     uint8_t encode = 0;
     uint8_t storeData = 0;

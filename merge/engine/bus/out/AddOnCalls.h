@@ -30,8 +30,8 @@ int16_t EditQuadrixFrameBarcode(const UIDRef* frame);
 int16_t RemoveQuadrixFrameBarcode(const UIDRef* frame);
 int16_t CreateQuadrixBarcodeFromPStr(const UIDRef* frame, const void* data, int32_t length, uint8_t encode,
                                      uint8_t storeData, uint8_t reportErrors, int16_t* stopped);
-// The text goes as platform-encoded bytes with its length; the data is
-// encoded and errors are reported, nothing is stored.
+// The text goes as UTF-8 bytes with its length, put into the frame as it
+// is (not encoded); errors are reported, nothing is stored.
 int16_t CreateQuadrixBarcodeFromText(const UIDRef* frame, const PMString& text);
 int16_t RunQuadrixTemplateEditor(const PMString* templateData);
 int16_t ReadQuadrixFrameData(const UIDRef* frame, PMString* data);

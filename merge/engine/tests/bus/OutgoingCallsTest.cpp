@@ -170,7 +170,6 @@ TEST_F(AllReceivers, AddOnRequests) {
     void* data = buffer;
     IDFile* epsFile = &file;
     uint8_t master[256] = {4, 'A', '-', 'M', 'a'};
-    const std::string platformText = text.GetPlatformString();
     std::vector<Row> rows = {
         {"1330", IID_IQDXMMODULE,
          [&] { return UpdateQuadrixFrameBarcode(&item, 1, 0, data, 9, &flags[0], epsFile, &numberA, &flags[1]); },
@@ -223,15 +222,17 @@ TEST_F(AllReceivers, AddOnRequests) {
     for (const auto& [selector, call] : tabulon) rows.push_back({"menu", IID_ITABULONMODULE, call, {selector, kNH, 0, true, {}}});
     Run(rows);
 
-    // The text form: platform bytes, their length, encode, no store, report.
+    // The text form: the words themselves as UTF-8 (what the plug-in reads),
+    // their length, not encoded, no store, report.
     auto quadrix = bustest::BusTestHost::Control(IID_IQDXMMODULE);
     quadrix->ClearCalls();
-    CreateQuadrixBarcodeFromText(&item, text);
+    const std::string deleted = "Verkn\xC3\xBCpfung gel\xC3\xB6scht";
+    CreateQuadrixBarcodeFromText(&item, PMString::FromUTF8(deleted, nullptr, PMString::kNoTranslate));
     const auto calls = quadrix->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].selector, 1334);
     EXPECT_EQ(calls[0].Arg(1), &item);
-    EXPECT_EQ(calls[0].BehindArg<int32_t>(3), int32_t(platformText.size()));
+    EXPECT_EQ(calls[0].BehindArg<int32_t>(3), int32_t(deleted.size()));
     EXPECT_EQ(calls[0].behindArg[3], std::vector<uint8_t>{0});
     EXPECT_EQ(calls[0].behindArg[4], std::vector<uint8_t>{0});
     EXPECT_EQ(calls[0].behindArg[5], std::vector<uint8_t>{1});
