@@ -17,7 +17,7 @@
 #include "core/actions/ActionDispatch.h"
 #include "MergeDialogsTestSupport.h"
 #include "core/ActiveModeWord.h"
-#include "core/LinkPanelSeam.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
@@ -188,14 +188,16 @@ TEST_F(PrefsSubDialogs, ThePdfPageActionOpensTheDialogForTheOneSelectedItem) {
 TEST_F(PrefsSubDialogs, TheTaggerStoresItsFieldsAndTellsThePanelOnlyOfANewLimit) {
     auto limit = [] { return *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(&AppPrefs()) + 20556); };
     ASSERT_EQ(limit(), 20);
-    LinkPanelRefreshFlag = 1;
+    // The word is shared with every other changer: an unchanged limit
+    // leaves it as it was.
+    PanelRefreshFlag = 0;
     Open(RsrcID{260}, R"({ "check": "0x1B9C17", "text": "20" }, { "press": "kOKButtonWidgetID" })");
-    EXPECT_EQ(LinkPanelRefreshFlag, 0);
+    EXPECT_EQ(PanelRefreshFlag, 0);
     Open(RsrcID{260}, R"({ "set": "0x1B9C17", "text": "12a" }, { "set": "0x1B9C04", "state": 2 },
                          { "set": "0x1B9C07", "select": 1 }, { "press": "kOKButtonWidgetID" })");
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(limit(), 0) << "not a number";
-    EXPECT_EQ(LinkPanelRefreshFlag, 1);
+    EXPECT_EQ(PanelRefreshFlag, 1);
     EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
     EXPECT_EQ(AppPrefs().tagKeyPrefixMode, 2);
     EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&AppPrefs()), sizeof(VNCVAppPrefsRec)));
