@@ -391,7 +391,7 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
     ShowWidget(panel, kVlpSwatchAlso, swatches);
     for (WidgetID id : {kVlpEditRecord, kVlpEditCriteria, kVlpEditStyle, kVlpEditDefinitions})
         EnableWidget(panel, id, prefs.linkEditButtonsOn != 0);
-    EnableWidget(panel, kVlpPreflight, MergeState.mergeRunning == 0);
+    if (!price) EnableWidget(panel, kVlpPreflight, MergeState.mergeRunning == 0);
 
     if (price) {
         const bool tableFace = mode_ == kPanelTableTagging;
