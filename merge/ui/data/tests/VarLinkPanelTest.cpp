@@ -13,6 +13,9 @@
 #include "DocumentFixture.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
+#include "ILayoutViewTransform.h"
+#include "IToolManager.h"
+#include "LayoutModel.h"
 #include "IBooleanControlData.h"
 #include "ICommand.h"
 #include "ICommandProcessor.h"
@@ -43,6 +46,7 @@
 #include "ui/links/VariableLinksDialog.h"
 #include "ui/links/panel/VarLinkPanelIDs.h"
 #include "ui/links/panel/VarLinkPanelRefresh.h"
+#include "ui/links/panel/VariableLinkDragDrop.h"
 
 namespace {
 
@@ -448,6 +452,90 @@ TEST_F(VarLinkPanel, TheEditButtonOpensTheDialogOnTheChosenRecord) {
     EXPECT_EQ(EngineStatus, 0);
     EXPECT_EQ(Str(VariableLinksEdit.name), "Name");
     EXPECT_EQ(VariableLinksOpenerFlag, nullptr) << "the dialog is closed";
+}
+
+// Drags of a list row onto the layout, with the selection or the type
+// tool; each drop is one undo step.
+class VarLinkPanelDrag : public VarLinkPanel {
+protected:
+    PMPoint Centre(int n) const {
+        const PMRect r = host::layout::MapRect(host::layout::InnerToPasteboard(doc_->DB(), doc_->Item(n).GetUID()),
+                                               host::layout::PathBox(doc_->DB(), doc_->Item(n).GetUID()));
+        InterfacePtr<ILayoutViewTransform> view(window_, IID_ILAYOUTVIEWTRANSFORM);
+        return view->PasteboardToWindow(PMPoint((r.Left() + r.Right()) / 2, (r.Top() + r.Bottom()) / 2));
+    }
+    host::ui::DragOutcome DragRecord(int32_t row, int item) {
+        host::ui::DragRequest request;
+        request.source = Panel()->FindWidget(kVlpRecordList);
+        request.row = row;
+        request.view = window_;
+        request.windowPoint = Centre(item);
+        return host::ui::Driver()->Drag(request);
+    }
+    void UseTypeTool(bool type) {
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IToolManager> tools(app, IID_ITOOLMANAGER);
+        ASSERT_TRUE(tools->SetActiveTool(type ? kTextToolBoss : kLayoutSelectionToolBoss));
+    }
+    dbLinkRec ItemLink(int item) {
+        utils_->DeselectAll();
+        SelectItem(item);
+        return SelectionLink();
+    }
+};
+
+TEST_F(VarLinkPanelDrag, TheDropGoesIntoTextOrOntoTheItemByToolAndSelection) {
+    const struct {
+        const char* what;
+        bool typeTool;
+        int target;
+        bool selectText;
+        std::string story;   // the first frame's text afterwards
+        bool frameLinked;
+        CursorID cursor;
+    } cases[] = {
+        {"graphic frame", false, 1, false, "Dear customer", true, kVariableLinkItemCursor},
+        {"text frame, selection tool", false, 0, false, "Dear customer", true, kVariableLinkFrameCursor},
+        {"text frame, type tool", true, 0, false, "Dear customer«Name(7)» ", false, kVariableLinkTextCursor},
+        {"selected text, type tool", true, 0, true, "Dear customer", false, kVariableLinkTextCursor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshDocument();
+        UseTypeTool(c.typeTool);
+        utils_->DeselectAll();
+        if (c.selectText) SelectText(0, 4);
+        SetText(kVlpKey, "7");
+        const int32_t steps = UndoSteps();
+        const host::ui::DragOutcome outcome = DragRecord(1, c.target);
+        EXPECT_TRUE(outcome.started) << outcome.problem;
+        EXPECT_EQ(outcome.flavors, std::vector<PMFlavor>{VariableLinkFlavor});
+        EXPECT_EQ(outcome.enterCursor, c.cursor);
+        EXPECT_TRUE(outcome.dropped);
+        EXPECT_EQ(UndoSteps(), steps + 1);
+        EXPECT_EQ(StoryText(), c.story);
+        if (c.selectText) {
+            const dbLinkRec link = SelectionLink();
+            ASSERT_EQ(link.loadState, 0) << "the selected text is linked";
+            EXPECT_EQ(Str(link.extractionRecord), "Name");
+        }
+        const dbLinkRec link = ItemLink(c.target);
+        EXPECT_EQ(link.loadState == 0, c.frameLinked);
+        if (c.frameLinked) {
+            EXPECT_EQ(Str(link.extractionRecord), "Name");
+            EXPECT_EQ(Str(link.key), "7");
+        }
+    }
+    UseTypeTool(false);
+}
+
+TEST_F(VarLinkPanelDrag, AnEmptyKeyStartsNoDrag) {
+    SetText(kVlpKey, "");
+    const int32_t beeps = Beeps();
+    const host::ui::DragOutcome outcome = DragRecord(0, 1);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(Beeps(), beeps + 1) << "the hint flashes";
+    EXPECT_EQ(ItemLink(1).loadState, -1);
 }
 
 }  // namespace
