@@ -47,6 +47,7 @@
 #include "ui/links/panel/VarLinkPanelIDs.h"
 #include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "ui/links/panel/VariableLinkDragDrop.h"
+#include "ui/merge/MainPrefsDialog.h"
 
 namespace {
 
@@ -440,6 +441,17 @@ TEST_F(VarLinkPanel, TheRefreshWordAndButtonReloadTheListsOnce) {
     LinksPanelRefreshHook();
     EXPECT_EQ(GetDropDownCount(panel, kVlpRecordPopup), 4);
     EXPECT_EQ(RuleCalls(2031), 2u);
+
+    // A change of the compact layout in the main preferences (a price-mode
+    // option) reloads too.
+    ActiveModeWord = 1;
+    PutLink("Road", "Road");
+    const bool compact = AppPrefs().panelWidgetOption != 0;
+    Script(std::string(R"([ { "dialog": 251, "do": [ { "set": "0x1B9D6C", "state": )") + (compact ? "0" : "2") +
+           R"( }, { "press": "kOKButtonWidgetID" } ] } ])");
+    OpenMainPrefsFromMenu(nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(GetDropDownCount(panel, kVlpRecordPopup), 5);
 }
 
 // The edit button opens the variable links dialog on the chosen record.
