@@ -42,6 +42,7 @@
 #include "engine/walk/FrameProofCallbacks.h"
 #include "links/tests/DataTagSupport.h"
 #include "records/definitions/DocumentRecordDefinition.h"
+#include "system/SystemServices.h"
 #include "ui/links/AssignPhDialog.h"
 #include "ui/links/VariableLinksDialog.h"
 #include "ui/links/panel/VarLinkPanelIDs.h"
@@ -464,6 +465,35 @@ TEST_F(VarLinkPanel, TheEditButtonOpensTheDialogOnTheChosenRecord) {
     EXPECT_EQ(EngineStatus, 0);
     EXPECT_EQ(Str(VariableLinksEdit.name), "Name");
     EXPECT_EQ(VariableLinksOpenerFlag, nullptr) << "the dialog is closed";
+}
+
+// The clipboard goes into a key, a note or the auxiliary keys, its plain
+// text (one byte a character) cut at 255 bytes.
+TEST_F(VarLinkPanel, PastedTextGoesIntoItsFieldCutAt255Bytes) {
+    const std::string e = "\xC3\xA9";  // one character, one byte of plain text
+    const struct {
+        const char* what;
+        WidgetID button;
+        WidgetID field;
+        std::string before, clipboard, after;
+    } cases[] = {
+        {"empty clipboard as the key", kVlpKeyPaste, kVlpKey, "9", "", ""},
+        {"a key", kVlpKeyPaste, kVlpKey, "9", "K-1", "K-1"},
+        {"255 bytes whole", kVlpNote1Paste, kVlpNote1, "", std::string(254, 'a') + e, std::string(254, 'a') + e},
+        {"cut at 255 bytes", kVlpNote1Paste, kVlpNote1, "", std::string(255, 'a') + e, std::string(255, 'a')},
+        {"note 3", kVlpNote3Paste, kVlpNote3, "x", "third", "third"},
+        {"appended keys", kVlpAuxKeysPaste, kVlpAuxKeys, "A", "B", "A, B"},
+        {"the first key", kVlpAuxKeysPaste, kVlpAuxKeys, "", "B", "B"},
+    };
+    SelectItem(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(c.field, c.before);
+        ASSERT_EQ(CopyTextToClipboard(PMString::FromUTF8(c.clipboard)), 0);
+        Press(c.button);
+        EXPECT_EQ(GetWidgetText(Panel(), c.field).GetUTF8String(), c.after);
+    }
+    EXPECT_EQ(SelectionLink().loadState, -1) << "without Ctrl nothing is assigned";
 }
 
 // Drags of a list row onto the layout, with the selection or the type

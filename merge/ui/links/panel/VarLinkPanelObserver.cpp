@@ -27,6 +27,7 @@
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "engine/bus/out/RulesModuleCalls.h"
 #include "links/AttachedData.h"
+#include "links/tagger/SequenceKeyFormat.h"
 #include "engine/convert/SelectionSuiteWrappers.h"
 #include "engine/frames/KeyedCommandSequence.h"
 #include "engine/run/prepare/OutputPreparation.h"
@@ -38,6 +39,8 @@
 #include "records/definitions/RecordDefinition.h"
 #include "records/sources/RecordEngine.h"
 #include "strings/PMStringConversions.h"
+#include "system/HostServices.h"
+#include "system/SystemServices.h"
 #include "ui/links/AssignPhDialog.h"
 #include "ui/links/VariableLinksDialog.h"
 #include "ui/links/panel/VarLinkPanelIDs.h"
@@ -134,6 +137,23 @@ PMString VlpJoinedAuxKeys(MemHandle handle) {
     return text;
 }
 
+// The clipboard's plain text as a note or key takes it: NUL bytes dropped,
+// at most 255 bytes; empty when the clipboard holds no text. Plain text is
+// the platform's 8-bit encoding, one byte a character, so the cut never
+// splits one.
+PMString VlpClipboardText() {
+    int32_t length = 0;
+    if (GetClipboardText(nullptr, 0, &length, nullptr) != 0 || length <= 0) return PMString("", PMString::kNoTranslate);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    GetClipboardText(nullptr, 0, &length, bytes.data());
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    if (bytes.size() > 255) bytes.resize(255);
+    PMString text;
+    text.SetPlatformString(bytes);
+    text.SetTranslatable(false);
+    return text;
+}
+
 void VlpSetTitle(const IPanelControlData* panel, WidgetID id, const char* key) {
     SetWidgetText(panel, id, PMString(key));
 }
@@ -181,7 +201,9 @@ void VNCVVarLinkPanelObserver::AttachAll(bool attach) {
         {kVlpPreview, IID_ITRISTATECONTROLDATA},     {kVlpMethod, IID_ISTRINGLISTCONTROLDATA},
         {kVlpKeyEntryPopup, IID_ISTRINGLISTCONTROLDATA}, {kVlpRecordPopup, IID_ISTRINGLISTCONTROLDATA},
         {kVlpRulePopup, IID_ISTRINGLISTCONTROLDATA}, {kVlpRecordList, IID_ILISTCONTROLDATA},
-        {kVlpRuleList, IID_ILISTCONTROLDATA},
+        {kVlpRuleList, IID_ILISTCONTROLDATA},        {kVlpKeyPaste, IID_IBOOLEANCONTROLDATA},
+        {kVlpNote1Paste, IID_IBOOLEANCONTROLDATA},   {kVlpNote2Paste, IID_IBOOLEANCONTROLDATA},
+        {kVlpNote3Paste, IID_IBOOLEANCONTROLDATA},   {kVlpAuxKeysPaste, IID_IBOOLEANCONTROLDATA},
     };
     for (const Watched& w : kWatched) {
         if (attach)
@@ -339,7 +361,7 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
     for (WidgetID id : {kVlpKeyPaste, kVlpCriteriaPopup, kVlpLock, kVlpMergeNow}) EnableWidget(panel, id, selected);
     if (price) {
         for (WidgetID id : {kVlpStylePopup, kVlpNote1, kVlpNote2, kVlpNote3, kVlpAuxKeys, kVlpKeyEntryPopup,
-                            WidgetID{0x1B9B28}, WidgetID{0x1B9B29}, WidgetID{0x1B9BE6}, WidgetID{0x1B9BE7}})
+                            kVlpNote2Paste, kVlpNote3Paste, kVlpNote1Paste, kVlpAuxKeysPaste})
             EnableWidget(panel, id, selected);
     }
     EnableWidget(panel, kVlpAm, selected && tagging);
@@ -398,9 +420,9 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
         for (WidgetID id : {kVlpKeyLabel, kVlpKey, kVlpKeyPaste}) ShowWidget(panel, id, !tableFace);
         for (uint32_t id = 0x1B9B20; id <= 0x1B9B26; ++id) ShowWidget(panel, WidgetID{id}, tableFace);
         ShowWidget(panel, kVlpNote1, prefs.keyEntryChoice == 1);
-        ShowWidget(panel, WidgetID{0x1B9BE6}, prefs.keyEntryChoice == 1);
+        ShowWidget(panel, kVlpNote1Paste, prefs.keyEntryChoice == 1);
         ShowWidget(panel, kVlpAuxKeys, prefs.keyEntryChoice == 2);
-        ShowWidget(panel, WidgetID{0x1B9BE7}, prefs.keyEntryChoice == 2);
+        ShowWidget(panel, kVlpAuxKeysPaste, prefs.keyEntryChoice == 2);
     }
 }
 
@@ -624,6 +646,28 @@ void VNCVVarLinkPanelObserver::ReadNeighbour(bool next) {
     EngineStatus = kept;
 }
 
+void VNCVVarLinkPanelObserver::PasteKeys(bool append) {
+    IPanelControlData* panel = Panel();
+    PMString text = VlpClipboardText();
+    if (append) {
+        PMString keys = GetWidgetText(panel, kVlpAuxKeys);
+        if (!keys.IsEmpty()) keys.Append(PMString(", ", PMString::kNoTranslate));
+        keys.Append(text);
+        keys.SetTranslatable(false);
+        SetWidgetTextTranslatable(panel, kVlpAuxKeys, keys, false);
+    } else {
+        PStr255 key;
+        CopyPMStringToPStr(text, key, kPStrMaxLength);
+        FormatPastedKeyText(key);
+        SetWidgetTextTranslatable(panel, kVlpKey, UntranslatedPStr(key), false);
+    }
+    // Ctrl with the paste assigns at once.
+    if (toolkit::Host().IsKeyDown(toolkit::HostKey::Control) && IsWidgetEnabled(panel, kVlpAssign) && Assign()) {
+        Proof();
+        ReadSelection();
+    }
+}
+
 void VNCVVarLinkPanelObserver::Refresh() {
     if (!attached_ || PanelRefreshFlag == 0) return;
     PanelRefreshFlag = 0;
@@ -712,6 +756,13 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
             savedMode_ = mode_;
         }
         UpdateStates();
+        return;
+    } else if (id == kVlpKeyPaste || id == kVlpAuxKeysPaste) {
+        PasteKeys(id == kVlpAuxKeysPaste);
+        return;
+    } else if (id == kVlpNote1Paste || id == kVlpNote2Paste || id == kVlpNote3Paste) {
+        const WidgetID note = id == kVlpNote1Paste ? kVlpNote1 : id == kVlpNote2Paste ? kVlpNote2 : kVlpNote3;
+        SetWidgetTextTranslatable(panel, note, VlpClipboardText(), false);
         return;
     } else if (id == kVlpRefresh) {
         Refresh();

@@ -71,6 +71,7 @@ private:
     void MergeNow();
     void ReadNeighbour(bool next);
     void Refresh();
+    void PasteKeys(bool append);
     bool LoadFrontDefinition();
     bool ReportMissing();
     void EditRecord();
