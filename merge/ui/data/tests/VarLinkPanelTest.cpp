@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "CmdUtils.h"
 #include "DataDialogsTestSupport.h"
@@ -417,6 +418,18 @@ TEST_F(VarLinkPanel, TheWidthFollowsTheLanguage) {
         EXPECT_EQ(size->ConstrainDimensions(PMPoint(200, 250)), PMPoint(width, 250));
     }
     HostLanguageIsEnglish = 1;
+    // The expand button collapses the panel to its collapsed height and back
+    // to the height it had, and keeps the choice.
+    LinkPanelCollapsedHeight = 142;
+    LinkPanelExpandedHeight = LinkPanelCurrentHeight = 300;
+    ASSERT_EQ(AppPrefs().linkPanelExpanded, 1);
+    for (auto [expanded, height, icon] : {std::tuple{0, 142.0, 20727}, std::tuple{1, 300.0, 20728}}) {
+        Click(kVlpExpand);
+        EXPECT_EQ(AppPrefs().linkPanelExpanded, expanded);
+        EXPECT_EQ(view->GetFrame().Height(), height);
+        EXPECT_EQ(Icon(kVlpExpand), icon);
+        EXPECT_EQ(panels_->IsPanelResizable(kVarLinkPanel), expanded == 1);
+    }
 }
 
 // The lists reload only on a press of the hidden button while the word is

@@ -20,9 +20,11 @@
 #include "core/ActiveModeWord.h"
 #include "core/CoreGlobals.h"
 #include "core/actions/SelectedItems.h"
+#include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/BNXListBoxHelper.h"
 #include "dialogs/DropDowns.h"
+#include "dialogs/PaletteCalls.h"
 #include "dialogs/WidgetValues.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "engine/bus/out/RulesModuleCalls.h"
@@ -774,7 +776,15 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         CheckRule();
         return;
     } else if (id == kVlpExpand) {
+        // Collapsing keeps the height the user gave the expanded panel.
+        if (expanded_ && LinkPanelCurrentHeight > 0) LinkPanelExpandedHeight = LinkPanelCurrentHeight;
         expanded_ = !expanded_;
+        const double height = expanded_ ? LinkPanelExpandedHeight : LinkPanelCollapsedHeight;
+        if (height > 0) {
+            LinkPanelCurrentHeight = height;
+            SetPanelSize(HostLanguageIsEnglish ? 362 : 461, height);
+        }
+        SetPanelResizableByID(kVNCVPanelWidgetID, expanded_ ? 1 : 0);
         AppPrefs().linkPanelExpanded = expanded_ ? 1 : 0;
         WriteAppPrefs();
         SetWidgetRsrcID(panel, kVlpExpand, RsrcID{kVlpIconCollapsed + (expanded_ ? 1 : 0)});
