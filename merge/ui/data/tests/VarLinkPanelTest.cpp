@@ -509,6 +509,43 @@ TEST_F(VarLinkPanel, PastedTextGoesIntoItsFieldCutAt255Bytes) {
     EXPECT_EQ(SelectionLink().loadState, -1) << "without Ctrl nothing is assigned";
 }
 
+// The swatches show the colour a link will get: none when locked, the
+// record's own colour when the preference asks for it, else the mode's.
+TEST_F(VarLinkPanel, TheSwatchesShowTheLinksColour) {
+    ExtractionRecordEdit edit{};
+    SetP(edit.name, "Name");
+    edit.action = kEditGet;
+    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
+    edit.record.useColorAttr = 1;
+    edit.record.color[0] = 65535;
+    edit.action = kEditPut;
+    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
+    const struct {
+        const char* what;
+        int16_t mode;
+        uint8_t recordColours;
+        bool lock;
+        std::string swatch;
+    } cases[] = {
+        {"merge mode", 0, 0, false, "0,0.5000076,0.0690918"},
+        {"price mode", 1, 0, false, "0.0088045,0.6692607,0.9179535"},
+        {"the record's colour", 0, 1, false, "1,0,0"},
+        {"locked: none", 0, 1, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActiveModeWord = c.mode;
+        AppPrefs().showDataTagMarkers = c.recordColours;
+        IPanelControlData* panel = Panel();
+        SelectDropDownItemByText(panel, kVlpRecordPopup, PMString("Name", PMString::kNoTranslate), true);
+        SetWidgetOn(panel, kVlpLock, c.lock);
+        utils_->DeselectAll();
+        SelectItem(1);
+        EXPECT_EQ(GetWidgetText(panel, kVlpSwatch).GetUTF8String(), c.swatch);
+        EXPECT_EQ(GetWidgetText(panel, kVlpSwatchAlso).GetUTF8String(), c.swatch);
+    }
+}
+
 // Drags of a list row onto the layout, with the selection or the type
 // tool; each drop is one undo step.
 class VarLinkPanelDrag : public VarLinkPanel {

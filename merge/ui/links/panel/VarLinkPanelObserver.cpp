@@ -45,6 +45,7 @@
 #include "system/SystemServices.h"
 #include "ui/links/AssignPhDialog.h"
 #include "ui/links/VariableLinksDialog.h"
+#include "ui/widgets/RGBColorNames.h"
 #include "ui/links/panel/VarLinkPanelIDs.h"
 #include "ui/links/panel/VarLinkPanelRecord.h"
 #include "ui/links/panel/VarLinkPanelRefresh.h"
@@ -278,7 +279,33 @@ void VNCVVarLinkPanelObserver::ReadSelectionOnce() {
     }
     ReadLink();
     ShowLink();
+    ShowLinkColour();
     UpdateStates();
+}
+
+void VNCVVarLinkPanelObserver::ShowLinkColour() {
+    IPanelControlData* panel = Panel();
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    ExtractionRecord* record = nullptr;
+    if (definition && GetDropDownSelection(panel, kVlpRecordPopup) >= 0) {
+        uint8_t name[32] = {};
+        GetDropDownSelectionPStr(panel, kVlpRecordPopup, -1, name, 32);
+        FindExtractionRecordByName(definition, name, &record, 0);
+    }
+    const bool locked = IsWidgetOn(panel, kVlpLock);
+    for (WidgetID swatch : {kVlpSwatch, kVlpSwatchAlso}) {
+        // No colour: the swatch paints nothing.
+        if (locked || (record && record->locked)) {
+            SetWidgetTextTranslatable(panel, swatch, PMString("", PMString::kNoTranslate), false);
+            continue;
+        }
+        uint16_t rgb[3] = {0, 32768, 4528};
+        if (PriceMode()) rgb[0] = 577, rgb[1] = 43860, rgb[2] = 60159;
+        if (AppPrefs().showDataTagMarkers && definitionMissing_ == 0 && record && record->useColorAttr)
+            std::memcpy(rgb, record->color, sizeof rgb);
+        SetColorComponentsText(panel, swatch, rgb[0], rgb[1], rgb[2], 0.0f);
+    }
 }
 
 void VNCVVarLinkPanelObserver::ReadLink() {

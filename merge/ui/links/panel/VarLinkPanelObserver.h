@@ -61,6 +61,7 @@ private:
     void ReadSelectionOnce();
     void ReadLink();
     void ShowLink();
+    void ShowLinkColour();
     void UpdateStates();
     void RebuildLists(bool withTagging);
     void FillColumnPopups();
