@@ -41,6 +41,7 @@
 #include "engine/convert/SelectionSuiteWrappers.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/FrameProofCallbacks.h"
+#include "links/AttachedData.h"
 #include "links/tests/DataTagSupport.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "system/SystemServices.h"
@@ -544,6 +545,28 @@ TEST_F(VarLinkPanel, TheSwatchesShowTheLinksColour) {
         EXPECT_EQ(GetWidgetText(panel, kVlpSwatch).GetUTF8String(), c.swatch);
         EXPECT_EQ(GetWidgetText(panel, kVlpSwatchAlso).GetUTF8String(), c.swatch);
     }
+}
+
+// A front document that names another definition than the one in use
+// shows it in the title; the edit buttons first offer to load it, and a
+// refusal opens nothing.
+TEST_F(VarLinkPanel, AMissingDefinitionShowsInTheTitleAndARefusedLoadOpensNothing) {
+    SingleDefinitionMode = 0;
+    DocumentSettingsRecord settings{};
+    SetP(settings.definitionName, "Other");
+    ASSERT_EQ(SetDocumentAttachedData(doc_->Doc(), 2, &settings, ActiveModeWord), 1);
+    IPanelControlData* panel = Panel();
+    EXPECT_EQ(Text(kVlpDefinitionTitle), "Other (not loaded)");
+    SelectItem(1);
+    EXPECT_FALSE(IsWidgetEnabled(panel, kVlpAssign)) << "nothing is assigned to a definition not loaded";
+    for (WidgetID button : {kVlpEditRecord, kVlpCheckRule}) {
+        SCOPED_TRACE(button.Get());
+        Script(R"([ { "alert": { "contains": "" }, "press": 2 } ])");
+        Press(button);
+        EXPECT_EQ(Unexpected(), "") << "no dialog opened";
+    }
+    SingleDefinitionMode = 1;
+    EngineStatus = 0;
 }
 
 // Drags of a list row onto the layout, with the selection or the type
