@@ -77,6 +77,8 @@ void VlpSelectedItems(IActiveContext* context, UIDList* items) {
     if (suite) suite->GetSelectedItems(*items, 1);
 }
 
+RsrcID VlpIcon(int32_t id) { return RsrcID{static_cast<uint32_t>(id)}; }
+
 InterfacePtr<IActiveContext> VlpContext() {
     return InterfacePtr<IActiveContext>(GetExecutionContextSession(), IID_IACTIVECONTEXT);
 }
@@ -432,10 +434,10 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
         icon = link_.lk ? kVlpIconItemLocked : kVlpIconItemLinked;
     else if (kind_ == kPanelTextFrames || kind_ == kPanelOtherItems)
         icon = kVlpIconItemFree;
-    SetWidgetRsrcID(panel, kVlpModeToggle, RsrcID{icon});
+    SetWidgetRsrcID(panel, kVlpModeToggle, VlpIcon(icon));
     SetWidgetRsrcID(panel, kVlpLockIcon,
-                    RsrcID{selected ? (locked ? kVlpIconLocked : kVlpIconUnlocked)
-                                    : (locked ? kVlpIconLockedOff : kVlpIconUnlockedOff)});
+                    VlpIcon(selected ? (locked ? kVlpIconLocked : kVlpIconUnlocked)
+                                     : (locked ? kVlpIconLockedOff : kVlpIconUnlockedOff)));
 
     const bool swatches = (selected && Found()) || (price && mode_ == kPanelTableTagging);
     ShowWidget(panel, kVlpSwatch, swatches);
@@ -524,7 +526,7 @@ void VNCVVarLinkPanelObserver::RebuildLists(bool withTagging) {
                 name.SetPlatformString(row.name);
                 name.SetTranslatable(false);
                 records.AddElement(name, kVlpRecordListName, -1);
-                records.SetElementChildRsrcID(RsrcID{row.icon}, kVlpRecordListIcon, records.GetElementCount() - 1);
+                records.SetElementChildRsrcID(VlpIcon(row.icon), kVlpRecordListIcon, records.GetElementCount() - 1);
             }
             records.SelectElement(GetDropDownSelection(panel, kVlpRecordPopup), false);
             BNXListBoxHelper rules(this, kVarLinkPanel.Get(), kVlpRuleList.Get(), 0);
@@ -538,7 +540,7 @@ void VNCVVarLinkPanelObserver::RebuildLists(bool withTagging) {
         }
     }
     if (withTagging && PriceMode()) FillColumnPopups();
-    SetWidgetRsrcID(panel, kVlpExpand, RsrcID{kVlpIconCollapsed + (expanded_ ? 1 : 0)});
+    SetWidgetRsrcID(panel, kVlpExpand, VlpIcon(kVlpIconCollapsed + (expanded_ ? 1 : 0)));
 }
 
 void VNCVVarLinkPanelObserver::FillColumnPopups() {
@@ -814,7 +816,7 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         SetPanelResizableByID(kVNCVPanelWidgetID, expanded_ ? 1 : 0);
         AppPrefs().linkPanelExpanded = expanded_ ? 1 : 0;
         WriteAppPrefs();
-        SetWidgetRsrcID(panel, kVlpExpand, RsrcID{kVlpIconCollapsed + (expanded_ ? 1 : 0)});
+        SetWidgetRsrcID(panel, kVlpExpand, VlpIcon(kVlpIconCollapsed + (expanded_ ? 1 : 0)));
         return;
     } else {
         return;
