@@ -6,7 +6,7 @@
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
 #include "core/CoreGlobals.h"
-#include "core/LinkPanelSeam.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "core/menus/PanelWindow.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PaletteCalls.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kSizeTolerance = 1e-8;
-constexpr uint32_t kPanelRefreshButton = 0x1B9BE4;
 
 InterfacePtr<IControlView> Widget(uint32_t id) {
     return InterfacePtr<IControlView>(FindPaletteWidget(kVNCVPanelWidgetID, WidgetID{id}));
@@ -141,6 +140,5 @@ void UpdateModeTitles(int16_t mode) {
     }
     if (width > kSizeTolerance && height > kSizeTolerance) SetPanelSize(width, height);
 
-    LinkPanelRefreshFlag = 1;
-    PressWidgetButton(Widget(kPanelRefreshButton));
+    RequestLinkPanelRefresh();
 }

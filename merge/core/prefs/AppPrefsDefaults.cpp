@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "core/ActiveModeWord.h"
-#include "core/LinkPanelSeam.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "strings/PMStringConversions.h"
 
 namespace {

@@ -37,6 +37,7 @@
 #include "ui/prefs/PdfPlaceDialogs.h"
 #include "ui/reports/ReportHooks.h"
 #include "ui/tools/ToolDialogHooks.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void StartCorvane() {
     InstallScriptHooks();
     InstallPendingSteps();
     InstallAssetCollectionHook();
+    InstallLinkPanelRefreshHook();
     ResetRunTimeFields();
     ResetDriverRegistry();
     AppPrefs().linkPanelExpanded = 1;

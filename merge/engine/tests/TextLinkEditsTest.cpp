@@ -583,8 +583,8 @@ TEST_F(ItemGroupRemoval, WithNoDataTheFirstGroupAsksAndTheAnswerDecides) {
     OpenLinkedItems("Group");
     EveryItemIsAPlacedGroup();
     datatest::ClearShown();
-    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "set": "0x1B9F62", "state": 2 },
-                                                        { "press": "kOKButtonWidgetID" } ] } ])");
+    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "set": "0x1B9DF4", "state": 2 },
+                                                        { "press": "0x1B9DF1" } ] } ])");
     EXPECT_EQ(Walk(false), 0);
     EXPECT_EQ(Removed().size(), 2u);
     EXPECT_EQ(QuestionsAsked(), 1u);
@@ -593,10 +593,22 @@ TEST_F(ItemGroupRemoval, WithNoDataTheFirstGroupAsksAndTheAnswerDecides) {
     OpenLinkedItems("Group");
     EveryItemIsAPlacedGroup();
     datatest::ClearShown();
-    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "press": "0x1B9DF0" } ] } ])");
     EXPECT_EQ(Walk(true), 0);
     EXPECT_TRUE(Removed().empty());
     EXPECT_EQ(QuestionsAsked(), 1u);
+
+    // Closed without an answer, each time: the opener's preset removes each
+    // group, and not remembering asks again.
+    OpenLinkedItems("Group");
+    EveryItemIsAPlacedGroup();
+    datatest::ClearShown();
+    hosttest::LoadUIScript(R"([ { "dialog": 292, "do": [ { "set": "0x1B9DF4", "state": 2 },
+                                                        { "press": "kCancelButtonWidgetID" } ] },
+                                { "dialog": 292, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+    EXPECT_EQ(Walk(false), 0);
+    EXPECT_EQ(Removed().size(), 2u);
+    EXPECT_EQ(QuestionsAsked(), 2u) << "the box counts only with an answer";
 
     // Under automation without alerts nothing is asked and the preset holds.
     OpenLinkedItems("Group");

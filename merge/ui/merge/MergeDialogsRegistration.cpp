@@ -1,7 +1,7 @@
 // The merge dialogs' implementations (views 313, 251, 269 and 292 with their
 // boss classes).
 #include "PlugInRegistration.h"
-#include "ui/merge/ItemGroupQuestionDialog.h"
+#include "ui/merge/DeleteGpDialog.h"
 #include "ui/merge/MainPrefsDialog.h"
 #include "ui/merge/MergeDialog.h"
 #include "ui/merge/RecordRangeEditorDialog.h"
@@ -15,5 +15,5 @@ REGISTER_IMPLEMENTATION(VNCVCorvaneDialogObserver, 0x1DB418);
 REGISTER_IMPLEMENTATION(VNCVMergeDialogCreator, 0x1DB414);
 REGISTER_IMPLEMENTATION(VNCVMergeDlgMainPanelCreator, 0x1DB415);
 REGISTER_IMPLEMENTATION(VNCVMergeDlgOptionsPanelCreator, 0x1DB416);
-REGISTER_IMPLEMENTATION(VNCVItemGroupQuestionDialogController, 0x1B9F60);
-REGISTER_IMPLEMENTATION(VNCVItemGroupQuestionDialogObserver, 0x1B9F61);
+REGISTER_IMPLEMENTATION(VNCVDeleteGpDialogController, 0x1B9F60);
+REGISTER_IMPLEMENTATION(VNCVDeleteGpDialogObserver, 0x1B9F61);

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "IPanelControlData.h"
-#include "core/LinkPanelSeam.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/WidgetValues.h"
 #include "ui/prefs/PrefsFields.h"
@@ -79,7 +79,7 @@ void VNCVTableTaggerPrefsDialogController::ApplyDialogFields(WidgetID) {
     const int32_t before = PrefsInt32At(*copy_, kTagLimitOffset);
     StorePrefsFields(panel, copy_.get(), kTaggerFields);
     // The panel lists at most this many entries: a new limit reloads it.
-    LinkPanelRefreshFlag = PrefsInt32At(*copy_, kTagLimitOffset) != before ? 1 : 0;
+    if (PrefsInt32At(*copy_, kTagLimitOffset) != before) PanelRefreshFlag = 1;
     if (source) CopyPrefsFields(source, *copy_, kTaggerFields);
     AppPrefs() = *copy_;
     WriteAppPrefs();

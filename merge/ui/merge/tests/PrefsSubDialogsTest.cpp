@@ -17,11 +17,12 @@
 #include "core/actions/ActionDispatch.h"
 #include "MergeDialogsTestSupport.h"
 #include "core/ActiveModeWord.h"
-#include "core/LinkPanelSeam.h"
+#include "ui/links/panel/VarLinkPanelRefresh.h"
 #include "core/prefs/AppPrefs.h"
 #include "dialogs/PlugInDialogs.h"
 #include "docops/marks/ControlBoxes.h"
 #include "docops/marks/ItemMarks.h"
+#include "ui/links/ControlBoxTypePickerDialog.h"
 #include "ui/merge/MainPrefsDialog.h"
 #include "ui/prefs/PrefsDialogIDs.h"
 #include "ui/prefs/PrefsSource.h"
@@ -188,14 +189,16 @@ TEST_F(PrefsSubDialogs, ThePdfPageActionOpensTheDialogForTheOneSelectedItem) {
 TEST_F(PrefsSubDialogs, TheTaggerStoresItsFieldsAndTellsThePanelOnlyOfANewLimit) {
     auto limit = [] { return *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(&AppPrefs()) + 20556); };
     ASSERT_EQ(limit(), 20);
-    LinkPanelRefreshFlag = 1;
+    // The word is shared with every other changer: an unchanged limit
+    // leaves it as it was.
+    PanelRefreshFlag = 0;
     Open(RsrcID{260}, R"({ "check": "0x1B9C17", "text": "20" }, { "press": "kOKButtonWidgetID" })");
-    EXPECT_EQ(LinkPanelRefreshFlag, 0);
+    EXPECT_EQ(PanelRefreshFlag, 0);
     Open(RsrcID{260}, R"({ "set": "0x1B9C17", "text": "12a" }, { "set": "0x1B9C04", "state": 2 },
                          { "set": "0x1B9C07", "select": 1 }, { "press": "kOKButtonWidgetID" })");
     EXPECT_EQ(Unexpected(), "");
     EXPECT_EQ(limit(), 0) << "not a number";
-    EXPECT_EQ(LinkPanelRefreshFlag, 1);
+    EXPECT_EQ(PanelRefreshFlag, 1);
     EXPECT_EQ(AppPrefs().tagKeyDigitsOnly, 1);
     EXPECT_EQ(AppPrefs().tagKeyPrefixMode, 2);
     EXPECT_EQ(FileBytes(), std::string(reinterpret_cast<const char*>(&AppPrefs()), sizeof(VNCVAppPrefsRec)));
@@ -329,6 +332,38 @@ TEST_F(PrefsSubDialogs, OutputPreferencesRefuseWhatCannotNameAFileAndStoreTheRes
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 8761), bytes[8760]), "~");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 8636 + 4 * 12 + 5), bytes[8636 + 4 * 12 + 4]), ".ppml")
         << "cut to five characters";
+}
+
+// The control-box type picker: the title tells creating from editing, OK
+// takes the chosen type and Cancel keeps the one the opener gave.
+TEST_F(PrefsSubDialogs, TheTypePickerTitlesCreateOrEditAndOnlyOKTakesTheType) {
+    const struct {
+        int16_t editing;
+        const char* press;
+        const char* title;
+        int32_t type;
+        int16_t cancelled;
+    } cases[] = {
+        {0, "kOKButtonWidgetID", "Create Control Box", 2, 0},
+        {1, "kOKButtonWidgetID", "Edit Control Box", 2, 0},
+        {1, "kCancelButtonWidgetID", "Edit Control Box", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press + std::string(" editing ") + std::to_string(c.editing));
+        ControlBoxPickerType = 1;
+        ControlBoxPickerEditing = c.editing;
+        ControlBoxPickerCancelled = -1;
+        ClearEvents();
+        Open(kControlBoxTypePickerRsrcID, R"({ "check": "0x1B9E1B", "select": 1 }, { "set": "0x1B9E1B", "select": 2 },
+                                            { "press": ")" + std::string(c.press) + R"(" })");
+        EXPECT_EQ(Unexpected(), "");
+        std::string title;
+        for (const auto& e : Events(host::ui::UIEvent::Kind::Dialog))
+            if (e.subject.find("/304") != std::string::npos && e.detail == "opened") title = e.text;
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(ControlBoxPickerType, c.type);
+        EXPECT_EQ(ControlBoxPickerCancelled, c.cancelled);
+    }
 }
 
 }  // namespace
