@@ -1,6 +1,7 @@
 #include "DataMatrixLayout.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace encoder2d::datamatrix {
@@ -18,10 +19,10 @@ public:
     const std::vector<int>& Place() {
         int codeword = 0, row = 4, col = 0;
         do {
-            if (row == nrow_ && col == 0) Corner1(codeword++);
-            if (row == nrow_ - 2 && col == 0 && ncol_ % 4) Corner2(codeword++);
-            if (row == nrow_ - 2 && col == 0 && ncol_ % 8 == 4) Corner3(codeword++);
-            if (row == nrow_ + 4 && col == 2 && !(ncol_ % 8)) Corner4(codeword++);
+            if (row == nrow_ && col == 0) Corner(0, codeword++);
+            if (row == nrow_ - 2 && col == 0 && ncol_ % 4) Corner(1, codeword++);
+            if (row == nrow_ - 2 && col == 0 && ncol_ % 8 == 4) Corner(2, codeword++);
+            if (row == nrow_ + 4 && col == 2 && !(ncol_ % 8)) Corner(3, codeword++);
             do {  // up and to the right
                 if (row < nrow_ && col >= 0 && At(row, col) < 0) Utah(row, col, codeword++);
                 row -= 2;
@@ -64,55 +65,30 @@ private:
         }
         At(row, col) = codeword * 8 + bit - 1;
     }
-    void Utah(int row, int col, int c) {
-        Module(row - 2, col - 2, c, 1);
-        Module(row - 2, col - 1, c, 2);
-        Module(row - 1, col - 2, c, 3);
-        Module(row - 1, col - 1, c, 4);
-        Module(row - 1, col, c, 5);
-        Module(row, col - 2, c, 6);
-        Module(row, col - 1, c, 7);
-        Module(row, col, c, 8);
+    // The eight modules of one codeword, most significant bit first.
+    struct Offset {
+        int8_t row, col;
+    };
+    using Shape = Offset[8];
+    // Around the codeword's bottom right module.
+    static constexpr Shape kUtah = {{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}};
+    // At the corners: a negative row counts from the matrix's bottom, a
+    // negative column from its right.
+    static constexpr Shape kCorners[4] = {
+        {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+        {{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}},
+        {{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+        {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}},
+    };
+
+    void Utah(int row, int col, int codeword) {
+        for (int bit = 0; bit < 8; ++bit) Module(row + kUtah[bit].row, col + kUtah[bit].col, codeword, bit + 1);
     }
-    void Corner1(int c) {
-        Module(nrow_ - 1, 0, c, 1);
-        Module(nrow_ - 1, 1, c, 2);
-        Module(nrow_ - 1, 2, c, 3);
-        Module(0, ncol_ - 2, c, 4);
-        Module(0, ncol_ - 1, c, 5);
-        Module(1, ncol_ - 1, c, 6);
-        Module(2, ncol_ - 1, c, 7);
-        Module(3, ncol_ - 1, c, 8);
-    }
-    void Corner2(int c) {
-        Module(nrow_ - 3, 0, c, 1);
-        Module(nrow_ - 2, 0, c, 2);
-        Module(nrow_ - 1, 0, c, 3);
-        Module(0, ncol_ - 4, c, 4);
-        Module(0, ncol_ - 3, c, 5);
-        Module(0, ncol_ - 2, c, 6);
-        Module(0, ncol_ - 1, c, 7);
-        Module(1, ncol_ - 1, c, 8);
-    }
-    void Corner3(int c) {
-        Module(nrow_ - 3, 0, c, 1);
-        Module(nrow_ - 2, 0, c, 2);
-        Module(nrow_ - 1, 0, c, 3);
-        Module(0, ncol_ - 2, c, 4);
-        Module(0, ncol_ - 1, c, 5);
-        Module(1, ncol_ - 1, c, 6);
-        Module(2, ncol_ - 1, c, 7);
-        Module(3, ncol_ - 1, c, 8);
-    }
-    void Corner4(int c) {
-        Module(nrow_ - 1, 0, c, 1);
-        Module(nrow_ - 1, ncol_ - 1, c, 2);
-        Module(0, ncol_ - 3, c, 3);
-        Module(0, ncol_ - 2, c, 4);
-        Module(0, ncol_ - 1, c, 5);
-        Module(1, ncol_ - 3, c, 6);
-        Module(1, ncol_ - 2, c, 7);
-        Module(1, ncol_ - 1, c, 8);
+    void Corner(int which, int codeword) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const Offset o = kCorners[which][bit];
+            Module(o.row < 0 ? nrow_ + o.row : o.row, o.col < 0 ? ncol_ + o.col : o.col, codeword, bit + 1);
+        }
     }
 
     int nrow_, ncol_;
