@@ -3,7 +3,9 @@
 // read back with zxing-cpp.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "SymbolTextDecoding.h"
 #include "encoding/SymbolEncoding.h"
@@ -254,6 +256,115 @@ TEST(SymbolEncoding, FncOneInFirstPosition) {
     d = DefinitionOf(kSymbologyQRCode);
     EXPECT_EQ(EncodeBarcodeText("~10103453120000011", d, &message), "");
     EXPECT_EQ(ReadSymbol(EncodeBarcodeText("01~1034", d, &message), ZXing::BarcodeFormat::QRCode), "01\x1D" "034");
+}
+
+namespace {
+
+// The letters of a symbol hashed (FNV-1a, 64 bits), so that one table row
+// holds a whole symbol.
+uint64_t LettersHash(const std::string& text) {
+    uint64_t hash = 14695981039346656037u;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211u;
+    return hash;
+}
+
+}  // namespace
+
+TEST(SymbolEncoding, DataMatrixModulesOfEverySize) {
+    // The standard's worked example: "123456" is the codewords 142 164 186
+    // and the correction 114 25 5 88 102 in a 10 x 10 symbol.
+    EXPECT_EQ(DataMatrixToFontText("123456", false, 1, -1), "AIHPDOCIHK\r\nAEMONMCLLK\r\nDLLDDDLDLL\r\n");
+    // "Q1" in every size: placement, corner shapes, data regions, pads and
+    // interleaved correction blocks. Each hash was taken when the symbol was
+    // equal module for module to libdmtx 0.7.7's (every size but
+    // 144 x 144, which it builds against the standard) and to zint 2.11's
+    // (144 x 144).
+    struct Case {
+        int32_t size, rows, columns;
+        uint64_t letters;
+    };
+    const Case cases[] = {
+        {0, 10, 10, 0x0c1672bf9c1a8ae9u},     {1, 12, 12, 0x85f4fdad3d1c1b8du},     {2, 14, 14, 0xbf9e2100c5cc2ac7u},
+        {3, 16, 16, 0x980abe273bb30853u},     {4, 18, 18, 0xe470304982bba9ebu},     {5, 20, 20, 0xa60200db96b806fau},
+        {6, 22, 22, 0x9ab10f56b6c371cau},     {7, 24, 24, 0xad3f164612bca5d5u},     {8, 26, 26, 0xa26c5cf3ee9de7d1u},
+        {9, 32, 32, 0x67f8a615a296937au},     {10, 36, 36, 0xf5729e10f76bdfdcu},    {11, 40, 40, 0x4146b3f5d5c21b08u},
+        {12, 44, 44, 0xe7a981f28aa1b2f1u},    {13, 48, 48, 0x0e306744abc1d5dfu},    {14, 52, 52, 0xfd79d0a2d62d3247u},
+        {15, 64, 64, 0x4c1e3de477f118f4u},    {16, 72, 72, 0x45caf4b16593c3d4u},    {17, 80, 80, 0x306a07b1a149439bu},
+        {18, 88, 88, 0x42e6014178785a5bu},    {19, 96, 96, 0x5b9384b3b6b18e32u},    {20, 104, 104, 0x8027fa937cdd2f94u},
+        {21, 120, 120, 0xa3ebe9b13645124au},  {22, 132, 132, 0x4d030b28753bff75u},  {23, 144, 144, 0x999bcdfd3845660bu},
+        {24, 8, 18, 0xe8164697565adbdbu},     {25, 8, 32, 0x72659b2aa9f89b28u},     {26, 12, 26, 0x743bb0d07f9e195eu},
+        {27, 12, 36, 0x98d7264fd78e35deu},    {28, 16, 36, 0x8af5668d03db0d6eu},    {29, 16, 48, 0xe440c9c31f6ba45cu},
+    };
+    for (const Case& c : cases) {
+        const std::string text = DataMatrixToFontText("Q1", false, 1, c.size);
+        const std::vector<std::string> lines = SymbolLines(text);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>((c.rows + 3) / 4)) << c.size;
+        EXPECT_EQ(lines[0].size(), static_cast<std::size_t>(c.columns)) << c.size;
+        EXPECT_EQ(LettersHash(text), c.letters) << c.size;
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "Q1") << c.size;
+    }
+}
+
+TEST(SymbolEncoding, DataMatrixSchemesAtTheirEdges) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+    const std::string binary40 = everyByte.substr(200, 40);
+    // Each row: encodation (1 ASCII, 2 C40, 3 Text, 4 Base 256), size (-1
+    // the smallest square), data, and the symbol's rows and columns; 0 rows:
+    // the encoding fails. Codeword counts include the latch.
+    struct Case {
+        int line;
+        int32_t mode, size;
+        std::string data;
+        int rows, columns;
+    };
+    const Case cases[] = {
+        {__LINE__, 1, -1, "0123456789", 12, 12},                     // five digit pairs
+        {__LINE__, 1, -1, "1234567", 12, 12},                        // three pairs and a digit
+        {__LINE__, 1, -1, std::string("\x80\xFF\0", 3), 12, 12},     // upper shifts, NUL
+        {__LINE__, 1, -1, std::string(3116, '7'), 144, 144},         // 1,558 pairs: full
+        {__LINE__, 1, -1, std::string(3117, '7'), 0, 0},             // one codeword too many
+        {__LINE__, 4, -1, everyByte, 64, 64},                        // 259 codewords
+        {__LINE__, 4, -1, std::string(1555, '\xE9'), 144, 144},      // latch, two-byte length: full
+        {__LINE__, 4, -1, std::string(1556, '\xE9'), 0, 0},
+        {__LINE__, 2, -1, "ABC", 10, 10},                            // one triplet fills 10 x 10
+        {__LINE__, 2, -1, "ABCD", 12, 12},                           // unlatch, D in ASCII
+        {__LINE__, 2, -1, "ABCDE", 12, 12},                          // Shift 1 completes the triplet
+        {__LINE__, 2, -1, "ABCDEFGHI", 14, 14},                      // one codeword left: a pad, no unlatch
+        {__LINE__, 2, -1, "ABCDEFGHIJ", 14, 14},                     // one left: J in ASCII, no unlatch
+        {__LINE__, 2, -1, "AB\xC1\xC1", 14, 14},                     // upper shifts in triplets
+        {__LINE__, 2, -1, "ABCD\xC1", 14, 14},                       // the tail "D\xC1" goes back to ASCII
+        {__LINE__, 2, -1, "a,b;c{|}~\x7F\x01 9", 18, 18},            // every shift set
+        {__LINE__, 2, -1, std::string(2334, 'A'), 144, 144},         // 778 triplets and a pad
+        {__LINE__, 3, -1, "hello world", 16, 16},
+        {__LINE__, 3, -1, "Mixed Case `{~}\xE4 42", 20, 20},
+        {__LINE__, 3, 23, "Q", 144, 144},
+        {__LINE__, 2, 24, "AB12", 8, 18},                            // rectangles
+        {__LINE__, 1, 25, "12345678901234567890", 8, 32},            // ten pairs fill 8 x 32
+        {__LINE__, 1, 25, "123456789012345678901", 0, 0},            // and one digit more fails
+        {__LINE__, 3, 27, "rectangular text", 12, 36},
+        {__LINE__, 4, 29, binary40, 16, 48},
+        {__LINE__, 1, -1, "", 0, 0},                                 // empty data builds nothing
+        {__LINE__, 2, -1, "", 0, 0},
+        {__LINE__, 4, 3, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = DataMatrixToFontText(c.data, false, c.mode, c.size);
+        if (c.rows == 0) {
+            EXPECT_EQ(text, "") << "line " << c.line;
+            continue;
+        }
+        const std::vector<std::string> lines = SymbolLines(text);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>((c.rows + 3) / 4)) << "line " << c.line;
+        EXPECT_EQ(lines[0].size(), static_cast<std::size_t>(c.columns)) << "line " << c.line;
+        EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), c.data) << "line " << c.line;
+    }
+    // The automatic encodation is ASCII for 7-bit data and Base 256 for any
+    // other.
+    BarcodeDefinition d = DefinitionOf(kSymbologyDataMatrix);
+    SymbolMessage message;
+    EXPECT_EQ(EncodeDataMatrix("Order 4711", d, &message), DataMatrixToFontText("Order 4711", false, 1, -1));
+    EXPECT_EQ(EncodeDataMatrix("Z\xFCrich", d, &message), DataMatrixToFontText("Z\xFCrich", false, 4, -1));
 }
 
 TEST(SymbolEncoding, Pdf417FullAndTruncated) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include <dmtx.h>
 #include <qrencode.h>
 #include <zint.h>
 
@@ -57,26 +56,6 @@ struct QrCodeFree {
     void operator()(QRcode* code) const { QRcode_free(code); }
 };
 
-int DmSchemeOf(DmScheme scheme) {
-    switch (scheme) {
-        case DmScheme::kC40: return DmtxSchemeC40;
-        case DmScheme::kText: return DmtxSchemeText;
-        case DmScheme::kBase256: return DmtxSchemeBase256;
-        case DmScheme::kAscii: break;
-    }
-    return DmtxSchemeAscii;
-}
-
-// A byte value the data does not hold, to stand for FNC1; -1 when every
-// value occurs.
-int UnusedByte(std::string_view data) {
-    std::array<bool, 256> used{};
-    for (unsigned char c : data) used[c] = true;
-    for (int v = 255; v >= 0; --v)
-        if (!used[static_cast<std::size_t>(v)]) return v;
-    return -1;
-}
-
 // One zint symbol for the whole session: the library clears it between
 // symbols, so nothing is allocated per symbol.
 zint_symbol* SharedZintSymbol() {
@@ -84,32 +63,6 @@ zint_symbol* SharedZintSymbol() {
     return symbol.get();
 }
 
-bool ZintModule(const zint_symbol* symbol, int row, int column) {
-    return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
-}
-
-// The 144 x 144 Data Matrix symbol: libdmtx (0.7.7) interleaves its error
-// correction blocks against the standard, so readers refuse its symbols of
-// that size; zint builds it, with its own choice of encodation.
-bool EncodeDataMatrix144(std::string_view data, std::string* letters) {
-    zint_symbol* symbol = SharedZintSymbol();
-    if (!symbol) return false;
-    ZBarcode_Clear(symbol);
-    symbol->symbology = BARCODE_DATAMATRIX;
-    symbol->input_mode = DATA_MODE;
-    symbol->option_1 = 0;
-    symbol->option_2 = kDmLargestSquare + 1;  // zint counts the sizes from 1
-    symbol->option_3 = 0;
-    symbol->whitespace_width = 0;
-    symbol->whitespace_height = 0;
-    symbol->border_width = 0;
-    const int result =
-        ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    if (result >= ZINT_ERROR || symbol->rows != 144 || symbol->width != 144) return false;
-    AppendMatrixLetters(symbol->rows, symbol->width, [&](int row, int column) { return ZintModule(symbol, row, column); },
-                        letters);
-    return true;
-}
 
 }  // namespace
 
@@ -131,73 +84,6 @@ bool EncodeQrCode(std::string_view data, const QrOptions& options, std::string* 
     const unsigned char* modules = code->data;
     AppendMatrixLetters(width, width, [&](int row, int column) { return modules[row * width + column] & 1; },
                         letters);
-    return true;
-}
-
-bool EncodeDataMatrix(std::string_view data, const DmOptions& options, std::string* letters) {
-    if (!letters || data.empty() || options.sizeIndex < -1 || options.sizeIndex >= kDmSizeCount) return false;
-    if (data.size() > 3116) return false;
-    DmtxEncode* enc = dmtxEncodeCreate();
-    if (!enc) return false;
-    struct Destroy {
-        DmtxEncode*& e;
-        ~Destroy() { dmtxEncodeDestroy(&e); }
-    } destroy{enc};
-    std::string withFnc1;
-    std::string_view input = data;
-    if (options.fnc1First) {
-        const int fnc1 = UnusedByte(data);
-        if (fnc1 < 0 || dmtxEncodeSetProp(enc, DmtxPropFnc1, fnc1) != DmtxPass) return false;
-        withFnc1.reserve(data.size() + 1);
-        withFnc1.push_back(static_cast<char>(fnc1));
-        withFnc1.append(data);
-        input = withFnc1;
-    }
-    if (dmtxEncodeSetProp(enc, DmtxPropScheme, DmSchemeOf(options.scheme)) != DmtxPass ||
-        dmtxEncodeSetProp(enc, DmtxPropSizeRequest,
-                          options.sizeIndex < 0 ? DmtxSymbolSquareAuto : options.sizeIndex) != DmtxPass ||
-        dmtxEncodeSetProp(enc, DmtxPropMarginSize, 0) != DmtxPass ||
-        dmtxEncodeSetProp(enc, DmtxPropModuleSize, 1) != DmtxPass)
-        return false;
-    if (options.sizeIndex == kDmLargestSquare) return !options.fnc1First && EncodeDataMatrix144(data, letters);
-    if (dmtxEncodeDataMatrix(enc, static_cast<int>(input.size()),
-                             reinterpret_cast<unsigned char*>(const_cast<char*>(input.data()))) != DmtxPass)
-        return false;
-    const int sizeIdx = enc->region.sizeIdx;
-    if (options.sizeIndex >= 0 && sizeIdx != options.sizeIndex) return false;
-    if (sizeIdx == kDmLargestSquare) return !options.fnc1First && EncodeDataMatrix144(data, letters);
-    // The symbol's modules from the library's mapping matrix: its finder and
-    // timing patterns around each data region, and the data modules inside
-    // (the library's per-module lookup recomputes all of this each call).
-    const int rows = dmtxGetSymbolAttribute(DmtxSymAttribSymbolRows, sizeIdx);
-    const int columns = dmtxGetSymbolAttribute(DmtxSymAttribSymbolCols, sizeIdx);
-    const int regionRows = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionRows, sizeIdx) + 2;
-    const int regionColumns = dmtxGetSymbolAttribute(DmtxSymAttribDataRegionCols, sizeIdx) + 2;
-    const int mappingColumns = dmtxGetSymbolAttribute(DmtxSymAttribMappingMatrixCols, sizeIdx);
-    const unsigned char* mapping = enc->message->array;
-    // What each row and each column is, worked out once per symbol: a solid
-    // finder line, a timing line, or data at its place in the mapping matrix.
-    enum : uint8_t { kData, kSolid, kTiming };
-    std::array<uint8_t, 144> rowKind{}, columnKind{};
-    std::array<int16_t, 144> mappingRowOf{}, mappingColumnOf{};
-    for (int row = 0; row < rows; ++row) {
-        const int fromBottom = rows - 1 - row;
-        rowKind[row] = fromBottom % regionRows == 0 ? kSolid : (fromBottom + 1) % regionRows == 0 ? kTiming : kData;
-        mappingRowOf[row] = static_cast<int16_t>(row - 1 - 2 * (row / regionRows));
-    }
-    for (int column = 0; column < columns; ++column) {
-        columnKind[column] = column % regionColumns == 0 ? kSolid : (column + 1) % regionColumns == 0 ? kTiming : kData;
-        mappingColumnOf[column] = static_cast<int16_t>(column - 1 - 2 * (column / regionColumns));
-    }
-    AppendMatrixLetters(
-        rows, columns,
-        [&](int row, int column) {
-            if (rowKind[row] == kSolid || columnKind[column] == kSolid) return true;
-            if (rowKind[row] == kTiming) return (column & 1) == 0;
-            if (columnKind[column] == kTiming) return ((rows - 1 - row) & 1) == 0;
-            return (mapping[mappingRowOf[row] * mappingColumns + mappingColumnOf[column]] & DmtxModuleOnRGB) != 0;
-        },
-        letters);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Encoder2D: the 2-D symbols of the bar-code plug-in over open encoder
-// libraries, QR Code (libqrencode), Data Matrix ECC 200 (libdmtx) and PDF417
-// (zint), returned as the letters of the 2-D bar-code font.
+// libraries, QR Code (libqrencode) and PDF417 (zint), and Data Matrix ECC 200
+// built here (DataMatrix.cpp), returned as the letters of the 2-D bar-code
+// font.
 //
 // Contract:
 // - The data is bytes as they go into the symbol: escape codes were
@@ -14,11 +15,11 @@
 //   space and CR LF.
 // - A requested QR version or Data Matrix size is exact: data that does not
 //   fit it fails. Every failure appends nothing and answers false.
-// - Data Matrix 144 x 144 is built with the library's own encodation and
-//   without FNC1 (see the source); QR Code with FNC1 in first position
-//   fails with the libqrencode of Debian 12.
+// - QR Code with FNC1 in first position fails with the libqrencode of
+//   Debian 12.
 // - The text is appended to `letters`, so that a caller reusing one string
-//   allocates nothing per symbol beyond the libraries' own work.
+//   allocates nothing per symbol beyond the libraries' own work; Data Matrix
+//   allocates nothing but the letters.
 #pragma once
 
 #include <string>
@@ -45,6 +46,8 @@ enum class DmScheme { kAscii, kC40, kText, kBase256 };
 inline constexpr int kDmSizeCount = 30;
 inline constexpr int kDmLargestSquare = 23;  // 144 x 144
 
+// The scheme holds for the whole data: C40 and Text end in ASCII when the
+// data ends inside a triplet. Empty data fails.
 struct DmOptions {
     DmScheme scheme = DmScheme::kAscii;
     int sizeIndex = -1;      // -1: the smallest square size that holds the data
