@@ -15,10 +15,11 @@
 // document with its tags converted, saved), the plug-ins are started, and
 // the job goes over the module bus: the job log first (1204), the data file
 // (1209), the merge session with the status and response files (508), the
-// record range (506), the PDF driver's output folder and optimisation (1245,
-// no pre-rendering), the start of the PDF job (1246). The idle tasks then
-// run (on a clock that jumps to the next task, so the job runs as fast as it
-// can) until the driver reports that it stopped (307).
+// record range (506), the output settings of the driver the job's kind names
+// (PDF 1245, PPML 1215, optimised PostScript 1249: its base name and output
+// folder, no pre-rendering) and the start of its job (1246, 1210, 1250).
+// The idle tasks then run (on a clock that jumps to the next task, so the
+// job runs as fast as it can) until the driver reports that it stopped (307).
 //
 // With --from-menu the job is the interactive one instead: the PDF output is
 // chosen from the merge plug-in's menu and the driver's dialogs are answered
@@ -70,6 +71,7 @@
 #include "JobPreparation.h"
 #include "JobOutcome.h"
 #include "JobWatch.h"
+#include "OutputDriver.h"
 #include "PMString.h"
 #include "PdfPostDocument.h"
 #include "PersistUtils.h"
@@ -323,13 +325,37 @@ UIDRef OpenDocumentOf(const fs::path& file) {
     return document ? ::GetUIDRef(document.get()) : UIDRef();
 }
 
-std::vector<fs::path> PdfFiles(const fs::path& folder) {
+// The files of one extension in a folder, sorted.
+std::vector<fs::path> OutputFiles(const fs::path& folder, const std::string& extension) {
     std::vector<fs::path> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The pages a file of the job's kind shows: a PDF's page count; the PAGE
+// elements of a PPML file; the pages of a PostScript file less those its
+// own skip filter drops for the interpreter.
+int32_t PagesOf(const fs::path& file, const std::string& kind) {
+    if (kind == "pdf") {
+        std::string pdfError;
+        auto opened = pdfpost::PdfPostDocument::Open(file.string(), pdfError);
+        return opened ? opened->PageCount() : 0;
+    }
+    std::string text;
+    if (!ReadText(file, &text)) return 0;
+    if (kind == "ppml") return static_cast<int32_t>(Occurrences(text, "<PAGE>") + Occurrences(text, "<PAGE "));
+    const std::size_t pages = Occurrences(text, "\n%%Page: ");
+    const std::size_t skipped = Occurrences(text, "\ncurrentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile");
+    return static_cast<int32_t>(pages > skipped ? pages - skipped : 0);
 }
 
 long PeakResidentKB() {
@@ -385,6 +411,12 @@ int main(int argc, char** argv) {
     if (job.firstRecord > job.lastRecord) {
         std::fprintf(stderr, "corvane-demo: the first record (%d) lies after the last (%d)\n", job.firstRecord,
                      job.lastRecord);
+        return kExitFailed;
+    }
+    const OutputDriver& driver = DriverOfKind(job.outputKind);
+    if (!o.menuScript.empty() && job.outputKind != "pdf") {
+        std::fprintf(stderr, "corvane-demo: --from-menu chooses the PDF output; the job's kind is \"%s\"\n",
+                     job.outputKind.c_str());
         return kExitFailed;
     }
     ResolvedJob paths;
@@ -513,7 +545,7 @@ int main(int argc, char** argv) {
         watchForCut();
         watchForPicture();
         drainEvents();
-        if (o.progress && jobRunning) printer.Update(PollDriverCounts().Reached());
+        if (o.progress && jobRunning) printer.Update(PollDriverCounts(driver.module).Reached());
     });
     session->RunStartup();
     for (const auto& failure : session->Failures())
@@ -602,7 +634,7 @@ int main(int argc, char** argv) {
         if (!SendAutomatedJob(job, paths, document, first, last, &failure))
             return failed(!failure.words.empty() ? failure.words
                                                  : failure.what + " failed: " + BusAnswerText(failure.answer));
-        std::printf("PDF job started: records %d to %d\n", realFirst, realLast);
+        std::printf("%s job started: records %d to %d\n", driver.word, realFirst, realLast);
         std::fflush(stdout);
     }
     const int32_t total = fromMenu ? dataRecords : realLast - realFirst + 1;
@@ -612,7 +644,7 @@ int main(int argc, char** argv) {
     // The idle loop, until the driver reports that it stopped.
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
+    const JobWatch watch = WatchUntilDriverStops(*session, driver.module, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
         watchForCancel();
         watchForCut();
         watchForPicture();
@@ -632,13 +664,10 @@ int main(int argc, char** argv) {
     std::string sourceBytesAfter;
     ReadText(source, &sourceBytesAfter);
     drainEvents();
-    const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
+    const std::vector<fs::path> files = OutputFiles(paths.outputFolder, driver.extension);
     int32_t pages = 0;
-    for (const fs::path& pdf : pdfs) {
-        std::string pdfError;
-        if (auto opened = pdfpost::PdfPostDocument::Open(pdf.string(), pdfError)) pages += opened->PageCount();
-    }
-    const DriverAccount account = PollDriverAccount();
+    for (const fs::path& file : files) pages += PagesOf(file, job.outputKind);
+    const DriverAccount account = PollDriverAccount(driver.module);
     const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, account.leftOut, account.warnings);
     std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
                 seconds, seconds > 0 ? outcome.written / seconds : 0.0, jobPeakKB, alerts,
@@ -648,7 +677,7 @@ int main(int argc, char** argv) {
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     std::printf("%s\n", outcome.line.c_str());
     // Only what this run wrote (the run folder was emptied first).
-    for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
+    for (const fs::path& file : files) std::printf("%s: %s\n", driver.word, file.c_str());
     if (fs::exists(paths.statusFile, ec)) std::printf("Status file: %s\n", paths.statusFile.c_str());
     if (fs::exists(paths.jobLog, ec)) std::printf("Report: %s\n", paths.jobLog.c_str());
     // The job chosen from the menu keeps no job log: its report is the one
@@ -675,9 +704,9 @@ int main(int argc, char** argv) {
         std::printf("The job was cancelled through the response file\n");
         return kExitCancelled;
     }
-    if (watch.last.result != 0 || pdfs.empty()) {
-        std::fprintf(stderr, "corvane-demo: the job failed%s\n",
-                     pdfs.empty() ? (": no PDF was written into " + paths.outputFolder.string()).c_str() : "");
+    if (watch.last.result != 0 || files.empty()) {
+        const std::string none = std::string(": no ") + driver.word + " file was written into " + paths.outputFolder.string();
+        std::fprintf(stderr, "corvane-demo: the job failed%s\n", files.empty() ? none.c_str() : "");
         if (!fromMenu) PrintLastLines(paths.jobLog, 20);
         return kExitFailed;
     }

@@ -213,15 +213,19 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
         return Fail(error, "records", "first and last must both be 0, or 1 <= first <= last");
 
     const Json* output = Object(d, "output", error);
-    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name", "standard"}, error) ||
+    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name", "standard", "recordsPerFile"}, error) ||
         !Text(*output, "kind", "output", true, &j.outputKind, error) ||
         !Path(*output, "folder", "output", true, &j.outputFolder, error) ||
         !Text(*output, "name", "output", true, &j.outputName, error) ||
-        !Text(*output, "standard", "output", false, &j.standard, error))
+        !Text(*output, "standard", "output", false, &j.standard, error) ||
+        !Number(*output, "recordsPerFile", "output", 1, 100000000, &j.recordsPerFile, error))
         return false;
+    if (j.outputKind != "pdf" && j.outputKind != "ppml" && j.outputKind != "ops")
+        return Fail(error, "output.kind", "must be \"pdf\", \"ppml\" or \"ops\"");
+    if (output->HasMember("standard") && j.outputKind != "pdf")
+        return Fail(error, "output.standard", "is a choice of the kind \"pdf\" only");
     if (output->HasMember("standard") && j.standard != "none" && j.standard != "pdf/x-4" && j.standard != "pdf/vt-1")
         return Fail(error, "output.standard", "must be \"none\", \"pdf/x-4\" or \"pdf/vt-1\"");
-    if (j.outputKind != "pdf") return Fail(error, "output.kind", "must be \"pdf\"");
     if (j.outputName.empty() || j.outputName.size() > 63 || j.outputName.find_first_of("/:\\") != std::string::npos)
         return Fail(error, "output.name", "must be a file name of 1 to 63 bytes");
 
