@@ -59,20 +59,23 @@ bool SendAutomatedJob(const JobDescription& job, const ResolvedJob& paths, UIDRe
     const std::string settingsCall = std::string("the ") + driver.word + " driver's output settings";
     BusAnswer settings;
     if (job.outputKind == "ppml") {
-        uint8_t prerender = 0;  // no pre-rendering of static content
-        // The PPML files and their objects loose in the output folder, as
-        // a client reads them, not packed into a container.
-        uint8_t container = 0;
+        // "Enable Pruvo" and the pre-render choice: 1 "Off", 2 "Document
+        // Pages Only". Without the container the PPML files and their
+        // objects lie loose in the output folder, as a client reads them.
+        uint8_t enablePrerender = job.prerender ? 1 : 0, container = job.container ? 1 : 0;
+        int32_t prerenderChoice = job.prerender ? 2 : 1;
         settings = SendBus(driver.module, driver.settingsSelector,
-                           {{1, baseName}, {2, perFile}, {11, folderText}, {13, &container}, {20, &prerender}});
+                           {{1, baseName}, {2, perFile}, {11, folderText}, {13, &container}, {20, &enablePrerender},
+                            {21, &prerenderChoice}});
     } else if (job.outputKind == "ops") {
-        uint8_t toFile = 1, imageCache = 1;
-        int32_t prerender = 1;  // "Off"
+        uint8_t toFile = 1, imageCache = job.imageCache ? 1 : 0;
+        int32_t prerenderChoice = job.prerender ? 2 : 1;  // "Document Pages Only" or "Off"
         settings = SendBus(driver.module, driver.settingsSelector,
                            {{1, baseName}, {2, perFile}, {4, &toFile}, {7, folderText}, {8, &imageCache},
-                            {10, &prerender}});
+                            {10, &prerenderChoice}});
     } else {
-        int32_t optimize = 1;  // no pre-rendering of static content
+        // 2 pre-renders the static content, 1 does not.
+        int32_t optimize = job.prerender ? 2 : 1;
         // The standard goes as the set-up dialog stores it: PDF/VT output
         // (the print-ready file) and its document parts; without one the
         // driver's saved choice stands.

@@ -3,9 +3,9 @@
 // data file is open, the merge session with the status and response files
 // (508), the record range (506, after the session, which starts from all
 // records), the output settings of the kind's driver (base name, records per
-// file, output folder, no pre-rendering: 1245 PDF, 1215 PPML, 1249
-// optimised PostScript to a file with its image cache), and the start of
-// its job (1246, 1210, 1250).
+// file, output folder, pre-rendering, the PPML container, the PostScript
+// image cache: 1245 PDF, 1215 PPML, 1249 optimised PostScript to a file),
+// and the start of its job (1246, 1210, 1250).
 #pragma once
 
 #include <cstdint>

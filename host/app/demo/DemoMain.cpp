@@ -5,7 +5,7 @@
 //                [--first N] [--last N] [--no-progress] [--cancel-at PERCENT]
 //                [--timeout SECONDS] [--from-menu UI-SCRIPT]
 //                [--cut-data-at PERCENT] [--no-caches]
-//                [--replace-picture-at PERCENT PICTURE FILE]
+//                [--replace-picture-at PERCENT PICTURE FILE] [--settings DIR]
 //
 // Every argument and the job description are checked before the run folder
 // (default: "run/<example>" in the build folder) is touched. The run folder
@@ -78,6 +78,7 @@
 #include "ProgressEcho.h"
 #include "ProgressPrinter.h"
 #include "UIDriver.h"
+#include "ZipArchiveWriter.h"
 #include "bus/ModuleCodes.h"
 
 #ifndef CORVANE_EXAMPLES_DIR
@@ -111,6 +112,7 @@ struct Options {
     bool caches = true;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
+    fs::path settings;    // set: its preferences files are the plug-ins' saved settings
 };
 
 fs::path ExecutableFolder() {
@@ -141,6 +143,8 @@ void Usage(FILE* to) {
                  "  --replace-picture-at PERCENT PICTURE FILE  overwrite the picture file PICTURE by FILE\n"
                  "                      (dated later) once the status file reports this percentage\n"
                  "  --no-caches         run without the host's caches of work already done\n"
+                 "  --settings DIR      start the plug-ins with the preferences files (.prf) of DIR as\n"
+                 "                      their saved settings, as a user left them\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
                  "                      stands for the run folder)\n"
@@ -190,6 +194,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         else if (arg == "--plugins") { if (!value(&o->plugins)) return false; }
         else if (arg == "--data") { if (!value(&o->data)) return false; }
         else if (arg == "--from-menu") { if (!value(&o->menuScript)) return false; }
+        else if (arg == "--settings") { if (!value(&o->settings)) return false; }
         else if (arg == "--first") { if (!number({1, 100000000}, &n)) return false; o->first = n; }
         else if (arg == "--last") { if (!number({1, 100000000}, &n)) return false; o->last = n; }
         else if (arg == "--cancel-at") { if (!number({1, 100}, &n)) return false; o->cancelAtPercent = n; }
@@ -325,12 +330,16 @@ UIDRef OpenDocumentOf(const fs::path& file) {
     return document ? ::GetUIDRef(document.get()) : UIDRef();
 }
 
-// The files of one extension in a folder, sorted.
-std::vector<fs::path> OutputFiles(const fs::path& folder, const std::string& extension) {
+// The driver's files in a folder, and the containers they are packed
+// into, sorted.
+std::vector<fs::path> OutputFiles(const fs::path& folder, const OutputDriver& driver) {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == driver.extension || (driver.container && extension == driver.container)))
+            found.push_back(entry.path());
+    }
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -351,11 +360,45 @@ int32_t PagesOf(const fs::path& file, const std::string& kind) {
         return opened ? opened->PageCount() : 0;
     }
     std::string text;
-    if (!ReadText(file, &text)) return 0;
+    if (kind == "ppml" && file.extension() == ".zip") {
+        // The PPML files of the container.
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string zipError;
+        if (!ziparchive::ReadZipEntries(file.string(), ".ppml", uint64_t(1) << 30, &entries, zipError)) return 0;
+        for (const auto& entry : entries) text += entry.second;
+    } else if (!ReadText(file, &text)) {
+        return 0;
+    }
     if (kind == "ppml") return static_cast<int32_t>(Occurrences(text, "<PAGE>") + Occurrences(text, "<PAGE "));
-    const std::size_t pages = Occurrences(text, "\n%%Page: ");
-    const std::size_t skipped = Occurrences(text, "\ncurrentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile");
-    return static_cast<int32_t>(pages > skipped ? pages - skipped : 0);
+    // Only the file's own pages: a placed EPS brings its page comments
+    // inside its %%BeginDocument and %%EndDocument.
+    int32_t pages = 0, skipped = 0, embedded = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("%%BeginDocument", 0) == 0) ++embedded;
+        else if (line.rfind("%%EndDocument", 0) == 0 && embedded > 0) --embedded;
+        else if (embedded == 0 && line.rfind("%%Page: ", 0) == 0) ++pages;
+        else if (embedded == 0 && line == "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile") ++skipped;
+    }
+    return std::max(pages - skipped, 0);
+}
+
+// The preferences files of `from` copied into the plug-ins' settings folder,
+// where each plug-in reads its own at start-up (and refuses one that is not
+// its kind, with its message).
+bool InstallSettings(const fs::path& from, const fs::path& config, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(config, ec);
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".prf") continue;
+        fs::copy_file(entry.path(), config / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "the settings file " + entry.path().string() + " cannot be copied: " + ec.message();
+            return false;
+        }
+    }
+    if (ec) *error = "the settings folder " + from.string() + " cannot be read: " + ec.message();
+    return !ec;
 }
 
 long PeakResidentKB() {
@@ -441,6 +484,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane-demo: the UI script %s cannot be read\n", o.menuScript.c_str());
         return kExitFailed;
     }
+    if (!o.settings.empty() && !fs::is_directory(o.settings, ec)) {
+        std::fprintf(stderr, "corvane-demo: the settings folder %s cannot be found\n", o.settings.c_str());
+        return kExitFailed;
+    }
     if (!CheckRunFolder(o.run, &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
         return kExitFailed;
@@ -485,6 +532,10 @@ int main(int argc, char** argv) {
     setenv("HOME", o.run.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if (!InstallRecordDefinition(paths.definition, paths.dataFile, paths.pictures, config / "Brenmoor", &error)) {
+        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    if (!o.settings.empty() && !InstallSettings(o.settings, config / "Brenmoor" / "Config", &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
         return kExitFailed;
     }
@@ -664,7 +715,7 @@ int main(int argc, char** argv) {
     std::string sourceBytesAfter;
     ReadText(source, &sourceBytesAfter);
     drainEvents();
-    const std::vector<fs::path> files = OutputFiles(paths.outputFolder, driver.extension);
+    const std::vector<fs::path> files = OutputFiles(paths.outputFolder, driver);
     int32_t pages = 0;
     for (const fs::path& file : files) pages += PagesOf(file, job.outputKind);
     const DriverAccount account = PollDriverAccount(driver.module);

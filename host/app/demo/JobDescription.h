@@ -17,9 +17,17 @@
 //                                            or "pdf/vt-1" (with a document
 //                                            part per record); absent: the
 //                                            driver's saved choice
-//              "recordsPerFile": 4},         optional: a file for each so
+//              "recordsPerFile": 4,          optional: a file for each so
 //                                            many records; absent: one file
 //                                            for the job
+//              "prerender": false,           optional: pre-render the static
+//                                            content of the document's pages
+//                                            first (default false)
+//              "imageCache": true,           kind "ops" only: each placed
+//                                            picture sent once (default true)
+//              "container": false},          kind "ppml" only: the PPML file
+//                                            and its objects packed into one
+//                                            ZIP container (default false)
 //     kind: "pdf" (the PDF driver), "ppml" (PPML 2.20 through the PPML
 //     driver) or "ops" (optimised PostScript through the OPS driver)
 //   "statusFile": {"path": "status.xml", "percentStep": 10},   } in the
@@ -61,6 +69,7 @@ struct JobDescription {
     std::string outputKind, outputFolder, outputName;
     std::string standard;  // "", "none", "pdf/x-4" or "pdf/vt-1"
     int32_t recordsPerFile = 0;  // 0: one file for the job
+    bool prerender = false, imageCache = true, container = false;
     std::string statusFile, responseFile, jobLog;
     int32_t statusPercentStep = 10, responseInterval = 1;
     std::vector<ControlBoxRequest> controlBoxes;

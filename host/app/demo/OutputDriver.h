@@ -15,6 +15,7 @@ struct OutputDriver {
     int32_t startSelector;     // the merge plug-in's start of a job of the driver's type
     const char* word;          // "PDF", "PPML", "PostScript": the runner's lines name the files so
     const char* extension;     // of its output files, with the dot
+    const char* container;     // of the containers its files may be packed into, or null
 };
 
 // The driver of a kind the job description accepts ("pdf", "ppml", "ops").
