@@ -77,6 +77,7 @@ struct JobFigures {
     double seconds = 0, recordsPerSecond = 0;
     long peakKB = 0;
     int pages = 0;
+    uint64_t bytes = 0;  // of the files the run lists as written
 };
 
 std::string Capture(const std::string& command, int* exitCode) {
@@ -90,6 +91,28 @@ std::string Capture(const std::string& command, int* exitCode) {
     return output;
 }
 
+// The run's account of itself: its time, speed and memory, the pages of its
+// closing line and the bytes of the files it lists. False when it failed.
+bool ReadJobEnd(const std::string& output, int code, JobFigures* f) {
+    const auto at = output.find("Job ended after ");
+    if (code != 0 || at == std::string::npos ||
+        std::sscanf(output.c_str() + at, "Job ended after %lf s (%lf records/s written), peak resident %ld KB",
+                    &f->seconds, &f->recordsPerSecond, &f->peakKB) != 3)
+        return false;
+    const auto written = output.find(" written to ");
+    if (written != std::string::npos) f->pages = std::atoi(output.c_str() + written + 12);
+    for (const char* head : {"PDF: ", "PPML: ", "PostScript: "}) {
+        for (std::size_t p = output.find(std::string("\n") + head); p != std::string::npos;
+             p = output.find(std::string("\n") + head, p + 1)) {
+            const std::size_t from = p + 1 + std::strlen(head);
+            std::error_code ec;
+            const auto size = fs::file_size(output.substr(from, output.find('\n', from) - from), ec);
+            if (!ec) f->bytes += size;
+        }
+    }
+    return true;
+}
+
 JobFigures RunJob(const fs::path& folder, int records) {
     JobFigures f;
     const fs::path data = folder / ("data-" + std::to_string(records) + ".csv");
@@ -100,10 +123,7 @@ JobFigures RunJob(const fs::path& folder, int records) {
                     (folder / ("run-" + std::to_string(records))).string() + "' --data '" + data.string() +
                     "' --last " + std::to_string(records),
                 &code);
-    const auto at = output.find("Job ended after ");
-    if (code != 0 || at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "Job ended after %lf s (%lf records/s written), peak resident %ld KB", &f.seconds,
-                    &f.recordsPerSecond, &f.peakKB) != 3) {
+    if (!ReadJobEnd(output, code, &f)) {
         std::fprintf(stderr, "the job of %d records failed (exit %d):\n%s\n", records, code, output.c_str());
         return f;
     }
@@ -304,19 +324,11 @@ bool GenerateFormatData(const fs::path& file, int records) {
     return static_cast<bool>(out);
 }
 
-struct FormatRun {
-    bool ok = false;
-    double seconds = 0, pagesPerSecond = 0;
-    long peakKB = 0;
-    uint64_t bytes = 0;
-    int pages = 0;
-};
-
 // One run of the demo over `records` generated records; the bytes are the
 // files it lists as written.
-FormatRun RunFormat(const fs::path& folder, const fs::path& job, int records, const fs::path& settings,
+JobFigures RunFormat(const fs::path& folder, const fs::path& job, int records, const fs::path& settings,
                     const std::string& name) {
-    FormatRun f;
+    JobFigures f;
     const fs::path data = folder / ("format-data-" + std::to_string(records) + ".csv");
     if (!fs::exists(data) && !GenerateFormatData(data, records)) return f;
     int code = -1;
@@ -325,31 +337,15 @@ FormatRun RunFormat(const fs::path& folder, const fs::path& job, int records, co
                           run.string() + "' --data '" + data.string() + "' --last " + std::to_string(records);
     if (!settings.empty()) command += " --settings '" + settings.string() + "'";
     const std::string output = Capture(command, &code);
-    const auto at = output.find("Job ended after ");
-    double recordsPerSecond = 0;
-    if (code != 0 || at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "Job ended after %lf s (%lf records/s written), peak resident %ld KB",
-                    &f.seconds, &recordsPerSecond, &f.peakKB) != 3) {
+    if (!ReadJobEnd(output, code, &f)) {
         std::fprintf(stderr, "the %s job of %d records failed (exit %d):\n%s\n", name.c_str(), records, code,
                      output.c_str());
         return f;
-    }
-    const auto written = output.find(" written to ");
-    if (written != std::string::npos) f.pages = std::atoi(output.c_str() + written + 12);
-    for (const char* head : {"PDF: ", "PPML: ", "PostScript: "}) {
-        for (std::size_t p = output.find(std::string("\n") + head); p != std::string::npos;
-             p = output.find(std::string("\n") + head, p + 1)) {
-            const std::size_t from = p + 1 + std::strlen(head);
-            std::error_code ec;
-            const auto size = fs::file_size(output.substr(from, output.find('\n', from) - from), ec);
-            if (!ec) f.bytes += size;
-        }
     }
     // A thousand pages of PostScript take a gigabyte or more: each run's
     // files go once they are measured.
     std::error_code ec;
     if (!std::getenv("BENCH_KEEP")) fs::remove_all(run, ec);
-    f.pagesPerSecond = f.seconds > 0 ? f.pages / f.seconds : 0;
     f.ok = f.bytes > 0;
     if (f.pages != records) std::fprintf(stderr, "WRONG: the %s job of %d records wrote %d pages\n", name.c_str(), records, f.pages);
     return f;
@@ -394,21 +390,22 @@ int RunFormats(const fs::path& folder, int largest) {
         !MakePPMLSettings(folder, job / JobFileName(kVariants[1]), folder / "no-reuse", false))
         return 1;
     const int sizes[2] = {std::min(100, largest), largest};
-    std::map<std::string, FormatRun> small, large;
+    std::map<std::string, JobFigures> small, large;
     int result = 0;
     std::printf("%-34s %8s %10s %14s %12s %10s\n", "output", "records", "pages/s", "bytes", "bytes/page", "peak KB");
     for (const FormatVariant& v : kVariants) {
         const fs::path description = job / JobFileName(v);
         const fs::path settings = v.settings ? folder / v.settings : fs::path();
         for (int records : sizes) {
-            const FormatRun f =
+            const JobFigures f =
                 RunFormat(folder, description, records, settings, v.kind + std::to_string(&v - kVariants));
             if (!f.ok) {
                 result = 1;
                 continue;
             }
             (records == sizes[0] ? small : large)[v.label] = f;
-            std::printf("%-34s %8d %10.1f %14llu %12.0f %10ld\n", v.label, records, f.pagesPerSecond,
+            std::printf("%-34s %8d %10.1f %14llu %12.0f %10ld\n", v.label, records,
+                        f.seconds > 0 ? f.pages / f.seconds : 0.0,
                         static_cast<unsigned long long>(f.bytes), double(f.bytes) / records, f.peakKB);
             std::fflush(stdout);
         }
