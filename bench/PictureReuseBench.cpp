@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchHome.h"
+#include "BenchJpeg.h"
 #include "HostSession.h"
 #include "IDocumentUtils.h"
 #include "ILayoutDescription.h"
@@ -57,35 +58,6 @@ int16_t CountingPlace(const UIDRef& frame, const IDFile& file, int16_t position,
 }  // namespace
 
 namespace {
-
-// A noisy RGB JPEG `side` pixels square (1,450 gives about 2 MB).
-bool WriteJpeg(const fs::path& path, int side) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 92, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::mt19937 random(7);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3);
-    while (info.next_scanline < info.image_height) {
-        for (auto& sample : row) sample = static_cast<JSAMPLE>(random() & 0xFF);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(out);
-    return true;
-}
 
 std::string Description(int frames) {
     std::string json = R"({"format": "corvane-layout", "version": 1,
@@ -181,7 +153,7 @@ int main(int argc, char** argv) {
     session->RunStartup();
 
     const fs::path jpeg = folder / "large.jpg";
-    if (!WriteJpeg(jpeg, 1450)) return 1;
+    if (!bench::WriteNoiseJpeg(jpeg, 1450)) return 1;
     std::vector<fs::path> pngs;
     std::printf("Picture links in %d equal frames; JPEG of %.1f MB\n", frames,
                 static_cast<double>(fs::file_size(jpeg)) / (1024.0 * 1024.0));

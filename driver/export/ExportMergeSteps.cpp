@@ -133,9 +133,13 @@ void MergeNextBatch() {
     d.job.percentComplete = Percent(w.recordsDone, w.recordsInJob);
     ShowExportProgress(MessageText(15) + std::to_string(first) + MessageText(16) + std::to_string(last),
                        d.job.percentComplete);
-    WriteSessionStateFile();
-    ReadSessionCommandFile(&m.cancel);
-    KVTUpdateStatusUrl(&m.cancel);
+    // A PostScript print reports once a record range, from the job itself
+    // once the range's file is written.
+    if (!GetExportState().mergeRecords) {
+        WriteSessionStateFile();
+        ReadSessionCommandFile(&m.cancel);
+        KVTUpdateStatusUrl(&m.cancel);
+    }
     m.documentCount = GetJobDocumentCount();
     // 5. Merge inside the batch's own sequence.
     m.batchSequence = CmdUtils::BeginAbortableCmdSeq();
@@ -188,6 +192,7 @@ void RunExportMergeSteps() {
                 const bool finished = StepPageSetPage();
                 pageWalked = true;
                 m.keep = walk.keptPage ? 1 : 0;
+                m.pageFlags = walk.pageFlags;
                 if (m.cancel) m.state = 8;
                 if (!finished && m.state == 6) return;
                 if (m.state == 7) m.batchUnits += w.batchPageSets;

@@ -21,6 +21,7 @@ struct ExportMerge {
     int32_t pagesToExport = 0;  // the page list's length
     int32_t pagesKept = 0;
     uint8_t keep = 0;           // the current page's keep flag
+    int32_t pageFlags = 0;      // the current page's flags (540); 0 when merging has stopped
     uint8_t batchDone = 0;
     int32_t batchUnits = 0;     // output units of the running batch
     int32_t outputUnits = 0;    // the job's running total at the last finished batch

@@ -26,6 +26,9 @@ struct ExportState {
     bool pageSetList = false;
     bool pdfVT = false;             // PDF export: reusable objects on
     bool keepOutputFile = false;    // PostScript print
+    // PostScript print of a record range: the print set-up hooks merge the
+    // records between its pages, as the PDF export provider does.
+    bool mergeRecords = false;
     int16_t inProgress = 0;         // export-in-progress indicator
     int16_t cancelled = 0;          // export-cancelled indicator
     int16_t stopped = 0;            // the export's stopped flag (the provider's last page came)

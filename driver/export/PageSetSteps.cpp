@@ -45,6 +45,7 @@ void AlertKey(const char* name) {
 void ResetWalk(PageWalk& walk) {
     walk.batchPage = walk.pageInSet = walk.pageSet = walk.copiesLeft = 0;
     walk.copiesChecked = walk.keptPage = false;
+    walk.pageFlags = 0;
 }
 
 void SecondaryProgress(int32_t percent) {
@@ -111,6 +112,7 @@ bool StepPageSetPage() {
     if (walk.omittedFlags && walk.batchPage >= 0 && walk.batchPage * 4 < GetPtrSize(walk.omittedFlags))
         flags = walk.omittedFlags[walk.batchPage];
     walk.keptPage = (flags & 3) == 0;
+    walk.pageFlags = flags;
     if (walk.copiesLeft == 0) {
         int32_t copies = 1;
         // The copies list counts the job's page sets, the walk the batch's.

@@ -19,6 +19,7 @@ struct PageWalk {
     int32_t copiesLeft = 0;
     bool copiesChecked = false;       // the last copies check's result
     bool keptPage = false;
+    int32_t pageFlags = 0;            // the flags of the page walked last (540)
     std::string nameText;             // of the batch's first kept page, cleaned
 };
 PageWalk& GetPageWalk();

@@ -8,6 +8,7 @@
 #include "CmdUtils.h"
 #include "DriverBuild.h"
 #include "DriverState.h"
+#include "ExportMergeSteps.h"
 #include "ExportState.h"
 #include "GlobalErrorCode.h"
 #include "ICommand.h"
@@ -40,6 +41,32 @@ bool IsDriverControlledPrintSetting(int32_t id) {
 namespace {
 
 bool SettingsPass() { return GetExportState().active && GetExportState().passMode == 1; }
+
+// The driver's print of a record range, which merges between its pages.
+bool MergingPrint() {
+    const ExportState& s = GetExportState();
+    return s.active && s.passMode == 0 && s.mergeRecords;
+}
+
+// Before page `number` (from 1) is written: the merge steps bring the
+// records it belongs to into the working document, and the walk decides
+// whether the interpreter skips it (the merge plug-in left it out) and
+// whether it carries markers (bit 2 of its flags).
+void MergeForPrintedPage(int32_t number) {
+    ExportMerge& m = GetExportMerge();
+    ++m.pagesExported;
+    m.keep = 0;
+    m.pageFlags = 0;
+    RunExportMergeSteps();
+    if (m.keep) ++m.pagesKept;
+    ExportState& s = GetExportState();
+    if (number < 1) return;
+    const std::size_t at = static_cast<std::size_t>(number - 1);
+    if (s.pagePrintFlags.size() <= at) s.pagePrintFlags.resize(at + 1, 1);
+    if (s.pageNoMarkers.size() <= at) s.pageNoMarkers.resize(at + 1, 0);
+    s.pagePrintFlags[at] = m.keep ? 1 : 0;
+    s.pageNoMarkers[at] = (m.pageFlags & 4) != 0 ? 1 : 0;
+}
 
 // Prints to the driver output file.
 void WriteToDriverFile(PrintData* data) {
@@ -132,10 +159,43 @@ public:
         *status = all ? 1 : 0;
     }
 
+    void StartPrint(int16_t* status, PrintData* data) override {
+        (void)status, (void)data;
+        if (!MergingPrint()) return;
+        ExportMerge& m = GetExportMerge();
+        m.pagesExported = 0;
+        m.pagesKept = 0;
+        m.pagesToExport = static_cast<int32_t>(GetExportState().pageList.size());
+    }
+
     void NotePrintPage(int16_t* status, PrintData* data, int32_t pageNumber) override {
         (void)status, (void)data;
         if (!GetExportState().active) return;
         GetPrintSetupState().currentPage = pageNumber;
+        if (MergingPrint()) MergeForPrintedPage(pageNumber);
+    }
+
+    // The page is written: once its batch's pages are all written, the
+    // batch goes back, so that the next records merge into the unmerged
+    // working document.
+    void EndPageRollBack(int16_t* status, PrintData* data) override {
+        (void)status, (void)data;
+        if (!MergingPrint()) return;
+        ExportMerge& m = GetExportMerge();
+        if (!m.batchDone) return;
+        RollBackExportBatch();
+        m.batchDone = 0;
+    }
+
+    // Also after a cancel or a failure: whatever was merged last goes back,
+    // so the working copy leaves the print as it came in.
+    void EndPrint(int16_t* status, PrintData* data) override {
+        (void)status, (void)data;
+        if (!MergingPrint()) return;
+        ExportMerge& m = GetExportMerge();
+        if (m.batchDone || m.batchSequence) RollBackExportBatch();
+        m.batchDone = 0;
+        m.state = 0;
     }
 };
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
-#include <unordered_map>
 
 #include "CmdUtils.h"
 #include "DriverAlerts.h"
@@ -213,33 +212,6 @@ std::vector<int32_t> RunPageList(int32_t pageSets) {
     return BuildRecordPageList(pageSets, w.pageSetsDone, w.batchPosition, w.pagesPerPageSet, GetJobDocumentCount());
 }
 
-// The print flag and the no-markers flag of each page of the run, from the
-// merge plug-in's flags of its page sets' pages (540): a page it left out
-// (bit 0 or 1) is skipped by the interpreter, one with bit 2 carries no
-// markers. Without flags every page is printed with its markers.
-void SetRunPageFlags(const std::vector<int32_t>& pages, int32_t firstPageSet, int32_t pageSets) {
-    ExportState& s = GetExportState();
-    s.pagePrintFlags.assign(pages.size(), 1);
-    s.pageNoMarkers.assign(pages.size(), 0);
-    int32_t* listed = nullptr;
-    int32_t* flags = nullptr;
-    if (GetOmittedPages(firstPageSet, pageSets, &listed, &flags) == 0 && listed && flags) {
-        // Never beyond what the merge plug-in allocated.
-        const int32_t n = std::min(GetPtrSize(listed), GetPtrSize(flags)) / 4;
-        std::unordered_map<int32_t, int32_t> byPage;
-        byPage.reserve(static_cast<std::size_t>(n));
-        for (int32_t i = 0; i < n; ++i) byPage.emplace(listed[i], flags[i]);
-        for (std::size_t k = 0; k < pages.size(); ++k) {
-            const auto it = byPage.find(pages[k]);
-            if (it == byPage.end()) continue;
-            if ((it->second & 3) != 0) s.pagePrintFlags[k] = 0;
-            if ((it->second & 4) != 0) s.pageNoMarkers[k] = 1;
-        }
-    }
-    if (listed) DisposePtr(listed);
-    if (flags) DisposePtr(flags);
-}
-
 }  // namespace
 
 std::vector<int32_t> BuildRecordPageList(int32_t pageSets, int32_t firstPageSet, int32_t position,
@@ -291,7 +263,18 @@ void ExportRecordsToPDF(int32_t pageSets, const std::string& tempPath, bool page
 void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string& tempPath, bool pageSetList,
                               uint8_t* cancel) {
     const std::vector<int32_t> pages = RunPageList(pageSets);
-    SetRunPageFlags(pages, Work().pageSetsDone, pageSets);
+    // The print set-up hooks merge the records between the pages (each page
+    // is written from the records it belongs to) and set each page's print
+    // and no-markers flags from the merge plug-in's flags of its batch.
+    ExportMerge& m = GetExportMerge();
+    m.state = 0;
+    m.quota = pageSets;
+    m.taken = 0;
+    m.cancel = 0;
+    ExportState& state = GetExportState();
+    state.pagePrintFlags.clear();
+    state.pageNoMarkers.clear();
+    state.mergeRecords = true;
     int16_t result = 0;
     std::string failure;
     PrintPagesToPostScript(JobDocument(), pages, tempPath, pageSetList, keepFile, false, &result, &failure);
@@ -302,7 +285,9 @@ void PrintRecordsToPostScript(int32_t pageSets, bool keepFile, const std::string
     // current record, so that each file is named for its own records.
     Work().position = Work().firstRecord;
     if (!failure.empty()) FailJob(failure, -1);
-    if (cancel) *cancel = result == 1 && failure.empty() ? 1 : 0;
+    // A cancel from the progress stopped the merging; the job handles it
+    // after the print.
+    if (cancel) *cancel = ((result == 1 && failure.empty()) || (m.cancel & 1)) ? 1 : 0;
 }
 
 void ExportPagesToPDF(const UIDRef& document, const std::vector<int32_t>& pages, const std::string& file,

@@ -108,6 +108,10 @@ bool ExportNextFile(bool postScript) {
         PrintRecordsToPostScript(n, w.keepOutputFile != 0, w.tempOutputPath, w.pageSetList, &cancel);
         D().job.cancel |= cancel;
         w.printRunning = 0;
+        // The print merges without reporting: the status file, the response
+        // file and the status URL are served once its range is written.
+        UpdatePercentComplete();
+        ReportJobStatus(&D().job.cancel);
         D().jobState = 25;
     } else {
         w.exportRunning = 1;
@@ -331,12 +335,12 @@ int32_t OnMergeRequestCompleted(const void* completion) {
     DriverGlobals& d = D();
     JobWork& w = Work();
     auto advance = [&] {
-        if (w.exportRunning) {
-            // The export provider's own steps follow its completions.
+        if (w.exportRunning || w.printRunning) {
+            // The merge steps between the written pages follow their
+            // completions.
             ExportStepCompleted(head.status);
             return;
         }
-        if (w.printRunning) return;
         // Only a job that waits moves on: a completion that comes after its
         // job ended (or was cancelled) must not start the work again.
         if (!IsWaiting(d.jobState)) return;

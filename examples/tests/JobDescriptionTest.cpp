@@ -52,7 +52,15 @@ TEST(JobDescription, BadDescriptionsAreRefusedWithTheirPlace) {
         {__LINE__, With("\"first\": 1, \"last\": 10", "\"first\": 0, \"last\": 0"), ""},
         {__LINE__, With("\"first\": 1", "\"first\": -1"), "records.first: must lie between"},
         {__LINE__, With("\"last\": 10", "\"last\": 1.5"), "records.last: must be a whole number"},
-        {__LINE__, With("\"pdf\"", "\"ppml\""), "output.kind: must be \"pdf\""},
+        {__LINE__, With("\"pdf\"", "\"ppml\""), ""},
+        {__LINE__, With("\"pdf\"", "\"ops\""), ""},
+        {__LINE__, With("\"pdf\"", "\"ps\""), "output.kind: must be \"pdf\", \"ppml\" or \"ops\""},
+        {__LINE__, With("\"pdf\", \"folder\": \"output\", \"name\": \"out\"",
+                        "\"ops\", \"folder\": \"output\", \"name\": \"out\", \"standard\": \"none\""),
+         "output.standard: is a choice of the kind \"pdf\" only"},
+        {__LINE__, With("\"name\": \"out\"", "\"name\": \"out\", \"recordsPerFile\": 4"), ""},
+        {__LINE__, With("\"name\": \"out\"", "\"name\": \"out\", \"recordsPerFile\": 0"),
+         "output.recordsPerFile: must lie between 1 and"},
         {__LINE__, With("\"out\"", "\"a/b\""), "output.name: must be a file name"},
         {__LINE__, With("\"name\": \"out\"", "\"name\": \"out\", \"standard\": \"pdf/vt-1\""), ""},
         {__LINE__, With("\"name\": \"out\"", "\"name\": \"out\", \"standard\": \"pdf/x-4\""), ""},
@@ -86,7 +94,9 @@ TEST(JobDescription, BadDescriptionsAreRefusedWithTheirPlace) {
         std::string error;
         const bool ok = ParseJobDescription(c.json, &job, &error);
         EXPECT_EQ(ok, c.error.empty()) << error;
-        if (!c.error.empty()) EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        if (!c.error.empty()) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
     }
 }
 

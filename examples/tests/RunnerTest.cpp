@@ -37,6 +37,7 @@ TEST_F(Runner, ArgumentsAndTheJobAreCheckedBeforeTheRunFolderIsTouched) {
         {"--data " + Quote((home / "none.csv").string()), "the data file"},
         {"--plugins " + Quote((home / "no-plug-ins").string()), "the plug-ins folder"},
         {"--from-menu " + Quote((home / "no-script.json").string()), "the UI script"},
+        {"--settings " + Quote((home / "no-settings").string()), "the settings folder"},
         {"--job " + Quote(refused.string()), "version: must be 1"},
         {"--job " + Quote((home / "none.json").string()), "cannot be found"},
     };

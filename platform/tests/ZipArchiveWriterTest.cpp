@@ -39,6 +39,29 @@ TEST(ZipArchiveWriter, AFileIsStoredUnderItsNameAndVerifiedByUnzip) {
               0);
 }
 
+TEST(ZipArchiveWriter, TheEntriesOfAnArchiveAreReadBackByTheirEndingWithinALimit) {
+    const std::string dir = TempDir();
+    { std::ofstream(dir + "/job.ppml") << "<PPML/>"; }
+    { std::ofstream(dir + "/object.eps") << std::string(5000, 'e'); }
+    std::string error;
+    auto zip = ZipArchiveWriter::Create(dir + "/job.zip", error);
+    ASSERT_TRUE(zip) << error;
+    ASSERT_TRUE(zip->AddFile(dir + "/job.ppml", "job.ppml", error)) << error;
+    ASSERT_TRUE(zip->AddFile(dir + "/object.eps", "object.eps", error)) << error;
+    ASSERT_TRUE(zip->Close(error)) << error;
+    std::vector<std::pair<std::string, std::string>> entries;
+    ASSERT_TRUE(ziparchive::ReadZipEntries(dir + "/job.zip", ".ppml", 1 << 20, &entries, error)) << error;
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"job.ppml", "<PPML/>"}}));
+    ASSERT_TRUE(ziparchive::ReadZipEntries(dir + "/job.zip", "", 1 << 20, &entries, error)) << error;
+    EXPECT_EQ(entries.size(), 2u);
+    // Past the limit nothing is read; neither from a file that is no archive.
+    EXPECT_FALSE(ziparchive::ReadZipEntries(dir + "/job.zip", "", 4000, &entries, error));
+    EXPECT_NE(error.find("object.eps is larger than 4000 bytes allow"), std::string::npos) << error;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(ziparchive::ReadZipEntries(dir + "/job.ppml", "", 1 << 20, &entries, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(ZipArchiveWriter, AFailedCloseKeepsTheOldArchive) {
     const std::string dir = TempDir();
     { std::ofstream(dir + "/old.zip") << "old archive"; }

@@ -90,4 +90,52 @@ bool VerifyZipEntry(const std::string& path, const std::string& storedName, uint
     return found;
 }
 
+bool ReadZipEntries(const std::string& path, const std::string& suffix, uint64_t limit,
+                    std::vector<std::pair<std::string, std::string>>* entries, std::string& error) {
+    entries->clear();
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive) {
+        zip_error_t why;
+        zip_error_init_with_code(&why, code);
+        error = path + ": " + zip_error_strerror(&why);
+        zip_error_fini(&why);
+        return false;
+    }
+    uint64_t total = 0;
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+            error = path + ": entry " + std::to_string(i) + " cannot be read";
+            ok = false;
+            break;
+        }
+        const std::string name = stat.name;
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > limit - total) {
+            error = path + ": " + name + " is larger than " + std::to_string(limit) + " bytes allow";
+            ok = false;
+            break;
+        }
+        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        const zip_int64_t read = file ? zip_fread(file, bytes.data(), stat.size) : -1;
+        if (file) zip_fclose(file);
+        if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
+            error = path + ": " + name + " does not read whole";
+            ok = false;
+            break;
+        }
+        total += stat.size;
+        entries->emplace_back(name, std::move(bytes));
+    }
+    zip_discard(archive);
+    if (!ok) entries->clear();
+    return ok;
+}
+
 }  // namespace ziparchive

@@ -8,11 +8,15 @@
 //   Close leaves an old archive as it was. Its result is checked.
 // - Destroying an archive that was not closed discards it.
 // - VerifyZipEntry reopens a written archive and checks one entry's size.
+// - ReadZipEntries reads the entries of an archive (outside input: its
+//   consistency is checked and what it holds is bounded).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ziparchive {
 
@@ -36,5 +40,12 @@ private:
 // True when the archive at `path` opens and holds `storedName` with
 // uncompressed size `size`.
 bool VerifyZipEntry(const std::string& path, const std::string& storedName, uint64_t size);
+
+// The stored names and the bytes of the entries whose names end in
+// `suffix`, in the archive's order. False (and `error`) when the archive
+// does not open, an entry does not read whole, or the entries read would
+// pass `limit` bytes together.
+bool ReadZipEntries(const std::string& path, const std::string& suffix, uint64_t limit,
+                    std::vector<std::pair<std::string, std::string>>* entries, std::string& error);
 
 }  // namespace ziparchive

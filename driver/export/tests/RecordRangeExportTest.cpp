@@ -838,16 +838,80 @@ TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
     merge.copies = {2, 1, 1};
     uint8_t cancel = 0;
     const std::string path = Path("job.ps");
-    // The records merged so far: the next file is named from here on.
+    // Two page sets from record 2 on: the range position follows the
+    // records merged, so the next file is named from there.
     Work().position = 1;
-    Work().firstRecord = 3;
+    Work().firstRecord = 2;
     PrintRecordsToPostScript(2, true, path, true, &cancel);
     EXPECT_EQ(cancel, 0);
-    EXPECT_EQ(Work().position, 3);
+    EXPECT_EQ(Work().position, 4);
     EXPECT_EQ(Work().pagesPrinted, 3);
-    // Page 0 for the first page set's two copies, then page 1.
+    // The first page set's two copies, then the second's page.
     EXPECT_NE(printtest::FileText(path).find("\n%%Pages: 3\n"), std::string::npos);
-    EXPECT_EQ(printtest::WordsOf(path), "Original Static Original Static Original Static");
+    EXPECT_EQ(printtest::WordsOf(path), "Record2 Static Record2 Static Record3 Static");
+}
+
+// Each record range is merged, printed and rolled back batch by batch
+// while the host writes the file, as the PDF export does: every page shows
+// its own record, a page the merge plug-in left out is not counted as
+// printed (the optimised-PostScript build's tests show the interpreter
+// skipping it), and the working copy is as it was before the range, also
+// after a refused merge or a failed print.
+TEST_F(RecordRangeExport, ThePostScriptPrintMergesEachRecordBeforeItsPageAndRollsEachBack) {
+    struct Case {
+        int row;
+        int32_t recordsPerBatch;
+        std::vector<int32_t> flags;  // 540 for every batch (empty: none)
+        int32_t failMergeFrom;
+        const char* file;
+        const char* words;  // null: not read
+        std::vector<int32_t> merged;
+        int32_t ended;      // batches ended (586): each merge begun
+        int32_t printed;    // -1: the job failed
+        uint8_t cancel;
+    } cases[] = {
+        {1, 1, {}, 0, "three.ps", "Record1 Static Record2 Static Record3 Static", {1, 2, 3}, 3, 3, 0},
+        // One batch of three page sets, its second page left out by a page
+        // rule (bit 0).
+        {2, 3, {0, 1, 0}, 0, "left-out.ps", nullptr, {1}, 1, 2, 0},
+        // Refused from record 3 on: the job fails; the refused batch is
+        // ended too.
+        {3, 1, {}, 3, "refused.ps", nullptr, {1, 2}, 3, -1, 1},
+        // The print cannot write its file: nothing is merged.
+        {4, 1, {}, 0, "gone/lost.ps", nullptr, {}, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        Open(kOnePage, 1, 3);
+        merge.recordsPerBatch = c.recordsPerBatch;
+        merge.omittedPages = c.flags.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{0, 0, 0};
+        merge.omittedFlags = c.flags;
+        merge.failMergeFrom = c.failMergeFrom;
+        merge.merged.clear();
+        merge.calls.clear();
+        Work().failure = 0;
+        const auto before = hosttest::Snapshot(doc->DB());
+        const std::string path = Path(c.file);
+        uint8_t cancel = 9;
+        PrintRecordsToPostScript(3, true, path, true, &cancel);
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(MergedFirsts(), c.merged);
+        EXPECT_EQ(hosttest::Snapshot(doc->DB()), before);
+        EXPECT_EQ(merge.Count(586), c.ended);
+        EXPECT_EQ(GetExportMerge().batchSequence, nullptr);
+        EXPECT_EQ(GetExportState().active, 0);
+        EXPECT_FALSE(GetExportState().mergeRecords);
+        if (c.printed < 0) {
+            EXPECT_NE(Work().failure, 0);
+            continue;
+        }
+        EXPECT_EQ(Work().failure, 0);
+        EXPECT_EQ(Work().pagesPrinted, c.printed);
+        EXPECT_EQ(Work().pageSetsDone, 3);
+        if (c.words) {
+            EXPECT_EQ(printtest::WordsOf(path), c.words);
+        }
+    }
 }
 
 }  // namespace

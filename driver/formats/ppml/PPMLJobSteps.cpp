@@ -275,6 +275,9 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
         }
         record.copiesText = copies;
     }
+    // The merge plug-in numbers the page sets of the batch it holds; the
+    // file's documents count on through the job's batches.
+    record.documentNumber += Work().pageSetsDone;
     record.outputPageIndex = page;
     record.pageSkipped = (flags & 3) != 0 ? 1 : 0;
     const int32_t recordIndex = model.AddPageRecord(record);

@@ -56,7 +56,7 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     // PDF: the one output file's page list (the copies), the PDF/VT
     // preparation and the first batch's count (the fake merges no record, so
     // the pages are written as they stand); PostScript: its page list and the
-    // print, whose insertion provider asks for the name boxes once. Then the file is finished (its name through 1293 and 538, the
+    // print, merging as the PDF export does. Then the file is finished (its name through 1293 and 538, the
     // output's end told with 621), the working document closes and the source
     // returns; the PDF build's automated report asks for its record range and
     // goes to the job log.
@@ -64,9 +64,16 @@ TEST(JobRoutes, EachBuildTakesItsRouteAfterStateSixteen) {
     ASSERT_GE(pdf.size(), 7u);
     EXPECT_EQ(std::vector<int32_t>(pdf.end() - 7, pdf.end()),
               (std::vector<int32_t>{1293, 538, 621, 532, 534, 1293, 1214}));
-    // The print asks for its pages' flags (540) and its name boxes once;
-    // its end reads the merge plug-in's warnings of the job (1235).
-    EXPECT_EQ(AfterOutputOpen(ops, 8), (std::vector<int32_t>{1294, 540, 588, 1235, 1293, 538, 621, 532}));
+    // The print asks for its name boxes once, then merges its first batch
+    // before the first page (counted, shown with its records, merged), and
+    // ends the batch (586) once its pages are written; its end reads the
+    // merge plug-in's warnings of the job (1235).
+    EXPECT_EQ(AfterOutputOpen(ops, 5), (std::vector<int32_t>{1294, 588, 504, 1293, 504}));
+    const auto warnings = std::find(ops.begin(), ops.end(), 1235);
+    ASSERT_NE(warnings, ops.end());
+    EXPECT_EQ(std::count(ops.begin(), warnings, 586), 1);
+    EXPECT_EQ(std::vector<int32_t>(warnings, warnings + std::min<std::ptrdiff_t>(5, ops.end() - warnings)),
+              (std::vector<int32_t>{1235, 1293, 538, 621, 532}));
     // Only the PDF build asks for its page-set list before the output.
     EXPECT_EQ(std::count(pdf.begin(), pdf.end(), 572), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 572), 0);

@@ -7,6 +7,7 @@
 #include "BusClient.h"
 #include "BusStatusText.h"
 #include "IDFile.h"
+#include "OutputDriver.h"
 #include "PMString.h"
 #include "bus/ModuleCodes.h"
 
@@ -50,28 +51,54 @@ bool SendAutomatedJob(const JobDescription& job, const ResolvedJob& paths, UIDRe
     baseName[0] = static_cast<unsigned char>(std::min<std::size_t>(platformName.size(), 255));
     std::memcpy(baseName + 1, platformName.data(), baseName[0]);
     const std::string folder = paths.outputFolder.string();
-    int32_t optimize = 1;  // no pre-rendering of static content
-    // The standard goes as the set-up dialog stores it: PDF/VT output (the
-    // print-ready file) and its document parts; without one the driver's
-    // saved choice stands.
-    uint8_t pdfVT = job.standard == "pdf/x-4" || job.standard == "pdf/vt-1" ? 1 : 0;
-    uint8_t parts = job.standard == "pdf/vt-1" ? 1 : 0;
     char* folderText = const_cast<char*>(folder.c_str());
-    const BusAnswer settings =
-        job.standard.empty()
-            ? SendBus(IID_IPDFDRIVERMODULE, 1245, {{1, baseName}, {5, &optimize}, {9, folderText}})
-            : SendBus(IID_IPDFDRIVERMODULE, 1245,
-                      {{1, baseName}, {4, &pdfVT}, {5, &optimize}, {9, folderText}, {10, &parts}});
-    if (!Check("the PDF driver's output settings", settings, true, failure)) return false;
+    // A file for so many records; without, the driver's saved choice.
+    int32_t perFileCount = job.recordsPerFile;
+    int32_t* perFile = job.recordsPerFile > 0 ? &perFileCount : nullptr;
+    const OutputDriver& driver = DriverOfKind(job.outputKind);
+    const std::string settingsCall = std::string("the ") + driver.word + " driver's output settings";
+    BusAnswer settings;
+    if (job.outputKind == "ppml") {
+        // "Enable Pruvo" and the pre-render choice: 1 "Off", 2 "Document
+        // Pages Only". Without the container the PPML files and their
+        // objects lie loose in the output folder, as a client reads them.
+        uint8_t enablePrerender = job.prerender ? 1 : 0, container = job.container ? 1 : 0;
+        int32_t prerenderChoice = job.prerender ? 2 : 1;
+        settings = SendBus(driver.module, driver.settingsSelector,
+                           {{1, baseName}, {2, perFile}, {11, folderText}, {13, &container}, {20, &enablePrerender},
+                            {21, &prerenderChoice}});
+    } else if (job.outputKind == "ops") {
+        uint8_t toFile = 1, imageCache = job.imageCache ? 1 : 0;
+        int32_t prerenderChoice = job.prerender ? 2 : 1;  // "Document Pages Only" or "Off"
+        settings = SendBus(driver.module, driver.settingsSelector,
+                           {{1, baseName}, {2, perFile}, {4, &toFile}, {7, folderText}, {8, &imageCache},
+                            {10, &prerenderChoice}});
+    } else {
+        // 2 pre-renders the static content, 1 does not.
+        int32_t optimize = job.prerender ? 2 : 1;
+        // The standard goes as the set-up dialog stores it: PDF/VT output
+        // (the print-ready file) and its document parts; without one the
+        // driver's saved choice stands.
+        uint8_t pdfVT = job.standard == "pdf/x-4" || job.standard == "pdf/vt-1" ? 1 : 0;
+        uint8_t parts = job.standard == "pdf/vt-1" ? 1 : 0;
+        settings = job.standard.empty()
+                       ? SendBus(driver.module, driver.settingsSelector,
+                                 {{1, baseName}, {2, perFile}, {5, &optimize}, {9, folderText}})
+                       : SendBus(driver.module, driver.settingsSelector,
+                                 {{1, baseName}, {2, perFile}, {4, &pdfVT}, {5, &optimize}, {9, folderText},
+                                  {10, &parts}});
+    }
+    if (!Check(settingsCall.c_str(), settings, true, failure)) return false;
     // The driver refuses a folder it cannot write into, and the job log
     // says why; no job starts to put its output anywhere else.
     if (settings.status != 0) {
-        failure->what = "the PDF driver's output settings";
+        failure->what = settingsCall;
         failure->answer = settings;
         failure->words = "the output folder " + folder + " cannot be written (the job log says why)";
         return false;
     }
-    if (!Check("the start of the PDF job", SendBus(IID_IVNCVCORVANEMODULE, 1246, {}), false, failure))
+    const std::string startCall = std::string("the start of the ") + driver.word + " job";
+    if (!Check(startCall.c_str(), SendBus(IID_IVNCVCORVANEMODULE, driver.startSelector, {}), false, failure))
         return false;
     return true;
 }

@@ -1,9 +1,11 @@
 // The job as an automation client sends it over the module bus: the job log
 // (1204) before anything else, then, once the document is prepared and the
-// data file is open, the merge session with the status and response files (508), the record range
-// (506, after the session, which starts from all records), the PDF driver's
-// base name, optimisation (1: no pre-rendering) and output folder (1245),
-// and the start of the PDF job (1246).
+// data file is open, the merge session with the status and response files
+// (508), the record range (506, after the session, which starts from all
+// records), the output settings of the kind's driver (base name, records per
+// file, output folder, pre-rendering, the PPML container, the PostScript
+// image cache: 1245 PDF, 1215 PPML, 1249 optimised PostScript to a file),
+// and the start of its job (1246, 1210, 1250).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 //                [--first N] [--last N] [--no-progress] [--cancel-at PERCENT]
 //                [--timeout SECONDS] [--from-menu UI-SCRIPT]
 //                [--cut-data-at PERCENT] [--no-caches]
-//                [--replace-picture-at PERCENT PICTURE FILE]
+//                [--replace-picture-at PERCENT PICTURE FILE] [--settings DIR]
 //
 // Every argument and the job description are checked before the run folder
 // (default: "run/<example>" in the build folder) is touched. The run folder
@@ -15,10 +15,11 @@
 // document with its tags converted, saved), the plug-ins are started, and
 // the job goes over the module bus: the job log first (1204), the data file
 // (1209), the merge session with the status and response files (508), the
-// record range (506), the PDF driver's output folder and optimisation (1245,
-// no pre-rendering), the start of the PDF job (1246). The idle tasks then
-// run (on a clock that jumps to the next task, so the job runs as fast as it
-// can) until the driver reports that it stopped (307).
+// record range (506), the output settings of the driver the job's kind names
+// (PDF 1245, PPML 1215, optimised PostScript 1249: its base name and output
+// folder, no pre-rendering) and the start of its job (1246, 1210, 1250).
+// The idle tasks then run (on a clock that jumps to the next task, so the
+// job runs as fast as it can) until the driver reports that it stopped (307).
 //
 // With --from-menu the job is the interactive one instead: the PDF output is
 // chosen from the merge plug-in's menu and the driver's dialogs are answered
@@ -70,12 +71,14 @@
 #include "JobPreparation.h"
 #include "JobOutcome.h"
 #include "JobWatch.h"
+#include "OutputDriver.h"
 #include "PMString.h"
 #include "PdfPostDocument.h"
 #include "PersistUtils.h"
 #include "ProgressEcho.h"
 #include "ProgressPrinter.h"
 #include "UIDriver.h"
+#include "ZipArchiveWriter.h"
 #include "bus/ModuleCodes.h"
 
 #ifndef CORVANE_EXAMPLES_DIR
@@ -109,6 +112,7 @@ struct Options {
     bool caches = true;
     double timeoutSeconds = 600;
     fs::path menuScript;  // set: the job is chosen from the menu instead
+    fs::path settings;    // set: its preferences files are the plug-ins' saved settings
 };
 
 fs::path ExecutableFolder() {
@@ -139,6 +143,8 @@ void Usage(FILE* to) {
                  "  --replace-picture-at PERCENT PICTURE FILE  overwrite the picture file PICTURE by FILE\n"
                  "                      (dated later) once the status file reports this percentage\n"
                  "  --no-caches         run without the host's caches of work already done\n"
+                 "  --settings DIR      start the plug-ins with the preferences files (.prf) of DIR as\n"
+                 "                      their saved settings, as a user left them\n"
                  "  --from-menu SCRIPT  choose the PDF output from the merge plug-in's menu, as a user does,\n"
                  "                      and answer its dialogs from the UI script SCRIPT (\"@RUN@\" in it\n"
                  "                      stands for the run folder)\n"
@@ -188,6 +194,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
         else if (arg == "--plugins") { if (!value(&o->plugins)) return false; }
         else if (arg == "--data") { if (!value(&o->data)) return false; }
         else if (arg == "--from-menu") { if (!value(&o->menuScript)) return false; }
+        else if (arg == "--settings") { if (!value(&o->settings)) return false; }
         else if (arg == "--first") { if (!number({1, 100000000}, &n)) return false; o->first = n; }
         else if (arg == "--last") { if (!number({1, 100000000}, &n)) return false; o->last = n; }
         else if (arg == "--cancel-at") { if (!number({1, 100}, &n)) return false; o->cancelAtPercent = n; }
@@ -323,13 +330,75 @@ UIDRef OpenDocumentOf(const fs::path& file) {
     return document ? ::GetUIDRef(document.get()) : UIDRef();
 }
 
-std::vector<fs::path> PdfFiles(const fs::path& folder) {
+// The driver's files in a folder, and the containers they are packed
+// into, sorted.
+std::vector<fs::path> OutputFiles(const fs::path& folder, const OutputDriver& driver) {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == driver.extension || (driver.container && extension == driver.container)))
+            found.push_back(entry.path());
+    }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The pages a file of the job's kind shows: a PDF's page count; the PAGE
+// elements of a PPML file; the pages of a PostScript file less those its
+// own skip filter drops for the interpreter.
+int32_t PagesOf(const fs::path& file, const std::string& kind) {
+    if (kind == "pdf") {
+        std::string pdfError;
+        auto opened = pdfpost::PdfPostDocument::Open(file.string(), pdfError);
+        return opened ? opened->PageCount() : 0;
+    }
+    std::string text;
+    if (kind == "ppml" && file.extension() == ".zip") {
+        // The PPML files of the container.
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string zipError;
+        if (!ziparchive::ReadZipEntries(file.string(), ".ppml", uint64_t(1) << 30, &entries, zipError)) return 0;
+        for (const auto& entry : entries) text += entry.second;
+    } else if (!ReadText(file, &text)) {
+        return 0;
+    }
+    if (kind == "ppml") return static_cast<int32_t>(Occurrences(text, "<PAGE>") + Occurrences(text, "<PAGE "));
+    // Only the file's own pages: a placed EPS brings its page comments
+    // inside its %%BeginDocument and %%EndDocument.
+    int32_t pages = 0, skipped = 0, embedded = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("%%BeginDocument", 0) == 0) ++embedded;
+        else if (line.rfind("%%EndDocument", 0) == 0 && embedded > 0) --embedded;
+        else if (embedded == 0 && line.rfind("%%Page: ", 0) == 0) ++pages;
+        else if (embedded == 0 && line == "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile") ++skipped;
+    }
+    return std::max(pages - skipped, 0);
+}
+
+// The preferences files of `from` copied into the plug-ins' settings folder,
+// where each plug-in reads its own at start-up (and refuses one that is not
+// its kind, with its message).
+bool InstallSettings(const fs::path& from, const fs::path& config, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(config, ec);
+    for (const auto& entry : fs::directory_iterator(from, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".prf") continue;
+        fs::copy_file(entry.path(), config / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "the settings file " + entry.path().string() + " cannot be copied: " + ec.message();
+            return false;
+        }
+    }
+    if (ec) *error = "the settings folder " + from.string() + " cannot be read: " + ec.message();
+    return !ec;
 }
 
 long PeakResidentKB() {
@@ -387,6 +456,12 @@ int main(int argc, char** argv) {
                      job.lastRecord);
         return kExitFailed;
     }
+    const OutputDriver& driver = DriverOfKind(job.outputKind);
+    if (!o.menuScript.empty() && job.outputKind != "pdf") {
+        std::fprintf(stderr, "corvane-demo: --from-menu chooses the PDF output; the job's kind is \"%s\"\n",
+                     job.outputKind.c_str());
+        return kExitFailed;
+    }
     ResolvedJob paths;
     if (!ResolveJobInputs(job, example, &paths, &error)) {
         std::fprintf(stderr, "corvane-demo: %s: %s\n", o.job.c_str(), error.c_str());
@@ -407,6 +482,10 @@ int main(int argc, char** argv) {
     std::string menuScript;
     if (!o.menuScript.empty() && (!ReadText(o.menuScript, &menuScript) || menuScript.empty())) {
         std::fprintf(stderr, "corvane-demo: the UI script %s cannot be read\n", o.menuScript.c_str());
+        return kExitFailed;
+    }
+    if (!o.settings.empty() && !fs::is_directory(o.settings, ec)) {
+        std::fprintf(stderr, "corvane-demo: the settings folder %s cannot be found\n", o.settings.c_str());
         return kExitFailed;
     }
     if (!CheckRunFolder(o.run, &error)) {
@@ -453,6 +532,10 @@ int main(int argc, char** argv) {
     setenv("HOME", o.run.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if (!InstallRecordDefinition(paths.definition, paths.dataFile, paths.pictures, config / "Brenmoor", &error)) {
+        std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    if (!o.settings.empty() && !InstallSettings(o.settings, config / "Brenmoor" / "Config", &error)) {
         std::fprintf(stderr, "corvane-demo: %s\n", error.c_str());
         return kExitFailed;
     }
@@ -513,7 +596,7 @@ int main(int argc, char** argv) {
         watchForCut();
         watchForPicture();
         drainEvents();
-        if (o.progress && jobRunning) printer.Update(PollDriverCounts().Reached());
+        if (o.progress && jobRunning) printer.Update(PollDriverCounts(driver.module).Reached());
     });
     session->RunStartup();
     for (const auto& failure : session->Failures())
@@ -602,7 +685,7 @@ int main(int argc, char** argv) {
         if (!SendAutomatedJob(job, paths, document, first, last, &failure))
             return failed(!failure.words.empty() ? failure.words
                                                  : failure.what + " failed: " + BusAnswerText(failure.answer));
-        std::printf("PDF job started: records %d to %d\n", realFirst, realLast);
+        std::printf("%s job started: records %d to %d\n", driver.word, realFirst, realLast);
         std::fflush(stdout);
     }
     const int32_t total = fromMenu ? dataRecords : realLast - realFirst + 1;
@@ -612,7 +695,7 @@ int main(int argc, char** argv) {
     // The idle loop, until the driver reports that it stopped.
     watchedStatus = paths.statusFile;
     cancelFile = paths.responseFile;
-    const JobWatch watch = WatchUntilDriverStops(*session, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
+    const JobWatch watch = WatchUntilDriverStops(*session, driver.module, o.timeoutSeconds, start, [&](const DriverCounts& counts) {
         watchForCancel();
         watchForCut();
         watchForPicture();
@@ -632,13 +715,10 @@ int main(int argc, char** argv) {
     std::string sourceBytesAfter;
     ReadText(source, &sourceBytesAfter);
     drainEvents();
-    const std::vector<fs::path> pdfs = PdfFiles(paths.outputFolder);
+    const std::vector<fs::path> files = OutputFiles(paths.outputFolder, driver);
     int32_t pages = 0;
-    for (const fs::path& pdf : pdfs) {
-        std::string pdfError;
-        if (auto opened = pdfpost::PdfPostDocument::Open(pdf.string(), pdfError)) pages += opened->PageCount();
-    }
-    const DriverAccount account = PollDriverAccount();
+    for (const fs::path& file : files) pages += PagesOf(file, job.outputKind);
+    const DriverAccount account = PollDriverAccount(driver.module);
     const JobOutcome outcome = CountOutcome(watch.last, total, pages, cancelWritten, account.leftOut, account.warnings);
     std::printf("Job ended after %.2f s (%.1f records/s written), peak resident %ld KB, %zu alert%s shown\n",
                 seconds, seconds > 0 ? outcome.written / seconds : 0.0, jobPeakKB, alerts,
@@ -648,7 +728,7 @@ int main(int argc, char** argv) {
     std::printf("Source file %s\n", sourceBytesBefore == sourceBytesAfter ? "the same bytes" : "saved again by the job");
     std::printf("%s\n", outcome.line.c_str());
     // Only what this run wrote (the run folder was emptied first).
-    for (const fs::path& pdf : pdfs) std::printf("PDF: %s\n", pdf.c_str());
+    for (const fs::path& file : files) std::printf("%s: %s\n", driver.word, file.c_str());
     if (fs::exists(paths.statusFile, ec)) std::printf("Status file: %s\n", paths.statusFile.c_str());
     if (fs::exists(paths.jobLog, ec)) std::printf("Report: %s\n", paths.jobLog.c_str());
     // The job chosen from the menu keeps no job log: its report is the one
@@ -675,9 +755,9 @@ int main(int argc, char** argv) {
         std::printf("The job was cancelled through the response file\n");
         return kExitCancelled;
     }
-    if (watch.last.result != 0 || pdfs.empty()) {
-        std::fprintf(stderr, "corvane-demo: the job failed%s\n",
-                     pdfs.empty() ? (": no PDF was written into " + paths.outputFolder.string()).c_str() : "");
+    if (watch.last.result != 0 || files.empty()) {
+        const std::string none = std::string(": no ") + driver.word + " file was written into " + paths.outputFolder.string();
+        std::fprintf(stderr, "corvane-demo: the job failed%s\n", files.empty() ? none.c_str() : "");
         if (!fromMenu) PrintLastLines(paths.jobLog, 20);
         return kExitFailed;
     }

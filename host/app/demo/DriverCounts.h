@@ -1,4 +1,4 @@
-// What the PDF driver's poll (307) reports of its job.
+// What an output driver's poll (307) reports of its job.
 #pragma once
 
 #include <cstdint>

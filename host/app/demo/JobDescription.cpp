@@ -61,6 +61,14 @@ bool Number(const Json& object, const char* key, const std::string& where, int32
     return true;
 }
 
+bool Flag(const Json& object, const char* key, const std::string& where, bool* out, std::string* error) {
+    auto m = object.FindMember(key);
+    if (m == object.MemberEnd()) return true;
+    if (!m->value.IsBool()) return Fail(error, where + "." + key, "must be true or false");
+    *out = m->value.GetBool();
+    return true;
+}
+
 const Json* Object(const Json& parent, const char* key, std::string* error) {
     auto m = parent.FindMember(key);
     if (m == parent.MemberEnd()) {
@@ -213,15 +221,29 @@ bool ParseJobDescription(const std::string& json, JobDescription* job, std::stri
         return Fail(error, "records", "first and last must both be 0, or 1 <= first <= last");
 
     const Json* output = Object(d, "output", error);
-    if (!output || !OnlyKeys(*output, "output", {"kind", "folder", "name", "standard"}, error) ||
+    if (!output ||
+        !OnlyKeys(*output, "output",
+                  {"kind", "folder", "name", "standard", "recordsPerFile", "prerender", "imageCache", "container"},
+                  error) ||
         !Text(*output, "kind", "output", true, &j.outputKind, error) ||
         !Path(*output, "folder", "output", true, &j.outputFolder, error) ||
         !Text(*output, "name", "output", true, &j.outputName, error) ||
-        !Text(*output, "standard", "output", false, &j.standard, error))
+        !Text(*output, "standard", "output", false, &j.standard, error) ||
+        !Number(*output, "recordsPerFile", "output", 1, 100000000, &j.recordsPerFile, error) ||
+        !Flag(*output, "prerender", "output", &j.prerender, error) ||
+        !Flag(*output, "imageCache", "output", &j.imageCache, error) ||
+        !Flag(*output, "container", "output", &j.container, error))
         return false;
+    if (j.outputKind != "pdf" && j.outputKind != "ppml" && j.outputKind != "ops")
+        return Fail(error, "output.kind", "must be \"pdf\", \"ppml\" or \"ops\"");
+    if (output->HasMember("standard") && j.outputKind != "pdf")
+        return Fail(error, "output.standard", "is a choice of the kind \"pdf\" only");
+    if (output->HasMember("imageCache") && j.outputKind != "ops")
+        return Fail(error, "output.imageCache", "is a choice of the kind \"ops\" only");
+    if (output->HasMember("container") && j.outputKind != "ppml")
+        return Fail(error, "output.container", "is a choice of the kind \"ppml\" only");
     if (output->HasMember("standard") && j.standard != "none" && j.standard != "pdf/x-4" && j.standard != "pdf/vt-1")
         return Fail(error, "output.standard", "must be \"none\", \"pdf/x-4\" or \"pdf/vt-1\"");
-    if (j.outputKind != "pdf") return Fail(error, "output.kind", "must be \"pdf\"");
     if (j.outputName.empty() || j.outputName.size() > 63 || j.outputName.find_first_of("/:\\") != std::string::npos)
         return Fail(error, "output.name", "must be a file name of 1 to 63 bytes");
 

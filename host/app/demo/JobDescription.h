@@ -12,11 +12,24 @@
 //   "pictures": "pictures",                    picture search folder}
 //   "records": {"first": 1, "last": 10},       1-based; 0/0: all records
 //   "output": {"kind": "pdf", "folder": "output", "name": "price-list",
-//              "standard": "pdf/vt-1"},      optional: "none" (plain PDF),
-//                                            "pdf/x-4", or "pdf/vt-1" (with
-//                                            a document part per record);
-//                                            absent: the driver's saved
-//                                            choice
+//              "standard": "pdf/vt-1",       kind "pdf" only, optional:
+//                                            "none" (plain PDF), "pdf/x-4",
+//                                            or "pdf/vt-1" (with a document
+//                                            part per record); absent: the
+//                                            driver's saved choice
+//              "recordsPerFile": 4,          optional: a file for each so
+//                                            many records; absent: one file
+//                                            for the job
+//              "prerender": false,           optional: pre-render the static
+//                                            content of the document's pages
+//                                            first (default false)
+//              "imageCache": true,           kind "ops" only: each placed
+//                                            picture sent once (default true)
+//              "container": false},          kind "ppml" only: the PPML file
+//                                            and its objects packed into one
+//                                            ZIP container (default false)
+//     kind: "pdf" (the PDF driver), "ppml" (PPML 2.20 through the PPML
+//     driver) or "ops" (optimised PostScript through the OPS driver)
 //   "statusFile": {"path": "status.xml", "percentStep": 10},   } in the
 //   "responseFile": {"path": "response.xml", "interval": 1},   } run
 //   "jobLog": "job.log",                                       } folder
@@ -55,6 +68,8 @@ struct JobDescription {
     int32_t firstRecord = 0, lastRecord = 0;
     std::string outputKind, outputFolder, outputName;
     std::string standard;  // "", "none", "pdf/x-4" or "pdf/vt-1"
+    int32_t recordsPerFile = 0;  // 0: one file for the job
+    bool prerender = false, imageCache = true, container = false;
     std::string statusFile, responseFile, jobLog;
     int32_t statusPercentStep = 10, responseInterval = 1;
     std::vector<ControlBoxRequest> controlBoxes;

@@ -2,13 +2,12 @@
 
 #include "BusClient.h"
 #include "PMString.h"
-#include "bus/ModuleCodes.h"
 
-DriverCounts PollDriverCounts() {
+DriverCounts PollDriverCounts(PMIID driver) {
     DriverCounts c;
     uint8_t running = 0, cancel = 0, runNow = 0;
     const BusAnswer answer =
-        SendBus(IID_IPDFDRIVERMODULE, 307,
+        SendBus(driver, 307,
                 {{1, &running}, {2, &c.result}, {3, &c.percent}, {4, &c.withProblems}, {5, &c.withoutProblems},
                  {6, &c.omittedPages}, {7, &cancel}, {8, &runNow}});
     c.delivered = answer.delivered;
@@ -16,12 +15,12 @@ DriverCounts PollDriverCounts() {
     return c;
 }
 
-DriverAccount PollDriverAccount() {
+DriverAccount PollDriverAccount(PMIID driver) {
     PMString text, report;
     uint8_t runNow = 0;  // as PollDriverCounts: no step of the driver's
     int32_t warnings = 0;
     DriverAccount account;
-    if (!SendBus(IID_IPDFDRIVERMODULE, 307, {{8, &runNow}, {9, &text}, {10, &warnings}, {11, &report}}).delivered)
+    if (!SendBus(driver, 307, {{8, &runNow}, {9, &text}, {10, &warnings}, {11, &report}}).delivered)
         return account;
     account.warnings = warnings;
     account.report = report.GetUTF8String();
@@ -34,7 +33,7 @@ DriverAccount PollDriverAccount() {
     return account;
 }
 
-JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds,
+JobWatch WatchUntilDriverStops(host::HostSession& session, PMIID driver, double timeoutSeconds,
                                std::chrono::steady_clock::time_point start,
                                const std::function<void(const DriverCounts&)>& everyPass) {
     using Clock = std::chrono::steady_clock;
@@ -54,7 +53,7 @@ JobWatch WatchUntilDriverStops(host::HostSession& session, double timeoutSeconds
             if (everyPass) everyPass(watch.last);
             return session.Clock().MonotonicMilliseconds() >= settleUntil;
         }
-        const DriverCounts counts = PollDriverCounts();
+        const DriverCounts counts = PollDriverCounts(driver);
         if (!counts.delivered) return true;
         if (counts.running || counts.Reached() > 0) watch.last = counts;
         if (everyPass) everyPass(counts);

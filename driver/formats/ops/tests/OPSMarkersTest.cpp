@@ -123,6 +123,13 @@ TEST_F(OPSPrint, AnOmittedPageIsSkippedByTheInterpreterUpToTheNextSetupOrTheTrai
 TEST_F(OPSPrint, TheMergePluginsPageFlagsDecideWhichPagesOfARangeAreSkippedOrCarryNoMarkers) {
     Open({Page("First"), Page("Second"), Page("Third")});
     Driver().job.record = Record(1, 4, 3);
+    // The three records merge as one batch while the range prints.
+    JobWork& w = Work();
+    w.firstRecord = 1;
+    w.endRecord = 4;
+    w.recordsInJob = 3;
+    w.pageSetsPerFile = 3;
+    merge.recordsPerBatch = 3;
     // Page 2 left out by a page rule (bit 0), page 3 without markers (bit 2).
     merge.omittedPages = {0, 1, 2};
     merge.omittedFlags = {0, 1, 4};
