@@ -77,6 +77,7 @@ private:
             // The gun holds nothing of ours any more: later changes to the
             // group are the user's own.
             snapshot->SetPlaceLoaded(0);
+            loadedItem_ = lastAdded_ = UIDRef::gNull;
             if (dropFrame_.GetUID().IsValid() || droppedItem_.GetUID().IsValid()) {
                 const UIDRef frame = dropFrame_;
                 const UIDRef item = droppedItem_;

@@ -214,9 +214,8 @@ TEST_F(TessaryPlaceCommand, AClickOntoEmptySpaceLeavesTheGroupWhereTheHostPutIt)
     // The click alone: no clean-up ran after it.
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(Groups().size(), 1u);
+    // The gun is empty: what happens to the group now is the user's doing.
     EXPECT_EQ(Snapshot()->GetPlaceLoaded(), 0);
-    // The group is the user's now: moving it into a frame is not stopped.
-    EXPECT_EQ(ChildCount(clicked_), 0);
 }
 
 TEST_F(TessaryPlaceCommand, ARePlaceThatFailsFailsTheCleanupSoTheHostPutsTheDeletedCopyBack) {

@@ -175,6 +175,14 @@ TEST_F(PlaceGunTest, APageItemLeavesTheLayoutForTheGunAndGoesIntoAClickedFrameAs
     EXPECT_TRUE(listener_.Has(kItemsAddedToHierarchyMessage.Get(), kTree));
     EXPECT_FALSE(listener_.Has(kItemMovedIntoParentMessage.Get(), kTree));
 
+    // Deleting it is told as a removal, naming it.
+    listener_.heard.clear();
+    ASSERT_EQ(layouttest::RunCommand(kDeleteCmdBoss, UIDList(other)), kSuccess);
+    const Heard* removed = listener_.Find(kItemsRemovedFromHierarchyMessage.Get(), kTree);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->first, other.GetUID());
+    EXPECT_EQ(removed->cause, kDeleteCmdBoss.Get());
+
     // Clearing deletes what waits outside the layout.
     const UIDRef third = layouttest::NewItem(SpreadLayer(), PMRect(0, 0, 20, 20));
     Load(third);

@@ -47,25 +47,36 @@ void PlaceGunImpl::ReadWrite(IPMStream* s, ImplementationID) {
 
 namespace {
 
-// The document's gun, for a command on `db`.
-layout::Held<PlaceGunImpl> GunOf(IDataBase* db) {
-    return layout::Held<PlaceGunImpl>(db, db->GetRootUID(), IID_IPLACEGUN);
-}
-
 // Tells the document's observers, once, what changed the gun.
 void NotifyGun(ICommand* cmd, IDataBase* db) { layout::NotifyChanged(cmd, db, {}, IID_IPLACEGUN); }
 
-// Item list: the page items or placed files to load, of one document.
-class LoadPlaceGunCmd : public Command {
+// A gun command on the items of its item list (of one document): Change
+// gets the document's gun; an empty list or a missing gun fails.
+class ItemListGunCmd : public Command {
 public:
     using Command::Command;
-    PMString CreateName() override { return PMString("Load Place Gun"); }
     void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }
     void Do() override {
         IDataBase* db = GetTarget();
         if (GetItemList().IsEmpty() || !IsLiveDataBase(db)) return layout::Fail();
-        layout::Held<PlaceGunImpl> gun = GunOf(db);
+        layout::Held<PlaceGunImpl> gun(db, db->GetRootUID(), IID_IPLACEGUN);
         if (!gun) return layout::Fail();
+        Change(db, gun.get());
+    }
+    void DoNotify() override { NotifyGun(this, GetTarget()); }
+
+protected:
+    virtual void Change(IDataBase* db, PlaceGunImpl* gun) = 0;
+};
+
+// Item list: the page items or placed files to load.
+class LoadPlaceGunCmd : public ItemListGunCmd {
+public:
+    using ItemListGunCmd::ItemListGunCmd;
+    PMString CreateName() override { return PMString("Load Place Gun"); }
+
+protected:
+    void Change(IDataBase* db, PlaceGunImpl* gun) override {
         std::vector<UID> items;
         for (UID item : GetItemList()) {
             if (!db->IsValidUID(item) || !(layout::IsPageItem(db, item) || IsPlacedItem(db, item)))
@@ -81,7 +92,6 @@ public:
         }
         gun->Load(items);
     }
-    void DoNotify() override { NotifyGun(this, GetTarget()); }
 };
 
 // IUIDData: the document. What waits in the gun outside the layout goes.
@@ -111,19 +121,15 @@ public:
 };
 
 // Item list: the items a click placed; they leave the gun.
-class EmptyPlaceGunCmd : public Command {
+class EmptyPlaceGunCmd : public ItemListGunCmd {
 public:
-    using Command::Command;
+    using ItemListGunCmd::ItemListGunCmd;
     PMString CreateName() override { return PMString("Place"); }
-    void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }
-    void Do() override {
-        IDataBase* db = GetTarget();
-        if (GetItemList().IsEmpty() || !IsLiveDataBase(db)) return layout::Fail();
-        layout::Held<PlaceGunImpl> gun = GunOf(db);
-        if (!gun) return layout::Fail();
+
+protected:
+    void Change(IDataBase*, PlaceGunImpl* gun) override {
         for (UID item : GetItemList()) gun->Remove(item);
     }
-    void DoNotify() override { NotifyGun(this, GetTarget()); }
 };
 
 REGISTER_PERSISTENT_IMPLEMENTATION(PlaceGunImpl, kPlaceGunImpl.Get());
