@@ -165,8 +165,12 @@ TEST_F(TessaryPlaceCommand, PlacingWithAnEmptyGraphicFrameSelectedPutsTheGroupIn
         EXPECT_NEAR(Bounds(groups[0]).Left(), frameBox.Left(), 1e-6) << c.action;
         EXPECT_NEAR(Bounds(groups[0]).Top(), frameBox.Top(), 1e-6) << c.action;
         EXPECT_EQ(Live(selected_), c.frameStays) << c.action;
-        if (c.frameStays) EXPECT_TRUE(utils_->CheckGroupBackLink(groups[0], selected_)) << c.action;
-        if (c.resized) EXPECT_NEAR(Bounds(selected_).Width(), Bounds(groups[0]).Width(), 1e-6);
+        if (c.frameStays) {
+            EXPECT_TRUE(utils_->CheckGroupBackLink(groups[0], selected_)) << c.action;
+        }
+        if (c.resized) {
+            EXPECT_NEAR(Bounds(selected_).Width(), Bounds(groups[0]).Width(), 1e-6);
+        }
         // Placing and the re-placing are one undo step.
         EXPECT_EQ(UndoSteps(), steps + 1) << c.action;
         ASSERT_TRUE(hosttest::Session<ICommandProcessor>()->Undo(DB()));
@@ -222,13 +226,16 @@ TEST_F(TessaryPlaceCommand, ARePlaceThatFailsFailsTheCleanupSoTheHostPutsTheDele
     ASSERT_EQ(PlaceTy(), kSuccess);
     const UIDRef loaded(DB(), Gun()->GetNthItem(0));
     fs::remove(file_);
+    // The failure is told.
     const std::size_t alerts = AlertCount();
+    hosttest::LoadUIScript(R"([ { "alert": { "kind": "error", "contains": "failed" }, "press": 1 } ])");
     EXPECT_NE(place_->ClickOntoFrame(clicked_), kSuccess);
     ClearGlobalErrorCode();
+    EXPECT_EQ(AlertCount(), alerts + 1);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
     ASSERT_TRUE(Live(loaded));
     EXPECT_EQ(ParentOf(loaded), clicked_.GetUID());
     EXPECT_FALSE(Gun()->IsLoaded());
-    EXPECT_EQ(AlertCount(), alerts + 1);  // the failure is told
 }
 
 }  // namespace
