@@ -25,11 +25,9 @@ PMMatrix MovedTo(const IDataBase* db, UID item, const PMMatrix& itemToPasteboard
 
 // Item list: the item (outside the layout). IUIDData: the frame, or nil;
 // IPointData: the pasteboard point when there is no frame.
-class PlaceGunItemCmd : public Command {
+class PlaceGunItemCmd : public PlacingCommand {
 public:
-    using Command::Command;
-    PMString CreateName() override { return PMString("Place"); }
-    void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }
+    using PlacingCommand::PlacingCommand;
 
     void Do() override {
         IDataBase* db = GetTarget();

@@ -97,11 +97,9 @@ InterfacePtr<Data> CommandData(ICommand* cmd, PMIID iid = Data::kDefaultIID) {
 // Item list: the document. IFileData: the file. Afterwards the item list
 // holds what was loaded (nothing when the placing stopped or the provider
 // made nothing).
-class ImportAndLoadPlaceGunCmd : public Command {
+class ImportAndLoadPlaceGunCmd : public PlacingCommand {
 public:
-    using Command::Command;
-    PMString CreateName() override { return PMString("Place"); }
-    void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }
+    using PlacingCommand::PlacingCommand;
 
     void Do() override {
         IDataBase* db = GetTarget();
@@ -140,11 +138,9 @@ public:
 
 // Item list: the document. IUIDData: the frame clicked, or nil; IPointData:
 // the pasteboard point clicked when there is no frame.
-class PlaceGunClickCmd : public Command {
+class PlaceGunClickCmd : public PlacingCommand {
 public:
-    using Command::Command;
-    PMString CreateName() override { return PMString("Place"); }
-    void SetUpTarget() override { SetTarget(GetItemList().GetDataBase()); }
+    using PlacingCommand::PlacingCommand;
 
     void Do() override {
         IDataBase* db = GetTarget();
