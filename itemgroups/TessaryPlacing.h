@@ -20,6 +20,10 @@ bool TessaryIsLiveItem(const UIDRef& ref);
 // another way).
 bool TessarySameFile(const IDFile& a, const IDFile& b);
 
+// A placement the user asked for that failed is told in words: the text of
+// its error code, else the general one. Nothing for 0.
+void ReportTessaryPlaceFailure(int32_t error);
+
 // An interface of the session (one reference), or null.
 template <class T>
 T* QueryTessarySession(PMIID iid = T::kDefaultIID) {

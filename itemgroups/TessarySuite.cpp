@@ -51,14 +51,6 @@ UIDRef PlaceDocument(const TessaryPlaceTarget& target) {
     return db ? UIDRef(db, db->GetRootUID()) : UIDRef::gNull;
 }
 
-// A placement the user asked for that failed is told in words.
-void ReportPlaceFailure(int32_t error) {
-    if (error == kSuccess) return;
-    PMString text = GetErrorString(error);
-    if (text.IsEmpty()) text = GetErrorString(kFailure);
-    CAlert::ErrorAlert(text);
-}
-
 PMString Translated(const char* key) { return PMString(key, PMString::kTranslateDuringCall); }
 
 bool ChooseFileToPlace(IDFile* file) {
@@ -122,7 +114,7 @@ public:
         const TessaryPageChoice choice = ChooseTessaryPage(file);
         if (!choice.goOn) return;
         const TessaryAppPrefsRec& prefs = TessaryPrefs();
-        ReportPlaceFailure(utils->PlaceFile(doc, &target.frame, nullptr, nullptr, file, prefs.pictureBoxAction,
+        ReportTessaryPlaceFailure(utils->PlaceFile(doc, &target.frame, nullptr, nullptr, file, prefs.pictureBoxAction,
                                             prefs.addFrameToGroup, -1, target.textIndex, target.replaceCount,
                                             choice.page));
     }
@@ -135,7 +127,7 @@ public:
         LastMasterName() = AskTessaryMasterName(LastMasterName());
         if (LastMasterName().IsEmpty()) return;
         const TessaryAppPrefsRec& prefs = TessaryPrefs();
-        ReportPlaceFailure(utils->PlaceMaster(doc, &target.frame, nullptr, nullptr, LastMasterName(),
+        ReportTessaryPlaceFailure(utils->PlaceMaster(doc, &target.frame, nullptr, nullptr, LastMasterName(),
                                               prefs.pictureBoxAction, prefs.addFrameToGroup, -1, target.textIndex,
                                               target.replaceCount));
     }

@@ -9,6 +9,7 @@
 #include "CErrorStringService.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
+#include "ErrorStrings.h"
 #include "GlobalErrorCode.h"
 #include "ICommand.h"
 #include "IBoolData.h"
@@ -68,6 +69,13 @@ UIDRef TessaryCopyIntoLayer(const UIDList& items, const UIDRef& layer) {
     group->SetItemList(copies);
     if (CmdUtils::ProcessCommand(group) != kSuccess || group->GetItemList().IsEmpty()) return UIDRef::gNull;
     return group->GetItemList().GetRef(0);
+}
+
+void ReportTessaryPlaceFailure(int32_t error) {
+    if (error == kSuccess) return;
+    PMString text = GetErrorString(error);
+    if (text.IsEmpty()) text = GetErrorString(kFailure);
+    CAlert::ErrorAlert(text);
 }
 
 bool TessarySameFile(const IDFile& a, const IDFile& b) {

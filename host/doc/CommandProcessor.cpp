@@ -107,8 +107,9 @@ int32_t CommandProcessor::ProcessCommand(ICommand* cmd) {
         frame->changes.Restore();
         cmd->SetCommandState(ICommand::kFailed);
     } else {
-        if (Intercept(cmd, kAtNotify) == ICommandInterceptor::kCmdNotHandled) cmd->DoNotify();
+        // Done once Do has succeeded: the observers DoNotify tells see it so.
         cmd->SetCommandState(ICommand::kDone);
+        if (Intercept(cmd, kAtNotify) == ICommandInterceptor::kCmdNotHandled) cmd->DoNotify();
         frame->name = cmd->GetName();
         frame->undoability = cmd->GetUndoability();
     }

@@ -18,6 +18,10 @@ void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects
     BroadcastChange(UIDRef(db, db->GetRootUID()), change, protocol, cmd);
 }
 
+void NotifyHierarchy(ICommand* cmd, IDataBase* db, MessageID change) {
+    if (IsLiveDataBase(db)) BroadcastChange(UIDRef(db, db->GetRootUID()), change, kDocHierarchyProtocol, cmd);
+}
+
 void NotifyItemList(ICommand* cmd, PMIID changed) {
     const UIDList& items = cmd->GetItemList();
     NotifyChanged(cmd, cmd->GetTarget(), std::vector<UID>(items.begin(), items.end()), changed);

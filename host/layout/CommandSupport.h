@@ -6,6 +6,7 @@
 
 #include "Command.h"
 #include "GlobalErrorCode.h"
+#include "HostExport.h"
 #include "LayoutModel.h"
 #include "UIDList.h"
 
@@ -20,6 +21,9 @@ inline void Fail() { SetGlobalErrorCode(kFailure); }
 void NotifyChanged(ICommand* cmd, IDataBase* db, const std::vector<UID>& objects, PMIID changed);
 // The same for the objects of the command's item list, in its target.
 void NotifyItemList(ICommand* cmd, PMIID changed);
+// Tells the document's hierarchy observers (kDocHierarchyProtocol) that
+// `cmd` added, moved into a parent or removed the items of its item list.
+HOST_API void NotifyHierarchy(ICommand* cmd, IDataBase* db, MessageID change);
 
 // Locked: its position is locked, or it lies (or its top-level item lies)
 // on a locked layer.

@@ -59,7 +59,10 @@ public:
         if (!item.IsValid() || !IsPageItem(db, item)) return Fail();
         SetItemList(UIDList(UIDRef(db, item)));
     }
-    void DoNotify() override { NotifyChanged(this, GetTarget(), {GetItemList().At(0)}, IID_IHIERARCHY); }
+    void DoNotify() override {
+        NotifyChanged(this, GetTarget(), {GetItemList().At(0)}, IID_IHIERARCHY);
+        NotifyHierarchy(this, GetTarget(), kItemsAddedToHierarchyMessage);
+    }
 };
 
 // Deletes page items with everything they hold; objects that are no page
@@ -89,7 +92,10 @@ public:
         }
     }
     // The items are gone: only their document hears of it.
-    void DoNotify() override { NotifyChanged(this, GetItemList().GetDataBase(), {}, IID_IHIERARCHY); }
+    void DoNotify() override {
+        NotifyChanged(this, GetItemList().GetDataBase(), {}, IID_IHIERARCHY);
+        NotifyHierarchy(this, GetItemList().GetDataBase(), kItemsRemovedFromHierarchyMessage);
+    }
 };
 
 // ---- group and ungroup ------------------------------------------------------
@@ -247,6 +253,7 @@ public:
     void DoNotify() override {
         std::vector<UID> changed(GetItemList().begin(), GetItemList().end());
         NotifyChanged(this, target_, changed, IID_IHIERARCHY);
+        NotifyHierarchy(this, target_, kItemsAddedToHierarchyMessage);
     }
 
 private:

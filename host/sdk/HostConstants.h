@@ -173,6 +173,15 @@ inline constexpr ServiceID kAfterRevertDocSignal{3608};
 inline constexpr ServiceID kBeforeCloseDocSignal{3609};
 inline constexpr ServiceID kAfterCloseDocSignal{3610};
 
+// The document's hierarchy as a subject: what a command added to the
+// layout, moved into a parent (an item put into a frame as its content) or
+// removed from it. Broadcast on the document with the causing command,
+// which is done by then and names the items in its item list.
+inline constexpr ProtocolID kDocHierarchyProtocol{0x2C2A};
+inline constexpr MessageID kItemsAddedToHierarchyMessage{0x2C01};
+inline constexpr MessageID kItemMovedIntoParentMessage{0x2C19};
+inline constexpr MessageID kItemsRemovedFromHierarchyMessage{0x2C1A};
+
 // The document list as a subject: open, close and front changes.
 inline constexpr ProtocolID kDocumentListProtocol{3585};
 inline constexpr MessageID kDocumentListChangedMessage{3594};

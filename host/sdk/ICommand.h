@@ -10,7 +10,8 @@
 // - Do, DoNotify, CreateName, SetUpTarget and LowMemIsOK are called by the
 //   command processor only. A failing Do sets the global error code; the
 //   processor then restores every object the command changed and skips
-//   DoNotify.
+//   DoNotify. A command whose Do succeeded is kDone from then on, so the
+//   observers DoNotify tells see it done.
 // - Undo needs nothing of the command: the processor keeps the streamed state
 //   of every object the command dirtied (see PreDirty).
 // Derive from Command (Command.h), which implements everything but Do.

@@ -1,8 +1,9 @@
 // IPlaceGun: the document's place gun (0x7302): the items waiting to be
-// placed by a click. Loading it belongs to the interactive place command;
-// here it answers its pending state and is cleared by
-// kClearPlaceGunCmdBoss (0x7306, IUIDData: the document), which tells the
-// document's observers with change 0x7306 on protocol 0x7302 and undoes.
+// placed by a click, outside the layout. The host's place command loads it
+// and its clicks place and empty it (IPlaceGunUtils.h);
+// kClearPlaceGunCmdBoss (0x7306, IUIDData: the document) clears it and
+// deletes what still waited. Each change tells the document's observers on
+// kPlaceGunProtocol and undoes.
 #pragma once
 
 #include <cstdint>

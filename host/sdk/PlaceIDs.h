@@ -15,7 +15,18 @@ inline constexpr ClassID kFitContentToFrameCmdBoss{0x2C2D};         // 11309
 inline constexpr ClassID kSetFrameFittingCmdBoss{11314};
 inline constexpr ClassID kClipSettingsCmdBoss{11376};
 inline constexpr ClassID kPasteIntoCmdBoss{3847};
+// The place gun: loading it (change 0x7305), clearing it (0x7306: what it
+// held outside the layout goes) and emptying it once a click placed what it
+// held (0x7309); each tells the document on protocol IID_IPLACEGUN.
+inline constexpr ClassID kLoadPlaceGunCmdBoss{0x7305};
 inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+inline constexpr ClassID kEmptyPlaceGunCmdBoss{0x7309};
+// The host's place command (a file into the place gun) and a click of the
+// loaded gun (onto a frame or onto empty space); see IPlaceGunUtils.h.
+inline constexpr ClassID kImportAndLoadPlaceGunCmdBoss{0x7F3207};
+inline constexpr ClassID kPlaceGunClickCmdBoss{0x7F3208};
+// Puts a page item from the gun into a frame or onto a spread.
+inline constexpr ClassID kPlaceGunItemCmdBoss{0x7F3209};
 inline constexpr ClassID kRelinkCmdBoss{0x7F3201};
 inline constexpr ClassID kUpdateLinkCmdBoss{0x7F3202};
 inline constexpr ClassID kEmbedLinkCmdBoss{0x7F3203};
@@ -35,6 +46,8 @@ inline constexpr PMIID IID_ICLIPSETTINGSCMDDATA{34819};
 inline constexpr PMIID IID_IFITTINGUTILS{11350};
 inline constexpr PMIID IID_IPASTEINTOCMDDATA{3841};
 inline constexpr PMIID IID_IPLACEGUN{0x7302};
+// The protocol of the place gun's changes (its interface's number).
+inline constexpr ProtocolID kPlaceGunProtocol{0x7302};
 inline constexpr PMIID IID_IPLACEDFONTS{0x2502};
 inline constexpr PMIID IID_ILINKMANAGER{35906};
 inline constexpr PMIID IID_IURIUTILS{90628};
@@ -42,6 +55,11 @@ inline constexpr PMIID IID_ILINKDATA{35871};
 inline constexpr PMIID IID_IPLACEDCONTENT{0x7F3280};
 inline constexpr PMIID IID_IPLACEFILEUTILS{0x7F3281};
 inline constexpr PMIID IID_IIMAGEREADER{0x7F3284};
+inline constexpr PMIID IID_IPLACEIMPORTPROVIDER{0x7F3285};
+inline constexpr PMIID IID_IPLACEGUNUTILS{0x7F3286};
+
+// The page-item import providers the place command asks (IPlaceImportProvider).
+inline constexpr ServiceID kPlaceImportProviderService{0x7301};
 
 // Implementations.
 inline constexpr ImplementationID kImportResourceCmdImpl{0x7F3220};
@@ -75,6 +93,12 @@ inline constexpr ImplementationID kPlacedFontsImpl{0x7F323C};
 inline constexpr ImplementationID kLinkManagerImpl{0x7F323D};
 inline constexpr ImplementationID kURIUtilsImpl{0x7F323E};
 inline constexpr ImplementationID kLinkDataImpl{0x7F323F};
+inline constexpr ImplementationID kLoadPlaceGunCmdImpl{0x7F324C};
+inline constexpr ImplementationID kEmptyPlaceGunCmdImpl{0x7F324D};
+inline constexpr ImplementationID kImportAndLoadPlaceGunCmdImpl{0x7F324E};
+inline constexpr ImplementationID kPlaceGunClickCmdImpl{0x7F324F};
+inline constexpr ImplementationID kPlaceGunItemCmdImpl{0x7F3250};
+inline constexpr ImplementationID kPlaceGunUtilsImpl{0x7F3251};
 
 // Clipping paths.
 inline constexpr ClassID kSetClippingPathCmdBoss{25114};

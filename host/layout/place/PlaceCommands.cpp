@@ -67,7 +67,13 @@ public:
         if (!placed.IsValid()) return Fail();
         SetItemList(UIDList(UIDRef(db, placed)));
     }
-    void DoNotify() override { layout::NotifyChanged(this, GetTarget(), {}, IID_IHIERARCHY); }
+    void DoNotify() override {
+        layout::NotifyChanged(this, GetTarget(), {}, IID_IHIERARCHY);
+        // A text file becomes the frame's own text: nothing moved.
+        InterfacePtr<IPlaceItemCmdData> data(this, IID_IPLACEITEMCMDDATA);
+        if (data && GetItemList().At(0) != data->GetFrame())
+            layout::NotifyHierarchy(this, GetTarget(), kItemMovedIntoParentMessage);
+    }
 };
 
 REGISTER_IMPLEMENTATION(ImportResourceCmd, kImportResourceCmdImpl.Get());

@@ -1,6 +1,6 @@
-// The stored place gun of a document (IPlaceGun). Load is for the place
-// command that fills it, Clear for the clear command; each marks the
-// document changed first.
+// The stored place gun of a document (IPlaceGun): the items waiting for a
+// click, in order. Load, Remove and Clear are for the place-gun commands;
+// each marks the document changed first.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,10 @@ public:
         return n >= 0 && n < GetItemCount() ? items_[std::size_t(n)] : kInvalidUID;
     }
 
-    void Load(std::vector<UID> items);
+    // Appends to what waits.
+    void Load(const std::vector<UID>& items);
+    // Drops one item from the gun (it was placed).
+    void Remove(UID item);
     void Clear();
     void ReadWrite(IPMStream* s, ImplementationID);
 
