@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "ICommand.h"
 #include "IPlaceGun.h"
 #include "IPlaceGunUtils.h"

@@ -7,6 +7,7 @@
 #include "IUIDData.h"
 #include "InterfacePtr.h"
 #include "PlaceGunSupport.h"
+#include "PlaceIDs.h"
 #include "PlugInRegistration.h"
 
 namespace host::place {
