@@ -240,10 +240,12 @@ TEST_F(PPMLPrerenderedFrames, PruvosFrameIsVariableWithItsFileAsSourceAndItsItem
 
     // Its source is Pruvo's file, with no placement of its own.
     PPMLItemSignature signature;
-    bool asOwnFile = true, prerendered = false;
-    ASSERT_TRUE(DescribeItem(frame, PPMLItemPlace{}, &signature, &asOwnFile, &prerendered));
-    EXPECT_TRUE(prerendered);
-    EXPECT_FALSE(asOwnFile);
+    PPMLItemSource source;
+    source.asOwnFile = true;
+    ASSERT_TRUE(DescribeItem(frame, PPMLItemPlace{}, &signature, &source));
+    EXPECT_TRUE(source.prerendered);
+    EXPECT_FALSE(source.asOwnFile);
+    EXPECT_FALSE(source.passThru);
     EXPECT_EQ(fs::path(signature.sourcePath).parent_path(), folder);
     EXPECT_EQ(fs::path(signature.sourcePath).filename().string(), "vdp_Frames_0001.eps");
     EXPECT_TRUE(fs::exists(signature.sourcePath));
