@@ -247,7 +247,9 @@ void PrerenderPPMLDocument() {
     request.option1 = j.exportSetting1;
     request.option2 = j.exportSetting2;
     request.presetName = j.flattenerPreset;
-    if (!RequestPrerendering(request)) return;
+    // Pruvo tells an automated job without alerts why its pass failed in
+    // its reply text: the job does not go on without the pass it asked for.
+    if (!RequestPrerendering(request, true)) return;
     if (Job().mergeWholeJobFirst && RunWorkflowPreprocessing(Work().recordsInJob, j.flagB, 1) != 0) {
         d.jobState = 43;
         return;

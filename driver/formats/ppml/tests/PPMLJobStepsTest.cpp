@@ -19,7 +19,9 @@
 #include "PageSetSteps.h"
 #include "memory/Pointers.h"
 #include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
 #include "strings/PStrCopy.h"
 
 PLUGIN_ENTRY IPlugIn* GetPlugIn();
@@ -129,16 +131,47 @@ TEST_F(PPMLJobSteps, TheRecordOfThePreRenderingRequestCarriesThePPMLValues) {
     }
 }
 
-TEST_F(PPMLJobSteps, AFailedPassShowsMessage47AndCancels) {
+// A pass that fails, or answers with a text in place of an alert it did not
+// show, shows message 47 (Pruvo's text first) and cancels; a pass that
+// succeeds quietly goes on.
+TEST_F(PPMLJobSteps, AFailedPassOrAReplyTextShowsMessage47AndCancels) {
+    const std::string cancelled = "The static content of the document could not be pre-rendered. The output is cancelled.";
+    struct Case {
+        const char* what;
+        int16_t status;
+        std::string replyText;
+        int16_t state;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a failed pass", -1, "", 43, {cancelled}},
+        {"a reply text", 0, "The layer \"_Corvane_\" exists already.", 43,
+         {"The layer \"_Corvane_\" exists already.", cancelled}},
+        {"a failed pass with its text", 1, "No layer.", 43, {"No layer.", cancelled}},
+        {"a quiet pass", 0, "", 14, {}},
+    };
     SetPrefsByte(P(), pf::kPrerender, 1);
     SetPrefsInt(P(), pf::kOptimizeMode, 2);
     SetPrefsInt(P(), pf::kDelivery, 2);
-    merge.results[571] = -1;
-    StartPPMLJob();
-    PrerenderPPMLDocument();
-    EXPECT_EQ(Driver().jobState, 43);
-    ASSERT_FALSE(driverLog.empty());
-    EXPECT_EQ(driverLog.back(), "The static content of the document could not be pre-rendered. The output is cancelled.");
+    auto scripted = GetDriverSender();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+            if (block->selector != 571) return scripted(code, block);
+            auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+            uint8_t* text = reinterpret_cast<uint8_t*>(reply) + 56;
+            text[0] = static_cast<uint8_t>(c.replyText.size());
+            std::memcpy(text + 1, c.replyText.data(), c.replyText.size());
+            reply->status = c.status;
+            block->result = 0;
+            return int32_t{0};
+        };
+        driverLog.clear();
+        Driver().jobState = 11;
+        StartPPMLJob();
+        PrerenderPPMLDocument();
+        EXPECT_EQ(Driver().jobState, c.state);
+        EXPECT_EQ(driverLog, c.log);
+    }
 }
 
 TEST_F(PPMLJobSteps, AnAutomatedJobForAFolderWritesToTheTemporaryFilesFolderWithoutADialog) {
@@ -322,6 +355,30 @@ TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForT
     EXPECT_EQ(ppmltest::ReadAll(marks[0].filePath), ppmltest::ReadAll(pruvoFile));
     EXPECT_EQ(GetPPMLPageModel().Objects().size(), 1u);
     EndPPMLJobSteps();
+}
+
+// The real pass refuses a document that has its layer already: an
+// automated job without alerts logs why, then message 47, and cancels.
+TEST_F(PPMLJobStepsWithPruvo, APassThatCannotRunLogsPruvosReasonAndCancels) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}, {"name": "_Corvane_"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"}]}]})"});
+    Driver().job.record.targetDocument = doc->Doc();
+    Driver().job.record.showAlerts = 0;
+    merge.loaded.insert(kCodePruvo);
+    SetPrefsByte(P(), pf::kPrerender, 1);
+    SetPrefsInt(P(), pf::kOptimizeMode, 2);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    PrerenderPPMLDocument();
+    EXPECT_EQ(Driver().jobState, 43);
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    ASSERT_EQ(driverLog.size(), 2u) << ::testing::PrintToString(driverLog);
+    EXPECT_NE(driverLog[0].find("_Corvane_"), std::string::npos) << driverLog[0];
+    EXPECT_EQ(driverLog[1], "The static content of the document could not be pre-rendered. The output is cancelled.");
+    EXPECT_EQ(doc->ItemCount(), 1);  // left as it was
 }
 
 TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
