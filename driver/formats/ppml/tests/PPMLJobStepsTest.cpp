@@ -55,13 +55,14 @@ protected:
         JobTest::TearDown();
     }
     DriverPrefsBlock& P() { return DriverPrefs(); }
-    // The page step over the batch's one page, printed, as 540 lists it.
-    static void ProcessFirstPage() {
+    // The page step over the batch's one page, printed (or with the flags
+    // given), as 540 lists it.
+    static void ProcessFirstPage(int32_t flags = 0) {
         PageWalk& walk = GetPageWalk();
         walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
         walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
         walk.omittedPages[0] = 0;
-        walk.omittedFlags[0] = 0;
+        walk.omittedFlags[0] = flags;
         ProcessPPMLPages();
         ReleaseOmittedPageLists();
     }
@@ -422,6 +423,132 @@ TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheF
     EXPECT_EQ(Work().filesWrittenCount, 1);
     // The merge plug-in hears of the file's end.
     EXPECT_EQ(merge.Count(621), 1);
+}
+
+// The merge plug-in did not place the picture again (575's flag 0): it is
+// never exported; its own file is the object, reused by the next record,
+// and never deleted by the job.
+TEST_F(PPMLJobSteps, APassThruPictureIsNeverExportedAndItsOwnFileGoesOutAndStays) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    const fs::path logo = folder / "logo.jpg";
+    fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", logo);
+    merge.absent.insert(kCodePruvo);
+    const UID picture = doc->Item(1).GetUID();
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+        if (code != kCodeCorvane || (block->selector != 575 && block->selector != 587)) return scripted(code, block);
+        block->result = 0;
+        reply->status = 0;
+        if (block->selector == 587) {
+            *static_cast<int16_t*>(args->param[1]) = 0;
+        } else if (static_cast<const UIDRef*>(args->param[0])->GetUID() != picture) {
+            reply->status = -1;
+        } else {
+            if (auto** path = static_cast<char**>(args->param[1])) {
+                *path = static_cast<char*>(NewPtr(static_cast<uint32_t>(logo.string().size() + 1)));
+                std::memcpy(*path, logo.c_str(), logo.string().size() + 1);
+            }
+            if (auto* flag = static_cast<int16_t*>(args->param[8])) *flag = 0;
+        }
+        return int32_t{0};
+    };
+    const fs::path target = folder / "target";
+    fs::create_directories(target);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    SetPrefsInt(P(), pf::kDataMode, 2);            // internal data: the job's own objects go at its end
+    SetPrefsByte(P(), pf::kContainer, 0);
+    SetPrefsByte(P(), pf::kAdvancedOptions, 1);    // "Print Optimization"
+    SetPrefsByte(P(), 3222, 1);                    // static runs
+    SetPrefsByte(P(), 3223, 1);                    // reuse across positions
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    ProcessFirstPage();
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<std::string> marks;
+    for (const PPMLMark& mark : GetPPMLPageModel().Marks())
+        marks.push_back(mark.filePath == logo.string() ? "logo" : mark.filePath.substr(mark.filePath.rfind('_')));
+    EXPECT_EQ(marks, (std::vector<std::string>{"logo", "_O1.eps", "logo", "_O2.eps"}));
+    ASSERT_EQ(GetPPMLPageModel().Objects().size(), 1u);
+    EXPECT_TRUE(GetPPMLPageModel().Objects()[0].IsPassThru());
+    EXPECT_EQ(GetPPMLPageModel().Objects()[0].useCount, 2);
+
+    Work().firstRecord = 3;
+    FinishPPMLJobFile();
+    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(target)) written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
+    const std::string ppml = ppmltest::ReadAll(written[0]);
+    const std::size_t reusable = ppml.find("<REUSABLE_OBJECT>");
+    ASSERT_NE(reusable, std::string::npos);
+    EXPECT_LT(reusable, ppml.find("<INTERNAL_DATA Label=\"logo.jpg\""));
+    EXPECT_NE(ppml.find("<SOURCE Format=\"image/jpeg\""), std::string::npos);
+    EndPPMLJobSteps();
+    EXPECT_TRUE(fs::exists(logo));
+}
+
+// A page left out by the merge plug-in keeps its objects, inside the
+// comment that says it was skipped.
+TEST_F(PPMLJobSteps, ASkippedPageKeepsItsObjectsInsideItsComment) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, folder.string()));
+    SetPrefsInt(P(), pf::kDataMode, 2);
+    SetPrefsByte(P(), pf::kContainer, 0);
+    // 543: the pages follow each other; the third starts the next document.
+    int32_t asked = 0;
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        if (block->selector != 543) return scripted(code, block);
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        *static_cast<int32_t*>(args->param[1]) = asked == 2 ? 1 : 0;
+        *static_cast<int32_t*>(args->param[2]) = asked == 2 ? 1 : asked + 1;
+        *static_cast<int32_t*>(args->param[3]) = *static_cast<int32_t*>(args->param[4]) = asked + 1;
+        ++asked;
+        block->result = 0;
+        static_cast<ModuleReplyRecord*>(block->record)->status = 0;
+        return int32_t{0};
+    };
+    StartPPMLJob();
+    ProcessFirstPage();
+    ProcessFirstPage(1);  // left out
+    ProcessFirstPage(2);  // of a document left out
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    const auto& pages = GetPPMLPageModel().Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[1].pageSkipped, 1);
+    EXPECT_EQ(pages[1].documentSkipped, 0);
+    EXPECT_EQ(pages[2].pageSkipped, 0);
+    EXPECT_EQ(pages[2].documentSkipped, 1);
+    std::vector<int32_t> marksPerPage(3, 0);
+    for (const PPMLMark& mark : GetPPMLPageModel().Marks()) ++marksPerPage.at(mark.pageRecordIndex);
+    EXPECT_EQ(marksPerPage, (std::vector<int32_t>{2, 2, 2}));  // the picture, the statics' run
+    Work().firstRecord = 4;
+    FinishPPMLJobFile();
+    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".ppml") written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
+    const std::string ppml = ppmltest::ReadAll(written[0]);
+    const std::size_t comment = ppml.find("<!-- The following page was skipped");
+    ASSERT_NE(comment, std::string::npos) << ppml;
+    EXPECT_NE(ppml.find("<MARK", comment), std::string::npos);
+    EXPECT_LT(ppml.find("<MARK", comment), ppml.find("-->", comment));
+    const std::size_t document = ppml.find("<!-- The following document was skipped");
+    ASSERT_NE(document, std::string::npos) << ppml;
+    EXPECT_LT(ppml.find("<MARK", document), ppml.find("-->", document));
 }
 
 TEST_F(PPMLJobSteps, DownloadedFontsAreAskedForBeforeTheFirstBatchOrAfterEveryBatchByTheFontOption) {
