@@ -13,7 +13,9 @@
 #include "SessionHelpers.h"
 #include "JobTestSupport.h"
 #include "PDFSettingsFields.h"
+#include "PPMLItemTests.h"
 #include "PPMLJobSteps.h"
+#include "PPMLPageItems.h"
 #include "PPMLSetupDialog.h"
 #include "PPMLTestSupport.h"
 #include "PageSetSteps.h"
@@ -356,6 +358,65 @@ TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForT
     EXPECT_EQ(ppmltest::ReadAll(marks[0].filePath), ppmltest::ReadAll(pruvoFile));
     EXPECT_EQ(GetPPMLPageModel().Objects().size(), 1u);
     EndPPMLJobSteps();
+}
+
+// Pruvo's frame covers the whole page; what it stands for is its items
+// (574's rectangles): a master item beside them stays pending under the
+// frame and goes out after it.
+TEST_F(PPMLJobStepsWithPruvo, AMasterItemBesideWhatPruvosFrameStandsForStaysPendingUnderIt) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 700, 200, 760], "fill": "Black"}]}],
+            "spreads": [{"pages": [{"size": [612, 792], "master": "A-Master"}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"},
+              {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})"});
+    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+    const fs::path documents = folder / "documents";
+    fs::create_directories(documents);
+    ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.loaded.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    OptimizeRequest request;
+    request.mode = 1;  // document pages only: the master stays as it is
+    request.flags[2] = 1;
+    uint8_t stop = 0;
+    ASSERT_EQ(SendOptimizeRequest(request, &stop), 0);
+    UIDList items(doc->DB());
+    ASSERT_EQ(CollectPageItems(doc->Doc(), 0, &items), 2);  // the master item, Pruvo's frame
+    UIDList pending(doc->DB());
+    pending.Append(items[0]);
+    OptimizerRectList rects;
+    ASSERT_TRUE(GetPrerenderedRects(items.GetRef(1), &rects));
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(OverlapsPendingStatics(items.GetRef(1), pending));
+    EXPECT_FALSE(OverlapsPendingStatics(items.GetRef(1), pending, &rects));
+
+    struct Case {
+        uint8_t staticRun;
+        std::vector<std::string> marks;
+    } cases[] = {{1, {"_P1", "_O2"}}, {0, {"_O1", "_P2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.staticRun));
+        SetPrefsInt(P(), pf::kDelivery, 2);
+        SetPrefsByte(P(), 3222, c.staticRun);
+        SetPrefsByte(P(), pf::kAdvancedOptions, 1);
+        Work().jobFolder = folder.string() + "/";
+        StartPPMLJob();
+        ASSERT_EQ(Driver().job.cancel, 0);
+        ProcessFirstPage();
+        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<std::string> kinds;
+        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
+            const std::string stem = fs::path(mark.filePath).stem().string();
+            kinds.push_back(stem.substr(stem.rfind('_')));
+        }
+        EXPECT_EQ(kinds, c.marks);
+        EndPPMLJobSteps();
+    }
 }
 
 // The real pass refuses a document that has its layer already: an
