@@ -319,25 +319,31 @@ protected:
         return options;
     }
     PPMLJobStepsWithPruvo() : PPMLJobSteps(LinkedPPMLDriverMergeAndPruvo()) {}
+    // The document saved as "Mailing.indd" (Pruvo writes its files beside
+    // it) and its pages pre-rendered as a driver asks, flag B clear: each
+    // page's statics become one empty frame whose record names the EPS.
+    fs::path PrerenderDocumentPages(const std::string& layout) {
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{layout});
+        InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+        const fs::path documents = folder / "documents";
+        fs::create_directories(documents);
+        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
+        Driver().job.record.targetDocument = doc->Doc();
+        merge.loaded.insert(kCodePruvo);
+        merge.results[575] = -1;
+        merge.results[587] = -1;
+        OptimizeRequest request;
+        request.mode = 1;  // document pages only: masters stay as they are
+        request.flags[2] = 1;
+        uint8_t stop = 0;
+        EXPECT_EQ(SendOptimizeRequest(request, &stop), 0);
+        return documents;
+    }
 };
 
 TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForTheNextRecord) {
-    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
-    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
-    const fs::path documents = folder / "documents";
-    fs::create_directories(documents);
-    ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
-    Driver().job.record.targetDocument = doc->Doc();
-    merge.loaded.insert(kCodePruvo);
-    merge.results[575] = -1;
-    merge.results[587] = -1;
-    // The page's statics become one empty frame whose record names the EPS.
-    OptimizeRequest request;
-    request.mode = 1;
-    request.flags[2] = 1;
-    uint8_t stop = 0;
-    ASSERT_EQ(SendOptimizeRequest(request, &stop), 0);
+    const fs::path documents = PrerenderDocumentPages(PageStepLayout());
     ASSERT_EQ(doc->ItemCount(), 1);
     const fs::path pruvoFile = documents / "vdp_Mailing_0001.eps";
     ASSERT_TRUE(fs::exists(pruvoFile));
@@ -364,27 +370,13 @@ TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForT
 // (574's rectangles): a master item beside them stays pending under the
 // frame and goes out after it.
 TEST_F(PPMLJobStepsWithPruvo, AMasterItemBesideWhatPruvosFrameStandsForStaysPendingUnderIt) {
-    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+    PrerenderDocumentPages(
         R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
             "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [612, 792]}], "items": [
               {"type": "frame", "content": "none", "bounds": [36, 700, 200, 760], "fill": "Black"}]}],
             "spreads": [{"pages": [{"size": [612, 792], "master": "A-Master"}], "items": [
               {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"},
-              {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})"});
-    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
-    const fs::path documents = folder / "documents";
-    fs::create_directories(documents);
-    ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
-    Driver().job.record.targetDocument = doc->Doc();
-    merge.loaded.insert(kCodePruvo);
-    merge.results[575] = -1;
-    merge.results[587] = -1;
-    OptimizeRequest request;
-    request.mode = 1;  // document pages only: the master stays as it is
-    request.flags[2] = 1;
-    uint8_t stop = 0;
-    ASSERT_EQ(SendOptimizeRequest(request, &stop), 0);
+              {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})");
     UIDList items(doc->DB());
     ASSERT_EQ(CollectPageItems(doc->Doc(), 0, &items), 2);  // the master item, Pruvo's frame
     UIDList pending(doc->DB());
