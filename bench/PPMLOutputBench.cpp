@@ -4,10 +4,12 @@
 //
 //   bench_ppml_output [pages]      default: 1000
 //
-// The merged document: `pages` one-page documents, each with a static
-// background of 20 frames (10 text frames, 10 shapes), five text frames
-// holding its record's values and one picture drawn in turn from ten files.
-// External data, no container, the file left where it is written.
+// The merged pages: `pages` records of a one-page document, each page with a
+// static background of 20 frames (10 text frames, 10 shapes), five text
+// frames holding its record's values and one picture drawn in turn from ten
+// files, merged ten records a batch into the working copy (which holds one
+// batch at a time, as a PPML job's working copy does). External data, no
+// container, the file left where it is written.
 //
 // Without reuse ("Print Optimization" off) every page exports its static run
 // with its text and its picture (found again only where the same file stands
@@ -122,6 +124,8 @@ struct Prerendered {
     OptimizerRectList rects;
 };
 Prerendered gPrerendered;
+// The first record of the batch in the working copy.
+int32_t gBatchFirstRecord = 1;
 
 char* CopyText(const std::string& text) {
     auto* block = static_cast<char*>(std::malloc(text.size() + 1));
@@ -151,11 +155,11 @@ DriverSender MakeSender(DriverSender merge) {
             return answer(0);
         }
         switch (block->selector) {
-            case 543: {  // each page its own document of one page, its record's
-                const int32_t page = args->num[0];
-                *static_cast<int32_t*>(args->param[1]) = page;
+            case 543: {  // each page its record's document of one page
+                const int32_t record = gBatchFirstRecord + args->num[0];
+                *static_cast<int32_t*>(args->param[1]) = record - 1;
                 *static_cast<int32_t*>(args->param[2]) = 1;
-                *static_cast<int32_t*>(args->param[3]) = *static_cast<int32_t*>(args->param[4]) = page + 1;
+                *static_cast<int32_t*>(args->param[3]) = *static_cast<int32_t*>(args->param[4]) = record;
                 return answer(0);
             }
             case 547: return answer(-1);  // no copies box, no page file name
@@ -223,11 +227,12 @@ bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, Ru
     const auto start = Clock::now();
     for (int first = 0; first < pages && !Driver().job.cancel; first += kBatch) {
         const int count = std::min(kBatch, pages - first);
+        gBatchFirstRecord = first + 1;
         PageWalk& walk = GetPageWalk();
         walk.omittedPages = static_cast<int32_t*>(NewPtr(static_cast<uint32_t>(4 * count)));
         walk.omittedFlags = static_cast<int32_t*>(NewPtr(static_cast<uint32_t>(4 * count)));
         for (int i = 0; i < count; ++i) {
-            walk.omittedPages[i] = first + i;
+            walk.omittedPages[i] = i;
             walk.omittedFlags[i] = 0;
         }
         ProcessPPMLPages();
@@ -296,12 +301,12 @@ int main(int argc, char** argv) {
         fs::copy_file(fs::path(CORVANE_SOURCE_DIR) / "host/output/tests/fixtures/picture.jpg",
                       pictures / ("picture" + std::to_string(i) + ".jpg"));
     UIDRef plain, prerendered;
-    if (!bench::OpenFixturePage(Document(pages, false, pictures), "", &plain) ||
-        !bench::OpenFixturePage(Document(pages, true, pictures), "", &prerendered))
+    if (!bench::OpenFixturePage(Document(kBatch, false, pictures), "", &plain) ||
+        !bench::OpenFixturePage(Document(kBatch, true, pictures), "", &prerendered))
         return 1;
     if (!MakePrerenderedFile(plain, *home)) return 1;
     gPrerendered.document = prerendered.GetDataBase();
-    for (int n = 0; n < pages; ++n) {
+    for (int n = 0; n < kBatch; ++n) {
         UIDList items(prerendered.GetDataBase());
         CollectPageItems(prerendered, n, &items);
         if (items.Length() > 0) gPrerendered.frames.insert(items[0]);
