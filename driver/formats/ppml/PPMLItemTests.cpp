@@ -227,7 +227,7 @@ bool RegisterReusedItem(PPMLPageModel& model, const UIDRef& item, const PPMLItem
 }
 
 void ResolvePendingPassThrus(PPMLPageModel& model, const UIDList& itemList, const PPMLItemPlace& place,
-                             bool acrossPositions) {
+                             bool acrossPositions, const PPMLObjectNames& names) {
     for (const PPMLPageModel::PendingPassThru& pending : model.TakePendingPassThrus()) {
         if (pending.markIndex < 0 || pending.markIndex >= model.GetMarkCount()) continue;
         if (pending.itemPosition < 0 || pending.itemPosition >= itemList.Length()) continue;
@@ -246,6 +246,6 @@ void ResolvePendingPassThrus(PPMLPageModel& model, const UIDList& itemList, cons
         // Found nowhere: a mark without a file would lose the picture. Its
         // own file is the object, entered as the user's (never deleted).
         model.Marks()[pending.markIndex].filePath = signature.sourcePath;
-        AddItemObjectEntry(model, item, place, pending.markIndex, {});
+        AddItemObjectEntry(model, item, place, pending.markIndex, MakeObjectFilePath(names, 2));
     }
 }

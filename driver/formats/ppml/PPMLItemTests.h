@@ -19,6 +19,7 @@ bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects);
 // false when it has none.
 bool GetPlacedFileName(const UIDRef& item, std::string* name);
 
+#include "PPMLObjectExport.h"
 #include "PPMLPageItems.h"
 #include "PPMLPageModel.h"
 
@@ -60,7 +61,8 @@ bool RegisterReusedItem(PPMLPageModel& model, const UIDRef& item, const PPMLItem
                         int32_t pageRecordIndex);
 // The page's pass-thru marks (PPMLPageModel::AddPendingPassThru) take the
 // object they are found again in; one that matches none takes its own
-// picture as its object, entered for the ones after it. The pending list
-// is emptied.
+// picture as its object, entered for the ones after it under a fresh
+// occurrence name of `names` (two pictures of one file name in two folders
+// stay two objects). The pending list is emptied.
 void ResolvePendingPassThrus(PPMLPageModel& model, const UIDList& itemList, const PPMLItemPlace& place,
-                             bool acrossPositions);
+                             bool acrossPositions, const PPMLObjectNames& names);

@@ -360,10 +360,14 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
             }
             mark = r.markIndex;
         }
-        if (mark >= 0 && described) AddItemObjectEntry(model, item, place, mark, {});
+        // The user's own picture goes out under a name of the job's: two
+        // pictures of one file name stay two objects.
+        if (mark >= 0 && described)
+            AddItemObjectEntry(model, item, place, mark,
+                               source.asOwnFile ? MakeObjectFilePath(j.step.objectNames, 2) : std::string());
     }
     if (!exportPending()) return false;
-    ResolvePendingPassThrus(model, items, place, j.flagC);
+    ResolvePendingPassThrus(model, items, place, j.flagC, j.step.objectNames);
     return true;
 }
 

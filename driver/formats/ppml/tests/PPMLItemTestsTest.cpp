@@ -8,6 +8,7 @@
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "JobRequests.h"
+#include "DriverFileNames.h"
 #include "PPMLPageItems.h"
 #include "SessionHelpers.h"
 #include "TestHome.h"
@@ -406,7 +407,11 @@ TEST_F(PPMLMergePictures, PassThruPicturesTakeTheObjectTheyAreFoundInAtThePagesE
     EXPECT_EQ(model.Marks()[again].filePath, "");
     EXPECT_EQ(model.Marks()[again].objectIndex, -1);
 
-    ResolvePendingPassThrus(model, items, place, true);
+    PPMLObjectNames names;
+    names.folder = dir.string();
+    names.baseName = "J";
+    TempNameCounter() = 2;
+    ResolvePendingPassThrus(model, items, place, true, names);
     // Found again at another position: the exported object, moved.
     EXPECT_EQ(model.Marks()[again].filePath, exported);
     EXPECT_EQ(model.Marks()[again].objectIndex, 0);
@@ -417,12 +422,14 @@ TEST_F(PPMLMergePictures, PassThruPicturesTakeTheObjectTheyAreFoundInAtThePagesE
     ASSERT_EQ(model.Marks()[own].objectIndex, 1);
     EXPECT_TRUE(model.Objects()[1].IsPassThru());
     EXPECT_EQ(model.Objects()[1].filePath, other);
+    // Its occurrence is named for the job, not for the picture.
+    EXPECT_EQ(model.Objects()[1].occurrenceName, (dir / "J0_P2.eps").string());
     EXPECT_EQ(model.Objects()[0].useCount, 2);
     EXPECT_TRUE(model.TakePendingPassThrus().empty());
     // Without reuse across positions the other position misses the export
     // and passes its own picture.
     const int32_t apart = model.AddPendingPassThru(1, page);
-    ResolvePendingPassThrus(model, items, place, false);
+    ResolvePendingPassThrus(model, items, place, false, names);
     EXPECT_EQ(model.Marks()[apart].filePath, merged);
     EXPECT_EQ(model.Marks()[apart].objectIndex, 2);
 }

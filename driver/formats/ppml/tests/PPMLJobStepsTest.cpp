@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "DriverPrefs.h"
 #include "IDocFileHandler.h"
@@ -525,9 +526,12 @@ TEST_F(PPMLJobSteps, APassThruPictureIsNeverExportedAndItsOwnFileGoesOutAndStays
     std::vector<std::string> marks;
     for (const PPMLMark& mark : GetPPMLPageModel().Marks())
         marks.push_back(mark.filePath == logo.string() ? "logo" : mark.filePath.substr(mark.filePath.rfind('_')));
-    EXPECT_EQ(marks, (std::vector<std::string>{"logo", "_O1.eps", "logo", "_O2.eps"}));
+    // The picture's occurrence takes the job's second name.
+    EXPECT_EQ(marks, (std::vector<std::string>{"logo", "_O1.eps", "logo", "_O3.eps"}));
     ASSERT_EQ(GetPPMLPageModel().Objects().size(), 1u);
     EXPECT_TRUE(GetPPMLPageModel().Objects()[0].IsPassThru());
+    const std::string occurrence = fs::path(GetPPMLPageModel().Objects()[0].occurrenceName).stem().string();
+    EXPECT_EQ(occurrence.substr(occurrence.rfind('_')), "_P2");
     EXPECT_EQ(GetPPMLPageModel().Objects()[0].useCount, 2);
 
     Work().firstRecord = 3;
@@ -542,8 +546,63 @@ TEST_F(PPMLJobSteps, APassThruPictureIsNeverExportedAndItsOwnFileGoesOutAndStays
     ASSERT_NE(reusable, std::string::npos);
     EXPECT_LT(reusable, ppml.find("<INTERNAL_DATA Label=\"logo.jpg\""));
     EXPECT_NE(ppml.find("<SOURCE Format=\"image/jpeg\""), std::string::npos);
+    EXPECT_NE(ppml.find("<OCCURRENCE Name=\"" + occurrence + "\""), std::string::npos);
+    EXPECT_NE(ppml.find("<OCCURRENCE_REF Ref=\"" + occurrence + "\"/>"), std::string::npos);
     EndPPMLJobSteps();
     EXPECT_TRUE(fs::exists(logo));
+}
+
+// Two pictures the user marked to pass through, of one file name in two
+// folders, used on two records: two objects with names of their own.
+TEST_F(PPMLJobSteps, OwnPicturesOfOneFileNameStayTwoObjects) {
+    for (const char* sub : {"a", "b"}) {
+        fs::create_directories(folder / sub);
+        fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", folder / sub / "photo.jpg");
+    }
+    const auto frame = [&](const char* sub, int left) {
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) +
+               R"(, 300, )" + std::to_string(left + 100) + R"(, 400], "items": [{"type": "image", "bounds": [0, 0, 100, 100],
+               "matrix": [1, 0, 0, 1, )" + std::to_string(left) + R"(, 300], "file": ")" +
+               (folder / sub / "photo.jpg").string() + R"("}]})";
+    };
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" + frame("a", 36) + "," + frame("b", 300) + "]}]}"});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        if (code != kCodeCorvane || block->selector != 587) return scripted(code, block);
+        *static_cast<int16_t*>(static_cast<ModuleArgsRecord*>(block->args)->param[1]) = 1;  // marked
+        static_cast<ModuleReplyRecord*>(block->record)->status = 0;
+        block->result = 0;
+        return int32_t{0};
+    };
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, folder.string()));
+    SetPrefsByte(P(), pf::kContainer, 0);
+    StartPPMLJob();
+    ProcessFirstPage();
+    ProcessFirstPage();
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    const auto& objects = GetPPMLPageModel().Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects[0].IsPassThru() && objects[1].IsPassThru());
+    EXPECT_NE(fs::path(objects[0].occurrenceName).filename(), fs::path(objects[1].occurrenceName).filename());
+    Work().firstRecord = 3;
+    FinishPPMLJobFile();
+    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".ppml") written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
+    const std::string ppml = ppmltest::ReadAll(written[0]);
+    std::set<std::string> names;
+    for (std::size_t at = 0; (at = ppml.find("<OCCURRENCE Name=\"", at)) != std::string::npos; ++at)
+        names.insert(ppml.substr(at, ppml.find('"', at + 18) - at));
+    EXPECT_EQ(names.size(), 2u);
 }
 
 // A page left out by the merge plug-in keeps its objects, inside the
