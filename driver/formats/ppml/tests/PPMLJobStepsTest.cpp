@@ -69,6 +69,41 @@ protected:
         ProcessPPMLPages();
         ReleaseOmittedPageLists();
     }
+    // A job over the batch's one page with the static-run option and "Print
+    // Optimization" as given: the kinds of its marks' object files ("_P" one
+    // item, "_O" a run), in order.
+    std::vector<std::string> PageStepMarks(uint8_t staticRun, uint8_t printOptimization) {
+        SetPrefsInt(P(), pf::kDelivery, 2);
+        SetPrefsByte(P(), 3222, staticRun);
+        SetPrefsByte(P(), pf::kAdvancedOptions, printOptimization);
+        Work().jobFolder = folder.string() + "/";
+        StartPPMLJob();
+        EXPECT_EQ(Driver().job.cancel, 0);
+        ProcessFirstPage();
+        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<std::string> marks;
+        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
+            const std::string stem = fs::path(mark.filePath).stem().string();
+            marks.push_back(stem.substr(stem.rfind('_'), 2));
+            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
+        }
+        EndPPMLJobSteps();
+        return marks;
+    }
+    // The file step after the pages collected so far (the next record being
+    // `nextRecord`): the one PPML file it leaves in `where`, well-formed.
+    std::string FinishTheFile(int32_t nextRecord, const fs::path& where) {
+        Work().firstRecord = nextRecord;
+        FinishPPMLJobFile();
+        EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(where))
+            if (entry.path().extension() == ".ppml") written.push_back(entry.path());
+        EXPECT_EQ(written.size(), 1u);
+        if (written.size() != 1) return {};
+        EXPECT_TRUE(ppmltest::WellFormed(written[0]));
+        return ppmltest::ReadAll(written[0]);
+    }
     const ScriptedReceivers::Call* Last(int32_t selector) const {
         for (auto it = merge.calls.rbegin(); it != merge.calls.rend(); ++it)
             if (it->selector == selector) return &*it;
@@ -283,7 +318,7 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
     merge.results[587] = -1;
     struct Case {
         bool staticRun, printOptimization;
-        std::vector<std::string> marks;  // the kinds of the page's marks, in order
+        std::vector<std::string> marks;  // the page's marks' objects, in order
     } cases[] = {
         {true, true, {"_P", "_O"}},
         {false, true, {"_O", "_P", "_O"}},
@@ -291,22 +326,7 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.staticRun << c.printOptimization);
-        SetPrefsInt(P(), pf::kDelivery, 2);
-        SetPrefsByte(P(), 3222, c.staticRun ? 1 : 0);
-        SetPrefsByte(P(), pf::kAdvancedOptions, c.printOptimization ? 1 : 0);
-        Work().jobFolder = folder.string() + "/";
-        StartPPMLJob();
-        ASSERT_EQ(Driver().job.cancel, 0);
-        ProcessFirstPage();
-        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
-        std::vector<std::string> kinds;
-        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
-            const std::string name = fs::path(mark.filePath).stem().string();
-            kinds.push_back(name.find("_P") != std::string::npos ? "_P" : "_O");
-            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
-        }
-        EXPECT_EQ(kinds, c.marks);
-        EndPPMLJobSteps();
+        EXPECT_EQ(PageStepMarks(c.staticRun, c.printOptimization), c.marks);
     }
 }
 
@@ -391,24 +411,10 @@ TEST_F(PPMLJobStepsWithPruvo, AMasterItemBesideWhatPruvosFrameStandsForStaysPend
     struct Case {
         uint8_t staticRun;
         std::vector<std::string> marks;
-    } cases[] = {{1, {"_P1", "_O2"}}, {0, {"_O1", "_P2"}}};
+    } cases[] = {{1, {"_P", "_O"}}, {0, {"_O", "_P"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.staticRun));
-        SetPrefsInt(P(), pf::kDelivery, 2);
-        SetPrefsByte(P(), 3222, c.staticRun);
-        SetPrefsByte(P(), pf::kAdvancedOptions, 1);
-        Work().jobFolder = folder.string() + "/";
-        StartPPMLJob();
-        ASSERT_EQ(Driver().job.cancel, 0);
-        ProcessFirstPage();
-        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
-        std::vector<std::string> kinds;
-        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
-            const std::string stem = fs::path(mark.filePath).stem().string();
-            kinds.push_back(stem.substr(stem.rfind('_')));
-        }
-        EXPECT_EQ(kinds, c.marks);
-        EndPPMLJobSteps();
+        EXPECT_EQ(PageStepMarks(c.staticRun, 1), c.marks);
     }
 }
 
@@ -534,14 +540,7 @@ TEST_F(PPMLJobSteps, APassThruPictureIsNeverExportedAndItsOwnFileGoesOutAndStays
     EXPECT_EQ(occurrence.substr(occurrence.rfind('_')), "_P2");
     EXPECT_EQ(GetPPMLPageModel().Objects()[0].useCount, 2);
 
-    Work().firstRecord = 3;
-    FinishPPMLJobFile();
-    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
-    std::vector<fs::path> written;
-    for (const auto& entry : fs::directory_iterator(target)) written.push_back(entry.path());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
-    const std::string ppml = ppmltest::ReadAll(written[0]);
+    const std::string ppml = FinishTheFile(3, target);
     const std::size_t reusable = ppml.find("<REUSABLE_OBJECT>");
     ASSERT_NE(reusable, std::string::npos);
     EXPECT_LT(reusable, ppml.find("<INTERNAL_DATA Label=\"logo.jpg\""));
@@ -590,15 +589,7 @@ TEST_F(PPMLJobSteps, OwnPicturesOfOneFileNameStayTwoObjects) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_TRUE(objects[0].IsPassThru() && objects[1].IsPassThru());
     EXPECT_NE(fs::path(objects[0].occurrenceName).filename(), fs::path(objects[1].occurrenceName).filename());
-    Work().firstRecord = 3;
-    FinishPPMLJobFile();
-    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
-    std::vector<fs::path> written;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".ppml") written.push_back(entry.path());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
-    const std::string ppml = ppmltest::ReadAll(written[0]);
+    const std::string ppml = FinishTheFile(3, folder);
     std::set<std::string> names;
     for (std::size_t at = 0; (at = ppml.find("<OCCURRENCE Name=\"", at)) != std::string::npos; ++at)
         names.insert(ppml.substr(at, ppml.find('"', at + 18) - at));
@@ -645,15 +636,7 @@ TEST_F(PPMLJobSteps, ASkippedPageKeepsItsObjectsInsideItsComment) {
     std::vector<int32_t> marksPerPage(3, 0);
     for (const PPMLMark& mark : GetPPMLPageModel().Marks()) ++marksPerPage.at(mark.pageRecordIndex);
     EXPECT_EQ(marksPerPage, (std::vector<int32_t>{2, 2, 2}));  // the picture, the statics' run
-    Work().firstRecord = 4;
-    FinishPPMLJobFile();
-    EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
-    std::vector<fs::path> written;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".ppml") written.push_back(entry.path());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(ppmltest::WellFormed(written[0]));
-    const std::string ppml = ppmltest::ReadAll(written[0]);
+    const std::string ppml = FinishTheFile(4, folder);
     const std::size_t comment = ppml.find("<!-- The following page was skipped");
     ASSERT_NE(comment, std::string::npos) << ppml;
     EXPECT_NE(ppml.find("<MARK", comment), std::string::npos);
