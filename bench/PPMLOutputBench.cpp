@@ -2,7 +2,11 @@
 // object export), the writer and the delivery of the PPML build, driven
 // through its own job steps over merged pages, with and without reuse.
 //
-//   bench_ppml_output [pages]      default: 1000
+//   bench_ppml_output [pages [font]]      default: 1000 "Nimbus Sans"
+//
+// The font of the text frames matters to the bytes: each object file
+// carries the fonts of its text, a Type 1 font (Nimbus Sans) whole, a
+// TrueType font (Liberation Sans) subset to the glyphs it shows.
 //
 // The merged pages: `pages` records of a one-page document, each page with a
 // static background of 20 frames (10 text frames, 10 shapes), five text
@@ -74,12 +78,14 @@ std::string Box(double l, double t, double r, double b) {
     return text;
 }
 
+std::string gFont = "Nimbus Sans";
+
 std::string TextFrame(double l, double t, double r, double b, const std::string& text) {
     char head[160];
     std::snprintf(head, sizeof head, R"({"type": "frame", "content": "text", "bounds": [%.0f, %.0f, %.0f, %.0f], )", l, t,
                   r, b);
     return std::string(head) + R"("text": {"paragraphs": [{"runs": [{"text": ")" + text +
-           R"(", "font": "Nimbus Sans", "pointSize": 10}]}]}})";
+           R"(", "font": ")" + gFont + R"(", "pointSize": 10}]}]}})";
 }
 
 // The background: the 20 frames of the template page.
@@ -285,6 +291,7 @@ bool MakePrerenderedFile(const UIDRef& plain, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000;
+    if (argc > 2) gFont = argv[2];
     auto home = bench::MakeBenchHome("bench-ppml-output");
     if (!home) return 1;
     host::HostOptions options;
@@ -325,7 +332,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(r.ppmlBytes + r.objectBytes), r.residentAt100, r.residentAtEnd,
                     pages, r.residentAt100 > 0 ? double(r.residentAtEnd) / r.residentAt100 : 0.0);
     };
-    std::printf("%d merged pages, external data, no container\n", pages);
+    std::printf("%d merged pages, external data, no container, text in %s\n", pages, gFont.c_str());
     print("without reuse", without);
     print("with reuse", with);
     std::printf("output with reuse: %.1f %% of the output without (aim: at most 30 %%)\n",
