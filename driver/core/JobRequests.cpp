@@ -1,6 +1,7 @@
 #include "JobRequests.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "DriverBuild.h"
@@ -13,6 +14,7 @@
 #include "bus/wire/DocumentPageInfoArgs.h"
 #include "bus/wire/ExtractFontLayerFontsArgs.h"
 #include "bus/wire/MergeParametersArgs.h"
+#include "bus/wire/OptimizeDocumentArgs.h"
 #include "memory/Pointers.h"
 
 namespace {
@@ -264,7 +266,8 @@ int16_t RequestOptimizeDocument(int32_t mode, uint8_t pageSetList, uint8_t autom
     return SendOptimizeRequest(request, stop);
 }
 
-int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop) {
+int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop, unsigned char* replyText) {
+    if (replyText) replyText[0] = 0;
     if (request.mode == 0) return 0;
     Request r(571);
     r.Num(0, request.mode).Num(1, request.margins[0]).Num(2, request.margins[1]).Num(3, request.margins[2]);
@@ -275,7 +278,14 @@ int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop) {
     std::memcpy(bytes + 22, &request.option2, 2);
     if (request.presetName) std::memcpy(r.args.text1, request.presetName, 1u + request.presetName[0]);
     r.Doc().A(2, stop);
-    return r.Send(kCodePruvo);
+    const int16_t status = r.Send(kCodePruvo);
+    if (replyText) {
+        // A whole PStr255 lies inside the reply, before the sender's code.
+        static_assert(kOptimizeReplyTextAt + 256 <= offsetof(ModuleReplyRecord, senderCode));
+        const uint8_t* text = reinterpret_cast<const uint8_t*>(&r.reply) + kOptimizeReplyTextAt;
+        std::memcpy(replyText, text, 1u + text[0]);
+    }
+    return status;
 }
 
 int16_t GetPageRecordInfo(int32_t page, int32_t* document, int32_t* pageInSet, int32_t* first, int32_t* last) {

@@ -120,7 +120,9 @@ struct OptimizeRequest {
     int16_t option1 = 0, option2 = 0;
     const unsigned char* presetName = nullptr;
 };
-int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop);
+// `replyText`, when given, receives the text Pruvo writes into its reply in
+// place of an alert it did not show (empty when none).
+int16_t SendOptimizeRequest(const OptimizeRequest& request, uint8_t* stop, unsigned char* replyText = nullptr);
 // 543: the page's page set (document index), its page within the set and
 // the set's first and last record.
 int16_t GetPageRecordInfo(int32_t page, int32_t* document, int32_t* pageInSet, int32_t* first, int32_t* last);

@@ -40,7 +40,9 @@ void TakeFinishingRoute();
 void StartOutputFromDialogOrJob();
 // State 11's pre-rendering request (nothing is sent for mode 0). A pass
 // that fails shows message 47; a failure or Pruvo's stop answer sets state
-// 43 and answers false.
-bool RequestPrerendering(const OptimizeRequest& request);
+// 43 and answers false. With `replyTextFails` the text Pruvo hands back in
+// place of an alert it did not show fails the pass too, and is shown (for
+// an automated job: logged) before message 47.
+bool RequestPrerendering(const OptimizeRequest& request, bool replyTextFails = false);
 // The job's progress line (slot 0) with driver message n.
 void ShowJobProgressMessage(int32_t n);

@@ -248,9 +248,13 @@ bool RunState(int16_t state) {
 
 }  // namespace
 
-bool RequestPrerendering(const OptimizeRequest& request) {
+bool RequestPrerendering(const OptimizeRequest& request, bool replyTextFails) {
     uint8_t stop = 0;
-    if (SendOptimizeRequest(request, &stop) != 0) {
+    PStr255 replyText = {0};
+    const int16_t status = SendOptimizeRequest(request, &stop, replyTextFails ? replyText : nullptr);
+    if (status != 0 || replyText[0] != 0) {
+        // Pruvo's reason first, in its own words.
+        if (replyText[0] != 0) ShowDriverAlert(replyText, kDriverAlertOK, AlertJob());
         ShowMessageAlert(47);
         D().jobState = 43;
         return false;

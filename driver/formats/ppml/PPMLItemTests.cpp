@@ -1,5 +1,6 @@
 #include "PPMLItemTests.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <strings.h>
@@ -14,6 +15,8 @@
 #include "ITransform.h"
 #include "IDataBase.h"
 #include "InterfacePtr.h"
+#include "memory/Pointers.h"
+#include "bus/BusRect.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
@@ -45,7 +48,7 @@ int32_t SendItemQuery(ModuleCode code, int32_t selector, const UIDRef& item, cha
 bool AnswersItemQuery(ModuleCode code, int32_t selector, const UIDRef& item) {
     char* path = nullptr;
     const int32_t status = SendItemQuery(code, selector, item, &path);
-    std::free(path);
+    DisposePtr(path);
     return status == 0;
 }
 
@@ -84,6 +87,14 @@ bool IsVariableItem(const UIDRef& item) {
 
 namespace {
 
+struct PPMLVariablePicture {
+    std::string path;
+    int32_t contentClass = 0;
+    PPMLRect contentBounds;
+    double contentTransform[4] = {0, 0, 0, 0};
+    int16_t passThruFlag = 1;
+};
+
 void TransformValues(const UIDRef& item, double out[4]) {
     InterfacePtr<ITransform> transform(InstantiateAs<ITransform>(item));
     if (!transform) return;
@@ -103,50 +114,86 @@ int32_t AskPassThruMark(const UIDRef& item, int16_t* answer) {
     return SendItemCall(kCodeCorvane, 587, args);
 }
 
+// 575: a2 the picture's path (allocated), a3 its content class, a4 its
+// content rectangle, a5..a8 its four placement values, a9 (16-bit) 0 when
+// the merge plug-in did not place the picture again.
+bool AskVariablePicture(const UIDRef& item, PPMLVariablePicture* picture) {
+    ModuleArgsRecord args{};
+    UIDRef ref = item;
+    char* path = nullptr;
+    int32_t contentClass = 0;
+    BusRect rects[2] = {};
+    double values[4] = {0, 0, 0, 0};
+    int16_t flag = 1;
+    args.param[0] = &ref;
+    args.param[1] = &path;
+    args.param[2] = &contentClass;
+    args.param[3] = rects;
+    for (int k = 0; k < 4; ++k) args.param[4 + k] = &values[k];
+    args.param[8] = &flag;
+    const bool answered = SendItemCall(kCodeCorvane, 575, args) == 0;
+    if (answered && picture) {
+        picture->path = path ? path : "";
+        picture->contentClass = contentClass;
+        picture->contentBounds = PPMLRect{rects[0].top, rects[0].left, rects[0].bottom, rects[0].right};
+        std::copy(std::begin(values), std::end(values), picture->contentTransform);
+        picture->passThruFlag = flag;
+    }
+    DisposePtr(path);
+    return answered;
+}
+
 }  // namespace
 
-bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile,
-                  bool* prerendered) {
+bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, PPMLItemSource* source) {
     PPMLItemSignature s;
-    if (asOwnFile) *asOwnFile = false;
-    if (prerendered) *prerendered = false;
+    PPMLItemSource found;
     // One of Pruvo's frames: its content is Pruvo's, placed or not. With a
     // path the frame stays empty and that file is its content.
     char* pruvoFile = nullptr;
     const bool isPruvoFrame = SendItemQuery(kCodePruvo, 574, item, &pruvoFile) == 0;
     if (isPruvoFrame && pruvoFile && *pruvoFile) s.sourcePath = pruvoFile;
-    std::free(pruvoFile);
+    DisposePtr(pruvoFile);
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
     const UIDRef child = hierarchy && hierarchy->GetChildCount() > 0
                              ? UIDRef(item.GetDataBase(), hierarchy->GetChildUID(0))
                              : UIDRef::gNull;
+    PPMLVariablePicture picture;
+    const bool isVariablePicture = !isPruvoFrame && AskVariablePicture(item, &picture);
     if (s.sourcePath.empty()) {
         int16_t marked = 0;
         if (AskPassThruMark(item, &marked) != 0) return false;
-        if (asOwnFile) *asOwnFile = marked == 1;
-        char* variable = nullptr;
-        const bool hasVariable = SendItemQuery(kCodeCorvane, 575, item, &variable) == 0 && variable && *variable;
-        if (hasVariable) s.sourcePath = variable;
-        std::free(variable);
-        if (!hasVariable) {
+        found.asOwnFile = marked == 1;
+        if (isVariablePicture && !picture.path.empty()) {
+            s.sourcePath = picture.path;
+            // The merge plug-in did not place the picture again: its file
+            // goes through as it is.
+            found.passThru = picture.passThruFlag == 0;
+        } else {
             InterfacePtr<ILinkManager> links(InstantiateAs<ILinkManager>(child));
             InterfacePtr<ILinkResource> link(links && links->GetLinkCount() > 0 ? links->QueryNthLink(0) : nullptr);
             if (link) s.sourcePath = link->GetLongName().GetUTF8String();
         }
-        if (s.sourcePath.empty() || !child.GetDataBase()) return false;
-    } else if (prerendered) {
-        *prerendered = true;
+        if (s.sourcePath.empty()) return false;
+    } else {
+        found.prerendered = true;
     }
-    InterfacePtr<ITransform> childTransform(InstantiateAs<ITransform>(child));
-    if (!isPruvoFrame && !childTransform) return false;
     s.pagePosition = place.pagesPerDocument > 0 ? place.pageIndex % place.pagesPerDocument : place.pageIndex;
     s.parentBounds = GetItemBoundsInParent(item);
     s.bleedOverhang = GetBleedOverhang(item, place.bleeds);
     s.paperOverhang = GetPaperOverhang(item, place.paperWidth, place.paperHeight);
     s.itemClass = static_cast<int32_t>(item.GetDataBase()->GetClass(item.GetUID()).Get());
     TransformValues(item, s.itemTransform);
-    // A Pruvo frame's content is its pre-rendered file: no placement of its own.
-    if (!isPruvoFrame) {
+    if (isPruvoFrame) {
+        // A Pruvo frame's content is its pre-rendered file: no placement of its own.
+    } else if (isVariablePicture) {
+        // The merge plug-in's placement of its picture, as it reports it.
+        s.contentClass = picture.contentClass;
+        s.contentBounds = picture.contentBounds;
+        std::copy(std::begin(picture.contentTransform), std::end(picture.contentTransform), s.contentTransform);
+    } else {
+        InterfacePtr<ITransform> childTransform(InstantiateAs<ITransform>(child));
+        if (!child.GetDataBase() || !childTransform) return false;
         s.contentClass = static_cast<int32_t>(item.GetDataBase()->GetClass(child.GetUID()).Get());
         const PPMLRect content = GetItemBoundsInParent(child);
         s.contentBounds = PPMLRect{content.top - s.parentBounds.top, content.left - s.parentBounds.left,
@@ -154,13 +201,14 @@ bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignat
         TransformValues(child, s.contentTransform);
     }
     if (out) *out = s;
+    if (source) *source = found;
     return true;
 }
 
 int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, int32_t markIndex,
                            const std::string& occurrenceName) {
     PPMLObjectEntry entry;
-    if (!DescribeItem(item, place, &entry.item, nullptr)) return -1;
+    if (!DescribeItem(item, place, &entry.item)) return -1;
     if (markIndex < 0 || markIndex >= model.GetMarkCount()) return -1;
     entry.filePath = model.Marks()[markIndex].filePath;
     entry.occurrenceName = occurrenceName.empty() ? entry.filePath : occurrenceName;
@@ -171,9 +219,33 @@ int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLI
 bool RegisterReusedItem(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, bool acrossPositions,
                         int32_t pageRecordIndex) {
     PPMLItemSignature signature;
-    if (!DescribeItem(item, place, &signature, nullptr)) return false;
+    if (!DescribeItem(item, place, &signature)) return false;
     PPMLReuseHit hit;
     if (!model.FindReusableObject(signature, acrossPositions, &hit)) return false;
     model.AddMark(pageRecordIndex, hit.filePath, hit.index, hit.xOffset, hit.yOffset);
     return true;
+}
+
+void ResolvePendingPassThrus(PPMLPageModel& model, const UIDList& itemList, const PPMLItemPlace& place,
+                             bool acrossPositions, const PPMLObjectNames& names) {
+    for (const PPMLPageModel::PendingPassThru& pending : model.TakePendingPassThrus()) {
+        if (pending.markIndex < 0 || pending.markIndex >= model.GetMarkCount()) continue;
+        if (pending.itemPosition < 0 || pending.itemPosition >= itemList.Length()) continue;
+        const UIDRef item = itemList.GetRef(pending.itemPosition);
+        PPMLItemSignature signature;
+        if (!DescribeItem(item, place, &signature)) continue;
+        PPMLReuseHit hit;
+        if (model.FindReusableObject(signature, acrossPositions, &hit)) {
+            PPMLMark& mark = model.Marks()[pending.markIndex];
+            mark.objectIndex = hit.index;
+            mark.filePath = hit.filePath;
+            mark.xOffset = hit.xOffset;
+            mark.yOffset = hit.yOffset;
+            continue;
+        }
+        // Found nowhere: a mark without a file would lose the picture. Its
+        // own file is the object, entered as the user's (never deleted).
+        model.Marks()[pending.markIndex].filePath = signature.sourcePath;
+        AddItemObjectEntry(model, item, place, pending.markIndex, MakeObjectFilePath(names, 2));
+    }
 }

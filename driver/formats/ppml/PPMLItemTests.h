@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "UIDList.h"
 #include "UIDRef.h"
 #include "bus/wire/OptimizerRectList.h"
 
@@ -18,6 +19,7 @@ bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects);
 // false when it has none.
 bool GetPlacedFileName(const UIDRef& item, std::string* name);
 
+#include "PPMLObjectExport.h"
 #include "PPMLPageItems.h"
 #include "PPMLPageModel.h"
 
@@ -29,14 +31,27 @@ struct PPMLItemPlace {
     double paperWidth = 0, paperHeight = 0;
 };
 
-// The reuse signature of an item: its geometry, its source (the merge
-// plug-in's variable picture, else its placed file's link) and its
-// content's placement. False when the item has no source or no content.
-// `asOwnFile`: the user marked the picture to pass through (587).
-// `prerendered`: the source is Pruvo's pre-rendered file for an empty frame
-// (not a placed file): that file is the item's object.
-bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out, bool* asOwnFile,
-                  bool* prerendered = nullptr);
+// What an item's source is beside its path.
+struct PPMLItemSource {
+    // The user marked the picture to pass through (587): its own file is
+    // the object.
+    bool asOwnFile = false;
+    // The source is Pruvo's pre-rendered file for an empty frame (not a
+    // placed file): that file is the item's object.
+    bool prerendered = false;
+    // The merge plug-in's variable picture that it did not place again
+    // (575's flag 0): the frame does not show it, so it is never exported;
+    // its object is found at the page's end (ResolvePendingPassThrus).
+    bool passThru = false;
+};
+
+// The reuse signature of an item: its geometry, its source (Pruvo's file,
+// else the merge plug-in's variable picture, else its placed file's link)
+// and its content's placement (none for Pruvo's frames, the merge plug-in's
+// for its pictures, else the first child's). False when the item has no
+// source, or its placement cannot be read.
+bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignature* out,
+                  PPMLItemSource* source = nullptr);
 // A new object entry for the item and its mark; -1 when it has no source.
 int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, int32_t markIndex,
                            const std::string& occurrenceName);
@@ -44,3 +59,10 @@ int32_t AddItemObjectEntry(PPMLPageModel& model, const UIDRef& item, const PPMLI
 // the offset from where the entry was exported. True on a hit.
 bool RegisterReusedItem(PPMLPageModel& model, const UIDRef& item, const PPMLItemPlace& place, bool acrossPositions,
                         int32_t pageRecordIndex);
+// The page's pass-thru marks (PPMLPageModel::AddPendingPassThru) take the
+// object they are found again in; one that matches none takes its own
+// picture as its object, entered for the ones after it under a fresh
+// occurrence name of `names` (two pictures of one file name in two folders
+// stay two objects). The pending list is emptied.
+void ResolvePendingPassThrus(PPMLPageModel& model, const UIDList& itemList, const PPMLItemPlace& place,
+                             bool acrossPositions, const PPMLObjectNames& names);

@@ -247,7 +247,9 @@ void PrerenderPPMLDocument() {
     request.option1 = j.exportSetting1;
     request.option2 = j.exportSetting2;
     request.presetName = j.flattenerPreset;
-    if (!RequestPrerendering(request)) return;
+    // Pruvo tells an automated job without alerts why its pass failed in
+    // its reply text: the job does not go on without the pass it asked for.
+    if (!RequestPrerendering(request, true)) return;
     if (Job().mergeWholeJobFirst && RunWorkflowPreprocessing(Work().recordsInJob, j.flagB, 1) != 0) {
         d.jobState = 43;
         return;
@@ -279,11 +281,12 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
     // file's documents count on through the job's batches.
     record.documentNumber += Work().pageSetsDone;
     record.outputPageIndex = page;
-    record.pageSkipped = (flags & 3) != 0 ? 1 : 0;
+    // A skipped page, and every page of a skipped document, keeps its
+    // objects: the writer puts them inside the comment that tells why.
+    record.pageSkipped = (flags & 1) != 0 ? 1 : 0;
+    record.documentSkipped = (flags & 2) != 0 ? 1 : 0;
     const int32_t recordIndex = model.AddPageRecord(record);
     j.busy = true;
-    // A skipped page is written as a comment: none of its objects is used.
-    if (record.pageSkipped) return true;
 
     PPMLExportChoice choice;
     choice.asPDF = j.step.job.elementIsPDF;
@@ -330,10 +333,15 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
         if (Driver().job.cancel) return false;
         if (RegisterReusedItem(model, item, place, j.flagC, recordIndex)) continue;
         PPMLItemSignature signature;
-        bool asOwnFile = false, prerendered = false;
-        const bool described = DescribeItem(item, place, &signature, &asOwnFile, &prerendered);
+        PPMLItemSource source;
+        const bool described = DescribeItem(item, place, &signature, &source);
         int32_t mark = -1;
-        if (described && prerendered) {
+        if (described && source.passThru) {
+            // Its object is found once the page's objects are all known.
+            model.AddPendingPassThru(i, recordIndex);
+            continue;
+        }
+        if (described && source.prerendered) {
             // Pruvo's file for the frame is the object, as it stands.
             const PPMLExportResult r = CopyToObjectFile(signature.sourcePath, recordIndex, j.step.objectNames, model);
             if (r.cancel) {
@@ -341,7 +349,7 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
                 return false;
             }
             mark = r.markIndex;
-        } else if (described && asOwnFile) {
+        } else if (described && source.asOwnFile) {
             // The user's own picture is the object.
             mark = model.AddMark(recordIndex, signature.sourcePath, -1);
         } else {
@@ -355,9 +363,15 @@ bool ProcessPage(PPMLJob& j, const UIDRef& document, int32_t page, int32_t flags
             }
             mark = r.markIndex;
         }
-        if (mark >= 0 && described) AddItemObjectEntry(model, item, place, mark, {});
+        // The user's own picture goes out under a name of the job's: two
+        // pictures of one file name stay two objects.
+        if (mark >= 0 && described)
+            AddItemObjectEntry(model, item, place, mark,
+                               source.asOwnFile ? MakeObjectFilePath(j.step.objectNames, 2) : std::string());
     }
-    return exportPending();
+    if (!exportPending()) return false;
+    ResolvePendingPassThrus(model, items, place, j.flagC, j.step.objectNames);
+    return true;
 }
 
 }  // namespace

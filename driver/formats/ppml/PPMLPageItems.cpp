@@ -16,6 +16,10 @@
 #include "IPageMaster.h"
 #include "ISession.h"
 #include "ISpread.h"
+#include "ITextModel.h"
+#include "IStoryFrameList.h"
+#include "IOwnedItemStrand.h"
+#include "IMultiColumnTextFrame.h"
 #include "InterfacePtr.h"
 
 namespace {
@@ -129,16 +133,108 @@ int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* lis
     return added;
 }
 
+namespace {
+
+void AppendOnce(UIDList* list, const UIDRef& item) {
+    if (!list->Contains(item.GetUID())) list->Append(item);
+}
+
+void AppendItem(UIDList* list, const UIDRef& item, bool once) {
+    if (once) AppendOnce(list, item);
+    else list->Append(item);
+}
+
+// The anchored items of the story a text item shows, in text order: they
+// are drawn with the text, each through its own draw event.
+std::vector<UID> InlineItemsOf(const UIDRef& textItem) {
+    std::vector<UID> out;
+    InterfacePtr<IMultiColumnTextFrame> text(InstantiateAs<IMultiColumnTextFrame>(textItem));
+    InterfacePtr<ITextModel> story(text ? text->QueryTextModel() : nullptr);
+    if (!story) return out;
+    InterfacePtr<IOwnedItemStrand> strand(
+        static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (!strand) return out;
+    std::vector<IOwnedItemStrand::OwnedItem> owned;
+    strand->GetOwnedItems(0, story->TotalLength(), &owned);
+    for (const IOwnedItemStrand::OwnedItem& entry : owned) out.push_back(entry.item);
+    return out;
+}
+
+// Each inline item of the story, then the tree of its first child.
+void AppendInlineItems(const UIDRef& textItem, UIDList* list, bool once) {
+    IDataBase* db = textItem.GetDataBase();
+    for (const UID inlineItem : InlineItemsOf(textItem)) {
+        AppendItem(list, UIDRef(db, inlineItem), once);
+        InterfacePtr<IHierarchy> anchor(InstantiateAs<IHierarchy>(UIDRef(db, inlineItem)));
+        if (!anchor || anchor->GetChildCount() == 0) continue;
+        const UIDRef first(db, anchor->GetChildUID(0));
+        if (!once) {
+            CollectItemTree(first, list);
+            continue;
+        }
+        UIDList tree(db);
+        CollectItemTree(first, &tree);
+        for (int32_t i = 0; i < tree.Length(); ++i) AppendOnce(list, tree.GetRef(i));
+    }
+}
+
+// The text items of every frame of the text frame's thread, in thread order.
+void AppendFrameChain(const UIDRef& frame, UIDList* list, bool once) {
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    if (!types || !types->IsTextFrame(frame)) return;
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(frame));
+    IDataBase* db = frame.GetDataBase();
+    for (int32_t c = 0; hierarchy && c < hierarchy->GetChildCount(); ++c) {
+        InterfacePtr<IMultiColumnTextFrame> text(InstantiateAs<IMultiColumnTextFrame>(UIDRef(db, hierarchy->GetChildUID(c))));
+        if (!text) continue;
+        InterfacePtr<IStoryFrameList> chain(InstantiateAs<IStoryFrameList>(UIDRef(db, text->GetTextModelUID())));
+        for (int32_t n = 0; chain && n < chain->GetFrameCount(); ++n) AppendItem(list, UIDRef(db, chain->GetNthFrameUID(n)), once);
+        return;
+    }
+}
+
+bool HasText(const UIDRef& item) {
+    InterfacePtr<IMultiColumnTextFrame> text(InstantiateAs<IMultiColumnTextFrame>(item));
+    return text != nullptr;
+}
+
+}  // namespace
+
+void CollectItemTree(const UIDRef& item, UIDList* list) {
+    if (!list) return;
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
+    if (types && hierarchy && types->IsGroup(item)) {
+        for (int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
+            CollectItemTree(UIDRef(item.GetDataBase(), hierarchy->GetChildUID(i)), list);
+        list->Append(item);
+        return;
+    }
+    if (hierarchy) {
+        UIDList descendants(item.GetDataBase());
+        hierarchy->GetDescendents(&descendants, PMIID{0});
+        for (int32_t i = 0; i < descendants.Length(); ++i) {
+            const UIDRef descendant = descendants.GetRef(i);
+            if (HasText(descendant)) AppendInlineItems(descendant, list, false);
+            list->Append(descendant);
+        }
+    }
+    AppendFrameChain(item, list, false);
+    list->Append(item);
+}
+
 void CollectItemTreeOnce(const UIDRef& item, UIDList* list) {
     if (!list) return;
     InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
     if (hierarchy) {
         UIDList descendants(item.GetDataBase());
         hierarchy->GetDescendents(&descendants, PMIID{0});
+        for (int32_t i = 0; i < descendants.Length(); ++i) AppendOnce(list, descendants.GetRef(i));
         for (int32_t i = 0; i < descendants.Length(); ++i)
-            if (!list->Contains(descendants[i])) list->Append(descendants.GetRef(i));
+            if (HasText(descendants.GetRef(i))) AppendInlineItems(descendants.GetRef(i), list, true);
+        AppendFrameChain(item, list, true);
     }
-    if (!list->Contains(item.GetUID())) list->Append(item);
+    AppendOnce(list, item);
 }
 
 void AppendEnclosingGroups(UIDList* list) {

@@ -23,7 +23,15 @@ int32_t CollectPageItems(const UIDRef& document, int32_t pageIndex, UIDList* lis
 // Appends the frames inside a group, nested groups entered.
 void CollectGroupItems(const UIDRef& item, UIDList* list);
 
-// The item's descendants not yet in the list, then the item.
+// Everything drawn as part of the item, depth first, the item last: a
+// group's members' trees then the group; else each descendant (after the
+// items anchored in its text, each with its own tree), the text items of
+// the thread of a text frame, then the item. The host's draw filter lets
+// through only listed items, so an anchored picture left out would vanish
+// from its text.
+void CollectItemTree(const UIDRef& item, UIDList* list);
+// The same for an item's descendants and anchored items, none of them twice
+// in the list, then the item.
 void CollectItemTreeOnce(const UIDRef& item, UIDList* list);
 // Adds the groups that enclose listed items: a listed frame inside a group
 // is drawn through its groups.

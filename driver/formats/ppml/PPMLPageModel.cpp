@@ -76,6 +76,18 @@ int32_t PPMLPageModel::AddMark(int32_t pageRecordIndex, const std::string& path,
     return static_cast<int32_t>(marks_.size()) - 1;
 }
 
+int32_t PPMLPageModel::AddPendingPassThru(int32_t itemPosition, int32_t pageRecordIndex) {
+    const int32_t mark = AddMark(pageRecordIndex, std::string(), -1);
+    pendingPassThrus_.push_back(PendingPassThru{itemPosition, mark});
+    return mark;
+}
+
+std::vector<PPMLPageModel::PendingPassThru> PPMLPageModel::TakePendingPassThrus() {
+    std::vector<PendingPassThru> taken;
+    taken.swap(pendingPassThrus_);
+    return taken;
+}
+
 int32_t PPMLPageModel::AddObjectEntry(const PPMLObjectEntry& entry, int32_t markIndex) {
     objects_.push_back(entry);
     PPMLObjectEntry& added = objects_.back();
@@ -111,12 +123,14 @@ void PPMLPageModel::EndFile() {
     for (PPMLObjectEntry& entry : objects_) entry.useCount = 0;
     pages_.clear();
     marks_.clear();
+    pendingPassThrus_.clear();
 }
 
 void PPMLPageModel::Clear() {
     pages_.clear();
     marks_.clear();
     objects_.clear();
+    pendingPassThrus_.clear();
     bySource_.clear();
     bySourceAndPosition_.clear();
 }

@@ -85,6 +85,16 @@ public:
     // (an item without a source never matches).
     bool FindReusableObject(const PPMLItemSignature& item, bool acrossPositions, PPMLReuseHit* hit);
 
+    // A mark with no file yet for the item at `itemPosition` of the page's
+    // item list, remembered until the page's end.
+    int32_t AddPendingPassThru(int32_t itemPosition, int32_t pageRecordIndex);
+    struct PendingPassThru {
+        int32_t itemPosition = 0;
+        int32_t markIndex = 0;
+    };
+    // The page's pending marks, handed over; the list is empty afterwards.
+    std::vector<PendingPassThru> TakePendingPassThrus();
+
     const std::vector<PPMLPageRecord>& Pages() const { return pages_; }
     const std::vector<PPMLMark>& Marks() const { return marks_; }
     std::vector<PPMLMark>& Marks() { return marks_; }
@@ -100,6 +110,7 @@ private:
     std::vector<PPMLPageRecord> pages_;
     std::vector<PPMLMark> marks_;
     std::vector<PPMLObjectEntry> objects_;
+    std::vector<PendingPassThru> pendingPassThrus_;
     // Entry indices in table order, by source path (and by page position).
     std::unordered_map<std::string, std::vector<int32_t>> bySource_;
     std::unordered_map<std::string, std::vector<int32_t>> bySourceAndPosition_;

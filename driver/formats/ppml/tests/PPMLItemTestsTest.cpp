@@ -8,15 +8,22 @@
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
 #include "JobRequests.h"
+#include "DriverFileNames.h"
 #include "PPMLPageItems.h"
 #include "SessionHelpers.h"
 #include "TestHome.h"
 #include "PPMLItemTests.h"
 #include "PPMLTestSupport.h"
+#include "HostConstants.h"
+#include "bus/BusRect.h"
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "memory/Pointers.h"
+
+#include <cstring>
+#include <map>
 
 namespace fs = std::filesystem;
 using ppmltest::PPMLTest;
@@ -240,10 +247,12 @@ TEST_F(PPMLPrerenderedFrames, PruvosFrameIsVariableWithItsFileAsSourceAndItsItem
 
     // Its source is Pruvo's file, with no placement of its own.
     PPMLItemSignature signature;
-    bool asOwnFile = true, prerendered = false;
-    ASSERT_TRUE(DescribeItem(frame, PPMLItemPlace{}, &signature, &asOwnFile, &prerendered));
-    EXPECT_TRUE(prerendered);
-    EXPECT_FALSE(asOwnFile);
+    PPMLItemSource source;
+    source.asOwnFile = true;
+    ASSERT_TRUE(DescribeItem(frame, PPMLItemPlace{}, &signature, &source));
+    EXPECT_TRUE(source.prerendered);
+    EXPECT_FALSE(source.asOwnFile);
+    EXPECT_FALSE(source.passThru);
     EXPECT_EQ(fs::path(signature.sourcePath).parent_path(), folder);
     EXPECT_EQ(fs::path(signature.sourcePath).filename().string(), "vdp_Frames_0001.eps");
     EXPECT_TRUE(fs::exists(signature.sourcePath));
@@ -266,3 +275,161 @@ TEST_F(PPMLPrerenderedFrames, PruvosFrameIsVariableWithItsFileAsSourceAndItsItem
 }
 
 }  // namespace
+
+namespace {
+
+// The merge plug-in's variable pictures as its 575 reports them: a path, a
+// content class, a content rectangle, four placement values and the flag
+// that is 0 for a picture it did not place again.
+struct MergePicture {
+    std::string path;
+    int32_t contentClass = 9473;
+    BusRect content{0, 0, 50, 50};
+    double values[4] = {1, 1, 0, 0};
+    int16_t flag = 1;
+};
+
+// One picture in three frames (two placed alike, one moved inside its
+// frame) and an empty frame.
+class PPMLMergePictures : public PPMLTest {
+protected:
+    std::unique_ptr<hosttest::DocumentFixture> doc;
+    std::map<UID, MergePicture> pictures;  // the items 575 answers for
+    PPMLItemPlace place{0, 1, PPMLBleeds{0, 0, 0, 0}, 612, 792};
+    std::string Placed(int left, int top, int shift) {
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) + ", " +
+               std::to_string(top) + ", " + std::to_string(left + 50) + ", " + std::to_string(top + 50) +
+               R"(], "items": [{"type": "image", "bounds": [0, 0, 50, 50], "matrix": [1, 0, 0, 1, )" +
+               std::to_string(left + shift) + ", " + std::to_string(top) + R"(], "file": ")" +
+               (dir / "template.jpg").string() + R"("}]})";
+    }
+    void SetUp() override {
+        PPMLTest::SetUp();
+        fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", dir / "template.jpg");
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+            R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+              "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+            Placed(0, 100, 0) + "," + Placed(200, 400, 0) + "," + Placed(400, 100, 10) +
+            R"(, {"type": "frame", "content": "none", "bounds": [100, 600, 150, 650]}]}]})"});
+        GetDriverSender() = [this](ModuleCode code, ModuleCallBlock* block) {
+            auto* args = static_cast<ModuleArgsRecord*>(block->args);
+            auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+            const auto* item = static_cast<const UIDRef*>(args->param[0]);
+            block->result = 0;
+            reply->status = -1;
+            if (code == kCodeCorvane && block->selector == 587) {
+                *static_cast<int16_t*>(args->param[1]) = 0;
+                reply->status = 0;
+            }
+            const auto found = pictures.find(item->GetUID());
+            if (code != kCodeCorvane || block->selector != 575 || found == pictures.end()) return int32_t{0};
+            const MergePicture& p = found->second;
+            if (auto** path = static_cast<char**>(args->param[1])) {
+                *path = static_cast<char*>(NewPtr(static_cast<uint32_t>(p.path.size() + 1)));
+                std::memcpy(*path, p.path.c_str(), p.path.size() + 1);
+            }
+            if (auto* cls = static_cast<int32_t*>(args->param[2])) *cls = p.contentClass;
+            if (auto* rect = static_cast<BusRect*>(args->param[3])) *rect = p.content;
+            for (int k = 0; k < 4; ++k)
+                if (auto* value = static_cast<double*>(args->param[4 + k])) *value = p.values[k];
+            if (auto* flag = static_cast<int16_t*>(args->param[8])) *flag = p.flag;
+            reply->status = 0;
+            return int32_t{0};
+        };
+    }
+    void TearDown() override {
+        ResetDriverSender();
+        doc.reset();
+        PPMLTest::TearDown();
+    }
+    UIDList Items() const {
+        UIDList items(doc->DB());
+        for (int i = 0; i < doc->ItemCount(); ++i) items.Append(doc->Item(i).GetUID());
+        return items;
+    }
+};
+
+}  // namespace
+
+TEST_F(PPMLMergePictures, TheMergePlugInsPlacementIsTheContentOfItsPictures) {
+    ASSERT_EQ(doc->ItemCount(), 4);
+    const std::string merged = (dir / "merged" / "logo.jpg").string();
+    MergePicture logo{merged, 77, BusRect{1, 2, 51, 52}, {0.5, 0.5, 0, 0}, 1};
+    pictures[doc->Item(0).GetUID()] = logo;
+    PPMLItemSignature s;
+    PPMLItemSource source;
+    ASSERT_TRUE(DescribeItem(doc->Item(0), place, &s, &source));
+    EXPECT_EQ(s.sourcePath, merged);
+    EXPECT_EQ(s.contentClass, 77);
+    EXPECT_NEAR(s.contentBounds.top, 1, 1e-8);
+    EXPECT_NEAR(s.contentBounds.right, 52, 1e-8);
+    EXPECT_NEAR(s.contentTransform[0], 0.5, 1e-8);
+    EXPECT_FALSE(source.passThru);
+    // Without the merge plug-in's answer the frame's own picture decides.
+    pictures.clear();
+    ASSERT_TRUE(DescribeItem(doc->Item(0), place, &s, &source));
+    EXPECT_EQ(s.sourcePath, (dir / "template.jpg").string());
+    EXPECT_EQ(s.contentClass, static_cast<int32_t>(kImageItemBoss.Get()));
+    // An empty frame has a placement only through the merge plug-in; a
+    // picture it did not place again passes through.
+    EXPECT_FALSE(DescribeItem(doc->Item(3), place, &s, &source));
+    logo.flag = 0;
+    pictures[doc->Item(3).GetUID()] = logo;
+    ASSERT_TRUE(DescribeItem(doc->Item(3), place, &s, &source));
+    EXPECT_EQ(s.contentClass, 77);
+    EXPECT_TRUE(source.passThru);
+
+    // Reuse compares the reported placement: frames placed alike but
+    // reported differently are two objects, and the other way round.
+    PPMLPageModel model;
+    const int32_t page = model.AddPageRecord(PPMLPageRecord{});
+    logo.flag = 1;
+    pictures = {{doc->Item(0).GetUID(), logo}, {doc->Item(1).GetUID(), logo}, {doc->Item(2).GetUID(), logo}};
+    ASSERT_EQ(AddItemObjectEntry(model, doc->Item(0), place, model.AddMark(page, (dir / "J_P1.eps").string(), -1), ""), 0);
+    EXPECT_TRUE(RegisterReusedItem(model, doc->Item(2), place, true, page));  // moved inside, reported alike
+    pictures[doc->Item(1).GetUID()].values[3] = 5;
+    EXPECT_FALSE(RegisterReusedItem(model, doc->Item(1), place, true, page));
+}
+
+TEST_F(PPMLMergePictures, PassThruPicturesTakeTheObjectTheyAreFoundInAtThePagesEnd) {
+    const std::string merged = (dir / "logo.jpg").string(), other = (dir / "other.jpg").string();
+    MergePicture logo{merged};
+    pictures[doc->Item(0).GetUID()] = logo;
+    logo.flag = 0;
+    pictures[doc->Item(1).GetUID()] = logo;
+    pictures[doc->Item(3).GetUID()] = MergePicture{other, 9473, BusRect{0, 0, 50, 50}, {1, 1, 0, 0}, 0};
+    const UIDList items = Items();
+    PPMLPageModel model;
+    const int32_t page = model.AddPageRecord(PPMLPageRecord{});
+    const std::string exported = (dir / "J_P1.eps").string();
+    ASSERT_EQ(AddItemObjectEntry(model, doc->Item(0), place, model.AddMark(page, exported, -1), ""), 0);
+    const int32_t again = model.AddPendingPassThru(1, page), own = model.AddPendingPassThru(3, page);
+    EXPECT_EQ(model.Marks()[again].filePath, "");
+    EXPECT_EQ(model.Marks()[again].objectIndex, -1);
+
+    PPMLObjectNames names;
+    names.folder = dir.string();
+    names.baseName = "J";
+    TempNameCounter() = 2;
+    ResolvePendingPassThrus(model, items, place, true, names);
+    // Found again at another position: the exported object, moved.
+    EXPECT_EQ(model.Marks()[again].filePath, exported);
+    EXPECT_EQ(model.Marks()[again].objectIndex, 0);
+    EXPECT_EQ(model.Marks()[again].xOffset, 200 * 65536);
+    EXPECT_EQ(model.Marks()[again].yOffset, 300 * 65536);
+    // Found nowhere: its own picture, entered for the pages after it.
+    EXPECT_EQ(model.Marks()[own].filePath, other);
+    ASSERT_EQ(model.Marks()[own].objectIndex, 1);
+    EXPECT_TRUE(model.Objects()[1].IsPassThru());
+    EXPECT_EQ(model.Objects()[1].filePath, other);
+    // Its occurrence is named for the job, not for the picture.
+    EXPECT_EQ(model.Objects()[1].occurrenceName, (dir / "J0_P2.eps").string());
+    EXPECT_EQ(model.Objects()[0].useCount, 2);
+    EXPECT_TRUE(model.TakePendingPassThrus().empty());
+    // Without reuse across positions the other position misses the export
+    // and passes its own picture.
+    const int32_t apart = model.AddPendingPassThru(1, page);
+    ResolvePendingPassThrus(model, items, place, false, names);
+    EXPECT_EQ(model.Marks()[apart].filePath, merged);
+    EXPECT_EQ(model.Marks()[apart].objectIndex, 2);
+}

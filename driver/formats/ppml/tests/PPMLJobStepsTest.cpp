@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "DriverPrefs.h"
 #include "IDocFileHandler.h"
@@ -13,13 +14,17 @@
 #include "SessionHelpers.h"
 #include "JobTestSupport.h"
 #include "PDFSettingsFields.h"
+#include "PPMLItemTests.h"
 #include "PPMLJobSteps.h"
+#include "PPMLPageItems.h"
 #include "PPMLSetupDialog.h"
 #include "PPMLTestSupport.h"
 #include "PageSetSteps.h"
 #include "memory/Pointers.h"
 #include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
+#include "bus/ModuleReplyRecord.h"
 #include "strings/PStrCopy.h"
 
 PLUGIN_ENTRY IPlugIn* GetPlugIn();
@@ -53,15 +58,51 @@ protected:
         JobTest::TearDown();
     }
     DriverPrefsBlock& P() { return DriverPrefs(); }
-    // The page step over the batch's one page, printed, as 540 lists it.
-    static void ProcessFirstPage() {
+    // The page step over the batch's one page, printed (or with the flags
+    // given), as 540 lists it.
+    static void ProcessFirstPage(int32_t flags = 0) {
         PageWalk& walk = GetPageWalk();
         walk.omittedPages = static_cast<int32_t*>(NewPtr(4));
         walk.omittedFlags = static_cast<int32_t*>(NewPtr(4));
         walk.omittedPages[0] = 0;
-        walk.omittedFlags[0] = 0;
+        walk.omittedFlags[0] = flags;
         ProcessPPMLPages();
         ReleaseOmittedPageLists();
+    }
+    // A job over the batch's one page with the static-run option and "Print
+    // Optimization" as given: the kinds of its marks' object files ("_P" one
+    // item, "_O" a run), in order.
+    std::vector<std::string> PageStepMarks(uint8_t staticRun, uint8_t printOptimization) {
+        SetPrefsInt(P(), pf::kDelivery, 2);
+        SetPrefsByte(P(), 3222, staticRun);
+        SetPrefsByte(P(), pf::kAdvancedOptions, printOptimization);
+        Work().jobFolder = folder.string() + "/";
+        StartPPMLJob();
+        EXPECT_EQ(Driver().job.cancel, 0);
+        ProcessFirstPage();
+        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<std::string> marks;
+        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
+            const std::string stem = fs::path(mark.filePath).stem().string();
+            marks.push_back(stem.substr(stem.rfind('_'), 2));
+            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
+        }
+        EndPPMLJobSteps();
+        return marks;
+    }
+    // The file step after the pages collected so far (the next record being
+    // `nextRecord`): the one PPML file it leaves in `where`, well-formed.
+    std::string FinishTheFile(int32_t nextRecord, const fs::path& where) {
+        Work().firstRecord = nextRecord;
+        FinishPPMLJobFile();
+        EXPECT_EQ(Work().failure, 0) << GetPPMLJob().step.job.errorText;
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(where))
+            if (entry.path().extension() == ".ppml") written.push_back(entry.path());
+        EXPECT_EQ(written.size(), 1u);
+        if (written.size() != 1) return {};
+        EXPECT_TRUE(ppmltest::WellFormed(written[0]));
+        return ppmltest::ReadAll(written[0]);
     }
     const ScriptedReceivers::Call* Last(int32_t selector) const {
         for (auto it = merge.calls.rbegin(); it != merge.calls.rend(); ++it)
@@ -129,16 +170,47 @@ TEST_F(PPMLJobSteps, TheRecordOfThePreRenderingRequestCarriesThePPMLValues) {
     }
 }
 
-TEST_F(PPMLJobSteps, AFailedPassShowsMessage47AndCancels) {
+// A pass that fails, or answers with a text in place of an alert it did not
+// show, shows message 47 (Pruvo's text first) and cancels; a pass that
+// succeeds quietly goes on.
+TEST_F(PPMLJobSteps, AFailedPassOrAReplyTextShowsMessage47AndCancels) {
+    const std::string cancelled = "The static content of the document could not be pre-rendered. The output is cancelled.";
+    struct Case {
+        const char* what;
+        int16_t status;
+        std::string replyText;
+        int16_t state;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a failed pass", -1, "", 43, {cancelled}},
+        {"a reply text", 0, "The layer \"_Corvane_\" exists already.", 43,
+         {"The layer \"_Corvane_\" exists already.", cancelled}},
+        {"a failed pass with its text", 1, "No layer.", 43, {"No layer.", cancelled}},
+        {"a quiet pass", 0, "", 14, {}},
+    };
     SetPrefsByte(P(), pf::kPrerender, 1);
     SetPrefsInt(P(), pf::kOptimizeMode, 2);
     SetPrefsInt(P(), pf::kDelivery, 2);
-    merge.results[571] = -1;
-    StartPPMLJob();
-    PrerenderPPMLDocument();
-    EXPECT_EQ(Driver().jobState, 43);
-    ASSERT_FALSE(driverLog.empty());
-    EXPECT_EQ(driverLog.back(), "The static content of the document could not be pre-rendered. The output is cancelled.");
+    auto scripted = GetDriverSender();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+            if (block->selector != 571) return scripted(code, block);
+            auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+            uint8_t* text = reinterpret_cast<uint8_t*>(reply) + 56;
+            text[0] = static_cast<uint8_t>(c.replyText.size());
+            std::memcpy(text + 1, c.replyText.data(), c.replyText.size());
+            reply->status = c.status;
+            block->result = 0;
+            return int32_t{0};
+        };
+        driverLog.clear();
+        Driver().jobState = 11;
+        StartPPMLJob();
+        PrerenderPPMLDocument();
+        EXPECT_EQ(Driver().jobState, c.state);
+        EXPECT_EQ(driverLog, c.log);
+    }
 }
 
 TEST_F(PPMLJobSteps, AnAutomatedJobForAFolderWritesToTheTemporaryFilesFolderWithoutADialog) {
@@ -246,7 +318,7 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
     merge.results[587] = -1;
     struct Case {
         bool staticRun, printOptimization;
-        std::vector<std::string> marks;  // the kinds of the page's marks, in order
+        std::vector<std::string> marks;  // the page's marks' objects, in order
     } cases[] = {
         {true, true, {"_P", "_O"}},
         {false, true, {"_O", "_P", "_O"}},
@@ -254,22 +326,7 @@ TEST_F(PPMLJobSteps, StaticsUnderAVariableItemTheyDoNotMeetKeepCollectingOnlyWit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.staticRun << c.printOptimization);
-        SetPrefsInt(P(), pf::kDelivery, 2);
-        SetPrefsByte(P(), 3222, c.staticRun ? 1 : 0);
-        SetPrefsByte(P(), pf::kAdvancedOptions, c.printOptimization ? 1 : 0);
-        Work().jobFolder = folder.string() + "/";
-        StartPPMLJob();
-        ASSERT_EQ(Driver().job.cancel, 0);
-        ProcessFirstPage();
-        EXPECT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
-        std::vector<std::string> kinds;
-        for (const PPMLMark& mark : GetPPMLPageModel().Marks()) {
-            const std::string name = fs::path(mark.filePath).stem().string();
-            kinds.push_back(name.find("_P") != std::string::npos ? "_P" : "_O");
-            EXPECT_TRUE(fs::exists(mark.filePath)) << mark.filePath;
-        }
-        EXPECT_EQ(kinds, c.marks);
-        EndPPMLJobSteps();
+        EXPECT_EQ(PageStepMarks(c.staticRun, c.printOptimization), c.marks);
     }
 }
 
@@ -283,25 +340,31 @@ protected:
         return options;
     }
     PPMLJobStepsWithPruvo() : PPMLJobSteps(LinkedPPMLDriverMergeAndPruvo()) {}
+    // The document saved as "Mailing.indd" (Pruvo writes its files beside
+    // it) and its pages pre-rendered as a driver asks, flag B clear: each
+    // page's statics become one empty frame whose record names the EPS.
+    fs::path PrerenderDocumentPages(const std::string& layout) {
+        doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{layout});
+        InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+        InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
+        const fs::path documents = folder / "documents";
+        fs::create_directories(documents);
+        EXPECT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
+        Driver().job.record.targetDocument = doc->Doc();
+        merge.loaded.insert(kCodePruvo);
+        merge.results[575] = -1;
+        merge.results[587] = -1;
+        OptimizeRequest request;
+        request.mode = 1;  // document pages only: masters stay as they are
+        request.flags[2] = 1;
+        uint8_t stop = 0;
+        EXPECT_EQ(SendOptimizeRequest(request, &stop), 0);
+        return documents;
+    }
 };
 
 TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForTheNextRecord) {
-    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
-    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
-    InterfacePtr<IDocFileHandler> handler(utils->QueryDocFileHandler(doc->Doc()));
-    const fs::path documents = folder / "documents";
-    fs::create_directories(documents);
-    ASSERT_TRUE(handler && handler->SaveAs(doc->Doc(), IDFile((documents / "Mailing.indd").string()), 0) == 0);
-    Driver().job.record.targetDocument = doc->Doc();
-    merge.loaded.insert(kCodePruvo);
-    merge.results[575] = -1;
-    merge.results[587] = -1;
-    // The page's statics become one empty frame whose record names the EPS.
-    OptimizeRequest request;
-    request.mode = 1;
-    request.flags[2] = 1;
-    uint8_t stop = 0;
-    ASSERT_EQ(SendOptimizeRequest(request, &stop), 0);
+    const fs::path documents = PrerenderDocumentPages(PageStepLayout());
     ASSERT_EQ(doc->ItemCount(), 1);
     const fs::path pruvoFile = documents / "vdp_Mailing_0001.eps";
     ASSERT_TRUE(fs::exists(pruvoFile));
@@ -322,6 +385,61 @@ TEST_F(PPMLJobStepsWithPruvo, APrerenderedPageSendsPruvosFileOnceAndReusesItForT
     EXPECT_EQ(ppmltest::ReadAll(marks[0].filePath), ppmltest::ReadAll(pruvoFile));
     EXPECT_EQ(GetPPMLPageModel().Objects().size(), 1u);
     EndPPMLJobSteps();
+}
+
+// Pruvo's frame covers the whole page; what it stands for is its items
+// (574's rectangles): a master item beside them stays pending under the
+// frame and goes out after it.
+TEST_F(PPMLJobStepsWithPruvo, AMasterItemBesideWhatPruvosFrameStandsForStaysPendingUnderIt) {
+    PrerenderDocumentPages(
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "masters": [{"prefix": "A", "name": "Master", "pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 700, 200, 760], "fill": "Black"}]}],
+            "spreads": [{"pages": [{"size": [612, 792], "master": "A-Master"}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"},
+              {"type": "frame", "content": "none", "bounds": [36, 500, 100, 560], "fill": "Black"}]}]})");
+    UIDList items(doc->DB());
+    ASSERT_EQ(CollectPageItems(doc->Doc(), 0, &items), 2);  // the master item, Pruvo's frame
+    UIDList pending(doc->DB());
+    pending.Append(items[0]);
+    OptimizerRectList rects;
+    ASSERT_TRUE(GetPrerenderedRects(items.GetRef(1), &rects));
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(OverlapsPendingStatics(items.GetRef(1), pending));
+    EXPECT_FALSE(OverlapsPendingStatics(items.GetRef(1), pending, &rects));
+
+    struct Case {
+        uint8_t staticRun;
+        std::vector<std::string> marks;
+    } cases[] = {{1, {"_P", "_O"}}, {0, {"_O", "_P"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.staticRun));
+        EXPECT_EQ(PageStepMarks(c.staticRun, 1), c.marks);
+    }
+}
+
+// The real pass refuses a document that has its layer already: an
+// automated job without alerts logs why, then message 47, and cancels.
+TEST_F(PPMLJobStepsWithPruvo, APassThatCannotRunLogsPruvosReasonAndCancels) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}, {"name": "_Corvane_"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "none", "bounds": [36, 36, 300, 100], "fill": "Black"}]}]})"});
+    Driver().job.record.targetDocument = doc->Doc();
+    Driver().job.record.showAlerts = 0;
+    merge.loaded.insert(kCodePruvo);
+    SetPrefsByte(P(), pf::kPrerender, 1);
+    SetPrefsInt(P(), pf::kOptimizeMode, 2);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    PrerenderPPMLDocument();
+    EXPECT_EQ(Driver().jobState, 43);
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+    ASSERT_EQ(driverLog.size(), 2u) << ::testing::PrintToString(driverLog);
+    EXPECT_NE(driverLog[0].find("_Corvane_"), std::string::npos) << driverLog[0];
+    EXPECT_EQ(driverLog[1], "The static content of the document could not be pre-rendered. The output is cancelled.");
+    EXPECT_EQ(doc->ItemCount(), 1);  // left as it was
 }
 
 TEST_F(PPMLJobSteps, ACopiesTextThatIsNoNumberCancelsTheJob) {
@@ -365,6 +483,167 @@ TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheF
     EXPECT_EQ(Work().filesWrittenCount, 1);
     // The merge plug-in hears of the file's end.
     EXPECT_EQ(merge.Count(621), 1);
+}
+
+// The merge plug-in did not place the picture again (575's flag 0): it is
+// never exported; its own file is the object, reused by the next record,
+// and never deleted by the job.
+TEST_F(PPMLJobSteps, APassThruPictureIsNeverExportedAndItsOwnFileGoesOutAndStays) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    const fs::path logo = folder / "logo.jpg";
+    fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", logo);
+    merge.absent.insert(kCodePruvo);
+    const UID picture = doc->Item(1).GetUID();
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        auto* reply = static_cast<ModuleReplyRecord*>(block->record);
+        if (code != kCodeCorvane || (block->selector != 575 && block->selector != 587)) return scripted(code, block);
+        block->result = 0;
+        reply->status = 0;
+        if (block->selector == 587) {
+            *static_cast<int16_t*>(args->param[1]) = 0;
+        } else if (static_cast<const UIDRef*>(args->param[0])->GetUID() != picture) {
+            reply->status = -1;
+        } else {
+            if (auto** path = static_cast<char**>(args->param[1])) {
+                *path = static_cast<char*>(NewPtr(static_cast<uint32_t>(logo.string().size() + 1)));
+                std::memcpy(*path, logo.c_str(), logo.string().size() + 1);
+            }
+            if (auto* flag = static_cast<int16_t*>(args->param[8])) *flag = 0;
+        }
+        return int32_t{0};
+    };
+    const fs::path target = folder / "target";
+    fs::create_directories(target);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    SetPrefsInt(P(), pf::kDataMode, 2);            // internal data: the job's own objects go at its end
+    SetPrefsByte(P(), pf::kContainer, 0);
+    SetPrefsByte(P(), pf::kAdvancedOptions, 1);    // "Print Optimization"
+    SetPrefsByte(P(), 3222, 1);                    // static runs
+    SetPrefsByte(P(), 3223, 1);                    // reuse across positions
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    ProcessFirstPage();
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    std::vector<std::string> marks;
+    for (const PPMLMark& mark : GetPPMLPageModel().Marks())
+        marks.push_back(mark.filePath == logo.string() ? "logo" : mark.filePath.substr(mark.filePath.rfind('_')));
+    // The picture's occurrence takes the job's second name.
+    EXPECT_EQ(marks, (std::vector<std::string>{"logo", "_O1.eps", "logo", "_O3.eps"}));
+    ASSERT_EQ(GetPPMLPageModel().Objects().size(), 1u);
+    EXPECT_TRUE(GetPPMLPageModel().Objects()[0].IsPassThru());
+    const std::string occurrence = fs::path(GetPPMLPageModel().Objects()[0].occurrenceName).stem().string();
+    EXPECT_EQ(occurrence.substr(occurrence.rfind('_')), "_P2");
+    EXPECT_EQ(GetPPMLPageModel().Objects()[0].useCount, 2);
+
+    const std::string ppml = FinishTheFile(3, target);
+    const std::size_t reusable = ppml.find("<REUSABLE_OBJECT>");
+    ASSERT_NE(reusable, std::string::npos);
+    EXPECT_LT(reusable, ppml.find("<INTERNAL_DATA Label=\"logo.jpg\""));
+    EXPECT_NE(ppml.find("<SOURCE Format=\"image/jpeg\""), std::string::npos);
+    EXPECT_NE(ppml.find("<OCCURRENCE Name=\"" + occurrence + "\""), std::string::npos);
+    EXPECT_NE(ppml.find("<OCCURRENCE_REF Ref=\"" + occurrence + "\"/>"), std::string::npos);
+    EndPPMLJobSteps();
+    EXPECT_TRUE(fs::exists(logo));
+}
+
+// Two pictures the user marked to pass through, of one file name in two
+// folders, used on two records: two objects with names of their own.
+TEST_F(PPMLJobSteps, OwnPicturesOfOneFileNameStayTwoObjects) {
+    for (const char* sub : {"a", "b"}) {
+        fs::create_directories(folder / sub);
+        fs::copy_file(fs::path(PPML_PICTURES) / "picture.jpg", folder / sub / "photo.jpg");
+    }
+    const auto frame = [&](const char* sub, int left) {
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) +
+               R"(, 300, )" + std::to_string(left + 100) + R"(, 400], "items": [{"type": "image", "bounds": [0, 0, 100, 100],
+               "matrix": [1, 0, 0, 1, )" + std::to_string(left) + R"(, 300], "file": ")" +
+               (folder / sub / "photo.jpg").string() + R"("}]})";
+    };
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" + frame("a", 36) + "," + frame("b", 300) + "]}]}"});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        if (code != kCodeCorvane || block->selector != 587) return scripted(code, block);
+        *static_cast<int16_t*>(static_cast<ModuleArgsRecord*>(block->args)->param[1]) = 1;  // marked
+        static_cast<ModuleReplyRecord*>(block->record)->status = 0;
+        block->result = 0;
+        return int32_t{0};
+    };
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, folder.string()));
+    SetPrefsByte(P(), pf::kContainer, 0);
+    StartPPMLJob();
+    ProcessFirstPage();
+    ProcessFirstPage();
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    const auto& objects = GetPPMLPageModel().Objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects[0].IsPassThru() && objects[1].IsPassThru());
+    EXPECT_NE(fs::path(objects[0].occurrenceName).filename(), fs::path(objects[1].occurrenceName).filename());
+    const std::string ppml = FinishTheFile(3, folder);
+    std::set<std::string> names;
+    for (std::size_t at = 0; (at = ppml.find("<OCCURRENCE Name=\"", at)) != std::string::npos; ++at)
+        names.insert(ppml.substr(at, ppml.find('"', at + 18) - at));
+    EXPECT_EQ(names.size(), 2u);
+}
+
+// A page left out by the merge plug-in keeps its objects, inside the
+// comment that says it was skipped.
+TEST_F(PPMLJobSteps, ASkippedPageKeepsItsObjectsInsideItsComment) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    merge.results[587] = -1;
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, folder.string()));
+    SetPrefsInt(P(), pf::kDataMode, 2);
+    SetPrefsByte(P(), pf::kContainer, 0);
+    // 543: the pages follow each other; the third starts the next document.
+    int32_t asked = 0;
+    auto scripted = GetDriverSender();
+    GetDriverSender() = [&](ModuleCode code, ModuleCallBlock* block) {
+        if (block->selector != 543) return scripted(code, block);
+        auto* args = static_cast<ModuleArgsRecord*>(block->args);
+        *static_cast<int32_t*>(args->param[1]) = asked == 2 ? 1 : 0;
+        *static_cast<int32_t*>(args->param[2]) = asked == 2 ? 1 : asked + 1;
+        *static_cast<int32_t*>(args->param[3]) = *static_cast<int32_t*>(args->param[4]) = asked + 1;
+        ++asked;
+        block->result = 0;
+        static_cast<ModuleReplyRecord*>(block->record)->status = 0;
+        return int32_t{0};
+    };
+    StartPPMLJob();
+    ProcessFirstPage();
+    ProcessFirstPage(1);  // left out
+    ProcessFirstPage(2);  // of a document left out
+    ASSERT_EQ(Driver().job.cancel, 0) << GetPPMLJob().step.job.errorText;
+    const auto& pages = GetPPMLPageModel().Pages();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[1].pageSkipped, 1);
+    EXPECT_EQ(pages[1].documentSkipped, 0);
+    EXPECT_EQ(pages[2].pageSkipped, 0);
+    EXPECT_EQ(pages[2].documentSkipped, 1);
+    std::vector<int32_t> marksPerPage(3, 0);
+    for (const PPMLMark& mark : GetPPMLPageModel().Marks()) ++marksPerPage.at(mark.pageRecordIndex);
+    EXPECT_EQ(marksPerPage, (std::vector<int32_t>{2, 2, 2}));  // the picture, the statics' run
+    const std::string ppml = FinishTheFile(4, folder);
+    const std::size_t comment = ppml.find("<!-- The following page was skipped");
+    ASSERT_NE(comment, std::string::npos) << ppml;
+    EXPECT_NE(ppml.find("<MARK", comment), std::string::npos);
+    EXPECT_LT(ppml.find("<MARK", comment), ppml.find("-->", comment));
+    const std::size_t document = ppml.find("<!-- The following document was skipped");
+    ASSERT_NE(document, std::string::npos) << ppml;
+    EXPECT_LT(ppml.find("<MARK", document), ppml.find("-->", document));
 }
 
 TEST_F(PPMLJobSteps, DownloadedFontsAreAskedForBeforeTheFirstBatchOrAfterEveryBatchByTheFontOption) {

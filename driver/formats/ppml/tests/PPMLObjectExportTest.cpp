@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "DocumentFixture.h"
 #include "DriverFileNames.h"
 #include "ToolRun.h"
 #include "FlattenerPresetList.h"
+#include "HostConstants.h"
+#include "IHierarchy.h"
+#include "InterfacePtr.h"
 #include "PPMLExportPrefs.h"
 #include "PPMLObjectExport.h"
 #include "PPMLPageItems.h"
@@ -115,6 +119,60 @@ TEST_F(PPMLObjectExport, ThePDFElementFormatExportsThroughThePDFExport) {
     const PPMLExportResult one = ExportItemsToObjectFile(doc->Doc(), 0, page, 3, 3, 2, 0, names, model);
     ASSERT_TRUE(one.exported) << one.error;
     ExpectBox(model.Marks()[one.markIndex].filePath, {400, 92, 500, 192});
+}
+
+// A text frame with a box anchored in its text, threaded into a second
+// frame: the anchored box is drawn with its text only when the tree holds it.
+TEST_F(PPMLObjectExport, AnAnchoredItemIsExportedWithItsTextFrameAndAThreadListsItsFrames) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+          "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+            {"id": "a", "type": "frame", "content": "text", "bounds": [100, 100, 300, 300],
+             "text": {"paragraphs": [{"runs": [{"text": "\uFFFC", "font": "Nimbus Sans", "pointSize": 12}]}]},
+             "anchored": [{"index": 0, "item": {"type": "frame", "content": "graphic", "bounds": [0, 0, 40, 40],
+                           "fill": "Black", "items": [{"type": "image", "bounds": [0, 0, 40, 40], "file": ")" +
+        std::string(PPML_PICTURES) + R"(/picture.jpg"}]}}]},
+            {"id": "b", "type": "frame", "content": "text", "bounds": [400, 100, 500, 200], "threadFrom": "a"}]}]})"});
+    ASSERT_TRUE(doc->DB());
+    UIDList page(doc->DB());
+    ASSERT_EQ(CollectPageItems(doc->Doc(), 0, &page), 2);
+    const UIDRef first = page.GetRef(0), second = page.GetRef(1);
+    InterfacePtr<IHierarchy> firstFrame(InstantiateAs<IHierarchy>(first)), secondFrame(InstantiateAs<IHierarchy>(second));
+    ASSERT_TRUE(firstFrame && secondFrame && firstFrame->GetChildCount() > 0 && secondFrame->GetChildCount() > 0);
+    const UID firstText = firstFrame->GetChildUID(0), secondText = secondFrame->GetChildUID(0);
+
+    // The text item, after the anchored object with its picture frame (the
+    // picture before the frame); the thread's two text items; the frame last.
+    UIDList tree(doc->DB());
+    CollectItemTree(first, &tree);
+    ASSERT_GE(tree.Length(), 6);
+    const int32_t anchored = tree.Location(firstText) - 3;
+    ASSERT_GE(anchored, 0);
+    EXPECT_EQ(doc->DB()->GetClass(tree[anchored]), kInlineBoss);
+    InterfacePtr<IHierarchy> holder(InstantiateAs<IHierarchy>(tree.GetRef(anchored)));
+    ASSERT_TRUE(holder && holder->GetChildCount() == 1);
+    const UID box = holder->GetChildUID(0);
+    EXPECT_EQ(tree[anchored + 2], box);  // its picture, then the box itself
+    EXPECT_EQ(tree[tree.Length() - 3], firstText);
+    EXPECT_EQ(tree[tree.Length() - 2], secondText);
+    EXPECT_EQ(tree[tree.Length() - 1], first.GetUID());
+    UIDList once(doc->DB());
+    CollectItemTreeOnce(first, &once);
+    CollectItemTreeOnce(first, &once);
+    std::set<UID> seen;
+    for (int32_t i = 0; i < once.Length(); ++i) EXPECT_TRUE(seen.insert(once[i]).second);
+    EXPECT_TRUE(once.Contains(box) && once.Contains(secondText));
+    EXPECT_EQ(once[once.Length() - 1], first.GetUID());
+
+    // The box stands at the first line's start, inside 100..140 across.
+    const PPMLExportResult run = ExportItemsToObjectFile(doc->Doc(), 0, page, 0, 0, 2, 0, names, model);
+    ASSERT_TRUE(run.exported) << run.error;
+    const std::vector<int> drawn = BoundingBox(model.Marks()[run.markIndex].filePath);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_NEAR(drawn[0], 100, 1);
+    EXPECT_NEAR(drawn[2], 140, 1);
+    EXPECT_NEAR(drawn[2] - drawn[0], 40, 2);  // rounded outwards on both sides
+    EXPECT_NEAR(drawn[3] - drawn[1], 40, 2);
 }
 
 TEST_F(PPMLObjectExport, NamesAreUniquePerJobAndNeverReplaceAFile) {
