@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "QrCodeCodewords.h"
+#include "QrCodeReedSolomon.h"
 #include "SymbolTextDecoding.h"
 #include "encoding/SymbolEncoding.h"
 
 using quadrixtest::DecodeSymbolText;
+using quadrixtest::ReadSymbolText;
 using quadrixtest::SymbolLines;
 
 namespace {
@@ -27,6 +30,10 @@ std::string ReadSymbol(const std::string& text, ZXing::BarcodeFormat format) {
     EXPECT_TRUE(DecodeSymbolText(text, format, &bytes)) << "no symbol read from:\n" << text;
     return bytes;
 }
+
+constexpr ZXing::BarcodeFormat QR = ZXing::BarcodeFormat::QRCode;
+
+std::string Bytes(const ZXing::Result& result) { return std::string(result.bytes().begin(), result.bytes().end()); }
 
 bool OnlyLetters(const std::string& line, const char* letters) {
     return !line.empty() && line.find_first_not_of(letters) == std::string::npos;
@@ -251,11 +258,101 @@ TEST(SymbolEncoding, FncOneInFirstPosition) {
     EXPECT_EQ(d.tildeMode, 1);
     // FNC1 later in the data separates fields: readers give the group separator.
     EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "0103453120000011\x1D" "1709112510ABCD1234");
-    // The QR Code library refuses FNC1 in first position: the encoding fails
-    // rather than build a symbol without it.
+    // QR Code: the reader reports FNC1 in first position as GS1 data.
     d = DefinitionOf(kSymbologyQRCode);
-    EXPECT_EQ(EncodeBarcodeText("~10103453120000011", d, &message), "");
-    EXPECT_EQ(ReadSymbol(EncodeBarcodeText("01~1034", d, &message), ZXing::BarcodeFormat::QRCode), "01\x1D" "034");
+    const ZXing::Result gs1 =
+        ReadSymbolText(EncodeBarcodeText("~10103453120000011~11709112510ABCD1234", d, &message), QR);
+    ASSERT_TRUE(gs1.isValid());
+    EXPECT_EQ(gs1.symbologyIdentifier(), "]Q3");
+    EXPECT_EQ(gs1.contentType(), ZXing::ContentType::GS1);
+    EXPECT_EQ(Bytes(gs1), "0103453120000011\x1D" "1709112510ABCD1234");
+    // Elsewhere "~1" is a group separator in plain data.
+    const ZXing::Result plain = ReadSymbolText(EncodeBarcodeText("01~1034", d, &message), QR);
+    EXPECT_EQ(plain.symbologyIdentifier(), "]Q1");
+    EXPECT_EQ(Bytes(plain), "01\x1D" "034");
+}
+
+TEST(SymbolEncoding, QrCodesReadBack) {
+    std::string bytes2953;
+    for (int i = 0; i < 2953; ++i) bytes2953.push_back(static_cast<char>(i % 256));
+    const std::string digits7089(7089, '7');
+    // Each row: QR encoding (0 by the data, 1 byte, 2 alphanumeric, 3
+    // numeric), correction (0 automatic), version (0 the smallest), the data
+    // as the definition gives it, then what the reader gets: bytes,
+    // symbology identifier ("]Q3": FNC1 in first position), level, and the
+    // version of the symbol; version 0: the encoding fails.
+    struct Case {
+        int line;
+        int32_t encoding, correction, version;
+        std::string data, bytes;
+        const char* identifier;
+        const char* level;
+        int symbolVersion;
+    };
+    const Case cases[] = {
+        {__LINE__, 3, 2, 0, "01234567", "01234567", "]Q1", "M", 1},
+        {__LINE__, 2, 0, 0, "HELLO WORLD $%*+-./:", "HELLO WORLD $%*+-./:", "]Q1", "Q", 2},
+        {__LINE__, 1, 1, 0, "bytes: \xC3\xA9\x01~", "bytes: \xC3\xA9\x01~", "]Q1", "L", 1},
+        {__LINE__, 0, 4, 0, "ABC123", "ABC123", "]Q1", "H", 1},
+        {__LINE__, 0, 3, 0, "Order 4711, due 2027-03-01", "Order 4711, due 2027-03-01", "]Q1", "Q", 3},
+        // Levels: 17 digits fill version 1 at H, 41 at L.
+        {__LINE__, 3, 4, 1, std::string(17, '9'), std::string(17, '9'), "]Q1", "H", 1},
+        {__LINE__, 3, 4, 1, std::string(18, '9'), "", "", "", 0},
+        {__LINE__, 3, 1, 1, std::string(41, '9'), std::string(41, '9'), "]Q1", "L", 1},
+        {__LINE__, 3, 1, 1, std::string(42, '9'), "", "", "", 0},
+        {__LINE__, 1, 2, 0, std::string(14, 'm'), std::string(14, 'm'), "]Q1", "M", 1},
+        {__LINE__, 1, 2, 0, std::string(15, 'm'), std::string(15, 'm'), "]Q1", "M", 2},
+        // FNC1 in first position, in each mode; under it the alphanumeric
+        // mode writes a later FNC1 as '%' (and a '%' of the data as "%%",
+        // which the tests' reader loses the rest of the data after: see
+        // QrModulesOfEveryVersion).
+        {__LINE__, 0, 0, 0, "~10103453120000011", "0103453120000011", "]Q3", "Q", 2},  // alphanumeric
+        {__LINE__, 3, 0, 0, "~10103453120000011", "0103453120000011", "]Q3", "Q", 1},
+        {__LINE__, 2, 0, 0, "~110AB~1C", "10AB\x1D" "C", "]Q3", "Q", 1},
+        {__LINE__, 1, 0, 0, "~110abc~121xyz", "10abc\x1D" "21xyz", "]Q3", "Q", 1},
+        {__LINE__, 3, 2, 1, "~1" + std::string(33, '1'), std::string(33, '1'), "]Q3", "M", 1},  // full: 16 codewords
+        {__LINE__, 3, 2, 1, "~1" + std::string(34, '1'), "", "", "", 0},
+        // Version 7 and above carry the version information.
+        {__LINE__, 1, 4, 7, "version seven", "version seven", "]Q1", "H", 7},
+        {__LINE__, 1, 1, 0, std::string(135, 'v'), std::string(135, 'v'), "]Q1", "L", 7},
+        {__LINE__, 1, 1, 0, std::string(134, 'v'), std::string(134, 'v'), "]Q1", "L", 6},
+        // Version 40 at its fullest; the count field grows at 10 and 27.
+        {__LINE__, 1, 1, 40, bytes2953, bytes2953, "]Q1", "L", 40},
+        {__LINE__, 1, 1, 0, bytes2953 + "x", "", "", "", 0},
+        {__LINE__, 3, 1, 0, digits7089, digits7089, "]Q1", "L", 40},
+        {__LINE__, 3, 1, 0, digits7089 + "7", "", "", "", 0},
+        {__LINE__, 1, 4, 40, "x", "x", "]Q1", "H", 40},
+        {__LINE__, 1, 2, 10, std::string(200, 'b'), std::string(200, 'b'), "]Q1", "M", 10},
+        {__LINE__, 2, 3, 27, std::string(900, 'Z'), std::string(900, 'Z'), "]Q1", "Q", 27},
+        // Empty data holds nothing, in the mode by the data (alphanumeric).
+        {__LINE__, 0, 0, 0, "", "", "]Q1", "Q", 1},
+        {__LINE__, 3, 0, 0, "~1", "", "]Q3", "Q", 1},
+        // Characters outside the mode.
+        {__LINE__, 3, 0, 0, "12.5", "", "", "", 0},
+        {__LINE__, 2, 0, 0, "A_B", "", "", "", 0},
+        {__LINE__, 2, 0, 0, "A~1B", "", "", "", 0},  // a group separator without FNC1 first
+    };
+    for (const Case& c : cases) {
+        BarcodeDefinition d = DefinitionOf(kSymbologyQRCode);
+        d.qrEncoding = c.encoding;
+        d.qrErrorCorrection = c.correction;
+        d.qrVersion = c.version;
+        SymbolMessage message;
+        const std::string text = EncodeBarcodeText(c.data, d, &message);
+        if (c.symbolVersion == 0) {
+            EXPECT_EQ(text, "") << "line " << c.line;
+            continue;
+        }
+        const std::vector<std::string> lines = SymbolLines(text);
+        const std::size_t size = static_cast<std::size_t>(17 + 4 * c.symbolVersion);
+        ASSERT_EQ(lines.size(), (size + 3) / 4) << "line " << c.line;
+        EXPECT_EQ(lines[0].size(), size) << "line " << c.line;
+        const ZXing::Result result = ReadSymbolText(text, QR);
+        ASSERT_TRUE(result.isValid()) << "line " << c.line;
+        EXPECT_EQ(Bytes(result), c.bytes) << "line " << c.line;
+        EXPECT_EQ(result.symbologyIdentifier(), c.identifier) << "line " << c.line;
+        EXPECT_EQ(result.ecLevel(), c.level) << "line " << c.line;
+    }
 }
 
 namespace {
@@ -302,6 +399,70 @@ TEST(SymbolEncoding, DataMatrixModulesOfEverySize) {
         EXPECT_EQ(lines[0].size(), static_cast<std::size_t>(c.columns)) << c.size;
         EXPECT_EQ(LettersHash(text), c.letters) << c.size;
         EXPECT_EQ(ReadSymbol(text, ZXing::BarcodeFormat::DataMatrix), "Q1") << c.size;
+    }
+}
+
+TEST(SymbolEncoding, QrModulesOfEveryVersion) {
+    // The standard's worked example: "01234567" at level M in numeric mode
+    // is the data codewords 16 32 12 86 97 128 and the pads, then the
+    // correction 165 36 212 193 237 54 199 135 44 85, in a version 1 symbol
+    // with mask 010.
+    uint8_t data[encoder2d::qrcode::kMaxDataCodewords], codewords[encoder2d::qrcode::kMaxCodewords];
+    ASSERT_EQ(encoder2d::qrcode::EncodeCodewords("01234567", encoder2d::qrcode::Mode::kNumeric, false, 1, 0, data), 1);
+    encoder2d::qrcode::InterleaveWithCorrection(1, 1, data, codewords);
+    const std::vector<int> expected = {16,  32, 12,  86,  97,  128, 236, 17,  236, 17,  236, 17, 236,
+                                       17,  236, 17, 165, 36,  212, 193, 237, 54,  199, 135, 44, 85};
+    EXPECT_EQ(std::vector<int>(codewords, codewords + 26), expected);
+    BarcodeDefinition d = DefinitionOf(kSymbologyQRCode);
+    d.qrEncoding = 3;
+    d.qrErrorCorrection = 2;
+    EXPECT_EQ(EncodeQRCode("01234567", d),
+              "AHEEEHAPMCLDDPAHEEEHA\r\n"
+              "BNFFFNBPAPFGAPBNFFFNB\r\n"
+              "HPFDGDFJLELNDNHCEAANN\r\n"
+              "MNNFFFEHCNICICINHLKPO\r\n"
+              "APBBBPAPBLNNDNPCMHEOP\r\n"
+              "HHHHHHHPHHHHPHPPHPHPP\r\n");
+    // "qr" in bytes in every version, the level in turn: function patterns,
+    // version information, block structure and interleaving, placement and
+    // the choice of mask. Each hash was taken when the symbol was equal
+    // module for module, mask included, to zint 2.11's.
+    struct Case {
+        int32_t version, correction;
+        uint64_t letters;
+    };
+    const Case cases[] = {
+        {1, 2, 0x98dbeecf26631b42u},  {2, 3, 0x91e28e4f854bc679u},  {3, 4, 0xae3256a8624018d4u},
+        {4, 1, 0xdca971c602ed9f7du},  {5, 2, 0x9433a5264d1109e6u},  {6, 3, 0xed28f8a5a1ae886au},
+        {7, 4, 0x990dab7e835ef81eu},  {8, 1, 0x4bfd2b69f13842d9u},  {9, 2, 0x9c205904204c59f5u},
+        {10, 3, 0x778be3dd605f447eu}, {11, 4, 0x8eaa462249b91bd5u}, {12, 1, 0xe9235305cd71468eu},
+        {13, 2, 0xa40125613ca2aff4u}, {14, 3, 0xff49e7435e34965du}, {15, 4, 0xa6560344446ccccbu},
+        {16, 1, 0xd8b41c16b0720141u}, {17, 2, 0xb4e832c6d79a909au}, {18, 3, 0x6cb5f6e607339eceu},
+        {19, 4, 0xcfce7d0ae7b19ac9u}, {20, 1, 0xa3601a6669616c2eu}, {21, 2, 0xbec2165cee57ef54u},
+        {22, 3, 0xb4272beebb4e6ed1u}, {23, 4, 0x8eb7dc7355faff69u}, {24, 1, 0x8431590ec902f534u},
+        {25, 2, 0x9ac1826854346066u}, {26, 3, 0xc3350a6e01abfbc3u}, {27, 4, 0x435eaf870d29065fu},
+        {28, 1, 0x3c78957ac0ae1a4au}, {29, 2, 0xb4b472faadb13af7u}, {30, 3, 0x2168fe4812bdef85u},
+        {31, 4, 0x9d7f52039ba8c98du}, {32, 1, 0xeb4fa94fd4b68b5au}, {33, 2, 0x6825b7a4e97fa24cu},
+        {34, 3, 0x931620ce7505fe26u}, {35, 4, 0x95ea34cfe61649dfu}, {36, 1, 0xe133d796912fd4f7u},
+        {37, 2, 0x4d59a6e2123e78dau}, {38, 3, 0x54352744750c7fadu}, {39, 4, 0xd0c0983955bbff36u},
+        {40, 1, 0x383f9ab6ef4088c0u},
+    };
+    // FNC1 in first position in alphanumeric mode, with '%' written "%%":
+    // equal to zint 2.11's GS1 symbol of the same data.
+    d = DefinitionOf(kSymbologyQRCode);
+    d.qrEncoding = 2;
+    d.qrErrorCorrection = 2;
+    SymbolMessage message;
+    EXPECT_EQ(LettersHash(EncodeBarcodeText("~121A%B%C", d, &message)), 0x3b49152923c8a390u);
+    for (const Case& c : cases) {
+        d = DefinitionOf(kSymbologyQRCode);
+        d.qrEncoding = 1;
+        d.qrErrorCorrection = c.correction;
+        d.qrVersion = c.version;
+        const std::string text = EncodeQRCode("qr", d);
+        EXPECT_EQ(SymbolLines(text).size(), static_cast<std::size_t>((17 + 4 * c.version + 3) / 4)) << c.version;
+        EXPECT_EQ(LettersHash(text), c.letters) << c.version;
+        EXPECT_EQ(ReadSymbol(text, QR), "qr") << c.version;
     }
 }
 

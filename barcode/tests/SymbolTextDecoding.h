@@ -25,11 +25,11 @@ inline std::vector<std::string> SymbolLines(const std::string& text) {
     return lines;
 }
 
-// The bytes zxing-cpp reads from the symbol, and whether it read one.
-inline bool DecodeSymbolText(const std::string& text, ZXing::BarcodeFormat format, std::string* bytes) {
+// What zxing-cpp reads from the symbol; not valid when it reads none.
+inline ZXing::Result ReadSymbolText(const std::string& text, ZXing::BarcodeFormat format) {
     ::SymbolModules m;
     SymbolModulesOfText(text, &m);
-    if (m.rows == 0 || m.columns == 0) return false;
+    if (m.rows == 0 || m.columns == 0) return ZXing::Result();
     const int scale = 4, quiet = 6;
     const int width = (m.columns + 2 * quiet) * scale, height = (m.rows + 2 * quiet) * scale;
     std::vector<uint8_t> pixels(static_cast<std::size_t>(width * height), 255);
@@ -43,8 +43,12 @@ inline bool DecodeSymbolText(const std::string& text, ZXing::BarcodeFormat forma
     ZXing::DecodeHints hints;
     hints.setFormats(format);
     hints.setTryHarder(true);
-    const ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    return ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum), hints);
+}
+
+// The bytes zxing-cpp reads from the symbol, and whether it read one.
+inline bool DecodeSymbolText(const std::string& text, ZXing::BarcodeFormat format, std::string* bytes) {
+    const ZXing::Result result = ReadSymbolText(text, format);
     if (!result.isValid()) return false;
     const ZXing::ByteArray& read = result.bytes();
     bytes->assign(read.begin(), read.end());

@@ -1,8 +1,8 @@
-// Reed-Solomon error correction of Data Matrix ECC 200: GF(256) over the
-// prime polynomial x^8 + x^5 + x^3 + x^2 + 1, generator polynomials with the
-// roots alpha^1 .. alpha^n. The field tables and the generators of every
-// block length the symbol sizes use are built once, on first use (thread
-// safe); a call allocates nothing.
+// Reed-Solomon error correction of Data Matrix ECC 200 over the shared
+// code (ReedSolomon.h): GF(256) over the prime polynomial x^8 + x^5 + x^3 +
+// x^2 + 1, generator polynomials with the roots alpha^1 .. alpha^n. The
+// tables are built once, on first use (thread safe); a call allocates
+// nothing.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// Encoder2D: the 2-D symbols of the bar-code plug-in over open encoder
-// libraries, QR Code (libqrencode) and PDF417 (zint), and Data Matrix ECC 200
-// built here (DataMatrix.cpp), returned as the letters of the 2-D bar-code
-// font.
+// Encoder2D: the 2-D symbols of the bar-code plug-in, QR Code (QrCode.cpp)
+// and Data Matrix ECC 200 (DataMatrix.cpp) built here and PDF417 over zint,
+// returned as the letters of the 2-D bar-code font.
 //
 // Contract:
 // - The data is bytes as they go into the symbol: escape codes were
@@ -15,11 +14,13 @@
 //   space and CR LF.
 // - A requested QR version or Data Matrix size is exact: data that does not
 //   fit it fails. Every failure appends nothing and answers false.
-// - QR Code with FNC1 in first position fails with the libqrencode of
-//   Debian 12.
+// - QR Code: one mode for the whole data; alphanumeric data is upper case
+//   already (lower-case letters fail, like any character outside the
+//   mode). With FNC1 in first position a group separator (0x1D) in the
+//   data separates fields. Empty data builds a symbol that holds nothing.
 // - The text is appended to `letters`, so that a caller reusing one string
-//   allocates nothing per symbol beyond the libraries' own work; Data Matrix
-//   allocates nothing but the letters.
+//   allocates nothing per symbol beyond zint's own work for PDF417; QR Code
+//   and Data Matrix allocate nothing but the letters.
 #pragma once
 
 #include <string>
