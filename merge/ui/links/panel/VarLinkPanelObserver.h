@@ -34,6 +34,8 @@ public:
     using CIDErasablePanelView::CIDErasablePanelView;
     // 362 wide with an English user interface, 461 otherwise.
     PMPoint ConstrainDimensions(const PMPoint& wanted) const override;
+    // In the merge mode the two lists follow the panel's bottom edge.
+    void Resized(PMReal dx, PMReal dy) override;
 };
 
 class VNCVVarLinkPanelObserver : public ActiveSelectionObserver {
@@ -66,6 +68,10 @@ private:
     void RebuildLists(bool withTagging);
     void FillColumnPopups();
     bool Assign();
+    bool TagTable();
+    bool ItemsTakeLinks() const;
+    void ShowKeyType();
+    void LayOutNotes();
     void LinkText(IActiveContext* context, dbLinkRec& link);
     void Proof();
     void Remove();
@@ -76,6 +82,10 @@ private:
     bool LoadFrontDefinition();
     bool ReportMissing();
     void EditRecord();
+    void EditCriteria();
+    void EditStyle();
+    void EditDefinitions();
+    void EditTaggerPrefs();
     void CheckRule();
     void HandlePress(WidgetID id, MessageID change);
     void HandleChoice(WidgetID id);
