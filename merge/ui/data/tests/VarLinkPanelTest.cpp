@@ -732,18 +732,30 @@ TEST_F(VarLinkPanel, ALockedItemKeepsAssignOff) {
     EXPECT_FALSE(IsWidgetEnabled(panel, kVlpAssign)) << "one locked item among them";
 }
 
-// In the merge mode the lists grow and shrink with the panel's height.
+// In the merge mode the lists reach down to the panel's bottom edge when
+// the user resizes it and when it is collapsed and expanded again.
 TEST_F(VarLinkPanel, TheListsFollowThePanelsHeight) {
     Panel();
     ASSERT_TRUE(panels_->IsPanelResizable(kVarLinkPanel));
     InterfacePtr<IControlView> view(panels_->QueryPanelView(kVarLinkPanel));
     const PMRect records = Panel()->FindWidget(kVlpRecordList)->GetFrame();
     const PMRect rules = Panel()->FindWidget(kVlpRuleList)->GetFrame();
-    ASSERT_TRUE(panels_->ResizePanel(kVarLinkPanel, view->GetFrame().Width(), view->GetFrame().Height() + 40));
-    EXPECT_EQ(Panel()->FindWidget(kVlpRecordList)->GetFrame(),
-              PMRect(records.Left(), records.Top(), records.Right(), records.Bottom() + 40));
-    EXPECT_EQ(Panel()->FindWidget(kVlpRuleList)->GetFrame(),
-              PMRect(rules.Left(), rules.Top(), rules.Right(), rules.Bottom() + 40));
+    const auto bottoms = [&] {
+        return std::pair{Panel()->FindWidget(kVlpRecordList)->GetFrame(), Panel()->FindWidget(kVlpRuleList)->GetFrame()};
+    };
+    ASSERT_TRUE(panels_->ResizePanel(kVarLinkPanel, view->GetFrame().Width(), 400));
+    auto [r, u] = bottoms();
+    EXPECT_EQ(r, PMRect(records.Left(), records.Top(), records.Right(), 392));
+    EXPECT_EQ(u, PMRect(rules.Left(), rules.Top(), rules.Right(), 392));
+    LinkPanelCollapsedHeight = 142;
+    LinkPanelCurrentHeight = 400;
+    Click(kVlpExpand);
+    std::tie(r, u) = bottoms();
+    EXPECT_EQ(r.Bottom(), records.Top()) << "collapsed: no room below their top";
+    Click(kVlpExpand);
+    std::tie(r, u) = bottoms();
+    EXPECT_EQ(r.Bottom(), 392);
+    EXPECT_EQ(u.Bottom(), 392);
 }
 
 // Drags of a list row onto the layout, with the selection or the type

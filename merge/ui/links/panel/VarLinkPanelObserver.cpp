@@ -172,6 +172,20 @@ void VlpChosenDefinedName(const IPanelControlData* panel, WidgetID id, Holds hol
     if (!definition || !holds(definition, name)) name[0] = 0;
 }
 
+// The merge mode's two lists stand side by side and reach down to the
+// panel's bottom edge, whatever height the panel was given (never above
+// their own top).
+constexpr PMReal kVlpListBottomMargin = 8;
+void VlpFitLists(const IPanelControlData* panel, PMReal panelHeight) {
+    if (!panel || ActiveModeWord == 1) return;
+    for (WidgetID id : {kVlpRecordList, kVlpRuleList}) {
+        IControlView* list = panel->FindWidget(id);
+        if (!list) continue;
+        const PMRect f = list->GetFrame();
+        list->SetFrame(PMRect(f.Left(), f.Top(), f.Right(), std::max(f.Top(), panelHeight - kVlpListBottomMargin)));
+    }
+}
+
 // The label of an extraction record's key type, followed by ":".
 PMString VlpKeyTypeLabel(int16_t type) {
     const char* key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupDirectKey";
@@ -196,12 +210,10 @@ PMPoint VNCVVarLinkPanelControlView::ConstrainDimensions(const PMPoint& wanted) 
     return PMPoint(HostLanguageIsEnglish ? 362 : 461, clamped.Y());
 }
 
-void VNCVVarLinkPanelControlView::Resized(PMReal, PMReal dy) {
-    // The width is fixed; the two lists stand side by side and take what
-    // the height gives or takes.
-    if (ActiveModeWord == 1) return;
-    StretchWidget(kVlpRecordList, 0, dy);
-    StretchWidget(kVlpRuleList, 0, dy);
+void VNCVVarLinkPanelControlView::Resized(PMReal, PMReal) {
+    InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    if (view) VlpFitLists(panel.get(), view->GetFrame().Height());
 }
 
 VNCVVarLinkPanelObserver::~VNCVVarLinkPanelObserver() = default;
@@ -532,9 +544,9 @@ void VNCVVarLinkPanelObserver::ShowKeyType() {
 }
 
 void VNCVVarLinkPanelObserver::LayOutNotes() {
+    // The merge mode's heights stay as they are for its return.
     const int16_t notes = std::clamp<int16_t>(AppPrefs().reportColumnMode, 1, 3);
-    LinkPanelCurrentHeight = kVlpPriceHeights[notes - 1];
-    SetPanelSize(kVlpPriceWidth, LinkPanelCurrentHeight);
+    SetPanelSize(kVlpPriceWidth, kVlpPriceHeights[notes - 1]);
 }
 
 void VNCVVarLinkPanelObserver::RebuildLists(bool withTagging) {
@@ -963,6 +975,7 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         if (height > 0) {
             LinkPanelCurrentHeight = height;
             SetPanelSize(HostLanguageIsEnglish ? 362 : 461, height);
+            VlpFitLists(panel, height);
         }
         SetPanelResizableByID(kVNCVPanelWidgetID, expanded_ ? 1 : 0);
         AppPrefs().linkPanelExpanded = expanded_ ? 1 : 0;
