@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "CmdUtils.h"
-#include "CreateObject.h"
 #include "GlobalErrorCode.h"
 #include "DataDialogsTestSupport.h"
 #include "DocumentFixture.h"
@@ -21,7 +20,6 @@
 #include "LayoutModel.h"
 #include "IBooleanControlData.h"
 #include "ICommand.h"
-#include "ICommandInterceptor.h"
 #include "ICommandProcessor.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
@@ -43,6 +41,7 @@
 #include "dates/Clock.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
+#include "docops/tests/WalkTestSupport.h"
 #include "engine/convert/SelectionSuiteWrappers.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/FrameProofCallbacks.h"
@@ -872,44 +871,20 @@ TEST_F(VarLinkPanelDrag, ADropInACellInsertsAtItsEndWhateverCellIsSelected) {
     UseTypeTool(false);
 }
 
-// Cancels every command of one class at its Do, as a store that fails.
-class FailCommandsOf : public ICommandInterceptor {
-public:
-    explicit FailCommandsOf(ClassID cls) : cls_(cls) {
-        InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR)->InstallInterceptor(this);
-    }
-    virtual ~FailCommandsOf() {
-        InterfacePtr<ICommandProcessor>(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR)->DeinstallInterceptor(this);
-    }
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    InterceptResult InterceptProcessCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptScheduleCommand(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult InterceptExecuteDo(ICommand* cmd) override {
-        return GetClass(cmd) == cls_ ? kCmdCancelled : kCmdNotHandled;
-    }
-    void InstallSelf() override {}
-    void DeinstallSelf() override {}
-    InterceptResult InterceptExecuteNotify(ICommand*) override { return kCmdNotHandled; }
-    InterceptResult Intercepts(ICommand*) override { return kCmdNotHandled; }
-
-private:
-    ClassID cls_;
-};
-
 // A link that cannot be stored on the item is told, and the drop fails:
 // nothing of it stays to undo and nothing is linked.
 TEST_F(VarLinkPanelDrag, ADropWhoseStoreFailsIsToldAndLeavesNothing) {
     SetText(kVlpKey, "7");
     const int32_t steps = UndoSteps();
     ClearEvents();
-    {
-        FailCommandsOf failing(kCorvaneItemStoreCmdBoss);
-        const host::ui::DragOutcome outcome = DragRecord(1, Centre(1));
-        EXPECT_TRUE(outcome.started);
-        EXPECT_FALSE(outcome.dropped) << "the drop reports its failure";
-    }
+    walktest::CancelNthCommandOf failing(kCorvaneItemStoreCmdBoss, 1);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    processor->InstallInterceptor(&failing);
+    const host::ui::DragOutcome outcome = DragRecord(1, Centre(1));
+    processor->DeinstallInterceptor(&failing);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.dropped) << "the drop reports its failure";
+    EXPECT_EQ(failing.Seen(), 1);
     EXPECT_EQ(Alerts().size(), 1u) << "the failed store is told";
     EXPECT_EQ(UndoSteps(), steps) << "the sequence is discarded";
     EXPECT_EQ(ItemLink(1).loadState, -1);
