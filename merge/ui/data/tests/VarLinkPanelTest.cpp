@@ -757,6 +757,22 @@ TEST_F(VarLinkPanel, TheListsFollowThePanelsHeight) {
     EXPECT_EQ(u.Bottom(), 392);
 }
 
+// The preflight button is an action: with page rules off it asks before an
+// output, and No leaves no output pending.
+TEST_F(VarLinkPanel, ThePreflightButtonAsksTheQuestionsOfAnAction) {
+    Panel();
+    AppPrefs().rulesOn = 0;
+    MergeState.outputState = 0;
+    ClearEvents();
+    Script(R"([ { "alert": { "contains": "Page rules are switched off" }, "press": 2 } ])");
+    Press(kVlpPreflight);
+    EXPECT_EQ(Unexpected(), "");
+    ASSERT_EQ(Alerts().size(), 1u) << "asked";
+    EXPECT_NE(MergeState.outputState, 1) << "No: no output pending";
+    AppPrefs().rulesOn = 1;
+    EngineStatus = 0;
+}
+
 // Drags of a list row onto the layout, with the selection or the type
 // tool; each drop is one undo step.
 class VarLinkPanelDrag : public VarLinkPanel {

@@ -511,7 +511,7 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
         }
         for (WidgetID id : {WidgetID{0x1B9CA0}, kVlpAuxKeys, kVlpAuxKeysPaste})
             ShowWidget(panel, id, prefs.keyEntryChoice == 2);
-        if (keyOn) ShowKeyType();
+        ShowKeyType();
     }
 }
 

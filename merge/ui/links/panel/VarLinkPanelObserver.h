@@ -2,7 +2,10 @@
 // insertion point, table cells or page items), lets the user choose an
 // extraction record of the definition in use with a key, notes and a rule,
 // and assigns, replaces or removes the link, merges or proofs the
-// selection, and opens the variable links dialog on the chosen record.
+// selection, and opens the variable links dialog on the chosen record and
+// the definition, criteria, style and table tagger dialogs. In the
+// table-tagging mode assign hands the link to the table tagger, which keys
+// a copy of it for each row of the selected table.
 //
 // The observer reads the selection in a fixed order: the text suite, then
 // the table suite, then the frame suite; a page-item selection forces the
