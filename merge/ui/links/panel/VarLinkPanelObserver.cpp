@@ -160,16 +160,20 @@ int32_t VlpChosenColumn(const IPanelControlData* panel, WidgetID id) {
     return chosen < 0 || chosen == GetDropDownCount(panel, id) - 1 ? -1 : chosen;
 }
 
-// The name chosen in a drop-down whose entry 0 is the none entry, kept only
-// when `holds` finds it in the definition in use.
-template <typename Holds>
-void VlpChosenDefinedName(const IPanelControlData* panel, WidgetID id, Holds holds, uint8_t* name) {
+// The search criteria or style record chosen in its drop-down (entry 0 is
+// the none entry), kept only when the definition in use holds it.
+void VlpChosenDefinedName(const IPanelControlData* panel, WidgetID id, uint8_t* name) {
     name[0] = 0;
     if (GetDropDownSelection(panel, id) <= 0) return;
     GetDropDownSelectionPStr(panel, id, -1, name, 32);
     RecordDefinition* definition = nullptr;
     FindCurrentRecordDefinition(&definition, 0);
-    if (!definition || !holds(definition, name)) name[0] = 0;
+    SearchCriteria* criteria = nullptr;
+    StyleRecord* style = nullptr;
+    const bool held = definition && (id == kVlpCriteriaPopup
+                                         ? FindSearchCriteriaByName(definition, name, &criteria, nullptr, 0) == 0 && criteria
+                                         : FindStyleRecordByName(definition, name, &style, 0) == 0 && style);
+    if (!held) name[0] = 0;
 }
 
 // The merge mode's two lists stand side by side and reach down to the
@@ -504,13 +508,15 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
                       {WidgetID{0x1B9B15}, kVlpNote2, kVlpNote2Paste, 2},
                       {WidgetID{0x1B9B17}, kVlpNote3, kVlpNote3Paste, 3}};
         for (const auto& note : kNotes) {
-            // The first note's place holds the auxiliary keys when they are
-            // the key entry.
-            const bool shown = note.number <= notes && (note.number > 1 || prefs.keyEntryChoice == 1);
-            for (WidgetID id : {note.label, note.field, note.paste}) ShowWidget(panel, id, shown);
+            // The first note's field holds the auxiliary keys' place when
+            // they are the key entry.
+            const bool row = note.number <= notes;
+            ShowWidget(panel, note.label, row);
+            for (WidgetID id : {note.field, note.paste})
+                ShowWidget(panel, id, row && (note.number > 1 || prefs.keyEntryChoice == 1));
         }
-        for (WidgetID id : {WidgetID{0x1B9CA0}, kVlpAuxKeys, kVlpAuxKeysPaste})
-            ShowWidget(panel, id, prefs.keyEntryChoice == 2);
+        ShowWidget(panel, kVlpAuxKeys, prefs.keyEntryChoice == 2);
+        ShowWidget(panel, kVlpAuxKeysPaste, prefs.keyEntryChoice == 2);
         ShowKeyType();
     }
 }
@@ -861,10 +867,7 @@ void VNCVVarLinkPanelObserver::EditRecord() {
 void VNCVVarLinkPanelObserver::EditCriteria() {
     if (ReportMissing()) return;
     uint8_t name[32];
-    VlpChosenDefinedName(Panel(), kVlpCriteriaPopup, [](RecordDefinition* d, const uint8_t* n) {
-        SearchCriteria* found = nullptr;
-        return FindSearchCriteriaByName(d, n, &found, nullptr, 0) == 0 && found;
-    }, name);
+    VlpChosenDefinedName(Panel(), kVlpCriteriaPopup, name);
     OpenSearchCriteriaDialog(name, &PanelRefreshFlag);
     Refresh();
 }
@@ -872,10 +875,7 @@ void VNCVVarLinkPanelObserver::EditCriteria() {
 void VNCVVarLinkPanelObserver::EditStyle() {
     if (ReportMissing()) return;
     uint8_t name[32];
-    VlpChosenDefinedName(Panel(), kVlpStylePopup, [](RecordDefinition* d, const uint8_t* n) {
-        StyleRecord* found = nullptr;
-        return FindStyleRecordByName(d, n, &found, 0) == 0 && found;
-    }, name);
+    VlpChosenDefinedName(Panel(), kVlpStylePopup, name);
     std::memcpy(PriceStyleBlock().name, name, sizeof name);
     PriceStyleOpenerFlags = &PanelRefreshFlag;
     OpenPluginDialogEx(kPriceStyleDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
