@@ -138,22 +138,6 @@ void ApReadSelection() {
     }
 }
 
-PMString ApJoinAuxKeys(MemHandle handle) {
-    std::u16string joined;
-    const int32_t size = handle ? GetHandleSize(handle) : 0;
-    const uint8_t* bytes = size > 0 ? reinterpret_cast<const uint8_t*>(*handle) : nullptr;
-    for (int32_t at = 0; bytes && at < size;) {
-        const int32_t length = bytes[at];
-        if (length == 0 || at + 1 + length > size) break;
-        PStr255 key;
-        std::memcpy(key, bytes + at, static_cast<std::size_t>(length) + 1);
-        if (!joined.empty()) joined += u", ";
-        joined += UntranslatedPStr(key).UTF16();
-        at += 1 + length;
-    }
-    return PMString(joined, PMString::kNoTranslate);
-}
-
 void ApShowName(const IPanelControlData* panel, WidgetID id, const uint8_t* name) {
     if (!name[0]) return;
     uint8_t added = 0;
@@ -173,7 +157,7 @@ void ApShowLink(const IPanelControlData* panel) {
     SetWidgetTextTranslatable(panel, kApNote1, UntranslatedPStr(link.note1), false);
     SetWidgetTextTranslatable(panel, kApNote2, UntranslatedPStr(link.note2), false);
     SetWidgetTextTranslatable(panel, kApNote3, UntranslatedPStr(link.note3), false);
-    SetWidgetTextTranslatable(panel, kApAuxKeys, ApJoinAuxKeys(link.auxKey), false);
+    SetWidgetTextTranslatable(panel, kApAuxKeys, JoinAuxKeys(link.auxKey), false);
 }
 
 void ApUpdateEnabling(const IPanelControlData* panel) {
@@ -285,6 +269,22 @@ bool ParseAuxKeys(const PMString& text, MemHandle handle, int32_t* badStart, int
     if (!packed.empty() && GetHandleSize(handle) == static_cast<int32_t>(packed.size()))
         std::memcpy(*handle, packed.data(), packed.size());
     return true;
+}
+
+PMString JoinAuxKeys(MemHandle handle) {
+    std::u16string joined;
+    const int32_t size = handle ? GetHandleSize(handle) : 0;
+    const uint8_t* bytes = size > 0 ? reinterpret_cast<const uint8_t*>(*handle) : nullptr;
+    for (int32_t at = 0; bytes && at < size;) {
+        const int32_t length = bytes[at];
+        if (length == 0 || at + 1 + length > size) break;
+        PStr255 key;
+        std::memcpy(key, bytes + at, static_cast<std::size_t>(length) + 1);
+        if (!joined.empty()) joined += u", ";
+        joined += UntranslatedPStr(key).UTF16();
+        at += 1 + length;
+    }
+    return PMString(joined, PMString::kNoTranslate);
 }
 
 bool RunAssignPhDialog(int16_t* openerFlag) {

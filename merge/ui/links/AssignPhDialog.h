@@ -37,6 +37,9 @@ MemHandle& SharedAuxKeyHandle();
 // characters: `badStart` and `badEnd` (may be null) then give its place in
 // the text, and the handle is left as it was.
 bool ParseAuxKeys(const PMString& text, MemHandle handle, int32_t* badStart, int32_t* badEnd);
+// The keys of `handle` (packed length-prefixed strings, may be null) joined
+// by ", ", as the key fields show them; the keys end at an empty one.
+PMString JoinAuxKeys(MemHandle handle);
 
 // Opens the dialog; true when it assigned or removed a link.
 bool RunAssignPhDialog(int16_t* openerFlag);

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "CmdUtils.h"
+#include "GlobalErrorCode.h"
 #include "DataDialogsTestSupport.h"
 #include "DocumentFixture.h"
 #include "IActiveContext.h"
@@ -24,6 +25,8 @@
 #include "IPanelControlData.h"
 #include "IPanelMgr.h"
 #include "IPanelSizeConstraints.h"
+#include "IItemLockUtils.h"
+#include "StoryComposition.h"
 #include "ISelectionUtils.h"
 #include "ISession.h"
 #include "ISystemBeep.h"
@@ -38,6 +41,7 @@
 #include "dates/Clock.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/WidgetValues.h"
+#include "docops/tests/WalkTestSupport.h"
 #include "engine/convert/SelectionSuiteWrappers.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/walk/FrameProofCallbacks.h"
@@ -45,6 +49,8 @@
 #include "links/tests/DataTagSupport.h"
 #include "records/definitions/DocumentRecordDefinition.h"
 #include "system/SystemServices.h"
+#include "ui/data/PriceStyleDialog.h"
+#include "ui/data/SearchCriteriaDialog.h"
 #include "ui/links/AssignPhDialog.h"
 #include "ui/links/VariableLinksDialog.h"
 #include "ui/links/panel/VarLinkPanelIDs.h"
@@ -165,6 +171,12 @@ protected:
             GetTextTargetViaTextSuite(context.get(), &start, &length, &story, 0);
             GetVarLinkViaTextSuite(context.get(), start, length, &link, &linkStart, &linkLength, 0);
             break;
+        case 3: {
+            GridArea area;
+            GetTableCellRangeViaTableSuite(context.get(), &area, 0);
+            GetVarLinkViaTableSuite(context.get(), area, &link, &linkStart, &linkLength, 0);
+            break;
+        }
         case 5:
             GetSelectedFramesViaFrameSuite(context.get(), &items, 0);
             GetVarLinkViaFrameSuite(context.get(), items, &link, 0);
@@ -173,6 +185,21 @@ protected:
         }
         return link;
     }
+    // Puts `text` into the cell at `row`, `column` of `table`.
+    void FillCell(const UIDRef& table, int32_t row, int32_t column, const std::u16string& text) {
+        InterfacePtr<ITableUtils> tables(GetExecutionContextSession(), IID_ITABLEUTILS);
+        int32_t start = 0, length = 0;
+        UIDRef story;
+        ASSERT_TRUE(tables->GetCellTextRange(table, row, column, true, &story, &start, &length));
+        ASSERT_EQ(datatagtest::Insert(story, start, text), 0);
+    }
+    dbLinkRec CellLink(const UIDRef& table, int32_t row, int32_t column) {
+        utils_->DeselectAll();
+        EXPECT_TRUE(utils_->SelectTableArea(table, GridArea(row, column, row + 1, column + 1), ISelectionUtils::kReplace,
+                                            0, 0));
+        return SelectionLink();
+    }
+    bool Shown(WidgetID id) { return Panel()->FindWidget(id)->IsVisible(); }
     int32_t UndoSteps() {
         InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
         return processor->GetUndoStepCount(doc_->DB());
@@ -569,6 +596,183 @@ TEST_F(VarLinkPanel, AMissingDefinitionShowsInTheTitleAndARefusedLoadOpensNothin
     EngineStatus = 0;
 }
 
+// In the table-tagging mode assign hands the link to the table tagger:
+// each row's target column is keyed from its key column, in one undo step.
+TEST_F(VarLinkPanel, TableTaggingKeysTheLastColumnFromTheFirst) {
+    ActiveModeWord = 1;
+    const UIDRef table = AddTable();
+    FillCell(table, 0, 0, u"K1");
+    FillCell(table, 1, 0, u"K2");
+    FillCell(table, 0, 1, u"a");
+    FillCell(table, 1, 1, u"b");
+    ASSERT_TRUE(utils_->SelectTableArea(table, GridArea(0, 0, 2, 2), ISelectionUtils::kReplace, 0, 0));
+    IPanelControlData* panel = Panel();
+    SelectDropDownItemByText(panel, kVlpRecordPopup, PMString("City", PMString::kNoTranslate), true);
+    Click(kVlpModeToggle);
+    ASSERT_EQ(Icon(kVlpModeToggle), 20007);
+    // Entry 0 is the first column; the last entry means the last one.
+    SelectDropDownItem(panel, kVlpFirstColumn, 0);
+    SelectDropDownItem(panel, kVlpLastColumn, GetDropDownCount(panel, kVlpLastColumn) - 1);
+    SelectDropDownItem(panel, kVlpMethod, 0);
+    SetText(kVlpKey, "");  // the table gives the keys
+    IdleRedrawRequest = 0;
+    const int32_t steps = UndoSteps();
+    Press(kVlpAssign);
+    EXPECT_EQ(EngineStatus, 0);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(IdleRedrawRequest, 1) << "the layout is redrawn";
+    for (auto [row, key] : {std::pair{0, "K1"}, std::pair{1, "K2"}}) {
+        SCOPED_TRACE(row);
+        const dbLinkRec link = CellLink(table, row, 1);
+        ASSERT_EQ(link.loadState, 0);
+        EXPECT_EQ(Str(link.key), key);
+        EXPECT_EQ(Str(link.extractionRecord), "City");
+        EXPECT_EQ(CellLink(table, row, 0).loadState, -1) << "the key column stays as it was";
+    }
+}
+
+// The price mode labels the key by the chosen record's key type; a key the
+// merge finds itself cannot be typed and shows "<TBD>" while empty. The
+// panel is as high as its note rows need.
+TEST_F(VarLinkPanel, ThePriceModeShowsTheKeyTypeAndTheNoteRowsItIsSetTo) {
+    ExtractionRecordEdit edit{};
+    SetP(edit.name, "City");
+    edit.action = kEditGet;
+    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
+    edit.record.magicKey[0] = 3;
+    edit.action = kEditPut;
+    ASSERT_EQ(EditCurrentExtractionRecord(&edit, 0), 0);
+    ActiveModeWord = 1;
+    AppPrefs().keyEntryChoice = 1;
+    IPanelControlData* panel = Panel();
+    const struct {
+        const char* record;
+        std::string label, key;
+        bool typed;
+    } keys[] = {{"City", "Previous text:", "<TBD>", false}, {"Name", "Direct:", "", true}};
+    for (const auto& c : keys) {
+        SCOPED_TRACE(c.record);
+        SelectDropDownItemByText(panel, kVlpRecordPopup, PMString(c.record, PMString::kNoTranslate), true);
+        SetText(kVlpKey, "");
+        utils_->DeselectAll();
+        SelectItem(1);
+        EXPECT_EQ(GetWidgetText(panel, kVlpKeyLabel).GetUTF8String(), c.label);
+        EXPECT_EQ(GetWidgetText(panel, kVlpKey).GetUTF8String(), c.key);
+        EXPECT_EQ(IsWidgetEnabled(panel, kVlpKey), c.typed);
+    }
+    InterfacePtr<IControlView> view(panels_->QueryPanelView(kVarLinkPanel));
+    for (auto [notes, height] : {std::pair{1, 294.0}, std::pair{2, 342.0}, std::pair{3, 414.0}}) {
+        SCOPED_TRACE(notes);
+        AppPrefs().reportColumnMode = static_cast<int16_t>(notes);
+        PanelRefreshFlag = 1;
+        Press(kVlpRefresh);
+        EXPECT_EQ(view->GetFrame().Height(), height);
+        EXPECT_EQ(view->GetFrame().Width(), 362.0);
+        EXPECT_TRUE(Shown(kVlpNote1));
+        EXPECT_EQ(Shown(kVlpNote2), notes >= 2);
+        EXPECT_EQ(Shown(kVlpNote3Paste), notes >= 3);
+    }
+    // The auxiliary keys take the first note's place.
+    AppPrefs().keyEntryChoice = 2;
+    SelectItem(0);
+    EXPECT_FALSE(Shown(kVlpNote1));
+    EXPECT_TRUE(Shown(kVlpAuxKeys));
+    AppPrefs().keyEntryChoice = 1;
+}
+
+// The edit buttons of the price mode open their dialogs, each with the
+// panel's refresh word as its opener's change word only while it is open.
+TEST_F(VarLinkPanel, TheCriteriaStyleDefinitionsAndTaggerButtonsOpenTheirDialogs) {
+    SearchCriteriaEdit criteria{};
+    SetP(criteria.name, "By Zip");
+    SetP(criteria.record.name, "By Zip");
+    criteria.action = kEditPut;
+    ASSERT_EQ(EditCurrentSearchCriteria(&criteria, 0), 0);
+    StyleRecord style{};
+    InitNewStyleRecord(&style);
+    SetP(style.name, "Bold");
+    ASSERT_EQ(PutStyleRecordIn(LoadedRecordDefinitionSets, Def(), P("Bold").data(), &style, 0), 0);
+    ActiveModeWord = 1;
+    IPanelControlData* panel = Panel();
+    ASSERT_TRUE(SelectDropDownItemByText(panel, kVlpCriteriaPopup, PMString("By Zip", PMString::kNoTranslate), true) > 0);
+    ASSERT_TRUE(SelectDropDownItemByText(panel, kVlpStylePopup, PMString("Bold", PMString::kNoTranslate), true) > 0);
+    const struct {
+        WidgetID button;
+        int view;
+    } cases[] = {{kVlpEditCriteria, 259}, {kVlpEditStyle, 261}, {kVlpEditDefinitions, 252}, {kVlpTaggerPrefs, 260}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        ClearEvents();
+        Script(R"([ { "dialog": )" + std::to_string(c.view) + R"(, "do": [ { "press": "kCancelButtonWidgetID" } ] } ])");
+        Press(c.button);
+        EXPECT_EQ(Unexpected(), "");
+        const auto dialogs = Events(host::ui::UIEvent::Kind::Dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_EQ(dialogs.front().subject, "dialog 0x1B9B00/" + std::to_string(c.view));
+        EXPECT_EQ(EngineStatus, 0);
+    }
+    EXPECT_EQ(PriceStyleOpenerFlags, nullptr);
+    EXPECT_EQ(SearchCriteriaOpenerFlags, nullptr);
+}
+
+// Assign is offered for page items only while none of them is locked.
+TEST_F(VarLinkPanel, ALockedItemKeepsAssignOff) {
+    IPanelControlData* panel = Panel();
+    SelectItem(1);
+    EXPECT_TRUE(IsWidgetEnabled(panel, kVlpAssign));
+    InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
+    ASSERT_EQ(locks->SetLocked(UIDList(doc_->Item(1)), true), 0);
+    utils_->DeselectAll();
+    ASSERT_TRUE(utils_->SelectPageItems(UIDList(doc_->Item(0)), ISelectionUtils::kReplace, 0, 0));
+    EXPECT_TRUE(IsWidgetEnabled(panel, kVlpAssign)) << "an unlocked item";
+    UIDList both(doc_->Item(0));
+    both.Append(doc_->Item(1).GetUID());
+    ASSERT_TRUE(utils_->SelectPageItems(both, ISelectionUtils::kReplace, 0, 0));
+    EXPECT_FALSE(IsWidgetEnabled(panel, kVlpAssign)) << "one locked item among them";
+}
+
+// In the merge mode the lists reach down to the panel's bottom edge when
+// the user resizes it and when it is collapsed and expanded again.
+TEST_F(VarLinkPanel, TheListsFollowThePanelsHeight) {
+    Panel();
+    ASSERT_TRUE(panels_->IsPanelResizable(kVarLinkPanel));
+    InterfacePtr<IControlView> view(panels_->QueryPanelView(kVarLinkPanel));
+    const PMRect records = Panel()->FindWidget(kVlpRecordList)->GetFrame();
+    const PMRect rules = Panel()->FindWidget(kVlpRuleList)->GetFrame();
+    const auto bottoms = [&] {
+        return std::pair{Panel()->FindWidget(kVlpRecordList)->GetFrame(), Panel()->FindWidget(kVlpRuleList)->GetFrame()};
+    };
+    ASSERT_TRUE(panels_->ResizePanel(kVarLinkPanel, view->GetFrame().Width(), 400));
+    auto [r, u] = bottoms();
+    EXPECT_EQ(r, PMRect(records.Left(), records.Top(), records.Right(), 392));
+    EXPECT_EQ(u, PMRect(rules.Left(), rules.Top(), rules.Right(), 392));
+    LinkPanelCollapsedHeight = 142;
+    LinkPanelCurrentHeight = 400;
+    Click(kVlpExpand);
+    std::tie(r, u) = bottoms();
+    EXPECT_EQ(r.Bottom(), records.Top()) << "collapsed: no room below their top";
+    Click(kVlpExpand);
+    std::tie(r, u) = bottoms();
+    EXPECT_EQ(r.Bottom(), 392);
+    EXPECT_EQ(u.Bottom(), 392);
+}
+
+// The preflight button is an action: with page rules off it asks before an
+// output, and No leaves no output pending.
+TEST_F(VarLinkPanel, ThePreflightButtonAsksTheQuestionsOfAnAction) {
+    Panel();
+    AppPrefs().rulesOn = 0;
+    MergeState.outputState = 0;
+    ClearEvents();
+    Script(R"([ { "alert": { "contains": "Page rules are switched off" }, "press": 2 } ])");
+    Press(kVlpPreflight);
+    EXPECT_EQ(Unexpected(), "");
+    ASSERT_EQ(Alerts().size(), 1u) << "asked";
+    EXPECT_NE(MergeState.outputState, 1) << "No: no output pending";
+    AppPrefs().rulesOn = 1;
+    EngineStatus = 0;
+}
+
 // Drags of a list row onto the layout, with the selection or the type
 // tool; each drop is one undo step.
 class VarLinkPanelDrag : public VarLinkPanel {
@@ -579,13 +783,27 @@ protected:
         InterfacePtr<ILayoutViewTransform> view(window_, IID_ILAYOUTVIEWTRANSFORM);
         return view->PasteboardToWindow(PMPoint((r.Left() + r.Right()) / 2, (r.Top() + r.Bottom()) / 2));
     }
-    host::ui::DragOutcome DragRecord(int32_t row, int item) {
+    host::ui::DragOutcome DragRecord(int32_t row, int item) { return DragRecord(row, Centre(item)); }
+    host::ui::DragOutcome DragRecord(int32_t row, const PMPoint& windowPoint) {
         host::ui::DragRequest request;
         request.source = Panel()->FindWidget(kVlpRecordList);
         request.row = row;
         request.view = window_;
-        request.windowPoint = Centre(item);
+        request.windowPoint = windowPoint;
         return host::ui::Driver()->Drag(request);
+    }
+    // The middle of a composed cell of the table in the fourth frame.
+    PMPoint CellPoint(int32_t row, int32_t column) {
+        auto wax = host::ComposeStory(doc_->DB(), Story(3).GetUID(), true);
+        PMRect bounds;
+        for (const host::ComposedTable& t : wax->Tables())
+            for (const host::ComposedCell& c : t.cells)
+                if (c.cell.topRow == row && c.cell.leftColumn == column) bounds = c.bounds;
+        const UID frame = doc_->Item(3).GetUID();
+        const PMRect box = host::layout::PathBox(doc_->DB(), frame);
+        const PMPoint inner(box.Left() + (bounds.Left() + bounds.Right()) / 2, box.Top() + (bounds.Top() + bounds.Bottom()) / 2);
+        InterfacePtr<ILayoutViewTransform> view(window_, IID_ILAYOUTVIEWTRANSFORM);
+        return view->PasteboardToWindow(host::layout::InnerToPasteboard(doc_->DB(), frame).TransformPoint(inner));
     }
     void UseTypeTool(bool type) {
         InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
@@ -642,6 +860,51 @@ TEST_F(VarLinkPanelDrag, TheDropGoesIntoTextOrOntoTheItemByToolAndSelection) {
         }
     }
     UseTypeTool(false);
+}
+
+// A drop into a cell goes before the cell's last character, also while the
+// selection lies in another cell of the table.
+TEST_F(VarLinkPanelDrag, ADropInACellInsertsAtItsEndWhateverCellIsSelected) {
+    UseTypeTool(true);
+    const UIDRef table = AddTable();
+    FillCell(table, 0, 0, u"ab");
+    FillCell(table, 1, 1, u"xy");
+    ASSERT_TRUE(utils_->SelectTableArea(table, GridArea(0, 0, 1, 1), ISelectionUtils::kReplace, 0, 0));
+    InterfacePtr<ITableUtils> tables(GetExecutionContextSession(), IID_ITABLEUTILS);
+    int32_t start = 0, length = 0;
+    UIDRef story;
+    ASSERT_TRUE(tables->GetCellTextRange(table, 1, 1, true, &story, &start, &length));
+    SetText(kVlpKey, "1");
+    const int32_t steps = UndoSteps();
+    const host::ui::DragOutcome outcome = DragRecord(0, CellPoint(1, 1));
+    EXPECT_TRUE(outcome.dropped) << outcome.problem;
+    EXPECT_EQ(outcome.enterCursor, kVariableLinkTextCursor);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    const std::u16string text = datatagtest::Text(story);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(start), 9), u"x\u00ABCity\u00BB y") << "before the cell's last character";
+    EXPECT_EQ(CellLink(table, 1, 1).loadState, 0);
+    EXPECT_EQ(CellLink(table, 0, 0).loadState, -1) << "the selected cell keeps no link";
+    UseTypeTool(false);
+}
+
+// A link that cannot be stored on the item is told, and the drop fails:
+// nothing of it stays to undo and nothing is linked.
+TEST_F(VarLinkPanelDrag, ADropWhoseStoreFailsIsToldAndLeavesNothing) {
+    SetText(kVlpKey, "7");
+    const int32_t steps = UndoSteps();
+    ClearEvents();
+    walktest::CancelNthCommandOf failing(kCorvaneItemStoreCmdBoss, 1);
+    InterfacePtr<ICommandProcessor> processor(GetExecutionContextSession(), IID_ICOMMANDPROCESSOR);
+    processor->InstallInterceptor(&failing);
+    const host::ui::DragOutcome outcome = DragRecord(1, Centre(1));
+    processor->DeinstallInterceptor(&failing);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.dropped) << "the drop reports its failure";
+    EXPECT_EQ(failing.Seen(), 1);
+    EXPECT_EQ(Alerts().size(), 1u) << "the failed store is told";
+    EXPECT_EQ(UndoSteps(), steps) << "the sequence is discarded";
+    EXPECT_EQ(ItemLink(1).loadState, -1);
+    EXPECT_EQ(GetGlobalErrorCode(), kSuccess) << "no error is left behind";
 }
 
 TEST_F(VarLinkPanelDrag, AnEmptyKeyStartsNoDrag) {

@@ -7,7 +7,9 @@
 #include "CmdUtils.h"
 #include "IActiveContext.h"
 #include "IControlView.h"
+#include "IDialog.h"
 #include "IDocument.h"
+#include "IItemLockUtils.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
 #include "ISelectionMessage.h"
@@ -25,6 +27,7 @@
 #include "dialogs/BNXListBoxHelper.h"
 #include "dialogs/DropDowns.h"
 #include "dialogs/PaletteCalls.h"
+#include "dialogs/PlugInDialogs.h"
 #include "dialogs/WidgetValues.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
 #include "engine/bus/out/RulesModuleCalls.h"
@@ -43,6 +46,10 @@
 #include "strings/PMStringConversions.h"
 #include "system/HostServices.h"
 #include "system/SystemServices.h"
+#include "ui/data/DataDialogIDs.h"
+#include "ui/data/DbDefsDialog.h"
+#include "ui/data/PriceStyleDialog.h"
+#include "ui/data/SearchCriteriaDialog.h"
 #include "ui/links/AssignPhDialog.h"
 #include "ui/links/VariableLinksDialog.h"
 #include "ui/widgets/RGBColorNames.h"
@@ -66,6 +73,11 @@ constexpr int32_t kVlpIconTableTagging = 20007, kVlpIconTextLinked = 20005, kVlp
 constexpr int32_t kVlpIconLocked = 20109, kVlpIconUnlocked = 20111, kVlpIconLockedOff = 20110,
                   kVlpIconUnlockedOff = 20112;
 constexpr int32_t kVlpIconCollapsed = 20727;
+constexpr RsrcID kVlpTaggerPrefsRsrcID{260};
+
+// The price mode's heights for one, two and three notes.
+constexpr double kVlpPriceHeights[3] = {294, 342, 414};
+constexpr double kVlpPriceWidth = 362;
 
 // The selected page items, a group as itself: its kind is that of its
 // first item.
@@ -124,24 +136,6 @@ bool VlpDocumentDefinitionName(uint8_t* name) {
 
 PMString VlpText(const uint8_t* text) { return UntranslatedPStr(text); }
 
-// The auxiliary keys of a link, packed length-prefixed strings, joined by ", ".
-PMString VlpJoinedAuxKeys(MemHandle handle) {
-    std::string joined;
-    const int32_t size = handle ? GetHandleSize(handle) : 0;
-    const auto* bytes = size > 1 ? reinterpret_cast<const uint8_t*>(*handle) : nullptr;
-    for (int32_t at = 0; bytes && at < size;) {
-        const int32_t length = bytes[at];
-        if (at + 1 + length > size) break;
-        if (!joined.empty()) joined += ", ";
-        joined.append(reinterpret_cast<const char*>(bytes + at + 1), static_cast<std::size_t>(length));
-        at += 1 + length;
-    }
-    PMString text;
-    text.SetPlatformString(joined);
-    text.SetTranslatable(false);
-    return text;
-}
-
 // The clipboard's plain text as a note or key takes it: NUL bytes dropped,
 // at most 255 bytes; empty when the clipboard holds no text. Plain text is
 // the platform's 8-bit encoding, one byte a character, so the cut never
@@ -159,6 +153,56 @@ PMString VlpClipboardText() {
     return text;
 }
 
+// The column a column drop-down names: its index, -1 (up to the last
+// column) for its last entry.
+int32_t VlpChosenColumn(const IPanelControlData* panel, WidgetID id) {
+    const int32_t chosen = GetDropDownSelection(panel, id);
+    return chosen < 0 || chosen == GetDropDownCount(panel, id) - 1 ? -1 : chosen;
+}
+
+// The search criteria or style record chosen in its drop-down (entry 0 is
+// the none entry), kept only when the definition in use holds it.
+void VlpChosenDefinedName(const IPanelControlData* panel, WidgetID id, uint8_t* name) {
+    name[0] = 0;
+    if (GetDropDownSelection(panel, id) <= 0) return;
+    GetDropDownSelectionPStr(panel, id, -1, name, 32);
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    SearchCriteria* criteria = nullptr;
+    StyleRecord* style = nullptr;
+    const bool held = definition && (id == kVlpCriteriaPopup
+                                         ? FindSearchCriteriaByName(definition, name, &criteria, nullptr, 0) == 0 && criteria
+                                         : FindStyleRecordByName(definition, name, &style, 0) == 0 && style);
+    if (!held) name[0] = 0;
+}
+
+// The merge mode's two lists stand side by side and reach down to the
+// panel's bottom edge, whatever height the panel was given (never above
+// their own top).
+constexpr PMReal kVlpListBottomMargin = 8;
+void VlpFitLists(const IPanelControlData* panel, PMReal panelHeight) {
+    if (!panel || ActiveModeWord == 1) return;
+    for (WidgetID id : {kVlpRecordList, kVlpRuleList}) {
+        IControlView* list = panel->FindWidget(id);
+        if (!list) continue;
+        const PMRect f = list->GetFrame();
+        list->SetFrame(PMRect(f.Left(), f.Top(), f.Right(), std::max(f.Top(), panelHeight - kVlpListBottomMargin)));
+    }
+}
+
+// The label of an extraction record's key type, followed by ":".
+PMString VlpKeyTypeLabel(int16_t type) {
+    const char* key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupDirectKey";
+    if (type == 1) key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupLinkOnPageKey";
+    if (type == 3) key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupPreviousTextKey";
+    if (type == 5) key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupCurrentTextKey";
+    if (type == 6) key = "0x1B9B00kVNCVVariableLinkOptionsKeyTypePopupPreviousKeyKey";
+    PMString label(key, PMString::kTranslateDuringCall);
+    label.Append(PMString(":", PMString::kNoTranslate));
+    label.SetTranslatable(false);
+    return label;
+}
+
 void VlpSetTitle(const IPanelControlData* panel, WidgetID id, const char* key) {
     SetWidgetText(panel, id, PMString(key));
 }
@@ -168,6 +212,12 @@ void VlpSetTitle(const IPanelControlData* panel, WidgetID id, const char* key) {
 PMPoint VNCVVarLinkPanelControlView::ConstrainDimensions(const PMPoint& wanted) const {
     const PMPoint clamped = CIDErasablePanelView::ConstrainDimensions(wanted);
     return PMPoint(HostLanguageIsEnglish ? 362 : 461, clamped.Y());
+}
+
+void VNCVVarLinkPanelControlView::Resized(PMReal, PMReal) {
+    InterfacePtr<IControlView> view(this, IID_ICONTROLVIEW);
+    InterfacePtr<IPanelControlData> panel(this, IID_IPANELCONTROLDATA);
+    if (view) VlpFitLists(panel.get(), view->GetFrame().Height());
 }
 
 VNCVVarLinkPanelObserver::~VNCVVarLinkPanelObserver() = default;
@@ -365,7 +415,7 @@ void VNCVVarLinkPanelObserver::ShowLink() {
     SetWidgetTextTranslatable(panel, kVlpNote1, VlpText(link_.note1), false);
     SetWidgetTextTranslatable(panel, kVlpNote2, VlpText(link_.note2), false);
     SetWidgetTextTranslatable(panel, kVlpNote3, VlpText(link_.note3), false);
-    SetWidgetTextTranslatable(panel, kVlpAuxKeys, VlpJoinedAuxKeys(link_.auxKey), false);
+    SetWidgetTextTranslatable(panel, kVlpAuxKeys, JoinAuxKeys(link_.auxKey), false);
 }
 
 void VNCVVarLinkPanelObserver::UpdateStates() {
@@ -409,7 +459,7 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
     case kPanelText: assign = price ? (linked || range) : true; break;
     case kPanelCells: assign = true; break;
     case kPanelTextFrames:
-    case kPanelOtherItems: assign = items_.Length() > 0; break;
+    case kPanelOtherItems: assign = ItemsTakeLinks(); break;
     default: break;
     }
     EnableWidget(panel, kVlpAssign, assign && definitionMissing_ == 0);
@@ -450,11 +500,59 @@ void VNCVVarLinkPanelObserver::UpdateStates() {
         const bool tableFace = mode_ == kPanelTableTagging;
         for (WidgetID id : {kVlpKeyLabel, kVlpKey, kVlpKeyPaste}) ShowWidget(panel, id, !tableFace);
         for (uint32_t id = 0x1B9B20; id <= 0x1B9B26; ++id) ShowWidget(panel, WidgetID{id}, tableFace);
-        ShowWidget(panel, kVlpNote1, prefs.keyEntryChoice == 1);
-        ShowWidget(panel, kVlpNote1Paste, prefs.keyEntryChoice == 1);
+        const int16_t notes = std::clamp<int16_t>(prefs.reportColumnMode, 1, 3);
+        const struct {
+            WidgetID label, field, paste;
+            int16_t number;
+        } kNotes[] = {{WidgetID{0x1B9C1B}, kVlpNote1, kVlpNote1Paste, 1},
+                      {WidgetID{0x1B9B15}, kVlpNote2, kVlpNote2Paste, 2},
+                      {WidgetID{0x1B9B17}, kVlpNote3, kVlpNote3Paste, 3}};
+        for (const auto& note : kNotes) {
+            // The first note's field holds the auxiliary keys' place when
+            // they are the key entry.
+            const bool row = note.number <= notes;
+            ShowWidget(panel, note.label, row);
+            for (WidgetID id : {note.field, note.paste})
+                ShowWidget(panel, id, row && (note.number > 1 || prefs.keyEntryChoice == 1));
+        }
         ShowWidget(panel, kVlpAuxKeys, prefs.keyEntryChoice == 2);
         ShowWidget(panel, kVlpAuxKeysPaste, prefs.keyEntryChoice == 2);
+        ShowKeyType();
     }
+}
+
+bool VNCVVarLinkPanelObserver::ItemsTakeLinks() const {
+    // A locked item is not the user's to change: one among the selection
+    // keeps the link off all of them.
+    if (items_.Length() == 0) return false;
+    InterfacePtr<IItemLockUtils> locks(GetExecutionContextSession(), IID_IITEMLOCKUTILS);
+    for (int32_t i = 0; locks && i < items_.Length(); ++i)
+        if (locks->IsLocked(items_.GetRef(i))) return false;
+    return true;
+}
+
+void VNCVVarLinkPanelObserver::ShowKeyType() {
+    IPanelControlData* panel = Panel();
+    if (definitionMissing_ != 0 || GetDropDownSelection(panel, kVlpRecordPopup) < 0) return;
+    RecordDefinition* definition = nullptr;
+    FindCurrentRecordDefinition(&definition, 0);
+    uint8_t name[32] = {};
+    GetDropDownSelectionPStr(panel, kVlpRecordPopup, -1, name, 32);
+    ExtractionRecord* record = nullptr;
+    if (!definition || FindExtractionRecordByName(definition, name, &record, 0) != 0 || !record) return;
+    const int16_t type = record->magicKey[0];
+    SetWidgetTextTranslatable(panel, kVlpKeyLabel, VlpKeyTypeLabel(type), false);
+    if (type == 0) return;
+    // The merge finds the key of such a record itself.
+    EnableWidget(panel, kVlpKey, 0);
+    if (GetWidgetText(panel, kVlpKey).IsEmpty())
+        SetWidgetTextTranslatable(panel, kVlpKey, PMString("<TBD>", PMString::kNoTranslate), false);
+}
+
+void VNCVVarLinkPanelObserver::LayOutNotes() {
+    // The merge mode's heights stay as they are for its return.
+    const int16_t notes = std::clamp<int16_t>(AppPrefs().reportColumnMode, 1, 3);
+    SetPanelSize(kVlpPriceWidth, kVlpPriceHeights[notes - 1]);
 }
 
 void VNCVVarLinkPanelObserver::RebuildLists(bool withTagging) {
@@ -539,7 +637,10 @@ void VNCVVarLinkPanelObserver::RebuildLists(bool withTagging) {
             rules.SelectElement(GetDropDownSelection(panel, kVlpRulePopup) - 1, false);
         }
     }
-    if (withTagging && PriceMode()) FillColumnPopups();
+    if (withTagging && PriceMode()) {
+        FillColumnPopups();
+        LayOutNotes();
+    }
     SetWidgetRsrcID(panel, kVlpExpand, VlpIcon(kVlpIconCollapsed + (expanded_ ? 1 : 0)));
 }
 
@@ -566,7 +667,7 @@ void VNCVVarLinkPanelObserver::FillColumnPopups() {
 
 bool VNCVVarLinkPanelObserver::Assign() {
     IPanelControlData* panel = Panel();
-    if (mode_ == kPanelTableTagging) return false;  // the table tagger is not built
+    if (mode_ == kPanelTableTagging) return TagTable();
     if (Found() && AppPrefs().confirmLinkAssign) {
         PStr255 question;
         GetMessagePStr(question, kVlpReplaceQuestion);
@@ -588,6 +689,28 @@ bool VNCVVarLinkPanelObserver::Assign() {
     default: break;
     }
     if (sequence) CmdUtils::EndCommandSequence(sequence);
+    return true;
+}
+
+bool VNCVVarLinkPanelObserver::TagTable() {
+    if (kind_ != kPanelText && kind_ != kPanelCells) return false;
+    IPanelControlData* panel = Panel();
+    // The tagger keys each copy of the link from the table itself.
+    dbLinkRec link{};
+    if (!BuildPanelLink(panel, PriceMode(), false, &link)) return false;
+    firstColumn_ = VlpChosenColumn(panel, kVlpFirstColumn);
+    lastColumn_ = VlpChosenColumn(panel, kVlpLastColumn);
+    method_ = GetDropDownSelection(panel, kVlpMethod) + 1;
+    InterfacePtr<IActiveContext> context = VlpContext();
+    ICommandSequence* sequence = BeginKeyedCommandSequence("0x1B9B00kVNCVAssignVariableLinksSequenceStringKey");
+    if (kind_ == kPanelText)
+        EngineStatus = InsertSequenceNumbersViaTextSuite(context.get(), textStart_, textLength_, 1, &link, method_,
+                                                         firstColumn_, lastColumn_, EngineStatus);
+    else
+        EngineStatus = InsertSequenceNumbersViaTableSuite(context.get(), cells_, &link, method_, firstColumn_,
+                                                          lastColumn_, EngineStatus);
+    if (sequence) CmdUtils::EndCommandSequence(sequence);
+    IdleRedrawRequest = 1;
     return true;
 }
 
@@ -741,6 +864,40 @@ void VNCVVarLinkPanelObserver::EditRecord() {
     Refresh();
 }
 
+void VNCVVarLinkPanelObserver::EditCriteria() {
+    if (ReportMissing()) return;
+    uint8_t name[32];
+    VlpChosenDefinedName(Panel(), kVlpCriteriaPopup, name);
+    OpenSearchCriteriaDialog(name, &PanelRefreshFlag);
+    Refresh();
+}
+
+void VNCVVarLinkPanelObserver::EditStyle() {
+    if (ReportMissing()) return;
+    uint8_t name[32];
+    VlpChosenDefinedName(Panel(), kVlpStylePopup, name);
+    std::memcpy(PriceStyleBlock().name, name, sizeof name);
+    PriceStyleOpenerFlags = &PanelRefreshFlag;
+    OpenPluginDialogEx(kPriceStyleDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+    PriceStyleOpenerFlags = nullptr;
+    Refresh();
+}
+
+void VNCVVarLinkPanelObserver::EditDefinitions() {
+    // A data preview keeps the definition it shows.
+    if (WarnCannotChangeDefinitionDuringPreview(1) != 0) return;
+    DbDefsOpenerFlags = &PanelRefreshFlag;
+    OpenPluginDialogEx(kDbDefsDialogRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+    DbDefsOpenerFlags = nullptr;
+    Refresh();
+}
+
+void VNCVVarLinkPanelObserver::EditTaggerPrefs() {
+    // The dialog sets the refresh word itself when the column count changed.
+    OpenPluginDialogEx(kVlpTaggerPrefsRsrcID, IDialog::kMovableModal, 0, -1, -1, 0);
+    Refresh();
+}
+
 void VNCVVarLinkPanelObserver::CheckRule() {
     if (ReportMissing()) return;
     uint8_t rule[32] = {};
@@ -778,9 +935,14 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         Proof();
     } else if (id == kVlpEditRecord) {
         EditRecord();
-    } else if (id == kVlpEditCriteria || id == kVlpEditStyle) {
-        ReportMissing();
-        return;
+    } else if (id == kVlpEditCriteria) {
+        EditCriteria();
+    } else if (id == kVlpEditStyle) {
+        EditStyle();
+    } else if (id == kVlpEditDefinitions) {
+        EditDefinitions();
+    } else if (id == kVlpTaggerPrefs) {
+        EditTaggerPrefs();
     } else if (id == kVlpModeToggle) {
         if (kind_ != kPanelTextFrames && kind_ != kPanelOtherItems) {
             mode_ = mode_ == kPanelLinkMode ? kPanelTableTagging : kPanelLinkMode;
@@ -799,7 +961,8 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         Refresh();
         return;
     } else if (id == kVlpPreflight) {
-        EngineStatus = RunPreflightCheck(EngineStatus, false);
+        // The panel is an action: the preflight asks the questions of one.
+        EngineStatus = RunPreflightCheck(EngineStatus, true);
         return;
     } else if (id == kVlpCheckRule) {
         CheckRule();
@@ -812,6 +975,7 @@ void VNCVVarLinkPanelObserver::HandlePress(WidgetID id, MessageID change) {
         if (height > 0) {
             LinkPanelCurrentHeight = height;
             SetPanelSize(HostLanguageIsEnglish ? 362 : 461, height);
+            VlpFitLists(panel, height);
         }
         SetPanelResizableByID(kVNCVPanelWidgetID, expanded_ ? 1 : 0);
         AppPrefs().linkPanelExpanded = expanded_ ? 1 : 0;

@@ -2,7 +2,10 @@
 // insertion point, table cells or page items), lets the user choose an
 // extraction record of the definition in use with a key, notes and a rule,
 // and assigns, replaces or removes the link, merges or proofs the
-// selection, and opens the variable links dialog on the chosen record.
+// selection, and opens the variable links dialog on the chosen record and
+// the definition, criteria, style and table tagger dialogs. In the
+// table-tagging mode assign hands the link to the table tagger, which keys
+// a copy of it for each row of the selected table.
 //
 // The observer reads the selection in a fixed order: the text suite, then
 // the table suite, then the frame suite; a page-item selection forces the
@@ -34,6 +37,8 @@ public:
     using CIDErasablePanelView::CIDErasablePanelView;
     // 362 wide with an English user interface, 461 otherwise.
     PMPoint ConstrainDimensions(const PMPoint& wanted) const override;
+    // In the merge mode the two lists follow the panel's bottom edge.
+    void Resized(PMReal dx, PMReal dy) override;
 };
 
 class VNCVVarLinkPanelObserver : public ActiveSelectionObserver {
@@ -66,6 +71,10 @@ private:
     void RebuildLists(bool withTagging);
     void FillColumnPopups();
     bool Assign();
+    bool TagTable();
+    bool ItemsTakeLinks() const;
+    void ShowKeyType();
+    void LayOutNotes();
     void LinkText(IActiveContext* context, dbLinkRec& link);
     void Proof();
     void Remove();
@@ -76,6 +85,10 @@ private:
     bool LoadFrontDefinition();
     bool ReportMissing();
     void EditRecord();
+    void EditCriteria();
+    void EditStyle();
+    void EditDefinitions();
+    void EditTaggerPrefs();
     void CheckRule();
     void HandlePress(WidgetID id, MessageID change);
     void HandleChoice(WidgetID id);
