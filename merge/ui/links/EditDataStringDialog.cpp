@@ -33,8 +33,6 @@ PMString& EditDataStringTitle() {
 
 namespace {
 
-constexpr int32_t kMaxFieldEntries = 1500;
-
 constexpr const char* kTemplates[] = {
     "0x1B9E00kVNCVEditDataStringDialogTemplateMeCardBasicKey",
     "0x1B9E00kVNCVEditDataStringDialogTemplateMeCardDetailedKey",
