@@ -28,6 +28,7 @@
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
+#include "engine/run/output/PageSetPreparation.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
@@ -546,6 +547,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     InstallLinkConversionHooks();
     InstallToolDialogHooks();
     InstallScriptHooks();
+    InstallPageSetPreparation();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -563,7 +565,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 7u);
+    EXPECT_EQ(listed, 4u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -574,6 +576,10 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     // and the proof of frames and text.
     EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
     EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
+    // The document operations own the masters and threads around the copies.
+    EXPECT_EQ(requests.preparePageRules, &PreparePageSetMasters);
+    EXPECT_EQ(requests.unthreadTextFrames, &UnthreadPageSetFrames);
+    EXPECT_EQ(requests.rethreadFrames, &RethreadPageSetFrames);
     EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
     // The tool dialogs own the preparation's three questions.
     EXPECT_EQ(preparation.sheetLayout, &LabelSortForOutput);
