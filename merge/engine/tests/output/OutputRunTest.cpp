@@ -14,6 +14,9 @@
 
 #include "DocumentFixture.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IHierarchy.h"
+#include "ISpreadLayer.h"
 #include "ITextModel.h"
 #include "LayoutModel.h"
 #include "WideString.h"
@@ -371,6 +374,48 @@ TEST_F(OutputRunTest, TheRangesEndCountsThePlacedFilesOfEachUnit) {
         counted.push_back(MergeState.spreadCopies.entries[unit].linkCount);
     EXPECT_EQ(counted, (std::vector<int32_t>{1, 2, 0}));
     ReleaseMergeTables();
+}
+
+UIDRef gExtraItem;
+// Stands in for a pass that placed an item group: the walker's extra item.
+int16_t PlaceExtraItem(const UIDRef&) {
+    if (MergeState.extraItemList) MergeState.extraItemList->Append(gExtraItem.GetUID());
+    return 0;
+}
+
+std::string LayerOf(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    InterfacePtr<ISpreadLayer> layer(
+        node ? InstantiateAs<ISpreadLayer>(UIDRef(item.GetDataBase(), node->GetParentUID())) : nullptr);
+    InterfacePtr<IDocumentLayer> document(layer ? layer->QueryDocLayer() : nullptr);
+    return document ? document->GetName().GetUTF8String() : "none";
+}
+
+// What a range merge placed beside the template's items ends on the layer
+// the user works on, and the job log says so once.
+TEST_F(OutputRunTest, AfterARangeMergeTheExtraItemsLieOnTheActiveLayer) {
+    hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Front"}, {"name": "Back"}],
+            "activeLayer": "Front",
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "graphic", "layer": "Back", "bounds": [10, 10, 100, 100]}]}]})"});
+    gExtraItem = fixture.Item(0);
+    ASSERT_EQ(LayerOf(gExtraItem), "Back");
+    const fs::path log = fs::path(std::getenv("HOME")) / "extra-items.log";
+    fs::remove(log);
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    RunHooks().textPass = PlaceExtraItem;
+    AllocateMergeTables();
+    MergeState.passRecordCount = 1;
+    MergeState.pageSetCount = 1;
+    EXPECT_EQ(MergeRecordRange(fixture.Doc(), 1, true, false, nullptr, 0), 0);
+    SetLogFilePath(nullptr);
+    ReleaseMergeTables();
+    EXPECT_EQ(LayerOf(gExtraItem), "Front");
+    EXPECT_EQ(MergeState.extraItemList, nullptr) << "the range's lists end with it";
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1 placed item(s) moved to the layer \"Front\"\r\n");
 }
 
 TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
