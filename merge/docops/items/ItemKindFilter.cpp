@@ -37,12 +37,21 @@ bool HasAcceptedDescendant(const UIDRef& parent) {
     return false;
 }
 
+bool IsGroupItem(const UIDRef& item) {
+    InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
+    return types && types->IsGroup(item);
+}
+
 }  // namespace
+
+int16_t GroupHasScriptedItem(const UIDRef& item) {
+    return IsGroupItem(item) && HasAcceptedDescendant(item) ? 1 : 0;
+}
 
 int16_t ItemMatchesKind(const UIDRef& item, int32_t kind, int16_t keepGroups) {
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
     if (!types) return 0;
-    if (types->IsGroup(item)) return keepGroups && (HasAcceptedDescendant(item) || CarriesLinks(item)) ? 1 : 0;
+    if (types->IsGroup(item)) return keepGroups && (GroupHasScriptedItem(item) || CarriesLinks(item)) ? 1 : 0;
     if (IsFrameItem(item) && !ScriptAccepts(item) && !CarriesLinks(item)) return 0;
     const bool text = types->IsTextFrame(item) || types->HasTextContent(item);
     switch (kind) {

@@ -13,3 +13,6 @@
 // the group carries links. A frame the script module refuses is dropped
 // unless it carries links. No script module: nothing is accepted by it.
 int16_t ItemMatchesKind(const UIDRef& item, int32_t kind, int16_t keepGroups);
+// 1 when the item is a group and the script module's item test accepts one
+// of its page items, at any depth; 0 for other items.
+int16_t GroupHasScriptedItem(const UIDRef& item);

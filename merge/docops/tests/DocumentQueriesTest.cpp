@@ -36,6 +36,7 @@
 #include "docops/documents/DocumentQueries.h"
 #include "docops/walk/DocumentWalker.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/items/ItemKindFilter.h"
 #include "docops/items/LayoutViews.h"
 
 namespace {
@@ -117,6 +118,7 @@ TEST_F(DocumentQueries, WithoutTheScriptModulesWordOnlyLinkedItemsAndGroupsTakeP
     UIDList items(doc.DB());
     CollectCurrentPageItems(document, view, 1, 1, &items);
     EXPECT_EQ(Names(items), NameList{});
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "g1")), 0);
     InterfacePtr<IHierarchy> group(InstantiateAs<IHierarchy>(walktest::FindItem(doc, "g1")));
     ASSERT_TRUE(group);
     for (int32_t i = 0; i < group->GetChildCount(); ++i) {
@@ -130,6 +132,12 @@ TEST_F(DocumentQueries, WithoutTheScriptModulesWordOnlyLinkedItemsAndGroupsTakeP
     EXPECT_EQ(Names(items), (NameList{"p1b", "g1a"}));
     CollectCurrentPageItems(document, view, 4, 1, &items);
     EXPECT_EQ(Names(items), (NameList{"g1"}));
+
+    // Accepted by the script module, a group's member makes the group
+    // scripted; a frame is no group.
+    ScriptAccepts(true);
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "g1")), 1);
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "p1b")), 0);
 }
 
 TEST_F(DocumentQueries, AViewOnAMasterPageCollectsTheMastersItems) {
