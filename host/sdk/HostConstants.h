@@ -301,6 +301,7 @@ inline constexpr ImplementationID kSetDocTextOptionCmdImpl{0x7F152B};
 // Text frames and inline items
 inline constexpr ClassID kInlineCmdBoss{0x20A};                 // makes a page item an inline item
 inline constexpr ClassID kThreadTextFrameCmdBoss{531};          // threads one text frame after another
+inline constexpr ClassID kUnthreadTextFrameCmdBoss{0x7F1573};   // takes one text frame out of its thread
 inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};       // on the text content of a text frame
 inline constexpr PMIID IID_ITEXTCOLUMN{0xCA13};                 // the same item as a text column
 inline constexpr PMIID IID_ICOLUMNFRAMEUID{0xB302};             // an IUIDData: the frame of a text column
@@ -311,6 +312,7 @@ inline constexpr ImplementationID kColumnFrameUIDImpl{0x7F151B};
 inline constexpr ImplementationID kStoryFrameListImpl{0x7F151C};
 inline constexpr ImplementationID kInlineCmdImpl{0x7F152C};
 inline constexpr ImplementationID kThreadTextFrameCmdImpl{0x7F152D};
+inline constexpr ImplementationID kUnthreadTextFrameCmdImpl{0x7F1577};
 inline constexpr PMIID IID_ICOMPOSITION{0x253};                  // IComposition, on a story and a document
 inline constexpr ImplementationID kStoryCompositionImpl{0x7F151D};
 inline constexpr ImplementationID kDocCompositionImpl{0x7F151E};

@@ -128,6 +128,11 @@ public:
     // anchored items, and its frames follow `source` in the thread; the
     // target's old story goes. Refused: frames of one story already.
     virtual ICommand* BuildThreadCmd(const UIDRef& source, const UIDRef& target) = 0;
+    // The unthread command (kUnthreadTextFrameCmdBoss, item list {frame}):
+    // the frame leaves its thread and shows a new, empty story of its own;
+    // the text stays with the thread's other frames. Refused: a frame that
+    // is its story's only frame, or no text frame.
+    virtual ICommand* BuildUnthreadCmd(const UIDRef& frame) = 0;
     // The join command (kJoinStoriesCmdBoss, item list {target, source}):
     // `target`'s text, with its formatting and anchored items, follows
     // `source`'s as new paragraphs; `target` keeps only its final mark (its

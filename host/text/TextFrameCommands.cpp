@@ -1,7 +1,8 @@
 // The commands that put items into text and text into frames: the inline
 // command (0x20A: item list the story; range data [index, index]; the
-// item's UIDRef as IUIDData) and the thread command (531: item list
-// {source, target} text frames). Refusals fail with the global error code
+// item's UIDRef as IUIDData), the thread command (531: item list
+// {source, target} text frames) and the unthread command (item list
+// {frame}). Refusals fail with the global error code
 // 1; the command processor then restores what the command had changed.
 #include "Command.h"
 #include "CommandFailure.h"
@@ -74,8 +75,27 @@ private:
     UIDRef joined_;
 };
 
+class UnthreadTextFrameCmd : public Command {
+public:
+    using Command::Command;
+    PMString CreateName() override { return PMString("Unthread Text Frame"); }
+
+    void Do() override {
+        const UIDList& items = GetItemList();
+        IDataBase* db = items.GetDataBase();
+        if (items.Length() != 1 || !IsLiveDataBase(db)) return FailCommand();
+        left_ = UIDRef(db, StoryOfTextItem(db, TextItemOf(db, items[0])));
+        if (!UnthreadFrame(db, items[0])) return FailCommand();
+    }
+    void DoNotify() override { Notify(this, left_); }
+
+private:
+    UIDRef left_;
+};
+
 REGISTER_IMPLEMENTATION(InlineCmd, kInlineCmdImpl.Get());
 REGISTER_IMPLEMENTATION(ThreadTextFrameCmd, kThreadTextFrameCmdImpl.Get());
+REGISTER_IMPLEMENTATION(UnthreadTextFrameCmd, kUnthreadTextFrameCmdImpl.Get());
 
 }  // namespace
 }  // namespace host

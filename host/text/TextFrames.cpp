@@ -304,6 +304,20 @@ bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame) {
     return true;
 }
 
+bool UnthreadFrame(IDataBase* db, UID frame) {
+    const UID textItem = TextItemOf(db, frame);
+    const UID story = StoryOfTextItem(db, textItem);
+    StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
+    if (!list || list->GetFrameCount() < 2) return false;
+    std::vector<UID> frames = list->Live();
+    std::erase(frames, textItem);
+    list->SetFrames(frames);
+    const UID own = CreateStory(db);
+    if (!own.IsValid()) return false;
+    LinkFrame(db, own, textItem, -1);
+    return true;
+}
+
 namespace {
 
 // A new text frame shows a new story of its own.

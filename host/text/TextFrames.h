@@ -84,6 +84,10 @@ void LinkFrame(IDataBase* db, UID story, UID textItem, int32_t at);
 // old story goes. False when they cannot be threaded (no text frames, or
 // frames of one story); what was done by then is the caller's to roll back.
 bool ThreadFrames(IDataBase* db, UID sourceFrame, UID targetFrame);
+// Takes `frame` (a frame or its text item) out of its thread: it shows a
+// new empty story, the text stays with the other frames. False when it is
+// no text frame or its story's only frame.
+bool UnthreadFrame(IDataBase* db, UID frame);
 // Appends `target`'s text after `source`'s as new paragraphs, with its
 // formatting and anchored items, and leaves `target` with its final mark
 // alone. False when they are not two stories; what was done by then is the

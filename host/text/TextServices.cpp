@@ -343,6 +343,13 @@ public:
         cmd->SetItemList(items);
         return cmd.forget();
     }
+    ICommand* BuildUnthreadCmd(const UIDRef& frame) override {
+        if (!IsLiveDataBase(frame.GetDataBase())) return nullptr;
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUnthreadTextFrameCmdBoss));
+        if (!cmd) return nullptr;
+        cmd->SetItemList(UIDList(frame));
+        return cmd.forget();
+    }
     ILayoutControlData* QueryItemLayoutView(const UIDRef& item) const override {
         IDataBase* db = item.GetDataBase();
         DocumentManager* documents = SessionDocuments();

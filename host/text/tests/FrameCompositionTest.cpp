@@ -339,6 +339,30 @@ TEST_F(FrameCompositionTest, JoiningAStoryThenThreadingItsFrame) {
     EXPECT_EQ(list->GetFrameCount(), 4);
 }
 
+// A frame taken out of its thread shows an empty story of its own and the
+// text flows on through the frames that remain; one undo step puts it back.
+TEST_F(FrameCompositionTest, AnUnthreadedFrameShowsAnEmptyStoryOfItsOwn) {
+    ASSERT_EQ(Insert(story, 0, u"one two three four five six"), 0);
+    InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
+    const int32_t steps = processor->GetUndoStepCount(DB());
+    ASSERT_EQ(Process(Utils()->BuildUnthreadCmd(second)), 0);
+    const UIDRef own = StoryOfFrame(second);
+    ASSERT_TRUE(own.ExistsInDB());
+    EXPECT_NE(own, story);
+    EXPECT_EQ(Text(own), u"$");
+    EXPECT_EQ(Text(story), u"one two three four five six$");
+    InterfacePtr<IStoryFrameList> list(InstantiateAs<IStoryFrameList>(story));
+    ASSERT_EQ(list->GetFrameCount(), 2);
+    EXPECT_EQ(list->GetNthFrameUID(1), TextItem(third).GetUID());
+    EXPECT_EQ(processor->GetUndoStepCount(DB()), steps + 1);
+    // A frame alone in its story, and what is no text frame, stay as they are.
+    EXPECT_EQ(Process(Utils()->BuildUnthreadCmd(second)), kFailure);
+    EXPECT_EQ(Process(Utils()->BuildUnthreadCmd(UIDRef(DB(), DB()->GetRootUID()))), kFailure);
+    ASSERT_TRUE(processor->Undo(DB()));
+    EXPECT_EQ(StoryOfFrame(second), story);
+    EXPECT_EQ(list->GetFrameCount(), 3);
+}
+
 TEST_F(FrameCompositionTest, ComposedLinesAreTheWaxInTheFramesInnerCoordinates) {
     ASSERT_EQ(Insert(story, 0, u"Hello wide world of words\nand a forced line"), 0);
     ASSERT_EQ(Recompose(), 0);

@@ -15,6 +15,7 @@
 #include "engine/run/OutputJob.h"
 #include "engine/run/LinkCheckHooks.h"
 #include "engine/run/LinkConversionHooks.h"
+#include "engine/run/output/PageSetPreparation.h"
 #include "engine/bus/in/definitions/AttachRecordDefinition.h"
 #include "engine/bus/in/queries/inline/BusWorkHooks.h"
 #include "engine/walk/VNCVDeleteTessaryCallback.h"
@@ -126,6 +127,7 @@ void StartCorvane() {
     PrepareEngine();
     InstallLinkCheckHooks();
     InstallLinkConversionHooks();
+    InstallPageSetPreparation();
     BusWork().deleteTessaryItems = DeleteTessaryItemsFromBus;
     BusWork().attachRecordDefinition = AttachRecordDefinition;
     InstallDataPlaceholderHooks();

@@ -18,7 +18,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
-#include "docops/items/ItemKindSeam.h"
+#include "docops/items/ItemKindFilter.h"
 #include "docops/items/ItemLists.h"
 #include "docops/items/PagesAndSpreads.h"
 

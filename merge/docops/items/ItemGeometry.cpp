@@ -15,6 +15,7 @@
 #include "PMString.h"
 #include "SessionWorkspace.h"
 #include "UIDList.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "strings/PMStringConversions.h"
 
 void ComputePasteboardBounds(const UIDRef& item, PMRect* bounds) {
@@ -106,4 +107,13 @@ int32_t GetPasteboardSide(const UIDRef& item, unsigned char* side) {
         CopyPMStringToPStr(text, side, kPStrMaxLength);
     }
     return pages->GetPageIndex(page);
+}
+
+void GetItemReportPageName(const UIDRef& item, unsigned char* pageName) {
+    if (!pageName) return;
+    pageName[0] = 0;
+    UIDRef at = item;
+    int32_t pageIndex = -1;
+    GetItemPageInfo(&at, &pageIndex, nullptr, pageName, nullptr, 0, 0, 0, nullptr);
+    if (pageIndex < 0) GetPasteboardSide(item, pageName);
 }

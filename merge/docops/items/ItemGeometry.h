@@ -30,3 +30,6 @@ int32_t RotateItemAboutCentre(const UIDRef& item, PMReal angle);
 // of the pages, of the last page with "0x1B9E00kVNCVRightPasteboardString"
 // when right of them; -1 and an empty text otherwise.
 int32_t GetPasteboardSide(const UIDRef& item, unsigned char* side);
+// The name of the page the item lies on, as a report shows it; for an item
+// beside the pages the pasteboard side it lies on. Empty when neither.
+void GetItemReportPageName(const UIDRef& item, unsigned char* pageName);

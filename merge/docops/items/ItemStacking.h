@@ -18,3 +18,11 @@ int32_t MoveItemAboveItem(UID item, const UIDRef& reference);
 // front of what that layer holds. 0 when moved; 1 for an empty list, no
 // layer or no command; else the host command's error.
 int32_t MoveItemsToLayer(const UIDList& items, const UIDRef& layer);
+
+class IDocument;
+
+// After a range merge: the walker's extra items (the groups and copies the
+// merge placed) that still stand on a spread are moved onto the document's
+// active layer, where the user works, and the job log says how many went
+// to which layer. The number moved; 0 when there is nothing to move.
+int32_t MoveExtraItemsToLayer(IDocument* document, const UIDList& items);

@@ -4,10 +4,12 @@
 // a document opened without one and saving a document in place.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BusTestSupport.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "GlobalErrorCode.h"
@@ -25,11 +27,16 @@
 #include "ISession.h"
 #include "ITransformUtils.h"
 #include "PersistUtils.h"
+#include "StandInControl.h"
 #include "WalkTestSupport.h"
+#include "bus/ModuleCodes.h"
+#include "links/AttachedData.h"
+#include "memory/Pointers.h"
 #include "docops/documents/BNXLayoutHelper.h"
 #include "docops/documents/DocumentQueries.h"
 #include "docops/walk/DocumentWalker.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/items/ItemKindFilter.h"
 #include "docops/items/LayoutViews.h"
 
 namespace {
@@ -51,12 +58,28 @@ protected:
         return InterfacePtr<ILayoutControlData>(GetActiveLayoutView());
     }
 
-    hosttest::TestHost host{hosttest::Only(hosttest::PlugInFolder(), {})};
+    // The script module's item test: 0 accepts every item, 1 none.
+    void ScriptAccepts(bool accepts) {
+        standin::ScriptedAnswer answer;
+        answer.result = accepts ? 0 : 1;
+        ASSERT_TRUE(script->SetAnswer(1236, answer));
+    }
+
+    bustest::BusTestHost host{{"OutsideScript"}};
+    InterfacePtr<standin::IStandInControl> script = bustest::BusTestHost::Control(IID_ISCRIPTMODULE);
     hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{walktest::Fixture("walk.json")}};
     InterfacePtr<IDocument> document = walktest::DocumentOf(doc.Doc());
 };
 
+// Gives the item a frame link (its variable-link block).
+void MarkLinked(const UIDRef& item) {
+    void* block = NewPtr(4);
+    std::memset(block, 1, 4);
+    ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, 4, 0), 1);
+}
+
 TEST_F(DocumentQueries, ItemsOfTheShownPageByKindWithGroupsWholeOrNot) {
+    ScriptAccepts(true);
     InterfacePtr<ILayoutControlData> view = View();
     ASSERT_TRUE(view);
     struct Row {
@@ -86,7 +109,39 @@ TEST_F(DocumentQueries, ItemsOfTheShownPageByKindWithGroupsWholeOrNot) {
     EXPECT_TRUE(items.IsEmpty());
 }
 
+// Items the script module does not accept take part only with links of
+// their own; a group, kept whole, only with an accepted descendant or links.
+TEST_F(DocumentQueries, WithoutTheScriptModulesWordOnlyLinkedItemsAndGroupsTakePart) {
+    ScriptAccepts(false);
+    InterfacePtr<ILayoutControlData> view = View();
+    ASSERT_TRUE(view);
+    UIDList items(doc.DB());
+    CollectCurrentPageItems(document, view, 1, 1, &items);
+    EXPECT_EQ(Names(items), NameList{});
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "g1")), 0);
+    InterfacePtr<IHierarchy> group(InstantiateAs<IHierarchy>(walktest::FindItem(doc, "g1")));
+    ASSERT_TRUE(group);
+    for (int32_t i = 0; i < group->GetChildCount(); ++i) {
+        const UIDRef child(doc.DB(), group->GetChildUID(i));
+        if (walktest::NameOf(child, walktest::WalkNames()) == "g1a") MarkLinked(child);
+    }
+    MarkLinked(walktest::FindItem(doc, "p1b"));
+    CollectCurrentPageItems(document, view, 1, 1, &items);
+    EXPECT_EQ(Names(items), (NameList{"p1b", "g1"}));
+    CollectCurrentPageItems(document, view, 1, 0, &items);
+    EXPECT_EQ(Names(items), (NameList{"p1b", "g1a"}));
+    CollectCurrentPageItems(document, view, 4, 1, &items);
+    EXPECT_EQ(Names(items), (NameList{"g1"}));
+
+    // Accepted by the script module, a group's member makes the group
+    // scripted; a frame is no group.
+    ScriptAccepts(true);
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "g1")), 1);
+    EXPECT_EQ(GroupHasScriptedItem(walktest::FindItem(doc, "p1b")), 0);
+}
+
 TEST_F(DocumentQueries, AViewOnAMasterPageCollectsTheMastersItems) {
+    ScriptAccepts(true);
     InterfacePtr<ILayoutControlData> view = View();
     InterfacePtr<ILayoutCurrentPage> current(view, IID_ILAYOUTCURRENTPAGE);
     InterfacePtr<IPageList> pages(document, IID_IPAGELIST);

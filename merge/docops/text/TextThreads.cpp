@@ -58,14 +58,22 @@ bool StoreThreadRecord(const UIDRef& frame, int32_t thread, int32_t position) {
     return SetItemAttachedData(frame, kItemLevel, kAttachedThreadInfo, block, kThreadRecordSize, 0) == 1;
 }
 
-bool ThreadRecordIs(const UIDRef& frame, int32_t thread, int32_t position) {
+// The frame's {thread, position}; false when it carries no whole record.
+bool ReadThreadRecord(const UIDRef& frame, int32_t* thread, int32_t* position) {
     void* block = nullptr;
     int32_t length = 0;
     if (GetItemAttachedData(frame, kItemLevel, kAttachedThreadInfo, &block, &length, 0) != 1 || !block) return false;
     int32_t values[2] = {-1, -1};
     if (length >= kThreadRecordSize) std::memcpy(values, block, sizeof values);
     DisposePtr(block);
-    return length >= kThreadRecordSize && values[0] == thread && values[1] == position;
+    *thread = values[0];
+    *position = values[1];
+    return length >= kThreadRecordSize;
+}
+
+bool ThreadRecordIs(const UIDRef& frame, int32_t thread, int32_t position) {
+    int32_t t = -1, p = -1;
+    return ReadThreadRecord(frame, &t, &p) && t == thread && p == position;
 }
 
 // Walks the thread that starts at `first`, writing {thread, n} on its n-th
@@ -112,6 +120,26 @@ void RecordTextThreads(IDocument* document) {
                 RecordThread(item, thread++);
             return true;
         });
+}
+
+void UnthreadTextFrames(IDocument* document) {
+    if (!document) return;
+    RecordTextThreads(document);
+    IDataBase* db = ::GetDataBase(document);
+    UIDList frames(db);
+    {
+        VNCVThreadedTextFramesCallback collect(&frames, 0, 0, PMString());
+        WalkThreadRecords(document, &collect, 0, 0);
+    }
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    if (!utils) return;
+    for (int32_t i = 0; i < frames.Length(); ++i) {
+        int32_t thread = -1, position = -1;
+        if (!ReadThreadRecord(frames.GetRef(i), &thread, &position) || position < 1) continue;
+        // A frame the host refuses to take out stays threaded; the others
+        // still come apart.
+        if (ProcessThreadCommand(utils->BuildUnthreadCmd(frames.GetRef(i))) != 0) ClearGlobalErrorCode();
+    }
 }
 
 void RestoreTextThreads(IDocument* document, int32_t firstPage, int32_t lastPage) {

@@ -25,6 +25,10 @@ UIDRef GetPreviousThreadedFrame(const UIDRef& frame);
 // Removes the old thread records of the document pages and writes new
 // ones, threads numbered 0, 1, 2 ... in the page order of their first frames.
 void RecordTextThreads(IDocument* document);
+// Records the threads as RecordTextThreads does, then takes every recorded
+// frame but the first of its thread out of the thread, so that a copy of
+// a page carries only the text of its own frames (none after the first).
+void UnthreadTextFrames(IDocument* document);
 // Threads the recorded frames of pages firstPage..lastPage (1-based) again,
 // thread by thread; a thread stops at the first missing position.
 void RestoreTextThreads(IDocument* document, int32_t firstPage, int32_t lastPage);

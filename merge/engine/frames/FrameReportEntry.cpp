@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "docops/items/ItemGeometry.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "engine/frames/VNCVPullFrameCallback.h"
@@ -41,8 +42,7 @@ int16_t VNCVPullFrameCallback::AddFrameReportEntry() {
     // Changed when the frame held another file than the data names.
     const int16_t change = deleteFrame ? 2 : (FileNamePart(before) == FileNamePart(data) ? 0 : 1);
     PStr255 pageName{};
-    UIDRef at = item;
-    GetItemPageInfo(&at, nullptr, nullptr, pageName, nullptr, 0, 0, 0, nullptr);
+    GetItemReportPageName(item, pageName);
     MemHandle pairs = nullptr;
     GetTessaryLinkData(item, &pairs);
     const int16_t pictureStatus = placeResult == kPlaceFileMissing ? kMissingPictureStatus : 0;

@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/text/StoryOverset.h"
 #include "docops/items/FramesAndStories.h"
 #include "engine/walk/LinkCheckCallbacks.h"
 #include "docops/text/TextRanges.h"
@@ -48,7 +49,7 @@ void ClearReport(int16_t* result, PStr255 message) {
 }  // namespace
 
 int32_t GetMergeWalkMode(IDocument* document) {
-    if (!MergeState.batchFlag && RunServices().getStoryOverset(document) != 0) return 1;
+    if (!MergeState.batchFlag && DocumentIsOverset(document)) return 1;
     return AppPrefs().mergeOrder != 0 ? 2 : 0;
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/run/prepare/PreparationHooks.h"
 #include "engine/run/output/OutputRunHooks.h"
-#include "engine/run/output/RequestHooks.h"
 #include "engine/walk/VarLinkReportCallbacks.h"
 #include "records/settings/JobLog.h"
 
@@ -15,22 +14,15 @@ namespace {
 constexpr char kVarLinkReport[] = "The variable-link report";
 constexpr char kCheckDialog[] = "The record check dialog";
 constexpr char kPreflightReport[] = "The preflight report dialog";
-constexpr char kPageRules[] = "The page rule distribution";
-constexpr char kUnthread[] = "The unthreading of text frames";
-constexpr char kRethread[] = "The rethreading of text frames";
 constexpr char kReindexDialog[] = "The data file dialog";
 
 constexpr const char* kReports = "comes with preflight, collection and reports";
 constexpr const char* kDialogs = "comes with the data and record dialogs";
-constexpr const char* kDocOps = "comes with the document operations";
 
 const PendingStep kSteps[] = {
     {"VarLinkReportHook", kVarLinkReport, kReports},
     {"OutputRunHooks.checkDialog", kCheckDialog, kDialogs},
     {"OutputRunHooks.preflightReport", kPreflightReport, kReports},
-    {"DriverRequestHooks.preparePageRules", kPageRules, kDocOps},
-    {"DriverRequestHooks.unthreadTextFrames", kUnthread, kDocOps},
-    {"DriverRequestHooks.rethreadFrames", kRethread, kDocOps},
     {"OutputPreparationHooks.reindexDataFile", kReindexDialog, kDialogs},
 };
 
@@ -74,11 +66,6 @@ void InstallPendingSteps() {
     OutputRunHooks& run = RunHooks();
     Fill(run.checkDialog, &Missing<kCheckDialog, int16_t(0)>);
     Fill(run.preflightReport, &Missing<kPreflightReport, int16_t(0)>);
-
-    DriverRequestHooks& requests = RequestHooks();
-    Fill(requests.preparePageRules, &Missing<kPageRules, int16_t(0), const UIDRef&, bool>);
-    Fill(requests.unthreadTextFrames, &Missing<kUnthread, int16_t(0), const UIDRef&>);
-    Fill(requests.rethreadFrames, &Missing<kRethread, int16_t(0), const UIDRef&, int32_t, int32_t>);
 
     OutputPreparationHooks& preparation = PreparationHooks();
     Fill(preparation.reindexDataFile, &Missing<kReindexDialog, true>);

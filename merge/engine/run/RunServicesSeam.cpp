@@ -2,15 +2,9 @@
 
 #include "engine/run/SarnetSortPass.h"
 
-namespace {
-
-int16_t NoOverset(IDocument*) { return 0; }
-
-}  // namespace
-
 RunServiceProcs& RunServices() {
-    static RunServiceProcs procs{SarnetSortPass, NoOverset};
+    static RunServiceProcs procs{SarnetSortPass};
     return procs;
 }
 
-void ResetRunServices() { RunServices() = RunServiceProcs{SarnetSortPass, NoOverset}; }
+void ResetRunServices() { RunServices() = RunServiceProcs{SarnetSortPass}; }

@@ -1,9 +1,6 @@
 // Services of the document-walk helpers that a merge run calls:
 // - the Sarnet sort pass over a document before its merge (SarnetSortPass;
-//   unset, nothing is sorted);
-// - whether any story of the document is overset, not built yet, until its
-//   owner, the document operations (merge/docops), builds it and removes
-//   this seam (the default answers 0).
+//   unset, nothing is sorted).
 //
 // Tests install their own procedures through RunServices() and put the
 // defaults back with ResetRunServices(). Main thread only.
@@ -17,7 +14,6 @@ struct RunServiceProcs {
     // Sets *stopWord to ask the merge of this document to stop.
     int16_t (*sarnetSortPass)(IDocument* document, const uint8_t* sortSpec, int16_t enable, int16_t quiet,
                               int16_t* stopWord) = nullptr;
-    int16_t (*getStoryOverset)(IDocument* document) = nullptr;
 };
 
 RunServiceProcs& RunServices();

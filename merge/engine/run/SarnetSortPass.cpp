@@ -1,6 +1,7 @@
 #include "engine/run/SarnetSortPass.h"
 
 #include "core/prefs/AppPrefs.h"
+#include "docops/text/StoryOverset.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/RunServicesSeam.h"
 #include "engine/state/VNCVMergeState.h"
@@ -24,7 +25,7 @@ int16_t SarnetSortPass(IDocument* document, const uint8_t* sortSpec, int16_t ena
     if (MergeState.batchFlag)
         kind = AppPrefs().mergeOrder != 0 ? 2 : 0;
     else
-        kind = RunServices().getStoryOverset(document) != 0 ? 1 : 0;
+        kind = DocumentIsOverset(document) ? 1 : 0;
     const VNCVAppPrefsRec& prefs = AppPrefs();
     int16_t stop = 0;
     int16_t* stopHere = stopWord ? stopWord : &stop;

@@ -677,4 +677,24 @@ TEST_F(BatchRun, HeldBackReportsKeepOneReportPerDocument) {
     ResetPullSeams();
 }
 
+// A story its frame cannot hold makes the merge walk the overset text as
+// well (walk mode 1); outside a batch only.
+TEST_F(MergeRunTest, AnOversetStoryMakesTheMergeWalkItsOversetText) {
+    hosttest::DocumentFixture fits{hosttest::DocumentFixture::Description{runtest::OneFrame("Dear XXXX.")}};
+    hosttest::DocumentFixture overset{hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "text", "bounds": [0, 0, 14, 40],
+               "text": {"paragraphs": [{"runs": [{"text": "Far more text than this small frame can hold"}]}]}}]}]})"}};
+    InterfacePtr<IDocument> fitting(InstantiateAs<IDocument>(fits.Doc()));
+    InterfacePtr<IDocument> full(InstantiateAs<IDocument>(overset.Doc()));
+    AppPrefs().mergeOrder = 0;
+    MergeState.batchFlag = 0;
+    EXPECT_EQ(GetMergeWalkMode(fitting.get()), 0);
+    EXPECT_EQ(GetMergeWalkMode(full.get()), 1);
+    MergeState.batchFlag = 1;
+    EXPECT_EQ(GetMergeWalkMode(full.get()), 0);
+    MergeState.batchFlag = 0;
+}
+
 }  // namespace

@@ -44,6 +44,9 @@
 #include "engine/state/records/OpenPullRecordSource.h"
 #include "engine/state/pictures/PlacedPictureCache.h"
 #include "engine/state/VNCVMergeState.h"
+#include "engine/state/records/MergeRecordTables.h"
+#include "engine/state/records/MergeTablesLifetime.h"
+#include "docops/marks/ControlBoxes.h"
 #include "links/AttachedData.h"
 #include "memory/Handles.h"
 #include "memory/Pointers.h"
@@ -1200,6 +1203,35 @@ TEST_F(PullFramesWithQuadrix, ABarcodeGraphicFramePlacesTheSymbolOfEachRecordsVa
     Pull(graphic, 0);
     ASSERT_EQ(calls.files.size(), 1u);
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
+// During an output run a pulled item that carries a variable-item mark is
+// stored, under its mark, into the page set of its page.
+TEST_F(PullFrames, AMarkedItemIsStoredIntoThePageSetOfItsPage) {
+    ASSERT_EQ(AllocMergeTables(0), 0);
+    VNCVPageSet set{};
+    ASSERT_TRUE(AppendPageSet(set));
+    VNCVSpreadCopy copy{};
+    ASSERT_TRUE(AppendSpreadCopy(copy));
+    const UIDRef graphic = doc.Item(1);
+    Link(graphic, "City");
+    SetControlBox(graphic, 1);
+    auto stored = [] {
+        UIDRef ref;
+        std::memcpy(&ref, MergeState.pageSets.entries[0].itemRefs[1], sizeof ref);
+        return ref;
+    };
+    MergeState.outputState = 0;
+    Pull(graphic);
+    EXPECT_FALSE(stored().GetUID().IsValid()) << "outside an output run nothing is stored";
+    MergeState.outputState = 2;
+    Pull(graphic);
+    MergeState.outputState = 0;
+    EXPECT_EQ(stored(), graphic);
+    UIDRef first;
+    std::memcpy(&first, MergeState.pageSets.entries[0].itemRefs[0], sizeof first);
+    EXPECT_FALSE(first.GetUID().IsValid()) << "only under its own mark";
+    FreeMergeTables(0);
 }
 
 // A picture frame gives the merge report one picture entry: the file the

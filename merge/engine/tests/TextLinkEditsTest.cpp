@@ -284,6 +284,31 @@ TEST_F(ItemKeyChange, AnItemWithoutLinkRuleOrEntryIsUntouchedAndAKeyTooLongChang
     EXPECT_EQ(KeyOfItem(frame_), std::string(64, '9'));
 }
 
+// Which links of a text frame a change type reaches: its frame link and the
+// links of its text for 1, 2 and 4; nothing of it for 3 (frames without
+// text) and for any other type.
+TEST_F(ItemKeyChange, EachChangeTypeReachesItsLinksOfATextFrame) {
+    const struct {
+        int16_t type;
+        const char* frameKey;
+        const char* textKey;
+    } cases[] = {{1, "42", "42"}, {2, "42", "42"}, {3, "3", "3"}, {4, "42", "42"}, {5, "3", "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Open(u"Hello");
+        LinkFrame("3", "City");
+        ASSERT_EQ(Tag(0, 5, "City", "3"), 0);
+        EngineStatus = 0;
+        PStr255 key;
+        EXPECT_EQ(ChangeKeysInPageItem(frame_, Key(key, "42"), c.type), 0);
+        EXPECT_EQ(KeyOfItem(frame_), c.frameKey);
+        std::string textKey;
+        TagAt(0, &textKey);
+        EXPECT_EQ(textKey, c.textKey);
+    }
+    EngineStatus = 0;
+}
+
 // ---- search-and-replace and removal ---------------------------------------
 
 TEST_F(TextLinkEdits, AKeyEmptiedBySearchAndReplaceRemovesTheTextLinkOnlyWhenAskedAndTheWalkGoesOn) {

@@ -930,6 +930,38 @@ TEST_F(TextPull, ABarcodeKeywordSetsTheSymbolInTheBarcodeFontFromTheSecondCharac
     EXPECT_EQ(city, first);
 }
 
+// A link in a frame beside the pages reports the pasteboard side it lies on
+// in place of a page.
+TEST_F(TextPull, ALinkBesideThePagesReportsThePasteboardSideAsItsPage) {
+    UseData(kRows);
+    InstallMergeReportHooks();
+    MergeState.reportFlag = 1;
+    const uint8_t document[] = {3, 'D', 'o', 'c'};
+    ASSERT_EQ(ReportHooks().selectDocumentReport(document), 0);
+    std::string layout = pulltest::OneFrame(u"Old 75");
+    const std::string onPage = "\"bounds\": [0, 0, 400, ";
+    ASSERT_NE(layout.find(onPage), std::string::npos);
+    layout.replace(layout.find(onPage), onPage.size(), "\"bounds\": [-500, 0, -100, ");
+    doc_.reset();
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{layout});
+    frame_ = doc_->Item(0);
+    story_ = datatagtest::StoryOfFrame(frame_);
+    ASSERT_EQ(Tag(0, 3, "Zip"), 0);
+    MergeState.currentRecord = 0;
+    Pull();
+    ASSERT_EQ(CountReportEntries(), 1);
+    ReportEntryView view{};
+    uint8_t found = 0;
+    ASSERT_EQ(GetReportEntry(0, &view, &found, 0), 0);
+    PMString left("0x1B9E00kVNCVLeftPasteboardString");
+    left.Translate();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.pageName + 1), view.pageName[0]),
+              left.GetPlatformString());
+    ReportHooks().freeAllReports();
+    MergeState.reportFlag = 0;
+    ResetReportHooks();
+}
+
 // The pull into the merge report's own lists: one entry per link, with the
 // link's names, its old and new texts and the value it took.
 TEST_F(TextPull, TheMergeReportKeepsOneEntryPerLink) {

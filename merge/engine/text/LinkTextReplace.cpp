@@ -14,6 +14,7 @@
 #include "InterfacePtr.h"
 #include "PersistUtils.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "docops/items/ItemGeometry.h"
 #include "docops/import/LinkedTextFile.h"
 #include "docops/import/RangeImport.h"
 #include "docops/items/PagesAndSpreads.h"
@@ -226,8 +227,7 @@ int16_t VNCVPullStoryCallback::AddLinkReportEntry() {
     entry.valueStatus = valueStatus;
     entry.reportTag = &reportTag;
     PStr255 pageName{};
-    UIDRef frame = linkFrame;
-    GetItemPageInfo(&frame, nullptr, nullptr, pageName, nullptr, 0, 0, 0, nullptr);
+    GetItemReportPageName(linkFrame, pageName);
     entry.pageName = pageName;
     entry.pullOn = pullOn;
     entry.keepText = keepText;

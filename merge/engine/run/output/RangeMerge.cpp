@@ -2,11 +2,14 @@
 // closed around each range, the batch built on it, the record data pulled
 // in, and the records advanced.
 #include <algorithm>
+#include <memory>
 
 #include "IDocument.h"
 #include "IPageList.h"
 #include "InterfacePtr.h"
+#include "UIDList.h"
 #include "core/prefs/AppPrefs.h"
+#include "docops/items/ItemStacking.h"
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
@@ -67,6 +70,39 @@ int16_t RunPulls(const UIDRef& document, int16_t passOrder) {
     return framesFirst ? text() : frames();
 }
 
+// The run's two item lists for one range: the items a pass placed anew (a
+// later pass skips them) and the walker's extra items; the merge state
+// names them only while the range merges.
+class RangeItemLists {
+public:
+    RangeItemLists(const UIDRef& document, bool prepare) {
+        if (!prepare || MergeState.pulledItemList || MergeState.extraItemList) return;
+        pulled_ = std::make_unique<UIDList>(document.GetDataBase());
+        extra_ = std::make_unique<UIDList>(document.GetDataBase());
+        MergeState.pulledItemList = pulled_.get();
+        MergeState.extraItemList = extra_.get();
+    }
+    ~RangeItemLists() {
+        if (!extra_) return;
+        MergeState.pulledItemList = nullptr;
+        MergeState.extraItemList = nullptr;
+    }
+    RangeItemLists(const RangeItemLists&) = delete;
+    RangeItemLists& operator=(const RangeItemLists&) = delete;
+
+private:
+    std::unique_ptr<UIDList> pulled_, extra_;
+};
+
+// The extra items go to their layer, and the list starts empty again.
+void MoveRangeExtraItems(const UIDRef& document) {
+    UIDList* extra = MergeState.extraItemList;
+    if (!extra || extra->IsEmpty()) return;
+    InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
+    if (doc) MoveExtraItemsToLayer(doc.get(), *extra);
+    extra->Clear();
+}
+
 void Advance() {
     VNCVMergeState& s = MergeState;
     const int32_t step = RangeRecordStep();
@@ -95,6 +131,7 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
                          int16_t status) {
     if (status != 0) return status;
     VNCVMergeState& s = MergeState;
+    const RangeItemLists lists(document, prepare);
     if (prepare) {
         const int32_t perCopies = s.duplicationMode == 1 && s.copies > 0 ? s.copies : 1;
         s.firstPage = 1;
@@ -106,7 +143,9 @@ int16_t MergeRecordRange(const UIDRef& document, int16_t passOrder, bool prepare
                 return 0;
         }
     }
-    if (RunPulls(document, passOrder) != 0) return 0;
+    const int16_t pulled = RunPulls(document, passOrder);
+    MoveRangeExtraItems(document);
+    if (pulled != 0) return 0;
     s.firstPage = s.lastPage = 0;
     {
         InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));

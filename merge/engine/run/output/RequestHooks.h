@@ -12,13 +12,14 @@
 //   which runs when it is unset), for tests;
 // - optimizeLinksPass: the link optimisation pass (OptimizeLinksPass,
 //   installed at start-up by the link conversions);
-// - preparePageRules: the document's link check (with `checkLinks`, for
-//   several page sets) and the distribution of its rule pages, [document
-//   operations];
+// - preparePageRules: the master link table (with `checkLinks`, for
+//   several page sets) and the masters of the pages without rules
+//   (PreparePageSetMasters, installed at start-up, PageSetPreparation.h);
 // - deleteItemGroups: the walk that removes placed item groups
 //   (DeleteItemGroupsPass, installed at start-up by the link conversions);
-// - unthreadTextFrames, rethreadFrames: the re-threading of text frames
-//   across the copies of a page set, [document operations];
+// - unthreadTextFrames, rethreadFrames: the text threads recorded and
+//   broken before the copies and made again within each page set's copies
+//   (installed at start-up with preparePageRules);
 // - fontBox: the font box of the font layer (the page of its spread) and
 //   its EPS file, the plug-in's own (docops/documents/FontBox.h, installed
 //   at start-up); false when there is none;

@@ -14,6 +14,13 @@
 #include "engine/run/output/BatchBuild.h"
 #include "engine/bus/in/requests/DriverRequests.h"
 #include "engine/run/prepare/LinkKeySet.h"
+#include "engine/run/output/PageSetPreparation.h"
+#include "ISpreadList.h"
+#include "ITextModel.h"
+#include "ITextUtils.h"
+#include "WideString.h"
+#include "docops/items/PagesAndSpreads.h"
+#include "docops/text/TextThreads.h"
 
 namespace {
 
@@ -466,4 +473,73 @@ TEST_F(DriverJob, BeginOutputJobFromThePPMLDriverTakesOneResultPointer) {
     EXPECT_EQ(Completions()[0].stop, 0);
     EXPECT_EQ(report, 1);
     for (int k = 7; k <= 10; ++k) EXPECT_EQ(args.param[k - 1], nullptr);
+}
+
+namespace {
+
+// Page 1: a1, which goes on to a2 on page 2, and b1 -> b2 on page 1 itself.
+constexpr const char* kThreadedTemplate = R"({
+  "format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [
+    {"pages": [{"size": [612, 792]}], "items": [
+      {"id": "a1", "type": "frame", "content": "text", "bounds": [10, 10, 40, 200],
+       "text": {"paragraphs": [{"runs": [{"text": "Alpha goes on from the first page to the second one"}]}]}},
+      {"id": "b1", "type": "frame", "content": "text", "bounds": [100, 10, 130, 200],
+       "text": {"paragraphs": [{"runs": [{"text": "Beta stays on its page"}]}]}},
+      {"id": "b2", "type": "frame", "content": "text", "bounds": [200, 10, 300, 200], "threadFrom": "b1"}]},
+    {"pages": [{"size": [612, 792]}], "items": [
+      {"id": "a2", "type": "frame", "content": "text", "bounds": [10, 10, 300, 200], "threadFrom": "a1"}]}]})";
+
+std::vector<UIDRef> ItemsOfSpread(const UIDRef& doc, int32_t index) {
+    InterfacePtr<ISpreadList> spreads(InstantiateAs<ISpreadList>(doc));
+    std::vector<UIDRef> items;
+    if (!spreads || index >= spreads->GetSpreadCount()) return items;
+    VisitItemsOnSpreadPages(UIDRef(doc.GetDataBase(), spreads->GetNthSpreadUID(index)), [&](const UIDRef& item) {
+        items.push_back(item);
+        return true;
+    });
+    return items;
+}
+
+std::string StoryText(const UIDRef& frame) {
+    InterfacePtr<ITextUtils> utils(GetExecutionContextSession(), IID_ITEXTUTILS);
+    InterfacePtr<ITextModel> story(InstantiateAs<ITextModel>(utils->GetStoryOfFrame(frame)));
+    if (!story) return "none";
+    WideString text;
+    story->CopyRange(0, story->TotalLength(), &text);
+    return PMString(text).GetUTF8String();
+}
+
+}  // namespace
+
+// Each page set's copies are threaded among themselves, with the text of
+// the template once, and no thread runs from one page set into the next.
+TEST_F(DriverJob, AThreeRecordBuildThreadsEachCopysFramesAmongThemselves) {
+    hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{kThreadedTemplate});
+    UIDRef doc = fixture.Doc();
+    fixture.Release();
+    ASSERT_EQ(Handler(doc)->SaveAs(doc, IDFile((folder_ / "threads.indd").string()), 0), 0);
+    const std::string alpha = StoryText(ItemsOfSpread(doc, 0)[0]);
+    const std::string beta = StoryText(ItemsOfSpread(doc, 0)[1]);
+    InstallPageSetPreparation();
+    BatchPrefs(0, 100);
+    ModuleArgsRecord args = Args({&doc});
+    args.flag[2] = 1;
+    args.num[0] = 3;
+    ASSERT_EQ(Send(573, &args), 0);
+    ASSERT_EQ(MergeState.pageSets.count, 3);
+    ASSERT_EQ(Pages(doc), 6);
+    for (int32_t set = 0; set < 3; ++set) {
+        SCOPED_TRACE(set);
+        const std::vector<UIDRef> first = ItemsOfSpread(doc, 2 * set), second = ItemsOfSpread(doc, 2 * set + 1);
+        ASSERT_EQ(first.size(), 3u);
+        ASSERT_EQ(second.size(), 1u);
+        EXPECT_EQ(GetPreviousThreadedFrame(first[0]), UIDRef::gNull);
+        EXPECT_EQ(GetNextThreadedFrame(first[0]), second[0]);
+        EXPECT_EQ(GetNextThreadedFrame(second[0]), UIDRef::gNull);
+        EXPECT_EQ(GetNextThreadedFrame(first[1]), first[2]);
+        EXPECT_EQ(GetNextThreadedFrame(first[2]), UIDRef::gNull);
+        EXPECT_EQ(StoryText(first[0]), alpha);
+        EXPECT_EQ(StoryText(first[1]), beta);
+    }
 }

@@ -14,6 +14,9 @@
 
 #include "DocumentFixture.h"
 #include "IDocument.h"
+#include "IDocumentLayer.h"
+#include "IHierarchy.h"
+#include "ISpreadLayer.h"
 #include "ITextModel.h"
 #include "LayoutModel.h"
 #include "WideString.h"
@@ -28,6 +31,7 @@
 #include "engine/run/output/OutputRun.h"
 #include "engine/run/output/OutputRunHooks.h"
 #include "engine/run/output/OutputRunState.h"
+#include "engine/run/output/PageSetPreparation.h"
 #include "engine/run/OutputJob.h"
 #include "engine/run/LineTest.h"
 #include "engine/run/LinkCheckHooks.h"
@@ -372,6 +376,48 @@ TEST_F(OutputRunTest, TheRangesEndCountsThePlacedFilesOfEachUnit) {
     ReleaseMergeTables();
 }
 
+UIDRef gExtraItem;
+// Stands in for a pass that placed an item group: the walker's extra item.
+int16_t PlaceExtraItem(const UIDRef&) {
+    if (MergeState.extraItemList) MergeState.extraItemList->Append(gExtraItem.GetUID());
+    return 0;
+}
+
+std::string LayerOf(const UIDRef& item) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
+    InterfacePtr<ISpreadLayer> layer(
+        node ? InstantiateAs<ISpreadLayer>(UIDRef(item.GetDataBase(), node->GetParentUID())) : nullptr);
+    InterfacePtr<IDocumentLayer> document(layer ? layer->QueryDocLayer() : nullptr);
+    return document ? document->GetName().GetUTF8String() : "none";
+}
+
+// What a range merge placed beside the template's items ends on the layer
+// the user works on, and the job log says so once.
+TEST_F(OutputRunTest, AfterARangeMergeTheExtraItemsLieOnTheActiveLayer) {
+    hosttest::DocumentFixture fixture(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Front"}, {"name": "Back"}],
+            "activeLayer": "Front",
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+              {"type": "frame", "content": "graphic", "layer": "Back", "bounds": [10, 10, 100, 100]}]}]})"});
+    gExtraItem = fixture.Item(0);
+    ASSERT_EQ(LayerOf(gExtraItem), "Back");
+    const fs::path log = fs::path(std::getenv("HOME")) / "extra-items.log";
+    fs::remove(log);
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    RunHooks().textPass = PlaceExtraItem;
+    AllocateMergeTables();
+    MergeState.passRecordCount = 1;
+    MergeState.pageSetCount = 1;
+    EXPECT_EQ(MergeRecordRange(fixture.Doc(), 1, true, false, nullptr, 0), 0);
+    SetLogFilePath(nullptr);
+    ReleaseMergeTables();
+    EXPECT_EQ(LayerOf(gExtraItem), "Front");
+    EXPECT_EQ(MergeState.extraItemList, nullptr) << "the range's lists end with it";
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1 placed item(s) moved to the layer \"Front\"\r\n");
+}
+
 TEST_F(OutputRunTest, Message198OnlyWhenBothProblemFlagsAreSet) {
     PMString expected("0x1B9B00kVNCVErrStr198Key");
     expected.Translate();
@@ -546,6 +592,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     InstallLinkConversionHooks();
     InstallToolDialogHooks();
     InstallScriptHooks();
+    InstallPageSetPreparation();
     InstallPendingSteps();
     const OutputRunHooks& run = RunHooks();
     const DriverRequestHooks& requests = RequestHooks();
@@ -563,7 +610,7 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
         EXPECT_TRUE(installed);
     std::size_t listed = 0;
     PendingSteps(&listed);
-    EXPECT_EQ(listed, 7u);
+    EXPECT_EQ(listed, 4u);
     EXPECT_NE(VarLinkReportHook(), nullptr);
     // The link checks own theirs.
     EXPECT_EQ(requests.checkResources, &CheckDocumentResourcesWalk);
@@ -574,6 +621,10 @@ TEST_F(OutputRunTest, EveryPendingStepIsInstalledAndSaysSoInTheJobLog) {
     // and the proof of frames and text.
     EXPECT_EQ(requests.optimizeLinksPass, &OptimizeLinksPass);
     EXPECT_EQ(requests.deleteItemGroups, &DeleteItemGroupsPass);
+    // The document operations own the masters and threads around the copies.
+    EXPECT_EQ(requests.preparePageRules, &PreparePageSetMasters);
+    EXPECT_EQ(requests.unthreadTextFrames, &UnthreadPageSetFrames);
+    EXPECT_EQ(requests.rethreadFrames, &RethreadPageSetFrames);
     EXPECT_EQ(run.proofLinksPass, &ProofFramesAndTextPass);
     // The tool dialogs own the preparation's three questions.
     EXPECT_EQ(preparation.sheetLayout, &LabelSortForOutput);
