@@ -1,6 +1,7 @@
 // Saving an item group: the selection copied as one group, either centred on
 // the only page of a new document written to an item-group file, or onto
-// the first page of a named master spread of its own document.
+// the first page of a named master spread of its own document. A new
+// item-group file takes the source document's properties along.
 //
 // The file form never leaves a half-made file: the new document is saved
 // only when every step before worked (the host's save replaces the old file
@@ -14,9 +15,11 @@
 
 #include "Command.h"
 #include "CmdUtils.h"
+#include "DocumentProperties.h"
 #include "GlobalErrorCode.h"
 #include "IDataBase.h"
 #include "IDocFileHandler.h"
+#include "IDocument.h"
 #include "IDocumentUtils.h"
 #include "IFileData.h"
 #include "IGeometry.h"
@@ -34,6 +37,7 @@
 #include "PersistUtils.h"
 #include "PlugInRegistration.h"
 #include "TessaryPlacing.h"
+#include "TessaryPrefs.h"
 
 namespace {
 
@@ -122,6 +126,32 @@ int32_t CopyCentred(const UIDList& items, const UIDRef& targetDoc, UID spread) {
     return CentreOnFirstPage(group, UIDRef(db, layer->GetSpreadUID()));
 }
 
+// The source document's property set (when the preferences ask for it,
+// through the host's set command) and its workspace's value pair go to the
+// new document. A refused set command fails the save.
+int32_t CopyDocumentSettings(IDataBase* sourceDB, const UIDRef& target) {
+    const UIDRef source(sourceDB, sourceDB->GetRootUID());
+    InterfacePtr<IDocumentProperties> properties(
+        TessaryPrefs().copyDocumentSettings ? InstantiateAs<IDocumentProperties>(source) : nullptr);
+    if (properties) {
+        InterfacePtr<ICommand> set(CmdUtils::CreateCommand(kSetDocumentPropertiesCmdBoss));
+        InterfacePtr<IDocumentProperties> data(set, IID_IDOCUMENTPROPERTIESCMDDATA);
+        if (!set || !data) {
+            SetGlobalErrorCode(kFailure);
+            return kFailure;
+        }
+        data->Set(properties->Get());
+        set->SetItemList(UIDList(target));
+        if (CmdUtils::ProcessCommand(set) != kSuccess) return kFailure;
+    }
+    InterfacePtr<IDocument> from(InstantiateAs<IDocument>(source));
+    InterfacePtr<IDocument> to(InstantiateAs<IDocument>(target));
+    InterfacePtr<IIntPairData> pair(from ? InstantiateAs<IIntPairData>(from->GetDocWorkSpace()) : nullptr);
+    InterfacePtr<IIntPairData> copy(to ? InstantiateAs<IIntPairData>(to->GetDocWorkSpace()) : nullptr);
+    if (pair && copy) copy->Set(pair->GetFirst(), pair->GetSecond());
+    return kSuccess;
+}
+
 int32_t SaveToFile(const UIDList& items, const IDFile& file, PMRect bounds) {
     const PMReal shorter = bounds.Height() - bounds.Width() > kTessaryTolerance ? bounds.Width() : bounds.Height();
     const PMReal margin = 2 * kTessaryMarginFactor * shorter;
@@ -137,15 +167,14 @@ int32_t SaveToFile(const UIDList& items, const IDFile& file, PMRect bounds) {
         if (GetGlobalErrorCode() == kSuccess) SetGlobalErrorCode(kFailure);
         return kFailure;
     }
-    int32_t result = CopyCentred(items, target, UID());
+    int32_t result = CopyDocumentSettings(items.GetDataBase(), target);
+    if (result == kSuccess) result = CopyCentred(items, target, UID());
     CmdUtils::ProcessScheduledCmds();
     InterfacePtr<IDocFileHandler> handler(docs->QueryDocFileHandler(target));
     if (result == kSuccess) {
         result = handler && handler->CanSaveAs(target) ? handler->SaveAs(target, file, 0) : kFailure;
         if (result != kSuccess && GetGlobalErrorCode() == kSuccess) SetGlobalErrorCode(result);
     }
-    // The new document goes whatever happened; a failed close is reported
-    // unless an earlier step failed already.
     // The new document goes whatever happened. The host closes nothing while
     // an error is pending, so the error of an earlier step waits meanwhile;
     // a failed close is reported unless an earlier step failed already.

@@ -5,6 +5,7 @@
 #include "ActionDriver.h"
 #include "CmdUtils.h"
 #include "DocumentFixture.h"
+#include "DocumentProperties.h"
 #include "GlobalErrorCode.h"
 #include "IApplication.h"
 #include "ICommandProcessor.h"
@@ -226,6 +227,46 @@ TEST_F(TessarySave, AFileHoldsOnePageOfTheSelectionsSizeAndMarginWithTheCopiesCe
     ASSERT_TRUE(processor->Undo(doc_->DB()));
     EXPECT_TRUE(ItemFile(Item(kSquare)).GetPath().empty());
     EXPECT_FALSE(ItemFile(Item(kWide)).GetPath().empty());
+}
+
+TEST_F(TessarySave, ANewFileTakesTheSourcesPropertiesWhenAskedAndItsValuePairAlways) {
+    DocumentPropertySet source{Plain("Spring catalogue"), Plain("Brenmoor"), {Plain("shoes"), Plain("")},
+                               {Plain("print")}};
+    InterfacePtr<IDocumentProperties>(InstantiateAs<IDocumentProperties>(Root()))->Set(source);
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(Root()));
+    InterfacePtr<IIntPairData>(InstantiateAs<IIntPairData>(document->GetDocWorkSpace()))->Set(12, -3);
+    const uint8_t asked = TessaryPrefs().copyDocumentSettings;
+    const struct {
+        uint8_t copy;
+        DocumentPropertySet expected;  // a new document's own is empty
+    } cases[] = {{1, source}, {0, {}}};
+    for (const auto& c : cases) {
+        TessaryPrefs().copyDocumentSettings = c.copy;
+        const fs::path file = folder_ / ("props" + std::to_string(c.copy) + ".ty");
+        ASSERT_EQ(utils_->SaveFile(List({kWide}), IDFile(file.string())), 0) << int(c.copy);
+        OpenedFile saved(file);
+        EXPECT_EQ(InterfacePtr<IDocumentProperties>(InstantiateAs<IDocumentProperties>(saved.Root()))->Get(),
+                  c.expected)
+            << int(c.copy);
+        InterfacePtr<IDocument> savedDoc(InstantiateAs<IDocument>(saved.Root()));
+        InterfacePtr<IIntPairData> pair(InstantiateAs<IIntPairData>(savedDoc->GetDocWorkSpace()));
+        EXPECT_EQ(pair->GetFirst(), 12) << int(c.copy);
+        EXPECT_EQ(pair->GetSecond(), -3) << int(c.copy);
+    }
+
+    // A refused copy of the properties fails the save: no file, no item data.
+    TessaryPrefs().copyDocumentSettings = 1;
+    const fs::path refused = folder_ / "Refused.ty";
+    const int32_t docs = OpenDocCount();
+    {
+        RefuseTessaryCommands refuse(kSetDocumentPropertiesCmdBoss);
+        EXPECT_NE(utils_->SaveFile(List({kSquare}), IDFile(refused.string())), 0);
+        ClearGlobalErrorCode();
+    }
+    TessaryPrefs().copyDocumentSettings = asked;
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_TRUE(ItemFile(Item(kSquare)).GetPath().empty());
+    EXPECT_EQ(OpenDocCount(), docs);
 }
 
 TEST_F(TessarySave, AFailedSaveKeepsTheOldFileAndWritesNoItemData) {

@@ -12,6 +12,7 @@
 #include "DocTestSupport.h"
 #include "DocumentFile.h"
 #include "DocumentFixture.h"
+#include "DocumentProperties.h"
 #include "IApplication.h"
 #include "IDocFileHandler.h"
 #include "IDocumentList.h"
@@ -63,7 +64,8 @@ int32_t OpenDocCount() {
 }
 
 // Two frames with attached blocks in both owners' stores, a frame tag name,
-// an adornment, document store data and display settings.
+// an adornment, document store data and display settings, and the
+// document's properties.
 void BuildRichDocument(DocumentFixture& doc) {
     ASSERT_EQ(doc.SetItemBlock(doc.Item(0), {0, 0, 0, 2, 0, 0, 0, 1, 'x', 'y'}), 0);
     ASSERT_EQ(doc.SetItemBlock(doc.Item(1), {9, 8, 7}, IID_IVENDORAITEMSTORE), 0);
@@ -75,6 +77,9 @@ void BuildRichDocument(DocumentFixture& doc) {
     InterfacePtr<IDocumentStore> docStore(InstantiateAs<IDocumentStore>(document->GetDocWorkSpace()));
     docStore->SetStoreBlock({'Z', 'V', 'Q', 's'});
     docStore->SetDataTagsHighlighted(0);
+    InterfacePtr<IDocumentProperties> props(InstantiateAs<IDocumentProperties>(doc.Doc()));
+    props->Set({PMString(u"Title"), PMString(u"Subject"), {PMString(u"a"), PMString(u"b")}, {PMString(u"c")}});
+    InterfacePtr<IIntPairData>(InstantiateAs<IIntPairData>(document->GetDocWorkSpace()))->Set(3, 4);
 }
 
 TEST(DocumentFile, ADocumentWithTwoItemsAndAttachedBlocksComesBackEqual) {
