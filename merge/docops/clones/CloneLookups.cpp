@@ -14,11 +14,6 @@
 #include "engine/state/VNCVMergeState.h"
 #include "system/SessionInterface.h"
 
-namespace {
-
-
-}  // namespace
-
 int16_t FindFrameInRecordTable(const UIDRef& item) {
     for (const PreflightCloneObject& object : PreflightCloneObjects()) {
         if (object.item != item.GetUID() || !object.placedCopy.IsValid()) continue;
@@ -70,6 +65,14 @@ int16_t FindFileInRecordTable(UIDRef* item, const std::string& filePath, int32_t
     }
     return 0;
 }
+
+int16_t UsePreflightClone(const UIDRef& item, const IDFile& file, int32_t pdfPage, int32_t crop, int16_t transparent) {
+    // The caller goes on with its own item; only the swap matters to it.
+    UIDRef swapped = item;
+    return FindFileInRecordTable(&swapped, file.GetPath(), pdfPage, crop, transparent, nullptr);
+}
+
+int16_t RestorePreflightOriginal(const UIDRef& item) { return FindFrameInRecordTable(item); }
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/prefs/VNCVAppPrefsRec.h"
 #include "dialogs/ModalAlertDialog.h"
 #include "ITextModel.h"
+#include "docops/clones/CloneLookups.h"
 #include "docops/import/RangeImport.h"
 #include "docops/import/TextImportFilters.h"
 #include "docops/items/FramesAndStories.h"
@@ -211,6 +212,12 @@ void VNCVPullFrameCallback::ShowTextOrMessage(const PMString& text) {
 
 void VNCVPullFrameCallback::HandleMissingValue() {
     if (!pullOn || !hasValue || assetListActive || locked) {
+        // An empty field whose link keeps the frame's content (nodata 1) has
+        // its value cleared for that very reason; the copy of that content
+        // prepared before the merge goes back in the frame's place.
+        if (pullOn && !assetListActive && !locked && valueStatus == kLinkNoData && extractionRecord &&
+            extractionRecord->nodata == 1)
+            RestorePreflightOriginal(item);
         newFileName = currentFileName;
         return;
     }
@@ -248,7 +255,12 @@ void VNCVPullFrameCallback::HandleMissingValue() {
     }
 }
 
+bool VNCVPullFrameCallback::UsePreparedClone() const {
+    return UsePreflightClone(item, resolvedFile, pdfPage, pdfCropTo, pdfTransparent) != 0;
+}
+
 int16_t VNCVPullFrameCallback::ImportArticleFile() {
+    if (UsePreparedClone()) return kPlaceDone;
     PMString text;
     if (ImportTextFile(resolvedFile, item.GetDataBase(), &text) != 0) return kPlaceFileDamaged;
     // The article's own placeholders; one that cannot be filled stays as written.
@@ -280,6 +292,7 @@ int16_t VNCVPullFrameCallback::PlaceResolvedFile(bool barcodeFlag) {
     if (type == kArticle && (!extractionRecord || extractionRecord->articleImportFilter != 4)) {
         result = ImportArticleFile();
     } else if (type == kItemGroup) {
+        if (UsePreparedClone()) return kPlaceDone;
         int32_t added = 0;
         const int32_t placed = FramePlacement().placeFileInFrame(item, fileLookup.placedKind, resolvedFile, newFileName,
                                                                  lookupKey, extractionRecord, &added);
@@ -300,6 +313,8 @@ int16_t VNCVPullFrameCallback::PlaceResolvedFile(bool barcodeFlag) {
         const PicturePlacement placement{picturePosition, barcodeFlag, pdfPage, pdfCropTo, pdfTransparent, hAlign,
                                          vAlign};
         result = PlacePictureWithReuse(item, resolvedFile, newFileName, placement, nullptr);
+    } else if (UsePreparedClone()) {
+        return kPlaceDone;
     } else {
         result = FramePlacement().placeGraphicFile(item, resolvedFile, picturePosition, barcodeFlag, pdfPage,
                                                    pdfCropTo, pdfTransparent, hAlign, vAlign);

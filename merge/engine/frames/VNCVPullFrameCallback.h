@@ -98,6 +98,8 @@ private:
     int16_t PlaceResolvedFile(bool barcodeFlag);
     void NameDamagedFile() const;
     int16_t ImportArticleFile();
+    // True when a clone prepared before the merge took the frame's place.
+    bool UsePreparedClone() const;
     uint8_t UseMissingAssetFile();
     void HandleMissingValue();
     void MarkFrameByMissingAsset();

@@ -34,6 +34,8 @@
 #include "SessionHelpers.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "IGeometry.h"
+#include "docops/clones/PreflightTables.h"
 #include "docops/items/FrameTextEdits.h"
 #include "docops/items/FramesAndStories.h"
 #include "docops/walk/DocumentWalker.h"
@@ -1264,4 +1266,110 @@ TEST_F(PullFrames, EachPictureFrameGivesTheMergeReportAnEntry) {
     MergeState.reportFlag = 0;
     ResetReportHooks();
     ResetPullSeams();
+}
+
+namespace {
+
+// Clones prepared before the merge: the tables say which clone stands for
+// which frame, file and PDF options, and which copy keeps a frame's
+// earlier content. The moves are the real ones.
+class PullPreparedClones : public PullFrames {
+protected:
+    ~PullPreparedClones() override { FreePreflightTables(); }
+
+    static PMRect SpreadBounds(const UIDRef& item) {
+        InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+        return geometry ? geometry->GetBBox(geometry->GetInnerToSpreadMatrix()) : PMRect();
+    }
+    // The resolved path the pull places for "a.png".
+    std::string ResolvedPicturePath() {
+        const UIDRef scratch = doc.AddItem();
+        Link(scratch, "Picture");
+        Pull(scratch);
+        EXPECT_EQ(calls.files.size(), 1u);
+        const std::string path = calls.files.empty() ? std::string() : calls.files[0];
+        calls.files.clear();
+        calls.frames.clear();
+        return path;
+    }
+    static void RecordClone(const UIDRef& frame, const UIDRef& clone, const std::string& path, int32_t page,
+                            int32_t crop, int16_t transparent) {
+        AssetRecord asset;
+        asset.path = path;
+        AssetPlacement use;
+        use.pairs.push_back({clone.GetUID(), kInvalidUID});
+        asset.uses.push_back(use);
+        AssetUseList().push_back(asset);
+        PreflightCloneObject object;
+        object.item = frame.GetUID();
+        object.entries.push_back(
+            {static_cast<int32_t>(AssetUseList().size() - 1), 0, 0, page, crop, transparent, 1});
+        PreflightCloneObjects().push_back(object);
+    }
+};
+
+}  // namespace
+
+// A clone prepared for the frame's file and PDF options takes the frame's
+// place instead of a new placement, for pictures, item groups and articles;
+// a clone made for other options leaves the file to be placed.
+TEST_F(PullPreparedClones, APreparedCloneReplacesTheFramesContent) {
+    AppPrefs().pdfPageNumberMode = 1;  // the pull's crop option
+    AppPrefs().pdfPageNumber = 1;      // and its transparent background
+    const std::string path = ResolvedPicturePath();
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        const char* link;
+        int frame;
+        int32_t page;  // the page the clone was made for; the pull asks for 1
+        bool swapped;
+    } const cases[] = {
+        {"Picture", 1, 1, true}, {"Picture", 3, 2, false}, {"Group", 3, 1, true}, {"Article", 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + " on item " + std::to_string(c.frame));
+        const UIDRef frame = doc.Item(c.frame);
+        const UIDRef clone = doc.AddItem();
+        const PMRect before = SpreadBounds(frame);
+        const PMRect cloneBefore = SpreadBounds(clone);
+        ASSERT_NE(before.Top(), cloneBefore.Top());
+        FreePreflightTables();
+        RecordClone(frame, clone, path, c.page, 1, 1);
+        calls = Placed{};
+        Link(frame, c.link);
+        const std::string textBefore = c.frame == 2 ? FrameText(frame) : "";
+        EXPECT_EQ(Pull(frame).placeResult, 0);
+        if (c.swapped) {
+            EXPECT_TRUE(calls.files.empty());
+            EXPECT_TRUE(calls.groups.empty());
+            EXPECT_DOUBLE_EQ(SpreadBounds(clone).Left(), before.Left());
+            EXPECT_DOUBLE_EQ(SpreadBounds(clone).Top(), before.Top());
+            EXPECT_NE(SpreadBounds(frame).Left(), before.Left()) << "the frame made room for its clone";
+            if (c.frame == 2) EXPECT_EQ(FrameText(frame), textBefore) << "the article was not imported";
+        } else {
+            EXPECT_EQ(calls.files, std::vector<std::string>{path});
+            EXPECT_DOUBLE_EQ(SpreadBounds(clone).Top(), cloneBefore.Top());
+            EXPECT_DOUBLE_EQ(SpreadBounds(frame).Left(), before.Left());
+        }
+    }
+}
+
+// An empty field whose link keeps the earlier content (nodata 1) puts the
+// copy prepared before the merge back into the frame's place; without a
+// prepared copy the frame stays as it is.
+TEST_F(PullPreparedClones, AnEmptyFieldWithNodataOnePutsTheEarlierContentBack) {
+    AddLink("Keep", "city", 1);
+    const UIDRef frame = doc.Item(1);
+    const PMRect before = SpreadBounds(frame);
+    Link(frame, "Keep");
+    Pull(frame, 2);  // "k3,,30": no city
+    EXPECT_DOUBLE_EQ(SpreadBounds(frame).Left(), before.Left());
+    const UIDRef earlier = doc.AddItem();
+    ASSERT_NE(SpreadBounds(earlier).Top(), before.Top());
+    PreflightCloneObjects().push_back({frame.GetUID(), earlier.GetUID(), {}});
+    Pull(frame, 2);
+    EXPECT_DOUBLE_EQ(SpreadBounds(earlier).Left(), before.Left());
+    EXPECT_DOUBLE_EQ(SpreadBounds(earlier).Top(), before.Top());
+    EXPECT_NE(SpreadBounds(frame).Left(), before.Left());
+    EXPECT_TRUE(calls.files.empty());
 }
