@@ -133,7 +133,9 @@ const standin::StandInDefinition& standin::ThisStandIn() {
             SelectorSpec(2005).Record(kRequest).Behind(136, kRuleContext).Behind(152, kRuleActions).Behind(160, 2).Args({kFlag, kFlag}),
             SelectorSpec(2006).Record(kRequest).Behind(136, kRuleContext).Behind(160, 2).Args({kFlag, kFlag}),
             SelectorSpec(2007).Record(kRequest).Behind(136, kRuleContext).Args({kFlag, kFlag}),
-            SelectorSpec(2014).Record(kRequest).Answer(-1004),
+            // The rule data it hands over: none unless a test scripts a block
+            // behind the pointer variable and its size.
+            SelectorSpec(2014).Record(kRequest).Behind(0, 8).Behind(8, 4).Answer(-1004),
             SelectorSpec(2015).Record(kRequest).Behind(0, 8).Behind(8, 4),
             SelectorSpec(2017).Record(kRequest).Behind(64, 256).Behind(40, 2).Answer(-1004),
             SelectorSpec(2022).Record(kRequest).Args({kFlag, kFlag}),

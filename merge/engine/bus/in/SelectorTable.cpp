@@ -220,7 +220,7 @@ constexpr SelectorRow kRows[] = {
     {1406, F::kHandled, M::kNone, GetItemLinkCount},  // GetItemLinkCount
     {1407, F::kHandled, M::kNone, CountExtraItems},  // CountExtraItems
     {2021, F::kOldStyle, M::kNone, SaveRecordDefinitionRecord},  // SaveRecordDefinition
-    {2024, F::kOldStyle, M::kNone, nullptr},  // SaveRecordDefinitionWithDocument
+    {2024, F::kOldStyle, M::kNone, SaveRecordDefinitionWithDocumentRecord},  // SaveRecordDefinitionWithDocument
     {2025, F::kOldStyle, M::kNone, ReloadRecordDefinitionAndRulesRecord},  // ReloadRecordDefinitionAndRules
 };
 
@@ -232,7 +232,6 @@ constexpr PendingSelector kPending[] = {
     {582, "applying data tags to items is not built yet"},
     {583, "removing data tags from items is not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
-    {2024, "saving a definition with the rules module's rule data is not built yet"},
 };
 
 constexpr bool Ascending() {

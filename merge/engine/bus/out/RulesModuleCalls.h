@@ -28,6 +28,10 @@ int16_t EvaluateLinkRule(void* context, void* value, void* length, int32_t encod
 int16_t EvaluateItemRule(void* context, void* resultBuffer, void* actions, int16_t callerFlag);
 int16_t EvaluatePageRule(const void* document, void* context, void* resultBuffer, void* actions,
                             int16_t rulesOption);
+// The rule data the module keeps for the current definition: `first` is
+// the address of the caller's pointer variable, which the module fills with
+// a block from the session memory (the caller frees it), `second` the
+// address of its 32-bit size.
 int16_t CallRulesModule2014(void* first, void* second);
 int16_t LoadRuleData(const void* definitionName, void* ruleData, int32_t ruleDataSize);
 // `ruleType` goes in only when given.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,20 @@
 #include "IDFile.h"
 #include "K2Vector.h"
 #include "PMString.h"
+#include "WideString.h"
 #include "QueryCallSupport.h"
 #include "BusTestSupport.h"
 #include "engine/bus/in/definitions/DefinitionQueries.h"
+#include "engine/bus/in/definitions/SaveRecordDefinition.h"
 #include "engine/bus/in/links/LinkServices.h"
 #include "TestHost.h"
 #include "bus/ModuleArgsRecord.h"
+#include "bus/ModuleCodes.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleReplyRecord.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/tests/LinkedCorvane.h"
+#include "docops/items/TextReaders.h"
 #include "docops/marks/DocumentDataBlocks.h"
 #include "text/TagMarkup.h"
 #include "engine/bus/in/MergeDispatcher.h"
@@ -49,6 +54,7 @@
 #include "links/datatags/TextVarLinks.h"
 #include "links/datatags/DataTagAttrFactory.h"
 #include "links/datatags/DataTagText.h"
+#include "records/settings/JobLog.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
 #include "memory/Handles.h"
@@ -912,6 +918,114 @@ TEST(BusRuleQueries, AStoredItemRuleIsFoundByNameAndIndexUntilTheSetEnds) {
         EXPECT_EQ(found, c.found) << c.row;
         EXPECT_EQ(FromPascal(outName.data()), c.foundName) << c.row;
     }
+    ClearRecordDefinitionSet(0);
+}
+
+// 2024 takes the rule data the rules module hands over into the current
+// definition, saves the set and stores the definition with the front
+// document; what the module hands over badly changes nothing. 2021 never
+// asks the module.
+TEST(BusRuleQueries, SavingWithTheDocumentTakesTheRulesModulesRuleData) {
+    datatest::OwnFolders folders;  // before the host decides its data folders
+    host::HostOptions options = hosttest::Only(bustest::OutsidePlugInFolder(), {"OutsideRules"});
+    options.linkedPlugIns.emplace_back("Corvane", GetPlugIn());
+    hosttest::TestHost host(options);
+    host::ui::Driver()->SetReportStream(nullptr);
+    // "Orders" in the set that start-up read from its file, made current.
+    ASSERT_TRUE(LoadedRecordDefinitionSets);
+    ASSERT_NE(LoadedRecordDefinitionSets->filePath[0], 0);
+    uint8_t orders[32] = {};
+    PutPascal(orders, "Orders");
+    ASSERT_EQ(InsertNewRecordDefinition(LoadedRecordDefinitionSets, orders, nullptr, 0), 0);
+    MakeRecordDefinitionCurrent(orders, 0);
+    RefreshCurrentRecordDefinition();
+    ASSERT_NE(CurrentRecordDefinition, nullptr);
+    hosttest::DocumentFixture doc{0};
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    auto ruleData = [&] {
+        RecordDefinition* definition = nullptr;
+        FindRecordDefinition(orders, &definition, 0);
+        if (!definition || !definition->ruleSetData2) return std::string("(none)");
+        return std::string(reinterpret_cast<const char*>(definition->ruleSetData2),
+                           static_cast<std::size_t>(GetPtrSize(definition->ruleSetData2)));
+    };
+    auto ruleSetOn = [&] {
+        RecordDefinition* definition = nullptr;
+        FindRecordDefinition(orders, &definition, 0);
+        return definition ? definition->ruleSetOn : 0xFF;
+    };
+    auto askedForRuleData = [&] {
+        int asked = 0;
+        for (const auto& call : rules->Calls()) asked += call.selector == 2014;
+        return asked;
+    };
+    using standin::Target;
+    standin::ScriptedAnswer handOver;
+    handOver.result = 0;
+    handOver.texts.push_back({Target::kBehindRecord, 0, Target::kBehindRecord, 8, false, "RULES-v2"});
+
+    auto reload = [&] {
+        ClearRecordDefinitionSet(0);
+        uint8_t changed = 0, currentName[32] = {};
+        EXPECT_EQ(LoadRecordDefinitions(0, &changed, currentName, 0), 0);
+        MakeRecordDefinitionCurrent(orders, 0);
+    };
+
+    // 2021 saves the definition as it stands and keeps its own (empty) rule
+    // data.
+    ASSERT_TRUE(rules->SetAnswer(2014, handOver));
+    PutPascal(CurrentRecordDefinition->keyField, "OrderNo");
+    querytest::Call save;
+    SaveRecordDefinitionRecord(save.View(2021));
+    EXPECT_EQ(askedForRuleData(), 0);
+    reload();
+    RecordDefinition* saved = nullptr;
+    ASSERT_EQ(FindRecordDefinition(orders, &saved, 0), 0);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(FromPascal(saved->keyField), "OrderNo");
+    EXPECT_EQ(ruleData(), "");
+
+    struct Case {
+        int row;
+        std::optional<standin::ScriptedAnswer> answer;  // none: the module's own (no rule data)
+        const char* ruleData;
+    };
+    standin::ScriptedAnswer refused = handOver;
+    refused.result = -1;
+    standin::ScriptedAnswer sizeless = handOver;
+    sizeless.texts[0].lengthTarget.reset();
+    sizeless.texts[0].text = "OTHER";
+    const Case cases[] = {
+        {1, handOver, "RULES-v2"},  // exactly the size the module reports, not its block's
+        {2, std::nullopt, "RULES-v2"},
+        {3, refused, "RULES-v2"},   // a block with an error answer is freed, not taken
+        {4, sizeless, "RULES-v2"},  // no size: nothing to take
+    };
+    for (const Case& c : cases) {
+        rules->ClearAnswers();
+        rules->ClearCalls();
+        if (c.answer) ASSERT_TRUE(rules->SetAnswer(2014, *c.answer)) << c.row;
+        EngineStatus = 0;
+        querytest::Call call;
+        SaveRecordDefinitionWithDocumentRecord(call.View(2024));
+        EXPECT_EQ(EngineStatus, 0) << c.row;
+        EXPECT_EQ(askedForRuleData(), 1) << c.row;
+        EXPECT_EQ(ruleData(), c.ruleData) << c.row;
+        EXPECT_EQ(ruleSetOn(), 1) << c.row;
+        DocumentSettingsRecord settings{};
+        ASSERT_EQ(SetDocumentAttachedData(doc.Doc(), 1, &settings, MergeModuleMode), 1) << c.row;
+        EXPECT_EQ(FromPascal(settings.definitionName), "Orders") << c.row;
+    }
+    // The document carries the definition with its rule data ("RULES-v2" in
+    // hexadecimal), and the saved set reads back with it.
+    MemHandle carried = nullptr;
+    ASSERT_EQ(GetDocumentAttachedData(doc.Doc(), 1, &carried, MergeModuleMode), 1);
+    const std::string text(*carried, static_cast<std::size_t>(GetHandleSize(carried)));
+    DisposeHandle(carried);
+    EXPECT_NE(text.find("52554C45532D7632"), std::string::npos) << text;
+    reload();
+    EXPECT_EQ(ruleData(), "RULES-v2");
     ClearRecordDefinitionSet(0);
 }
 

@@ -46,8 +46,9 @@ TEST(SelectorTable, APendingRowAnswersMinusOneAndLogsItsReason) {
     hosttest::TestHost host(mergetest::LinkedCorvane());
     const std::filesystem::path log = hosttest::TestHome::Current() / "pending-job.log";
     ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
-    // A handled row answers -1; an old-style one leaves the reply as it was.
-    for (int32_t selector : {623, 2024}) {
+    // A handled row answers -1 (an old-style one would leave the reply as
+    // it was; none is pending now).
+    for (int32_t selector : {623}) {
         const char* reason = PendingSelectorReason(selector);
         ASSERT_TRUE(reason) << selector;
         ModuleReplyRecord reply{};

@@ -27,15 +27,6 @@ constexpr int32_t kBuiltInDefinitionMessage = 18;
 
 bool IsGiven(const UIDRef& ref) { return ref.GetDataBase() && ref.GetUID().IsValid(); }
 
-// The document's settings name the definition; false when the write failed.
-bool NameDefinitionInDocument(const UIDRef& document, const uint8_t* name) {
-    DocumentSettingsRecord settings{};
-    SetDocumentAttachedData(document, 1, &settings, MergeModuleMode);
-    std::memset(settings.definitionName, 0, sizeof settings.definitionName);
-    std::memcpy(settings.definitionName, name, name[0] + 1u);
-    return SetDocumentAttachedData(document, 2, &settings, MergeModuleMode) == 1;
-}
-
 int16_t AttachNamed(const UIDRef& document, const char* text) {
     const std::size_t length = ::strnlen(text, kNameLimit + 1);
     if (length > kNameLimit) return kBusNoDefinition;
@@ -84,6 +75,16 @@ int16_t AttachCarried(const UIDRef& document) {
 }
 
 }  // namespace
+
+bool NameDefinitionInDocument(const UIDRef& document, const uint8_t* name) {
+    DocumentSettingsRecord settings{};
+    SetDocumentAttachedData(document, 1, &settings, MergeModuleMode);
+    std::memset(settings.definitionName, 0, sizeof settings.definitionName);
+    const uint8_t length = std::min<uint8_t>(name[0], sizeof settings.definitionName - 1);
+    settings.definitionName[0] = length;
+    std::memcpy(settings.definitionName + 1, name + 1, length);
+    return SetDocumentAttachedData(document, 2, &settings, MergeModuleMode) == 1;
+}
 
 int16_t AttachRecordDefinition(const UIDRef& document, const uint8_t* name, bool reapply) {
     const char* text = reinterpret_cast<const char*>(name);

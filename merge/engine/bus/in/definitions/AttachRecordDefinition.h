@@ -17,3 +17,8 @@
 #include "UIDRef.h"
 
 int16_t AttachRecordDefinition(const UIDRef& document, const uint8_t* name, bool reapply);
+
+// The document's settings name the definition (a length-prefixed name of
+// at most 31 characters); the settings' other fields stay as stored. False
+// when the write failed.
+bool NameDefinitionInDocument(const UIDRef& document, const uint8_t* name);
