@@ -471,7 +471,8 @@ TEST_F(BusAutomation, TheItemLinkIsReportedOnlyWhenItDecodesValid) {
     EXPECT_EQ(FromPascal(key.data()), "R-100");
     EXPECT_EQ(FromPascal(extraction.data()), "Price");
     EXPECT_EQ(FromPascal(note.data()), "first note");
-    EXPECT_EQ(FromPascal(linkText.data()), "0");
+    EXPECT_EQ(FromPascal(linkText.data()), "1");  // the first page, on the first spread
+    EXPECT_EQ(type, 0);
     EXPECT_EQ(flag, 1);
     ASSERT_NE(aux, nullptr);
     EXPECT_STREQ(aux, "A1, B2");
@@ -486,6 +487,26 @@ TEST_F(BusAutomation, TheItemLinkIsReportedOnlyWhenItDecodesValid) {
     EXPECT_EQ(aux, nullptr);
     call.args.param[0] = nullptr;
     EXPECT_EQ(call.Send(591), 1);
+
+    // A link that does not decode has a non-zero status word: not reported,
+    // and every output stays as cleared.
+    void* broken = NewPtr(7);
+    std::memcpy(broken, "garbage", 7);
+    ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, broken, 7, MergeModuleMode), 1);
+    dbLinkRec check{};
+    LoadVarLinkFromItem(item, &check);
+    ASSERT_NE(check.loadState, 0);
+    call.args.param[0] = const_cast<UIDRef*>(&item);
+    type = -1;
+    flag = 9;
+    EXPECT_EQ(call.Send(591), 1);
+    EXPECT_EQ(FromPascal(key.data()), "");
+    EXPECT_EQ(FromPascal(extraction.data()), "");
+    EXPECT_EQ(FromPascal(note.data()), "");
+    EXPECT_EQ(FromPascal(linkText.data()), "0");
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(aux, nullptr);
     (void)document;
 }
 
@@ -557,6 +578,68 @@ TEST_F(BusAutomation, TheTextLinkIsFoundFromAPositionOfTheFramesStory) {
         }
         if (aux) DisposePtr(aux);
         if (text) DisposePtr(text);
+    }
+}
+
+// A link's link text and link type name the document page it lies on (its
+// position, as text) and that page's spread; off the pages they stay "0"
+// and 0, and the link is still reported.
+TEST_F(BusAutomation, LinkTextAndTypeNameThePageAndSpreadOfTheLink) {
+    Send(591);  // the price mode: its links are the ones read
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "graphic", "bounds": [3000, 3000, 3050, 3050]}]},
+   {"pages": [{"size": [612, 792]}], "items": [
+    {"type": "frame", "content": "graphic", "bounds": [10, 10, 60, 60]},
+    {"type": "frame", "content": "text", "bounds": [100, 100, 200, 300],
+     "text": {"paragraphs": [{"runs": [{"text": "Dear customer"}]}]}}]}]})"});
+    dbLinkRec link{};
+    PutPascal(link.key, "K-7");
+    PutPascal(link.extractionRecord, "Price");
+    for (int k : {0, 1}) ASSERT_EQ(StoreVarLinkOnItem(doc.Item(k), &link), 0) << k;
+    const UIDRef textFrame = doc.Item(2);
+    InterfacePtr<ITextModel> story(
+        InstantiateAs<ITextModel>(hosttest::Session<ITextUtils>()->GetStoryOfFrame(textFrame)));
+    ASSERT_TRUE(story);
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    PMString keys[4];
+    FillTagDataKeyNames(keys, MergeModuleMode);
+    ASSERT_EQ(ApplyDataTagToText(story.get(), keys, block, 5, 8), 0);
+
+    struct Case {
+        int row;
+        int item;
+        int32_t selector;
+        const char* linkText;
+        int32_t linkType;
+    };
+    const Case cases[] = {
+        {1, 1, 591, "2", 1},  // a frame on the second spread's page
+        {2, 0, 591, "0", 0},  // on the pasteboard: no page
+        {3, 2, 592, "2", 1},  // a text link: the frame that shows it
+    };
+    for (const Case& c : cases) {
+        const UIDRef item = doc.Item(c.item);
+        auto key = Pascal("stale"), linkText = Pascal("stale");
+        int32_t type = -1, position = 0;
+        Call call;
+        call.args.param[0] = const_cast<UIDRef*>(&item);
+        if (c.selector == 591) {
+            call.args.param[2] = key.data();
+            call.args.param[10] = linkText.data();
+            call.args.param[11] = &type;
+        } else {
+            call.args.param[1] = &position;
+            call.args.param[4] = key.data();
+            call.args.param[13] = linkText.data();
+            call.args.param[14] = &type;
+        }
+        EXPECT_EQ(call.Send(c.selector), 0) << c.row;
+        EXPECT_EQ(FromPascal(key.data()), "K-7") << c.row;
+        EXPECT_EQ(FromPascal(linkText.data()), c.linkText) << c.row;
+        EXPECT_EQ(type, c.linkType) << c.row;
     }
 }
 

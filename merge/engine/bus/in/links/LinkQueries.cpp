@@ -12,6 +12,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 #include "docops/items/FramesAndStories.h"
+#include "docops/items/PagesAndSpreads.h"
 #include "engine/bus/in/links/LinkedStory.h"
 #include "docops/items/TextReaders.h"
 #include "engine/bus/in/links/LinkFields.h"
@@ -28,11 +29,24 @@ void ClearText(uint8_t* out) {
     if (out) out[0] = 0;
 }
 
-// The link text of a link nobody has given an output unit.
+// The link text before anything is known of the item's page.
 void PutUnitLinkText(uint8_t* out) {
     if (!out) return;
     out[0] = 1;
     out[1] = '0';
+}
+
+// The item's link text and link type: the position of the document page it
+// lies on, as text, and the index of that page's spread. An item on no
+// document page leaves both as they are.
+void PutItemPageInfo(const UIDRef& item, uint8_t* linkText, int32_t* linkType) {
+    if (!linkText && !linkType) return;
+    int32_t pageIndex = -1, spreadIndex = -1;
+    PStr255 pageName{};
+    GetItemLinkInfo(item, &pageIndex, &spreadIndex, pageName, nullptr, 1, 1, 1, nullptr);
+    if (pageIndex < 0) return;
+    if (linkText) std::memcpy(linkText, pageName, pageName[0] + 1u);
+    if (linkType) *linkType = spreadIndex;
 }
 
 char* RangeText(const ITextModel* story, int32_t start, int32_t end) {
@@ -78,6 +92,7 @@ int16_t GetItemVarLink(const MergeBusCall& call) {
     }
     names.Fill(link);
     if (auxKeys) *auxKeys = JoinAuxiliaryKeys(link.auxKey);
+    PutItemPageInfo(*item, call.ArgAs<uint8_t>(11), call.ArgAs<int32_t>(12));
     call.Put<uint8_t>(13, link.lk);
     ReleaseAuxiliaryKeys(link);
     return 0;
@@ -140,6 +155,9 @@ int16_t GetSelectionLinkInfo(const MergeBusCall& call) {
     names.Fill(link);
     if (auxKeys) *auxKeys = JoinAuxiliaryKeys(link.auxKey);
     if (rangeText) *rangeText = RangeText(story.get(), tagStart, tagEnd);
+    UIDRef shownIn;
+    GetFrameOfTextIndex(story.get(), tagStart, &shownIn);
+    PutItemPageInfo(shownIn, call.ArgAs<uint8_t>(14), call.ArgAs<int32_t>(15));
     call.Put<uint8_t>(18, link.lk);
     ReleaseAuxiliaryKeys(link);
     return 0;

@@ -10,9 +10,11 @@
 // them with DisposePtr. A link is reported only when it decodes and its
 // load state is 0.
 //
-// The link text and link type of an item are those of its output unit,
-// which the document layer does not keep: they are reported as cleared
-// ("0" and 0).
+// An item's link text and link type are the position of the document page
+// it lies on, as text ("7" for the seventh page), and the index of that
+// page's spread; for a text link, those of the frame that shows the link's
+// start. An item on no document page (on the pasteboard or a master, or
+// text that no frame shows) keeps "0" and 0.
 #pragma once
 
 #include <cstdint>
