@@ -344,9 +344,14 @@ TEST_F(BusAutomation, RecordDuplicationAndLabelSortSettings) {
     EXPECT_TRUE(BusJob().duplicationFieldName.IsEmpty());
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(cancelled, 0);
-    EXPECT_EQ(a6.GetUTF8String(), "");  // a3 was given
+    EXPECT_EQ(a6.GetUTF8String(), "untouched");  // no field was named
     EXPECT_EQ(Send(613, &noDialog), 0);  // no a2: no duplication
     EXPECT_EQ(BusJob().duplicationFieldNumber, 1);
+    PMString named("stale");
+    int16_t none = 0;
+    EXPECT_EQ(Send(613, &none, &three, &fieldName, &cancelled, &shown, &named), 0);
+    EXPECT_EQ(named.GetUTF8String(), "Copies");  // a field named: it comes back
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(Send(613, &dialog, &three, &fieldName, &cancelled, &field6), 0);
     EXPECT_EQ(BusJob().duplicationFieldNumber, 0);
     EXPECT_EQ(BusJob().duplicationFieldName.GetUTF8String(), "Copies");

@@ -338,13 +338,16 @@ TEST_F(ToolDialogs, SetRecordDuplicationOverTheBusAnswersTheJobsValues) {
         int32_t cancelled, copiesOut;
         const char* fieldOut;
     } cases[] = {
-        {__LINE__, 0, 3, "", nullptr, 0, 3, ""},
+        // A call that names no field (an empty a3) leaves a6 as it was.
+        {__LINE__, 0, 3, "", nullptr, 0, 3, "untouched"},
         {__LINE__, 0, 3, "Copies", nullptr, 0, 0, "Copies"},
-        {__LINE__, 1, 3, "", R"({ "set": "0x1DB43B", "select": 3 }, { "press": "kOKButtonWidgetID" })", 0, 0, "Copies"},
+        {__LINE__, 1, 3, "", R"({ "set": "0x1DB43B", "select": 3 }, { "press": "kOKButtonWidgetID" })", 0, 0,
+         "untouched"},
         {__LINE__, 1, 3, "Copies",
          R"({ "set": "0x1DB43B", "select": 1 }, { "set": "0x1DB43C", "text": "5" }, { "press": "kOKButtonWidgetID" })",
          0, 5, ""},
-        {__LINE__, 1, 3, "", R"({ "set": "0x1DB43B", "select": 3 }, { "press": "kCancelButtonWidgetID" })", 1, 3, ""},
+        {__LINE__, 1, 3, "", R"({ "set": "0x1DB43B", "select": 3 }, { "press": "kCancelButtonWidgetID" })", 1, 3,
+         "untouched"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -15,7 +15,8 @@ int16_t SetRecordDuplication(const MergeBusCall& call) {
     call.Put<int32_t>(4, 0);
     BusJobState& job = BusJob();
     const PMString* field = call.ArgAs<const PMString>(3);
-    if (!field || field->IsEmpty()) {
+    const bool byField = field && !field->IsEmpty();
+    if (!byField) {
         job.duplicationFieldNumber = call.ValueOf<int32_t>(2, 1);
         job.duplicationFieldName.Clear();
     } else {
@@ -32,7 +33,9 @@ int16_t SetRecordDuplication(const MergeBusCall& call) {
         }
     }
     call.Put<int32_t>(5, job.duplicationFieldNumber);
-    if (PMString* out = call.ArgAs<PMString>(6)) *out = job.duplicationFieldName;
+    // Only a call that named a field hears the field back; a call by
+    // number leaves a6 as it was.
+    if (PMString* out = call.ArgAs<PMString>(6); out && byField) *out = job.duplicationFieldName;
     return 0;
 }
 

@@ -4,9 +4,10 @@
 // 613: a1 (int16) show the duplication dialog, a2 (int32) copies per
 //   record, a3 (PMString) the field that gives the copies; a4 (int32) 1 when
 //   the dialog did not confirm, a5 (int32) the copies value, a6 (PMString)
-//   the field (empty for fixed copies). A confirmed dialog's choice
-//   replaces the given values. Without a3 the copies are a2's (a missing
-//   a2 means one copy: no duplication); with a3 they come from that field.
+//   the field, written only when a3 named one. A confirmed dialog's choice
+//   replaces the given values. Without a3 (or with an empty one) the copies
+//   are a2's (a missing a2 means one copy: no duplication); with a3 they
+//   come from that field.
 // 611: a1 document (UIDRef; invalid: the front document), a2 (int16) show
 //   the label-sort dialog, a3 to a7 inputs across, down, order (1-based),
 //   fill-last-pile-first, reverse sheets (int32, int32, int32, int16,
