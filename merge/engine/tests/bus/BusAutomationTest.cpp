@@ -173,6 +173,11 @@ TEST_F(BusAutomation, GroupAAndBStoreTheirEncodingsAndReadBackAsGiven) {
     auto& texts = MissingDataTexts(AppPrefs());
     EXPECT_EQ(FromPascal(texts[1][kMissingNoData].text), "none");  // the picture links' too
     EXPECT_EQ(FromPascal(texts[1][kMissingEndOfFile].text), "end");
+
+    // What the file holds reads back as what was set.
+    const VNCVAppPrefsRec inMemory = AppPrefs();
+    ReadAppPrefs();
+    EXPECT_EQ(std::memcmp(&inMemory, &AppPrefs(), sizeof inMemory), 0);
 }
 
 TEST_F(BusAutomation, GroupCAnswersEachErrorAndKeepsWhatItStoredBeforeIt) {
@@ -257,6 +262,9 @@ TEST_F(BusAutomation, GroupDMovesElevenBytesInOrderAndNeverTouchesA11) {
     out[10] = in[10];
     EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
     EXPECT_EQ(StoredPrefs().stackPaddingOn, 21);
+    const VNCVAppPrefsRec inMemory = AppPrefs();
+    ReadAppPrefs();
+    EXPECT_EQ(std::memcmp(&inMemory, &AppPrefs(), sizeof inMemory), 0);
 }
 
 TEST_F(BusAutomation, TheLineBreakOptionChoosesTheTaggedTextCode) {
@@ -727,6 +735,10 @@ TEST_F(BusAutomation, LinksAreAppliedWholeOrRefusedNeverCut) {
     const char direction[] = "x";
     const UIDRef document = doc_->Doc();
     EXPECT_EQ(Send(1233, &document, direction), 0);
+    WideString converted;
+    GetStoryText(story.get(), 0, story->TotalLength(), &converted);
+    EXPECT_NE(PMString(converted).GetUTF8String().find("<!$K-7"), std::string::npos)
+        << "the text link became a text tag: " << PMString(converted).GetUTF8String();
     EXPECT_EQ(Send(1233, &textFrame, direction), 1);  // no document
 }
 
@@ -889,9 +901,14 @@ TEST_F(BusAutomation, DefinitionInfoHandsOutNoAccountSecret) {
     }
     ASSERT_EQ(Send(1216), 1);  // the merge mode, whose definition this is
 
-    // Every output given, each a buffer large enough for any of them.
+    // Every output given, each a buffer large enough for any of them; the
+    // job log and the alerts are watched as well.
+    const fs::path log = own / "secrets-job.log";
+    ASSERT_EQ(SetLogFilePath(log.c_str()), 0);
+    BusJobFlags.automation = 1;
+    host::ui::Driver()->ClearEvents();
     const std::set<int> pointers = {14, 16, 17, 18, 24, 25, 26};
-    for (int selector : {593}) {
+    for (int selector : {593, 599}) {
         std::vector<std::vector<char>> buffers(26, std::vector<char>(2048, 0));
         int32_t current = -1;
         auto empty = Pascal("");
@@ -916,11 +933,29 @@ TEST_F(BusAutomation, DefinitionInfoHandsOutNoAccountSecret) {
         EXPECT_EQ(FromPascal(reinterpret_cast<uint8_t*>(buffers[3].data())), "Orders");
         EXPECT_EQ(FromPascal(reinterpret_cast<uint8_t*>(buffers[8].data())), "|");
     }
+    // The other definition queries, every argument a zeroed buffer (index
+    // 0, empty names): what they report holds no secret either.
+    for (int selector : {590, 594, 595, 622, 1237, 596}) {
+        std::vector<std::vector<char>> buffers(26, std::vector<char>(2048, 0));
+        Call call;
+        for (int k = 1; k <= 26; ++k) call.args.param[k - 1] = buffers[k - 1].data();
+        call.Send(selector);
+        for (const auto& buffer : buffers)
+            EXPECT_EQ(std::string(buffer.data(), buffer.size()).find("SECRET"), std::string::npos) << selector;
+    }
     // An index past the set, and a name it lacks.
     int32_t far = 9;
     auto missing = Pascal("Nope");
     EXPECT_EQ(Send(593, &far), 1);
     EXPECT_EQ(Send(593, &far, missing.data()), 1);
+    for (const auto& event : host::ui::Driver()->Events())
+        EXPECT_EQ(event.text.find("SECRET"), std::string::npos) << event.subject;
+    std::ifstream logText(log);
+    std::stringstream logged;
+    logged << logText.rdbuf();
+    EXPECT_EQ(logged.str().find("SECRET"), std::string::npos) << logged.str();
+    DisposeLogFilePath();
+    BusJobFlags.automation = 0;
 
     // 2021 stores the current definition and marks the definitions changed.
     Document();
