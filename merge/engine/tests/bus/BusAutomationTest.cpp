@@ -751,6 +751,7 @@ TEST_F(BusAutomation, AttachingADefinitionMakesItCurrentAndNamesItInTheDocument)
     GetDocumentAttachedData(document, 2, &noText, MergeModuleMode);  // it carries none
 
     // A document that carries no definition, and a name the set lacks.
+    EXPECT_EQ(Send(558, &document, ""), -6003);
     EXPECT_EQ(Send(1207, &document, ""), -6003);
     EXPECT_EQ(Send(1207, &document, "Nope"), -6002);
     EXPECT_EQ(Send(1207, &document, std::string(40, 'x').c_str()), -6002);
