@@ -30,6 +30,7 @@
 #include "IDocument.h"
 #include "ISelectionUtils.h"
 #include "docops/documents/BNXLayoutHelper.h"
+#include "docops/documents/NumberingUtilityFile.h"
 #include "docops/documents/SequencePageItems.h"
 #include "docops/import/RangeImport.h"
 #include "docops/marks/DocumentDataBlocks.h"
@@ -587,11 +588,22 @@ TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
     DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
     EXPECT_EQ(Unexpected(), "");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // The status: 72 when the file cannot be made, in a folder that is not
+    // there or in the place of a folder.
+    const struct {
+        std::string path;
+        int16_t status;
+    } failures[] = {{(folder_ / "no-such-folder" / "numbers.txt").string(), 72}, {folder, 72}};
+    for (const auto& failure : failures) {
+        Script(R"([ { "choose": "save", "file": ")" + failure.path + R"(" } ])");
+        EXPECT_EQ(SaveNumberingUtilityFile(), failure.status) << failure.path;
+        EXPECT_EQ(Unexpected(), "");
+    }
     // Cancel writes nothing and asks for no file.
     Answer(295, R"({ "press": "kCancelButtonWidgetID" })");
     DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
     EXPECT_EQ(Unexpected(), "");
-    EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == std::size(cases) + 1);
+    EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == std::size(cases) + 1 + std::size(failures));
 }
 
 // ---- sequencing ----------------------------------------------------------
