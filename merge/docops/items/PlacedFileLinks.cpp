@@ -72,7 +72,8 @@ int32_t GetPlacedFileName(const UIDRef& frame, int32_t* state, unsigned char* na
 
 std::string GetPlacedFilePath(const UIDRef& frame) {
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
-    InterfacePtr<ILinkResource> link = node ? FirstLink(node.get(), frame.GetDataBase()) : InterfacePtr<ILinkResource>();
+    if (!node) return {};
+    InterfacePtr<ILinkResource> link = FirstLink(node.get(), frame.GetDataBase());
     return link ? link->GetLongName().GetUTF8String() : std::string();
 }
 

@@ -217,6 +217,11 @@ TEST_F(ItemVariability, LinksMarksRulesAndGeneratedFilesMakeAnItemVariable) {
            {"a text frame whose thread carries no link", first, 0},
            {"no item", UIDRef::gNull, 0}});
 
+    Link(group);
+    EXPECT_EQ(Variable(group), 1) << "a group's own link";
+    ASSERT_EQ(SetItemAttachedData(group, kItemLevel, kAttachedVarLink, nullptr, 0, MergeModuleMode), 1);
+    EXPECT_EQ(Variable(group), 0) << "its link removed";
+
     Link(Child(group, 1));
     Mark(plain);
     Link(second);
