@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr int16_t kNumberingFileCreateFailed = -36;
+constexpr int16_t kNumberingFileNotCreated = 72;
+// A write that fails leaves the old file as it was.
+constexpr int16_t kNumberingFileWriteFailed = -36;
 
 PMString NumberingSetting(const char* stored) {
     char text[64] = {0};
@@ -65,10 +67,10 @@ int16_t SaveNumberingUtilityFile() {
     if (!ShowSaveDialog(chooser)) return 0;
     const std::string text = BuildNumberingUtilityText();
     AtomicFileWriter writer;
-    if (writer.Open(chooser.GetPath().GetUTF8String()) != 0) return kNumberingFileCreateFailed;
+    if (writer.Open(chooser.GetPath().GetUTF8String()) != 0) return kNumberingFileNotCreated;
     if (writer.Write(text.data(), text.size()) != 0) {
         writer.Abort();
-        return kNumberingFileCreateFailed;
+        return kNumberingFileWriteFailed;
     }
-    return writer.Commit() != 0 ? kNumberingFileCreateFailed : 0;
+    return writer.Commit() != 0 ? kNumberingFileWriteFailed : 0;
 }

@@ -19,6 +19,7 @@ PMString FormatPaddedNumber(int32_t number, const PMString& prefix, const PMStri
 // The file's text from the preferences' numbering settings.
 std::string BuildNumberingUtilityText();
 
-// Asks for the file (the save chooser with the text filter) and writes it:
-// 0 written or not chosen, else the writer's status.
+// Asks for the file (the save chooser with the text filter) and writes it
+// whole or not at all: 0 written or not chosen, 72 when the file cannot be
+// created, -36 when writing or replacing it failed.
 int16_t SaveNumberingUtilityFile();

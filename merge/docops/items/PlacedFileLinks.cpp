@@ -22,6 +22,14 @@ UIDRef LinkedChild(const IHierarchy* frame, IDataBase* db) {
     return links && links->GetLinkCount() > 0 ? child : UIDRef::gNull;
 }
 
+// The first link of the frame's placed item; null without one.
+InterfacePtr<ILinkResource> FirstLink(const IHierarchy* frame, IDataBase* db) {
+    const UIDRef child = LinkedChild(frame, db);
+    if (!child.GetUID().IsValid()) return {};
+    InterfacePtr<ILinkManager> links(InstantiateAs<ILinkManager>(child));
+    return InterfacePtr<ILinkResource>(links->QueryNthLink(0));
+}
+
 // One link-utility call inside a database transaction.
 template <typename Call>
 int32_t InTransaction(IDataBase* db, Call call) {
@@ -47,10 +55,7 @@ int32_t GetPlacedFileName(const UIDRef& frame, int32_t* state, unsigned char* na
     if (name) name[0] = 0;
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
     if (!node) return 1;
-    const UIDRef child = LinkedChild(node.get(), frame.GetDataBase());
-    if (!child.GetUID().IsValid()) return 0;
-    InterfacePtr<ILinkManager> links(InstantiateAs<ILinkManager>(child));
-    InterfacePtr<ILinkResource> link(links->QueryNthLink(0));
+    InterfacePtr<ILinkResource> link = FirstLink(node.get(), frame.GetDataBase());
     if (!link) return 0;
     if (state) {
         if (link->IsMissing()) *state = 2;
@@ -63,6 +68,13 @@ int32_t GetPlacedFileName(const UIDRef& frame, int32_t* state, unsigned char* na
     std::memcpy(name + 1, path.data(), length);
     name[0] = static_cast<unsigned char>(length);
     return length == 0 ? 1 : 0;
+}
+
+std::string GetPlacedFilePath(const UIDRef& frame) {
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
+    if (!node) return {};
+    InterfacePtr<ILinkResource> link = FirstLink(node.get(), frame.GetDataBase());
+    return link ? link->GetLongName().GetUTF8String() : std::string();
 }
 
 int32_t UpdateItemLinkIfOutOfDate(const UIDRef& frame) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "UIDRef.h"
 
@@ -13,6 +14,9 @@
 // at 255 bytes, and is read only when asked for. 0, or 1 when the frame has
 // no hierarchy or a name was asked for and is empty with a link present.
 int32_t GetPlacedFileName(const UIDRef& frame, int32_t* state, unsigned char* name);
+// The full path (UTF-8) of the frame's placed file, uncut; empty when the
+// frame has no link.
+std::string GetPlacedFilePath(const UIDRef& frame);
 // Updates the frame's link inside a transaction when the link utility says
 // it needs it. 1 when the frame has no hierarchy; 0 when it has no child, no
 // link or needs nothing; else the update's result.

@@ -13,7 +13,12 @@
 #include "StandInControl.h"
 #include "bus/ModuleCodes.h"
 #include "TestHost.h"
+#include "IHierarchy.h"
 #include "docops/items/ItemRules.h"
+#include "docops/items/ItemVariability.h"
+#include "engine/tests/bus/QueryCallSupport.h"
+#include "links/VarLinkRec.h"
+#include "records/settings/MergeModuleMode.h"
 #include "docops/items/PagesAndSpreads.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
@@ -129,6 +134,113 @@ TEST(LinkedItems, AreCountedWhenTheDriverManagerTakesThemAndTheyCarryLinks) {
     EXPECT_EQ(CountLinkedItems(document), 2);
     EXPECT_EQ(manager->Calls().size(), 3u);  // every item on the page is asked about
     EXPECT_EQ(CountLinkedItems(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Top-level items: a group of two graphic frames; graphic frames showing
+// files named as generated content and one whose name falls a letter short;
+// a plain frame; a thread of two text frames.
+constexpr const char* kVariabilityLayout = R"({
+  "format": "corvane-layout", "version": 1,
+  "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+  "layers": [{"name": "Layer 1"}],
+  "spreads": [{"pages": [{"size": [612, 792]}], "items": [
+    {"type": "group", "items": [
+      {"type": "frame", "content": "graphic", "bounds": [10, 10, 50, 50]},
+      {"type": "frame", "content": "graphic", "bounds": [60, 10, 100, 50]}]},
+    {"type": "frame", "content": "graphic", "bounds": [110, 10, 150, 50],
+     "items": [{"type": "image", "bounds": [0, 0, 40, 40], "file": "/data/qXwCode.png"}]},
+    {"type": "frame", "content": "graphic", "bounds": [160, 10, 200, 50],
+     "items": [{"type": "image", "bounds": [0, 0, 40, 40], "file": "/data/PLOTWISP-7.eps"}]},
+    {"type": "frame", "content": "graphic", "bounds": [210, 10, 250, 50],
+     "items": [{"type": "image", "bounds": [0, 0, 40, 40], "file": "/data/qxw/plotwis.png"}]},
+    {"type": "frame", "content": "graphic", "bounds": [260, 10, 300, 50]},
+    {"id": "t1", "type": "frame", "content": "text", "bounds": [10, 100, 200, 150],
+     "text": {"paragraphs": [{"runs": [{"text": "A story on two frames"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [10, 200, 200, 250], "threadFrom": "t1"}]}]
+})";
+
+class ItemVariability : public ::testing::Test {
+protected:
+    static void Link(const UIDRef& item) {
+        dbLinkRec link{};
+        link.extractionRecord[0] = 4;
+        std::memcpy(link.extractionRecord + 1, "City", 4);
+        void* block = nullptr;
+        ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+        // The store takes the block over.
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode),
+                  1);
+    }
+    static void Mark(const UIDRef& item) {
+        void* zeros = NewPtr(4);
+        std::memset(zeros, 0, 4);
+        ASSERT_EQ(SetItemAttachedData(item, kItemLevel, kAttachedVariableItem, zeros, 4, MergeModuleMode), 1);
+    }
+    UIDRef Child(const UIDRef& group, int32_t index) const {
+        InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(group));
+        return node ? UIDRef(doc.DB(), node->GetChildUID(index)) : UIDRef::gNull;
+    }
+    // ProcessGroupItems with the link-check callbacks, and 548 as a driver
+    // asks it.
+    static int16_t Variable(const UIDRef& item) {
+        const int16_t answer = ItemHoldsVariableContent(item);
+        uint8_t out = 9;
+        EXPECT_EQ(querytest::SendToMerge(548, &item, &out), 0);
+        EXPECT_EQ(out, answer) << "548 answers what ProcessGroupItems found";
+        return answer;
+    }
+
+    bustest::BusTestHost host{{"OutsideRules"}};
+    hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kVariabilityLayout}};
+};
+
+TEST_F(ItemVariability, LinksMarksRulesAndGeneratedFilesMakeAnItemVariable) {
+    const UIDRef group = doc.Item(0), qxw = doc.Item(1), plotwisp = doc.Item(2), shortName = doc.Item(3),
+                 plain = doc.Item(4), first = doc.Item(5), second = doc.Item(6);
+    struct Row {
+        const char* what;
+        UIDRef item;
+        int16_t variable;
+    };
+    const auto check = [](std::initializer_list<Row> rows) {
+        for (const Row& row : rows) EXPECT_EQ(Variable(row.item), row.variable) << row.what;
+    };
+    check({{"a group of plain frames", group, 0},
+           {"a file whose name begins with qXw", qxw, 1},
+           {"a file whose name begins with PLOTWISP", plotwisp, 1},
+           {"a file named plotwis, in a folder named qxw", shortName, 0},
+           {"a plain frame", plain, 0},
+           {"a text frame whose thread carries no link", first, 0},
+           {"no item", UIDRef::gNull, 0}});
+
+    Link(group);
+    EXPECT_EQ(Variable(group), 1) << "a group's own link";
+    ASSERT_EQ(SetItemAttachedData(group, kItemLevel, kAttachedVarLink, nullptr, 0, MergeModuleMode), 1);
+    EXPECT_EQ(Variable(group), 0) << "its link removed";
+
+    Link(Child(group, 1));
+    Mark(plain);
+    Link(second);
+    check({{"a group with a linked frame", group, 1},
+           {"a marked frame", plain, 1},
+           {"the first frame of a thread whose second frame is linked", first, 1},
+           {"the linked frame itself", second, 1}});
+
+    // An item rule the module answers for, with the word at byte 584 at 0,
+    // makes every item variable; with another word it makes none.
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    ASSERT_TRUE(rules);
+    for (const int32_t word : {0, 1}) {
+        standin::ScriptedAnswer answer;
+        answer.result = 0;
+        answer.writes.push_back(standin::Write(standin::Target::kBehindRecord, 128, 584, word));
+        ASSERT_TRUE(rules->SetAnswer(2001, answer));
+        EXPECT_EQ(Variable(Child(group, 0)), word == 0 ? 1 : 0) << "rule word " << word;
+    }
 }
 
 }  // namespace

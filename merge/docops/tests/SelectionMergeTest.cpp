@@ -7,6 +7,12 @@
 #include "ITableUtils.h"
 #include "docops/suites/IVNCVSuiteTable.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
+#include "docops/suites/SelectedItemPull.h"
+#include "IHierarchy.h"
+#include "links/AttachedData.h"
+#include "links/VarLinkRec.h"
+#include "memory/Pointers.h"
+#include "records/settings/MergeModuleMode.h"
 #include "docops/suites/IVNCVSuiteText.h"
 #include "engine/tests/TextPullSupport.h"
 
@@ -109,6 +115,51 @@ TEST_F(SelectionMerge, AFrameThePullEmptiedHasItsDocumentRecomposed) {
     EXPECT_EQ(Utf8(), "");
     EXPECT_EQ(MergeState.recomposeFlag, 0) << "the flag is the merge's, cleared once used";
     EXPECT_EQ(composition->GetDamageStart(), -1) << "recomposed";
+}
+
+// One selected item and everything inside it: a group's text frame takes
+// the record through its story's data tags and its empty frame through its
+// frame link; a text column alone takes it through its story.
+TEST_F(SelectionMerge, PullSelectedItemPullsAGroupsItemsAndATextColumnsStory) {
+    doc_ = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({
+      "format": "corvane-layout", "version": 1,
+      "pageSetup": {"width": 612, "height": 792, "pagesPerSpread": 1},
+      "layers": [{"name": "Layer 1"}],
+      "spreads": [{"pages": [{"size": [612, 792]}], "items": [{"type": "group", "items": [
+        {"type": "frame", "content": "text", "bounds": [10, 10, 300, 100],
+         "text": {"paragraphs": [{"runs": [{"text": "XXXX and YY"}]}]}},
+        {"type": "frame", "content": "none", "bounds": [10, 200, 300, 250]}]}]}]})"});
+    const UIDRef group = doc_->Item(0);
+    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(group));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->GetChildCount(), 2);
+    frame_ = UIDRef(doc_->DB(), node->GetChildUID(0));
+    story_ = datatagtest::StoryOfFrame(frame_);
+    const UIDRef empty(doc_->DB(), node->GetChildUID(1));
+    ASSERT_EQ(Tag(0, 4, "City"), 0);
+    ASSERT_EQ(Tag(9, 2, "Zip"), 0);
+    dbLinkRec link{};
+    datatagtest::SetPStr(link.extractionRecord, "City");
+    void* block = nullptr;
+    ASSERT_EQ(EncodeVarLinkRec(&link, &block, 0), 0);
+    ASSERT_EQ(SetItemAttachedData(empty, kItemLevel, kAttachedVarLink, block, GetPtrSize(block), MergeModuleMode), 1);
+
+    SelectedItemPull pull(0, 1);
+    ASSERT_EQ(pull.GetStatus(), 0);
+    EXPECT_EQ(pull.PullSelectedItem(group), 0);
+    EXPECT_EQ(Utf8(), "Paris and 75");
+    const UIDRef emptyStory = datatagtest::StoryOfFrame(empty);
+    ASSERT_TRUE(emptyStory.ExistsInDB()) << "the empty frame was not pulled into";
+    EXPECT_EQ(datatagtest::Text(emptyStory), u"Paris");
+    EXPECT_EQ(EngineStatus, 0);
+
+    Open(u"XXXX and YY");
+    ASSERT_EQ(Tag(5, 3, "City"), 0);
+    InterfacePtr<IHierarchy> frame(InstantiateAs<IHierarchy>(frame_));
+    ASSERT_TRUE(frame && frame->GetChildCount() == 1);
+    SelectedItemPull columnPull(0, 1);
+    EXPECT_EQ(columnPull.PullSelectedItem(UIDRef(doc_->DB(), frame->GetChildUID(0))), 0);
+    EXPECT_EQ(Utf8(), "XXXX Paris YY");
 }
 
 }  // namespace

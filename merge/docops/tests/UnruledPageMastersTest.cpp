@@ -96,7 +96,11 @@ TEST(UnruledPageMasters, PagesWithoutRulesOfKind23Or24LoseTheirMasterButKeepWhat
         {"only rules of kind 25", true, {25}, kOutputBuildDocument, detached},
         {"no rules module", false, {}, kOutputBuildDocument, detached},
         {"a shortest-line check", false, {}, kOutputShortestLine, kept},
+        {"a longest-line check", false, {}, kOutputLongestLine, kept},
+        {"a preflight", false, {}, kOutputPreflight, kept},
+        {"a test run", false, {}, kOutputTest, kept},
         {"a preview", false, {}, kOutputPreview, kept},
+        {"a link proof", false, {}, kOutputProofLinks, detached},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -34,21 +34,15 @@ int32_t WholeStory(VNCVStoryCallback* callback, ITextModel* model, const UIDRef&
     return callback->ProcessStory(model, &start, &end, frame, nullptr);
 }
 
-// A text column whose frame has text content: the frame's visit took its
+// `storyTaken`: the item is a text column of a frame whose visit took its
 // story already.
-bool StoryTakenByFrame(const UIDRef& column, const IPageItemTypeUtils* types) {
-    InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(column));
-    if (!node || !types) return false;
-    const UIDRef parent(column.GetDataBase(), node->GetParentUID());
-    return column.GetDataBase()->GetClass(parent.GetUID()) == kSplineItemBoss && types->HasTextContent(parent);
-}
-
-int32_t VisitItemLinks(const UIDRef& item, const ItemLinkVisit& visit) {
+int32_t VisitItemLinks(const UIDRef& item, const ItemLinkVisit& visit, bool storyTaken = false) {
     IDataBase* db = item.GetDataBase();
     if (!db) return 0;
     const ClassID cls = db->GetClass(item.GetUID());
     InterfacePtr<IPageItemTypeUtils> types(GetExecutionContextSession(), IID_IPAGEITEMTYPEUTILS);
-    if (cls == kMultiColumnItemBoss && visit.stories && !StoryTakenByFrame(item, types.get())) {
+    bool childrenStoryTaken = false;
+    if (cls == kMultiColumnItemBoss && visit.stories && !storyTaken) {
         InterfacePtr<IMultiColumnTextFrame> column(InstantiateAs<IMultiColumnTextFrame>(item, IID_ITEXTCOLUMN));
         if (!column) return 0;
         InterfacePtr<ITextModel> model(column->QueryTextModel());
@@ -61,6 +55,7 @@ int32_t VisitItemLinks(const UIDRef& item, const ItemLinkVisit& visit) {
             return result;
     } else if (cls == kSplineItemBoss && types) {
         if (visit.stories && types->HasTextContent(item)) {
+            childrenStoryTaken = true;
             UIDRef storyRef;
             GetStoryOfFrame(&storyRef, item, 0, nullptr);
             InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(storyRef));
@@ -77,7 +72,7 @@ int32_t VisitItemLinks(const UIDRef& item, const ItemLinkVisit& visit) {
     if (!db->GetClass(item.GetUID()).IsValid()) return 0;
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
     for (int32_t i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i)
-        if (VisitItemLinks(UIDRef(db, node->GetChildUID(i)), visit) != 0) break;
+        if (VisitItemLinks(UIDRef(db, node->GetChildUID(i)), visit, childrenStoryTaken) != 0) break;
     return 0;
 }
 

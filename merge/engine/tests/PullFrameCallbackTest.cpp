@@ -20,6 +20,7 @@
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IPageItemTypeUtils.h"
+#include "ISelectionUtils.h"
 #include "ISession.h"
 #include "ITextFontUtils.h"
 #include "ITextModel.h"
@@ -37,6 +38,8 @@
 #include "IGeometry.h"
 #include "docops/clones/PreflightTables.h"
 #include "docops/items/FrameTextEdits.h"
+#include "docops/suites/IVNCVSuiteFrame.h"
+#include "docops/tests/SuiteTestSupport.h"
 #include "docops/items/FramesAndStories.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/frames/FrameAssetUses.h"
@@ -931,6 +934,51 @@ TEST_F(PullFramesWithRules, AnItemDeletedByItsRulesIsNotProcessedFurther) {
     EXPECT_EQ(pulled.stop, 0);
     EXPECT_EQ(EngineStatus, 0);
     EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+}
+
+// The frame suite's merge of a selection of three items: a first-on link
+// waits for a second pass, which takes the key the one tracker of the whole
+// selection finds on its page; without a first-on link there is no second
+// pass (each pass asks the rules module once for every item).
+TEST_F(PullFramesWithRules, MergeFramesRunsASecondPassOnlyForFirstOnLinks) {
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearAnswers();  // no item rules
+    AddLink("First City", "city");
+    ExtractionRecord* firstOn = Entry("First City");
+    firstOn->magicKey[0] = 1;  // the link on the page
+    firstOn->magicKey[1] = 0;  // its top-left corner
+    firstOn->magicKey[2] = 0;  // top to bottom first
+    const UIDRef upper = doc.Item(1), text = doc.Item(2), lower = doc.Item(3), alone = doc.Item(4);
+    KeyedLink(upper, "City", "k2");
+    KeyedLink(lower, "City", "k3");
+    InterfacePtr<ISelectionUtils> selection(GetExecutionContextSession(), IID_ISELECTIONUTILS);
+    ASSERT_TRUE(selection);
+    const auto merge = [&](std::initializer_list<UIDRef> refs) {
+        UIDList items(doc.DB());
+        for (const UIDRef& item : refs) items.Append(item.GetUID());
+        EXPECT_TRUE(selection->SelectPageItems(items, ISelectionUtils::kReplace, 0, 0));
+        InterfacePtr<IVNCVSuiteFrame> suite = suitetest::SelectionSuite<IVNCVSuiteFrame>();
+        EXPECT_TRUE(suite);
+        bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();
+        EXPECT_EQ(suite ? suite->MergeFrames(items, 0, 0) : -1, 0);
+        EXPECT_EQ(MergeState.firstOnTracker, nullptr);
+        EXPECT_EQ(MergeState.firstOnPass, 0);
+        EXPECT_EQ(EngineStatus, 0);
+        return RuleCalls(2001);
+    };
+
+    Link(alone, "City");
+    EXPECT_EQ(merge({upper, lower, alone}), 3u) << "one pass";
+    EXPECT_EQ(calls.files.size(), 3u);
+
+    Link(text, "First City");
+    Link(alone, "First City");
+    EXPECT_EQ(merge({text, upper, alone}), 6u) << "two passes";
+    EXPECT_EQ(StoredKey(text), "k2");
+    EXPECT_EQ(FrameText(text), "a.png");
+    EXPECT_EQ(StoredKey(alone), "<No Link>");
+    EXPECT_EQ(StoredKey(upper), "k2") << "an ordinary link keeps its key";
+    selection->DeselectAll();
+    bustest::BusTestHost::Control(IID_IRULESMODULE)->ClearCalls();
 }
 
 // The pull with the item-group plug-in's module present (its recording

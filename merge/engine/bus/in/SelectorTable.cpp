@@ -105,7 +105,7 @@ constexpr SelectorRow kRows[] = {
     {580, F::kHandled, M::kNone, GetSelectedItems},  // GetSelectedItems
     {581, F::kHandled, M::kNone, GetSelectedFrameVarLink},  // GetSelectedFrameVarLink
     {582, F::kHandled, M::kNone, nullptr},  // ApplyDataTagsToItems
-    {583, F::kHandled, M::kNone, nullptr},  // RemoveDataTagsFromItems
+    {583, F::kHandled, M::kNone, RemoveTextTagsFromItems},  // RemoveDataTagsFromItems
     {584, F::kHandled, M::kNone, GetFieldKind},  // GetFieldKind
     {585, F::kOldStyle, M::kNone, OfferPriceFunctionsInCorvane},  // SetModulePresentB
     {586, F::kHandled, M::kNone, EndRecordBatch},  // EndRecordBatch
@@ -230,7 +230,6 @@ constexpr SelectorRow kRows[] = {
 // never both.
 constexpr PendingSelector kPending[] = {
     {582, "applying data tags to items is not built yet"},
-    {583, "removing data tags from items is not built yet"},
     {623, "the plug-in's panels cannot be shown by request yet"},
 };
 

@@ -1,5 +1,5 @@
 // Bus requests about the user's selection, answered through the frame
-// suite (580, 581), and the update of a document's linked files with its
+// suite (580, 581, 583), and the update of a document's linked files with its
 // resource check (1220, 1264).
 #include <gtest/gtest.h>
 
@@ -175,6 +175,31 @@ TEST_F(WithFrames, TheFrameLinkOfTheFirstLinkedItemIsDecoded) {
     noRecord.Set(1, &items);
     EXPECT_EQ(GetSelectedFrameVarLink(noRecord.View()), 0);
     DisposeHandle(link.auxKey);
+}
+
+// 583 takes the links off the listed items through the frame suite, which
+// needs page items selected, and selects the listed items again.
+TEST_F(WithFrames, TheDataTagsOfTheListedItemsAreRemoved) {
+    ASSERT_TRUE(utils);
+    const auto linked = [](const UIDRef& item) {
+        dbLinkRec link{};
+        const int16_t loaded = LoadVarLinkFromItem(item, &link);
+        if (link.auxKey) DisposeHandle(link.auxKey);
+        return loaded == 0 && link.loadState == 0;
+    };
+    Link(First(), "7");
+    Link(Last(), "42");
+    UIDList items = List({Last(), First()});
+    EXPECT_EQ(querytest::SendToMerge(583, &items), 0) << "nothing selected";
+    EXPECT_TRUE(linked(First()) && linked(Last())) << "without the suite nothing is removed";
+    const UIDList* none = nullptr;
+    EXPECT_EQ(querytest::SendToMerge(583, none), 0);
+
+    ASSERT_TRUE(utils->SelectPageItems(List({Group()}), ISelectionUtils::kReplace, 0, 0));
+    EXPECT_EQ(querytest::SendToMerge(583, &items), 0);
+    EXPECT_FALSE(linked(First()));
+    EXPECT_FALSE(linked(Last()));
+    EXPECT_EQ(Selected(), items);
 }
 
 // A picture placed from a folder of the test's own, then moved away; the

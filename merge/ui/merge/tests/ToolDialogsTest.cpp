@@ -30,6 +30,7 @@
 #include "IDocument.h"
 #include "ISelectionUtils.h"
 #include "docops/documents/BNXLayoutHelper.h"
+#include "docops/documents/NumberingUtilityFile.h"
 #include "docops/documents/SequencePageItems.h"
 #include "docops/import/RangeImport.h"
 #include "docops/marks/DocumentDataBlocks.h"
@@ -561,6 +562,9 @@ TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
         {__LINE__, "10", "8", "0", "", "", "Number\r\n10\r\n9\r\n8\r\n"},
         {__LINE__, "8", "10", "3", "0", "No.", "Number\r\nNo.008\r\nNo.009\r\nNo.010\r\n"},
         {__LINE__, "-1", "1", "2", "*", "", "Number\r\n-1\r\n*0\r\n*1\r\n"},
+        {__LINE__, "1", "3", "4", "0", "A-", "Number\r\nA-0001\r\nA-0002\r\nA-0003\r\n"},
+        // A range that ends at 0 gives no division by zero.
+        {__LINE__, "2", "0", "0", "", "", "Number\r\n2\r\n1\r\n0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -578,11 +582,31 @@ TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
         const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(written, c.file);
     }
+    // A file that cannot be written is told in words, and nothing stands
+    // in its place.
+    const std::string folder = (folder_ / "numbers-folder.txt").string();
+    std::filesystem::create_directories(folder);
+    Answer(295, R"({ "press": "kOKButtonWidgetID" })",
+           R"(, { "choose": "save", "file": ")" + folder + R"(" }, { "alert": { "contains": "could not be written" }, "press": 1 })");
+    DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    // The status: 72 when the file cannot be made, in a folder that is not
+    // there or in the place of a folder.
+    const struct {
+        std::string path;
+        int16_t status;
+    } failures[] = {{(folder_ / "no-such-folder" / "numbers.txt").string(), 72}, {folder, 72}};
+    for (const auto& failure : failures) {
+        Script(R"([ { "choose": "save", "file": ")" + failure.path + R"(" } ])");
+        EXPECT_EQ(SaveNumberingUtilityFile(), failure.status) << failure.path;
+        EXPECT_EQ(Unexpected(), "");
+    }
     // Cancel writes nothing and asks for no file.
     Answer(295, R"({ "press": "kCancelButtonWidgetID" })");
     DispatchMenuAction(nullptr, ActionID{0x1B9D1E}, nullptr);
     EXPECT_EQ(Unexpected(), "");
-    EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == 3u);
+    EXPECT_TRUE(Events(host::ui::UIEvent::Kind::Chooser).size() == std::size(cases) + 1 + std::size(failures));
 }
 
 // ---- sequencing ----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "UIDList.h"
 #include "docops/suites/IVNCVSuiteFrame.h"
+#include "engine/convert/SelectionSuiteWrappers.h"
 
 namespace {
 
@@ -42,4 +43,11 @@ int16_t GetSelectedFrameVarLink(const MergeBusCall& call) {
     InterfacePtr<IVNCVSuiteFrame> suite = FrameSuite(selection.get());
     if (!suite) return 0;
     return suite->GetVarLink(*items, call.Flag(0), call.ArgAs<dbLinkRec>(2), 0);
+}
+
+int16_t RemoveTextTagsFromItems(const MergeBusCall& call) {
+    const auto* items = call.ArgAs<const UIDList>(1);
+    if (!items) return 0;
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), IID_IACTIVECONTEXT);
+    return ApplyFrameSuiteOp12(context.get(), *items, 0);
 }

@@ -15,3 +15,7 @@ int16_t GetSelectedItems(const MergeBusCall& call);
 // into the record a2 (its link state -1 when none was read); flag0 selects
 // the items again. The suite's answer; 0 without a1.
 int16_t GetSelectedFrameVarLink(const MergeBusCall& call);
+// 583: removes the links of the items of the list a1 (the data tags a
+// request put on them) through the frame suite, which selects the items
+// again. The suite's answer; 0 without a1 or with nothing selected.
+int16_t RemoveTextTagsFromItems(const MergeBusCall& call);

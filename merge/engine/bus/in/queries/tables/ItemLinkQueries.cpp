@@ -5,7 +5,7 @@
 
 #include "UIDRef.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
-#include "engine/walk/LinkCheckCallbacks.h"
+#include "docops/items/ItemVariability.h"
 #include "docops/marks/ItemMarks.h"
 #include "docops/marks/PdfPageNumbers.h"
 #include "engine/bus/in/BusLinkValues.h"
@@ -50,9 +50,9 @@ int16_t GetItemLinkKind(const MergeBusCall& call) {
 }
 
 int16_t QueryItemVariability(const MergeBusCall& call) {
-    uint8_t found = 0;
-    if (const UIDRef* item = call.ArgAs<const UIDRef>(1)) DocumentHasLinks(*item, &found);
-    if (auto* out = call.ArgAs<uint8_t>(2)) *out = found;
+    uint8_t variable = 0;
+    if (const UIDRef* item = call.ArgAs<const UIDRef>(1)) variable = ItemHoldsVariableContent(*item) ? 1 : 0;
+    if (auto* out = call.ArgAs<uint8_t>(2)) *out = variable;
     return 0;
 }
 

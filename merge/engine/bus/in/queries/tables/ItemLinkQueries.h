@@ -15,7 +15,7 @@
 // (emptied first); the callers that send only a1 and a2 leave it null.
 int16_t GetItemLinkKind(const MergeBusCall& call);
 // 548: a2 (byte) 1 when the page item a1, or an item of its group,
-// carries variable links, else 0. Status 0.
+// holds anything variable (ItemHoldsVariableContent), else 0. Status 0.
 int16_t QueryItemVariability(const MergeBusCall& call);
 // 584: a2 (int16) the type of the extraction record named a1
 // (length-prefixed); -6002 without a current definition, -6006 when it has
