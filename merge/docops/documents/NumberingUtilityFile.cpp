@@ -7,6 +7,8 @@
 #include "FourCharCode.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "dialogs/ProgressWindow.h"
+#include "alerts/MessageKeys.h"
 #include "files/KVTFileSaveChooser.h"
 #include "strings/PMStringConversions.h"
 
@@ -52,11 +54,24 @@ std::string BuildNumberingUtilityText() {
     PMString header("0x1B9B00kVNCVNumberingUtilityDataFileHeaderStringKey", PMString::kTranslateDuringCall);
     std::string text = header.GetPlatformString() + "\r\n";
     const int64_t step = first <= last ? 1 : -1;
+    // A long run of numbers shows its progress: every tenth of the larger
+    // bound, as the number's share of the last one.
+    PStr255 message = {0};
+    GetMessagePStr(message, 226);
+    ShowProgressWindow(message, 0, 1, 0, 0, 0);
+    const int64_t larger = first > last ? first : last;
+    const int64_t every = larger / 10 > 1 ? larger / 10 : 1;
+    int64_t written = 0;
     for (int64_t n = first;; n += step) {
         text += FormatPaddedNumber(static_cast<int32_t>(n), prefix, suffix, width, pad).GetPlatformString();
         text += "\r\n";
+        if (++written % every == 0 && last != 0) {
+            const int64_t percent = n * 100 / last;
+            ShowProgressWindow(message, static_cast<int16_t>(percent < 0 ? 0 : percent > 100 ? 100 : percent), 1, 0, 0, 0);
+        }
         if (n == last) break;
     }
+    ShowProgressWindow(message, -1, 1, 0, 0, 0);
     return text;
 }
 
@@ -65,9 +80,9 @@ int16_t SaveNumberingUtilityFile() {
     chooser.AddFilter(MakeFourCharCode("R*ch"), MakeFourCharCode("TEXT"), PMString("txt", PMString::kNoTranslate),
                       PMString("Text Filter"));
     if (!ShowSaveDialog(chooser)) return 0;
-    const std::string text = BuildNumberingUtilityText();
     AtomicFileWriter writer;
     if (writer.Open(chooser.GetPath().GetUTF8String()) != 0) return kNumberingFileNotCreated;
+    const std::string text = BuildNumberingUtilityText();
     if (writer.Write(text.data(), text.size()) != 0) {
         writer.Abort();
         return kNumberingFileWriteFailed;

@@ -582,6 +582,15 @@ TEST_F(ToolDialogs, TheNumberingUtilityWritesItsNumbersUpOrDownFromTheMenu) {
         const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(written, c.file);
     }
+    // Each file was written under the progress window, which closed again.
+    std::size_t opened = 0, closed = 0;
+    for (const host::ui::UIEvent& event : Events(host::ui::UIEvent::Kind::Dialog)) {
+        if (event.subject != "dialog 0x1B9B00/250") continue;
+        opened += event.detail.rfind("opened", 0) == 0;
+        closed += event.detail == "closed";
+    }
+    EXPECT_EQ(opened, std::size(cases));
+    EXPECT_EQ(closed, opened);
     // A file that cannot be written is told in words, and nothing stands
     // in its place.
     const std::string folder = (folder_ / "numbers-folder.txt").string();
