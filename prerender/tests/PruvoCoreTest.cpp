@@ -9,9 +9,12 @@
 #include "DrawEventDispatcher.h"
 #include "IActionComponent.h"
 #include "IGeometry.h"
+#include "IIdleTask.h"
+#include "IIdleTaskMgr.h"
 #include "IResponder.h"
 #include "IServiceProvider.h"
 #include "IServiceRegistry.h"
+#include "IStartupShutdownService.h"
 #include "ISession.h"
 #include "IMasterSpreadList.h"
 #include "ISpread.h"
@@ -54,9 +57,27 @@ TEST(PruvoStartup, WritesItsPreferencesAndReplacesAnotherVersionWithAWarning) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 1 + bytes[0]), "Pruvo");
     EXPECT_EQ(VersionOf(bytes), 116);
     EXPECT_TRUE(std::all_of(bytes.begin() + 36, bytes.end(), [](uint8_t b) { return b == 0; }));
-    // Start-up made and registered the draw handler.
-    ASSERT_NE(HeldPruvoDrawHandler(), nullptr);
-    EXPECT_TRUE(SessionDrawEventDispatcher().HasHandlers());
+    {
+        // Start-up installed the idle task and made and registered the draw
+        // handler; shutdown takes both away again.
+        InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+        InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), IID_IPRUVOIDLETASK);
+        ASSERT_TRUE(tasks && idle);
+        EXPECT_TRUE(tasks->IsInstalled(idle));
+        EXPECT_STREQ(idle->TaskName(), "0x11b800kPruvoIdleTaskKey");
+        ASSERT_NE(HeldPruvoDrawHandler(), nullptr);
+        EXPECT_TRUE(SessionDrawEventDispatcher().HasHandlers());
+        InterfacePtr<IStartupShutdownService> service(
+            CreateObject2<IStartupShutdownService>(kPruvoStartupShutdownBoss));
+        ASSERT_TRUE(service);
+        service->Shutdown();
+        EXPECT_FALSE(tasks->IsInstalled(idle));
+        EXPECT_EQ(HeldPruvoDrawHandler(), nullptr);
+        EXPECT_FALSE(SessionDrawEventDispatcher().HasHandlers());
+        service->Startup();
+        EXPECT_TRUE(tasks->IsInstalled(idle));
+        EXPECT_NE(HeldPruvoDrawHandler(), nullptr);
+    }
     host.reset();
 
     struct Case {
