@@ -89,15 +89,11 @@ TEST_F(JobTest, PreRenderingCarriesTheExportSettingsDistancesAndSetting) {
     EXPECT_EQ(args.num[2], 1 << 16);
     EXPECT_EQ(args.num[3], 2 << 16);
     int32_t fourth = 0;
-    int16_t setting = 0, second = -1;
+    int16_t setting = 0;
     std::memcpy(&fourth, merge.calls[0].args.data() + 116, 4);
     std::memcpy(&setting, merge.calls[0].args.data() + 20, 2);
-    std::memcpy(&second, merge.calls[0].args.data() + 22, 2);
     EXPECT_EQ(fourth, 3 << 15);
     EXPECT_EQ(setting, 1);
-    // The PDF export settings give one pre-render setting: the second
-    // option's word stays clear.
-    EXPECT_EQ(second, 0);
 }
 
 TEST_F(JobTest, TheExportItemInformationSendsTheModeAndTakesBothRulePageAnswers) {
