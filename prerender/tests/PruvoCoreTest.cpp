@@ -285,4 +285,26 @@ TEST_F(PruvoSettings, TheMenuActionNeedsAFrontDocumentAndOpensTheSettingsDialog)
     EXPECT_EQ(AlertCount(), alerts + 1);
 }
 
+// The merge plug-in's own pre-render menu item reaches Pruvo's 578: the
+// settings dialog, then the pass on the front document.
+TEST_F(PruvoSettings, TheMergePlugInsMenuItemOpensTheSettingsAndRunsThePass) {
+    InterfacePtr<IActionComponent> merge(CreateObject2<IActionComponent>(ClassID{0x1B9B00}));
+    ASSERT_TRUE(merge);
+    SavedDocument saved(PagesJson({Box(100, 100, 200, 200)}), "MergeMenu.indd");
+    const std::size_t alerts = AlertCount();
+    Script(false, "0", true, "kOKButtonWidgetID");
+    merge->DoAction(nullptr, ActionID{0x1B9D26}, PMPoint(), nullptr);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(AlertCount(), alerts);
+    const std::vector<fs::path> files = saved.EpsFiles();
+    ASSERT_EQ(files.size(), 1u);
+    double box[4];
+    ASSERT_TRUE(DrawnBox(files[0], box));
+    EXPECT_NEAR(box[0], 100, 1);
+    EXPECT_NEAR(box[1], 600, 1);
+    EXPECT_NEAR(box[2], 200, 1);
+    EXPECT_NEAR(box[3], 700, 1);
+    EXPECT_EQ(FrameBounds(saved), PMRect(0, 0, 600, 800));
+}
+
 }  // namespace
