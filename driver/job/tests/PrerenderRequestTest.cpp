@@ -127,11 +127,7 @@ protected:
 };
 
 TEST_F(PDFJobPrerendering, TheRequestCarriesTheJobsExportSettingsAndThePassRunsOnTheJobDocument) {
-    PDFExportSettings press;
-    press.bleedTop = 9;
-    press.bleedOutside = 1.5;
-    press.cropMarks = true;
-    SessionPDFExportPresets().Add(PMString("Press", PMString::kNoTranslate), press);
+    jobtest::AddPressPDFPreset();
     SessionPDFExportPresets().SetLastUsedName(PMString("Press", PMString::kNoTranslate));
     uint8_t* s = DriverPrefs().pdf.current;
     s[2344] = 1;  // pre-render
