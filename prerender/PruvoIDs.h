@@ -12,7 +12,6 @@ inline constexpr uint32_t kPruvoPrefix = 0x11B800;
 inline constexpr PMIID IID_IPRUVODOCPREFS{kPruvoPrefix + 0x01};
 inline constexpr PMIID IID_IPRUVOIDLETASK{kPruvoPrefix + 0x03};
 inline constexpr PMIID IID_IPRUVOAPPPREFS{kPruvoPrefix + 0x04};
-inline constexpr PMIID IID_IPRUVODOCWATCHOBSERVER{kPruvoPrefix + 0x07};
 inline constexpr PMIID IID_IPRUVOFRAMETAGDATA{kPruvoPrefix + 0x08};
 inline constexpr uint32_t kPruvoFrameTagDataChange = kPruvoPrefix + 0x09;
 
@@ -22,6 +21,7 @@ inline constexpr ClassID kPruvoSettingsDialogBoss{kPruvoPrefix + 0x10};
 inline constexpr ClassID kPruvoProgressDialogBoss{kPruvoPrefix + 0x11};
 inline constexpr ClassID kPruvoDocWatchBoss{kPruvoPrefix + 0x12};
 inline constexpr ClassID kPruvoActionComponentBoss{kPruvoPrefix + 0x13};
+inline constexpr ClassID kPruvoStartupShutdownBoss{kPruvoPrefix + 0xFF};
 
 // Menu actions.
 inline constexpr uint32_t kPruvoAboutAction = kPruvoPrefix + 0x00;

@@ -9,9 +9,12 @@
 #include "DrawEventDispatcher.h"
 #include "IActionComponent.h"
 #include "IGeometry.h"
+#include "IIdleTask.h"
+#include "IIdleTaskMgr.h"
 #include "IResponder.h"
 #include "IServiceProvider.h"
 #include "IServiceRegistry.h"
+#include "IStartupShutdownService.h"
 #include "ISession.h"
 #include "IMasterSpreadList.h"
 #include "ISpread.h"
@@ -54,9 +57,27 @@ TEST(PruvoStartup, WritesItsPreferencesAndReplacesAnotherVersionWithAWarning) {
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 1 + bytes[0]), "Pruvo");
     EXPECT_EQ(VersionOf(bytes), 116);
     EXPECT_TRUE(std::all_of(bytes.begin() + 36, bytes.end(), [](uint8_t b) { return b == 0; }));
-    // Start-up made and registered the draw handler.
-    ASSERT_NE(HeldPruvoDrawHandler(), nullptr);
-    EXPECT_TRUE(SessionDrawEventDispatcher().HasHandlers());
+    {
+        // Start-up installed the idle task and made and registered the draw
+        // handler; shutdown takes both away again.
+        InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), IID_IIDLETASKMGR);
+        InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), IID_IPRUVOIDLETASK);
+        ASSERT_TRUE(tasks && idle);
+        EXPECT_TRUE(tasks->IsInstalled(idle));
+        EXPECT_STREQ(idle->TaskName(), "0x11b800kPruvoIdleTaskKey");
+        ASSERT_NE(HeldPruvoDrawHandler(), nullptr);
+        EXPECT_TRUE(SessionDrawEventDispatcher().HasHandlers());
+        InterfacePtr<IStartupShutdownService> service(
+            CreateObject2<IStartupShutdownService>(kPruvoStartupShutdownBoss));
+        ASSERT_TRUE(service);
+        service->Shutdown();
+        EXPECT_FALSE(tasks->IsInstalled(idle));
+        EXPECT_EQ(HeldPruvoDrawHandler(), nullptr);
+        EXPECT_FALSE(SessionDrawEventDispatcher().HasHandlers());
+        service->Startup();
+        EXPECT_TRUE(tasks->IsInstalled(idle));
+        EXPECT_NE(HeldPruvoDrawHandler(), nullptr);
+    }
     host.reset();
 
     struct Case {
@@ -262,6 +283,28 @@ TEST_F(PruvoSettings, TheMenuActionNeedsAFrontDocumentAndOpensTheSettingsDialog)
     const std::size_t alerts = AlertCount();
     actions->DoAction(nullptr, ActionID{kPruvoAboutAction}, PMPoint(), nullptr);
     EXPECT_EQ(AlertCount(), alerts + 1);
+}
+
+// The merge plug-in's own pre-render menu item reaches Pruvo's 578: the
+// settings dialog, then the pass on the front document.
+TEST_F(PruvoSettings, TheMergePlugInsMenuItemOpensTheSettingsAndRunsThePass) {
+    InterfacePtr<IActionComponent> merge(CreateObject2<IActionComponent>(ClassID{0x1B9B00}));
+    ASSERT_TRUE(merge);
+    SavedDocument saved(PagesJson({Box(100, 100, 200, 200)}), "MergeMenu.indd");
+    const std::size_t alerts = AlertCount();
+    Script(false, "0", true, "kOKButtonWidgetID");
+    merge->DoAction(nullptr, ActionID{0x1B9D26}, PMPoint(), nullptr);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(AlertCount(), alerts);
+    const std::vector<fs::path> files = saved.EpsFiles();
+    ASSERT_EQ(files.size(), 1u);
+    double box[4];
+    ASSERT_TRUE(DrawnBox(files[0], box));
+    EXPECT_NEAR(box[0], 100, 1);
+    EXPECT_NEAR(box[1], 600, 1);
+    EXPECT_NEAR(box[2], 200, 1);
+    EXPECT_NEAR(box[3], 700, 1);
+    EXPECT_EQ(FrameBounds(saved), PMRect(0, 0, 600, 800));
 }
 
 }  // namespace

@@ -236,6 +236,27 @@ TEST_F(PruvoPass, ModesZeroAndFourAndAnExistingMergeLayerLeaveTheDocumentAsTheRe
         EXPECT_TRUE(saved.EpsFiles().empty());
     }
     {
+        // A variable group inside a variable group: the inner one shows up on
+        // the page only once the outer one is ungrouped, and the page is
+        // walked again for it.
+        const std::string nested = R"({"type": "group", "items": [{"type": "group", "items": [)" +
+                                   Box(100, 100, 200, 200) + "," + Box(300, 300, 400, 400) + "]}," +
+                                   Box(450, 450, 500, 500) + "]}";
+        SavedDocument saved(PagesJson({nested}, "", layers), "Nested.indd");
+        InterfacePtr<IHierarchy> outer(InstantiateAs<IHierarchy>(saved.doc->Item(0)));
+        ASSERT_TRUE(outer && outer->GetChildCount() == 2);
+        InterfacePtr<IHierarchy> inner(InstantiateAs<IHierarchy>(UIDRef(DB(saved), outer->GetChildUID(0))));
+        ASSERT_TRUE(inner && inner->GetChildCount() == 2);
+        ASSERT_EQ(DB(saved)->GetClass(outer->GetChildUID(0)), kGroupItemBoss);
+        ASSERT_EQ(MakeVariable(*saved.doc, UIDRef(DB(saved), inner->GetChildUID(0))), 0);
+        PassRequest pass(saved.doc->Doc(), 4);
+        ASSERT_EQ(pass.Send(), 0);
+        EXPECT_EQ(pass.Outcome(), 0);
+        const std::vector<UID> items = ItemsOnPage(saved, 0);
+        EXPECT_EQ(items.size(), 3u);
+        for (UID item : items) EXPECT_NE(DB(saved)->GetClass(item), kGroupItemBoss) << item.Get();
+    }
+    {
         // A variable group made of items of two layers, with ungrouping set to
         // put members back on their layers: the pass ungroups with that off
         // (both stay on the group's layer) and hands the setting back as found.

@@ -23,11 +23,7 @@ protected:
         ASSERT_TRUE(ui);
         ui->SetReportStream(nullptr);
         ui->ClearScript();
-        PDFExportSettings press;
-        press.bleedTop = 9;
-        press.bleedOutside = 1.5;
-        press.cropMarks = true;
-        SessionPDFExportPresets().Add(PMString("Press", PMString::kNoTranslate), press);
+        AddPressPDFPreset();
         SessionPDFExportPresets().SetLastUsedName(PMString("[Default]", PMString::kNoTranslate));
     }
     void Script(const std::string& steps) {

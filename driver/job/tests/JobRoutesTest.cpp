@@ -1,7 +1,8 @@
-// The three builds as loaded plug-ins, against the recording merge fake:
-// after the working document closes in state 16, the PDF build exports
-// (18), the optimised-PostScript build prints (23) and the PPML build runs
-// its page-range loop (28), which merges batch by batch.
+// The three builds as loaded plug-ins, against the recording merge fake and
+// the pre-rendering plug-in as built: after the working document closes in
+// state 16, the PDF build exports (18), the optimised-PostScript build
+// prints (23) and the PPML build runs its page-range loop (28), which
+// merges batch by batch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCode.h"
 #include "bus/ModuleReplyRecord.h"
+#include "IDocumentLayer.h"
+#include "ILayerList.h"
 
 namespace {
 
@@ -133,5 +136,54 @@ TEST(JobRoutes, ThePPMLJobStartPassesOneResultPointer) {
         ASSERT_NE(start, calls.end()) << b.plugIn;
         EXPECT_NE(start->Arg(1), nullptr) << b.plugIn;
         for (int k = 6; k <= 10; ++k) EXPECT_EQ(start->Arg(k) != nullptr, k - 6 < b.pointers) << b.plugIn << " a" << k;
+    }
+}
+
+// State 11 asks the pre-rendering plug-in as built: the PDF build's ungroup
+// pass and the PPML build's full pass run on the job document inside the
+// request and answer 0, so the job goes on to its output; the OPS build's
+// default asks for no pass and sends nothing.
+TEST(JobRoutes, ThePreRenderingStepRunsThePassOnTheJobDocument) {
+    struct Build {
+        const char* plugIn;
+        uint32_t prefix;
+        bool pass, mergeLayer;
+    } builds[] = {{"CorvanePDF", 0x178C00, true, false},
+                  {"CorvanePPML", 0x101E00, true, true},
+                  {"CorvaneOPS", 0x183700, false, false}};
+    for (const Build& b : builds) {
+        SCOPED_TRACE(b.plugIn);
+        jobtest::LoadedBuildJob job;
+        job.layout = R"({"format": "corvane-layout", "version": 1,
+          "pageSetup": {"width": 600, "height": 800, "pagesPerSpread": 1},
+          "layers": [{"name": "Layer 1", "locked": true}],
+          "spreads": [{"pages": [{"size": [600, 800]}]}, {"pages": [{"size": [600, 800]}]}]})";
+        bool locked = true;
+        UID mergeLayer = kInvalidUID;
+        job.document = [&](const UIDRef& document) {
+            InterfacePtr<ILayerList> layers(InstantiateAs<ILayerList>(document));
+            ASSERT_TRUE(layers);
+            InterfacePtr<IDocumentLayer> layer(layers->QueryNthLayer(1));
+            ASSERT_TRUE(layer);
+            locked = layer->IsLocked();
+            mergeLayer = layers->FindByName(PMString("_Corvane_", PMString::kNoTranslate));
+        };
+        const auto calls = jobtest::SelectorsOf(jobtest::RunLoadedBuildJob(b.plugIn, b.prefix, job));
+        // The pass unlocks the document's layers; only a full pass makes its
+        // merge layer.
+        EXPECT_EQ(locked, !b.pass);
+        EXPECT_EQ(mergeLayer != kInvalidUID, b.mergeLayer);
+        // Its item-group removal (59) reaches the merge plug-in from inside
+        // the pass, on the opened working copy and before its first close.
+        const auto open = std::find(calls.begin(), calls.end(), 531);
+        ASSERT_NE(open, calls.end()) << ::testing::PrintToString(calls);
+        const auto close = std::find(open, calls.end(), 530);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), 59), b.pass ? 1 : 0) << ::testing::PrintToString(calls);
+        EXPECT_EQ(std::count(open, close, 59), b.pass ? 1 : 0) << ::testing::PrintToString(calls);
+        // The pass answered 0 and left the stop byte clear: the job reached
+        // its output and ended through the working copy's close (532) and
+        // the source document (534).
+        EXPECT_NE(std::find(close, calls.end(), 1293), calls.end()) << ::testing::PrintToString(calls);
+        EXPECT_NE(std::find(close, calls.end(), 534), calls.end()) << ::testing::PrintToString(calls);
     }
 }

@@ -33,6 +33,7 @@
 #include "JobRequests.h"
 #include "JobWork.h"
 #include "K2Vector.h"
+#include "PDFExportPresets.h"
 #include "PMString.h"
 #include "ProgressDialogs.h"
 #include "StatusChannels.h"
@@ -312,6 +313,16 @@ inline std::vector<uint8_t> ControlBoxBlock(int32_t role) {
     std::vector<uint8_t> value(4);
     std::memcpy(value.data(), &role, 4);
     return AttachedBlock("zvqG", value);
+}
+
+// A press preset of the session ("Press"): bleeds of 9 pt at the top and
+// 1.5 pt outside, crop marks on.
+inline void AddPressPDFPreset() {
+    PDFExportSettings press;
+    press.bleedTop = 9;
+    press.bleedOutside = 1.5;
+    press.cropMarks = true;
+    SessionPDFExportPresets().Add(PMString("Press", PMString::kNoTranslate), press);
 }
 
 // One variable-link record: the merge plug-in's 548 then finds the item

@@ -1,6 +1,7 @@
 // A job run through a loaded driver build (PDF, OPS or PPML) as the merge
-// plug-in would drive it: a host with the build and the recording merge and
-// pre-rendering stand-ins, a two-page job document, the build registered,
+// plug-in would drive it: a host with the build, the recording merge
+// stand-in and the pre-rendering plug-in as built (its pass runs on the job
+// document), a two-page job document, the build registered,
 // the merge's "TempFiles" folder answered for 537, then job 306 and a
 // completion (402) for every asynchronous request, over 40 idle passes.
 #pragma once
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "BusTestSupport.h"
@@ -31,16 +34,23 @@ struct LoadedBuildJob {
     std::function<void(IModuleInterface*, standin::IStandInControl*)> prepare;
     // After the last idle pass, while the host still stands.
     std::function<void(standin::IStandInControl*)> finished;
+    // A layout description of the job document in place of two blank pages.
+    std::string layout;
+    // The job document after the last idle pass.
+    std::function<void(const UIDRef&)> document;
 };
 
 // The merge stand-in's calls from the job's start on (none when the build
 // did not load).
 inline std::vector<standin::RecordedCall> RunLoadedBuildJob(const char* plugIn, uint32_t prefix,
                                                             const LoadedBuildJob& job) {
-    bustest::BusTestHost host({plugIn, "FakeCorvane", "FakePruvo"});
+    bustest::BusTestHost host({plugIn, "FakeCorvane", "Pruvo"});
     NewDocumentSettings settings;
     settings.pageCount = 2;
-    hosttest::DocumentFixture doc(0, settings);
+    const std::unique_ptr<hosttest::DocumentFixture> fixture =
+        job.layout.empty() ? std::make_unique<hosttest::DocumentFixture>(0, settings)
+                           : std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{job.layout});
+    hosttest::DocumentFixture& doc = *fixture;
     InterfacePtr<IModuleInterface> module(GetExecutionContextSession(), PMIID{prefix + 6});
     InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), PMIID{prefix + 1});
     auto merge = bustest::BusTestHost::Control(PMIID{0x1B9B08});
@@ -88,6 +98,7 @@ inline std::vector<standin::RecordedCall> RunLoadedBuildJob(const char* plugIn, 
         idle->RunTask(0, nullptr);
     }
     if (job.finished) job.finished(merge.get());
+    if (job.document) job.document(doc.Doc());
     return merge->Calls();
 }
 

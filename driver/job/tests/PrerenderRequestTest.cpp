@@ -15,6 +15,7 @@
 #include "IDocumentLayer.h"
 #include "ILayerList.h"
 #include "JobRequests.h"
+#include "PDFExportPresets.h"
 #include "UIRecord.h"
 
 namespace {
@@ -109,6 +110,61 @@ TEST(DriverPrerendering, TheBarCodePlugInsFramesAreRelinkedToTheMergesTemporaryF
     for (const auto& call : quadrix->Calls()) asked = asked || call.selector == 1330;
     EXPECT_TRUE(asked);
     Driver().job.record.targetDocument = UIDRef();
+}
+
+// A PDF job with pre-rendering on asks for the ungroup pass in state 11
+// with what its PDF export settings give: their bleeds as the four margins
+// and their one pre-render setting (marks) at byte 20; byte 22 stays clear,
+// as those settings have no second one. The pass runs on the job document.
+class PDFJobPrerendering : public jobtest::JobTest {
+protected:
+    PDFJobPrerendering() : JobTest(WithPruvo()) {}
+    static host::HostOptions WithPruvo() {
+        host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {"Corvane", "Pruvo"});
+        options.linkedPlugIns.emplace_back("CorvanePDF", GetPlugIn());
+        return options;
+    }
+};
+
+TEST_F(PDFJobPrerendering, TheRequestCarriesTheJobsExportSettingsAndThePassRunsOnTheJobDocument) {
+    jobtest::AddPressPDFPreset();
+    SessionPDFExportPresets().SetLastUsedName(PMString("Press", PMString::kNoTranslate));
+    uint8_t* s = DriverPrefs().pdf.current;
+    s[2344] = 1;  // pre-render
+    const int32_t optimizeMode = 2;
+    std::memcpy(s + 2348, &optimizeMode, 4);
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{R"({"format":
+      "corvane-layout", "version": 1, "pageSetup": {"width": 600, "height": 800, "pagesPerSpread": 1},
+      "layers": [{"name": "Layer 1", "locked": true}],
+      "spreads": [{"pages": [{"size": [600, 800]}]}, {"pages": [{"size": [600, 800]}]}]})"});
+    merge.loaded.insert(kCodePruvo);
+    ASSERT_EQ(Start(Record(1, 3, 2)), 0);
+    RunJob();
+    EXPECT_EQ(Driver().jobState, 0);
+    ASSERT_EQ(merge.Count(571), 1);
+    const auto call = std::find_if(merge.calls.begin(), merge.calls.end(), [](const auto& c) { return c.selector == 571; });
+    EXPECT_EQ(call->code, kCodePruvo);
+    ModuleArgsRecord args{};
+    ASSERT_EQ(call->args.size(), sizeof args);
+    std::memcpy(&args, call->args.data(), sizeof args);
+    int16_t option1 = -1, option2 = -1;
+    int32_t right = 0;
+    std::memcpy(&option1, call->args.data() + 20, 2);
+    std::memcpy(&option2, call->args.data() + 22, 2);
+    std::memcpy(&right, call->args.data() + 116, 4);
+    EXPECT_EQ(args.num[0], 4);
+    EXPECT_EQ((std::vector<int32_t>{args.num[1], args.num[2], args.num[3], right}),
+              (std::vector<int32_t>{9 << 16, 0, 0, 3 << 15}));
+    EXPECT_EQ(option1, 1);
+    EXPECT_EQ(option2, 0);
+    EXPECT_EQ((std::vector<int>{args.flag[0], args.flag[1], args.flag[2]}), (std::vector<int>{1, 1, 1}));
+    // The ungroup pass unlocked the job document's layer and answered 0:
+    // the job went on to its export.
+    InterfacePtr<ILayerList> layers(InstantiateAs<ILayerList>(doc->Doc()));
+    InterfacePtr<IDocumentLayer> layer(layers->QueryNthLayer(1));
+    EXPECT_FALSE(layer->IsLocked());
+    EXPECT_EQ(std::find(states.begin(), states.end(), 43), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), 19), states.end());
 }
 
 }  // namespace
