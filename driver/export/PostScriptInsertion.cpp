@@ -192,8 +192,11 @@ std::string CacheBlock(bool start) {
 // end-of-data marker into strings of global VM, so it outlives the save
 // and restore around each page; executing a form feeds those strings back
 // to the interpreter as a file, and the stub EPS after it is skipped. The
-// body is enciphered with the public eexec scheme, as the stream's readers
-// expect it.
+// position in the strings lives in global VM too: a placed EPS restores
+// the VM it saved before its last bytes are read, and a position in local
+// VM would go back with it and feed the form's middle again. The body is
+// enciphered with the public eexec scheme, as the stream's readers expect
+// it.
 const std::string& ImageCacheProcSet() {
     static const std::string text = [] {
         static constexpr const char* kBody =
@@ -205,7 +208,8 @@ const std::string& ImageCacheProcSet() {
             "  [ exch { dup 65535 string readstring { exch } { exch pop exit } ifelse } loop ]\n"
             "} bind def\n"
             "/KVT:Source {\n"
-            "  2 dict begin /c exch def /i 0 def currentdict end\n"
+            "  currentglobal true setglobal 2 dict exch setglobal\n"
+            "  begin /c exch def /i 0 def currentdict end\n"
             "  [ exch /begin cvx { i c length lt { c i get /i i 1 add def } { () } ifelse } /exec cvx /end cvx ] cvx\n"
             "  0 () /SubFileDecode filter\n"
             "} bind def\n"
