@@ -107,7 +107,8 @@ int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openC
             if (markers) WriteLine(port, "%%KVTEndShapeMessage ", name);
             if (DriverPrefs().opsImageCache && IsImageClass(name) && openCacheForm && *openCacheForm) {
                 *openCacheForm = false;
-                port->Write(CacheBlock(true) + "%%_KVT_ENDOFDATA_\n" + CacheBlock(false));
+                static const std::string close = CacheBlock(true) + "%%_KVT_ENDOFDATA_\n" + CacheBlock(false);
+                port->Write(close);
             }
             return 0;
         case kDrawEvent:

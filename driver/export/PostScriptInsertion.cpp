@@ -183,9 +183,11 @@ bool CurrentPageOmitted() {
     return number >= 1 && number <= static_cast<int32_t>(flags.size()) && flags[static_cast<std::size_t>(number - 1)] == 0;
 }
 
-std::string CacheBlock(bool start) {
-    const std::string rule = "%% " + std::string(68, '-') + "\n";
-    return rule + (start ? "%% KVT_CACHE_START\n" : "%% KVT_CACHE_END\n") + rule;
+const std::string& CacheBlock(bool start) {
+    // Built once: every cached picture of every page writes both.
+    static const std::string rule = "%% " + std::string(68, '-') + "\n";
+    static const std::string blocks[2] = {rule + "%% KVT_CACHE_END\n" + rule, rule + "%% KVT_CACHE_START\n" + rule};
+    return blocks[start ? 1 : 0];
 }
 
 // The procedures behind the cache texts. A form's data is read up to the
