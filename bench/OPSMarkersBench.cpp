@@ -9,7 +9,8 @@
 //
 // With a folder, the files are kept there (hooks.ps, plain.ps, cache.ps).
 // Prints pages per second (the best of three rounds) and bytes per page of
-// each, and the hooks' share of the print time.
+// each, the bytes each page past the first adds with the cache, and the
+// hooks' share of the print time.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,12 @@ int main(int argc, char** argv) {
     Line("plain print, hooks inactive:", pages, plain);
     Line("driver's print, markers:", pages, hooks);
     Line("driver's print, opsImageCache on:", pages, cache);
+    // What each page past the first adds once its picture has been sent,
+    // against a print of the first page alone.
+    const Result one = DriverPrint(std::vector<int32_t>(1, 0), true, *home / "cache-1.ps");
+    if (pages > 1)
+        std::printf("  each further page with the cache:  %8.1f bytes (aim: under 2,048)\n",
+                    (double(cache.bytes) - double(one.bytes)) / (pages - 1));
     std::printf("  the hooks' share of the print time: %+.1f %%\n",
                 plain.seconds > 0 ? 100.0 * (hooks.seconds - plain.seconds) / plain.seconds : 0.0);
     if (argc > 2) {

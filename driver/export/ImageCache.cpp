@@ -66,10 +66,10 @@ bool IsPrerenderedFrame(const UIDRef& frame) {
     return sent == 0 && block.result == 0 && reply.status == 0;
 }
 
-std::string Decimal(double value) {
-    char buffer[64];
+void AppendDecimal(std::string& out, double value, char (&buffer)[32]) {
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    if (ec == std::errc()) out.append(buffer, end);
+    else out += '0';
 }
 
 void NoPathAlert() {
@@ -157,15 +157,30 @@ ImageCache& GetImageCache() {
     return cache;
 }
 
-std::string ImageCacheStubEPS(double width, double height) {
-    return "%%BeginDocument\n%!PS-Adobe-3.0 EPSF-3.0\n%%Title: KVT Image Cache\n%%BoundingBox: 0 0 " +
-           Decimal(width) + " " + Decimal(height) +
-           "\n%%DocumentProcessColors: Cyan Magenta Yellow Black\n%%DocumentData: Clean7Bit\n"
+namespace {
+
+void AppendImageCacheStubEPS(std::string& out, double width, double height) {
+    char number[32];
+    out += "%%BeginDocument\n%!PS-Adobe-3.0 EPSF-3.0\n%%Title: KVT Image Cache\n%%BoundingBox: 0 0 ";
+    AppendDecimal(out, width, number);
+    out += ' ';
+    AppendDecimal(out, height, number);
+    out += "\n%%DocumentProcessColors: Cyan Magenta Yellow Black\n%%DocumentData: Clean7Bit\n"
            "%%MarksAllSeparations: true\n%%EndComments\n0 0 moveto\n%%EOF\n%%EndDocument\n";
 }
 
+}  // namespace
+
+std::string ImageCacheStubEPS(double width, double height) {
+    std::string out;
+    AppendImageCacheStubEPS(out, width, height);
+    return out;
+}
+
 int32_t WriteImageCacheStep(const UIDRef& graphic, bool pagePrinted, PostScriptStream* port, bool* openForm) {
-    std::string text = CacheBlock(true);
+    // One buffer for the text of every cached picture of the print.
+    static std::string text;
+    text.assign(CacheBlock(true));
     int32_t answer = 1;
     if (pagePrinted) {
         ImageCache& cache = GetImageCache();
@@ -181,13 +196,16 @@ int32_t WriteImageCacheStep(const UIDRef& graphic, bool pagePrinted, PostScriptS
         } else if (const ImageCacheEntry* found = describable ? cache.Find(candidate) : nullptr) {
             if (openForm) *openForm = false;
             std::snprintf(number, sizeof number, "%04u", found->formNumber);
-            text += std::string(number) + " KVT:ExecImageCache\n" + ImageCacheStubEPS(found->width, found->height);
+            text += number;
+            text += " KVT:ExecImageCache\n";
+            AppendImageCacheStubEPS(text, found->width, found->height);
         } else {
             candidate.formNumber = cache.NextForm();
             if (describable) cache.Add(candidate);
             if (openForm) *openForm = true;
             std::snprintf(number, sizeof number, "%04u", candidate.formNumber);
-            text += std::string(number) + " KVT:CacheAndExecImageForm\n";
+            text += number;
+            text += " KVT:CacheAndExecImageForm\n";
             answer = 0;
         }
     }

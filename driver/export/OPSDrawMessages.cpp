@@ -87,21 +87,28 @@ int32_t HandleOPSDrawEvent(int32_t event, const DrawEventData& data, bool* openC
     if (!state.active) return 0;
     if (event != kDrawShapeEvent && event != kBeginShapeEvent && event != kEndShapeEvent && event != kDrawEvent)
         return 0;
-    if (NoMarkersOnThisPage() || (data.flags & kDrawForOutputFlag) == 0 || !data.postScriptPort) return 0;
+    if ((data.flags & kDrawForOutputFlag) == 0 || !data.postScriptPort) return 0;
     IDataBase* db = data.item.GetDataBase();
     if (!db) return 0;
+    // A page without markers still sends its pictures through the cache:
+    // the merge plug-in leaves markers off exactly the pages that carry
+    // placed graphics, and the cache is how their data travels, not a
+    // comment for the downstream tools.
+    const bool markers = !NoMarkersOnThisPage();
+    if (!markers && event != kBeginShapeEvent && event != kEndShapeEvent) return 0;
     const std::string& name = ClassNameOf(db->GetClass(data.item.GetUID()));
     PostScriptStream* port = data.postScriptPort;
     switch (event) {
         case kBeginShapeEvent:
-            WriteLine(port, "%%KVTBeginShapeMessage ", name);
+            if (markers) WriteLine(port, "%%KVTBeginShapeMessage ", name);
             if (!DriverPrefs().opsImageCache || !IsImageClass(name) || IsPlotwispItem(data.item)) return 0;
             return WriteImageCacheStep(data.item, !CurrentPageOmitted(), port, openCacheForm);
         case kEndShapeEvent:
-            WriteLine(port, "%%KVTEndShapeMessage ", name);
+            if (markers) WriteLine(port, "%%KVTEndShapeMessage ", name);
             if (DriverPrefs().opsImageCache && IsImageClass(name) && openCacheForm && *openCacheForm) {
                 *openCacheForm = false;
-                port->Write(CacheBlock(true) + "%%_KVT_ENDOFDATA_\n" + CacheBlock(false));
+                static const std::string close = CacheBlock(true) + "%%_KVT_ENDOFDATA_\n" + CacheBlock(false);
+                port->Write(close);
             }
             return 0;
         case kDrawEvent:

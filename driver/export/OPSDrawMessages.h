@@ -2,6 +2,8 @@
 // driver prints, each page item the host draws is bracketed in the stream
 // by shape messages that name its class, so that a downstream tool finds
 // the items; the draw list still keeps the items of other records out.
+// With the image cache on, placed pictures go through the cache also on a
+// page that carries no markers.
 #pragma once
 
 #include <cstdint>

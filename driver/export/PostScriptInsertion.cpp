@@ -183,17 +183,22 @@ bool CurrentPageOmitted() {
     return number >= 1 && number <= static_cast<int32_t>(flags.size()) && flags[static_cast<std::size_t>(number - 1)] == 0;
 }
 
-std::string CacheBlock(bool start) {
-    const std::string rule = "%% " + std::string(68, '-') + "\n";
-    return rule + (start ? "%% KVT_CACHE_START\n" : "%% KVT_CACHE_END\n") + rule;
+const std::string& CacheBlock(bool start) {
+    // Built once: every cached picture of every page writes both.
+    static const std::string rule = "%% " + std::string(68, '-') + "\n";
+    static const std::string blocks[2] = {rule + "%% KVT_CACHE_END\n" + rule, rule + "%% KVT_CACHE_START\n" + rule};
+    return blocks[start ? 1 : 0];
 }
 
 // The procedures behind the cache texts. A form's data is read up to the
 // end-of-data marker into strings of global VM, so it outlives the save
 // and restore around each page; executing a form feeds those strings back
 // to the interpreter as a file, and the stub EPS after it is skipped. The
-// body is enciphered with the public eexec scheme, as the stream's readers
-// expect it.
+// position in the strings lives in global VM too: a placed EPS restores
+// the VM it saved before its last bytes are read, and a position in local
+// VM would go back with it and feed the form's middle again. The body is
+// enciphered with the public eexec scheme, as the stream's readers expect
+// it.
 const std::string& ImageCacheProcSet() {
     static const std::string text = [] {
         static constexpr const char* kBody =
@@ -205,7 +210,8 @@ const std::string& ImageCacheProcSet() {
             "  [ exch { dup 65535 string readstring { exch } { exch pop exit } ifelse } loop ]\n"
             "} bind def\n"
             "/KVT:Source {\n"
-            "  2 dict begin /c exch def /i 0 def currentdict end\n"
+            "  currentglobal true setglobal 2 dict exch setglobal\n"
+            "  begin /c exch def /i 0 def currentdict end\n"
             "  [ exch /begin cvx { i c length lt { c i get /i i 1 add def } { () } ifelse } /exec cvx /end cvx ] cvx\n"
             "  0 () /SubFileDecode filter\n"
             "} bind def\n"

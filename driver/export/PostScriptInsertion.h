@@ -39,6 +39,6 @@ const std::string& ImageCacheProcSet();
 inline constexpr const char* kSkipMarker = "%%KVT_END_SKIP_PAGE\n";
 inline constexpr const char* kSkipFilterLine = "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile\n";
 inline constexpr const char* kCacheFlushLine = "KVT:ProcDict begin KVT:FlushImageCache end\n";
-std::string CacheBlock(bool start);
+const std::string& CacheBlock(bool start);
 // The page being printed has print flag 0 (the job omits it).
 bool CurrentPageOmitted();

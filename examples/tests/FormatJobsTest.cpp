@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 class FormatJob : public ExampleJob {
 protected:
-    // A copy of the example whose job writes `kind`, with `extra` added to
-    // its output settings.
-    fs::path Kind(const std::string& kind, const std::string& extra = "") {
+    // A copy of the example (in folder `copy`, by default named for the
+    // kind) whose job writes `kind`, with `extra` added to its output
+    // settings.
+    fs::path Kind(const std::string& kind, const std::string& extra = "", const std::string& copy = "") {
         return CopyOfExampleWith(
             "job.json",
             [&](std::string& job) {
@@ -27,7 +28,7 @@ protected:
                 const std::string name = "\"name\": \"price-list\"";
                 job.replace(job.find(name), name.size(), name + extra);
             },
-            "price-list-" + kind);
+            copy.empty() ? "price-list-" + kind : copy);
     }
     Outcome Run(const fs::path& job) { return Demo("--no-progress --job " + Quote(job.string())); }
 };
@@ -136,6 +137,59 @@ TEST_F(FormatJob, TheOpsKindWritesAPostScriptFileARangeNamedForItsRecordsThatGho
     EXPECT_EQ(Read(run / "source-before.json"), Read(run / "source-after.json"));
     EXPECT_NE(r.output.find(", 0 alerts shown"), std::string::npos) << r.output;
     EXPECT_TRUE(Leftovers().empty()) << ::testing::PrintToString(Leftovers());
+}
+
+// The merged pages show the example's four pictures in turn: with the
+// image cache each picture's data goes once into the file, as a form that
+// the later pages showing it execute, and Ghostscript draws the pages as it
+// draws the file written without the cache.
+TEST_F(FormatJob, TheOpsKindSendsEachPictureOfTheMergedPagesOnceAndDrawsThePagesAsWithoutTheCache) {
+    const auto print = [&](const char* imageCache, const std::string& keep) {
+        const Outcome r = Run(Kind("ops", std::string(", \"imageCache\": ") + imageCache, "price-list-" + keep + "-job"));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        const std::vector<std::string> files = r.Lines("PostScript: ");
+        EXPECT_EQ(files.size(), 1u) << r.output;
+        if (files.size() != 1) return fs::path();
+        const fs::path kept = home / (keep + ".ps");
+        fs::copy_file(files.front(), kept, fs::copy_options::overwrite_existing);
+        return kept;
+    };
+    const fs::path cached = print("true", "cached");
+    const fs::path plain = print("false", "plain");
+    ASSERT_FALSE(cached.empty());
+    ASSERT_FALSE(plain.empty());
+    const std::string text = Read(cached);
+    const auto count = [&](const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    // Alder, birch, cedar and maple, each placed alike on every page that
+    // shows it: four forms, executed on the six other pages.
+    for (const char* form : {"0001", "0002", "0003", "0004"})
+        EXPECT_EQ(count(std::string("\n") + form + " KVT:CacheAndExecImageForm\n"), 1u) << form;
+    EXPECT_EQ(count("\n0005 KVT:CacheAndExecImageForm\n"), 0u);
+    EXPECT_EQ(count(" KVT:ExecImageCache\n%%BeginDocument\n"), 6u);
+    EXPECT_EQ(count("\n%%_KVT_ENDOFDATA_\n"), 4u);
+    EXPECT_EQ(Read(plain).find("KVT:ExecImageCache"), std::string::npos);
+    const auto pages = [&](const fs::path& ps) {
+        const std::string out = ps.string() + "-%02d.png";
+        const Outcome gs =
+            Shell("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m -r24 -sOutputFile=" + Quote(out) + " " + Quote(ps.string()));
+        EXPECT_EQ(gs.exitCode, 0) << gs.output;
+        std::vector<std::string> png;
+        for (int n = 1;; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "-%02d.png", n);
+            if (!fs::exists(ps.string() + name)) break;
+            png.push_back(Read(ps.string() + name));
+        }
+        return png;
+    };
+    const std::vector<std::string> withCache = pages(cached), without = pages(plain);
+    ASSERT_EQ(withCache.size(), 10u);
+    ASSERT_EQ(without.size(), 10u);
+    for (std::size_t n = 0; n < 10; ++n) EXPECT_TRUE(withCache[n] == without[n]) << "page " << n + 1;
 }
 
 TEST_F(FormatJob, OnlyThePdfKindIsChosenFromTheMenu) {

@@ -19,6 +19,7 @@
 #include "ISession.h"
 #include "IServiceProvider.h"
 #include "IServiceRegistry.h"
+#include "ImageCache.h"
 #include "InterfacePtr.h"
 #include "JobRequests.h"
 #include "JobTestSupport.h"
@@ -327,6 +328,19 @@ TEST_F(Insertion, WithoutBoxesTheMarkerStandsAloneAndTheImageCacheBringsItsProcS
     const std::string probe = Path("probe.ps");
     std::ofstream(probe) << ImageCacheProcSet() << "KVT:ProcDict begin KVT:FlushImageCache end\n";
     EXPECT_TRUE(hosttest::Ghostscript(probe, "nullpage"));
+    // A form of more than one read's worth of data, whose own save is
+    // restored before its end as a placed EPS does, runs whole when it is
+    // sent and whole again when it is executed on a later page.
+    std::string body = "/CVeps save def\n";
+    for (int i = 0; i < 12000; ++i) body += "/x" + std::to_string(i) + " 1 def\n";
+    body += "CVeps restore\n(ran) =\n";
+    const std::string form = Path("form.ps");
+    std::ofstream(form) << ImageCacheProcSet() << "/CVpage save def\n0001 KVT:CacheAndExecImageForm\n" << body
+                        << "%%_KVT_ENDOFDATA_\nCVpage restore\n/CVpage save def\n0001 KVT:ExecImageCache\n"
+                        << ImageCacheStubEPS(10, 10) << "CVpage restore\n(end) =\n";
+    std::string out;
+    EXPECT_TRUE(hosttest::Ghostscript(form, "nullpage", &out));
+    EXPECT_EQ(out, "ran\nran\nend\n");
 }
 
 // State 24 with two page sets: both go through the hooks, and count as

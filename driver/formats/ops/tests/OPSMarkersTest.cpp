@@ -266,16 +266,30 @@ TEST_F(OPSImageCache, AnImageSentOnceIsExecutedAgainAndRendersAsTheUncachedStrea
     ASSERT_NE(exec, std::string::npos);
     EXPECT_EQ(text.compare(exec + 40, 24, "%!PS-Adobe-3.0 EPSF-3.0\n"), 0);
 
+    // Pages without markers (the merge plug-in's pages with placed
+    // graphics) lose their shape messages, not the cache.
+    const std::string quiet = Print("quiet.ps", {0, 1, 2, 3}, {1, 1, 1, 1}, {1, 1, 1, 1});
+    EXPECT_EQ(quiet.find("ShapeMessage"), std::string::npos);
+    EXPECT_EQ(quiet.find("%%KVTDrawMessage"), std::string::npos);
+    for (const char* line : {"0001 KVT:CacheAndExecImageForm", "0002 KVT:CacheAndExecImageForm",
+                             "0001 KVT:ExecImageCache", "%%_KVT_ENDOFDATA_", " /DataSource currentfile"})
+        EXPECT_EQ(LinesStarting(quiet, line), LinesStarting(text, line)) << line;
+
     DriverPrefs().opsImageCache = 0;
     const std::string plain = Print("plain.ps", {0, 1, 2, 3}, {1, 1, 1, 1});
     EXPECT_EQ(plain.find("KVT_CACHE"), std::string::npos);
     EXPECT_EQ(plain.find("KVT:"), std::string::npos);
     EXPECT_EQ(LinesStarting(plain, " /DataSource currentfile").size(), 4u);
     const auto cachedPages = Pixels(Path("cached.ps"));
+    const auto quietPages = Pixels(Path("quiet.ps"));
     const auto plainPages = Pixels(Path("plain.ps"));
     ASSERT_EQ(cachedPages.size(), 4u);
+    ASSERT_EQ(quietPages.size(), 4u);
     ASSERT_EQ(plainPages.size(), 4u);
-    for (std::size_t n = 0; n < 4; ++n) EXPECT_TRUE(cachedPages[n] == plainPages[n]) << "page " << n + 1;
+    for (std::size_t n = 0; n < 4; ++n) {
+        EXPECT_TRUE(cachedPages[n] == plainPages[n]) << "page " << n + 1;
+        EXPECT_TRUE(quietPages[n] == plainPages[n]) << "page " << n + 1;
+    }
     EXPECT_EQ(WordsOf(Path("cached.ps")), "First Second Third Fourth");
 }
 
