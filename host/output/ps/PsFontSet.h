@@ -1,7 +1,7 @@
 // PsFontSet: the fonts of one PostScript file. Each face is embedded once,
 // as a resource named by its PostScript name: a Type 1 font as PFA (a PFB
-// converted), a TrueType font as Type 42, subset to the glyphs shown with
-// their glyph IDs kept. Other kinds (CFF-flavoured OpenType) are refused
+// converted) cut down to the glyphs shown, a TrueType font as Type 42,
+// subset to the glyphs shown with their glyph IDs kept. Other kinds (CFF-flavoured OpenType) are refused
 // with a message naming the font, except that a CFF face whose Type 1 file
 // is installed too is embedded from that file.
 //
