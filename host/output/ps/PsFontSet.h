@@ -34,6 +34,9 @@ public:
     PsFontSet(const PsFontSet&) = delete;
     PsFontSet& operator=(const PsFontSet&) = delete;
 
+    // Type 1 programs whole (for a file whose fonts are taken out again).
+    void SetCompleteFonts(bool complete) { completeFonts_ = complete; }
+
     // The face's index; -1 with `error` the first time a face cannot be
     // embedded (empty after that).
     int32_t Use(const FontFace& face, std::string* error);
@@ -54,6 +57,7 @@ private:
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::pair<std::string, int32_t>, int32_t> byFile_;
     int32_t sliceCount_ = 0;
+    bool completeFonts_ = false;
     void* freetype_ = nullptr;
 };
 
