@@ -271,12 +271,17 @@ bool MakeFormatJob(const fs::path& folder) {
     }
     const char* const fields[] = {"Name", "Street", "City", "Offer", "Code"};
     for (int i = 0; i < 5; ++i) items += ", " + TextFrame(36 + i * 34, std::string("<!$1;") + fields[i] + ":" + fields[i] + ">");
+    // The picture: a graphic frame under its tag frame, which the merge
+    // knows by its marker text and its 10-point magenta stroke inside (without
+    // the stroke its tag would be merged as text, the file's name).
     items += R"(, {"type": "frame", "content": "graphic", "bounds": [240, 220, 384, 364]},
       {"type": "frame", "content": "text", "bounds": [240, 220, 384, 364],
+       "stroke": "C=0 M=100 Y=0 K=0", "strokeWeight": 10, "strokeAlignment": "inside",
        "text": {"paragraphs": [{"style": "Body", "runs": [{"text": "_KVTTAGGEDTEXT_ <BT><!$1;Picture:picture></BT>"}]}]}})";
     const std::string document = R"({"format": "corvane-layout", "version": 1,
   "pageSetup": {"width": 420, "height": 595, "pagesPerSpread": 1},
-  "swatches": [{"name": "Tint", "cmyk": [10, 0, 40, 0], "tint": 100}],
+  "swatches": [{"name": "Tint", "cmyk": [10, 0, 40, 0], "tint": 100},
+               {"name": "C=0 M=100 Y=0 K=0", "cmyk": [0, 100, 0, 0], "tint": 100}],
   "layers": [{"name": "Layer 1"}],
   "paragraphStyles": [{"name": "Body", "font": "Nimbus Sans", "pointSize": 14, "leading": 17}],
   "spreads": [{"pages": [{"size": [420, 595]}], "items": [)" + items + "]}]}";
