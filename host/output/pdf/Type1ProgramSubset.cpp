@@ -20,7 +20,7 @@ std::string Decipher(std::string_view in, uint16_t r) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const uint8_t c = uint8_t(in[i]);
         out[i] = char(c ^ (r >> 8));
-        r = uint16_t((c + r) * kCipherC1 + kCipherC2);
+        r = uint16_t((uint32_t(c) + r) * kCipherC1 + kCipherC2);
     }
     return out;
 }
@@ -30,7 +30,7 @@ std::string Encipher(std::string_view in, uint16_t r) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const uint8_t c = uint8_t(uint8_t(in[i]) ^ (r >> 8));
         out[i] = char(c);
-        r = uint16_t((c + r) * kCipherC1 + kCipherC2);
+        r = uint16_t((uint32_t(c) + r) * kCipherC1 + kCipherC2);
     }
     return out;
 }
@@ -298,6 +298,9 @@ bool SubsetType1Program(const Type1Parts& whole, const Type1GlyphNames& glyphs, 
     for (std::size_t i = 0; i < part.glyphs.size(); ++i) {
         if (!keep[i]) continue;
         kept.append(plain, part.glyphs[i].begin, part.glyphs[i].end - part.glyphs[i].begin);
+        // What followed the entry may be gone: a blank keeps its last token
+        // apart from the next one.
+        if (!IsSpace(kept.back())) kept.push_back('\n');
         ++count;
     }
     std::string cut = plain.substr(0, part.countStart);
