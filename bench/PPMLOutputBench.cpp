@@ -5,8 +5,9 @@
 //   bench_ppml_output [pages [font]]      default: 1000 "Nimbus Sans"
 //
 // The font of the text frames matters to the bytes: each object file
-// carries the fonts of its text, a Type 1 font (Nimbus Sans) whole, a
-// TrueType font (Liberation Sans) subset to the glyphs it shows.
+// carries the fonts of its text, cut down to the glyphs it shows (a Type 1
+// font such as Nimbus Sans by the host, a TrueType font such as Liberation
+// Sans through HarfBuzz).
 //
 // The merged pages: `pages` records of a one-page document, each page with a
 // static background of 20 frames (10 text frames, 10 shapes), five text
@@ -23,14 +24,17 @@
 // with one EPS file and the rectangles of the frames it replaced.
 //
 // Prints, for both: pages per second, objects exported, the bytes of the
-// PPML file and of its object files, and the resident memory after 100
-// pages and at the end. The merge plug-in is loaded as built; the page
+// PPML file and of its object files (and how many of those are the font
+// resources the objects carry), and the resident memory after 100 pages and
+// at the end. The merge plug-in is loaded as built; the page
 // queries it answers during a merge (543, 547, 575, 587) are answered here.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -190,7 +194,7 @@ long ResidentKB() {
 struct RunFigures {
     double seconds = 0;
     int objects = 0;
-    uint64_t objectBytes = 0, ppmlBytes = 0;
+    uint64_t objectBytes = 0, ppmlBytes = 0, fontBytes = 0;
     long residentAt100 = 0, residentAtEnd = 0;
 };
 
@@ -208,6 +212,21 @@ void SetJobPrefs(bool reuse, const fs::path& folder) {
     SetPrefsInt(p, pf::kPageWidth, 612 * 65536);
     SetPrefsInt(p, pf::kPageHeight, 792 * 65536);
     Work().jobFolder = folder.string() + "/";
+}
+
+// The bytes of the font resources an object file carries.
+uint64_t FontResourceBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    uint64_t bytes = 0;
+    for (std::size_t at = text.find("%%BeginResource: font"); at != std::string::npos;
+         at = text.find("%%BeginResource: font", at)) {
+        const std::size_t end = text.find("%%EndResource", at);
+        if (end == std::string::npos) break;
+        bytes += end - at;
+        at = end;
+    }
+    return bytes;
 }
 
 bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, RunFigures* out) {
@@ -260,7 +279,11 @@ bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, Ru
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
         if (extension == ".ppml") out->ppmlBytes += entry.file_size();
-        else if (extension == ".eps") out->objectBytes += entry.file_size(), ++out->objects;
+        else if (extension == ".eps") {
+            out->objectBytes += entry.file_size();
+            ++out->objects;
+            out->fontBytes += FontResourceBytes(entry.path());
+        }
     }
     // The pictures themselves are delivered with their objects.
     EndPPMLJobSteps();
@@ -325,10 +348,10 @@ int main(int argc, char** argv) {
         !RunJob(prerendered, pages, true, *home / "reused", &with))
         return 1;
     const auto print = [&](const char* what, const RunFigures& r) {
-        std::printf("%s: %.1f pages/s, %d objects exported, PPML %llu bytes + objects %llu bytes = %llu bytes; "
-                    "resident %ld KB after 100 pages, %ld KB after %d (%.2fx)\n",
+        std::printf("%s: %.1f pages/s, %d objects exported, PPML %llu bytes + objects %llu bytes (fonts %llu) = "
+                    "%llu bytes; resident %ld KB after 100 pages, %ld KB after %d (%.2fx)\n",
                     what, pages / r.seconds, r.objects, static_cast<unsigned long long>(r.ppmlBytes),
-                    static_cast<unsigned long long>(r.objectBytes),
+                    static_cast<unsigned long long>(r.objectBytes), static_cast<unsigned long long>(r.fontBytes),
                     static_cast<unsigned long long>(r.ppmlBytes + r.objectBytes), r.residentAt100, r.residentAtEnd,
                     pages, r.residentAt100 > 0 ? double(r.residentAtEnd) / r.residentAt100 : 0.0);
     };

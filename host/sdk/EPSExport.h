@@ -6,9 +6,11 @@
 // as one copy. The export reads the page range ("+N": document page N,
 // from 1), the four bleeds with the bleed mode (kEPSBleeds: the four
 // bleeds; kEPSNoBleed: none), omit-EPS (kEPSOmitEPS omits placed EPS
-// data), omit-TIFF (kEPSOmitTIFF omits placed pictures) and the flattener
-// preset (accepted, no effect: nothing is flattened). The other values are
-// stored and reported unchanged.
+// data), omit-TIFF (kEPSOmitTIFF omits placed pictures), the fonts (the
+// ninth value: kEPSCompleteFonts embeds each Type 1 font whole, any other
+// value only the glyphs the page shows) and the flattener preset (accepted,
+// no effect: nothing is flattened). The other values are stored and
+// reported unchanged.
 //
 // RunEPSExportCmd prints one page to `file` through the print pipeline
 // (PrintCommand: the print set-up providers may pick the page, the draw
@@ -35,6 +37,9 @@ inline constexpr int32_t kEPSOmitEPS = 46;
 inline constexpr int32_t kEPSKeepEPS = 47;
 inline constexpr int32_t kEPSOmitTIFF = 48;
 inline constexpr int32_t kEPSKeepTIFF = 49;
+// The font collection's export: the fonts are taken out of the file again,
+// so each must go in whole.
+inline constexpr int32_t kEPSCompleteFonts = 9;
 
 struct EPSExportPrefValues {
     int32_t first = 4;
@@ -42,7 +47,7 @@ struct EPSExportPrefValues {
     int32_t pageMode = 29;      // 27 or 29
     PMReal bleedTop = 0, bleedBottom = 0, bleedInside = 0, bleedOutside = 0;
     int32_t bleedMode = kEPSNoBleed;
-    int32_t ninth = 45;
+    int32_t ninth = 45;         // kEPSCompleteFonts: fonts whole
     int32_t omitEPS = kEPSKeepEPS;
     int32_t omitTIFF = kEPSKeepTIFF;
     int32_t imageCode = 26;     // 25 or 26

@@ -14,6 +14,7 @@
 #include "PdfNumbers.h"
 #include "PdfWriter.h"
 #include "Type1Program.h"
+#include "Type1ProgramSubset.h"
 
 namespace host::pdf {
 
@@ -39,6 +40,7 @@ struct PdfFontSet::Font {
     std::map<uint32_t, std::pair<int32_t, uint8_t>> codes;  // glyph -> slice font, code
     std::vector<uint32_t> glyphsByCode;                       // code - 1 -> glyph
     int32_t program = 0;                                      // the shared FontFile
+    std::string programName;  // its name in the file: tagged when it is a subset
 
     ~Font() {
         if (ft) FT_Done_Face(ft);
@@ -324,6 +326,22 @@ bool PdfFontSet::WriteType1(Font& f) {
             writer_.Fail("the font file \"" + base.file + "\" " + why);
             return false;
         }
+        // The program keeps the glyphs of every slice of the face; one whose
+        // glyphs cannot be followed goes in whole, which still draws.
+        base.programName = base.postScriptName;
+        std::vector<uint8_t> used(std::size_t(std::max<FT_Long>(base.ft->num_glyphs, 0)), 0);
+        Type1GlyphNames shown;
+        char glyphName[128];
+        for (int32_t slice : base.slices)
+            for (uint32_t glyph : fonts_.at(std::size_t(slice - 1))->glyphsByCode) {
+                if (glyph < used.size()) used[glyph] = 1;
+                if (FT_Get_Glyph_Name(base.ft, glyph, glyphName, sizeof glyphName) == 0 && glyphName[0])
+                    shown.insert(glyphName);
+            }
+        if (Type1Parts subset; SubsetType1Program(parts, shown, &subset, nullptr)) {
+            parts = std::move(subset);
+            base.programName = SubsetTag(base.file, used) + "+" + base.postScriptName;
+        }
         base.program = writer_.ReserveObject();
         std::string dict = " /Length1 ";
         AppendInteger(&dict, int64_t(parts.length1));
@@ -340,7 +358,7 @@ bool PdfFontSet::WriteType1(Font& f) {
 
     const FaceTraits traits = Type1Traits(ft);
     std::string d = "<< /Type /FontDescriptor /FontName ";
-    AppendName(&d, base.postScriptName);
+    AppendName(&d, base.programName);
     d.append(" /Flags ");
     AppendInteger(&d, traits.flags);
     d.append(" /FontBBox [");
@@ -379,7 +397,7 @@ bool PdfFontSet::WriteType1(Font& f) {
     names.append("]");
     widths.append(" ]");
     std::string t = "<< /Type /Font /Subtype /Type1 /BaseFont ";
-    AppendName(&t, base.postScriptName);
+    AppendName(&t, base.programName);
     t.append(" /FirstChar 1 /LastChar ");
     AppendInteger(&t, std::max<int64_t>(1, int64_t(f.glyphsByCode.size())));
     t.append(" /Widths ");

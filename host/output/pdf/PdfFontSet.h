@@ -7,9 +7,10 @@
 // with its widths and a ToUnicode map built from the text each glyph was
 // composed from.
 //
-// Type 1 font files, which HarfBuzz cannot subset, are embedded whole as
-// FontFile in simple fonts of up to 255 glyphs each: a face that shows more
-// glyphs in one file becomes several fonts over one font program. Their
+// Type 1 font files, which HarfBuzz cannot subset, are cut down to the
+// glyphs the file shows by our own subsetter and embedded as FontFile in
+// simple fonts of up to 255 glyphs each: a face that shows more glyphs in
+// one file becomes several fonts over one font program. Their
 // codes are given out as glyphs are first shown, each with its glyph name
 // in the font's encoding.
 //

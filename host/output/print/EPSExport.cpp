@@ -87,6 +87,7 @@ int32_t RunEPSExportCmd(const UIDRef& document, const std::string& file, std::st
     const PMReal margins[4] = {bleeds ? prefs.bleedTop : 0, bleeds ? prefs.bleedBottom : 0,
                                bleeds ? prefs.bleedInside : 0, bleeds ? prefs.bleedOutside : 0};
     cmd.SetEps(margins);
+    cmd.SetCompleteFonts(prefs.ninth == kEPSCompleteFonts);
     host::RenderOptions render;
     render.omitEPS = prefs.omitEPS == kEPSOmitEPS;
     render.omitPictures = prefs.omitTIFF == kEPSOmitTIFF;

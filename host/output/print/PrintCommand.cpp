@@ -173,6 +173,7 @@ int32_t PrintCommand::Run() {
 
     ps::PsWriterOptions options;
     options.eps = eps_;
+    options.completeFonts = completeFonts_;
     if (InterfacePtr<IDocument> document = layout::Query<IDocument>(db, db->GetRootUID(), IID_IDOCUMENT))
         options.title = document->GetDocumentName().GetUTF8String();
     std::string why;

@@ -47,6 +47,8 @@ public:
     // EPS: one page (the first selected), its box grown by `bleeds` (top,
     // bottom, left, right).
     void SetEps(const PMReal bleeds[4]);
+    // Type 1 fonts go in whole instead of cut down to the glyphs shown.
+    void SetCompleteFonts(bool complete) { completeFonts_ = complete; }
     void SetRenderOptions(const RenderOptions& options) { render_ = options; }
     void SetGhostscript(const std::string& program) { ghostscript_ = program; }
 
@@ -66,6 +68,7 @@ private:
     std::vector<IPrintInsertPSProcProvider*> insert_;
     std::vector<IPrintDataHelperStrategy*> strategies_;
     bool eps_ = false;
+    bool completeFonts_ = false;
     PMReal bleeds_[4] = {0, 0, 0, 0};
     RenderOptions render_;
     std::string ghostscript_ = "gs";

@@ -15,6 +15,7 @@
 
 #include "PsEncode.h"
 #include "Type1Program.h"
+#include "Type1ProgramSubset.h"
 
 namespace host::ps {
 
@@ -217,6 +218,13 @@ bool PsFontSet::WriteType1(std::ostream& out, Face& face, std::string* error) {
         *error = "the font file \"" + face.programFile + "\" " + (why.empty() ? "cannot be read" : why);
         return false;
     }
+    // Only the glyphs this file shows go in, unless the file asks for whole
+    // fonts; a program whose glyphs cannot be followed goes in whole, which
+    // still draws.
+    pdf::Type1GlyphNames shown;
+    for (const Face::Slice& slice : face.slices) shown.insert(slice.names.begin(), slice.names.end());
+    if (pdf::Type1Parts subset; !completeFonts_ && pdf::SubsetType1Program(parts, shown, &subset, nullptr))
+        parts = std::move(subset);
     std::string text = parts.program.substr(0, parts.length1);
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text.push_back('\n');
     AppendHexLines(&text, std::string_view(parts.program).substr(parts.length1, parts.length2));

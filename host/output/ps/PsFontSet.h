@@ -1,7 +1,7 @@
 // PsFontSet: the fonts of one PostScript file. Each face is embedded once,
 // as a resource named by its PostScript name: a Type 1 font as PFA (a PFB
-// converted), a TrueType font as Type 42, subset to the glyphs shown with
-// their glyph IDs kept. Other kinds (CFF-flavoured OpenType) are refused
+// converted) cut down to the glyphs shown, a TrueType font as Type 42,
+// subset to the glyphs shown with their glyph IDs kept. Other kinds (CFF-flavoured OpenType) are refused
 // with a message naming the font, except that a CFF face whose Type 1 file
 // is installed too is embedded from that file.
 //
@@ -34,6 +34,9 @@ public:
     PsFontSet(const PsFontSet&) = delete;
     PsFontSet& operator=(const PsFontSet&) = delete;
 
+    // Type 1 programs whole (for a file whose fonts are taken out again).
+    void SetCompleteFonts(bool complete) { completeFonts_ = complete; }
+
     // The face's index; -1 with `error` the first time a face cannot be
     // embedded (empty after that).
     int32_t Use(const FontFace& face, std::string* error);
@@ -54,6 +57,7 @@ private:
     std::vector<std::unique_ptr<Face>> faces_;
     std::map<std::pair<std::string, int32_t>, int32_t> byFile_;
     int32_t sliceCount_ = 0;
+    bool completeFonts_ = false;
     void* freetype_ = nullptr;
 };
 

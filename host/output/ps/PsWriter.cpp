@@ -54,7 +54,9 @@ void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
 }
 
 PsWriter::PsWriter(const std::string& path, const PsWriterOptions& options, PsInserter inserter)
-    : path_(path), options_(options), inserter_(std::move(inserter)) {}
+    : path_(path), options_(options), inserter_(std::move(inserter)) {
+    fonts_.SetCompleteFonts(options.completeFonts);
+}
 
 std::unique_ptr<PsWriter> PsWriter::OpenFile(const std::string& path, const PsWriterOptions& options,
                                              PsInserter inserter, std::string* error) {

@@ -39,6 +39,7 @@ namespace host::ps {
 struct PsWriterOptions {
     bool eps = false;
     std::string title;
+    bool completeFonts = false;  // Type 1 fonts whole, not cut down to the glyphs shown
 };
 
 using PsInserter = std::function<void(int32_t kind, int32_t positionFlag, PostScriptStream* stream)>;

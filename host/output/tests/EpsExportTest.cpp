@@ -5,6 +5,7 @@
 // print; the flattener preset list.
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "DrawEventDispatcher.h"
 #include "EPSExport.h"
@@ -126,6 +127,36 @@ TEST_F(EpsExport, OnePageWithItsDrawListHasTheBleedBoxFontResourcesAndPlacesAgai
     ASSERT_EQ(content.size(), 1u);
     EXPECT_EQ(DB()->GetClass(content[0]), kEPSItemBoss);
     EXPECT_EQ(host::layout::PathBox(DB(), content[0]), PMRect(0, 0, 318, 218));
+}
+
+// An object carries only the glyphs it shows; the font collection's export
+// (which takes the fonts out of the file again) gets each font whole.
+TEST_F(EpsExport, AType1FontGoesInCutDownToItsGlyphsUnlessTheExportAsksForWholeFonts) {
+    ASSERT_TRUE(DB());
+    DrawList handler;
+    handler.list = {PageItems(0)[1]};  // the Nimbus Sans text
+    SessionDrawEventDispatcher().Register(&handler, kDrawShapeEvent);
+    std::map<int32_t, std::size_t> sizes;
+    for (const int32_t ninth : {45, kEPSCompleteFonts}) {
+        SCOPED_TRACE(ninth);
+        EPSExportPrefValues values = Bleeding("+1");
+        values.ninth = ninth;
+        ASSERT_EQ(ProcessEPSExportPrefsCmd(values), 0);
+        const std::string path = TempPath("fonts-" + std::to_string(ninth) + ".eps");
+        std::string error;
+        ASSERT_EQ(RunEPSExportCmd(doc, path, &error), 0) << error;
+        const std::string eps = ReadFile(path);
+        const std::size_t from = eps.find("%%BeginResource: font NimbusSans-Regular");
+        ASSERT_NE(from, std::string::npos);
+        sizes[ninth] = eps.find("%%EndResource", from) - from;
+        EXPECT_TRUE(FontResourceLoads(eps, "NimbusSans-Regular"));
+        std::string text;
+        ASSERT_TRUE(Ghostscript(path, "txtwrite", &text));
+        EXPECT_EQ(Joined(text), "Dropped words");
+    }
+    SessionDrawEventDispatcher().UnregisterAll(&handler);
+    EXPECT_LT(sizes[45], 20000u);                 // some ten glyphs
+    EXPECT_GT(sizes[kEPSCompleteFonts], 150000u);  // the whole font, as hex
 }
 
 TEST_F(EpsExport, ThePageRangeChoosesThePageAndOmitEpsLeavesPlacedEpsDataOut) {

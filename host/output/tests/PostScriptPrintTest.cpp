@@ -775,6 +775,13 @@ TEST(PostScriptFonts, APfbFontGoesInAsSevenBitPfaThatLoads) {
     EXPECT_TRUE(std::all_of(ps.begin(), ps.end(), [](char c) { return uint8_t(c) < 0x80; }));
     EXPECT_TRUE(FontResourceLoads(ps, "NimbusSans-Regular"));
     EXPECT_TRUE(Ghostscript(path, "nullpage"));
+    // Only the glyph shown went in (the whole font is some 200 KB as hex),
+    // and it still draws its letter (glyph 36 of this font is "Aring").
+    const std::size_t from = ps.find("%%BeginResource: font NimbusSans-Regular");
+    EXPECT_LT(ps.find("%%EndResource", from) - from, 20000u);
+    std::vector<std::string> pages;
+    ASSERT_TRUE(PostScriptPageTexts(path, &pages));
+    EXPECT_EQ(pages, std::vector<std::string>{"\u00C5"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Type 1 font files: embedded whole as FontFile in simple fonts of up to 255
-// glyphs each, their text given back through ToUnicode; damaged programs
-// refused with a message.
+// Type 1 font files: cut down to the glyphs shown and embedded as FontFile
+// in simple fonts of up to 255 glyphs each, their text given back through
+// ToUnicode; damaged programs refused with a message.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -13,6 +13,7 @@
 #include "PdfWriter.h"
 #include "Type1FontForms.h"
 #include "Type1Program.h"
+#include "Type1ProgramSubset.h"
 
 using namespace outputtest;
 using namespace host::pdf;
@@ -60,7 +61,8 @@ TEST(Type1Fonts, AFaceOfMoreThan255GlyphsBecomesTwoFontsOverOneProgram) {
     std::istringstream fonts(Tool({"pdffonts", path}));
     int rows = 0;
     for (std::string line; std::getline(fonts, line);) {
-        if (line.rfind("NimbusSansNarrow-Regular", 0) != 0) continue;
+        // A subset's name: six capitals, "+" and the face's name.
+        if (line.find("+NimbusSansNarrow-Regular") != 6) continue;
         const std::vector<std::string> row = Words(line);
         ++rows;
         EXPECT_EQ(row[1], "Type");
@@ -144,6 +146,108 @@ TEST(Type1Fonts, EveryFormSplitsIntoItsPartsWhateverTheLastEncryptedByte) {
                 EXPECT_EQ(parts.program, clear + encrypted + trailer) << form.name << " " << last;
             }
         }
+    }
+}
+
+// Ghostscript's run of the font file `font`, then of a page that shows
+// `shown` in font `name` and prints the names the font's CharStrings hold.
+::testing::AssertionResult RenderGlyphs(const std::string& font, const std::string& name,
+                                        const std::vector<std::string>& shown, const std::string& image,
+                                        std::set<std::string>* names) {
+    std::string page = "/" + name + " findfont dup /CharStrings get {pop =} forall 40 scalefont setfont 10 30 moveto\n";
+    for (const std::string& glyph : shown) page += "/" + glyph + " glyphshow\n";
+    page += "showpage\n";
+    const std::string pagePath = image + ".ps";
+    WriteFile(pagePath, page);
+    std::string out;
+    auto ran = Ghostscript(pagePath, "pgmraw", &out, {"-r72", "-g600x100", "-sOutputFile=" + image, font});
+    if (!ran) return ran;
+    names->clear();
+    for (const std::string& w : Words(out)) names->insert(w);
+    return ::testing::AssertionSuccess();
+}
+
+// A subset keeps the glyphs shown, ".notdef" and what a composite draws, and
+// nothing else, in every form of file; Ghostscript draws its glyphs to the
+// same pixels as the whole font's.
+TEST(Type1Subsets, KeepOnlyTheShownGlyphsAndDrawThemToTheSamePixelsAsTheWholeFont) {
+    auto sample = type1forms::SampleGlyphs();
+    sample["C"] = type1forms::Box(600, 50, 0, 500, 500);
+    const std::string dashes = type1forms::SampleFont("DashSample", type1forms::PrivatePart(sample, "-|", "|-"));
+    std::string sampleFile = type1forms::SampleFont("BoxSample", type1forms::PrivatePart(sample));
+    const struct {
+        int line;
+        std::string file;  // a path, or the font's bytes
+        std::string name;
+        std::vector<std::string> shown;
+        std::set<std::string> kept;  // empty: the shown and ".notdef"
+        double atMost;               // of the whole program's size
+    } cases[] = {
+        // The composite brings its base and its accent along.
+        {__LINE__, sampleFile, "BoxSample", {"Aacute"}, {".notdef", "A", "acute", "Aacute"}, 1},
+        {__LINE__, dashes, "DashSample", {"B", "C"}, {".notdef", "B", "C"}, 1},
+        {__LINE__, "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1", "NimbusSans-Regular",
+         {"H", "a", "m", "b", "u", "r", "g", "e", "f", "o", "n", "s", "t", "i", "v", "eacute", "Adieresis"}, {}, 0.1},
+        {__LINE__, "/usr/share/fonts/X11/Type1/NimbusSansNarrow-Regular.pfb", "NimbusSansNarrow-Regular",
+         {"one", "two", "period", "germandbls"}, {}, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const bool isPath = c.file.rfind("/usr/", 0) == 0;
+        if (isPath && !std::filesystem::exists(c.file)) GTEST_SKIP() << c.file << " is not installed";
+        const std::string data = isPath ? ReadFile(c.file) : c.file;
+        Type1Parts whole, subset;
+        std::string error;
+        ASSERT_TRUE(SplitType1Program(data, &whole, &error)) << error;
+        ASSERT_TRUE(SubsetType1Program(whole, Type1GlyphNames(c.shown.begin(), c.shown.end()), &subset, &error))
+            << error;
+        EXPECT_EQ(subset.length1, whole.length1);
+        EXPECT_EQ(subset.length1 + subset.length2 + subset.length3, subset.program.size());
+        EXPECT_LE(double(subset.program.size()), c.atMost * double(whole.program.size()));
+
+        const std::string stem = TempPath("subset-" + std::to_string(c.line));
+        WriteFile(stem + "-whole.pfa", whole.program);
+        WriteFile(stem + "-subset.pfa", subset.program);
+        std::set<std::string> wholeNames, subsetNames;
+        ASSERT_TRUE(RenderGlyphs(stem + "-whole.pfa", c.name, c.shown, stem + "-whole.pgm", &wholeNames));
+        ASSERT_TRUE(RenderGlyphs(stem + "-subset.pfa", c.name, c.shown, stem + "-subset.pgm", &subsetNames));
+        std::set<std::string> kept = c.kept;
+        if (kept.empty()) kept.insert(c.shown.begin(), c.shown.end()), kept.insert(".notdef");
+        EXPECT_EQ(subsetNames, kept);
+        EXPECT_GT(wholeNames.size(), kept.size());
+        const std::string drawn = ReadFile(stem + "-whole.pgm");
+        EXPECT_TRUE(ReadFile(stem + "-subset.pgm") == drawn) << "the subset draws other pixels: " << stem;
+        // Something was drawn: the page is not white throughout.
+        EXPECT_NE(drawn.find_first_not_of('\xff', drawn.size() - 600 * 100), std::string::npos);
+
+        // A subset of the subset is the same font: nothing more is lost.
+        Type1Parts again;
+        ASSERT_TRUE(SubsetType1Program(subset, Type1GlyphNames(c.shown.begin(), c.shown.end()), &again, &error));
+        EXPECT_EQ(again.program, subset.program);
+    }
+}
+
+// A private part that cannot be followed is refused, so the caller can
+// embed the program whole.
+TEST(Type1Subsets, APrivatePartWhoseGlyphsCannotBeReadIsRefused) {
+    const std::string privatePart = type1forms::PrivatePart(type1forms::SampleGlyphs());
+    std::string pastTheEnd = privatePart;
+    pastTheEnd.replace(pastTheEnd.find("/A ") + 3, 2, "99999");
+    const struct {
+        int line;
+        std::string plain;
+    } cases[] = {
+        {__LINE__, privatePart.substr(0, privatePart.find("/CharStrings") + 30)},  // cut inside the glyphs
+        {__LINE__, privatePart.substr(0, privatePart.find("/CharStrings"))},       // no CharStrings
+        {__LINE__, pastTheEnd},                                                     // a length past the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Type1Parts whole, subset;
+        std::string error;
+        ASSERT_TRUE(SplitType1Program(type1forms::SampleFont("Bad", c.plain), &whole, &error)) << error;
+        EXPECT_FALSE(SubsetType1Program(whole, {"A"}, &subset, &error));
+        EXPECT_NE(error.find("glyphs cannot be read"), std::string::npos) << error;
     }
 }
 
