@@ -15,6 +15,12 @@
 // - GetColumnSize is the column sizer: the width and height of one column
 //   inside the insets for the frame as it stands (either is 0 or less when
 //   the frame is too small to take text).
+// - Auto-sizing kAutoSizeHeight: the frame's height follows its text. Each
+//   text command on its story and each change of its options sets the
+//   frame's height to what its text takes, the top edge and the width
+//   kept (a frame whose path is no rectangle keeps its shape); the text
+//   then never oversets for want of that frame's height, and vertical
+//   justification has no room to act. An empty frame keeps its height.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +37,7 @@ public:
     static constexpr double kMaxLength = 100000;
 
     enum VerticalJustification : int32_t { kTop = 0, kCenter = 1, kBottom = 2 };
+    enum AutoSizing : int32_t { kAutoSizeOff = 0, kAutoSizeHeight = 1 };
 
     struct Options {
         int32_t columns = 1;
@@ -40,6 +47,7 @@ public:
         PMReal insetRight = 0;
         PMReal insetBottom = 0;
         VerticalJustification verticalJustification = kTop;
+        AutoSizing autoSizing = kAutoSizeOff;
 
         friend bool operator==(const Options&, const Options&) = default;
     };
