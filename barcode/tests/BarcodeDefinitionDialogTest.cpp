@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "DocumentFixture.h"
 #include "ICommandProcessor.h"
@@ -25,8 +26,8 @@ namespace {
 
 class BarcodeDefinitionDialog : public ::testing::Test {
 protected:
-    BarcodeDefinitionDialog()
-        : host_(quadrixtest::LinkedQuadrix()),
+    explicit BarcodeDefinitionDialog(host::HostOptions options = quadrixtest::LinkedQuadrix())
+        : host_(std::move(options)),
           doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
                      "text": {"paragraphs": [{"runs": [{"text": "plain"}]}]}},
                     {"type": "frame", "content": "text", "bounds": [300, 20, 500, 220],
@@ -62,6 +63,17 @@ protected:
 
     hosttest::TestHost host_;
     hosttest::DocumentFixture doc_;
+};
+
+// A host installed without its own fonts: neither 2-D font family exists.
+class BarcodeDefinitionDialogWithoutFont : public BarcodeDefinitionDialog {
+protected:
+    BarcodeDefinitionDialogWithoutFont() : BarcodeDefinitionDialog(WithoutHostFonts()) {}
+    static host::HostOptions WithoutHostFonts() {
+        host::HostOptions options = quadrixtest::LinkedQuadrix();
+        options.hostFonts = false;
+        return options;
+    }
 };
 
 }  // namespace
@@ -162,4 +174,22 @@ TEST_F(BarcodeDefinitionDialog, RefusedDataKeepsTheDialogOpenAndCancelChangesNot
     EXPECT_EQ(std::memcmp(&before, &QuadrixPrefs(), sizeof before), 0);
     EXPECT_FALSE(std::filesystem::exists(QuadrixPrefsPath()));
     EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(0)));
+}
+
+// Without the 2-D font OK is refused with the missing-font alert; the
+// dialog stays open on the data field, and Cancel then leaves the frame and
+// the preferences as they were.
+TEST_F(BarcodeDefinitionDialogWithoutFont, OkIsRefusedWithTheMissingFontAlertAndTheDialogStays) {
+    const QDXMPrefsRec before = QuadrixPrefs();
+    EXPECT_FALSE(Run(0, R"({ "set": "0x169B79", "text": "good data" }, { "press": "kOKButtonWidgetID" },
+        { "expectFocus": "0x169B79" }, { "check": "0x169B79", "text": "good data" },
+        { "press": "kCancelButtonWidgetID" })",
+                     R"(, { "alert": { "contains": "\"KVTBarCode2D-Regular\" is not installed", "kind": "error" },
+                          "press": 1 })"));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u);
+    EXPECT_EQ(FrameText(0), "plain\r");
+    EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(0)));
+    EXPECT_EQ(std::memcmp(&before, &QuadrixPrefs(), sizeof before), 0);
+    EXPECT_FALSE(std::filesystem::exists(QuadrixPrefsPath()));
 }
