@@ -79,6 +79,8 @@ protected:
 }  // namespace
 
 TEST_F(BarcodeDefinitionDialog, APlainFrameOpensToCreateWithTheLastDefinition) {
+    InterfacePtr<ICommandProcessor> processor = hosttest::Session<ICommandProcessor>();
+    const int32_t steps = processor->GetUndoStepCount(doc_.DB());
     ASSERT_TRUE(Run(0, R"({ "check": "0x169B77", "select": 1 }, { "check": "0x169B82", "select": 2 },
         { "check": "0x169B79", "text": "last one" }, { "check": "0x169B82", "visible": true },
         { "check": "0x169B91", "visible": false }, { "check": "0x169B9B", "visible": false },
@@ -98,11 +100,13 @@ TEST_F(BarcodeDefinitionDialog, APlainFrameOpensToCreateWithTheLastDefinition) {
     EXPECT_EQ(p.lastDefinition.symbology, kSymbologyQRCode);
     EXPECT_STREQ(p.lastDefinition.data, "https://example.com/new");
     EXPECT_EQ(p.lastDefinition.dmEncoding, 2);  // the hidden group kept
-    EXPECT_NE(p.windowLeft, -1);                // centred, then stored
+    EXPECT_GT(p.windowLeft, 0);                 // centred from -1, -1, then stored
+    EXPECT_GT(p.windowTop, 0);
     EXPECT_EQ(p.panelRight, 495 << 16);
     EXPECT_TRUE(std::filesystem::exists(QuadrixPrefsPath()));
     // One undo step, named by the title.
-    InterfacePtr<ICommandProcessor> processor = hosttest::Session<ICommandProcessor>();
+    ASSERT_EQ(processor->GetUndoStepCount(doc_.DB()), steps + 1);
+    EXPECT_EQ(processor->GetUndoStepName(doc_.DB(), steps).GetUTF8String(), "Create Bar Code");
     ASSERT_TRUE(processor->Undo(doc_.DB()));
     EXPECT_EQ(FrameText(0), "plain\r");
 }
