@@ -16,11 +16,13 @@
 //   inside the insets for the frame as it stands (either is 0 or less when
 //   the frame is too small to take text).
 // - Auto-sizing kAutoSizeHeight: the frame's height follows its text. Each
-//   text command on its story and each change of its options sets the
-//   frame's height to what its text takes, the top edge and the width
-//   kept (a frame whose path is no rectangle keeps its shape); the text
-//   then never oversets for want of that frame's height, and vertical
-//   justification has no room to act. An empty frame keeps its height.
+//   command that edits its story's text or formatting (insert, delete,
+//   replace, move, attributes, styles) and each change of its options sets
+//   the frame's height to what its text takes, in the same undo step, the
+//   top edge and the width kept (a frame whose path is no rectangle keeps
+//   its shape); the text never oversets for want of that frame's height,
+//   and vertical justification has no room to act. A frame that shows no
+//   line keeps its height.
 #pragma once
 
 #include <cstdint>
