@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "DocumentFixture.h"
 #include "ICommandProcessor.h"
@@ -25,8 +26,8 @@ namespace {
 
 class BarcodeDefinitionDialog : public ::testing::Test {
 protected:
-    BarcodeDefinitionDialog()
-        : host_(quadrixtest::LinkedQuadrix()),
+    explicit BarcodeDefinitionDialog(host::HostOptions options = quadrixtest::LinkedQuadrix())
+        : host_(std::move(options)),
           doc_(quadrixtest::OnePage(R"({"type": "frame", "content": "text", "bounds": [20, 20, 220, 220],
                      "text": {"paragraphs": [{"runs": [{"text": "plain"}]}]}},
                     {"type": "frame", "content": "text", "bounds": [300, 20, 500, 220],
@@ -64,9 +65,22 @@ protected:
     hosttest::DocumentFixture doc_;
 };
 
+// A host installed without its own fonts: neither 2-D font family exists.
+class BarcodeDefinitionDialogWithoutFont : public BarcodeDefinitionDialog {
+protected:
+    BarcodeDefinitionDialogWithoutFont() : BarcodeDefinitionDialog(WithoutHostFonts()) {}
+    static host::HostOptions WithoutHostFonts() {
+        host::HostOptions options = quadrixtest::LinkedQuadrix();
+        options.hostFonts = false;
+        return options;
+    }
+};
+
 }  // namespace
 
 TEST_F(BarcodeDefinitionDialog, APlainFrameOpensToCreateWithTheLastDefinition) {
+    InterfacePtr<ICommandProcessor> processor = hosttest::Session<ICommandProcessor>();
+    const int32_t steps = processor->GetUndoStepCount(doc_.DB());
     ASSERT_TRUE(Run(0, R"({ "check": "0x169B77", "select": 1 }, { "check": "0x169B82", "select": 2 },
         { "check": "0x169B79", "text": "last one" }, { "check": "0x169B82", "visible": true },
         { "check": "0x169B91", "visible": false }, { "check": "0x169B9B", "visible": false },
@@ -86,11 +100,13 @@ TEST_F(BarcodeDefinitionDialog, APlainFrameOpensToCreateWithTheLastDefinition) {
     EXPECT_EQ(p.lastDefinition.symbology, kSymbologyQRCode);
     EXPECT_STREQ(p.lastDefinition.data, "https://example.com/new");
     EXPECT_EQ(p.lastDefinition.dmEncoding, 2);  // the hidden group kept
-    EXPECT_NE(p.windowLeft, -1);                // centred, then stored
+    EXPECT_GT(p.windowLeft, 0);                 // centred from -1, -1, then stored
+    EXPECT_GT(p.windowTop, 0);
     EXPECT_EQ(p.panelRight, 495 << 16);
     EXPECT_TRUE(std::filesystem::exists(QuadrixPrefsPath()));
     // One undo step, named by the title.
-    InterfacePtr<ICommandProcessor> processor = hosttest::Session<ICommandProcessor>();
+    ASSERT_EQ(processor->GetUndoStepCount(doc_.DB()), steps + 1);
+    EXPECT_EQ(processor->GetUndoStepName(doc_.DB(), steps).GetUTF8String(), "Create Bar Code");
     ASSERT_TRUE(processor->Undo(doc_.DB()));
     EXPECT_EQ(FrameText(0), "plain\r");
 }
@@ -162,4 +178,22 @@ TEST_F(BarcodeDefinitionDialog, RefusedDataKeepsTheDialogOpenAndCancelChangesNot
     EXPECT_EQ(std::memcmp(&before, &QuadrixPrefs(), sizeof before), 0);
     EXPECT_FALSE(std::filesystem::exists(QuadrixPrefsPath()));
     EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(0)));
+}
+
+// Without the 2-D font OK is refused with the missing-font alert; the
+// dialog stays open on the data field, and Cancel then leaves the frame and
+// the preferences as they were.
+TEST_F(BarcodeDefinitionDialogWithoutFont, OkIsRefusedWithTheMissingFontAlertAndTheDialogStays) {
+    const QDXMPrefsRec before = QuadrixPrefs();
+    EXPECT_FALSE(Run(0, R"({ "set": "0x169B79", "text": "good data" }, { "press": "kOKButtonWidgetID" },
+        { "expectFocus": "0x169B79" }, { "check": "0x169B79", "text": "good data" },
+        { "press": "kCancelButtonWidgetID" })",
+                     R"(, { "alert": { "contains": "\"KVTBarCode2D-Regular\" is not installed", "kind": "error" },
+                          "press": 1 })"));
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    EXPECT_EQ(hosttest::UIEvents(host::ui::UIEvent::Kind::Alert).size(), 1u);
+    EXPECT_EQ(FrameText(0), "plain\r");
+    EXPECT_FALSE(HasFrameBarcodeDefinition(doc_.Item(0)));
+    EXPECT_EQ(std::memcmp(&before, &QuadrixPrefs(), sizeof before), 0);
+    EXPECT_FALSE(std::filesystem::exists(QuadrixPrefsPath()));
 }

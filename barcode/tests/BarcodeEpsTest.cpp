@@ -11,8 +11,10 @@
 #include "DocumentFixture.h"
 #include "IClipSettings.h"
 #include "IClipSettingsCmdData.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IIntData.h"
+#include "IPathGeometry.h"
 #include "IPlacedContent.h"
 #include "InterfacePtr.h"
 #include "QuadrixTestSupport.h"
@@ -29,6 +31,12 @@
 #include "eps/EpsParameterBlock.h"
 
 namespace {
+
+// An item's painted bounds in spread coordinates.
+PMRect SpreadBox(const UIDRef& item) {
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(item));
+    return geometry ? geometry->GetBBox(geometry->GetInnerToSpreadMatrix()) : PMRect();
+}
 
 namespace fs = std::filesystem;
 
@@ -269,6 +277,15 @@ TEST_F(BarcodeEps, PlacingEmbedsTheGraphicAndPutsItsClippingBack) {
     UIDRef placed;
     ASSERT_EQ(PlaceBarcodeEps(frame, file, 0, true, true, &placed), 0);
     ASSERT_TRUE(placed.GetDataBase());
+    // Fitting option 0 fits the content to the frame; the first switch
+    // stores the frame-fitting value 2.
+    const PMRect frameBox = SpreadBox(frame);
+    const PMRect contentBox = SpreadBox(placed);
+    EXPECT_NEAR(contentBox.Left(), frameBox.Left(), 1e-6);
+    EXPECT_NEAR(contentBox.Top(), frameBox.Top(), 1e-6);
+    EXPECT_NEAR(contentBox.Right(), frameBox.Right(), 1e-6);
+    EXPECT_NEAR(contentBox.Bottom(), frameBox.Bottom(), 1e-6);
+    EXPECT_EQ(InterfacePtr<IPlacedContent>(InstantiateAs<IPlacedContent>(placed))->GetFittingValue(), 2);
     // A clipping path on the old content comes back on the new one.
     {
         InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kClipSettingsCmdBoss));
@@ -283,6 +300,19 @@ TEST_F(BarcodeEps, PlacingEmbedsTheGraphicAndPutsItsClippingBack) {
     IDFile again;
     MakeBarcodeTempFile(&again, 0);
     ASSERT_EQ(WriteBarcodeEps(def_, again), 0);
+    // Placed over it, the new content takes the old one's clipping, and its
+    // path is built again.
+    UIDRef over;
+    ASSERT_EQ(PlaceBarcodeEps(frame, again, 0, false, true, &over), 0);
+    ASSERT_NE(over.GetUID(), placed.GetUID());
+    InterfacePtr<IClipSettings> clip(InstantiateAs<IClipSettings>(over));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->GetType(), 1);
+    EXPECT_EQ(clip->GetThreshold(), 25);
+    InterfacePtr<IPathGeometry> clipPath(InstantiateAs<IPathGeometry>(over));
+    ASSERT_TRUE(clipPath);
+    EXPECT_GT(clipPath->GetNumPaths(), 0);
+    EXPECT_EQ(InterfacePtr<IPlacedContent>(InstantiateAs<IPlacedContent>(over))->GetFittingValue(), 1);
     ASSERT_EQ(DeleteFrameContent(frame), 0);
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(frame));
     EXPECT_EQ(node->GetChildCount(), 0);

@@ -50,7 +50,10 @@ protected:
                     {"type": "frame", "content": "text", "bounds": [300, 20, 400, 100],
                      "text": {"paragraphs": [{"runs": [{"text": "x"}]}]}},
                     {"type": "frame", "content": "text", "bounds": [20, 300, 120, 400],
-                     "text": {"paragraphs": [{"runs": [{"text": "ab"}]}]}})")) {
+                     "text": {"paragraphs": [{"runs": [{"text": "ab"}]}]}},
+                    {"type": "frame", "content": "text", "bounds": [200, 300, 500, 330],
+                     "textFrame": {"autoSize": "height"},
+                     "text": {"paragraphs": [{"runs": [{"text": "grows"}]}]}})")) {
         SetDefaultBarcodeDefinition(def_);
         def_.sizeMode = 1;
     }
@@ -254,6 +257,31 @@ TEST_F(TextBarcode, SizeModesFillMatchKeepAndFit) {
     EXPECT_TRUE(wraps || utils->IsStoryOverset(Story(1), 1));
 }
 
+// A frame whose height follows its text never oversets: mode 0 stops at
+// the column height the frame had as the fit began (its height at the
+// starting 8 points), well before a row of the 300-point-wide frame wraps.
+TEST_F(TextBarcode, SizeModeZeroStopsAtItsBoundOnAnAutoSizingFrame) {
+    const int frame = 3;
+    ASSERT_EQ(Build("fit me", &def_, frame), 0);  // mode 1: 8 points, as the fit starts
+    PMReal width = 0, bound = 0;
+    ASSERT_TRUE(GetFrameColumnSize(Frame(frame), &width, &bound));
+    EXPECT_EQ(Size(frame), 8.0);
+    std::u16string rows = Text(frame);
+    rows.pop_back();
+    int32_t columns = 0, count = 0;
+    CountSymbolRowsAndColumns(WideString(rows), &columns, &count);
+    EXPECT_NEAR(bound, count * 8.0, 1e-6);  // the frame followed its rows
+    ASSERT_LT(columns * 0.25 * bound, width);   // a row at the bound does not wrap
+
+    def_.sizeMode = 0;
+    ASSERT_EQ(Build("fit me", &def_, frame), 0);
+    EXPECT_EQ(Size(frame), std::floor(bound));
+    EXPECT_FALSE(hosttest::Session<ITextUtils>()->IsStoryOverset(Story(frame), 1));
+    PMReal grown = 0;
+    ASSERT_TRUE(GetFrameColumnSize(Frame(frame), &width, &grown));
+    EXPECT_NEAR(grown, count * std::floor(bound), 1e-6);
+}
+
 TEST_F(TextBarcode, AlignmentSetsJustificationAndParagraphAlignment) {
     const struct {
         int32_t alignment, vertical, paragraph;
@@ -317,4 +345,31 @@ TEST_F(TextBarcode, TheFontCheckReadsFamilyNoticeAndFile) {
     EXPECT_EQ(GetFramePointSize(Frame(0), &size), 0);
     EXPECT_EQ(size, 12.0);
     EXPECT_EQ(GetFramePointSize(UIDRef::gNull, &size), 1);
+}
+
+// A host without its own fonts knows neither 2-D family: the font check
+// gives -1 for both results, and a build leaves its rows in the frame's
+// previous font.
+TEST(TextBarcodeWithoutFont, TheCheckFindsNoFamilyAndTheRowsKeepTheirFont) {
+    host::HostOptions options = quadrixtest::LinkedQuadrix();
+    options.hostFonts = false;
+    hosttest::TestHost host(options);
+    hosttest::DocumentFixture doc(quadrixtest::OnePage(R"({"type": "frame", "content": "text",
+        "bounds": [20, 20, 220, 220], "text": {"paragraphs": [{"runs": [{"text": "Hello", "font": "Nimbus Sans"}]}]}})"));
+    InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
+    int32_t font = 5, file = 5;
+    CheckBarcodeFont(document.get(), &font, &file);
+    EXPECT_EQ(font, -1);
+    EXPECT_EQ(file, -1);
+
+    BarcodeDefinition def;
+    SetDefaultBarcodeDefinition(def);
+    def.sizeMode = 1;
+    ASSERT_EQ(BuildTextBarcodeInFrame(Utf8("12345"), &def, doc.Item(0), TextBarcodeFlags{}, nullptr, nullptr), 0);
+    const UIDRef story = hosttest::Session<ITextUtils>()->GetStoryOfFrame(doc.Item(0));
+    InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
+    EXPECT_GT(model->TotalLength(), 21);  // the symbol's rows
+    PMString family;
+    hosttest::Session<ITextFontUtils>()->GetFontFamilyOfRange(story, 0, 0, &family, nullptr);
+    EXPECT_EQ(family.GetUTF8String(), "Nimbus Sans");
 }

@@ -48,6 +48,7 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     host->warnings_ = host->model_.FinishRegistration();
     if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
     SetSessionWorkCaches(options.caches);
+    host->hostFonts_ = options.hostFonts;
     host->strings_ = std::make_unique<StringTables>();
     host->strings_->Load(host->plugIns_, host->warnings_);
     gCurrent = host.get();

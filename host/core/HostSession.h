@@ -43,6 +43,10 @@ struct HostOptions {
     std::vector<std::pair<std::string, IPlugIn*>> linkedPlugIns;
     // The caches of work already done that the session uses.
     WorkCaches caches;
+    // The fonts of the host's own "Fonts" folder (the 2-D bar-code font)
+    // are offered; without them the session runs as a host installed
+    // without its bundled fonts (system and added folders only).
+    bool hostFonts = true;
 };
 
 struct LoadedPlugIn {
@@ -93,6 +97,8 @@ public:
     // A number no other session of this process had (the first is 1), for
     // what is kept per session outside it.
     uint64_t Serial() const { return serial_; }
+    // Whether the session offers the host's own fonts (HostOptions).
+    bool HostFonts() const { return hostFonts_; }
 
     HostSession(const HostSession&) = delete;
     HostSession& operator=(const HostSession&) = delete;
@@ -116,6 +122,7 @@ private:
     InterfacePtr<IApplication> application_;
     bool quitRequested_ = false;
     uint64_t serial_ = 0;
+    bool hostFonts_ = true;
     std::unique_ptr<StringTables> strings_;
 };
 

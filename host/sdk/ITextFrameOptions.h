@@ -15,6 +15,14 @@
 // - GetColumnSize is the column sizer: the width and height of one column
 //   inside the insets for the frame as it stands (either is 0 or less when
 //   the frame is too small to take text).
+// - Auto-sizing kAutoSizeHeight: the frame's height follows its text. Each
+//   command that edits its story's text or formatting (insert, delete,
+//   replace, move, attributes, styles) and each change of its options sets
+//   the frame's height to what its text takes, in the same undo step, the
+//   top edge and the width kept (a frame whose path is no rectangle keeps
+//   its shape); the text never oversets for want of that frame's height,
+//   and vertical justification has no room to act. A frame that shows no
+//   line keeps its height.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +39,7 @@ public:
     static constexpr double kMaxLength = 100000;
 
     enum VerticalJustification : int32_t { kTop = 0, kCenter = 1, kBottom = 2 };
+    enum AutoSizing : int32_t { kAutoSizeOff = 0, kAutoSizeHeight = 1 };
 
     struct Options {
         int32_t columns = 1;
@@ -40,6 +49,7 @@ public:
         PMReal insetRight = 0;
         PMReal insetBottom = 0;
         VerticalJustification verticalJustification = kTop;
+        AutoSizing autoSizing = kAutoSizeOff;
 
         friend bool operator==(const Options&, const Options&) = default;
     };

@@ -48,6 +48,8 @@ struct FontBackend {
     void ReloadFolders();
     // Back to the system fonts and the host's folder, nothing cached.
     void Reset();
+    // Offers the host's own folder or leaves it out.
+    void UseHostFolder(bool use);
     // The usable faces whose files lie in `folder`.
     int32_t CountFacesIn(const std::filesystem::path& folder);
 
@@ -56,6 +58,7 @@ struct FontBackend {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
     std::filesystem::path hostFolder;           // the host's own "Fonts" folder
+    bool withHostFolder = true;                  // whether its fonts are offered
     std::vector<std::filesystem::path> folders;  // added, in order
 
 private:

@@ -314,7 +314,7 @@ void FontBackend::ReloadFolders() {
     selections_.clear();
     if (!config) return;
     FcConfigAppFontClear(config);
-    if (IsFolder(hostFolder)) FcConfigAppFontAddDir(config, Fc(hostFolder.string()));
+    if (withHostFolder && IsFolder(hostFolder)) FcConfigAppFontAddDir(config, Fc(hostFolder.string()));
     for (const std::filesystem::path& folder : folders) FcConfigAppFontAddDir(config, Fc(folder.string()));
     if (fontMap) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
 }
@@ -415,10 +415,17 @@ void FontBackend::Reset() {
     }
     freetypeFaces_.clear();
     families_.clear();
-    if (!folders.empty()) {
+    if (!folders.empty() || !withHostFolder) {
         folders.clear();
+        withHostFolder = true;
         ReloadFolders();
     }
+}
+
+void FontBackend::UseHostFolder(bool use) {
+    if (use == withHostFolder) return;
+    withHostFolder = use;
+    ReloadFolders();
 }
 
 namespace {
@@ -432,7 +439,9 @@ uint64_t NextCatalogVersion() {
 
 }  // namespace
 
-FontCatalog::FontCatalog() : backend_(AcquireFontBackend()), version_(NextCatalogVersion()) {}
+FontCatalog::FontCatalog(bool hostFonts) : backend_(AcquireFontBackend()), version_(NextCatalogVersion()) {
+    backend_->UseHostFolder(hostFonts);
+}
 FontCatalog::~FontCatalog() { ReleaseFontBackend(backend_); }
 
 FontBackend& FontCatalog::Backend() { return *backend_; }

@@ -8,7 +8,8 @@
 // Contract:
 // - The catalog has its own fontconfig configuration: the system fonts, the
 //   host's "Fonts" folder beside the host library (where the build puts the
-//   2-D bar-code font), and the folders added with AddFolder. Adding a
+//   2-D bar-code font) unless it is made without it, and the folders added
+//   with AddFolder. Adding a
 //   folder to one catalog never changes another.
 // - Only scalable OpenType (CFF) and TrueType faces count, the faces Pango
 //   shapes. Of two faces with one family and style, an added folder's face
@@ -52,7 +53,9 @@ public:
     // The session's default family.
     static constexpr const char* kDefaultFamily = "Nimbus Sans";
 
-    FontCatalog();
+    // Without `hostFonts` the host's own folder is left out: the catalog
+    // offers the system fonts and the folders added to it only.
+    explicit FontCatalog(bool hostFonts = true);
     ~FontCatalog();
     FontCatalog(const FontCatalog&) = delete;
     FontCatalog& operator=(const FontCatalog&) = delete;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CPMUnknown.h"
+#include "HostSession.h"
 #include "IFontManager.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -57,7 +58,10 @@ public:
 
     // The catalog is made on first use: most sessions never set text.
     FontCatalog& Catalog() const {
-        if (!catalog_) catalog_ = std::make_unique<FontCatalog>();
+        if (!catalog_) {
+            const HostSession* host = HostSession::Current();
+            catalog_ = std::make_unique<FontCatalog>(!host || host->HostFonts());
+        }
         return *catalog_;
     }
 

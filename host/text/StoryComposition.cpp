@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AttributesInEffect.h"
+#include "AutoSizingFrames.h"
 #include "CPMUnknown.h"
 #include "Composer.h"
 #include "Database.h"
@@ -632,7 +633,7 @@ std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     if (!IsLiveStory(db, story)) return out;
     const StoryFrameListImpl* list = FindFrameList(db, story);
     if (!list) return out;
-    for (UID textItem : list->Live()) out.push_back(FrameGeometry(db, textItem));
+    for (UID textItem : list->Live()) out.push_back(ComposingGeometry(FrameGeometry(db, textItem)));
     return out;
 }
 

@@ -3,6 +3,7 @@
 // the global error code 1, and the command processor then restores
 // everything the command had changed. Every command tells the observers of
 // the object it changed.
+#include "AutoSizingFrames.h"
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CommandFailure.h"
@@ -39,8 +40,12 @@ public:
     void Do() override {
         InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
         if (!data) return FailCommand();
-        StoryEdit edit(data->Params().story);
-        if (!edit.IsValid() || !Run(edit, data->Params())) FailCommand();
+        {
+            StoryEdit edit(data->Params().story);
+            if (!edit.IsValid() || !Run(edit, data->Params())) return FailCommand();
+        }
+        const UIDRef& story = data->Params().story;
+        FitAutoSizingFrames(story.GetDataBase(), story.GetUID());
     }
     void DoNotify() override {
         const UIDRef story = GetItemList().GetRef(0);

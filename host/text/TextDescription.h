@@ -23,9 +23,12 @@
 //       paragraph may have one run with an empty text.
 //   "threadFrom": "i3"   the frame this frame follows in its thread.
 //   "textFrame": {"columns": 2, "gutter": 12, "insets": [l, t, r, b],
-//       "verticalJustification": "top"}   the frame's text options (each
-//       optional; defaults 1, 12, no insets, "top"; "center" and "bottom"
-//       besides); written only when they differ from the defaults.
+//       "verticalJustification": "top", "autoSize": "height"}   the
+//       frame's text options (each optional; defaults 1, 12, no insets,
+//       "top" ("center" and "bottom" besides), "off" (or "height": the
+//       frame's height follows its text from its next text change; its
+//       bounds are read as given)); written only when they differ from the
+//       defaults.
 //
 //   Tables, in "text" beside "paragraphs":
 //   "tables": [{"at": 7, "rows": 3, "columns": 3,

@@ -184,7 +184,7 @@ bool TextDescription::ReadStyles(DescriptionReader& r, const JsonValue& descript
 
 bool TextDescription::ReadFrameOptions(DescriptionReader& r, const JsonValue& object, const std::string& where,
                                        UID frame) {
-    if (!Keys(r, object, where, {"columns", "gutter", "insets", "verticalJustification"})) return false;
+    if (!Keys(r, object, where, {"columns", "gutter", "insets", "verticalJustification", "autoSize"})) return false;
     ITextFrameOptions::Options options;
     const double max = ITextFrameOptions::kMaxLength;
     int64_t columns = options.columns;
@@ -216,6 +216,12 @@ bool TextDescription::ReadFrameOptions(DescriptionReader& r, const JsonValue& ob
     }
     options.verticalJustification =
         static_cast<ITextFrameOptions::VerticalJustification>(found - std::begin(kJustifications));
+    std::string autoSize = "off";
+    if (!r.String(object, "autoSize", where, &autoSize)) return false;
+    if (autoSize != "off" && autoSize != "height") {
+        return r.Fail(At(where, "autoSize"), "\"" + autoSize + "\" is \"off\" or \"height\"");
+    }
+    if (autoSize == "height") options.autoSizing = ITextFrameOptions::kAutoSizeHeight;
     TextFrameOptionsImpl* impl = FindFrameOptions(r.DB(), TextItemOf(r.DB(), frame));
     if (!impl || !ValidFrameOptions(options)) return r.Fail(where, "cannot be set");
     impl->SetOptions(options);

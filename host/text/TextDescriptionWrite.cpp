@@ -196,6 +196,7 @@ void TextDescription::WriteItem(DescriptionWriter& w, UID item, JsonValue& objec
         if (o.verticalJustification != defaults.verticalJustification) {
             w.Add(options, "verticalJustification", std::string(kJustifications[o.verticalJustification]));
         }
+        if (o.autoSizing == ITextFrameOptions::kAutoSizeHeight) w.Add(options, "autoSize", std::string("height"));
         w.Add(object, "textFrame", std::move(options));
     }
     if (index > 0) {

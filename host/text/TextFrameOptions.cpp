@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AutoSizingFrames.h"
 #include "Command.h"
 #include "CreateObject.h"
 #include "DocumentSignals.h"
@@ -19,7 +20,8 @@
 namespace host {
 namespace {
 
-constexpr uint16_t kTextFrameOptionsVersion = 1;
+// Version 1 had no auto-sizing; its frames read as fixed.
+constexpr uint16_t kTextFrameOptionsVersion = 2;
 using Options = ITextFrameOptions::Options;
 
 bool LengthInRange(PMReal value) { return std::isfinite(value) && value >= 0 && value <= ITextFrameOptions::kMaxLength; }
@@ -41,7 +43,8 @@ bool ValidFrameOptions(const Options& o) {
     return o.columns >= 1 && o.columns <= ITextFrameOptions::kMaxColumns && LengthInRange(o.gutter) &&
            LengthInRange(o.insetLeft) && LengthInRange(o.insetTop) && LengthInRange(o.insetRight) &&
            LengthInRange(o.insetBottom) && o.verticalJustification >= ITextFrameOptions::kTop &&
-           o.verticalJustification <= ITextFrameOptions::kBottom;
+           o.verticalJustification <= ITextFrameOptions::kBottom && o.autoSizing >= ITextFrameOptions::kAutoSizeOff &&
+           o.autoSizing <= ITextFrameOptions::kAutoSizeHeight;
 }
 
 void TextFrameOptionsImpl::GetColumnSize(PMReal* width, PMReal* height) const {
@@ -57,7 +60,10 @@ void TextFrameOptionsImpl::SetOptions(const Options& options) {
 }
 
 void TextFrameOptionsImpl::ReadWrite(IPMStream* s, ImplementationID) {
-    if (!XferVersion(s, kTextFrameOptionsVersion)) return;
+    uint16_t version = kTextFrameOptionsVersion;
+    s->XferUInt16(version);
+    if (s->IsReading() && (version < 1 || version > kTextFrameOptionsVersion)) FailStream(s);
+    if (s->Failed()) return;
     s->XferInt32(options_.columns);
     XferLength(s, options_.gutter);
     XferLength(s, options_.insetLeft);
@@ -66,10 +72,15 @@ void TextFrameOptionsImpl::ReadWrite(IPMStream* s, ImplementationID) {
     XferLength(s, options_.insetBottom);
     int32_t justification = options_.verticalJustification;
     s->XferInt32(justification);
+    int32_t autoSizing = options_.autoSizing;
+    if (version >= 2) s->XferInt32(autoSizing);
+    else autoSizing = ITextFrameOptions::kAutoSizeOff;
     if (s->IsReading()) {
         options_.columns = std::clamp(options_.columns, 1, ITextFrameOptions::kMaxColumns);
         options_.verticalJustification = static_cast<ITextFrameOptions::VerticalJustification>(
             std::clamp<int32_t>(justification, ITextFrameOptions::kTop, ITextFrameOptions::kBottom));
+        options_.autoSizing = static_cast<ITextFrameOptions::AutoSizing>(std::clamp<int32_t>(
+            autoSizing, ITextFrameOptions::kAutoSizeOff, ITextFrameOptions::kAutoSizeHeight));
     }
 }
 
@@ -108,6 +119,7 @@ public:
             if (!options) return SetGlobalErrorCode(kFailure);
             options->SetOptions(data->Params().frameOptions);
         }
+        for (UID item : items) FitAutoSizingFrames(db, StoryOfTextItem(db, TextItemOf(db, item)));
     }
     void DoNotify() override {
         const UIDList& items = GetItemList();

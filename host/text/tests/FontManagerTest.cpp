@@ -6,6 +6,7 @@
 
 #include "FontFile.h"
 #include "FontManager.h"
+#include "HostSession.h"
 #include "IFontManager.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -207,6 +208,37 @@ TEST_F(FontManagerTest, ADocumentsFaceWinsOverTheHostsOwnOfTheSameStyle) {
     EXPECT_EQ(std::filesystem::canonical(Find("KVTBarCode2D-Regular").file),
               std::filesystem::canonical(CORVANE_BARCODE2D_FONT));
     std::filesystem::remove_all(folder.parent_path());
+}
+
+// A host started without its own fonts offers neither the 2-D font nor any
+// other face of its folder, still finds a document's copy, and the next
+// session (the same pooled font libraries) has its fonts again.
+TEST(FontManagerWithoutHostFonts, LeavesTheHostsOwnFolderOut) {
+    const std::filesystem::path folder =
+        std::filesystem::path(CORVANE_TEST_FONT_DIR).parent_path() / "no host fonts" / "Document Fonts";
+    {
+        host::HostOptions options = Only(TestPlugInFolder("core"), {});
+        options.hostFonts = false;
+        TestHost host(options);
+        InterfacePtr<IFontManager> fonts(GetExecutionContextSession());
+        ASSERT_TRUE(fonts);
+        EXPECT_FALSE(fonts->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
+        FontFace face;
+        EXPECT_FALSE(fonts->FindFontByName(Text("KVTBarCode2D-Regular"), &face));
+        EXPECT_TRUE(fonts->IsFamilyAvailable(fonts->GetDefaultFontFamily()));  // system fonts stay
+
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(CORVANE_BARCODE2D_FONT, folder / "KVTBarCode2D-Regular.otf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(fonts->AddFontFolder(folder), 1);
+        EXPECT_TRUE(fonts->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
+        ASSERT_TRUE(fonts->RemoveFontFolder(folder));
+        EXPECT_FALSE(fonts->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
+    }
+    std::filesystem::remove_all(folder.parent_path());
+    TestHost host(Only(TestPlugInFolder("core"), {}));
+    InterfacePtr<IFontManager> fonts(GetExecutionContextSession());
+    EXPECT_TRUE(fonts->IsFamilyAvailable(Text("KVTBarCode2D-Regular")));
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ protected:
         return Process(Utils()->BuildSetFrameOptionsCmd(UIDList(frame), options));
     }
     int32_t Recompose() { return Process(Utils()->BuildRecomposeThruTextIndexCmd(story, Total() - 1)); }
+    // The document's description, checked to read back as a document that
+    // writes the same description (opened here).
+    std::string DescriptionRoundTrip(UIDRef* opened) {
+        std::string json, again;
+        EXPECT_EQ(Session<ILayoutDescription>()->WriteDescriptionText(doc.Doc(), &json), 0);
+        EXPECT_EQ(Session<ILayoutDescription>()->OpenDescriptionText(json, opened), 0);
+        EXPECT_EQ(Session<ILayoutDescription>()->WriteDescriptionText(*opened, &again), 0);
+        EXPECT_EQ(again, json);
+        return json;
+    }
     std::pair<int32_t, int32_t> Span(const UIDRef& frame) {
         InterfacePtr<IMultiColumnTextFrame> content = Content(frame);
         return {content->GetTextStart(), content->GetTextSpan()};
@@ -202,15 +212,10 @@ TEST_F(FrameCompositionTest, OptionsSurviveSaveAndReopenAndTheDescription) {
     const Options set{3, 7.5, 1, 2, 3, 4, ITextFrameOptions::kCenter};
     ASSERT_EQ(SetOptions(second, set), 0);
 
-    std::string json;
-    ASSERT_EQ(Session<ILayoutDescription>()->WriteDescriptionText(doc.Doc(), &json), 0);
+    UIDRef opened;
+    const std::string json = DescriptionRoundTrip(&opened);
     EXPECT_NE(json.find("\"textFrame\""), std::string::npos);
     EXPECT_NE(json.find("\"verticalJustification\": \"center\""), std::string::npos);
-    UIDRef opened;
-    ASSERT_EQ(Session<ILayoutDescription>()->OpenDescriptionText(json, &opened), 0);
-    std::string again;
-    ASSERT_EQ(Session<ILayoutDescription>()->WriteDescriptionText(opened, &again), 0);
-    EXPECT_EQ(again, json);
     const UIDRef openedStory = StoryOf(opened);
     InterfacePtr<IStoryFrameList> list(InstantiateAs<IStoryFrameList>(openedStory));
     ASSERT_EQ(list->GetFrameCount(), 3);
@@ -224,6 +229,67 @@ TEST_F(FrameCompositionTest, OptionsSurviveSaveAndReopenAndTheDescription) {
     doc.Release();
     ASSERT_TRUE(reopened.ExistsInDB());
     EXPECT_EQ(OptionsOf(UIDRef(reopened.GetDataBase(), secondUID))->GetOptions(), set);
+}
+
+// A frame whose height follows its text: each text change sets it to the
+// composed text (top edge and width kept) in the change's own undo step,
+// the column sizer reports it, the text never oversets; switched off, the
+// frame keeps the height it had. The option is kept with the document.
+TEST_F(FrameCompositionTest, AnAutoSizingFrameFollowsItsTextInTheSameUndoStep) {
+    const UIDRef frame = NewFrame(DB(), PMRect(10, 400, 250, 420));
+    const UIDRef text = StoryOfFrame(frame);
+    Options set;
+    set.insetTop = 2;
+    set.insetBottom = 3;
+    set.verticalJustification = ITextFrameOptions::kBottom;  // no room to act
+    set.autoSizing = ITextFrameOptions::kAutoSizeHeight;
+    ASSERT_EQ(SetOptions(frame, set), 0);
+    auto box = [&] { return layout::PathBox(DB(), frame.GetUID()); };
+    const PMRect start = box();
+    // What the composed lines take, insets included.
+    auto textHeight = [&] {
+        const auto wax = ComposeStory(DB(), text.GetUID(), false);
+        const ComposedLine& last = wax->Lines().back();
+        return last.y + last.descent + set.insetBottom;
+    };
+    InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
+    ASSERT_EQ(Insert(text, 0, u"one\rtwo\rthree\rfour\rfive"), 0);
+    const PMRect five = box();
+    EXPECT_GT(five.Height(), 5 * 12);
+    EXPECT_NEAR(five.Height(), textHeight(), 1e-6);
+    EXPECT_EQ(five.Top(), start.Top());
+    EXPECT_EQ(five.Left(), start.Left());
+    EXPECT_EQ(five.Right(), start.Right());
+    EXPECT_FALSE(Utils()->IsStoryOverset(text, 1));
+    PMReal columnWidth = 0, columnHeight = 0;
+    OptionsOf(frame)->GetColumnSize(&columnWidth, &columnHeight);
+    EXPECT_NEAR(columnHeight, five.Height() - 5, 1e-6);
+    const auto wax = ComposeStory(DB(), text.GetUID(), false);
+    EXPECT_NEAR(wax->Lines().front().y - wax->Lines().front().ascent, 2, 1e-6);  // set from the top
+
+    ASSERT_EQ(Delete(text, 3, Model(text)->TotalLength() - 1 - 3), 0);  // "one"
+    EXPECT_LT(box().Height(), five.Height() / 3);
+    EXPECT_NEAR(box().Height(), textHeight(), 1e-6);
+    ASSERT_TRUE(processor->Undo(DB()));
+    EXPECT_EQ(box(), five);
+
+    set.autoSizing = ITextFrameOptions::kAutoSizeOff;
+    ASSERT_EQ(SetOptions(frame, set), 0);
+    EXPECT_EQ(box(), five);
+    ASSERT_EQ(Insert(text, 0, u"zero\r"), 0);
+    EXPECT_EQ(box(), five);
+    EXPECT_TRUE(Utils()->IsStoryOverset(text, 1));
+    set.autoSizing = ITextFrameOptions::kAutoSizeHeight;
+    ASSERT_EQ(SetOptions(frame, set), 0);  // follows at once
+    EXPECT_GT(box().Height(), five.Height());
+    EXPECT_FALSE(Utils()->IsStoryOverset(text, 1));
+
+    UIDRef opened;
+    EXPECT_NE(DescriptionRoundTrip(&opened).find("\"autoSize\": \"height\""), std::string::npos);
+    const UIDRef reopened = SaveAndReopen(doc.Doc(), "auto size.indd");
+    doc.Release();
+    ASSERT_TRUE(reopened.ExistsInDB());
+    EXPECT_EQ(OptionsOf(UIDRef(reopened.GetDataBase(), frame.GetUID()))->GetOptions(), set);
 }
 
 TEST(FrameOptionsDescription, BadOptionsAreRefusedWithTheirPlaceNamed) {
@@ -247,6 +313,7 @@ TEST(FrameOptionsDescription, BadOptionsAreRefusedWithTheirPlaceNamed) {
         {"an inset too large", frame(R"({"insets": [1, 2, 3, 1e9]})"), "items[0].textFrame.insets[3]: must be a number"},
         {"no such justification", frame(R"({"verticalJustification": "middle"})"),
          "items[0].textFrame.verticalJustification: \"middle\" is"},
+        {"no such auto-sizing", frame(R"({"autoSize": "width"})"), "items[0].textFrame.autoSize: \"width\" is"},
         {"an unknown key", frame(R"({"rows": 2})"), "items[0].textFrame.rows: is no key here"},
         {"a graphic frame", frame(R"({"columns": 2})", "graphic"), "items[0].textFrame: only text frames hold text"},
     };
@@ -495,8 +562,8 @@ TEST_F(FrameCompositionTest, DamagedOptionsAreRefusedOrBroughtIntoRange) {
     for (const host::StoredRecord& record : db->Capture(item).records) {
         if (record.iid == IID_ITEXTFRAMEOPTIONS) good = record.data;
     }
-    // version, columns, gutter, four insets, vertical justification
-    ASSERT_EQ(good.size(), 2u + 4 + 5 * 8 + 4);
+    // version, columns, gutter, four insets, vertical justification, auto-sizing
+    ASSERT_EQ(good.size(), 2u + 4 + 5 * 8 + 4 + 4);
 
     std::vector<uint8_t> notANumber = good;
     std::fill(notANumber.begin() + 6, notANumber.begin() + 14, uint8_t{0xFF});  // the gutter
@@ -506,12 +573,25 @@ TEST_F(FrameCompositionTest, DamagedOptionsAreRefusedOrBroughtIntoRange) {
     std::vector<uint8_t> outOfRange = good;
     const uint8_t columns[] = {0, 0, 0x03, 0xE8};  // 1000
     std::copy(std::begin(columns), std::end(columns), outOfRange.begin() + 2);
-    outOfRange.back() = 9;  // no such justification
+    outOfRange[outOfRange.size() - 5] = 9;  // no such justification
+    outOfRange.back() = 9;                   // no such auto-sizing
     ASSERT_TRUE(replace(outOfRange));
     const Options read = OptionsOf(first)->GetOptions();
     EXPECT_EQ(read.columns, ITextFrameOptions::kMaxColumns);
     EXPECT_EQ(read.verticalJustification, ITextFrameOptions::kBottom);
+    EXPECT_EQ(read.autoSizing, ITextFrameOptions::kAutoSizeHeight);
     EXPECT_TRUE(ComposeStory(DB(), story.GetUID(), true));
+
+    // A frame of a document written before auto-sizing existed reads as fixed.
+    std::vector<uint8_t> older(good.begin(), good.end() - 4);
+    older[1] = 1;
+    older.back() = 1;  // centred
+    ASSERT_TRUE(replace(older));
+    EXPECT_EQ(OptionsOf(first)->GetOptions().verticalJustification, ITextFrameOptions::kCenter);
+    EXPECT_EQ(OptionsOf(first)->GetOptions().autoSizing, ITextFrameOptions::kAutoSizeOff);
+    std::vector<uint8_t> newer = good;
+    newer[1] = 3;
+    EXPECT_FALSE(replace(newer));
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "reports/mergereport/ReportHookInstall.h"
 #include "records//settings/MergeModuleMode.h"
 #include "records/tests/LinkDataSupport.h"
+#include "tests/SymbolTextDecoding.h"
 #include "records/sources/LinkValues.h"
 #include "reports/assets/AssetList.h"
 #include "reports/assets/AssetUseList.h"
@@ -1253,6 +1254,37 @@ TEST_F(PullFramesWithQuadrix, ABarcodeGraphicFramePlacesTheSymbolOfEachRecordsVa
     Pull(graphic, 0);
     ASSERT_EQ(calls.files.size(), 1u);
     EXPECT_EQ(fs::path(calls.files[0]).filename(), "a.png");
+}
+
+// A text frame holding a bar-code definition gets each record's symbol from
+// the plug-in itself: the rows in the 2-D font, decoding to the value.
+TEST_F(PullFramesWithQuadrix, ABarcodeTextFrameGetsEachRecordsSymbolInTheBarcodeFont) {
+    const UIDRef frame = doc.AddItem();
+    ASSERT_EQ(RunConvert(frame), 0);
+    SetFrameText(frame, "old text");
+    InterfacePtr<IScriptFacade> facade = hosttest::Session<IScriptFacade>();
+    ASSERT_EQ(facade->SetProperty(ScriptTarget::PageItem(frame), MakeFourCharCode("BPsd"),
+                                  mergetest::BarcodeTagBlockHex("stored data", 0, 1)),
+              0);
+    Link(frame, "City");
+    InterfacePtr<ITextFontUtils> fonts(GetExecutionContextSession(), IID_ITEXTFONTUTILS);
+    for (int32_t record : {0, 1}) {
+        SCOPED_TRACE(record);
+        Pull(frame, record);
+        const std::string rows = FrameText(frame);  // without the paragraph end
+        ASSERT_GT(rows.size(), 21u);
+        EXPECT_EQ(rows.find('\r'), std::string::npos);
+        UIDRef story;
+        GetStoryOfFrame(&story, frame, 0, nullptr);
+        PMString family;
+        ASSERT_TRUE(fonts->GetFontFamilyOfRange(story, 0, static_cast<int32_t>(rows.size()), &family, nullptr));
+        EXPECT_EQ(family.GetUTF8String(), "KVTBarCode2D-Regular");
+        std::string lines;
+        for (char c : rows) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        std::string read;
+        ASSERT_TRUE(quadrixtest::DecodeSymbolText(lines + "\r\n", ZXing::BarcodeFormat::QRCode, &read)) << rows;
+        EXPECT_EQ(read, record == 0 ? "a.png" : "missing.png");
+    }
 }
 
 // During an output run a pulled item that carries a variable-item mark is
