@@ -43,6 +43,10 @@ struct HostOptions {
     std::vector<std::pair<std::string, IPlugIn*>> linkedPlugIns;
     // The caches of work already done that the session uses.
     WorkCaches caches;
+    // Interfaces the session is made without, as if no plug-in provided
+    // them (a test of a plug-in's start-up when a session service such as
+    // the idle-task manager is missing).
+    std::vector<PMIID> withoutSessionInterfaces;
 };
 
 struct LoadedPlugIn {
