@@ -21,6 +21,7 @@ inline constexpr ClassID kPruvoSettingsDialogBoss{kPruvoPrefix + 0x10};
 inline constexpr ClassID kPruvoProgressDialogBoss{kPruvoPrefix + 0x11};
 inline constexpr ClassID kPruvoDocWatchBoss{kPruvoPrefix + 0x12};
 inline constexpr ClassID kPruvoActionComponentBoss{kPruvoPrefix + 0x13};
+inline constexpr ClassID kPruvoDrawHandlerBoss{kPruvoPrefix + 0x1B};
 inline constexpr ClassID kPruvoStartupShutdownBoss{kPruvoPrefix + 0xFF};
 
 // Menu actions.

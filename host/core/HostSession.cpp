@@ -46,6 +46,7 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options) {
     for (const auto& [fileName, plugIn] : options.linkedPlugIns)
         if (plugIn) host->Register(fileName, plugIn);
     host->warnings_ = host->model_.FinishRegistration();
+    for (PMIID iid : options.withoutSessionInterfaces) host->model_.RemoveInterface(kSessionBoss, iid);
     if (options.virtualClockUtcMs) host->clock_.MakeVirtual(*options.virtualClockUtcMs);
     SetSessionWorkCaches(options.caches);
     host->hostFonts_ = options.hostFonts;

@@ -47,6 +47,10 @@ struct HostOptions {
     // are offered; without them the session runs as a host installed
     // without its bundled fonts (system and added folders only).
     bool hostFonts = true;
+    // Interfaces the session is made without, as if no plug-in provided
+    // them (a test of a plug-in's start-up when a session service such as
+    // the idle-task manager is missing).
+    std::vector<PMIID> withoutSessionInterfaces;
 };
 
 struct LoadedPlugIn {

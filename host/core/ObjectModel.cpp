@@ -122,6 +122,12 @@ bool ObjectModel::Resolve(ClassRecord& record, std::vector<ClassID>& chain, std:
     return true;
 }
 
+bool ObjectModel::RemoveInterface(ClassID cls, PMIID iid) {
+    auto it = classes_.find(cls);
+    if (!finished_ || it == classes_.end()) return false;
+    return std::erase_if(it->second.resolved, [&](const ResolvedEntry& e) { return e.iid == iid; }) > 0;
+}
+
 IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID iid) {
     auto it = classes_.find(cls);
     if (!finished_ || it == classes_.end()) return nullptr;

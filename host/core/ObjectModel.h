@@ -72,6 +72,10 @@ public:
     // Resolves inheritance and add-ins. Answers problems that do not refuse
     // anything (an add-in to an unknown class, a missing implementation).
     std::vector<std::string> FinishRegistration();
+    // After FinishRegistration: objects of `cls` made from now on answer no
+    // `iid` (its subclasses keep theirs). False when the class is unknown or
+    // had no such interface.
+    bool RemoveInterface(ClassID cls, PMIID iid);
 
     IPMUnknown* CreateObject(ClassID cls, PMIID iid);
     const ClassRecord* FindClass(ClassID cls) const;

@@ -35,7 +35,8 @@ inline constexpr int32_t kFormXObjectCloseAndOpen = 6;  // close before the item
 
 // The draw-event dispatcher (on the session) and its handlers.
 inline constexpr int32_t kDrawEventDispatcherIID = 5661;
-inline constexpr int32_t kDrwEvtHandlerIID = 5662;
+// A draw-event handler that is a host object (IDrwEvtHandlerObject.h).
+inline constexpr PMIID IID_IDRWEVTHANDLER{5662};
 inline constexpr int32_t kDrawEventStartupOp = 5633;
 inline constexpr int32_t kDrawShapeEvent = 10518;  // 1 keeps the item out
 inline constexpr int32_t kBeginShapeEvent = 10519; // 1 keeps the item's data (its picture, its text) out

@@ -91,6 +91,7 @@ public:
             driver->ReportProblem(what + ": only 'VIEW' resources at index 1 exist");
             return nullptr;
         }
+        if (driver->RefuseToShow(spec)) return nullptr;
         const ViewSpec* view = driver->Views().FindView(spec.plugIn, spec.id, spec.locale.empty() ? UILocale() : spec.locale);
         if (!view || view->kind != ViewKind::Dialog) {
             driver->ReportProblem(what + (view ? ": the view is not a dialog" : ": no such view"));

@@ -169,6 +169,22 @@ public:
         return *views_;
     }
 
+    bool RefuseToShow(const ResourceLocator& spec) override {
+        if (steps_.empty()) return false;
+        const UIStep& step = steps_.front();
+        if (step.kind != UIStep::Kind::Dialog || !step.cannotShow || step.view != spec.id ||
+            (step.plugIn.IsValid() && step.plugIn != spec.plugIn))
+            return false;
+        UIEvent e;
+        e.kind = UIEvent::Kind::Dialog;
+        e.subject = "dialog " + Hex(spec.plugIn.Get()) + "/" + std::to_string(spec.id.Get());
+        e.shown = false;
+        e.detail = "could not be shown (step " + std::to_string(step.number) + ")";
+        steps_.pop_front();
+        Record(std::move(e));
+        return true;
+    }
+
     void RunModal(IDialog* dialog) override {
         InterfacePtr<IDialog> keep(dialog, IID_IDIALOG);
         if (!keep || !keep->IsOpen()) return;
@@ -446,7 +462,7 @@ private:
     }
 
     bool Matches(const UIStep& step, const IDialog* dialog) const {
-        if (step.kind != UIStep::Kind::Dialog) return false;
+        if (step.kind != UIStep::Kind::Dialog || step.cannotShow) return false;
         if (step.controller.IsValid()) return ControllerOf(dialog) == step.controller;
         const ResourceLocator spec = dialog->GetRsrcSpec();
         return spec.id == step.view && (!step.plugIn.IsValid() || step.plugIn == spec.plugIn);

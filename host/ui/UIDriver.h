@@ -5,6 +5,7 @@
 // - A modal dialog whose step is next runs that step's actions; a dialog
 //   still open after them, and a modal dialog without a step, is cancelled
 //   and recorded as unexpected (and reported), so a run never waits.
+// - A dialog whose next step says it cannot be shown is not built at all.
 // - A shown alert takes the next step when it is an alert step that
 //   matches; otherwise it gets its default button and counts as unexpected.
 //   An alert that is not shown (show-alerts off) is recorded and gets its
@@ -32,6 +33,7 @@
 #include "GridArea.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
+#include "ResourceLocator.h"
 #include "UIDList.h"
 #include "UIDRef.h"
 #include "UIScript.h"
@@ -111,6 +113,10 @@ public:
     virtual const ViewResources& Views() = 0;
 
     // Called by the host's dialogs, alerts and choosers.
+    // Before a dialog of `spec` is built: true when the next step is a
+    // "cannotShow" step for its view, which is then taken and recorded (the
+    // dialog manager makes no dialog).
+    virtual bool RefuseToShow(const ResourceLocator& spec) = 0;
     virtual void RunModal(IDialog* dialog) = 0;
     virtual void NoteOpened(IDialog* dialog) = 0;
     virtual void NoteClosed(IDialog* dialog, bool confirmed) = 0;

@@ -157,7 +157,7 @@ public:
 
     bool DialogStep(const Value& s, UIStep* step) {
         step->kind = UIStep::Kind::Dialog;
-        if (!OnlyKnown(s, {"dialog", "plugin", "controller", "do"})) return false;
+        if (!OnlyKnown(s, {"dialog", "plugin", "controller", "do", "cannotShow"})) return false;
         uint32_t n = 0;
         if (s.HasMember("dialog")) {
             if (!Number(s["dialog"], ConstantKind::Class, "dialog", &n)) return false;
@@ -173,6 +173,11 @@ public:
         }
         if (step->view.IsValid() == step->controller.IsValid())
             return Fail("a dialog step names either its \"dialog\" view or its \"controller\"");
+        std::optional<bool> cannotShow;
+        if (!Optional(s, "cannotShow", &cannotShow)) return false;
+        step->cannotShow = cannotShow.value_or(false);
+        if (step->cannotShow && (!step->view.IsValid() || s.HasMember("do")))
+            return Fail("a \"cannotShow\" step names the dialog's view and has no actions");
         if (auto actions = s.FindMember("do"); actions != s.MemberEnd()) {
             if (!actions->value.IsArray()) return Fail("\"do\" must be an array of actions");
             const std::string stepWhere = where_;

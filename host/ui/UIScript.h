@@ -26,7 +26,10 @@
 // and "type" its "text" character by character or a "key" ("up", "down",
 // "left", "right", "tab", "return", "escape"), each as key press and
 // release; both take "keys" too and go to the widget's event handler
-// before its own behaviour (CEventHandler.h). An alert step matches on "text"
+// before its own behaviour (CEventHandler.h). A dialog step with
+// "cannotShow": true (and a "dialog" view, no actions) makes the next
+// attempt to build that dialog fail, as when its resource cannot be
+// loaded: the dialog manager answers no dialog. An alert step matches on "text"
 // (exact), "contains", "kind" ("error", "warning", "information",
 // "question") and "buttons" (the count), each optional, and presses a button
 // by number. A chooser step ("open", "save" or "folder") answers "file", or
@@ -77,6 +80,7 @@ struct UIStep {
     PluginID plugIn;                  // 0: any plug-in
     ImplementationID controller;      // set instead of `view`
     std::vector<UIAction> actions;
+    bool cannotShow = false;          // the dialog is not built at all
 
     // Alert
     std::optional<std::string> alertText;

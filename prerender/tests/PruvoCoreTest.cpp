@@ -8,6 +8,7 @@
 #include "CreateObject.h"
 #include "DrawEventDispatcher.h"
 #include "IActionComponent.h"
+#include "IDrwEvtHandlerObject.h"
 #include "IGeometry.h"
 #include "IIdleTask.h"
 #include "IIdleTaskMgr.h"
@@ -66,6 +67,7 @@ TEST(PruvoStartup, WritesItsPreferencesAndReplacesAnotherVersionWithAWarning) {
         EXPECT_TRUE(tasks->IsInstalled(idle));
         EXPECT_STREQ(idle->TaskName(), "0x11b800kPruvoIdleTaskKey");
         ASSERT_NE(HeldPruvoDrawHandler(), nullptr);
+        EXPECT_EQ(GetClass(HeldPruvoDrawHandler()), kPruvoDrawHandlerBoss);  // made through the host
         EXPECT_TRUE(SessionDrawEventDispatcher().HasHandlers());
         InterfacePtr<IStartupShutdownService> service(
             CreateObject2<IStartupShutdownService>(kPruvoStartupShutdownBoss));
@@ -99,6 +101,32 @@ TEST(PruvoStartup, WritesItsPreferencesAndReplacesAnotherVersionWithAWarning) {
         EXPECT_EQ(VersionOf(after), 116);
         host.reset();
     }
+}
+
+// Without the session's idle-task service start-up stops at once: no draw
+// handler, no globals reset, no settings folder decided, no preferences
+// file read or written.
+TEST(PruvoStartup, DoesNothingElseWhenTheIdleTaskServiceIsMissing) {
+    host::HostOptions options = hosttest::Only(hosttest::PlugInFolder(), {});
+    options.linkedPlugIns.emplace_back("Pruvo", GetPlugIn());
+    options.withoutSessionInterfaces = {IID_IIDLETASKMGR};
+    hosttest::TestHost host(options, false);
+    InterfacePtr<IIdleTask> idle(GetExecutionContextSession(), IID_IPRUVOIDLETASK);
+    ASSERT_TRUE(idle);  // Pruvo's task is there; only the service to install it is not
+    Pruvo().busy = 27;
+    Pruvo().settingsInPlugIns = true;
+    Pruvo().settings.presetName[0] = 0;
+    host->RunStartup();
+    EXPECT_EQ(host->Idle().TaskCount(), 0u);
+    EXPECT_EQ(HeldPruvoDrawHandler(), nullptr);
+    EXPECT_FALSE(SessionDrawEventDispatcher().HasHandlers());
+    EXPECT_EQ(Pruvo().busy, 27);
+    EXPECT_TRUE(Pruvo().settingsInPlugIns);
+    EXPECT_EQ(Pruvo().settings.presetName[0], 0);
+    EXPECT_EQ(AlertCount(), 0u);
+    Pruvo().settingsInPlugIns = false;
+    EXPECT_FALSE(fs::exists(PruvoPrefsPath()));
+    Pruvo() = PruvoGlobals{};
 }
 
 class PruvoHooks : public ::testing::Test {
@@ -266,6 +294,33 @@ TEST_F(PruvoSettings, ADialogThatCannotBeShownCountsAsCancelled) {
     Pruvo().dialog.cancelled = 0;
     EXPECT_FALSE(ShowPruvoSettingsDialog(999));
     EXPECT_EQ(Pruvo().dialog.cancelled, -1);
+}
+
+// 578 when the settings dialog cannot be shown: the values an earlier OK
+// left behind are not used; no pass is sent (the settings of the pass in
+// force stay as they were), the document and its folder stay untouched.
+TEST_F(PruvoSettings, TheCallWithADialogThatCannotBeShownSendsNothing) {
+    SavedDocument saved(PagesJson({Box(100, 100, 200, 200)}), "Unshown.indd");
+    const auto before = hosttest::Snapshot(saved.doc->DB());
+    PruvoDialogValues& earlier = Pruvo().dialog;
+    earlier.cancelled = 0;
+    earlier.modeIndex = 0;
+    earlier.flagB = 1;
+    Pruvo().settings.mode = 77;
+    const std::size_t alerts = AlertCount();
+    hosttest::LoadUIScript(R"([ { "dialog": 250, "plugin": "0x11B800", "cannotShow": true } ])");
+    Send578();
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+    const auto dialogs = hosttest::UIEvents(host::ui::UIEvent::Kind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);  // no progress dialog either
+    EXPECT_EQ(dialogs[0].subject, "dialog 0x11B800/250");
+    EXPECT_EQ(dialogs[0].detail, "could not be shown (step 1)");
+    EXPECT_EQ(Pruvo().dialog.cancelled, -1);
+    EXPECT_EQ(Pruvo().settings.mode, 77);
+    EXPECT_EQ(AlertCount(), alerts);
+    EXPECT_EQ(hosttest::Snapshot(saved.doc->DB()), before);
+    EXPECT_TRUE(saved.EpsFiles().empty());
+    Pruvo().settings.mode = 0;
 }
 
 }  // namespace

@@ -72,6 +72,28 @@ TEST(IdleTasks, TasksOf50And500MillisecondsInterleaveOnTheVirtualClock) {
     EXPECT_EQ(host->Idle().TaskCount(), 0u);
 }
 
+// A host made without the idle-task manager: the session lacks that one
+// service and keeps every other, and a plug-in's start-up that installs its
+// tasks through it finds nothing to install them with.
+TEST(IdleTasks, ASessionMadeWithoutTheIdleTaskManagerRunsNoTasks) {
+    host::HostOptions options = IdleHost();
+    options.withoutSessionInterfaces = {IID_IIDLETASKMGR};
+    {
+        TestHost host(options);
+        EXPECT_FALSE(Manager());
+        EXPECT_TRUE(InterfacePtr<IIdleTask>(GetExecutionContextSession(), IID_ITESTFASTTASK));
+        EXPECT_TRUE(InterfacePtr<IPMUnknown>(GetExecutionContextSession(), IID_IHOSTCLOCK));
+        EXPECT_EQ(host->Idle().TaskCount(), 0u);
+        EXPECT_EQ(host->Idle().RunUntil(1000), 0);
+        EXPECT_EQ(IdleLog(), "");
+        EXPECT_FALSE(host->Model().RemoveInterface(kSessionBoss, IID_IIDLETASKMGR));  // already gone
+    }
+    // The next session has it again.
+    TestHost host(IdleHost());
+    EXPECT_TRUE(Manager());
+    EXPECT_EQ(host->Idle().TaskCount(), 2u);
+}
+
 TEST(IdleTasks, ATaskSeesThatItIsReentered) {
     TestHost host(IdleHost());
     InterfacePtr<ScriptedTask> task(new ScriptedTask);

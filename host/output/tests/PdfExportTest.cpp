@@ -14,7 +14,9 @@
 #include "CPDFExportSetupProvider.h"
 #include "CairoPort.h"
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "DrawEventDispatcher.h"
+#include "IDrwEvtHandlerObject.h"
 #include "IPDFDocumentParts.h"
 #include "IPDFExportCmdData.h"
 #include "IPDFPageOutput.h"
@@ -371,6 +373,32 @@ TEST(DrawEventDispatcher, CallsHandlersInPriorityOrderAndAnswersOneWhenAnyDoes) 
     calls.clear();
     EXPECT_EQ(dispatcher.Dispatch(kEndShapeEvent, {}), 0);
     EXPECT_TRUE(calls.empty());
+}
+
+// A plug-in's handler made through the host by its class: a host object
+// like any other, it takes part in dispatch while registered and is gone
+// with its last reference.
+TEST(DrawEventDispatcher, AHandlerMadeByClassTakesPartWhileRegistered) {
+    TestHost host(hosttest::Only(hosttest::TestPlugInFolder("output"), {"TestExportProvider"}));
+    const ClassID handlerClass{0x7E4302};
+    const int64_t before = host->Model().LiveObjects();
+    DrawEventDispatcher& dispatcher = SessionDrawEventDispatcher();
+    {
+        InterfacePtr<IDrwEvtHandlerObject> handler(CreateObject2<IDrwEvtHandlerObject>(handlerClass));
+        ASSERT_TRUE(handler);
+        EXPECT_EQ(GetClass(handler), handlerClass);
+        EXPECT_EQ(InterfacePtr<IDrwEvtHandlerObject>(handler, IID_IDRWEVTHANDLER).get(), handler.get());
+        EXPECT_EQ(host->Model().LiveObjects(), before + 1);
+        handler->Register(dispatcher);
+        EXPECT_EQ(dispatcher.Dispatch(kDrawShapeEvent, {}), 1);
+        EXPECT_EQ(dispatcher.Dispatch(kDrawEvent, {}), 0);  // only the event it registered for
+        handler->Unregister(dispatcher);
+        EXPECT_FALSE(dispatcher.HasHandlers());
+        EXPECT_EQ(dispatcher.Dispatch(kDrawShapeEvent, {}), 0);
+    }
+    EXPECT_EQ(host->Model().LiveObjects(), before);
+    // A class without the interface makes no handler.
+    EXPECT_EQ(CreateObject(ClassID{0x7E4301}, IID_IDRWEVTHANDLER), nullptr);
 }
 
 // Root / Record / Page for records of two pages each, as a record-range

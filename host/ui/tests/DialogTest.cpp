@@ -177,6 +177,32 @@ TEST_F(Dialogs, MissingAndBrokenViewsMakeNoDialog) {
               "problem: dialog 0x7E5000/300: only 'VIEW' resources at index 1 exist\n");
 }
 
+// A step can make a dialog impossible to show, as a resource that cannot be
+// loaded would: the next attempt to build that view answers no dialog and
+// is recorded; a later attempt, and other views, are not touched.
+TEST_F(Dialogs, AScriptedDialogThatCannotBeShownIsNotBuilt) {
+    Script(R"([ { "dialog": 300, "plugin": "0x7E5000", "cannotShow": true },
+                { "dialog": 300, "do": [ { "key": "escape" } ] } ])");
+    InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+    EXPECT_TRUE(NewDialog(kProgressView));  // another view: the step waits
+    EXPECT_EQ(driver_->RemainingSteps(), 2u);
+    EXPECT_EQ(NewDialog(kNameDialogView), nullptr);
+    EXPECT_EQ(mgr->GetNumOpenDialogs(), 0);
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(driver_->RemainingSteps(), 1u);
+    const auto dialogs = Events(UIEvent::Kind::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].subject, "dialog 0x7E5000/300");
+    EXPECT_FALSE(dialogs[0].shown);
+    EXPECT_EQ(dialogs[0].detail, "could not be shown (step 1)");
+    InterfacePtr<IDialog> dialog = NewDialog(kNameDialogView);
+    ASSERT_TRUE(dialog);
+    dialog->Open();
+    EXPECT_TRUE(dialog->WasCancelled());
+    EXPECT_EQ(Unexpected(), "");
+    EXPECT_EQ(driver_->RemainingSteps(), 0u);
+}
+
 TEST_F(Dialogs, SelectableDialogShowsItsPanelsInTheCreatorsOrder) {
     InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
     InterfacePtr<IDialog> dialog(mgr->CreateNewDialogFromCreator(kTestSetupCreatorBoss));

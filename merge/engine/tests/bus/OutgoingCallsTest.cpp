@@ -14,14 +14,22 @@
 
 #include "BusTestSupport.h"
 #include "DocumentFixture.h"
+#include "IDocFileHandler.h"
+#include "IDocumentUtils.h"
+#include "IGeometry.h"
+#include "SessionHelpers.h"
+#include "ToolRun.h"
 #include "UIRecord.h"
 #include "IShellOpen.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "WireCheck.h"
+#include "bus/ModuleArgsRecord.h"
 #include "bus/ModuleCallBlock.h"
 #include "bus/ModuleCodes.h"
 #include "bus/ModuleReplyRecord.h"
+#include "bus/ModuleRouter.h"
+#include "bus/wire/OptimizerRectList.h"
 #include "engine/bus/out/AddOnCalls.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/OutsideModuleCalls.h"
@@ -40,12 +48,12 @@ struct Row {
 };
 
 // Every receiver the merge plug-in sends to, as a stand-in or a fake; the
-// administrator is the real plug-in.
+// administrator and the pre-rendering plug-in are the real ones.
 class AllReceivers : public ::testing::Test {
 protected:
     bustest::BusTestHost host{{"OutsideRules", "OutsideBarcodeFormats", "OutsideAssetFetch", "OutsideScript",
                                "OutsideZVQY", "OutsideZvq7", "OutsideFrameTagging", "FakeQuadrix", "FakeTessary",
-                               "FakeTabulon", "Administrator", "FakePruvo"}};
+                               "FakeTabulon", "Administrator", "Pruvo"}};
 
     void Run(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
@@ -208,7 +216,6 @@ TEST_F(AllReceivers, AddOnRequests) {
         {"1371", IID_ITABULONMODULE,
          [&] { return QueryTabulonState(&flags[0], &flags[1], &flags[2], &flags[3], &flags[4]); },
          {1371, kNH, 0, true, {P(1, &flags[0]), P(2, &flags[1]), P(3, &flags[2]), P(4, &flags[3]), P(5, &flags[4])}}},
-        {"578", IID_IPRUVOMODULE, [] { return RunPruvoWithMergeSettings(); }, {578, kNH, kReply, true, {kSenderZVQ8}}},
     };
     using Plain = int16_t (*)();
     const std::pair<int32_t, Plain> tessary[] = {
@@ -237,6 +244,53 @@ TEST_F(AllReceivers, AddOnRequests) {
     EXPECT_EQ(calls[0].behindArg[4], std::vector<uint8_t>{0});
     EXPECT_EQ(calls[0].behindArg[5], std::vector<uint8_t>{1});
     EXPECT_EQ(calls[0].Arg(7), nullptr);
+}
+
+// Pre-rendering with the merge plug-in's settings (578) reaches the real
+// Pruvo: it shows its settings dialog and runs the pass with the dialog's
+// values over the front document. What it now holds shows in the frame it
+// made: grown by the margin, empty with its EPS file named in its record
+// (flag B off), which its own 574 reads back with the replaced item.
+TEST_F(AllReceivers, PruvoShowsItsSettingsAndPreRendersTheFrontDocument) {
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "front";
+    std::filesystem::create_directories(folder);
+    hosttest::DocumentFixture doc(hosttest::DocumentFixture::Description{R"({"format": "corvane-layout",
+      "version": 1, "pageSetup": {"width": 600, "height": 800, "pagesPerSpread": 1},
+      "layers": [{"name": "Layer 1"}], "spreads": [{"pages": [{"size": [600, 800]}],
+      "items": [{"type": "frame", "bounds": [100, 100, 200, 200], "fill": "Black"}]}]})"});
+    InterfacePtr<IDocumentUtils> utils = hosttest::Session<IDocumentUtils>();
+    InterfacePtr<IDocFileHandler> files(utils->QueryDocFileHandler(doc.Doc()));
+    ASSERT_TRUE(files && files->SaveAs(doc.Doc(), IDFile((folder / "Front.indd").string()), 0) == 0);
+    hosttest::LoadUIScript(R"([ { "dialog": 250, "plugin": "0x11B800", "do": [
+        { "set": "0x11B807", "state": 2 }, { "set": "0x11B808", "text": "12" },
+        { "set": "0x11B80A", "state": 0 }, { "press": "kOKButtonWidgetID" } ] } ])");
+    EXPECT_EQ(RunPruvoWithMergeSettings(), 0);
+    EXPECT_EQ(hosttest::UnexpectedUIEvents(), "");
+
+    ASSERT_EQ(doc.ItemCount(), 1);
+    const UIDRef frame = doc.Item(0);
+    InterfacePtr<IGeometry> geometry(InstantiateAs<IGeometry>(frame));
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->GetInnerToSpreadMatrix().TransformRect(geometry->GetPathBoundingBox()),
+              PMRect(-12, -12, 612, 812));
+    ModuleArgsRecord args{};
+    ModuleReplyRecord reply{};
+    char* path = nullptr;
+    OptimizerRectList rects;
+    args.param[0] = const_cast<UIDRef*>(&frame);
+    args.param[1] = &path;
+    args.param[2] = &rects;
+    ModuleCallBlock block{-1, 574, &reply, &args};
+    ASSERT_EQ(CallModule(kCodePruvo, 0, &block), 0);
+    EXPECT_EQ(block.result, 0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::filesystem::path(path), folder / "vdp_Front_0001.eps");
+    std::string drawn;
+    EXPECT_TRUE(hosttest::Ghostscript(path, "bbox", &drawn)) << drawn;
+    std::free(path);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_DOUBLE_EQ(rects[0].right - rects[0].left, 100);
+    EXPECT_DOUBLE_EQ(rects[0].bottom - rects[0].top, 100);
 }
 
 // The administrator answers the merge plug-in's calls itself: the support
