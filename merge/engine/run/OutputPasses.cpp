@@ -91,8 +91,9 @@ WalkedPages PagesWalked(IDocument* document) {
 
 // The pass's item and story counts for its bar: from the counting walk, or
 // within an output job from the walk of its first record while the pass
-// walks the same document with as many pages, over the same of them. The job holds the window its
-// passes open. False when the counting walk was stopped.
+// walks the same document with as many pages, over the same of them. The
+// job holds the window its passes open. False when the counting walk was
+// stopped.
 bool CountForProgress(IDocument* document, OutputPassCounts OutputPassProgress::*pass, int32_t* items,
                       int32_t* stories, int16_t* stopWord) {
     OutputJob* job = CurrentOutputJob();
