@@ -260,7 +260,11 @@ void PageRenderer::DrawText(UID frame) {
     InterfacePtr<IStoryFrameList> frames = Query<IStoryFrameList>(db_, story, IID_ISTORYFRAMELIST);
     if (!frames) return;
     const int32_t index = frames->GetFrameIndex(textItem);
-    const auto wax = ComposeStory(db_, story, true);  // held while it is read
+    // The change log keeps a kept composition current, so a draw takes it
+    // as it stands rather than building the story's input again to compare
+    // (every page of a merge would rebuild each story it shows). Held while
+    // it is read.
+    const auto wax = ComposeStory(db_, story, false);
     if (!wax || index < 0) return;
     const PMRect box = PathBox(db_, frame);
     const PMReal originX = box.Left(), originY = box.Top();

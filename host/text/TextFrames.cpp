@@ -79,6 +79,13 @@ int32_t TextFrameImpl::GetFirstFrameIndex() const {
     return list ? list->GetFrameIndex(::GetUID(this)) : -1;
 }
 
+int32_t TextFrameImpl::GetTextStart() const {
+    // A thread's first frame starts its story, so its start needs no
+    // composition (a walk over a document asks it of every text frame).
+    if (GetFirstFrameIndex() == 0) return 0;
+    return Span().first;
+}
+
 std::pair<int32_t, int32_t> TextFrameImpl::Span() const {
     std::pair<int32_t, int32_t> span{0, 0};
     const int32_t n = GetFirstFrameIndex();

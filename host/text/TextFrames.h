@@ -20,7 +20,7 @@ public:
 
     UID GetTextModelUID() const override;
     ITextModel* QueryTextModel() const override;
-    int32_t GetTextStart() const override { return Span().first; }
+    int32_t GetTextStart() const override;
     int32_t GetTextSpan() const override { return Span().second; }
     bool IsEmpty() const override;
     int32_t GetFirstFrameIndex() const override;

@@ -314,6 +314,7 @@ private:
 class ProgressBarControlData : public CPMUnknown<IProgressBarControlData> {
 public:
     using CPMUnknown::CPMUnknown;
+    static constexpr std::size_t kHistoryKept = kProgressValuesKept;
 
     void SetRange(int32_t minimum, int32_t maximum, bool invalidate) override {
         if (maximum < minimum) std::swap(minimum, maximum);
@@ -326,6 +327,10 @@ public:
     int32_t GetMaximum() const override { return maximum_; }
     void SetValue(int32_t value, bool invalidate, bool notify) override {
         value_ = std::clamp(value, minimum_, maximum_);
+        // A bar shown for a whole job moves a few times every record: only
+        // the latest values are kept, or the history would grow with the job.
+        if (history_.size() >= 2 * kHistoryKept)
+            history_.erase(history_.begin(), history_.end() - static_cast<std::ptrdiff_t>(kHistoryKept - 1));
         history_.push_back(value_);
         if (invalidate) Invalidate(this);
         if (notify) Broadcast(this, kValueChangedMessage, IID_IPROGRESSBARCONTROLDATA);

@@ -49,6 +49,8 @@ ShownState shownState;
 
 constexpr std::chrono::milliseconds kUpdateInterval{40};
 
+bool windowHeld = false;
+
 // Whether a step of `window` is worth showing: the first since the window
 // changed otherwise, a new text or Cancel state, a full bar, or the bar
 // after kUpdateInterval; a step that only moves the bar soon after the last
@@ -90,6 +92,7 @@ int16_t ShowProgressWindow(const PStr255 text, int16_t percent, uint8_t show, ui
     if (!show) return status;
     IDialog* window = OpenProgressWindow();
     if (percent < 0) {
+        if (windowHeld) return status;
         if (window) window->Close();
         shownState.window = nullptr;
         return status;
@@ -112,6 +115,15 @@ int16_t ShowProgressWindowStep(const PStr255 text, int16_t percent, uint8_t canc
     ShowState(window, text, value, cancel);
     NoteShown(window, text, cancel, now);
     return status;
+}
+
+void HoldProgressWindow() { windowHeld = true; }
+
+void ReleaseProgressWindow() {
+    if (!windowHeld) return;
+    windowHeld = false;
+    if (IDialog* window = OpenProgressWindow()) window->Close();
+    shownState.window = nullptr;
 }
 
 int16_t ShowProgressWindowKey(const char* key, int16_t percent, uint8_t show, uint8_t cancel, int16_t status,

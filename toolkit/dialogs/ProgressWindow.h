@@ -33,6 +33,13 @@ int16_t ShowProgressWindowStep(const PStr255 text, int16_t percent, uint8_t canc
 // The same with a message key (translated, at most 255 bytes) for the text.
 int16_t ShowProgressWindowKey(const char* key, int16_t percent, uint8_t show, uint8_t cancel, int16_t status,
                               uint8_t windowType);
+// Holds the window open across the closes of many short operations in a
+// row (the passes of each record of an output job), so that it is not
+// built and torn down again for each of them: while held, a close leaves
+// the window open, and an open finds it and resets it. The release ends the
+// hold and closes the window when one is open.
+void HoldProgressWindow();
+void ReleaseProgressWindow();
 // The same as ShowProgressWindow, under the name the report and batch code
 // uses.
 int16_t UpdateProgressWindow(const PStr255 text, int16_t percent, uint8_t show, uint8_t cancel, int16_t status,

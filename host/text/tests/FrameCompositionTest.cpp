@@ -98,6 +98,23 @@ TEST_F(FrameCompositionTest, TextAddedInTheFirstFrameFlowsOnThroughTheFrameSpans
     EXPECT_FALSE(Content(third)->IsEmpty());
 }
 
+// Where a frame's text starts is what its story's composition says; the
+// first frame of a thread starts the story, and says so without composing.
+TEST_F(FrameCompositionTest, TheFirstFrameOfAThreadStartsItsStoryWithoutComposingIt) {
+    ASSERT_EQ(Insert(story, 0, u"one two three four five six"), 0);
+    const uint64_t before = StoriesComposed();
+    EXPECT_EQ(Content(first)->GetTextStart(), 0);
+    EXPECT_EQ(StoriesComposed(), before);
+    const int32_t secondStart = Content(second)->GetTextStart();
+    EXPECT_EQ(StoriesComposed(), before + 1);
+    const auto wax = ComposeStory(doc.DB(), story.GetUID(), false);
+    ASSERT_NE(wax, nullptr);
+    ASSERT_EQ(wax->Frames().size(), 3u);
+    EXPECT_EQ(wax->Frames()[0].textStart, 0);
+    EXPECT_EQ(secondStart, wax->Frames()[1].textStart);
+    EXPECT_GT(secondStart, 0);
+}
+
 TEST_F(FrameCompositionTest, AFrameTheTextDoesNotReachIsEmpty) {
     ASSERT_EQ(Insert(story, 0, u"short"), 0);
     ASSERT_EQ(Recompose(), 0);

@@ -56,6 +56,27 @@ TEST_F(Progress, TheWindowUpdatesWhileTheTaskRunsAndClosesAtTheEnd) {
               (std::vector<int32_t>{0, 25, 50, 75, 100}));
 }
 
+// A window open for a whole job sees its bar move a few times a record:
+// what the bar keeps of its values is the latest ones, not a list that
+// grows with the job.
+TEST_F(Progress, ABarMovedAHundredThousandTimesKeepsOnlyItsLatestValues) {
+    Job()->Start(4, false);
+    host_->Idle().Step();  // opens the window
+    IDialog* window = Window();
+    ASSERT_TRUE(window);
+    auto bar = Widget<IProgressBarControlData>(window, kProgressBar, IID_IPROGRESSBARCONTROLDATA);
+    ASSERT_TRUE(bar);
+    bar->SetRange(0, 1000);
+    constexpr int32_t kMoves = 100000;
+    for (int32_t n = 0; n < kMoves; ++n) bar->SetValue(n % 1000, false, false);
+    const std::vector<int32_t>& kept = bar->GetValueHistory();
+    ASSERT_GE(kept.size(), kProgressValuesKept);
+    EXPECT_LT(kept.size(), 2 * kProgressValuesKept);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], (kMoves - int32_t(kept.size()) + int32_t(i)) % 1000) << i;
+    host_->Idle().RunUntil(std::nullopt, [&] { return !Job()->IsRunning(); });
+}
+
 TEST_F(Progress, CancelOnTheWindowIsSeenByTheTaskThatPollsIt) {
     Job()->Start(10, false);
     host_->Idle().Step();

@@ -330,6 +330,32 @@ TEST_F(Progress, StepsThatOnlyMoveTheBarSoonAfterTheLastChangeAreNotShown) {
     EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
 }
 
+// The passes of an output job open and close the window for every record;
+// held, it is the same window throughout and closes at the release only.
+TEST_F(Progress, AHeldWindowStaysThroughTheClosesOfItsOperationsUntilItIsReleased) {
+    PStr255 frames, text;
+    CopyCStrToPStr(frames, "Frames");
+    CopyCStrToPStr(text, "Text");
+    ReleaseProgressWindow();  // nothing held: nothing happens
+    HoldProgressWindow();
+    ShowProgressWindow(frames, 0, 1, 0, 0, 0);
+    IDialog* window = OpenDialog(kProgressDialogRsrcID);
+    ASSERT_NE(window, nullptr);
+    ShowProgressWindow(frames, 60, 1, 0, 0, 0);
+    ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);  // a close while held
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), window);
+    ShowProgressWindow(text, 0, 1, 0, 0, 0);  // the next operation's open resets it
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), window);
+    EXPECT_EQ(Shown(), "Text");
+    EXPECT_EQ(Bar(), 0);
+    ReleaseProgressWindow();
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
+    ShowProgressWindow(text, 0, 1, 0, 0, 0);  // after the release a close closes again
+    ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
+    EXPECT_EQ(OpenDialog(kProgressDialogRsrcID), nullptr);
+    EXPECT_EQ(Unexpected(), "");
+}
+
 TEST_F(Progress, AWindowTheUserCancelledIsNotUpdated) {
     PStr255 text;
     CopyCStrToPStr(text, "Working");

@@ -124,7 +124,7 @@ VNCVPullFrameCallback::VNCVPullFrameCallback(int16_t progress, int32_t total, PM
 }
 
 VNCVPullFrameCallback::~VNCVPullFrameCallback() {
-    if (progressOpen) ShowProgressWindow(nullptr, -1, 0, 0, 0, 0);
+    if (progressOpen) ShowProgressWindow(nullptr, -1, 1, 0, 0, 0);
     FreeValue();
     if (link.auxKey) DisposeHandle(link.auxKey);
 }

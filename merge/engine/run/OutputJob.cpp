@@ -4,6 +4,7 @@
 
 #include "IDocument.h"
 #include "PersistUtils.h"
+#include "dialogs/ProgressWindow.h"
 #include "docops/documents/MasterLinkTable.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/MergeCompletion.h"
@@ -38,6 +39,7 @@ OutputJob::OutputJob(int32_t type, bool bus) : outputType(type), fromBus(bus) {
 }
 
 OutputJob::~OutputJob() {
+    if (passProgress.windowHeld) ReleaseProgressWindow();
     UseJobRecordOrder(nullptr);
     UseJobPlacedPictureOptions(nullptr);
     Release(statusSettings);

@@ -6,7 +6,8 @@
 // (taken over from the session's pending order at its start), the run
 // range its preparation settled, the copies list the drivers read, the
 // working copy of the document with its snapshot of the record tables, the
-// placed-picture entries (the list's storage outlives it), the status,
+// placed-picture entries (the list's storage outlives it), the output
+// passes' progress (their item counts and the held progress window), the status,
 // response file and status-URL settings the session handed over (the
 // driver job reads them for the job's whole length), what the driver sends with each range (504), and
 // how it ended. The parts that stages below this one read (the record
@@ -23,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/run/OutputPassProgress.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/RunCopiesList.h"
 #include "engine/run/output/WorkingCopy.h"
@@ -65,6 +67,7 @@ public:
     // the job lives.
     PlacedPictureJobOptions placedPictureOptions;
     KeywordStartValues keywordStarts;
+    OutputPassProgress passProgress;  // the passes' counts and held window
 };
 
 // The job that lives, or null.

@@ -1,12 +1,19 @@
 #include "engine/run/OutputPasses.h"
 
+#include <algorithm>
+
 #include "IDocument.h"
+#include "IPageList.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
+#include "PersistUtils.h"
 #include "core/prefs/VNCVAppPrefsRec.h"
+#include "dialogs/ProgressWindow.h"
 #include "docops/text/TextRanges.h"
 #include "docops/walk/DocumentWalker.h"
 #include "engine/run/FramePullSeam.h"
 #include "engine/run/MergePasses.h"
+#include "engine/run/OutputJob.h"
 #include "engine/run/StoryPullSeam.h"
 #include "engine/state/VNCVMergeState.h"
 #include "engine/state/records/OpenPullRecordSource.h"
@@ -72,6 +79,44 @@ bool Failed(const VNCVFrameCallback* frames, const VNCVStoryCallback* stories) {
 
 bool ShowsProgress(int16_t counting) { return AppPrefs().showProgress && !IsAssetUseListActive() && counting; }
 
+// The pages a pass's walk takes in: the document's, and of them those in
+// the merge's page range.
+WalkedPages PagesWalked(IDocument* document) {
+    InterfacePtr<IPageList> list(document, IID_IPAGELIST);
+    const int32_t count = list ? list->GetPageCount() : 0;
+    const VNCVMergeState& s = MergeState;
+    if (s.firstPage == 0 && s.lastPage == 0) return {count, 1, count};
+    return {count, s.firstPage, std::min(s.lastPage, count)};
+}
+
+// The pass's item and story counts for its bar: from the counting walk, or
+// within an output job from the walk of its first record while the pass
+// walks the same document with as many pages, over the same of them. The
+// job holds the window its passes open. False when the counting walk was
+// stopped.
+bool CountForProgress(IDocument* document, OutputPassCounts OutputPassProgress::*pass, int32_t* items,
+                      int32_t* stories, int16_t* stopWord) {
+    OutputJob* job = CurrentOutputJob();
+    const UIDRef ref = ::GetUIDRef(document);
+    const WalkedPages pages = PagesWalked(document);
+    if (job) {
+        OutputPassProgress& progress = job->passProgress;
+        if (!progress.windowHeld) {
+            HoldProgressWindow();
+            progress.windowHeld = true;
+        }
+        const OutputPassCounts& kept = progress.*pass;
+        if (kept.counted && kept.document == ref && kept.pages == pages) {
+            *items = kept.items;
+            *stories = kept.stories;
+            return true;
+        }
+    }
+    if (Walk(document, nullptr, nullptr, 2, items, stories, stopWord, 0) != 0) return false;
+    if (job) job->passProgress.*pass = OutputPassCounts{true, ref, pages, *items, *stories};
+    return true;
+}
+
 int16_t ExtraFlag() { return MergeState.rulePageCount > 0 && IsAssetUseListActive() ? 1 : 0; }
 
 void ReadFrames(VNCVFrameCallback* frames, int16_t* result, PStr255 message) {
@@ -92,7 +137,7 @@ void OutputFramesPass(IDocument* document, int16_t* result, PStr255 message, int
     const int32_t mode = GetOutputWalkMode();
     const int16_t progress = ShowsProgress(counting) ? 1 : 0;
     int32_t items = 0, stories = 0;
-    if (progress && Walk(document, nullptr, nullptr, 2, &items, &stories, stopWord, 0) != 0) return;
+    if (progress && !CountForProgress(document, &OutputPassProgress::frames, &items, &stories, stopWord)) return;
     const PullRecordSource source = OutputSource();
     int16_t changeWord = 0;
     Callbacks pulls;
@@ -113,7 +158,8 @@ void OutputFramesAndTextPass(IDocument* document, int16_t* result, PStr255 messa
     const int32_t mode = GetOutputWalkMode();
     const int16_t progress = ShowsProgress(counting) ? 1 : 0;
     int32_t items = 0, stories = 0;
-    if (progress && Walk(document, nullptr, nullptr, 2, &items, &stories, stopWord, 0) != 0) return;
+    if (progress && !CountForProgress(document, &OutputPassProgress::framesAndText, &items, &stories, stopWord))
+        return;
     const SharedSource shared;
     const PullRecordSource& source = shared.source;
     int16_t changeWord = 0;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "IDialogMgr.h"
 #include "IDocument.h"
 #include "IGraphicFrameData.h"
 #include "IHierarchy.h"
@@ -18,12 +19,15 @@
 #include "bus/ModuleCodes.h"
 #include "core/actions/ActionDispatch.h"
 #include "core/startup/Startup.h"
+#include "dialogs/VNCVDialogIDs.h"
 #include "docops/items/PlacedFileLinks.h"
 #include "engine/run/BatchCopyPath.h"
 #include "links/actions/ActionFrameAttrRec.h"
 #include "links/actions/ActionFrameList.h"
 #include "engine/run/MergePasses.h"
 #include "engine/run/MergeRun.h"
+#include "engine/run/OutputJob.h"
+#include "engine/run/OutputTypes.h"
 #include "engine/run/OutputPasses.h"
 #include "links/ItemVarLink.h"
 #include "strings/PStrCopy.h"
@@ -228,6 +232,49 @@ TEST_F(MergeRunTest, ProgressCountsTheItemsFirstAndWithoutItTheCallbacksGetNoTot
     EXPECT_EQ(Merge(doc_->Doc()), 0);
     ASSERT_EQ(Only("frames").size(), 1u);
     EXPECT_NE(Only("frames")[0], "frames 1/0 mode 1 total 0");
+}
+
+// Every record of an output job merges into like pages of one working
+// copy: the job counts a pass's items for its bar once, and holds the
+// progress window open from its first pass to its end, where a pass
+// outside a job closes it.
+TEST_F(MergeRunTest, AnOutputJobCountsEachPassOnceAndKeepsTheProgressWindowOpenToItsEnd) {
+    UseData(kRows);
+    Open("Dear XXXX.");
+    runtest::InstallRunFakes();
+    AppPrefs().showProgress = 1;
+    MergeState.mergeDataFlag = 1;
+    const auto pass = [&] {
+        Log().clear();
+        int16_t result = 0, stop = 0;
+        PStr255 message{};
+        OutputFramesAndTextPass(DocumentOf(doc_->Doc()).get(), &result, message, 1, &stop);
+        OutputFramesPass(DocumentOf(doc_->Doc()).get(), &result, message, 1, &stop);
+        return Log();
+    };
+    const auto windowOpen = [] {
+        InterfacePtr<IDialogMgr> mgr(GetExecutionContextSession(), IID_IDIALOGMGR);
+        return mgr->FindOpenDialog(kVNCVPlugInID, kProgressDialogRsrcID) != nullptr;
+    };
+    const std::vector<std::string> alone = pass();  // the totals the pulls were given
+    ASSERT_NE(BeginOutputJob(kOutputDriver, false), nullptr);
+    EXPECT_EQ(pass(), alone);
+    doc_->AddItem();  // a further item: the job's first count stands
+    EXPECT_EQ(pass(), alone);
+    EndOutputJob(OutputJobEnd::kFinished);
+    EXPECT_NE(pass(), alone);  // counted again outside the job
+
+    ResetFramePull();  // the pulls themselves, which show their progress
+    ResetStoryPull();
+    pass();
+    EXPECT_FALSE(windowOpen());
+    ASSERT_NE(BeginOutputJob(kOutputDriver, false), nullptr);
+    pass();
+    EXPECT_TRUE(windowOpen());
+    pass();
+    EXPECT_TRUE(windowOpen());
+    EndOutputJob(OutputJobEnd::kFinished);
+    EXPECT_FALSE(windowOpen());
 }
 
 TEST_F(MergeRunTest, FirstOnLinksGetOneSecondCycleAndNeverAThird) {

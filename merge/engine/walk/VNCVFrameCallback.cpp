@@ -45,11 +45,7 @@ int32_t VNCVFrameCallback::ProcessFrame(UIDRef& visited, int16_t* stop) {
     if (showProgress) {
         percent = itemTotal != 0 ? static_cast<int32_t>(int64_t{itemIndex} * 100 / itemTotal) : 100;
         if (percent - lastShownPercent >= 10) {
-            PMString shown = title;
-            shown.Translate();
-            PStr255 text;
-            CopyPMStringToPStr(shown, text, 255);
-            ShowProgressWindowStep(text, static_cast<int16_t>(percent), 0, 0);
+            ShowProgressWindowStep(shownTitle.Of(title), static_cast<int16_t>(percent), 0, 0);
             lastShownPercent = percent;
         }
     }

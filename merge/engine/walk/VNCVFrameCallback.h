@@ -20,6 +20,7 @@
 
 #include "PMString.h"
 #include "UIDRef.h"
+#include "dialogs/ProgressTitleText.h"
 #include "links/datatags/WalkCallbackEntries.h"
 
 // The host's text-frame test by which frame callbacks accept frames (and the
@@ -54,6 +55,7 @@ protected:
     int32_t percent = 0;
     int32_t lastShownPercent = 0;
     PMString title;
+    ProgressTitleText shownTitle;  // the title translated, for the steps
     int32_t status = 0;
     int16_t tagsDisplayed = 0;
     void* linkData = nullptr;

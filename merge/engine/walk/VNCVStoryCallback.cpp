@@ -56,11 +56,7 @@ void VNCVStoryCallback::ShowProgressStep(int32_t done) {
     if (!showProgress) return;
     percent = itemTotal != 0 ? static_cast<int32_t>(int64_t{done} * 100 / itemTotal) : 100;
     if (percent - lastShownPercent < 10) return;
-    PMString shown = title;
-    shown.Translate();
-    PStr255 text;
-    CopyPMStringToPStr(shown, text, 255);
-    ShowProgressWindowStep(text, static_cast<int16_t>(percent), 0, 0);
+    ShowProgressWindowStep(shownTitle.Of(title), static_cast<int16_t>(percent), 0, 0);
     lastShownPercent = percent;
 }
 

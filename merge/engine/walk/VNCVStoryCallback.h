@@ -29,6 +29,7 @@
 #include "ITextModel.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "dialogs/ProgressTitleText.h"
 #include "links/datatags/WalkCallbackEntries.h"
 
 class IDataTagTextAttr;
@@ -55,6 +56,7 @@ protected:
     int32_t percent = 0;
     int32_t lastShownPercent = 0;
     PMString title;
+    ProgressTitleText shownTitle;  // the title translated, for the steps
     int32_t status = 0;
     int16_t tagsDisplayed = 0;
     int32_t rangeStart = 0;
