@@ -28,17 +28,25 @@ struct PsFontSet::Face {
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
     FT_Face ft = nullptr;  // the composed file is Type 1 itself
+    FT_Face program = nullptr;  // the Type 1 file embedded for a CFF face (for its widths)
+    bool programTried = false;
 
     struct Slice {
         std::string name;
-        std::vector<std::string> names;  // code - 1 -> glyph name
+        std::vector<std::string> names;  // index -> glyph name (SliceCode gives the code)
+    };
+    struct Code {
+        int32_t slice;
+        uint8_t code;
+        double width;  // at size 1, -1 when not known
     };
     std::vector<Slice> slices;
-    std::map<uint32_t, std::pair<int32_t, uint8_t>> codes;  // glyph -> slice, code
+    std::map<uint32_t, Code> codes;  // glyph -> slice, code
     std::map<std::string, uint32_t> glyphByName;             // Type 42: the CharStrings
 
     ~Face() {
         if (ft) FT_Done_Face(ft);
+        if (program) FT_Done_Face(program);
         if (font) hb_font_destroy(font);
         if (face) hb_face_destroy(face);
         if (blob) hb_blob_destroy(blob);
@@ -93,6 +101,12 @@ bool ReadWhole(const std::string& path, std::string* data) {
     if (!in) return false;
     data->assign(std::istreambuf_iterator<char>(in), {});
     return true;
+}
+
+// A slice's codes: 32 to 255 first (printable as they come), then 1 to 31.
+constexpr std::size_t kHighCodes = 224;
+uint8_t SliceCode(std::size_t index) {
+    return index < kHighCodes ? uint8_t(32 + index) : uint8_t(index - kHighCodes + 1);
 }
 
 uint16_t U16(const std::string& d, std::size_t at) {
@@ -187,7 +201,37 @@ std::string PsFontSet::GlyphName(Face& face, uint32_t glyph, std::u16string_view
     return name;
 }
 
-std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text) {
+double PsFontSet::ProgramWidth(Face& face, uint32_t glyph, const std::string& name) {
+    if (face.kind == Face::kType42) {
+        // Type 42 shows a glyph with its hmtx advance.
+        const unsigned upem = hb_face_get_upem(face.face);
+        return upem ? double(hb_font_get_glyph_h_advance(face.font, glyph)) / upem : -1;
+    }
+    FT_Face program = face.ft;
+    FT_UInt index = glyph;
+    if (!program) {
+        // A CFF face: the widths of the Type 1 file that goes in, by name.
+        if (!face.programTried) {
+            face.programTried = true;
+            if (!freetype_) {
+                FT_Library library = nullptr;
+                if (FT_Init_FreeType(&library) == 0) freetype_ = library;
+            }
+            if (freetype_ &&
+                FT_New_Face(static_cast<FT_Library>(freetype_), face.programFile.c_str(), 0, &face.program) != 0)
+                face.program = nullptr;
+        }
+        program = face.program;
+        if (!program) return -1;
+        index = FT_Get_Name_Index(program, name.c_str());
+        if (index == 0 && name != ".notdef") return -1;
+    }
+    if (!program->units_per_EM || FT_Load_Glyph(program, index, FT_LOAD_NO_SCALE) != 0) return -1;
+    return double(program->glyph->metrics.horiAdvance) / program->units_per_EM;
+}
+
+std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text,
+                                                         double* width) {
     Face& face = *faces_.at(std::size_t(font - 1));
     auto found = face.codes.find(glyph);
     if (found == face.codes.end()) {
@@ -195,11 +239,12 @@ std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t 
             face.slices.push_back(Face::Slice{"CVF" + std::to_string(++sliceCount_), {}});
         Face::Slice& slice = face.slices.back();
         slice.names.push_back(GlyphName(face, glyph, text));
-        found = face.codes
-                    .emplace(glyph, std::make_pair(int32_t(face.slices.size() - 1), uint8_t(slice.names.size())))
-                    .first;
+        const Face::Code code{int32_t(face.slices.size() - 1), SliceCode(slice.names.size() - 1),
+                              ProgramWidth(face, glyph, slice.names.back())};
+        found = face.codes.emplace(glyph, code).first;
     }
-    return {&face.slices.at(std::size_t(found->second.first)).name, found->second.second};
+    if (width) *width = found->second.width;
+    return {&face.slices.at(std::size_t(found->second.slice)).name, found->second.code};
 }
 
 std::vector<std::string> PsFontSet::ResourceNames() const {
@@ -322,14 +367,15 @@ bool PsFontSet::Write(std::ostream& out, std::string* error) {
         for (const Face::Slice& slice : face->slices) {
             std::string text = "/" + face->postScriptName +
                                " findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\nEncoding 1 [";
+                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\nEncoding 32 [";
             std::size_t line = 0;
-            for (const std::string& name : slice.names) {
+            for (std::size_t i = 0; i < slice.names.size(); ++i) {
+                if (i == kHighCodes) text += "] putinterval\nEncoding 1 [";
                 if (text.size() - line > 200) {
                     text.push_back('\n');
                     line = text.size();
                 }
-                text += "/" + name + " ";
+                text += "/" + slice.names[i] + " ";
             }
             text += "] putinterval\ncurrentdict end /" + slice.name + " exch definefont pop\n";
             out << text;

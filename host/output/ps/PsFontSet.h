@@ -40,8 +40,13 @@ public:
     // The face's index; -1 with `error` the first time a face cannot be
     // embedded (empty after that).
     int32_t Use(const FontFace& face, std::string* error);
-    // The slice font's resource name and the glyph's code in it.
-    std::pair<const std::string*, uint8_t> Encode(int32_t font, uint32_t glyph, std::u16string_view text);
+    // The slice font's resource name and the glyph's code in it. Codes run
+    // from 32 up, so that the first glyphs of a slice are printable text.
+    // `width`, when given, receives the glyph's advance in the embedded
+    // program at a size of 1 (what show moves by), or -1 when it is not
+    // known.
+    std::pair<const std::string*, uint8_t> Encode(int32_t font, uint32_t glyph, std::u16string_view text,
+                                                  double* width = nullptr);
 
     // The PostScript names of the embedded faces, in order of first use.
     std::vector<std::string> ResourceNames() const;
@@ -51,6 +56,7 @@ public:
 private:
     struct Face;
     std::string GlyphName(Face& face, uint32_t glyph, std::u16string_view text);
+    double ProgramWidth(Face& face, uint32_t glyph, const std::string& name);
     bool WriteType1(std::ostream& out, Face& face, std::string* error);
     bool WriteType42(std::ostream& out, Face& face, std::string* error);
 
