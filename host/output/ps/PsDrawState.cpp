@@ -8,8 +8,8 @@ void PsDrawState::Reset() {
 }
 
 void PsDrawState::Forget() {
+    // A written grestore still brings back what its gsave saved.
     current_ = Selections{};
-    for (Level& level : levels_) level.saved = Selections{};
 }
 
 void PsDrawState::Save() { levels_.push_back(Level{}); }

@@ -8,8 +8,9 @@
 // what was current when its gsave was written.
 //
 // Code the port did not write (insertions, text written through the
-// writer's stream) may set anything: after it nothing is taken as known,
-// unless it is DSC comments only. The writer owns the state and resets it
+// writer's stream) may set anything: after it nothing is taken as known
+// until a written grestore (such code keeps its own gsaves and grestores
+// in pairs), unless it is DSC comments only. The writer owns the state and resets it
 // at each page, so no page relies on what another set.
 #pragma once
 

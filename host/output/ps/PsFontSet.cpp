@@ -9,6 +9,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -34,6 +36,7 @@ struct PsFontSet::Face {
     struct Slice {
         std::string name;
         std::vector<std::string> names;  // index -> glyph name (SliceCode gives the code)
+        std::map<uint16_t, double> kerns;  // first code << 8 | second code -> kern in ems
     };
     struct Code {
         int32_t slice;
@@ -103,10 +106,21 @@ bool ReadWhole(const std::string& path, std::string* data) {
     return true;
 }
 
-// A slice's codes: 32 to 255 first (printable as they come), then 1 to 31.
-constexpr std::size_t kHighCodes = 224;
+// A slice's codes: the printable ones first, so that text shows as it is
+// (the three a string has to escape last of all), then 127 to 255, then 1
+// to 31.
 uint8_t SliceCode(std::size_t index) {
-    return index < kHighCodes ? uint8_t(32 + index) : uint8_t(index - kHighCodes + 1);
+    static const auto kOrder = [] {
+        std::array<uint8_t, 255> order{};
+        std::size_t n = 0;
+        for (int c = 32; c < 127; ++c)
+            if (c != '(' && c != ')' && c != '\\') order[n++] = uint8_t(c);
+        for (int c = 127; c < 256; ++c) order[n++] = uint8_t(c);
+        for (int c = 1; c < 32; ++c) order[n++] = uint8_t(c);
+        for (char c : {'(', ')', '\\'}) order[n++] = uint8_t(c);
+        return order;
+    }();
+    return kOrder.at(index);
 }
 
 uint16_t U16(const std::string& d, std::size_t at) {
@@ -247,6 +261,18 @@ std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t 
     return {&face.slices.at(std::size_t(found->second.slice)).name, found->second.code};
 }
 
+bool PsFontSet::FitKern(int32_t font, uint32_t first, uint32_t second, double measured, double tolerance,
+                        double* kern) {
+    Face& face = *faces_.at(std::size_t(font - 1));
+    const auto a = face.codes.find(first), b = face.codes.find(second);
+    if (a == face.codes.end() || b == face.codes.end() || a->second.slice != b->second.slice) return false;
+    auto& kerns = face.slices.at(std::size_t(a->second.slice)).kerns;
+    const auto [entry, added] = kerns.emplace(uint16_t(a->second.code << 8 | b->second.code), measured);
+    if (!added && std::fabs(entry->second - measured) > tolerance) return false;
+    *kern = entry->second;
+    return true;
+}
+
 std::vector<std::string> PsFontSet::ResourceNames() const {
     std::vector<std::string> names;
     for (const auto& face : faces_)
@@ -367,17 +393,38 @@ bool PsFontSet::Write(std::ostream& out, std::string* error) {
         for (const Face::Slice& slice : face->slices) {
             std::string text = "/" + face->postScriptName +
                                " findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\nEncoding 32 [";
-            std::size_t line = 0;
-            for (std::size_t i = 0; i < slice.names.size(); ++i) {
-                if (i == kHighCodes) text += "] putinterval\nEncoding 1 [";
+                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\n";
+            // The names by code, each run of codes in one putinterval.
+            std::array<const std::string*, 256> byCode{};
+            for (std::size_t i = 0; i < slice.names.size(); ++i) byCode[SliceCode(i)] = &slice.names[i];
+            std::size_t line = text.size();
+            for (int code = 0; code < 256; ++code) {
+                if (!byCode[std::size_t(code)]) continue;
+                text += "Encoding " + std::to_string(code) + " [";
+                for (; code < 256 && byCode[std::size_t(code)]; ++code) {
+                    if (text.size() - line > 200) {
+                        text.push_back('\n');
+                        line = text.size();
+                    }
+                    text += "/" + *byCode[std::size_t(code)] + " ";
+                }
+                text += "] putinterval\n";
+            }
+            // The kern table: pairs by their codes, kerns in ems, and the
+            // font's character units an em to show them by.
+            text += "/CVu 1 FontMatrix 0 get div def/CVk<<";
+            line = text.size();
+            for (const auto& [pair, kern] : slice.kerns) {
+                if (kern == 0) continue;
                 if (text.size() - line > 200) {
                     text.push_back('\n');
                     line = text.size();
                 }
-                text += "/" + slice.names[i] + " ";
+                text += std::to_string(pair) + " ";
+                AppendNumber(&text, kern, 7);
+                text.push_back(' ');
             }
-            text += "] putinterval\ncurrentdict end /" + slice.name + " exch definefont pop\n";
+            text += ">>def\ncurrentdict end /" + slice.name + " exch definefont pop\n";
             out << text;
         }
     }

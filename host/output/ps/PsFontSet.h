@@ -48,6 +48,14 @@ public:
     std::pair<const std::string*, uint8_t> Encode(int32_t font, uint32_t glyph, std::u16string_view text,
                                                   double* width = nullptr);
 
+    // The kern between two glyphs of one slice as the slice's kern table
+    // keeps it, in ems: the table takes `measured` for a pair it does not
+    // hold yet; false when it holds a value further than `tolerance` from
+    // it (text that is tracked or justified), or the glyphs are not in one
+    // slice. Pages show kerned text by the table (the slice font's /CVk,
+    // with /CVu, its character units an em).
+    bool FitKern(int32_t font, uint32_t first, uint32_t second, double measured, double tolerance, double* kern);
+
     // The PostScript names of the embedded faces, in order of first use.
     std::vector<std::string> ResourceNames() const;
     // Writes every font program as a resource, then the slice fonts.

@@ -175,9 +175,18 @@ void PsPort::Color(const PortColor& c) {
 
 void PsPort::PaintPath(const PortColor* fill, const PortColor* stroke, const PortStroke* style) {
     std::string& ops = Ops();
-    if (fill) {
+    PsDrawState& state = writer_.DrawState();
+    if (fill && stroke) {
+        // The fill inside a gsave of its own keeps the path for the stroke.
+        WritePath(false);
+        state.Save();
+        state.Flush(&ops);
         Color(*fill);
-        WritePath(stroke != nullptr);  // the path again for the stroke
+        ops += "f\n";
+        if (state.Restore()) ops += "Q\n";
+    } else if (fill) {
+        Color(*fill);
+        WritePath(false);
         ops += "f\n";
     }
     if (stroke) {
@@ -190,7 +199,7 @@ void PsPort::PaintPath(const PortColor* fill, const PortColor* stroke, const Por
                 AppendNumber(&lineText_, style->dashes[i]);
             }
             lineText_ += "]0 d\n";
-            if (writer_.DrawState().SelectLine(lineText_)) ops += lineText_;
+            if (state.SelectLine(lineText_)) ops += lineText_;
         }
         Color(*stroke);
         WritePath(false);
@@ -249,7 +258,26 @@ constexpr double kAdvanceTolerance = 0.0005;
 
 }  // namespace
 
-void PsPort::WriteRun(const std::string& slice, PMReal size, const PortGlyph* glyphs, std::size_t count) {
+bool PsPort::FitsKernTable(int32_t font, PMReal size, const PortGlyph* glyphs, std::size_t count, bool* kerned) {
+    *kerned = false;
+    double pen = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        pen += runWidths_[i - 1] * double(size);
+        const double off = double(glyphs[i].x - glyphs[0].x) - pen;
+        double kern = 0;
+        if (!writer_.Fonts().FitKern(font, glyphs[i - 1].glyph, glyphs[i].glyph,
+                                     std::fabs(off) <= kAdvanceTolerance ? 0.0 : off / double(size),
+                                     kAdvanceTolerance / double(size), &kern))
+            return false;
+        pen += kern * double(size);
+        if (std::fabs(double(glyphs[i].x - glyphs[0].x) - pen) > kAdvanceTolerance) return false;
+        *kerned = *kerned || kern != 0;
+    }
+    return true;
+}
+
+void PsPort::WriteRun(int32_t font, const std::string& slice, PMReal size, const PortGlyph* glyphs,
+                      std::size_t count) {
     std::string& ops = Ops();
     fontText_.assign("/").append(slice).push_back(' ');
     AppendNumber(&fontText_, size);
@@ -263,7 +291,7 @@ void PsPort::WriteRun(const std::string& slice, PMReal size, const PortGlyph* gl
         AppendNumber(out, g.y);
         out->push_back(' ');
     };
-    // Shown by the font's own advances, with the kerns (a glyph's offset
+    // Shown by the font's own advances, with the run's own kerns (a glyph's offset
     // from where they put it, each taken from the exact position so that
     // rounding does not add up) after their glyph's index. Empty when a
     // width is not known or the run is not level.
@@ -273,6 +301,13 @@ void PsPort::WriteRun(const std::string& slice, PMReal size, const PortGlyph* gl
     for (std::size_t i = 0; i < count; ++i) {
         if (std::fabs(double(glyphs[i].y - glyphs[0].y)) > kAdvanceTolerance) level = false;
         if (runWidths_[i] < 0) widths = false;
+    }
+    if (bool kerned = false; level && widths && FitsKernTable(font, size, glyphs, count, &kerned)) {
+        // The font's advances and its kern table's: the codes alone.
+        start(&ops, glyphs[0]);
+        AppendCodes(&ops, runCodes_);
+        ops += kerned ? "K\n" : "S\n";
+        return;
     }
     if (level && widths) {
         start(&shown, glyphs[0]);
@@ -295,7 +330,7 @@ void PsPort::WriteRun(const std::string& slice, PMReal size, const PortGlyph* gl
             shown.back() = 'S';  // no kern: show alone
             shown.push_back('\n');
         } else {
-            shown += "]K\n";
+            shown += "]J\n";
         }
     }
     // Each glyph's step to the next (the last one's is not used).
@@ -354,7 +389,7 @@ void PsPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& colo
             runCodes_.push_back(char(code));
             runWidths_.push_back(width);
         }
-        WriteRun(*slice, size, glyphs + begin, end - begin);
+        WriteRun(font, *slice, size, glyphs + begin, end - begin);
         begin = end;
     }
 }

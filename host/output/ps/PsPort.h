@@ -57,7 +57,10 @@ private:
     void Color(const PortColor& c);
     // One run of a slice font: its codes and widths in runCodes_ and
     // runWidths_.
-    void WriteRun(const std::string& slice, PMReal size, const PortGlyph* glyphs, std::size_t count);
+    void WriteRun(int32_t font, const std::string& slice, PMReal size, const PortGlyph* glyphs, std::size_t count);
+    // Whether the run's glyphs stand where the font's advances and its kern
+    // table put them (`kerned`: a kern other than 0 among them).
+    bool FitsKernTable(int32_t font, PMReal size, const PortGlyph* glyphs, std::size_t count, bool* kerned);
     // Copies an EPS file, its box `box` (PostScript points, y up) onto `dest`.
     bool PlaceEps(const std::string& data, const std::string& name, const PMRect& box, const PMRect& dest);
 

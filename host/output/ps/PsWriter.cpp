@@ -46,13 +46,25 @@ const char kDrawingProcedures[] =
     "/g/setgray load def/r/setrgbcolor load def/k/setcmykcolor load def/w/setlinewidth load def\n"
     "/d/setdash load def/F{[exch 0 0 2 index neg 0 0]exch findfont exch makefont setfont}bind def\n"
     "/S{3 1 roll moveto show}bind def/X{4 2 roll moveto xshow}bind def/Y{4 2 roll moveto xyshow}bind def\n"
-    // x y string [index kern ...] K: shown by the font's advances, each kern
+    // x y string K: shown by the font's advances and its kern table (the
+    // slice font's /CVk: a kern in ems by the pair's two codes).
+    "/K{3 1 roll moveto{exch 256 mul add currentfont/CVk get exch 2 copy known\n"
+    "{get currentfont dup/CVu get exch/FontMatrix get 0 get mul mul 0 rmoveto}{pop pop}ifelse}exch kshow}bind def\n"
+    // x y string [index kern ...] J: shown by the font's advances, each kern
     // moving the glyph of its index (from 1) on; the stack holds the list,
     // its position and the glyph's index while kshow runs.
-    "/K{4 2 roll moveto exch 0 0 3 -1 roll{pop pop 1 add 2 index 2 index 1 index length 1 index gt\n"
+    "/J{4 2 roll moveto exch 0 0 3 -1 roll{pop pop 1 add 2 index 2 index 1 index length 1 index gt\n"
     "{get 1 index eq{2 index 2 index 1 add get 0 rmoveto exch 2 add exch}if}{pop pop}ifelse}exch kshow\n"
     "pop pop pop}bind def\n"
-    "end\n";
+    "end\n"
+    // The page's beginning (with its size, or as EPS) and end. showpage is
+    // looked up when the page ends, so that a file that places this one as
+    // EPS can make it do nothing.
+    "/CVbe{userdict/CVpage save put translate 1 -1 scale CVd begin}bind def\n"
+    "/CVep{end CVpage restore showpage}def\n";
+// An EPS file sets no page device.
+const char kPageSizeProcedure[] =
+    "/CVbp{4 2 roll 2 array astore<</PageSize 3 -1 roll>>setpagedevice CVbe}bind def\n";
 
 // Whether `text`, appended to `page`, adds comment lines only (the part of
 // a line `page` has begun belongs to that line).
@@ -166,20 +178,18 @@ bool PsWriter::BeginPage(PMReal width, PMReal height, const PMReal margins[4]) {
     if (options_.eps) box_ = PMRect(0, 0, fullWidth, fullHeight);
 
     Insert(kPSPageSetup, 0, &pageSetup_);
+    // The page's size (not for EPS), its save, and its space: from the top
+    // left corner, y down, with the drawing procedures open.
     if (!options_.eps) {
-        pageSetup_ += "<< /PageSize [";
         AppendNumber(&pageSetup_, fullWidth);
         pageSetup_ += " ";
         AppendNumber(&pageSetup_, fullHeight);
-        pageSetup_ += "] >> setpagedevice\n";
+        pageSetup_ += " ";
     }
-    pageSetup_ += "/CVpage save def\n";
     AppendNumber(&pageSetup_, left);
     pageSetup_ += " ";
     AppendNumber(&pageSetup_, bottom + height);
-    pageSetup_ += " translate 1 -1 scale ";
-    pageSetup_ += kDrawingDictionary;
-    pageSetup_ += " begin\n";
+    pageSetup_ += options_.eps ? " CVbe\n" : " CVbp\n";
     drawState_.Reset();
     Insert(kPSPageSetup, 1, &pageSetup_);
     target_ = &page_;
@@ -205,7 +215,7 @@ bool PsWriter::EndPage() {
     Out();
     Insert(kPSPageContent, 1, &page_);
     Insert(kPSPageContentEnd, 0, &page_);
-    page_ += "end CVpage restore showpage\n";
+    page_ += "CVep\n";
     Insert(kPSPageContentEnd, 1, &page_);
     page_ += "%%PageTrailer\n";
     Insert(kPSPageTrailer, 0, &page_);
@@ -280,6 +290,7 @@ bool PsWriter::Close(std::string* error) {
     head += "%%EndComments\n" + header_;
     head += "%%BeginProlog\n";
     head += kDrawingProcedures;
+    if (!options_.eps) head += kPageSizeProcedure;
     head += prolog_ + "%%EndProlog\n";
     out << head << "%%BeginSetup\n" << setup_ << fontText << setupEnd_ << "%%EndSetup\n";
     {

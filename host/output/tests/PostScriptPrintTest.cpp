@@ -303,9 +303,10 @@ TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAround
             EXPECT_LT(begin, end);
             // The item's own PostScript stands between 10519 and 10520.
             const std::string inside = ps.substr(begin, end - begin);
-            // (fill, stroke, or text shown by its own advances or by steps)
+            // (fill, stroke, or text shown by the font's advances and kerns or by
+            // steps)
             bool drawn = false;
-            for (const char* paint : {"\nf\n", "\ns\n", "S\n", "]X\n", "]Y\n", "]K\n"})
+            for (const char* paint : {"\nf\n", "\ns\n", "S\n", "K\n", "]J\n", "]X\n", "]Y\n"})
                 drawn = drawn || inside.find(paint) != std::string::npos;
             EXPECT_TRUE(drawn) << inside.substr(0, 300);
         }
