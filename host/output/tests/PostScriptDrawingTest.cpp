@@ -1,8 +1,9 @@
 // The PostScript drawing of a page kept lean: what the page shows stays
 // pixel for pixel what the golden rendering shows (text in two fonts and
-// colours, kerned and plain, fills and strokes, clipped pictures, nested
-// groups, state that a group's restore brings back), while its content
-// takes fewer bytes than the plain drawing it replaced.
+// colours, kerned, plain, tracked, justified and shifted, fills and
+// strokes, clipped pictures, nested groups, state that a group's restore
+// brings back), while its content takes fewer bytes than the plain drawing
+// it replaced.
 //
 // CORVANE_REGENERATE_FIXTURES=1 rewrites the golden rendering from the
 // current build; review it (it is a gzipped PPM) before committing it.
@@ -12,6 +13,7 @@
 
 #include "OutputTestSupport.h"
 #include "PrintCommand.h"
+#include "PsDrawState.h"
 
 using namespace outputtest;
 using hosttest::TestHost;
@@ -43,12 +45,17 @@ const char* kDrawing = R"({"format": "corvane-layout", "version": 1,
      "text": {"paragraphs": [{"runs": [{"text": "After the groups ", "font": "Nimbus Sans", "pointSize": 11,
                                         "fill": "Ink"},
                                        {"text": "WAVE", "font": "DejaVu Sans", "pointSize": 9, "fill": "Flame"}]}]}},
+    {"type": "frame", "content": "text", "bounds": [190, 100, 278, 138],
+     "text": {"paragraphs": [{"alignment": "justifyFull", "runs": [
+       {"text": "Spread AVATAR words wide over the frame ", "font": "Nimbus Sans", "pointSize": 7},
+       {"text": "AVATAR", "font": "Nimbus Sans", "pointSize": 7, "tracking": 80, "fill": "Flame"},
+       {"text": " raised", "font": "DejaVu Sans", "pointSize": 7, "baselineShift": 2}]}]}},
     {"type": "frame", "content": "graphic", "bounds": [14, 140, 274, 206], "fill": "Ink", "fillTint": 20,
      "items": [{"type": "image", "bounds": [-20, 120, 300, 230], "file": "@FIXTURES@/alpha.png"}]}]}]})";
 
 // The page content's bytes on the plain drawing this page was first
 // written with (the golden rendering is of that file).
-constexpr std::size_t kPlainContentBytes = 7472;
+constexpr std::size_t kPlainContentBytes = 8513;
 
 std::string Gunzip(const std::string& path) {
     std::string bytes;
@@ -84,7 +91,7 @@ TEST(PostScriptDrawing, APageRendersToItsGoldenPixelsInFewerBytes) {
     data.outputFile = TempPath("drawing.ps");
     PrintCommand cmd(doc, data);
     ASSERT_EQ(cmd.Run(), 0) << cmd.ErrorText();
-    const std::string ps = ReadFile(cmd.GetPrintData().outputFile); WriteFile("/tmp/psd-new.ps", ps);
+    const std::string ps = ReadFile(cmd.GetPrintData().outputFile);
 
     // 144 dpi, no anti-aliasing: a glyph a hundredth of a point off moves
     // edge pixels.
@@ -107,6 +114,47 @@ TEST(PostScriptDrawing, APageRendersToItsGoldenPixelsInFewerBytes) {
     // Something of each kind was drawn (the golden rendering is no blank page).
     EXPECT_GT(ContentBytes(ps), 0u);
     EXPECT_LT(ContentBytes(ps), kPlainContentBytes);
+}
+
+// A script of drawing steps, one letter each: "(" a gsave, ")" a
+// grestore, "c" an untracked change (a clip), "x" code of unknown effect,
+// "A" and "B" two colours; the text is what is written.
+std::string Play(const std::string& steps) {
+    host::ps::PsDrawState state;
+    state.Reset();
+    std::string out;
+    for (char step : steps) {
+        switch (step) {
+            case '(': state.Save(); break;
+            case ')': if (state.Restore()) out += "Q\n"; break;
+            case 'c': state.Flush(&out), out += "W\n"; break;
+            case 'x': state.Flush(&out), state.Forget(), out += "x\n"; break;
+            default:
+                if (state.SelectColor(std::string(1, step))) out += std::string(1, step) + "\n";
+        }
+    }
+    return out;
+}
+
+TEST(PostScriptDrawing, SelectionsAreWrittenWhenTheyChangeAndFollowTheGsavesWritten) {
+    const struct {
+        int row;
+        const char* steps;
+        const char* written;
+    } kCases[] = {
+        {1, "AA", "A\n"},
+        {2, "()()A", "A\n"},                       // pairs around nothing
+        {3, "(A)A", "A\n"},                        // an unwritten pair leaves A current
+        {4, "(A)B(B)", "A\nB\n"},
+        {5, "A(cB)A", "A\nq\nW\nB\nQ\n"},      // the grestore brings A back
+        {6, "A(cB)B", "A\nq\nW\nB\nQ\nB\n"},  // and B has to be set again
+        {7, "A((c)B)A", "A\nq\nW\nQ\nB\nA\n"},  // the outer gsave is not written
+        {8, "A(cx)A", "A\nq\nW\nx\nQ\n"},      // unknown code inside a written pair
+        {9, "A(x)A", "A\nq\nx\nQ\n"},           // unknown code has its gsave written
+        {10, "AxA", "A\nx\nA\n"},                // and outside any, A is set again
+        {11, "A)A", "A\nQ\nA\n"},                // an unbalanced grestore
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Play(c.steps), c.written) << "row " << c.row << ": " << c.steps;
 }
 
 }  // namespace
