@@ -250,7 +250,7 @@ std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t 
     auto found = face.codes.find(glyph);
     if (found == face.codes.end()) {
         if (face.slices.empty() || face.slices.back().names.size() >= 255)
-            face.slices.push_back(Face::Slice{"CVF" + std::to_string(++sliceCount_), {}});
+            face.slices.push_back(Face::Slice{"CVF" + std::to_string(++sliceCount_), {}, {}});
         Face::Slice& slice = face.slices.back();
         slice.names.push_back(GlyphName(face, glyph, text));
         const Face::Code code{int32_t(face.slices.size() - 1), SliceCode(slice.names.size() - 1),
@@ -267,7 +267,7 @@ bool PsFontSet::FitKern(int32_t font, uint32_t first, uint32_t second, double me
     const auto a = face.codes.find(first), b = face.codes.find(second);
     if (a == face.codes.end() || b == face.codes.end() || a->second.slice != b->second.slice) return false;
     auto& kerns = face.slices.at(std::size_t(a->second.slice)).kerns;
-    const auto [entry, added] = kerns.emplace(uint16_t(a->second.code << 8 | b->second.code), measured);
+    const auto [entry, added] = kerns.try_emplace(uint16_t(a->second.code << 8 | b->second.code), measured);
     if (!added && std::fabs(entry->second - measured) > tolerance) return false;
     *kern = entry->second;
     return true;
