@@ -7,7 +7,13 @@
 namespace host::ps {
 
 std::string FormatNumber(double value) { return pdf::Number(value, 4); }
-void AppendNumber(std::string* out, double value) { pdf::AppendNumber(out, value, 4); }
+void AppendNumber(std::string* out, double value, int decimals) {
+    const std::size_t at = out->size();
+    pdf::AppendNumber(out, value, decimals);
+    // The shortest form: ".5" and "-.5", not "0.5" and "-0.5".
+    const std::size_t zero = at + (out->compare(at, 1, "-") == 0 ? 1 : 0);
+    if (out->size() > zero + 1 && (*out)[zero] == '0' && (*out)[zero + 1] == '.') out->erase(zero, 1);
+}
 
 void AppendHexLines(std::string* out, std::string_view bytes) {
     static const char kDigits[] = "0123456789ABCDEF";

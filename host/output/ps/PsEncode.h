@@ -10,9 +10,12 @@
 
 namespace host::ps {
 
-// `value` with at most four decimals (PdfNumbers' rules).
+// `value` with at most four decimals (PdfNumbers' rules), as DSC comments
+// write it.
 HOST_API std::string FormatNumber(double value);
-HOST_API void AppendNumber(std::string* out, double value);
+// `value` with at most `decimals` decimals in its shortest PostScript form
+// (no trailing zeros, no leading zero), for the drawing.
+HOST_API void AppendNumber(std::string* out, double value, int decimals = 4);
 // Hex digits, 64 a line, each line ended.
 HOST_API void AppendHexLines(std::string* out, std::string_view bytes);
 // ASCII85 with its "~>" end, lines of at most 76 characters.

@@ -9,6 +9,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -28,17 +30,26 @@ struct PsFontSet::Face {
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
     FT_Face ft = nullptr;  // the composed file is Type 1 itself
+    FT_Face program = nullptr;  // the Type 1 file embedded for a CFF face (for its widths)
+    bool programTried = false;
 
     struct Slice {
         std::string name;
-        std::vector<std::string> names;  // code - 1 -> glyph name
+        std::vector<std::string> names;  // index -> glyph name (SliceCode gives the code)
+        std::map<uint16_t, double> kerns;  // first code << 8 | second code -> kern in ems
+    };
+    struct Code {
+        int32_t slice;
+        uint8_t code;
+        double width;  // at size 1, -1 when not known
     };
     std::vector<Slice> slices;
-    std::map<uint32_t, std::pair<int32_t, uint8_t>> codes;  // glyph -> slice, code
+    std::map<uint32_t, Code> codes;  // glyph -> slice, code
     std::map<std::string, uint32_t> glyphByName;             // Type 42: the CharStrings
 
     ~Face() {
         if (ft) FT_Done_Face(ft);
+        if (program) FT_Done_Face(program);
         if (font) hb_font_destroy(font);
         if (face) hb_face_destroy(face);
         if (blob) hb_blob_destroy(blob);
@@ -93,6 +104,23 @@ bool ReadWhole(const std::string& path, std::string* data) {
     if (!in) return false;
     data->assign(std::istreambuf_iterator<char>(in), {});
     return true;
+}
+
+// A slice's codes: the printable ones first, so that text shows as it is
+// (the three a string has to escape last of all), then 127 to 255, then 1
+// to 31.
+uint8_t SliceCode(std::size_t index) {
+    static const auto kOrder = [] {
+        std::array<uint8_t, 255> order{};
+        std::size_t n = 0;
+        for (int c = 32; c < 127; ++c)
+            if (c != '(' && c != ')' && c != '\\') order[n++] = uint8_t(c);
+        for (int c = 127; c < 256; ++c) order[n++] = uint8_t(c);
+        for (int c = 1; c < 32; ++c) order[n++] = uint8_t(c);
+        for (char c : {'(', ')', '\\'}) order[n++] = uint8_t(c);
+        return order;
+    }();
+    return kOrder.at(index);
 }
 
 uint16_t U16(const std::string& d, std::size_t at) {
@@ -187,19 +215,62 @@ std::string PsFontSet::GlyphName(Face& face, uint32_t glyph, std::u16string_view
     return name;
 }
 
-std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text) {
+double PsFontSet::ProgramWidth(Face& face, uint32_t glyph, const std::string& name) {
+    if (face.kind == Face::kType42) {
+        // Type 42 shows a glyph with its hmtx advance.
+        const unsigned upem = hb_face_get_upem(face.face);
+        return upem ? double(hb_font_get_glyph_h_advance(face.font, glyph)) / upem : -1;
+    }
+    FT_Face program = face.ft;
+    FT_UInt index = glyph;
+    if (!program) {
+        // A CFF face: the widths of the Type 1 file that goes in, by name.
+        if (!face.programTried) {
+            face.programTried = true;
+            if (!freetype_) {
+                FT_Library library = nullptr;
+                if (FT_Init_FreeType(&library) == 0) freetype_ = library;
+            }
+            if (freetype_ &&
+                FT_New_Face(static_cast<FT_Library>(freetype_), face.programFile.c_str(), 0, &face.program) != 0)
+                face.program = nullptr;
+        }
+        program = face.program;
+        if (!program) return -1;
+        index = FT_Get_Name_Index(program, name.c_str());
+        if (index == 0 && name != ".notdef") return -1;
+    }
+    if (!program->units_per_EM || FT_Load_Glyph(program, index, FT_LOAD_NO_SCALE) != 0) return -1;
+    return double(program->glyph->metrics.horiAdvance) / program->units_per_EM;
+}
+
+std::pair<const std::string*, uint8_t> PsFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view text,
+                                                         double* width) {
     Face& face = *faces_.at(std::size_t(font - 1));
     auto found = face.codes.find(glyph);
     if (found == face.codes.end()) {
         if (face.slices.empty() || face.slices.back().names.size() >= 255)
-            face.slices.push_back(Face::Slice{"CVF" + std::to_string(++sliceCount_), {}});
+            face.slices.push_back(Face::Slice{"CVF" + std::to_string(++sliceCount_), {}, {}});
         Face::Slice& slice = face.slices.back();
         slice.names.push_back(GlyphName(face, glyph, text));
-        found = face.codes
-                    .emplace(glyph, std::make_pair(int32_t(face.slices.size() - 1), uint8_t(slice.names.size())))
-                    .first;
+        const Face::Code code{int32_t(face.slices.size() - 1), SliceCode(slice.names.size() - 1),
+                              ProgramWidth(face, glyph, slice.names.back())};
+        found = face.codes.emplace(glyph, code).first;
     }
-    return {&face.slices.at(std::size_t(found->second.first)).name, found->second.second};
+    if (width) *width = found->second.width;
+    return {&face.slices.at(std::size_t(found->second.slice)).name, found->second.code};
+}
+
+bool PsFontSet::FitKern(int32_t font, uint32_t first, uint32_t second, double measured, double tolerance,
+                        double* kern) {
+    Face& face = *faces_.at(std::size_t(font - 1));
+    const auto a = face.codes.find(first), b = face.codes.find(second);
+    if (a == face.codes.end() || b == face.codes.end() || a->second.slice != b->second.slice) return false;
+    auto& kerns = face.slices.at(std::size_t(a->second.slice)).kerns;
+    const auto [entry, added] = kerns.try_emplace(uint16_t(a->second.code << 8 | b->second.code), measured);
+    if (!added && std::fabs(entry->second - measured) > tolerance) return false;
+    *kern = entry->second;
+    return true;
 }
 
 std::vector<std::string> PsFontSet::ResourceNames() const {
@@ -322,16 +393,38 @@ bool PsFontSet::Write(std::ostream& out, std::string* error) {
         for (const Face::Slice& slice : face->slices) {
             std::string text = "/" + face->postScriptName +
                                " findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\nEncoding 1 [";
-            std::size_t line = 0;
-            for (const std::string& name : slice.names) {
+                               "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\n";
+            // The names by code, each run of codes in one putinterval.
+            std::array<const std::string*, 256> byCode{};
+            for (std::size_t i = 0; i < slice.names.size(); ++i) byCode[SliceCode(i)] = &slice.names[i];
+            std::size_t line = text.size();
+            for (int code = 0; code < 256; ++code) {
+                if (!byCode[std::size_t(code)]) continue;
+                text += "Encoding " + std::to_string(code) + " [";
+                for (; code < 256 && byCode[std::size_t(code)]; ++code) {
+                    if (text.size() - line > 200) {
+                        text.push_back('\n');
+                        line = text.size();
+                    }
+                    text += "/" + *byCode[std::size_t(code)] + " ";
+                }
+                text += "] putinterval\n";
+            }
+            // The kern table: pairs by their codes, kerns in ems, and the
+            // font's character units an em to show them by.
+            text += "/CVu 1 FontMatrix 0 get div def/CVk<<";
+            line = text.size();
+            for (const auto& [pair, kern] : slice.kerns) {
+                if (kern == 0) continue;
                 if (text.size() - line > 200) {
                     text.push_back('\n');
                     line = text.size();
                 }
-                text += "/" + name + " ";
+                text += std::to_string(pair) + " ";
+                AppendNumber(&text, kern, 7);
+                text.push_back(' ');
             }
-            text += "] putinterval\ncurrentdict end /" + slice.name + " exch definefont pop\n";
+            text += ">>def\ncurrentdict end /" + slice.name + " exch definefont pop\n";
             out << text;
         }
     }

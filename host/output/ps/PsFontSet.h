@@ -40,8 +40,21 @@ public:
     // The face's index; -1 with `error` the first time a face cannot be
     // embedded (empty after that).
     int32_t Use(const FontFace& face, std::string* error);
-    // The slice font's resource name and the glyph's code in it.
-    std::pair<const std::string*, uint8_t> Encode(int32_t font, uint32_t glyph, std::u16string_view text);
+    // The slice font's resource name and the glyph's code in it. Codes run
+    // from 32 up, so that the first glyphs of a slice are printable text.
+    // `width`, when given, receives the glyph's advance in the embedded
+    // program at a size of 1 (what show moves by), or -1 when it is not
+    // known.
+    std::pair<const std::string*, uint8_t> Encode(int32_t font, uint32_t glyph, std::u16string_view text,
+                                                  double* width = nullptr);
+
+    // The kern between two glyphs of one slice as the slice's kern table
+    // keeps it, in ems: the table takes `measured` for a pair it does not
+    // hold yet; false when it holds a value further than `tolerance` from
+    // it (text that is tracked or justified), or the glyphs are not in one
+    // slice. Pages show kerned text by the table (the slice font's /CVk,
+    // with /CVu, its character units an em).
+    bool FitKern(int32_t font, uint32_t first, uint32_t second, double measured, double tolerance, double* kern);
 
     // The PostScript names of the embedded faces, in order of first use.
     std::vector<std::string> ResourceNames() const;
@@ -51,6 +64,7 @@ public:
 private:
     struct Face;
     std::string GlyphName(Face& face, uint32_t glyph, std::u16string_view text);
+    double ProgramWidth(Face& face, uint32_t glyph, const std::string& name);
     bool WriteType1(std::ostream& out, Face& face, std::string* error);
     bool WriteType42(std::ostream& out, Face& face, std::string* error);
 

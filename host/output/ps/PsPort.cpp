@@ -48,116 +48,321 @@ std::string& PsPort::Ops() {
     return scratch_;
 }
 
-void PsPort::Save() { Ops() += "gsave\n"; }
-void PsPort::Restore() { Ops() += "grestore\n"; }
+// A gsave is written only when something inside it needs undoing by its
+// grestore (PsDrawState.h).
+void PsPort::Save() {
+    if (writer_.Out()) writer_.DrawState().Save();
+}
+void PsPort::Restore() {
+    if (!writer_.Out()) return;
+    // A path built and not painted goes with the grestore, as it would.
+    path_.clear();
+    pathStep_ = 0;
+    if (writer_.DrawState().Restore()) Ops() += "Q\n";
+}
 
 void PsPort::Concat(const PMMatrix& m) {
     const double v[6] = {m.A(), m.B(), m.C(), m.D(), m.TX(), m.TY()};
     if (v[0] == 1 && v[1] == 0 && v[2] == 0 && v[3] == 1 && v[4] == 0 && v[5] == 0) return;
     std::string& ops = Ops();
+    writer_.DrawState().Flush(&ops);
+    WritePath(false);
     ops += "[";
     for (int i = 0; i < 6; ++i) {
-        pdf::AppendNumber(&ops, v[i], 6);
-        ops += i < 5 ? " " : "] concat\n";
+        AppendNumber(&ops, v[i], 6);
+        ops += i < 5 ? " " : "]concat\n";
     }
 }
 
-void PsPort::Point(const PMPoint& p) {
-    std::string& ops = Ops();
-    AppendNumber(&ops, p.X());
-    ops.push_back(' ');
-    AppendNumber(&ops, p.Y());
-    ops.push_back(' ');
+// The path waits for what it is used for: a clip needs its gsave written
+// before it (so that the grestore does not bring the path back), and a
+// rectangle is written as its two corners.
+void PsPort::PathPoint(const PMPoint& p) {
+    AppendNumber(&path_, p.X());
+    path_.push_back(' ');
+    AppendNumber(&path_, p.Y());
+    path_.push_back(' ');
 }
 
 void PsPort::MoveTo(const PMPoint& p) {
-    Point(p);
-    Ops() += "moveto\n";
+    pathStep_ = path_.empty() ? 1 : -1;  // a second subpath is no rectangle
+    corners_[0] = p;
+    PathPoint(p);
+    path_ += "m\n";
 }
 void PsPort::LineTo(const PMPoint& p) {
-    Point(p);
-    Ops() += "lineto\n";
+    if (pathStep_ >= 1 && pathStep_ <= 3)
+        corners_[pathStep_++] = p;
+    else
+        pathStep_ = -1;
+    PathPoint(p);
+    path_ += "l\n";
 }
 void PsPort::CurveTo(const PMPoint& c1, const PMPoint& c2, const PMPoint& p) {
-    Point(c1);
-    Point(c2);
-    Point(p);
-    Ops() += "curveto\n";
+    pathStep_ = -1;
+    PathPoint(c1);
+    PathPoint(c2);
+    PathPoint(p);
+    path_ += "c\n";
 }
-void PsPort::ClosePath() { Ops() += "closepath\n"; }
+void PsPort::ClosePath() {
+    pathStep_ = pathStep_ == 4 ? 5 : -1;
+    path_ += "h\n";
+}
+
+void PsPort::WritePath(bool keep) {
+    if (path_.empty()) return;
+    std::string& ops = Ops();
+    const PMPoint* c = corners_;
+    // R draws (a b) (c b) (c d) (a d) and closes: the same path, corner for
+    // corner.
+    if (pathStep_ == 5 && c[1].Y() == c[0].Y() && c[2].X() == c[1].X() && c[3].Y() == c[2].Y() &&
+        c[3].X() == c[0].X()) {
+        for (double v : {double(c[0].X()), double(c[0].Y()), double(c[2].X()), double(c[2].Y())}) {
+            AppendNumber(&ops, v);
+            ops.push_back(' ');
+        }
+        ops += "R\n";
+    } else {
+        ops += path_;
+    }
+    if (keep) return;
+    path_.clear();
+    pathStep_ = 0;
+}
 
 void PsPort::Color(const PortColor& c) {
-    std::string& ops = Ops();
+    std::string& text = colorText_;
+    text.clear();
     auto components = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            AppendNumber(&ops, std::clamp<PMReal>(c.v[i], 0, 1));
-            ops.push_back(' ');
+            AppendNumber(&text, std::clamp<PMReal>(c.v[i], 0, 1));
+            text.push_back(' ');
         }
     };
     switch (c.space) {
         case PortColor::kGray:
             components(1);
-            ops += "setgray\n";
+            text += "g\n";
             break;
         case PortColor::kRGB:
             components(3);
-            ops += "setrgbcolor\n";
+            text += "r\n";
             break;
         case PortColor::kCMYK:
             components(4);
-            ops += "setcmykcolor\n";
+            text += "k\n";
             break;
         case PortColor::kSpot: {
             // The tint transform takes t to c*t m*t y*t k*t.
-            ops += "[/Separation ";
-            AppendStringLiteral(&ops, c.name);
-            ops += " /DeviceCMYK {";
+            text += "[/Separation ";
+            AppendStringLiteral(&text, c.name);
+            text += " /DeviceCMYK {";
             for (int i = 0; i < 4; ++i) {
-                ops += i < 3 ? "dup " : "";
-                AppendNumber(&ops, std::clamp<PMReal>(c.v[i], 0, 1));
-                ops += i < 3 ? " mul exch " : " mul";
+                text += i < 3 ? "dup " : "";
+                AppendNumber(&text, std::clamp<PMReal>(c.v[i], 0, 1));
+                text += i < 3 ? " mul exch " : " mul";
             }
-            ops += "}] setcolorspace ";
-            AppendNumber(&ops, std::clamp<PMReal>(c.tint, 0, 1));
-            ops += " setcolor\n";
+            text += "}] setcolorspace ";
+            AppendNumber(&text, std::clamp<PMReal>(c.tint, 0, 1));
+            text += " setcolor\n";
             break;
         }
     }
+    // The colour already current is not set again.
+    if (writer_.DrawState().SelectColor(text)) Ops() += text;
 }
 
 void PsPort::PaintPath(const PortColor* fill, const PortColor* stroke, const PortStroke* style) {
     std::string& ops = Ops();
-    if (stroke && style) {
-        AppendNumber(&ops, style->weight);
-        ops += " setlinewidth [";
-        for (PMReal d : style->dashes) {
-            AppendNumber(&ops, d);
-            ops.push_back(' ');
-        }
-        ops += "] 0 setdash\n";
-    }
+    PsDrawState& state = writer_.DrawState();
     if (fill && stroke) {
-        ops += "gsave\n";
+        // The fill inside a gsave of its own keeps the path for the stroke.
+        WritePath(false);
+        state.Save();
+        state.Flush(&ops);
         Color(*fill);
-        ops += "fill grestore\n";
-        Color(*stroke);
-        ops += "stroke\n";
+        ops += "f\n";
+        if (state.Restore()) ops += "Q\n";
     } else if (fill) {
         Color(*fill);
-        ops += "fill\n";
-    } else if (stroke) {
+        WritePath(false);
+        ops += "f\n";
+    }
+    if (stroke) {
+        if (style) {
+            lineText_.clear();
+            AppendNumber(&lineText_, style->weight);
+            lineText_ += " w[";
+            for (std::size_t i = 0; i < style->dashes.size(); ++i) {
+                if (i) lineText_.push_back(' ');
+                AppendNumber(&lineText_, style->dashes[i]);
+            }
+            lineText_ += "]0 d\n";
+            if (state.SelectLine(lineText_)) ops += lineText_;
+        }
         Color(*stroke);
-        ops += "stroke\n";
-    } else {
-        ops += "newpath\n";
+        WritePath(false);
+        ops += "s\n";
+    }
+    if (!fill && !stroke) {
+        WritePath(false);
+        ops += "n\n";
     }
 }
 
-void PsPort::ClipPath() { Ops() += "clip newpath\n"; }
+void PsPort::ClipPath() {
+    std::string& ops = Ops();
+    writer_.DrawState().Flush(&ops);
+    WritePath(false);
+    ops += "W\n";
+}
+
+namespace {
+
+// The codes of a run as a string literal where that is shorter than hex
+// (the first codes of every slice are printable), the file staying 7-bit.
+void AppendCodes(std::string* out, std::string_view codes) {
+    std::size_t literal = 2;
+    for (char c : codes) {
+        const uint8_t b = uint8_t(c);
+        literal += b < 32 || b > 126 ? 4 : (c == '(' || c == ')' || c == '\\') ? 2 : 1;
+    }
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (literal > codes.size() * 2 + 2) {
+        out->push_back('<');
+        for (char c : codes) out->push_back(kDigits[uint8_t(c) >> 4]), out->push_back(kDigits[uint8_t(c) & 0xF]);
+        out->push_back('>');
+        return;
+    }
+    out->push_back('(');
+    for (char c : codes) {
+        const uint8_t b = uint8_t(c);
+        if (b < 32 || b > 126) {
+            out->push_back('\\');
+            out->push_back(char('0' + (b >> 6)));
+            out->push_back(char('0' + ((b >> 3) & 7)));
+            out->push_back(char('0' + (b & 7)));
+            continue;
+        }
+        if (c == '(' || c == ')' || c == '\\') out->push_back('\\');
+        out->push_back(c);
+    }
+    out->push_back(')');
+}
+
+// How far a glyph may stand from where the font's own advances put it and
+// still be shown by them: below what shows at any device resolution, and
+// about the rounding the written advances have themselves.
+constexpr double kAdvanceTolerance = 0.0005;
+
+}  // namespace
+
+bool PsPort::FitsKernTable(int32_t font, PMReal size, const PortGlyph* glyphs, std::size_t count, bool* kerned) {
+    *kerned = false;
+    double pen = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        pen += runWidths_[i - 1] * double(size);
+        const double off = double(glyphs[i].x - glyphs[0].x) - pen;
+        double kern = 0;
+        if (!writer_.Fonts().FitKern(font, glyphs[i - 1].glyph, glyphs[i].glyph,
+                                     std::fabs(off) <= kAdvanceTolerance ? 0.0 : off / double(size),
+                                     kAdvanceTolerance / double(size), &kern))
+            return false;
+        pen += kern * double(size);
+        if (std::fabs(double(glyphs[i].x - glyphs[0].x) - pen) > kAdvanceTolerance) return false;
+        *kerned = *kerned || kern != 0;
+    }
+    return true;
+}
+
+void PsPort::WriteRun(int32_t font, const std::string& slice, PMReal size, const PortGlyph* glyphs,
+                      std::size_t count) {
+    std::string& ops = Ops();
+    fontText_.assign("/").append(slice).push_back(' ');
+    AppendNumber(&fontText_, size);
+    fontText_ += " F\n";
+    // The font already current is not selected again.
+    if (writer_.DrawState().SelectFont(fontText_)) ops += fontText_;
+
+    auto start = [](std::string* out, const PortGlyph& g) {
+        AppendNumber(out, g.x);
+        out->push_back(' ');
+        AppendNumber(out, g.y);
+        out->push_back(' ');
+    };
+    // Shown by the font's own advances, with the run's own kerns (a glyph's offset
+    // from where they put it, each taken from the exact position so that
+    // rounding does not add up) after their glyph's index. Empty when a
+    // width is not known or the run is not level.
+    std::string& shown = shownText_;
+    shown.clear();
+    bool level = true, widths = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::fabs(double(glyphs[i].y - glyphs[0].y)) > kAdvanceTolerance) level = false;
+        if (runWidths_[i] < 0) widths = false;
+    }
+    if (bool kerned = false; level && widths && FitsKernTable(font, size, glyphs, count, &kerned)) {
+        // The font's advances and its kern table's: the codes alone.
+        start(&ops, glyphs[0]);
+        AppendCodes(&ops, runCodes_);
+        ops += kerned ? "K\n" : "S\n";
+        return;
+    }
+    if (level && widths) {
+        start(&shown, glyphs[0]);
+        AppendCodes(&shown, runCodes_);
+        const std::size_t kerns = shown.size();
+        shown.push_back('[');
+        double pen = 0;
+        for (std::size_t i = 1; i < count; ++i) {
+            pen += runWidths_[i - 1] * double(size);
+            const double off = double(glyphs[i].x - glyphs[0].x) - pen;
+            if (std::fabs(off) <= kAdvanceTolerance) continue;
+            const double kern = std::round(off * 1e4) / 1e4;
+            if (shown.size() > kerns + 1) shown.push_back(' ');
+            AppendNumber(&shown, double(i));
+            shown.push_back(' ');
+            AppendNumber(&shown, kern);
+            pen += kern;
+        }
+        if (shown.size() == kerns + 1) {
+            shown.back() = 'S';  // no kern: show alone
+            shown.push_back('\n');
+        } else {
+            shown += "]J\n";
+        }
+    }
+    // Each glyph's step to the next (the last one's is not used).
+    std::string& stepped = steppedText_;
+    stepped.clear();
+    if (!shown.empty() && shown.back() == '\n' && shown[shown.size() - 2] == 'S') {
+        ops += shown;
+        return;
+    }
+    start(&stepped, glyphs[0]);
+    AppendCodes(&stepped, runCodes_);
+    stepped.push_back('[');
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) stepped.push_back(' ');
+        if (i + 1 == count) {
+            stepped += level ? "0" : "0 0";
+            break;
+        }
+        AppendNumber(&stepped, glyphs[i + 1].x - glyphs[i].x);
+        if (!level) {
+            stepped.push_back(' ');
+            AppendNumber(&stepped, glyphs[i + 1].y - glyphs[i].y);
+        }
+    }
+    stepped += level ? "]X\n" : "]Y\n";
+    ops += !shown.empty() && shown.size() <= stepped.size() ? shown : stepped;
+}
 
 void PsPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& color, const PortGlyph* glyphs,
                         std::size_t count, std::u16string_view text) {
-    if (!writer_.Out() || count == 0 || size <= 0) return;
+    if (count == 0 || size <= 0 || !writer_.Out()) return;
+    WritePath(false);
     std::string error;
     const int32_t font = writer_.Fonts().Use(face, &error);
     if (font < 0) {
@@ -165,55 +370,28 @@ void PsPort::DrawGlyphs(const FontFace& face, PMReal size, const PortColor& colo
         return;
     }
     Color(color);
-    std::string& ops = Ops();
-    // Runs of one slice font: the first glyph's position, the codes, and
-    // each glyph's step to the next (xyshow).
-    const std::string* current = nullptr;
-    std::string codes, steps;
-    PMReal startX = 0, startY = 0;
-    auto flush = [&](PMReal nextX, PMReal nextY, PMReal lastX, PMReal lastY) {
-        if (codes.empty()) return;
-        AppendNumber(&steps, nextX - lastX);
-        steps.push_back(' ');
-        AppendNumber(&steps, nextY - lastY);
-        AppendNumber(&ops, startX);
-        ops.push_back(' ');
-        AppendNumber(&ops, startY);
-        ops += " moveto <" + codes + "> [" + steps + "] xyshow\n";
-        codes.clear();
-        steps.clear();
-    };
-    static const char kDigits[] = "0123456789ABCDEF";
-    PMReal lastX = 0, lastY = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const PortGlyph& g = glyphs[i];
-        const std::size_t start = std::min<std::size_t>(std::size_t(std::max(0, g.textStart)), text.size());
-        const std::size_t length = std::min<std::size_t>(std::size_t(std::max(0, g.textLength)), text.size() - start);
-        const auto [slice, code] = writer_.Fonts().Encode(font, g.glyph, text.substr(start, length));
-        if (slice != current) {
-            flush(g.x, g.y, lastX, lastY);
-            current = slice;
-            ops += "/" + *slice + " findfont [";
-            AppendNumber(&ops, size);
-            ops += " 0 0 ";
-            AppendNumber(&ops, -size);
-            ops += " 0 0] makefont setfont\n";
+    // Runs of one slice font, each from its first glyph's position.
+    std::size_t begin = 0;
+    while (begin < count) {
+        const std::string* slice = nullptr;
+        runCodes_.clear();
+        runWidths_.clear();
+        std::size_t end = begin;
+        for (; end < count; ++end) {
+            const PortGlyph& g = glyphs[end];
+            const std::size_t start = std::min<std::size_t>(std::size_t(std::max(0, g.textStart)), text.size());
+            const std::size_t length =
+                std::min<std::size_t>(std::size_t(std::max(0, g.textLength)), text.size() - start);
+            double width = -1;
+            const auto [s, code] = writer_.Fonts().Encode(font, g.glyph, text.substr(start, length), &width);
+            if (slice && s != slice) break;
+            slice = s;
+            runCodes_.push_back(char(code));
+            runWidths_.push_back(width);
         }
-        if (codes.empty()) {
-            startX = g.x;
-            startY = g.y;
-        } else {
-            AppendNumber(&steps, g.x - lastX);
-            steps.push_back(' ');
-            AppendNumber(&steps, g.y - lastY);
-            steps.push_back(' ');
-        }
-        codes.push_back(kDigits[code >> 4]);
-        codes.push_back(kDigits[code & 0xF]);
-        lastX = g.x;
-        lastY = g.y;
+        WriteRun(font, *slice, size, glyphs + begin, end - begin);
+        begin = end;
     }
-    flush(lastX, lastY, lastX, lastY);
 }
 
 bool PsPort::DrawImage(const std::string& file, const PMRect& dest, std::string* error) {
@@ -247,8 +425,9 @@ bool PsPort::DrawImage(const std::string& file, const PMRect& dest, std::string*
         }
         width = decoded.width, height = decoded.height, components = decoded.components;
     }
+    WritePath(false);
     std::string& ops = Ops();
-    ops += "gsave\n";
+    ops += "q\n";
     AppendNumber(&ops, dest.Left());
     ops.push_back(' ');
     AppendNumber(&ops, dest.Top());
@@ -266,7 +445,7 @@ bool PsPort::DrawImage(const std::string& file, const PMRect& dest, std::string*
            " 0 0]\n /DataSource currentfile /ASCII85Decode filter " + (jpeg ? "/DCTDecode" : "/FlateDecode") +
            " filter >> image\n";
     AppendAscii85(&ops, jpeg ? std::string_view(data) : std::string_view(pixels));
-    ops += "grestore\n";
+    ops += "Q\n";
     return true;
 }
 
@@ -284,10 +463,11 @@ bool PsPort::PlaceEps(const std::string& data, const std::string& name, const PM
     place::ReadEpsFonts(reinterpret_cast<const uint8_t*>(code.data()), code.size(), &needed);
     for (std::string& f : needed) f = "font " + f;
     writer_.NoteResources(needed, {});
+    WritePath(false);
     std::string& ops = Ops();
-    // The included file runs in a state of its own; what it leaves on the
-    // stacks is taken off again.
-    ops += "/CVeps save def /CVdicts countdictstack def /CVops count 1 sub def userdict begin /showpage {} def\n"
+    // The included file runs in a state of its own, without the drawing's
+    // procedures; what it leaves on the stacks is taken off again.
+    ops += "end /CVeps save def /CVdicts countdictstack def /CVops count 1 sub def userdict begin /showpage {} def\n"
            "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\n"
            "false setoverprint false setstrokeadjust\n";
     AppendNumber(&ops, dest.Left());
@@ -305,13 +485,15 @@ bool PsPort::PlaceEps(const std::string& data, const std::string& name, const PM
     ops += "[";
     for (double v : {double(sx), 0.0, 0.0, double(-sy), double(dest.Left() - sx * box.Left()),
                      double(dest.Top() + sy * box.Bottom())}) {
-        pdf::AppendNumber(&ops, v, 6);
+        AppendNumber(&ops, v, 6);
         ops.push_back(' ');
     }
     ops += "] concat\n%%BeginDocument: " + DscCommentText(name) + "\n";
     ops.append(code);
     if (!ops.empty() && ops.back() != '\n' && ops.back() != '\r') ops.push_back('\n');
-    ops += "%%EndDocument\ncount CVops sub {pop} repeat countdictstack CVdicts sub {end} repeat CVeps restore\n";
+    ops += "%%EndDocument\ncount CVops sub {pop} repeat countdictstack CVdicts sub {end} repeat CVeps restore ";
+    ops += kDrawingDictionary;
+    ops += " begin\n";
     return true;
 }
 

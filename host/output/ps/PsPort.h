@@ -1,5 +1,7 @@
 // PsPort: the graphics port that draws into a PostScript writer's open
-// page, in the page's space (y down, PsWriter.h). Paths and colours as the
+// page, in the page's space (y down, PsWriter.h), through the writer's
+// short drawing procedures, selecting a font or colour only when it is not
+// the current one (PsDrawState.h). Paths and colours as the
 // PDF port has them (gray, RGB, CMYK, spot colours as Separation spaces with
 // their CMYK alternate); glyph runs shown through the writer's slice fonts
 // at the composed positions; JPEG passed through (DCTDecode), other
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "GraphicsPort.h"
 #include "HostExport.h"
@@ -48,8 +51,16 @@ public:
 
 private:
     std::string& Ops();
-    void Point(const PMPoint& p);
+    void PathPoint(const PMPoint& p);
+    // Writes the path waiting (and keeps it for another use with `keep`).
+    void WritePath(bool keep);
     void Color(const PortColor& c);
+    // One run of a slice font: its codes and widths in runCodes_ and
+    // runWidths_.
+    void WriteRun(int32_t font, const std::string& slice, PMReal size, const PortGlyph* glyphs, std::size_t count);
+    // Whether the run's glyphs stand where the font's advances and its kern
+    // table put them (`kerned`: a kern other than 0 among them).
+    bool FitsKernTable(int32_t font, PMReal size, const PortGlyph* glyphs, std::size_t count, bool* kerned);
     // Copies an EPS file, its box `box` (PostScript points, y up) onto `dest`.
     bool PlaceEps(const std::string& data, const std::string& name, const PMRect& box, const PMRect& dest);
 
@@ -61,6 +72,11 @@ private:
 
     PsWriter& writer_;
     std::string scratch_;
+    std::string path_;
+    int pathStep_ = 0;  // 1-4: the corners of a rectangle so far, 5: closed, -1: no rectangle
+    PMPoint corners_[4];
+    std::string lineText_, colorText_, fontText_, runCodes_, shownText_, steppedText_;  // reused: no allocation a run
+    std::vector<double> runWidths_;
     std::string ghostscript_ = "gs";
     int seconds_ = 60;
     std::string tempFolder_;

@@ -34,6 +34,57 @@ std::string ResourceList(const char* comment, const std::set<std::string>& fonts
 
 std::string DscText(const std::string& text) { return DscCommentText(text); }
 
+// The drawing's procedures: the port writes these short names for the
+// operators it uses on every item (font selection with its size and the page
+// space's flipped y, colours, paths, text with and without its advances).
+const char kDrawingProcedures[] =
+    "/CVd 32 dict def CVd begin\n"
+    "/q/gsave load def/Q/grestore load def/m/moveto load def/l/lineto load def/c/curveto load def\n"
+    "/h/closepath load def/f/fill load def/s/stroke load def/n/newpath load def/W{clip newpath}bind def\n"
+    "/R{4 2 roll 2 copy moveto 3 index 1 index lineto 3 index 3 index lineto pop dup 2 index lineto pop pop pop\n"
+    "closepath}bind def\n"
+    "/g/setgray load def/r/setrgbcolor load def/k/setcmykcolor load def/w/setlinewidth load def\n"
+    "/d/setdash load def/F{[exch 0 0 2 index neg 0 0]exch findfont exch makefont setfont}bind def\n"
+    "/S{3 1 roll moveto show}bind def/X{4 2 roll moveto xshow}bind def/Y{4 2 roll moveto xyshow}bind def\n"
+    // x y string K: shown by the font's advances and its kern table (the
+    // slice font's /CVk: a kern in ems by the pair's two codes).
+    "/K{3 1 roll moveto{exch 256 mul add currentfont/CVk get exch 2 copy known\n"
+    "{get currentfont dup/CVu get exch/FontMatrix get 0 get mul mul 0 rmoveto}{pop pop}ifelse}exch kshow}bind def\n"
+    // x y string [index kern ...] J: shown by the font's advances, each kern
+    // moving the glyph of its index (from 1) on; the stack holds the list,
+    // its position and the glyph's index while kshow runs.
+    "/J{4 2 roll moveto exch 0 0 3 -1 roll{pop pop 1 add 2 index 2 index 1 index length 1 index gt\n"
+    "{get 1 index eq{2 index 2 index 1 add get 0 rmoveto exch 2 add exch}if}{pop pop}ifelse}exch kshow\n"
+    "pop pop pop}bind def\n"
+    "end\n"
+    // The page's beginning (with its size, or as EPS) and end. showpage is
+    // looked up when the page ends, so that a file that places this one as
+    // EPS can make it do nothing.
+    "/CVbe{userdict/CVpage save put translate 1 -1 scale CVd begin}bind def\n"
+    "/CVep{end CVpage restore showpage}def\n";
+// An EPS file sets no page device.
+const char kPageSizeProcedure[] =
+    "/CVbp{4 2 roll 2 array astore<</PageSize 3 -1 roll>>setpagedevice CVbe}bind def\n";
+
+// Whether `text`, appended to `page`, adds comment lines only (the part of
+// a line `page` has begun belongs to that line).
+bool OnlyComments(const std::string& page, std::string_view text) {
+    const std::size_t lineStart = page.rfind('\n') == std::string::npos ? 0 : page.rfind('\n') + 1;
+    bool commentLine = lineStart < page.size() && page[lineStart] == '%';
+    bool atStart = lineStart == page.size();
+    for (char c : text) {
+        if (c == '\n' || c == '\r') {
+            atStart = true;
+            commentLine = false;
+            continue;
+        }
+        if (atStart) commentLine = c == '%';
+        atStart = false;
+        if (!commentLine) return false;
+    }
+    return true;
+}
+
 // A new file for the page spool beside `path`, under a name no other file
 // has (a file kept there under a similar name is never touched); empty
 // when the folder takes no file.
@@ -49,6 +100,13 @@ std::string NewSpoolFile(const std::string& path) {
 
 void PsWriter::InsertStream::Write(const char* bytes, int32_t length) {
     if (!bytes || length <= 0 || !writer_.target_) return;
+    // Into the page: code (not DSC comments alone) stands inside the
+    // gsaves written so far, and whatever it sets is not known afterwards.
+    if (writer_.target_ == &writer_.page_ &&
+        !OnlyComments(writer_.page_, std::string_view(bytes, std::size_t(length)))) {
+        writer_.drawState_.Flush(&writer_.page_);
+        writer_.drawState_.Forget();
+    }
     writer_.target_->append(bytes, std::size_t(length));
     writer_.inserted_ = true;
 }
@@ -120,18 +178,19 @@ bool PsWriter::BeginPage(PMReal width, PMReal height, const PMReal margins[4]) {
     if (options_.eps) box_ = PMRect(0, 0, fullWidth, fullHeight);
 
     Insert(kPSPageSetup, 0, &pageSetup_);
+    // The page's size (not for EPS), its save, and its space: from the top
+    // left corner, y down, with the drawing procedures open.
     if (!options_.eps) {
-        pageSetup_ += "<< /PageSize [";
         AppendNumber(&pageSetup_, fullWidth);
         pageSetup_ += " ";
         AppendNumber(&pageSetup_, fullHeight);
-        pageSetup_ += "] >> setpagedevice\n";
+        pageSetup_ += " ";
     }
-    pageSetup_ += "/CVpage save def\n";
     AppendNumber(&pageSetup_, left);
     pageSetup_ += " ";
     AppendNumber(&pageSetup_, bottom + height);
-    pageSetup_ += " translate 1 -1 scale\n";
+    pageSetup_ += options_.eps ? " CVbe\n" : " CVbp\n";
+    drawState_.Reset();
     Insert(kPSPageSetup, 1, &pageSetup_);
     target_ = &page_;
     Insert(kPSPageContent, 0, &page_);
@@ -152,10 +211,11 @@ void PsWriter::NoteResources(const std::vector<std::string>& needed, const std::
 
 bool PsWriter::EndPage() {
     if (!pageOpen_) return false;
+    drawState_.Reset();  // a gsave still waiting has nothing inside it
     Out();
     Insert(kPSPageContent, 1, &page_);
     Insert(kPSPageContentEnd, 0, &page_);
-    page_ += "CVpage restore showpage\n";
+    page_ += "CVep\n";
     Insert(kPSPageContentEnd, 1, &page_);
     page_ += "%%PageTrailer\n";
     Insert(kPSPageTrailer, 0, &page_);
@@ -228,7 +288,10 @@ bool PsWriter::Close(std::string* error) {
     head += ResourceList("%%DocumentNeededResources:", docNeeded_);
     head += ResourceList("%%DocumentSuppliedResources:", supplied);
     head += "%%EndComments\n" + header_;
-    head += "%%BeginProlog\n" + prolog_ + "%%EndProlog\n";
+    head += "%%BeginProlog\n";
+    head += kDrawingProcedures;
+    if (!options_.eps) head += kPageSizeProcedure;
+    head += prolog_ + "%%EndProlog\n";
     out << head << "%%BeginSetup\n" << setup_ << fontText << setupEnd_ << "%%EndSetup\n";
     {
         std::ifstream pages(spoolPath_, std::ios::binary);

@@ -16,7 +16,9 @@
 // Each page sets itself up inside its own save/restore (its size, the
 // page space y down from the top left corner) and depends on nothing an
 // earlier page wrote: a filter that skips the stream from one page setup to
-// the next leaves a valid file.
+// the next leaves a valid file. The prolog defines the drawing's short
+// procedures in a dictionary of their own (kDrawingDictionary), which each
+// page has open while it draws.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@
 #include "PMRect.h"
 #include "PMReal.h"
 #include "PostScriptStream.h"
+#include "PsDrawState.h"
 #include "PsFontSet.h"
 
 namespace host::ps {
@@ -41,6 +44,10 @@ struct PsWriterOptions {
     std::string title;
     bool completeFonts = false;  // Type 1 fonts whole, not cut down to the glyphs shown
 };
+
+// The name of the drawing procedures' dictionary; code placed into a page
+// (a placed EPS) runs with it closed.
+inline constexpr const char* kDrawingDictionary = "CVd";
 
 using PsInserter = std::function<void(int32_t kind, int32_t positionFlag, PostScriptStream* stream)>;
 
@@ -64,6 +71,8 @@ public:
     bool Close(std::string* error);
 
     PsFontSet& Fonts() { return fonts_; }
+    // What the open page's drawing has set (PsDrawState.h).
+    PsDrawState& DrawState() { return drawState_; }
     int32_t PageCount() const { return pages_; }
     // Problems that leave the file valid, each told once.
     void Warn(const std::string& message);
@@ -91,6 +100,7 @@ private:
     std::ofstream spool_;
     InsertStream stream_{*this};
     PsFontSet fonts_;
+    PsDrawState drawState_;
     std::string header_, prolog_, setup_, setupEnd_;  // the insertions of the first three sections
     std::string* target_ = nullptr;        // where Stream() writes
     bool pageOpen_ = false;

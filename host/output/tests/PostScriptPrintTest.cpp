@@ -267,7 +267,16 @@ TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAround
         EXPECT_EQ(PageTexts(data.outputFile), (std::vector<std::string>{c.words}));
         EXPECT_EQ(ps.find("/DCTDecode filter") != std::string::npos, c.image);
         // The picture frame's stroke is drawn whatever its picture does.
-        EXPECT_NE(ps.find("0.1 0.2 0.3 0.4 setcmykcolor\nstroke"), std::string::npos);
+        // (in the swatch's colour, current since the frame filled with it)
+        const std::size_t stroke = ps.find("300 300 400 400 R\ns\n");
+        ASSERT_NE(stroke, std::string::npos);
+        std::size_t colour = std::string::npos;
+        for (const char* set : {" k\n", " r\n", " g\n", " setcolor\n"}) {
+            const std::size_t at = ps.rfind(set, stroke);
+            if (at != std::string::npos && (colour == std::string::npos || at > colour)) colour = at;
+        }
+        ASSERT_NE(colour, std::string::npos);
+        EXPECT_EQ(ps.compare(ps.rfind('\n', colour) + 1, 14, ".1 .2 .3 .4 k\n"), 0);
 
         const UID page = host::layout::DocumentPages(DB())[0];
         ASSERT_FALSE(handler.seen.empty());
@@ -294,9 +303,12 @@ TEST_F(PostScriptPrint, DrawEventsComeWithThePrintedPageAndTheirLinesStandAround
             EXPECT_LT(begin, end);
             // The item's own PostScript stands between 10519 and 10520.
             const std::string inside = ps.substr(begin, end - begin);
-            EXPECT_TRUE(inside.find("fill") != std::string::npos || inside.find("xyshow") != std::string::npos ||
-                        inside.find("stroke") != std::string::npos)
-                << inside.substr(0, 300);
+            // (fill, stroke, or text shown by the font's advances and kerns or by
+            // steps)
+            bool drawn = false;
+            for (const char* paint : {"\nf\n", "\ns\n", "S\n", "K\n", "]J\n", "]X\n", "]Y\n"})
+                drawn = drawn || inside.find(paint) != std::string::npos;
+            EXPECT_TRUE(drawn) << inside.substr(0, 300);
         }
     }
 }
@@ -485,7 +497,11 @@ TEST(PostScriptPlaced, APlacedEpsAndAPdfPagePrintInsideThePageAndWithoutGhostscr
         for (const std::string& w : cmd.Warnings()) warnings += w.find("three-pages.pdf") != std::string::npos;
         EXPECT_EQ(warnings, withGhostscript ? 0u : 1u);
         if (!withGhostscript) {
-            EXPECT_NE(ps.find("0.5 setgray\nfill"), std::string::npos);
+            // A grey box filled where the page would be.
+            const std::size_t grey = ps.find(".5 g\n");
+            ASSERT_NE(grey, std::string::npos);
+            const std::size_t path = ps.find('\n', grey) + 1, end = ps.find('\n', path);
+            EXPECT_EQ(ps.compare(end - 2, 5, " R\nf\n"), 0) << ps.substr(grey, 80);
         }
         // Everything inside the page.
         double box[4];
