@@ -2,7 +2,7 @@
 // object export), the writer and the delivery of the PPML build, driven
 // through its own job steps over merged pages, with and without reuse.
 //
-//   bench_ppml_output [pages [font]]      default: 1000 "Nimbus Sans"
+//   bench_ppml_output [pages [font [copy pages]]]   default: 1000 "Nimbus Sans" 100
 //
 // The font of the text frames matters to the bytes: each object file
 // carries the fonts of its text, cut down to the glyphs it shows (a Type 1
@@ -14,7 +14,9 @@
 // frames holding its record's values and one picture drawn in turn from ten
 // files, merged ten records a batch into the working copy (which holds one
 // batch at a time, as a PPML job's working copy does). External data, no
-// container, the file left where it is written.
+// container, the file left where it is written. Both runs again with a
+// working copy of `copy pages` pages (a batch of that many records), which
+// shows any work per exported object that grows with the pages of the copy.
 //
 // Without reuse ("Print Optimization" off) every page exports its static run
 // with its text and its picture (found again only where the same file stands
@@ -28,6 +30,7 @@
 // resources the objects carry), and the resident memory after 100 pages and
 // at the end. The merge plug-in is loaded as built; the page
 // queries it answers during a merge (543, 547, 575, 587) are answered here.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "BenchHome.h"
@@ -128,8 +132,7 @@ std::string Document(int pages, bool prerendered, const fs::path& pictures) {
 
 // The pass's stand-in: its frames and the one file they stand for.
 struct Prerendered {
-    IDataBase* document = nullptr;
-    std::set<UID> frames;
+    std::set<std::pair<IDataBase*, UID>> frames;
     std::string file;
     OptimizerRectList rects;
 };
@@ -157,8 +160,7 @@ DriverSender MakeSender(DriverSender merge) {
         if (code == kCodePruvo) {
             if (block->selector != 574) return answer(-1);
             const auto* item = static_cast<const UIDRef*>(args->param[0]);
-            if (item->GetDataBase() != gPrerendered.document || !gPrerendered.frames.count(item->GetUID()))
-                return answer(1);
+            if (!gPrerendered.frames.count({item->GetDataBase(), item->GetUID()})) return answer(1);
             if (auto** path = static_cast<char**>(args->param[1])) *path = CopyText(gPrerendered.file);
             if (auto* rects = static_cast<OptimizerRectList*>(args->param[2]))
                 rects->insert(rects->end(), gPrerendered.rects.begin(), gPrerendered.rects.end());
@@ -229,7 +231,7 @@ uint64_t FontResourceBytes(const fs::path& file) {
     return bytes;
 }
 
-bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, RunFigures* out) {
+bool RunJob(const UIDRef& doc, int pages, int batch, bool reuse, const fs::path& folder, RunFigures* out) {
     fs::create_directories(folder);
     ResetJobWork();
     Driver().job.record = DriverJobRecord{};
@@ -250,8 +252,8 @@ bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, Ru
         return false;
     }
     const auto start = Clock::now();
-    for (int first = 0; first < pages && !Driver().job.cancel; first += kBatch) {
-        const int count = std::min(kBatch, pages - first);
+    for (int first = 0; first < pages && !Driver().job.cancel; first += batch) {
+        const int count = std::min(batch, pages - first);
         gBatchFirstRecord = first + 1;
         PageWalk& walk = GetPageWalk();
         walk.omittedPages = static_cast<int32_t*>(NewPtr(static_cast<uint32_t>(4 * count)));
@@ -262,7 +264,7 @@ bool RunJob(const UIDRef& doc, int pages, bool reuse, const fs::path& folder, Ru
         }
         ProcessPPMLPages();
         ReleaseOmittedPageLists();
-        if (first + count == 100) out->residentAt100 = ResidentKB();
+        if (first < 100 && first + count >= 100) out->residentAt100 = ResidentKB();
     }
     if (Driver().job.cancel) {
         std::fprintf(stderr, "the page step failed: %s\n", GetPPMLJob().step.job.errorText.c_str());
@@ -310,11 +312,26 @@ bool MakePrerenderedFile(const UIDRef& plain, const fs::path& folder) {
     return true;
 }
 
+// A working copy of `copyPages` pages, with the background or with Pruvo's
+// frame in its place (entered as the stand-in's).
+bool OpenWorkingCopies(int copyPages, const fs::path& pictures, UIDRef* plain, UIDRef* prerendered) {
+    if (!bench::OpenFixturePage(Document(copyPages, false, pictures), "", plain) ||
+        !bench::OpenFixturePage(Document(copyPages, true, pictures), "", prerendered))
+        return false;
+    for (int n = 0; n < copyPages; ++n) {
+        UIDList items(prerendered->GetDataBase());
+        CollectPageItems(*prerendered, n, &items);
+        if (items.Length() > 0) gPrerendered.frames.insert({prerendered->GetDataBase(), items[0]});
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000;
     if (argc > 2) gFont = argv[2];
+    const int copyPages = argc > 3 ? std::clamp(std::atoi(argv[3]), kBatch, pages) : 100;
     auto home = bench::MakeBenchHome("bench-ppml-output");
     if (!home) return 1;
     host::HostOptions options;
@@ -330,22 +347,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kPictures; ++i)
         fs::copy_file(fs::path(CORVANE_SOURCE_DIR) / "host/output/tests/fixtures/picture.jpg",
                       pictures / ("picture" + std::to_string(i) + ".jpg"));
-    UIDRef plain, prerendered;
-    if (!bench::OpenFixturePage(Document(kBatch, false, pictures), "", &plain) ||
-        !bench::OpenFixturePage(Document(kBatch, true, pictures), "", &prerendered))
+    UIDRef plain, prerendered, bigPlain, bigPrerendered;
+    if (!OpenWorkingCopies(kBatch, pictures, &plain, &prerendered) ||
+        !OpenWorkingCopies(copyPages, pictures, &bigPlain, &bigPrerendered))
         return 1;
     if (!MakePrerenderedFile(plain, *home)) return 1;
-    gPrerendered.document = prerendered.GetDataBase();
-    for (int n = 0; n < kBatch; ++n) {
-        UIDList items(prerendered.GetDataBase());
-        CollectPageItems(prerendered, n, &items);
-        if (items.Length() > 0) gPrerendered.frames.insert(items[0]);
-    }
     GetDriverSender() = MakeSender(GetDriverSender());
 
-    RunFigures without, with;
-    if (!RunJob(plain, pages, false, *home / "plain", &without) ||
-        !RunJob(prerendered, pages, true, *home / "reused", &with))
+    RunFigures without, with, bigWithout, bigWith;
+    if (!RunJob(plain, pages, kBatch, false, *home / "plain", &without) ||
+        !RunJob(prerendered, pages, kBatch, true, *home / "reused", &with) ||
+        !RunJob(bigPlain, pages, copyPages, false, *home / "plain-big", &bigWithout) ||
+        !RunJob(bigPrerendered, pages, copyPages, true, *home / "reused-big", &bigWith))
         return 1;
     const auto print = [&](const char* what, const RunFigures& r) {
         std::printf("%s: %.1f pages/s, %d objects exported, PPML %llu bytes + objects %llu bytes (fonts %llu) = "
@@ -356,10 +369,14 @@ int main(int argc, char** argv) {
                     pages, r.residentAt100 > 0 ? double(r.residentAtEnd) / r.residentAt100 : 0.0);
     };
     std::printf("%d merged pages, external data, no container, text in %s\n", pages, gFont.c_str());
+    std::printf("working copy of %d pages:\n", kBatch);
     print("without reuse", without);
     print("with reuse", with);
     std::printf("output with reuse: %.1f %% of the output without (aim: at most 30 %%)\n",
                 100.0 * double(with.ppmlBytes + with.objectBytes) / double(without.ppmlBytes + without.objectBytes));
+    std::printf("working copy of %d pages:\n", copyPages);
+    print("without reuse", bigWithout);
+    print("with reuse", bigWith);
     std::printf("(the PDF driver's whole job, for comparison: bench_whole_job)\n");
     session->RunShutdown();
     session.reset();

@@ -7,8 +7,12 @@
 #include "Database.h"
 #include "IAnchoredPosition.h"
 #include "IDocument.h"
+#include "IInlineData.h"
+#include "IMultiColumnTextFrame.h"
+#include "IOwnedItemStrand.h"
 #include "ISpread.h"
 #include "ISwatchList.h"
+#include "ITextModel.h"
 #include "PersistUtils.h"
 
 namespace host::layout {
@@ -222,6 +226,35 @@ std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame) {
     auto all = AnchoredObjectsByFrame(db);
     auto it = all.find(frame.Get());
     return it == all.end() ? std::vector<UID>() : it->second;
+}
+
+std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame) {
+    // The frame's own story answers: the work follows that story's anchors,
+    // never the size of the document (this runs for every text frame
+    // drawn). Undo restores the strand with the anchored objects.
+    std::vector<std::pair<int32_t, UID>> found;
+    for (UID text : Children(db, frame)) {
+        if (db->GetClass(text) != kMultiColumnItemBoss) continue;
+        InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, text);
+        InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
+        InterfacePtr<IOwnedItemStrand> strand(
+            story ? static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
+                  : nullptr);
+        if (!strand) break;
+        std::vector<IOwnedItemStrand::OwnedItem> owned;
+        strand->GetOwnedItems(0, story->TotalLength(), &owned);
+        for (const IOwnedItemStrand::OwnedItem& entry : owned) {
+            if (!db->IsValidUID(entry.item) || db->GetClass(entry.item) != kInlineBoss) continue;
+            InterfacePtr<IInlineData> data = Query<IInlineData>(db, entry.item);
+            if (data && data->GetAnchorFrameUID() == frame) found.emplace_back(data->GetAnchorIndex(), entry.item);
+        }
+        break;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<UID> result;
+    result.reserve(found.size());
+    for (const auto& entry : found) result.push_back(entry.second);
+    return result;
 }
 
 std::vector<int32_t> StackingKey(const IDataBase* db, UID item) {

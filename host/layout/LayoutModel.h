@@ -94,8 +94,13 @@ HOST_API std::vector<UID> SpreadItems(const IDataBase* db, UID spread);
 // The anchored objects (kInlineBoss) of the database by the UID of their
 // anchoring frame, each frame's by anchor index (it reads every object).
 HOST_API std::map<uint32_t, std::vector<UID>> AnchoredObjectsByFrame(const IDataBase* db);
-// The anchored objects (kInlineBoss) anchored in `frame`, by anchor index.
+// The anchored objects (kInlineBoss) anchored in `frame`, by anchor index
+// (it reads every object: also those that no text holds yet).
 HOST_API std::vector<UID> AnchoredObjectsOf(const IDataBase* db, UID frame);
+// The same among the objects that the frame's text holds: those on the
+// owned-item strand of its story that name the frame. It reads that story's
+// anchors only; what is drawn with the text.
+HOST_API std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame);
 // The stacking key of an item: its spread layer's index, then its index on
 // each level down to it. Items compare back to front by their keys.
 HOST_API std::vector<int32_t> StackingKey(const IDataBase* db, UID item);

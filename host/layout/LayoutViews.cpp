@@ -111,9 +111,17 @@ public:
                                                                          : kInvalidUID;
     }
     int32_t GetPageIndex(UID page) const override {
-        const std::vector<UID> pages = DocumentPages(DB());
-        auto it = std::find(pages.begin(), pages.end(), page);
-        return it == pages.end() || !page.IsValid() ? -1 : static_cast<int32_t>(it - pages.begin());
+        // Asked for every item of long documents: the search stops at the
+        // page's spread instead of listing every page first.
+        if (!page.IsValid()) return -1;
+        int32_t before = 0;
+        for (UID spread : Spreads(DB())) {
+            const std::vector<UID> pages = PagesOf(DB(), spread);
+            auto it = std::find(pages.begin(), pages.end(), page);
+            if (it != pages.end()) return before + static_cast<int32_t>(it - pages.begin());
+            before += static_cast<int32_t>(pages.size());
+        }
+        return -1;
     }
     PMString GetPageString(UID page, int16_t includePrefix, int16_t absolute, int16_t useStyle) const override {
         return PageString(DB(), page, includePrefix != 0, absolute != 0, useStyle != 0);

@@ -339,7 +339,7 @@ void PageRenderer::DrawText(UID frame) {
         DrawTextAdornments(story, line, PMPoint(originX, originY));
     }
     // Anchored items stand in the frame's inner space.
-    for (UID anchor : AnchoredObjectsOf(db_, frame)) {
+    for (UID anchor : AnchoredObjectsInText(db_, frame)) {
         port_->Save();
         port_->Concat(InnerToParent(db_, anchor));
         for (UID member : Children(db_, anchor)) {

@@ -7,9 +7,11 @@
 
 #include "DriverBuild.h"
 #include "DriverState.h"
+#include "HostConstants.h"
 #include "IHierarchy.h"
 #include "ILinkManager.h"
 #include "ILinkResource.h"
+#include "IPDFAttributes.h"
 #include "IPageItemTypeUtils.h"
 #include "ISession.h"
 #include "ITransform.h"
@@ -73,6 +75,20 @@ bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects) {
     args.param[0] = &ref;
     args.param[2] = rects;
     return SendItemCall(kCodePruvo, 574, args) == 0;
+}
+
+int32_t GetImageAttribute(const UIDRef& item) {
+    IDataBase* db = item.GetDataBase();
+    if (!db) return 0;
+    UIDRef image = item;
+    if (db->GetClass(item.GetUID()) != kPDFItemBoss) {
+        InterfacePtr<IHierarchy> hierarchy(InstantiateAs<IHierarchy>(item));
+        if (!hierarchy || hierarchy->GetChildCount() != 1) return 0;
+        image = UIDRef(db, hierarchy->GetChildUID(0));
+        if (db->GetClass(image.GetUID()) != kPDFItemBoss) return 0;
+    }
+    InterfacePtr<IPDFAttributes> attributes(InstantiateAs<IPDFAttributes>(image));
+    return attributes ? attributes->GetPageIndex() : 0;
 }
 
 bool IsVariableItem(const UIDRef& item) {
@@ -182,6 +198,7 @@ bool DescribeItem(const UIDRef& item, const PPMLItemPlace& place, PPMLItemSignat
     s.parentBounds = GetItemBoundsInParent(item);
     s.bleedOverhang = GetBleedOverhang(item, place.bleeds);
     s.paperOverhang = GetPaperOverhang(item, place.paperWidth, place.paperHeight);
+    s.imageAttribute = GetImageAttribute(item);
     s.itemClass = static_cast<int32_t>(item.GetDataBase()->GetClass(item.GetUID()).Get());
     TransformValues(item, s.itemTransform);
     if (isPruvoFrame) {

@@ -15,6 +15,10 @@ bool IsVariableItem(const UIDRef& item);
 // The rectangles of the items Pruvo replaced by this frame (574), appended
 // to `rects`; false when the item is none of Pruvo's frames.
 bool GetPrerenderedRects(const UIDRef& item, OptimizerRectList* rects);
+// What tells two placements of one file apart beyond the file: for a placed
+// PDF page (class 9473), or a frame whose single child is one, the page
+// placed (from 0); else 0.
+int32_t GetImageAttribute(const UIDRef& item);
 // The file name of the file placed in the item (its first child's link);
 // false when it has none.
 bool GetPlacedFileName(const UIDRef& item, std::string* name);

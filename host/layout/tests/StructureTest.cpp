@@ -75,6 +75,8 @@ TEST(Structure, ANewDocumentHasItsSpreadsPagesMasterLayersAndSwatches) {
     InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(doc.Doc()));
     ASSERT_EQ(pages->GetPageCount(), 5);
     EXPECT_EQ(pages->GetPageIndex(first->GetNthPageUID(1)), 1);
+    for (int32_t n = 0; n < pages->GetPageCount(); ++n) EXPECT_EQ(pages->GetPageIndex(pages->GetNthPageUID(n)), n);
+    EXPECT_EQ(pages->GetPageIndex(last->GetNthPageUID(0)), 4);
     EXPECT_EQ(pages->GetPageIndex(spreads->GetNthSpreadUID(0)), -1);
 
     InterfacePtr<ILayerList> layers(InstantiateAs<ILayerList>(doc.Doc()));

@@ -145,6 +145,70 @@ TEST_F(TextFrameTest, AnInlineItemIsFoundAtItsAnchorAndGoesWithItsCharacter) {
     EXPECT_FALSE(item.ExistsInDB());
 }
 
+// The items anchored in a frame's text are looked up through its story's
+// anchors; at every step they are those that name the frame anywhere in
+// the document, in anchor order.
+TEST_F(TextFrameTest, TheItemsAnchoredInAFrameFollowAnchoringDeletingUndoRedoAndThreading) {
+    namespace layout = host::layout;
+    const UIDRef second = NewFrame(doc.DB(), PMRect(0, 200, 200, 300));
+    const UIDRef other = StoryOfFrame(second);
+    ASSERT_EQ(Insert(story, 0, u"a\uFFFCb\uFFFCc"), 0);
+    ASSERT_EQ(Insert(other, 0, u"\uFFFCz"), 0);
+    std::vector<UIDRef> items;
+    for (int i = 0; i < 3; ++i) items.push_back(NewFrame(doc.DB(), PMRect(300, 300 + 30 * i, 340, 320 + 30 * i),
+                                                         IFrameContentKind::kGraphic));
+    const auto holders = [&](const UIDRef& s, std::initializer_list<int32_t> anchors) {
+        std::vector<UID> out;
+        for (int32_t at : anchors) out.push_back(Owned(s)->GetOwnedUID(at));
+        return out;
+    };
+    const auto expectFound = [&](const char* step, const std::vector<UID>& inFirst, const std::vector<UID>& inSecond) {
+        SCOPED_TRACE(step);
+        const auto all = layout::AnchoredObjectsByFrame(doc.DB());
+        for (const UIDRef& f : {frame, second}) {
+            const auto it = all.find(f.GetUID().Get());
+            EXPECT_EQ(layout::AnchoredObjectsInText(doc.DB(), f.GetUID()),
+                      it == all.end() ? std::vector<UID>() : it->second);
+        }
+        EXPECT_EQ(layout::AnchoredObjectsInText(doc.DB(), frame.GetUID()), inFirst);
+        EXPECT_EQ(layout::AnchoredObjectsInText(doc.DB(), second.GetUID()), inSecond);
+    };
+    expectFound("nothing anchored", {}, {});
+    // Anchored out of text order: found in text order.
+    ASSERT_EQ(Inline(story, 3, items[0]), 0);
+    ASSERT_EQ(Inline(story, 1, items[1]), 0);
+    ASSERT_EQ(Inline(other, 0, items[2]), 0);
+    const std::vector<UID> both = holders(story, {1, 3});
+    const std::vector<UID> last = holders(other, {0});
+    ASSERT_TRUE(both[0].IsValid() && both[1].IsValid() && last[0].IsValid());
+    expectFound("anchored", both, last);
+    // Deleting the text that holds an anchor deletes its item.
+    ASSERT_EQ(Delete(story, 0, 2), 0);
+    expectFound("anchor deleted", {both[1]}, last);
+    // Deleting the anchored item itself leaves its anchor in the text.
+    InterfacePtr<ICommand> del(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    del->SetItemList(UIDList(items[2]));
+    ASSERT_EQ(CmdUtils::ProcessCommand(del), 0);
+    EXPECT_FALSE(items[2].ExistsInDB());
+    expectFound("item deleted", {both[1]}, last);
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    expectFound("item back", {both[1]}, last);
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    expectFound("anchor back", both, last);
+    ASSERT_TRUE(Processor()->Redo(doc.DB()));
+    expectFound("anchor deleted again", {both[1]}, last);
+    ASSERT_TRUE(Processor()->Redo(doc.DB()));
+    expectFound("item deleted again", {both[1]}, last);
+    EXPECT_FALSE(items[2].ExistsInDB());
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    // Threading moves the second story's anchors into the first: its frame
+    // shows them all.
+    ASSERT_EQ(Process(Session<ITextUtils>()->BuildThreadCmd(frame, second)), 0);
+    expectFound("threaded", {both[1], last[0]}, {});
+    ASSERT_TRUE(Processor()->Undo(doc.DB()));
+    expectFound("unthreaded by undo", {both[1]}, last);
+}
+
 TEST_F(TextFrameTest, TheInlineCommandRefusesWhatCannotBeAnchored) {
     ASSERT_EQ(Insert(story, 0, u"a\uFFFCb\uFFFC"), 0);
     const UIDRef item = NewFrame(doc.DB(), PMRect(300, 300, 340, 320), IFrameContentKind::kGraphic);

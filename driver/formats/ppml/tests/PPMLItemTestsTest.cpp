@@ -7,6 +7,7 @@
 #include "DriverState.h"
 #include "IDocFileHandler.h"
 #include "IDocumentUtils.h"
+#include "IHierarchy.h"
 #include "JobRequests.h"
 #include "DriverFileNames.h"
 #include "PPMLPageItems.h"
@@ -187,6 +188,49 @@ TEST_F(PPMLReusedPictures, ThePictureIsFoundAgainAtItsSecondPositionOnlyAcrossPo
     // A merge plug-in that does not answer 587: no source, nothing entered.
     GetDriverSender() = [](ModuleCode, ModuleCallBlock*) { return int32_t{-1708}; };
     EXPECT_EQ(AddItemObjectEntry(model, doc->Item(2), place, first, ""), -1);
+}
+
+// Two placements of one PDF file are one object only when they show the
+// same page: the page placed is the image attribute the reuse test compares.
+TEST_F(PPMLReusedPictures, PlacementsOfAPDFAreReusedOnlyForTheSamePage) {
+    const std::string file = (fs::path(PPML_PICTURES) / "three-pages.pdf").string();
+    const auto pdf = [&](int left, int top, int page) {
+        return R"({"type": "frame", "content": "graphic", "bounds": [)" + std::to_string(left) + ", " +
+               std::to_string(top) + ", " + std::to_string(left + 50) + ", " + std::to_string(top + 50) +
+               R"(], "items": [{"type": "pdf", "bounds": [0, 0, 50, 50], "matrix": [1, 0, 0, 1, )" +
+               std::to_string(left) + ", " + std::to_string(top) + R"(], "file": ")" + file +
+               R"(", "page": )" + std::to_string(page) + "}]}";
+    };
+    hosttest::DocumentFixture pdfs(hosttest::DocumentFixture::Description{
+        R"({"format": "corvane-layout", "version": 1, "layers": [{"name": "Layer 1"}],
+            "spreads": [{"pages": [{"size": [612, 792]}], "items": [)" +
+        pdf(0, 100, 2) + "," + pdf(200, 400, 2) + "," + pdf(400, 100, 3) + "," + pdf(0, 100, 3) + "]}]}"});
+    ASSERT_EQ(pdfs.ItemCount(), 4);
+    struct Row { int item; int32_t attribute; };
+    for (const Row& row : {Row{0, 1}, Row{1, 1}, Row{2, 2}, Row{3, 2}}) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(GetImageAttribute(pdfs.Item(row.item)), row.attribute);  // the frame of the placed page
+        InterfacePtr<IHierarchy> frame(InstantiateAs<IHierarchy>(pdfs.Item(row.item)));
+        ASSERT_TRUE(frame && frame->GetChildCount() == 1);
+        EXPECT_EQ(GetImageAttribute(UIDRef(pdfs.DB(), frame->GetChildUID(0))), row.attribute);  // the page itself
+    }
+    EXPECT_EQ(GetImageAttribute(doc->Item(0)), 0);  // a picture that is no PDF page
+
+    PPMLPageModel model;
+    PPMLItemPlace place{0, 1, PPMLBleeds{9, 9, 9, 9}, 630, 810};
+    const int32_t page = model.AddPageRecord(PPMLPageRecord{});
+    const int32_t first = model.AddMark(page, (dir / "Mailing5e1a2b3c_P1.eps").string(), -1);
+    ASSERT_EQ(AddItemObjectEntry(model, pdfs.Item(0), place, first, ""), 0);
+    EXPECT_EQ(model.Objects()[0].item.imageAttribute, 1);
+    EXPECT_EQ(model.Objects()[0].item.sourcePath, file);
+    // The same page elsewhere is the same object; another page is not, at
+    // another place or at the very same one.
+    EXPECT_TRUE(RegisterReusedItem(model, pdfs.Item(1), place, true, page));
+    EXPECT_EQ(model.Marks().back().objectIndex, 0);
+    EXPECT_FALSE(RegisterReusedItem(model, pdfs.Item(2), place, true, page));
+    EXPECT_FALSE(RegisterReusedItem(model, pdfs.Item(3), place, true, page));
+    EXPECT_FALSE(RegisterReusedItem(model, pdfs.Item(3), place, false, page));
+    EXPECT_EQ(model.Objects()[0].useCount, 2);
 }
 
 namespace {
