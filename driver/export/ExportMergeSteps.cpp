@@ -131,8 +131,8 @@ void MergeNextBatch() {
     int16_t flag = 0;
     GetDocumentPageInfo(&first, &last, &pages, &other, &error, &flag);
     d.job.percentComplete = Percent(w.recordsDone, w.recordsInJob);
-    ShowExportProgress(MessageText(15) + std::to_string(first) + MessageText(16) + std::to_string(last),
-                       d.job.percentComplete);
+    m.batchText = MessageText(15) + std::to_string(first) + MessageText(16) + std::to_string(last);
+    ShowExportProgress(m.batchText, d.job.percentComplete);
     // A PostScript print reports once a record range, from the job itself
     // once the range's file is written.
     if (!GetExportState().mergeRecords) {
@@ -158,8 +158,16 @@ void MergeNextBatch() {
     w.batchRecords = batch;
     w.batchPosition = 0;
     m.batchUnits = 0;
+    m.batchPagesKept = 0;
     m.batchDone = 0;
     m.state = 5;
+}
+
+void ShowBatchEndProgress() {
+    const ExportMerge& m = GetExportMerge();
+    const JobWork& w = Work();
+    ShowExportProgress(m.batchText,
+                       Percent(m.batchPagesKept, int64_t(std::max(w.pagesPerPageSet, 1)) * w.batchRecords));
 }
 
 void RunExportMergeSteps() {

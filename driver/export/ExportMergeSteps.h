@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ICommandSequence;
 
@@ -20,6 +21,7 @@ struct ExportMerge {
     int32_t pagesExported = 0;  // in this export
     int32_t pagesToExport = 0;  // the page list's length
     int32_t pagesKept = 0;
+    int32_t batchPagesKept = 0; // of them, pages of the running batch
     uint8_t keep = 0;           // the current page's keep flag
     int32_t pageFlags = 0;      // the current page's flags (540); 0 when merging has stopped
     uint8_t batchDone = 0;
@@ -27,6 +29,7 @@ struct ExportMerge {
     int32_t outputUnits = 0;    // the job's running total at the last finished batch
     int32_t documentCount = 0;  // pages of the working document when the batch was merged
     ICommandSequence* batchSequence = nullptr;
+    std::string batchText;      // the progress text of the running batch
 };
 ExportMerge& GetExportMerge();
 void ResetExportMerge();
@@ -36,6 +39,10 @@ void RunExportMergeSteps();
 void MergeNextBatch();
 // Rolls the batch's sequence back and ends it, then 586.
 void RollBackExportBatch();
+// Once a printed batch is rolled back: the job's progress shows the share
+// of the batch's pages that were printed (pages kept x 100 / (pages per
+// record x records of the batch)) under the batch's text.
+void ShowBatchEndProgress();
 
 // A step of the page walk, or a completion that came while the export ran:
 // 0 moves to the saved next state, anything else stops merging (state 8).

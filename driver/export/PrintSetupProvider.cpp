@@ -58,7 +58,10 @@ void MergeForPrintedPage(int32_t number) {
     m.keep = 0;
     m.pageFlags = 0;
     RunExportMergeSteps();
-    if (m.keep) ++m.pagesKept;
+    if (m.keep) {
+        ++m.pagesKept;
+        ++m.batchPagesKept;
+    }
     ExportState& s = GetExportState();
     if (number < 1) return;
     const std::size_t at = static_cast<std::size_t>(number - 1);
@@ -177,13 +180,15 @@ public:
 
     // The page is written: once its batch's pages are all written, the
     // batch goes back, so that the next records merge into the unmerged
-    // working document.
+    // working document, and the progress tells how much of it printed.
     void EndPageRollBack(int16_t* status, PrintData* data) override {
         (void)status, (void)data;
         if (!MergingPrint()) return;
         ExportMerge& m = GetExportMerge();
         if (!m.batchDone) return;
         RollBackExportBatch();
+        // Once merging has stopped the progress is closed and stays so.
+        if (!GetExportState().stopped) ShowBatchEndProgress();
         m.batchDone = 0;
     }
 

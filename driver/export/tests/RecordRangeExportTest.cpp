@@ -18,6 +18,7 @@
 
 #include "CmdUtils.h"
 #include "DrawEventDispatcher.h"
+#include "DriverBuild.h"
 #include "DriverDrawHandler.h"
 #include "EPSExport.h"
 #include "ExportMergeSteps.h"
@@ -28,7 +29,10 @@
 #include "ToolRun.h"
 #include "ICommand.h"
 #include "IDataBase.h"
+#include "IDialog.h"
 #include "IHierarchy.h"
+#include "IPanelControlData.h"
+#include "IProgressBarControlData.h"
 #include "IPDFExport.h"
 #include "IProgressService.h"
 #include "IShowAlertsSetting.h"
@@ -44,6 +48,7 @@
 #include "RecordRangeExport.h"
 #include "UIDriver.h"
 #include "WideString.h"
+#include "dialogs/WidgetLookup.h"
 
 namespace {
 
@@ -856,7 +861,8 @@ TEST_F(RecordRangeExport, StateTwentyFourPrintsThePageListOfItsPageSets) {
 // its own record, a page the merge plug-in left out is not counted as
 // printed (the optimised-PostScript build's tests show the interpreter
 // skipping it), and the working copy is as it was before the range, also
-// after a refused merge or a failed print.
+// after a refused merge or a failed print. At each batch's end the job's
+// progress shows the share of its pages that printed.
 TEST_F(RecordRangeExport, ThePostScriptPrintMergesEachRecordBeforeItsPageAndRollsEachBack) {
     struct Case {
         int row;
@@ -869,20 +875,31 @@ TEST_F(RecordRangeExport, ThePostScriptPrintMergesEachRecordBeforeItsPageAndRoll
         int32_t ended;      // batches ended (586): each merge begun
         int32_t printed;    // -1: the job failed
         uint8_t cancel;
+        int32_t percent;    // the progress bar after the last batch (-1: not read)
     } cases[] = {
-        {1, 1, {}, 0, "three.ps", "Record1 Static Record2 Static Record3 Static", {1, 2, 3}, 3, 3, 0},
+        // The last batch's merge shows 2 of 3 records done (66); its end
+        // shows its one page printed.
+        {1, 1, {}, 0, "three.ps", "Record1 Static Record2 Static Record3 Static", {1, 2, 3}, 3, 3, 0, 100},
         // One batch of three page sets, its second page left out by a page
-        // rule (bit 0).
-        {2, 3, {0, 1, 0}, 0, "left-out.ps", nullptr, {1}, 1, 2, 0},
+        // rule (bit 0): 2 x 100 / (1 page x 3 records).
+        {2, 3, {0, 1, 0}, 0, "left-out.ps", nullptr, {1}, 1, 2, 0, 66},
         // Refused from record 3 on: the job fails; the refused batch is
         // ended too.
-        {3, 1, {}, 3, "refused.ps", nullptr, {1, 2}, 3, -1, 1},
+        {3, 1, {}, 3, "refused.ps", nullptr, {1, 2}, 3, -1, 1, -1},
         // The print cannot write its file: nothing is merged.
-        {4, 1, {}, 0, "gone/lost.ps", nullptr, {}, 0, -1, 0},
+        {4, 1, {}, 0, "gone/lost.ps", nullptr, {}, 0, -1, 0, -1},
+    };
+    auto bar = [] {
+        InterfacePtr<IPanelControlData> panel(ProgressSlotDialog(0), IID_IPANELCONTROLDATA);
+        auto control = QueryWidgetData<IProgressBarControlData>(panel, WidgetID{kDriverBuild.prefix + kProgressBarWidget});
+        return control ? control->GetValue() : -1;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
         Open(kOnePage, 1, 3);
+        Work().showProgress = 1;
+        Work().recordsDone = 0;  // the first merge opens the progress at 0
+        CloseProgressDialogs();
         merge.recordsPerBatch = c.recordsPerBatch;
         merge.omittedPages = c.flags.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{0, 0, 0};
         merge.omittedFlags = c.flags;
@@ -911,7 +928,11 @@ TEST_F(RecordRangeExport, ThePostScriptPrintMergesEachRecordBeforeItsPageAndRoll
         if (c.words) {
             EXPECT_EQ(printtest::WordsOf(path), c.words);
         }
+        if (c.percent >= 0) {
+            EXPECT_EQ(bar(), c.percent);
+        }
     }
+    CloseProgressDialogs();
 }
 
 }  // namespace

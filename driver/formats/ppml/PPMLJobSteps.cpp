@@ -51,7 +51,7 @@ std::string PText(std::size_t at) {
 // 3,222-3,225.
 bool CheckBox(int n) { return Byte(n == 1 ? 3220 : n == 6 ? 3221 : 3220 + n); }
 
-constexpr std::size_t kDownloadFonts = 1649;
+constexpr std::size_t kDownloadFonts = 1649, kDownloadPPD = 1651;
 constexpr std::size_t kExportSetting1 = 2692, kExportSetting2 = 2696;
 
 std::string PlatformToUTF8(const std::string& bytes) {
@@ -83,6 +83,36 @@ void KeyAlert(const char* name) {
     ShowDriverAlert(shown, kDriverAlertOK, AlertJob());
 }
 
+// The set-up choices the file's comments repeat, as the job runs them.
+void FillSettingsDump(PPMLSettingsDump& s) {
+    const DriverPrefsBlock& p = Prefs();
+    s.pageSetMode = p.outputKind;
+    s.pageSetCount = p.pagesPerJob;
+    s.paperName = PlatformToUTF8(PText(pf::kPageSizeName));
+    s.paperWidthText = PlatformToUTF8(PText(pf::kPageWidth + 4));
+    s.paperHeightText = PlatformToUTF8(PText(pf::kPageHeight + 4));
+    s.bleedText = PlatformToUTF8(PText(pf::kBleed + 4));
+    s.createBooklets = Byte(pf::kSetupBox);
+    s.downloadFonts = Byte(kDownloadFonts);
+    s.downloadPPD = Byte(kDownloadPPD);
+    s.includePassThru = Byte(pf::kPassThruImages);
+    s.elementTypeText = PlatformToUTF8(PText(pf::kDataMode + 4));
+    s.elementFormatText = PlatformToUTF8(PText(pf::kElementFormat + 4));
+    s.elementOPIText = PlatformToUTF8(PText(pf::kImageMode + 4));
+    s.lineFeedText = PlatformToUTF8(PText(pf::kLineFeed + 4));
+    s.printOptimization = Byte(pf::kAdvancedOptions);
+    s.enablePruvo = Byte(pf::kPrerender);
+    s.createZip = Byte(pf::kContainer);
+    s.destination = Int(pf::kDelivery);
+    s.destinationText = PlatformToUTF8(PText(pf::kDeliveryName));
+    s.folder = GetFolderField(p, pf::kDeliveryFolder);
+    s.printer = PlatformToUTF8(PText(pf::kPrinterName));
+    s.imageObjectsDestination = Int(pf::kReusableDelivery);
+    s.imageObjectsDestinationText = PlatformToUTF8(PText(pf::kReusableDelivery + 4));
+    s.imageObjectsFolder = GetFolderField(p, pf::kReusableFolder);
+    s.saveBackupCopy = Byte(pf::kBackupCopy);
+}
+
 void SetJobValues(PPMLJob& j) {
     JobWork& w = Work();
     PPMLJobValues& v = j.step.job;
@@ -104,18 +134,20 @@ void SetJobValues(PPMLJob& j) {
     v.firstRecord = v.nextRecord = Job().firstRecord;
     v.recordCount = Job().endRecord - Job().firstRecord;
     v.fileCount = w.numberOfFiles > 0 ? w.numberOfFiles : 1;
+    FillSettingsDump(v.settings);
 
     PPMLDeliverySettings& d = j.step.delivery;
     d = PPMLDeliverySettings{};
-    d.destination = Int(pf::kDelivery);
-    d.folder = GetFolderField(Prefs(), pf::kDeliveryFolder);
-    d.printer = PlatformToUTF8(PText(pf::kPrinterName));
-    d.zip = Byte(pf::kContainer);
+    const PPMLSettingsDump& s = v.settings;
+    d.destination = s.destination;
+    d.folder = s.folder;
+    d.printer = s.printer;
+    d.zip = s.createZip;
     d.elementType = v.elementType;
-    d.includePassThru = Byte(pf::kPassThruImages);
-    d.imageObjectsDestination = Int(pf::kReusableDelivery);
-    d.imageObjectsFolder = GetFolderField(Prefs(), pf::kReusableFolder);
-    d.saveBackupCopy = Byte(pf::kBackupCopy);
+    d.includePassThru = s.includePassThru;
+    d.imageObjectsDestination = s.imageObjectsDestination;
+    d.imageObjectsFolder = s.imageObjectsFolder;
+    d.saveBackupCopy = s.saveBackupCopy;
 
     const bool forbidden = Driver().job.withoutPrerender || !Byte(pf::kPrerender);
     const int32_t popup = Int(pf::kOptimizeMode);

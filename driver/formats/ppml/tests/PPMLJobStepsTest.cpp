@@ -3,6 +3,7 @@
 // refusals, the automated paper and the pre-rendering request it sends.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -483,6 +484,80 @@ TEST_F(PPMLJobSteps, AFileOfTheJobIsWrittenInTheTemporaryFilesFolderCopiedToTheF
     EXPECT_EQ(Work().filesWrittenCount, 1);
     // The merge plug-in hears of the file's end.
     EXPECT_EQ(merge.Count(621), 1);
+}
+
+// The file's comments repeat the set-up the job ran with, each value from
+// its own setting (texts from the platform encoding), the folders only for
+// the destinations that use them.
+TEST_F(PPMLJobSteps, TheFilesSettingsBlockRepeatsTheJobsPPMLSettings) {
+    doc = std::make_unique<hosttest::DocumentFixture>(hosttest::DocumentFixture::Description{PageStepLayout()});
+    Driver().job.record.targetDocument = doc->Doc();
+    merge.absent.insert(kCodePruvo);
+    merge.results[575] = -1;
+    const fs::path target = folder / "target", objects = folder / "objects";
+    fs::create_directories(target);
+    fs::create_directories(objects);
+    auto text = [&](std::size_t at, const char* value) { CopyCStrToPStr(PrefsPStr(P(), at), value); };
+    P().outputKind = 2;
+    P().pagesPerJob = 5;
+    text(pf::kPageSizeName, "Lettre \xE9largie");
+    text(pf::kPageWidth + 4, "612 pts");
+    text(pf::kPageHeight + 4, "792 pts");
+    text(pf::kBleed + 4, "9 pts");
+    text(offsetof(DriverPrefsBlock, ppml.currentName), "Brochure");
+    SetPrefsByte(P(), pf::kSetupBox, 0);
+    SetPrefsByte(P(), 1649, 0);
+    SetPrefsByte(P(), 1651, 1);
+    SetPrefsByte(P(), pf::kPassThruImages, 1);
+    SetPrefsInt(P(), pf::kDataMode, 2);
+    text(pf::kDataMode + 4, "Internal Data");
+    text(pf::kElementFormat + 4, "EPS");
+    SetPrefsInt(P(), pf::kImageMode, 2);
+    text(pf::kImageMode + 4, "Omit TIFF");
+    SetPrefsInt(P(), pf::kLineFeed, 3);
+    text(pf::kLineFeed + 4, "LF");
+    SetPrefsByte(P(), pf::kAdvancedOptions, 1);
+    SetPrefsByte(P(), pf::kPrerender, 0);
+    SetPrefsByte(P(), pf::kContainer, 0);
+    SetPrefsInt(P(), pf::kDelivery, 2);
+    text(pf::kDeliveryName, "Place in Specified Folder");
+    ASSERT_TRUE(SetFolderField(P(), pf::kDeliveryFolder, target.string()));
+    text(pf::kPrinterName, "Press 1");  // not the destination: not repeated
+    SetPrefsInt(P(), pf::kReusableDelivery, 2);
+    text(pf::kReusableDelivery + 4, "Place in Specified Folder");
+    ASSERT_TRUE(SetFolderField(P(), pf::kReusableFolder, objects.string()));
+    SetPrefsByte(P(), pf::kBackupCopy, 0);
+    StartPPMLJob();
+    ASSERT_EQ(Driver().job.cancel, 0);
+    ProcessFirstPage();
+    const std::string ppml = FinishTheFile(2, target);
+    const std::size_t from = ppml.find("%%Dialog Settings\n");
+    ASSERT_NE(from, std::string::npos) << ppml;
+    const std::size_t to = ppml.find("%%-----", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string expected = "%%Dialog Settings\n"
+                                 "%%\tBase Job Name: Mailing\n"
+                                 "%%\tPage Sets per Job: Specify, 5\n"
+                                 "%%\tPreset: Brochure\n"
+                                 "%%\tPaper Selection: Lettre \xC3\xA9largie, 612 pts X 792 pts\n"
+                                 "%%\tBleed: 9 pts\n"
+                                 "%%\tCreate Booklets: No\n"
+                                 "%%\tDownload Fonts: No\n"
+                                 "%%\tDownload PPD: Yes\n"
+                                 "%%\tInclude Pass-Thru Images: Yes\n"
+                                 "%%\tPPML Element Type: Internal Data\n"
+                                 "%%\tPPML Element Format: EPS\n"
+                                 "%%\tPPML Element OPI: Omit TIFF\n"
+                                 "%%\tPPML Line Feed Type: LF\n"
+                                 "%%\tPrint Optimization: Yes\n"
+                                 "%%\tEnable Pruvo: No\n"
+                                 "%%\tCreate Zip File Container: No\n"
+                                 "%%\tPPML Destination: Place in Specified Folder\n"
+                                 "%%\tFolder: " + target.string() + "\n"
+                                 "%%\tImage Objects Destination: Place in Specified Folder\n"
+                                 "%%\tImage Objects Folder: " + objects.string() + "\n"
+                                 "%%\tSave A Backup Copy: No\n";
+    EXPECT_EQ(ppml.substr(from, to - from), expected);
 }
 
 // The merge plug-in did not place the picture again (575's flag 0): it is
