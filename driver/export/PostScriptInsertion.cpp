@@ -27,9 +27,35 @@
 
 namespace {
 
-std::optional<UIDList>& NameBoxCache() {
-    static std::optional<UIDList> cache;
+// The job document's name boxes as the merge plug-in answered them, with
+// the database and its change count at that moment. Every exported object
+// of a PPML job opens a new document prolog; asking again there walks the
+// whole document each time, so the answer is kept while the document is
+// unchanged.
+struct NameBoxList {
+    const IDataBase* db = nullptr;
+    uint64_t changes = 0;
+    UIDList boxes;
+};
+
+std::optional<NameBoxList>& NameBoxCache() {
+    static std::optional<NameBoxList> cache;
     return cache;
+}
+
+// The kept list when it still answers for `db`; else the merge plug-in is
+// asked again. Null when that request fails.
+UIDList* CurrentNameBoxes(UIDRef& document, IDataBase* db) {
+    std::optional<NameBoxList>& cache = NameBoxCache();
+    if (cache && cache->db == db && cache->changes == GetDataBaseChangeCount(db)) return &cache->boxes;
+    cache.reset();
+    UIDList boxes(db);
+    if (GetNameBoxItems(&document, &boxes) != 0) return nullptr;
+    // An empty list is kept too: a document without boxes is asked once,
+    // not at every page. The count is taken after the answer, which
+    // describes the document as it is then.
+    cache = NameBoxList{db, GetDataBaseChangeCount(db), boxes};
+    return &cache->boxes;
 }
 
 int32_t JobDocumentPages() {
@@ -124,10 +150,10 @@ public:
 }  // namespace
 
 std::string BuildInsertionText(DriverFormat format, int32_t kind, int32_t positionFlag) {
-    if (kind == kPSDocumentProlog && positionFlag == 0) {  // a new document
-        ForgetNameBoxItems();
-        ForgetClassNames();
-    }
+    // A new document. The name-box list is not dropped here: it is kept
+    // with the document's change count and asked for again only when the
+    // document changed.
+    if (kind == kPSDocumentProlog && positionFlag == 0) ForgetClassNames();
     return format == DriverFormat::OPS ? OPSText(kind, positionFlag) : FrameworkText(kind, positionFlag);
 }
 
@@ -137,15 +163,9 @@ void GatherPrologTextItems(int32_t kind, std::string& out) {
     UIDRef& document = Driver().job.record.targetDocument;
     IDataBase* db = document.GetDataBase();
     if (!db) return;
-    std::optional<UIDList>& cache = NameBoxCache();
-    if (!cache) {
-        UIDList boxes(db);
-        if (GetNameBoxItems(&document, &boxes) != 0) return;
-        // An empty list is kept too: a document without boxes is asked
-        // once per print, not at every page.
-        cache = boxes;
-    }
-    if (cache->Length() == 0) {
+    UIDList* boxes = CurrentNameBoxes(document, db);
+    if (!boxes) return;
+    if (boxes->Length() == 0) {
         if (kind == 3) ForgetNameBoxItems();
         return;
     }
@@ -159,7 +179,7 @@ void GatherPrologTextItems(int32_t kind, std::string& out) {
     UIDList tagged(db);
     // Only boxes whose text is static: merged text never becomes PostScript.
     const uint8_t staticOnly = 1;
-    if (GetTaggedItems(&*cache, kind, first, last, &tagged, &staticOnly) == 0)
+    if (GetTaggedItems(boxes, kind, first, last, &tagged, &staticOnly) == 0)
         for (int32_t i = 0; i < tagged.Length(); ++i) out += GetFrameStoryText(tagged.GetRef(i));
     if (kind == 3) ForgetNameBoxItems();
 }

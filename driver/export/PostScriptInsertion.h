@@ -20,7 +20,9 @@ std::string BuildInsertionText(DriverFormat format, int32_t kind, int32_t positi
 
 // Appends, in list order, the text of every static tagged name box of the
 // job document for `kind` (2 prolog, 3 trailer, 4 page setup start, 5 page
-// setup end); kind 3 frees the cached name-box list afterwards. A box whose
+// setup end). The name-box list is asked for once and kept while the job
+// document's database and its change count stay the same; kind 3 frees it
+// afterwards, so the next print asks again. A box whose
 // text holds merged data is left out: record data is outside input and must
 // not become PostScript code.
 void GatherPrologTextItems(int32_t kind, std::string& out);

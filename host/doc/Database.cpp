@@ -71,6 +71,7 @@ uint64_t Database::Stamp(UID uid) const {
 
 void Database::Touch(UID uid, ClassID cls) {
     ++changes_;
+    changeCount_ = NewStamp();
     changedAt_[uid.Get()] = changes_;
     classChangedAt_[cls.Get()] = changes_;
     if (auto found = entries_.find(uid.Get()); found != entries_.end()) found->second.stamp = NewStamp();
@@ -343,4 +344,9 @@ void Database::ClearHistory() {
 
 bool IsLiveDataBase(const IDataBase* db) {
     return db && host::LiveDataBases().count(db) != 0;
+}
+
+uint64_t GetDataBaseChangeCount(const IDataBase* db) {
+    const host::Database* host = host::Database::From(db);
+    return host ? host->ChangeCount() : 0;
 }

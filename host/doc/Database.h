@@ -124,6 +124,9 @@ public:
     // object of that class when `uid` is invalid) changed after the moment
     // `since` that Changes() answered.
     uint64_t Changes() const { return changes_; }
+    // Moves on with Changes(), drawn from numbers no database had before
+    // (GetDataBaseChangeCount answers it).
+    uint64_t ChangeCount() const { return changeCount_; }
     bool ChangedSince(UID uid, uint64_t since) const;
     bool ClassChangedSince(ClassID cls, uint64_t since) const;
     // The object's content stamp (0: no such object): every change gives
@@ -153,11 +156,15 @@ private:
     void Drop(Entry& entry);
     void Clear();
     void Touch(UID uid, ClassID cls);
-    void TouchAll() { everything_ = ++changes_; }
+    void TouchAll() {
+        everything_ = ++changes_;
+        changeCount_ = NewStamp();
+    }
 
     std::map<uint32_t, Entry> entries_;
     uint64_t serial_;
     uint64_t changes_ = 0;
+    uint64_t changeCount_ = NewStamp();
     uint64_t everything_ = 0;                        // the last change of every object at once
     std::unordered_map<uint32_t, uint64_t> changedAt_;  // by UID: its last change
     std::unordered_map<uint32_t, uint64_t> classChangedAt_;  // by class ID

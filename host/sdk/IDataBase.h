@@ -19,6 +19,8 @@
 //   balanced. They do not make a change undoable on their own.
 #pragma once
 
+#include <cstdint>
+
 #include "HostExport.h"
 #include "IDs.h"
 #include "IPMUnknown.h"
@@ -51,3 +53,10 @@ protected:
 // True while `db` is a database the host keeps (an open document or the
 // session workspace). Null is never live.
 HOST_API bool IsLiveDataBase(const IDataBase* db);
+
+// A number that moves on with every change to `db`'s objects: a change made
+// by a command or directly, a rollback, undo or redo, loading or reverting.
+// No two databases ever answer the same number, so what a caller derived
+// from a database is current while the number it kept still comes back.
+// 0 for a database that is not live.
+HOST_API uint64_t GetDataBaseChangeCount(const IDataBase* db);

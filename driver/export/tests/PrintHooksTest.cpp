@@ -314,6 +314,26 @@ TEST_F(Insertion, EveryMarkerStandsAtItsPointAndOnlyStaticBoxTextEntersTheProlog
     EXPECT_EQ(text.find("KVT:ProcDict"), std::string::npos);
 }
 
+// Each exported object opens a new document prolog; the name boxes are
+// found by a walk of the whole document, so they are asked for again only
+// when the document changed since.
+TEST_F(Insertion, AnUnchangedDocumentsNameBoxesAreAskedForOnceAndAChangedOnesAgain) {
+    ASSERT_EQ(doc->SetItemBlock(doc->Item(1), ControlBoxBlock(2)), 0);
+    const int asked = merge.Count(588);
+    const std::string first = Print("first.ps");
+    EXPECT_EQ(merge.Count(588), asked + 1);
+    const std::string prolog = "%%KVTBeginDocumentProlog\n/KVTFirstBox 1 def\n%%KVTEndDocumentProlog\n";
+    EXPECT_NE(first.find(prolog), std::string::npos);
+    EXPECT_NE(Print("second.ps").find(prolog), std::string::npos);
+    EXPECT_EQ(merge.Count(588), asked + 1) << "an unchanged document was walked again";
+
+    ASSERT_EQ(doc->SetItemBlock(doc->Item(3), ControlBoxBlock(2)), 0);
+    const std::string changed = Print("changed.ps");
+    EXPECT_EQ(merge.Count(588), asked + 2);
+    EXPECT_NE(changed.find("/KVTSecondBox 2 def"), std::string::npos)
+        << changed.substr(changed.find("%%KVTBeginDocumentProlog"), 120);
+}
+
 TEST_F(Insertion, WithoutBoxesTheMarkerStandsAloneAndTheImageCacheBringsItsProcSet) {
     DriverPrefs().opsImageCache = 1;
     const std::string text = Print("cache.ps");

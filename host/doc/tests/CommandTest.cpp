@@ -2,6 +2,9 @@
 // write commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "Database.h"
@@ -143,6 +146,37 @@ TEST_F(Commands, EachChangeGivesANewStampAndWhatPutsAStateBackGivesItsStampBack)
     EXPECT_EQ(db->Stamp(item), seven);
     EXPECT_EQ(ValueOf(doc_.Item(0)), 7);
     EXPECT_EQ(db->Stamp(kInvalidUID), 0u);
+}
+
+// A plug-in keeps answers derived from a document with the database's change
+// count: every way the document changes must move it on, and no other
+// database may ever answer the same number.
+TEST_F(Commands, TheChangeCountMovesOnWithEveryChangeRollbackUndoAndRedo) {
+    IDataBase* db = doc_.DB();
+    std::vector<uint64_t> seen{GetDataBaseChangeCount(db)};
+    auto movedOn = [&](const char* what) {
+        const uint64_t now = GetDataBaseChangeCount(db);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), now), seen.end()) << what;
+        seen.push_back(now);
+    };
+    EXPECT_EQ(GetDataBaseChangeCount(db), seen.back()) << "asking changes nothing";
+    RunValueCommand(kTestSetValueCmdBoss, Items({0}), 5);
+    movedOn("a command");
+    ICommandSequence* seq = CmdUtils::BeginAbortableCmdSeq();
+    RunValueCommand(kTestSetValueCmdBoss, Items({1}), 6);
+    seen.push_back(GetDataBaseChangeCount(db));
+    EXPECT_TRUE(CmdUtils::AbortCommandSequence(seq));
+    movedOn("a rollback");
+    ASSERT_TRUE(Processor()->Undo(db));
+    movedOn("an undo");
+    ASSERT_TRUE(Processor()->Redo(db));
+    movedOn("a redo");
+    EXPECT_EQ(doc_.SetItemBlock(doc_.Item(2), {7, 7}), 0);
+    movedOn("an item block set");
+
+    DocumentFixture second(1);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), GetDataBaseChangeCount(second.DB())), seen.end());
+    EXPECT_EQ(GetDataBaseChangeCount(nullptr), 0u);
 }
 
 TEST_F(Commands, AnAbortableSequenceEndedNormallyKeepsItsChanges) {
