@@ -2,6 +2,7 @@
 #include "ExportMergeSteps.h"
 #include "ExportState.h"
 #include "ExportedPages.h"
+#include "PostScriptInsertion.h"
 #include "PDFExportSettingsSetup.h"
 #include <cerrno>
 #include <cstdio>
@@ -198,6 +199,9 @@ void SetupOutputJob() {
     DriverGlobals& d = Driver();
     JobWork& w = Work();
     CleanTempFilesFolder();
+    // The named boxes are kept while the document stays unchanged; a new job
+    // asks again, since the merge plug-in's box settings may have changed.
+    ForgetNameBoxItems();
 
     w.versionText = kDriverBuild.versionText;
     const unsigned char* name = GetJobDocumentName();
