@@ -2,7 +2,7 @@
 // exactly the input's bytes (a pointer block of its size). A block shorter
 // than the record is refused with the record cleared; a longer one gives
 // its first record's bytes. The name is then used as the chart walks use
-// it: read as a sort number and parsed as a sort spec (without asking).
+// it: read as a sort number and parsed as sort names (without asking).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ParseSarnetSortSpec(tag.name, 1, &parsed, nullptr) != 1 || parsed != 1) std::abort();
     const SarnetSortNames& names = SarnetSort();
     if (names.key[0] > tag.name[0] || names.groups[0] > tag.name[0]) {
-        std::fprintf(stderr, "sort names longer than the spec\n");
+        std::fprintf(stderr, "sort names longer than the tag text they came from\n");
         std::abort();
     }
     ClearSarnetSortNames();

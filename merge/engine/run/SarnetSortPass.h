@@ -2,7 +2,7 @@
 // document's chart-tagged frames into the Sarnet sort lists, once per merge
 // start (ClearSarnetSortNames starts it over). It walks only with the
 // enable flag, Sarnet mode 3 with one of its options on (SarnetSettings),
-// a sort spec that parses (the user may be asked; `quiet` asks nothing),
+// a sort text that parses (the user may be asked; `quiet` asks nothing),
 // and no sort done yet. Always 1. Main thread only.
 #pragma once
 

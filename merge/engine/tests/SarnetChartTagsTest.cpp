@@ -76,7 +76,7 @@ protected:
         document_ = InterfacePtr<IDocument>(InstantiateAs<IDocument>(doc_.Doc()));
         return document_.get();
     }
-    // The pass as a merge calls it: sort spec "p g1" and the batch word as
+    // The pass as a merge calls it: sort text "p g1" and the batch word as
     // the quiet flag.
     int16_t Sort(int16_t enable = 1) {
         PStr255 spec;

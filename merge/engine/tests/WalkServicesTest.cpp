@@ -1,5 +1,5 @@
 // The walk services: an item's attached name, the named-object search, a
-// new spread, joined name lists and the Sarnet sort spec.
+// new spread, joined name lists and the Sarnet sort text.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -33,12 +33,12 @@ struct SarnetPgNumWarnState {
 };
 SarnetPgNumWarnState& SarnetPgNumWarn();
 
-// The dialog step of the chart run's sort spec: the set-up dialog with the
+// The dialog step of the chart run's sort text: the set-up dialog with the
 // key as the effort code and `groups` as the pages, then, when the entered
 // pages differ from `documentPages`, the page-number warning. The entered
 // texts replace `key` and `groups`; 0 when either dialog was cancelled.
 int16_t RunSarnetSetup(PStr255 key, PStr255 groups, const PStr255 documentPages);
-// Makes RunSarnetSetup the sort spec's dialog step (at start-up).
+// Makes RunSarnetSetup the sort text's dialog step (at start-up).
 void InstallSarnetSetup();
 
 class VNCVSarnetSetupDialogController : public CDialogController {

@@ -32,12 +32,12 @@ struct SarnetRunSettings {
 };
 SarnetRunSettings& SarnetSettings();
 
-// The dialog step of the sort spec: shows the sort key (the effort code)
+// The dialog step of the sort text: shows the sort key (the effort code)
 // and the group list (the pages) for confirmation, and, when the pages
 // differ from `documentPages` (the document's page names joined by ","),
 // lets the user choose one of the two. Both names may change; 0 when the
 // user cancelled either dialog, else 1. Installed by the user interface at
-// start-up; without it the spec is taken as it reads.
+// start-up; without it the sort text is taken as it reads.
 using SarnetSetupProc = int16_t (*)(PStr255 key, PStr255 groups, const PStr255 documentPages);
 SarnetSetupProc& SarnetSetupDialogs();
 
