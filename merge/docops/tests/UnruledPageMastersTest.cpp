@@ -81,6 +81,24 @@ UnruledPageState UnruledStateOf(const hosttest::DocumentFixture& doc) {
     return state;
 }
 
+// Starts the host with the rules module answering every page's rule query
+// (2002) with `kinds`, or without a rules module.
+testing::AssertionResult StartHost(std::optional<bustest::BusTestHost>& host, bool rulesModule,
+                                   const std::vector<int32_t>& kinds) {
+    if (!rulesModule) {
+        host.emplace(std::initializer_list<std::string>{});
+        return testing::AssertionSuccess();
+    }
+    host.emplace(std::initializer_list<std::string>{"OutsideRules"});
+    auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
+    if (!rules) return testing::AssertionFailure() << "no rules module";
+    standin::ScriptedAnswer answer;
+    answer.result = 0;
+    answer.lists.push_back({1, kinds});
+    if (!rules->SetAnswer(2002, answer)) return testing::AssertionFailure() << "the rules module took no answer";
+    return testing::AssertionSuccess();
+}
+
 TEST(UnruledPageMasters, PagesWithoutRulesOfKind23Or24LoseTheirMasterButKeepWhatItShowed) {
     struct Row {
         const char* what;
@@ -105,17 +123,7 @@ TEST(UnruledPageMasters, PagesWithoutRulesOfKind23Or24LoseTheirMasterButKeepWhat
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::optional<bustest::BusTestHost> host;
-        if (row.rulesModule) {
-            host.emplace(std::initializer_list<std::string>{"OutsideRules"});
-            auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
-            ASSERT_TRUE(rules);
-            standin::ScriptedAnswer answer;
-            answer.result = 0;
-            answer.lists.push_back({1, row.kinds});
-            ASSERT_TRUE(rules->SetAnswer(2002, answer));
-        } else {
-            host.emplace(std::initializer_list<std::string>{});
-        }
+        ASSERT_TRUE(StartHost(host, row.rulesModule, row.kinds));
         hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kUnruledPages}};
         AppPrefs().outputTypeCode = row.outputType;
         InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
@@ -143,17 +151,7 @@ TEST(UnruledPageMasters, AMasterIsAppliedToThePagesWithRulesOnly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         std::optional<bustest::BusTestHost> host;
-        if (row.rulesModule) {
-            host.emplace(std::initializer_list<std::string>{"OutsideRules"});
-            auto rules = bustest::BusTestHost::Control(IID_IRULESMODULE);
-            ASSERT_TRUE(rules);
-            standin::ScriptedAnswer answer;
-            answer.result = 0;
-            answer.lists.push_back({1, row.kinds});
-            ASSERT_TRUE(rules->SetAnswer(2002, answer));
-        } else {
-            host.emplace(std::initializer_list<std::string>{});
-        }
+        ASSERT_TRUE(StartHost(host, row.rulesModule, row.kinds));
         hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kUnruledPages}};
         EXPECT_EQ(ApplyMasterToRulePages(doc.Doc(), row.masterIndex), row.result);
         InterfacePtr<IPageList> pages(InstantiateAs<IPageList>(doc.Doc()));
