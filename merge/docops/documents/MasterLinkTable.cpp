@@ -17,17 +17,6 @@
 
 namespace {
 
-struct MasterLinkEntry {
-    PMString name;
-    UID master;
-    int16_t hasLinks = 0;
-};
-
-std::vector<MasterLinkEntry>& MasterLinkTableEntries() {
-    static std::vector<MasterLinkEntry> entries;
-    return entries;
-}
-
 // A page item that carries a link: a link of the active mode in it or its
 // text, or a control box's link mark.
 bool MasterItemHasLinks(const UIDRef& item) {
@@ -42,16 +31,17 @@ bool MasterSpreadHasLinks(const UIDRef& master) {
     return !VisitItemsOnSpreadPages(master, [](const UIDRef& item) { return !MasterItemHasLinks(item); });
 }
 
-const MasterLinkEntry* FindMasterLinkEntry(UID master) {
-    for (const MasterLinkEntry& entry : MasterLinkTableEntries())
+const MasterLinkEntry* FindMasterLinkEntry(const MasterLinkTable& table, UID master) {
+    for (const MasterLinkEntry& entry : table.entries)
         if (entry.master == master) return &entry;
     return nullptr;
 }
 
 }  // namespace
 
-int16_t BuildMasterLinkTable(IDocument* document) {
-    std::vector<MasterLinkEntry>& entries = MasterLinkTableEntries();
+int16_t BuildMasterLinkTable(IDocument* document, MasterLinkTable* table) {
+    if (!table) return 0;
+    std::vector<MasterLinkEntry>& entries = table->entries;
     entries.clear();
     InterfacePtr<IMasterSpreadList> masters(document, IID_IMASTERSPREADLIST);
     if (!masters) return 0;
@@ -72,17 +62,15 @@ int16_t BuildMasterLinkTable(IDocument* document) {
         UIDList related(db);
         utils->GetRelatedMasters(db, entry.master, &related);
         for (int32_t i = 0; i < related.Length(); ++i) {
-            const MasterLinkEntry* other = FindMasterLinkEntry(related[i]);
+            const MasterLinkEntry* other = FindMasterLinkEntry(*table, related[i]);
             if (other && other->hasLinks) entry.hasLinks = 1;
         }
     }
     return 0;
 }
 
-void ClearMasterLinkTable() { MasterLinkTableEntries().clear(); }
-
-int16_t GetMasterLinkFlag(const UID* master) {
+int16_t GetMasterLinkFlag(const MasterLinkTable& table, const UID* master) {
     if (!master) return 0;
-    const MasterLinkEntry* entry = FindMasterLinkEntry(*master);
+    const MasterLinkEntry* entry = FindMasterLinkEntry(table, *master);
     return entry ? entry->hasLinks : 0;
 }

@@ -28,7 +28,6 @@ constexpr const char* kMasterPages = R"({
 
 class MasterLinkTableTest : public ::testing::Test {
 protected:
-    ~MasterLinkTableTest() override { ClearMasterLinkTable(); }
     UID Master(int32_t index) const {
         InterfacePtr<IMasterSpreadList> masters(InstantiateAs<IMasterSpreadList>(doc.Doc()));
         return masters ? masters->GetNthMasterSpreadUID(index) : kInvalidUID;
@@ -42,6 +41,7 @@ protected:
 
     hosttest::TestHost host_{Options()};
     hosttest::DocumentFixture doc{hosttest::DocumentFixture::Description{kMasterPages}};
+    MasterLinkTable table;
 };
 
 TEST_F(MasterLinkTableTest, AMasterIsLinkedByItsOwnItemsOrThoseOfTheMasterItIsBasedOn) {
@@ -49,10 +49,10 @@ TEST_F(MasterLinkTableTest, AMasterIsLinkedByItsOwnItemsOrThoseOfTheMasterItIsBa
     ASSERT_EQ(manager->SetVarLinkData(MasterItem(0, 1), LinkBlock("key")), 0);
     InterfacePtr<IDocument> document(InstantiateAs<IDocument>(doc.Doc()));
     const UID unknown = doc.Item(0).GetUID();
-    EXPECT_EQ(GetMasterLinkFlag(nullptr), 0);
+    EXPECT_EQ(GetMasterLinkFlag(table, nullptr), 0);
     const UID first = Master(0);
-    EXPECT_EQ(GetMasterLinkFlag(&first), 0) << "an empty table";
-    EXPECT_EQ(BuildMasterLinkTable(document.get()), 0);
+    EXPECT_EQ(GetMasterLinkFlag(table, &first), 0) << "an empty table";
+    EXPECT_EQ(BuildMasterLinkTable(document.get(), &table), 0);
     const struct {
         const char* what;
         UID master;
@@ -64,9 +64,9 @@ TEST_F(MasterLinkTableTest, AMasterIsLinkedByItsOwnItemsOrThoseOfTheMasterItIsBa
         {"no items", Master(3), 0},
         {"no master", unknown, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetMasterLinkFlag(&c.master), c.flag) << c.what;
-    ClearMasterLinkTable();
-    EXPECT_EQ(GetMasterLinkFlag(&first), 0) << "emptied";
+    for (const auto& c : cases) EXPECT_EQ(GetMasterLinkFlag(table, &c.master), c.flag) << c.what;
+    table = {};
+    EXPECT_EQ(GetMasterLinkFlag(table, &first), 0) << "emptied";
 }
 
 }  // namespace

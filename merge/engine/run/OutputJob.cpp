@@ -5,7 +5,6 @@
 #include "IDocument.h"
 #include "PersistUtils.h"
 #include "dialogs/ProgressWindow.h"
-#include "docops/documents/MasterLinkTable.h"
 #include "engine/bus/out/BusJobFlags.h"
 #include "engine/bus/out/MergeCompletion.h"
 #include "engine/state/records/RecordOrder.h"
@@ -70,8 +69,6 @@ void EndOutputJob(OutputJobEnd how) {
     // The placed pictures are this job's: a job that failed before its run's
     // end must not hand them to the next (the storage stays for reuse).
     ClearPlacedPictureCache();
-    // The master link table answers for this run's document only.
-    ClearMasterLinkTable();
     gJob.reset();
     // A bus job's end closes its session: the client opens a new one.
     if (bus) {

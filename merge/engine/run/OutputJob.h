@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "docops/documents/MasterLinkTable.h"
 #include "engine/run/OutputPassProgress.h"
 #include "engine/run/output/DriverJobSettings.h"
 #include "engine/run/prepare/RunCopiesList.h"
@@ -68,6 +69,7 @@ public:
     PlacedPictureJobOptions placedPictureOptions;
     KeywordStartValues keywordStarts;
     OutputPassProgress passProgress;  // the passes' counts and held window
+    MasterLinkTable masterLinks;  // for this run's document only
 };
 
 // The job that lives, or null.

@@ -6,12 +6,14 @@
 #include "docops/documents/MasterLinkTable.h"
 #include "docops/documents/UnruledPageMasters.h"
 #include "docops/text/TextThreads.h"
+#include "engine/run/OutputJob.h"
 #include "engine/run/output/RequestHooks.h"
 
 int16_t PreparePageSetMasters(const UIDRef& document, bool checkLinks) {
     InterfacePtr<IDocument> doc(InstantiateAs<IDocument>(document));
     if (!doc) return 0;
-    if (checkLinks) BuildMasterLinkTable(doc.get());
+    OutputJob* job = CurrentOutputJob();
+    if (checkLinks && job) BuildMasterLinkTable(doc.get(), &job->masterLinks);
     DetachMastersFromUnruledPages(doc.get());
     return 0;
 }
