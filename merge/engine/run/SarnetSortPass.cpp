@@ -11,13 +11,13 @@
 #include "engine/walk/sarnet/VNCVSarnetSortFrameCallback.h"
 #include "links/AttachedData.h"
 
-int16_t SarnetSortPass(IDocument* document, const uint8_t* sortSpec, int16_t enable, int16_t quiet,
+int16_t SarnetSortPass(IDocument* document, const uint8_t* sortText, int16_t enable, int16_t quiet,
                        int16_t* stopWord) {
     const SarnetRunSettings& settings = SarnetSettings();
     if (!enable || settings.sarnetMode != 3 || (!settings.sarnetOptions[0] && !settings.sarnetOptions[1]))
         return 1;
     int16_t parsed = 0;
-    if (ParseSarnetSortSpec(sortSpec, quiet, &parsed, document) != 1) return 1;
+    if (ParseSarnetSortSpec(sortText, quiet, &parsed, document) != 1) return 1;
     SarnetSortNames& names = SarnetSort();
     if (names.done || !SarnetLists().sarnetFrameOrder.empty() || !document) return 1;
 

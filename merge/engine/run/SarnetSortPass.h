@@ -10,5 +10,5 @@
 
 class IDocument;
 
-int16_t SarnetSortPass(IDocument* document, const uint8_t* sortSpec, int16_t enable, int16_t quiet,
+int16_t SarnetSortPass(IDocument* document, const uint8_t* sortText, int16_t enable, int16_t quiet,
                        int16_t* stopWord);

@@ -110,7 +110,7 @@ TEST_F(WalkServices, JoinPStringListSeparatesWithCommas) {
     EXPECT_EQ(JoinPStringList(nullptr, text), -1);
 }
 
-TEST_F(WalkServices, SarnetSortSpecGivesKeyAndGroupList) {
+TEST_F(WalkServices, SarnetSortTextGivesKeyAndGroupList) {
     struct Case {
         int row;
         const char* spec;
