@@ -10,6 +10,7 @@
 #include "ZipArchiveWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzzing::StartHost(false);  // it gives the scratch folder
     if (size > (1u << 20)) return 0;
     const std::string path = (fuzzing::Scratch() / "fuzz.zip").string();
     if (!fuzzing::WriteBytes(path, data, size)) return 0;
