@@ -7,6 +7,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -444,6 +445,17 @@ int PdfPostDocument::PageCount() const {
         return static_cast<int>(impl_->pdf.getAllPages().size());
     } catch (const std::exception&) {
         return 0;
+    }
+}
+
+int PdfPostDocument::StatedPageCount() const {
+    try {
+        QPDFObjectHandle count = impl_->pdf.getRoot().getKey("/Pages").getKey("/Count");
+        return count.isInteger() && count.getIntValue() >= 0 && count.getIntValue() <= INT32_MAX
+                   ? static_cast<int>(count.getIntValue())
+                   : -1;
+    } catch (const std::exception&) {
+        return -1;
     }
 }
 

@@ -28,6 +28,10 @@ public:
     static std::unique_ptr<PdfPostDocument> Open(const std::string& path, std::string& error);
 
     int PageCount() const;
+    // The count the page tree's root states, read without visiting a page,
+    // so that a file of 100,000 pages is counted in a few megabytes rather
+    // than loaded whole; -1 when the root states none.
+    int StatedPageCount() const;
     // Width and height of the page's media box in points.
     bool PageSize(int pageNumber, double& width, double& height) const;
     // Removes page `pageNumber` (later pages move up).

@@ -41,6 +41,7 @@ TEST(PdfPostDocument, DeletingAPageKeepsTheOthersInOrder) {
     auto doc = PdfPostDocument::Open(in, error);
     ASSERT_TRUE(doc) << error;
     EXPECT_EQ(doc->PageCount(), 5);
+    EXPECT_EQ(doc->StatedPageCount(), 5);
     ASSERT_TRUE(doc->DeletePage(3, error)) << error;
     EXPECT_FALSE(doc->DeletePage(9, error));
     EXPECT_FALSE(doc->DeletePage(0, error));

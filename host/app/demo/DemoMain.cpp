@@ -357,7 +357,11 @@ int32_t PagesOf(const fs::path& file, const std::string& kind) {
     if (kind == "pdf") {
         std::string pdfError;
         auto opened = pdfpost::PdfPostDocument::Open(file.string(), pdfError);
-        return opened ? opened->PageCount() : 0;
+        if (!opened) return 0;
+        // The page tree's own count, as a viewer reads it first: visiting
+        // every page would take far more memory than the job did.
+        const int stated = opened->StatedPageCount();
+        return stated >= 0 ? stated : opened->PageCount();
     }
     std::string text;
     if (kind == "ppml" && file.extension() == ".zip") {
@@ -704,8 +708,7 @@ int main(int argc, char** argv) {
     });
     jobRunning = false;
     const double seconds = watch.seconds;
-    // The job's own peak: the page count below reads every page object of
-    // the output, which for a long file takes more memory than the job did.
+    // The job's own peak, without what counting the output's pages takes.
     const long jobPeakKB = PeakResidentKB();
 
     // What the job left.
