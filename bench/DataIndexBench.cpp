@@ -49,6 +49,7 @@
 #include "records/datafiles/DataFileParser.h"
 #include "records/datafiles/IndexFile.h"
 #include "records/definitions/RecordDefinition.h"
+#include "records/sources/FieldValues.h"
 #include "records/sources/RecordEngine.h"
 
 PLUGIN_ENTRY IPlugIn* GetPlugIn();
@@ -335,6 +336,42 @@ int main(int argc, char** argv) {
     const double cpuRead = CpuSeconds() - cpuBeforeRead;
     Report("read every record's ten fields", size, read);
     std::printf("  %d records, %.1f MB of field text; %.3f s of processor time\n", count, MB(fieldBytes), cpuRead);
+
+    // The same fields as a merge reads them: a lookup by number and a field
+    // value of its own for each field of each record, from a source opened
+    // anew (so that nothing the read above made is there yet).
+    status = CloseFileDataSource(&node->pool, node->source, status);
+    status = OpenIndexFile(&node->pool, node->source, definition, &file, status);
+    status = IsIndexCurrent(file, definition, &current, status);
+    if (status != 0 || !file || !current) {
+        std::printf("opening the index again failed with %d\n", status);
+        if (!keep) fs::remove_all(folder);
+        return 1;
+    }
+    ExtractionRecord extractions[10]{};
+    for (int f = 0; f < 10; ++f) {
+        SetName(extractions[f].field, names[f]);
+        extractions[f].nodata = 1;
+    }
+    start = Clock::now();
+    int64_t valueBytes = 0;
+    for (int32_t n = 0; n < count && status == 0; ++n) {
+        for (const ExtractionRecord& extraction : extractions) {
+            LinkFieldRequest request;
+            request.recordNumber = n;
+            request.extractionRecord = &extraction;
+            uint8_t* value = nullptr;
+            int32_t length = 0;
+            int16_t result = 0;
+            status = GetFieldValue(node->source, &request, 0, &value, &length, &result, status);
+            valueBytes += length;
+            DisposePtr(value);
+        }
+    }
+    const double engineRead = Seconds(start);
+    Report("the same through the field values", size, engineRead);
+    std::printf("  %.1f MB of field text, %.0f ns a field\n", MB(valueBytes),
+                count > 0 ? engineRead * 1e9 / (10.0 * count) : 0.0);
 
     std::mt19937 random(5);
     start = Clock::now();

@@ -522,9 +522,12 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
     int32_t foundLength = 0;  // checked to fit block 3 by DescriptorAt
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
+        // A merge reads each field of a record with a lookup of its own:
+        // asking for the last record again keeps a run of reads in order.
         const bool inOrder = number == static_cast<int64_t>(source->lastNumberFound) + 1;
+        const bool again = number == source->lastNumberFound;
         source->lastNumberFound = static_cast<int32_t>(number);
-        source->readsInOrder = inOrder ? source->readsInOrder + 1 : 0;
+        if (!again) source->readsInOrder = inOrder ? source->readsInOrder + 1 : 0;
         if (inOrder && !source->numberPlacesTried && source->readsInOrder >= kReadsBeforePlaces)
             MakeNumberPlaces(source);
         const NumberPlace* place =

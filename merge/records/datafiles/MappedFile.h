@@ -32,8 +32,9 @@ void ReleaseMappedPages(const MappedFile& mapped, int64_t upTo);
 // threads reading other parts of the mapping.
 void ReleaseMappedRange(const MappedFile& mapped, int64_t from, int64_t to);
 // Keeps a descriptor of the mapped file so that MappedFileIsWhole can ask
-// its size later (the caller may close its own). False when none can be
-// had; the mapping is then not watched.
+// its size later; it shares the caller's file offset, which the asking
+// moves, so the caller closes its own descriptor (or reads no more through
+// it). False when none can be had; the mapping is then not watched.
 bool WatchMappedFile(MappedFile* mapped, int16_t descriptor);
 // False when a watched mapping's file is now shorter than the mapping (or
 // cannot be asked), so that reading the mapping could fault; true for an
