@@ -36,6 +36,9 @@ int16_t VNCVCheckForTextLinksCallback::BeginTextLink(ITextModel* story, IDataTag
 int32_t VNCVCheckForTextLinksCallback::ProcessTextLink(ITextModel* /*story*/) {
     linkSeen = 1;
     position = linkStart + linkLength;
+    // One link answers the question: the walk that gave a stop word need
+    // read no further.
+    if (stopWord) *stopWord = 1;
     return 0;
 }
 
