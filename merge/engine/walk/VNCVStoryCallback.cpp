@@ -39,12 +39,14 @@ void VNCVStoryCallback::CloseLinkRun(ITextModel* story, int32_t* result) {
     // Finding the frame that shows an index composes the story; a story in
     // one frame has its links there without it, so replacing the text of a
     // link never makes the next link recompose the story.
-    InterfacePtr<IStoryFrameList> frames(story, IID_ISTORYFRAMELIST);
-    const UIDRef only = frames && frames->GetFrameCount() == 1 ? GetFirstFrameOfModel(story) : UIDRef::gNull;
-    if (only.GetDataBase())
-        linkFrame = only;
-    else
-        GetFrameOfTextIndex(story, linkStart, &linkFrame);
+    if (findsLinkFrame) {
+        InterfacePtr<IStoryFrameList> frames(story, IID_ISTORYFRAMELIST);
+        const UIDRef only = frames && frames->GetFrameCount() == 1 ? GetFirstFrameOfModel(story) : UIDRef::gNull;
+        if (only.GetDataBase())
+            linkFrame = only;
+        else
+            GetFrameOfTextIndex(story, linkStart, &linkFrame);
+    }
     const int32_t answer = ProcessTextLink(story);
     if (result) *result = answer;
     if (openLinkAttr) openLinkAttr->Release();
