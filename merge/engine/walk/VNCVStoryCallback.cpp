@@ -5,7 +5,6 @@
 #include "IStoryFrameList.h"
 #include "InterfacePtr.h"
 #include "dialogs/ProgressWindow.h"
-#include "docops/documents/DocumentQueries.h"
 #include "docops/items/FramesAndStories.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
@@ -22,7 +21,7 @@ int32_t ThreadEnd(const ITextModel* story, int32_t index) {
 
 }  // namespace
 
-VNCVStoryCallback::VNCVStoryCallback() : tagsDisplayed(AreDataTagsDisplayed()) {}
+VNCVStoryCallback::VNCVStoryCallback() = default;
 
 VNCVStoryCallback::~VNCVStoryCallback() {
     if (openLinkAttr) openLinkAttr->Release();

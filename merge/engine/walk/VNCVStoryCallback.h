@@ -60,7 +60,6 @@ protected:
     PMString title;
     ProgressTitleText shownTitle;  // the title translated, for the steps
     int32_t status = 0;
-    int16_t tagsDisplayed = 0;
     int32_t rangeStart = 0;
     int32_t rangeEnd = 0;
     int32_t position = 0;
