@@ -108,6 +108,13 @@ bool PassesPageFilter(IPageList* pageList, const UIDRef& item, const Walk& walk)
     return true;
 }
 
+bool OwnsAnchoredItems(const ITextModel* story) {
+    InterfacePtr<IOwnedItemStrand> strand(
+        static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    std::vector<IOwnedItemStrand::OwnedItem> owned;
+    return !strand || strand->GetOwnedItems(0, story->TotalLength(), &owned) > 0;
+}
+
 // Offers the story shown by `column` (a multi-column text item) when the
 // column holds the story's start, then walks the story's anchored items.
 // `offered` tells whether the column held the start. 1 when a host object
@@ -117,6 +124,14 @@ int32_t VisitColumnStory(const UIDRef& column, const Walk& walk, bool stopOnStor
     *offered = false;
     InterfacePtr<IMultiColumnTextFrame> frame(InstantiateAs<IMultiColumnTextFrame>(column, IID_ITEXTCOLUMN));
     if (!frame) return 1;
+    if (!walk.storyCallback && !walk.textCount) {
+        // Such a walk wants only the story's anchored items: without any,
+        // there is nothing to visit, and the column's text start (which
+        // composes the story for a later frame of a thread) is not needed.
+        InterfacePtr<ITextModel> story(frame->QueryTextModel());
+        if (!story) return 1;
+        if (!OwnsAnchoredItems(story)) return 0;
+    }
     if (frame->GetTextStart() != 0) return 0;
     InterfacePtr<ITextModel> story(frame->QueryTextModel());
     if (!story) return 1;
