@@ -48,9 +48,10 @@ void ResetWalk(PageWalk& walk) {
     walk.pageFlags = 0;
 }
 
+// A negative percent hides the bar: its text is looked up only to be shown.
 void SecondaryProgress(int32_t percent) {
     PStr255 text;
-    GetDriverMessageString(text, 34);
+    if (percent >= 0) GetDriverMessageString(text, 34);
     ShowProgress(1, percent < 0 ? nullptr : text, percent, 0, Work().showStepProgress, 1, &Driver().job.cancel, 0);
 }
 

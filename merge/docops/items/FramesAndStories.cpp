@@ -106,9 +106,10 @@ UIDRef GetStoryOfFrame(UIDRef* story, const UIDRef& frame, int16_t onPath, UIDRe
         if (node && node->GetChildCount() > 0) {
             const UIDRef first(frame.GetDataBase(), node->GetChildUID(0));
             InterfacePtr<IMultiColumnTextFrame> text(InstantiateAs<IMultiColumnTextFrame>(first));
-            if (text && text->GetTextModelUID().IsValid()) {
+            const UID model = text ? text->GetTextModelUID() : kInvalidUID;
+            if (model.IsValid()) {
                 if (container) *container = first;
-                result = UIDRef(frame.GetDataBase(), text->GetTextModelUID());
+                result = UIDRef(frame.GetDataBase(), model);
             }
         }
     }

@@ -60,10 +60,10 @@ bool StoryFinds(const UIDRef& frame, const VariabilityVisit& visit, bool anchore
     InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(storyRef));
     if (!model) return false;
     int32_t start = 0, end = model->TotalLength() - 1;
-    int32_t result = visit.story->ProcessStory(model.get(), &start, &end, frame, nullptr);
+    int16_t stop = 0;  // set by the first link found
+    int32_t result = visit.story->ProcessStory(model.get(), &start, &end, frame, &stop);
     if (result == 0 && anchored) {
         int32_t items = 0, texts = 0;
-        int16_t stop = 0;
         result = WalkStoryInlineItems(model.get(), 0, model->TotalLength() - 1, visit.frame, visit.story, &items,
                                       &texts, &stop);
     }

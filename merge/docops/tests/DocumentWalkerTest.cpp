@@ -295,6 +295,16 @@ TEST_F(DocumentWalker, ItemsInsertedBesideTheVisitedOneAreVisitedNext) {
     EXPECT_EQ(head, (Log{"F:back1", "F:p1b", "F:w199", "F:p1a", "F:hid1"}));
 }
 
+TEST_F(DocumentWalker, AFramesOnlyWalkStillReachesTheItemsAnchoredInText) {
+    int32_t items = 0;
+    EXPECT_EQ(WalkDocument(document, &frames, nullptr, 0, 0, 2, 0, 0, &items, nullptr, nullptr, 0), 0);
+    Log expected;
+    for (const std::string& entry : kFullWalk)
+        if (entry.rfind("S:", 0) != 0) expected.push_back(entry);
+    EXPECT_EQ(log, expected);  // in1 stands in the text of g1b
+    EXPECT_EQ(items, 14);
+}
+
 TEST_F(DocumentWalker, ACountingWalkNeedsNoCallbacks) {
     int32_t items = 99, text = 1;
     EXPECT_EQ(WalkDocument(document, nullptr, nullptr, 0, 0, 2, 0, 0, &items, &text, nullptr, 0), 0);

@@ -108,6 +108,13 @@ bool PassesPageFilter(IPageList* pageList, const UIDRef& item, const Walk& walk)
     return true;
 }
 
+bool OwnsAnchoredItems(const ITextModel* story) {
+    InterfacePtr<IOwnedItemStrand> strand(
+        static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    std::vector<IOwnedItemStrand::OwnedItem> owned;
+    return !strand || strand->GetOwnedItems(0, story->TotalLength(), &owned) > 0;
+}
+
 // Offers the story shown by `column` (a multi-column text item) when the
 // column holds the story's start, then walks the story's anchored items.
 // `offered` tells whether the column held the start. 1 when a host object
@@ -117,6 +124,14 @@ int32_t VisitColumnStory(const UIDRef& column, const Walk& walk, bool stopOnStor
     *offered = false;
     InterfacePtr<IMultiColumnTextFrame> frame(InstantiateAs<IMultiColumnTextFrame>(column, IID_ITEXTCOLUMN));
     if (!frame) return 1;
+    if (!walk.storyCallback && !walk.textCount) {
+        // Such a walk wants only the story's anchored items: without any,
+        // there is nothing to visit, and the column's text start (which
+        // composes the story for a later frame of a thread) is not needed.
+        InterfacePtr<ITextModel> story(frame->QueryTextModel());
+        if (!story) return 1;
+        if (!OwnsAnchoredItems(story)) return 0;
+    }
     if (frame->GetTextStart() != 0) return 0;
     InterfacePtr<ITextModel> story(frame->QueryTextModel());
     if (!story) return 1;
@@ -136,9 +151,12 @@ int32_t VisitColumnStory(const UIDRef& column, const Walk& walk, bool stopOnStor
     return 0;
 }
 
-int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCloneList);
+// `parentPassed`: the item's parent went through the page filter in this
+// walk. An item's page is that of its top-level item, so a child's answer
+// would repeat its parent's.
+int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCloneList, bool parentPassed = false);
 
-int32_t WalkChildren(IPageList* pageList, const UIDRef& item, const Walk& walk) {
+int32_t WalkChildren(IPageList* pageList, const UIDRef& item, const Walk& walk, bool passed) {
     IDataBase* db = item.GetDataBase();
     if (!db->GetClass(item.GetUID()).IsValid()) return 0;  // a callback deleted it
     InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
@@ -147,13 +165,13 @@ int32_t WalkChildren(IPageList* pageList, const UIDRef& item, const Walk& walk) 
     while (n > 0) {
         WalkAddedItemCount = 0;
         const UID child = node->GetChildUID(n - 1);
-        if (WalkItem(pageList, UIDRef(db, child), walk, false) != 0 || walk.Stopped()) break;
+        if (WalkItem(pageList, UIDRef(db, child), walk, false, passed) != 0 || walk.Stopped()) break;
         n = n + WalkAddedItemCount - 1;
     }
     return 0;
 }
 
-int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCloneList) {
+int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCloneList, bool parentPassed) {
     if (!pageList || !item.GetUID().IsValid()) return 0;
     IDataBase* db = item.GetDataBase();
     if (!db) return 1;
@@ -168,23 +186,27 @@ int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCl
     if (!fromCloneList && (OnCloneList(item) || (group && IsPreflightCloneCopy(item)))) return 0;
 
     int32_t result = 0;
+    bool passed = false;  // this very item went through the page filter
     if (group) {
         walk.CountItem();
         if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(item, walk.stopWord);
     } else if (cls == kSplineItemBoss || cls == kMultiColumnItemBoss) {
-        if (!PassesPageFilter(pageList, item, walk)) return 0;
         if (cls == kMultiColumnItemBoss) {
             // The frame's own visit has offered the story already.
             InterfacePtr<IHierarchy> node(InstantiateAs<IHierarchy>(item));
             const UIDRef parent(db, node->GetParentUID());
-            const bool frameOffers = db->GetClass(parent.GetUID()) == kSplineItemBoss && types->HasTextContent(parent);
+            const bool inFrame = db->GetClass(parent.GetUID()) == kSplineItemBoss;
+            if (!(inFrame && parentPassed) && !PassesPageFilter(pageList, item, walk)) return 0;
+            const bool frameOffers = inFrame && types->HasTextContent(parent);
             bool offered = false;
             if (!frameOffers && VisitColumnStory(item, walk, false, &result, &offered) != 0) return 1;
         } else {
+            if (!PassesPageFilter(pageList, item, walk)) return 0;
             walk.CountItem();
             const UIDRef visited = item;
             if (walk.frameCallback) result = walk.frameCallback->ProcessFrame(item, walk.stopWord);
-            if (!(item == visited)) {
+            passed = item == visited;
+            if (!passed) {
                 InterfacePtr<IHierarchy> replacement(InstantiateAs<IHierarchy>(item));
                 if (!replacement) return result;
             }
@@ -203,7 +225,7 @@ int32_t WalkItem(IPageList* pageList, UIDRef item, const Walk& walk, bool fromCl
         }
     }
     if (result != 0 || walk.Stopped()) return result;
-    return WalkChildren(pageList, item, walk);
+    return WalkChildren(pageList, item, walk, passed);
 }
 
 }  // namespace

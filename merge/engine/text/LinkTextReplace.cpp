@@ -77,14 +77,16 @@ int16_t VNCVPullStoryCallback::CaptureOldLinkText(ITextModel* story) {
     if ((HasReport() || priceStyle) && oldText.IsEmpty())
         story->CopyRange(linkStart, linkLength - linkEndsThread, &oldText);
     if (priceStyle) {
-        ReadPriceAttributes(story, linkStart);
-        for (int32_t i = 0; i < oldText.Length(); ++i) {
-            const char16_t c = oldText[i];
-            if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',') {
-                ReadPriceAttributes(story, linkStart + i);
-                break;
-            }
+        // What the price's first digit or radix carries wins over the link's
+        // start; a price that begins with one is read there once.
+        int32_t at = 0;
+        while (at < oldText.Length()) {
+            const char16_t c = oldText[at];
+            if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',') break;
+            ++at;
         }
+        ReadPriceAttributes(story, linkStart);
+        if (at != 0 && at < oldText.Length()) ReadPriceAttributes(story, linkStart + at);
     }
     return 0;
 }

@@ -27,7 +27,9 @@ bool LinkMatchesRecordFilter(const dbLinkRec& link, const PStr255* filter) {
 
 VNCVCheckForTextLinksCallback::VNCVCheckForTextLinksCallback(int16_t progress, int32_t total, PMString titleKey,
                                                              int16_t* found)
-    : VNCVUtilityStoryCallback(progress, total, std::move(titleKey), false), foundWord(found) {}
+    : VNCVUtilityStoryCallback(progress, total, std::move(titleKey), false), foundWord(found) {
+    findsLinkFrame = false;  // whether there is a link, not where it shows
+}
 
 int16_t VNCVCheckForTextLinksCallback::BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) {
     return OpenTextLink(story, attribute, TextLinkTest::kPlain);
@@ -36,6 +38,9 @@ int16_t VNCVCheckForTextLinksCallback::BeginTextLink(ITextModel* story, IDataTag
 int32_t VNCVCheckForTextLinksCallback::ProcessTextLink(ITextModel* /*story*/) {
     linkSeen = 1;
     position = linkStart + linkLength;
+    // One link answers the question: the walk that gave a stop word need
+    // read no further.
+    if (stopWord) *stopWord = 1;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Read-only callbacks that answer questions about a document's links
 // without changing it: whether there is any (the two check callbacks share
-// the caller's found word), and how many there are, in all or of one
+// the caller's found word; the text one sets the walk's stop word, where it
+// has one, at the first link), and how many there are, in all or of one
 // extraction record. With the walks that use them: DocumentHasLinks,
 // CountFrameLinks, CountTextLinks. Main thread only.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "docops/documents/DocumentQueries.h"
 #include "engine/walk/VNCVUtilityCallbacks.h"
 
 class VNCVProofStoryCallback : public VNCVUtilityStoryCallback {
@@ -36,6 +37,9 @@ public:
     VNCVToggleStoryCallback() = default;
     int16_t BeginTextLink(ITextModel* story, IDataTagTextAttr* attribute) override;
     int32_t ProcessTextLink(ITextModel* story) override;
+
+private:
+    int16_t tagsDisplayed = AreDataTagsDisplayed();  // as the walk starts
 };
 
 class VNCVTraceStoryCallback : public VNCVStoryCallback {
@@ -47,4 +51,5 @@ public:
 
 private:
     int16_t traceStopped = 0;
+    int16_t tagsDisplayed = AreDataTagsDisplayed();  // as the walk starts
 };

@@ -4,13 +4,12 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "dialogs/ProgressWindow.h"
-#include "docops/documents/DocumentQueries.h"
 #include "links/AttachedData.h"
 #include "memory/Pointers.h"
 #include "records/settings/MergeModuleMode.h"
 #include "strings/PMStringConversions.h"
 
-VNCVFrameCallback::VNCVFrameCallback() : tagsDisplayed(AreDataTagsDisplayed()), linkDataKey(kAttachedVarLink) {}
+VNCVFrameCallback::VNCVFrameCallback() : linkDataKey(kAttachedVarLink) {}
 
 VNCVFrameCallback::~VNCVFrameCallback() = default;
 

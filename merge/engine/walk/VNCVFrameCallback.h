@@ -57,7 +57,6 @@ protected:
     PMString title;
     ProgressTitleText shownTitle;  // the title translated, for the steps
     int32_t status = 0;
-    int16_t tagsDisplayed = 0;
     void* linkData = nullptr;
     int16_t linkParsed = 0;
     UIDRef item;

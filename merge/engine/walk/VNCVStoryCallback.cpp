@@ -5,7 +5,6 @@
 #include "IStoryFrameList.h"
 #include "InterfacePtr.h"
 #include "dialogs/ProgressWindow.h"
-#include "docops/documents/DocumentQueries.h"
 #include "docops/items/FramesAndStories.h"
 #include "records/settings/MergeModuleMode.h"
 #include "records/sources/RecordEngine.h"
@@ -22,7 +21,7 @@ int32_t ThreadEnd(const ITextModel* story, int32_t index) {
 
 }  // namespace
 
-VNCVStoryCallback::VNCVStoryCallback() : tagsDisplayed(AreDataTagsDisplayed()) {}
+VNCVStoryCallback::VNCVStoryCallback() = default;
 
 VNCVStoryCallback::~VNCVStoryCallback() {
     if (openLinkAttr) openLinkAttr->Release();
@@ -39,12 +38,14 @@ void VNCVStoryCallback::CloseLinkRun(ITextModel* story, int32_t* result) {
     // Finding the frame that shows an index composes the story; a story in
     // one frame has its links there without it, so replacing the text of a
     // link never makes the next link recompose the story.
-    InterfacePtr<IStoryFrameList> frames(story, IID_ISTORYFRAMELIST);
-    const UIDRef only = frames && frames->GetFrameCount() == 1 ? GetFirstFrameOfModel(story) : UIDRef::gNull;
-    if (only.GetDataBase())
-        linkFrame = only;
-    else
-        GetFrameOfTextIndex(story, linkStart, &linkFrame);
+    if (findsLinkFrame) {
+        InterfacePtr<IStoryFrameList> frames(story, IID_ISTORYFRAMELIST);
+        const UIDRef only = frames && frames->GetFrameCount() == 1 ? GetFirstFrameOfModel(story) : UIDRef::gNull;
+        if (only.GetDataBase())
+            linkFrame = only;
+        else
+            GetFrameOfTextIndex(story, linkStart, &linkFrame);
+    }
     const int32_t answer = ProcessTextLink(story);
     if (result) *result = answer;
     if (openLinkAttr) openLinkAttr->Release();

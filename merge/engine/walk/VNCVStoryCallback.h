@@ -17,7 +17,9 @@
 //
 // `linkFrame` is the frame that shows the link's start; for a story in one
 // frame that frame, found without composing the story, so that the text
-// changes of earlier links are composed only once, when the story ends.
+// changes of earlier links are composed only once, when the story ends. A
+// callback that never reads it clears `findsLinkFrame`, and no frame is
+// looked for (a story in several frames would be composed for it).
 //
 // A plain class built on the caller's stack for one walk; it holds no host
 // reference between calls. Progress (when `showProgress` is set) moves in
@@ -58,7 +60,6 @@ protected:
     PMString title;
     ProgressTitleText shownTitle;  // the title translated, for the steps
     int32_t status = 0;
-    int16_t tagsDisplayed = 0;
     int32_t rangeStart = 0;
     int32_t rangeEnd = 0;
     int32_t position = 0;
@@ -69,6 +70,7 @@ protected:
     int32_t linkEndsThread = 0;
     int16_t closeRun = 0;
     UIDRef linkFrame;
+    bool findsLinkFrame = true;
     uint64_t reportTag = 0;
     int16_t valueIsBarcode = 0;
 

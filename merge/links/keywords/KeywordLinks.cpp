@@ -100,13 +100,21 @@ void SetDataPlaceholderExpander(DataPlaceholderExpander expander) {
     placeholderExpander = expander ? expander : KeepText;
 }
 
+namespace {
+
+int16_t MatchKeywordText(const uint8_t* name, const uint8_t* keyword) {
+    const uint8_t nameLength = name[0] > 31 ? 31 : name[0];
+    if (keyword[0] == 0 || keyword[0] > 31 || keyword[0] > nameLength) return 0;
+    return std::memcmp(name + 1, keyword + 1, keyword[0]) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int16_t MatchKeywordPrefix(const uint8_t* name, const char* key) {
     if (!name || !key) return 0;
     PStr255 keyword;
     CopyCStrToPStrEncoded(key, keyword);
-    const uint8_t nameLength = name[0] > 31 ? 31 : name[0];
-    if (keyword[0] == 0 || keyword[0] > 31 || keyword[0] > nameLength) return 0;
-    return std::memcmp(name + 1, keyword + 1, keyword[0]) == 0 ? 1 : 0;
+    return MatchKeywordText(name, keyword);
 }
 
 int16_t FormatConsecutiveNumberKeyword(uint8_t** value, int32_t* length, int32_t currentRecord) {
@@ -166,16 +174,15 @@ int16_t EvaluateKeywordLinkValue(const ExtractionRecord* extraction, uint8_t** v
     const uint8_t* name = extraction->dataFunctionName[0] ? extraction->dataFunctionName : extraction->name;
     if (name[0] == 0 || name[1] != '_') return 0;
 
+    const KeywordValueCache& cache = KeywordCache();
     const KeywordEntry* matched = nullptr;
-    for (const KeywordEntry& entry : kKeywords) {
-        if (MatchKeywordPrefix(name, entry.key)) {
-            matched = &entry;
-            break;
-        }
+    for (std::size_t i = 0; i < std::size(kKeywords) && !matched; ++i) {
+        const bool match = cache.keywordTextsKnown ? MatchKeywordText(name, cache.keywordTexts[i]) != 0
+                                                   : MatchKeywordPrefix(name, kKeywords[i].key) != 0;
+        if (match) matched = &kKeywords[i];
     }
     if (!matched) return 0;
 
-    const KeywordValueCache& cache = KeywordCache();
     const MergeStateValues& state = MergeStateView();
     LinkPageInfo info;
     std::string text;

@@ -42,8 +42,10 @@ int16_t ComposeBarcodeKeywordData(const ExtractionRecord* extraction, uint8_t** 
                                   uint8_t* barcodeFlag, int16_t linkStatus, int16_t showAlerts,
                                   int16_t convertEncoding, uint8_t* answerFlag, int16_t status);
 
-// The per-job value cache: filled when a job starts, emptied when its output
-// run ends. Empty, every value is computed at the moment of the call.
+// The per-job value cache (the fixed values and the keyword texts in the
+// user's language): filled when a job starts, emptied when its output run
+// ends. Empty, every value is computed and every text translated at the
+// moment of the call.
 void InitKeywordValues(const UIDRef& document);
 void ClearKeywordValueCache();
 

@@ -104,6 +104,11 @@ void InitKeywordValues(const UIDRef& document) {
     cache.documentName[0] = 0;
     InterfacePtr<IDocument> doc(static_cast<IDocument*>(document.Instantiate(IID_IDOCUMENT)));
     if (doc) CopyPMStringToPStrUTF8(doc->GetDocumentName(), cache.documentName, 256);
+    // Every keyword link of every record asks for these: they are
+    // translated once for the job.
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i)
+        CopyCStrToPStrEncoded(kKeywords[i].key, cache.keywordTexts[i]);
+    cache.keywordTextsKnown = true;
 }
 
 void ClearKeywordValueCache() {

@@ -2,6 +2,9 @@
 // own fill and clear (KeywordLinks.h has their interface).
 #pragma once
 
+#include <iterator>
+
+#include "links/keywords/KeywordTable.h"
 #include "strings/PStr255.h"
 
 struct KeywordValueCache {
@@ -14,6 +17,10 @@ struct KeywordValueCache {
     PStr255 fourDigitYear;
     PStr255 startTime;
     PStr255 documentName;  // UTF-8
+    // The translated texts of kKeywords, in its order; valid while
+    // keywordTextsKnown.
+    PStr255 keywordTexts[std::size(kKeywords)];
+    bool keywordTextsKnown;
 };
 
 KeywordValueCache& KeywordCache();

@@ -298,6 +298,24 @@ TEST_F(KeywordLinks, AJobFixesItsValuesAndAfterTheRunTheyAreComputedLive) {
     EXPECT_EQ(Evaluate(Record("_DocName")), "Letters.indd");
 }
 
+// A job matches names against the keyword texts it translated at its start;
+// each must find the keyword a live translation finds, with its value.
+TEST_F(KeywordLinks, TheTextsAJobTranslatedOnceFindTheKeywordsTheLiveTextsFind) {
+    std::vector<std::string> names{"_NoSuchKeyword"};
+    for (const KeywordEntry& entry : kKeywords) names.push_back(Translated(entry.key));
+    for (const std::string& name : names) {
+        int16_t liveStatus = 0, jobStatus = 0;
+        const std::string live = Evaluate(Record(name.c_str()), 7, nullptr, &liveStatus);
+        InitKeywordValues(UIDRef::gNull);  // no document: its name is asked live as well
+        const std::string job = Evaluate(Record(name.c_str()), 7, nullptr, &jobStatus);
+        ClearKeywordValueCache();
+        EXPECT_EQ(job, live) << name;
+        EXPECT_EQ(jobStatus, liveStatus) << name;
+        EXPECT_EQ(Evaluate(Record(name.c_str())), live) << name << " after the job";
+    }
+    EXPECT_EQ(Evaluate(Record("_NoSuchKeyword")), "field");  // the value stays as it came
+}
+
 TEST_F(KeywordLinks, ThePageFactsComeFromTheDocumentWalkerByDefault) {
     SetKeywordPageHooks(nullptr);
     NewDocumentSettings settings;
