@@ -13,6 +13,7 @@
 #include "ITextFrameData.h"
 #include "ITransform.h"
 #include "ItemManipulator.h"
+#include "KeptPages.h"
 #include "LayerMask.h"
 #include "LayoutModel.h"
 #include "PageNumbers.h"
@@ -116,6 +117,13 @@ public:
         if (!page.IsValid()) return -1;
         int32_t before = 0;
         for (UID spread : Spreads(DB())) {
+            if (const std::vector<KeptPage>* kept = KeptPagesOf(DB(), spread)) {
+                for (const KeptPage& p : *kept) {
+                    if (p.page == page) return before;
+                    ++before;
+                }
+                continue;
+            }
             const std::vector<UID> pages = PagesOf(DB(), spread);
             auto it = std::find(pages.begin(), pages.end(), page);
             if (it != pages.end()) return before + static_cast<int32_t>(it - pages.begin());
