@@ -6,10 +6,57 @@
 
 namespace host::pdf {
 
+namespace {
+
+// A value that is the double nearest to a number of `decimals` places (the
+// most a page writes: coordinates, advances, colours) is that number
+// exactly as the correctly rounded conversion would write it: within 1e9
+// a double is far finer than 1e-6, so no other number of that many places
+// is as near. Written here without the general conversion; false for any
+// other value.
+bool AppendShortNumber(std::string* out, double value, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals < 0 || decimals > 6) return false;
+    const double scale = kScale[decimals];
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 1e15)) return false;
+    const int64_t units = std::llround(scaled);
+    if (double(units) / scale != value) return false;
+    if (units == 0) {
+        out->push_back('0');
+        return true;
+    }
+    uint64_t magnitude = units < 0 ? uint64_t(-units) : uint64_t(units);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    // The places, their trailing zeros left out, then the whole part.
+    bool any = false;
+    for (int i = 0; i < decimals; ++i) {
+        const char digit = char('0' + magnitude % 10);
+        magnitude /= 10;
+        if (any || digit != '0') {
+            *--p = digit;
+            any = true;
+        }
+    }
+    if (any) *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (units < 0) *--p = '-';
+    out->append(p, std::size_t(end - p));
+    return true;
+}
+
+}  // namespace
+
 void AppendNumber(std::string* out, double value, int decimals) {
     if (std::isnan(value)) value = 0;
     if (value > 1e9) value = 1e9;
     if (value < -1e9) value = -1e9;
+    if (AppendShortNumber(out, value, decimals)) return;
     char buffer[48];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) {
