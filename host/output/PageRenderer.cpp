@@ -292,13 +292,23 @@ void PageRenderer::DrawText(UID frame) {
             // starts: right-to-left runs list their glyphs the other way.
             clusterStarts.clear();
             for (const ComposedGlyph& g : run.glyphs) clusterStarts.push_back(g.textIndex);
-            std::sort(clusterStarts.begin(), clusterStarts.end());
+            // Left to right the starts come in order: the next one is found
+            // walking on with the glyphs instead of searched for each.
+            const bool inOrder = std::is_sorted(clusterStarts.begin(), clusterStarts.end());
+            if (!inOrder) std::sort(clusterStarts.begin(), clusterStarts.end());
+            auto walked = clusterStarts.begin();
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const ComposedGlyph& g = run.glyphs[i];
                 if (g.glyph >= 0) {
                     // The glyph's text: its cluster, given with the cluster's
                     // first glyph only; the missing glyph (0) stands for none.
-                    const auto next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    auto next = walked;
+                    if (inOrder) {
+                        while (next != clusterStarts.end() && *next <= g.textIndex) ++next;
+                        walked = next;
+                    } else {
+                        next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    }
                     const int32_t end = next == clusterStarts.end() ? runEnd : std::min(*next, runEnd);
                     const bool first = g.glyph != 0 && (i == 0 || run.glyphs[i - 1].textIndex != g.textIndex);
                     PortGlyph out;
