@@ -115,6 +115,19 @@ std::vector<UID> Children(const IDataBase* db, UID uid) {
     return children;
 }
 
+UID FirstChildOfClass(const IDataBase* db, UID uid, ClassID cls) {
+    if (Held<HierarchyImpl> node(db, uid, IID_IHIERARCHY); node) {
+        for (UID child : node->Children()) {
+            if (db->IsValidUID(child) && db->GetClass(child) == cls) return child;
+        }
+        return kInvalidUID;
+    }
+    for (UID child : Children(db, uid)) {
+        if (db->GetClass(child) == cls) return child;
+    }
+    return kInvalidUID;
+}
+
 bool IsSpread(const IDataBase* db, UID uid) {
     if (!db || !uid.IsValid()) return false;
     const ClassID cls = db->GetClass(uid);
@@ -230,14 +243,13 @@ std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame) {
     // never the size of the document (this runs for every text frame
     // drawn). Undo restores the strand with the anchored objects.
     std::vector<std::pair<int32_t, UID>> found;
-    for (UID text : Children(db, frame)) {
-        if (db->GetClass(text) != kMultiColumnItemBoss) continue;
-        InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, text);
-        InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
-        InterfacePtr<IOwnedItemStrand> strand(
-            story ? static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
-                  : nullptr);
-        if (!strand) break;
+    const UID text = FirstChildOfClass(db, frame, kMultiColumnItemBoss);
+    InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, text);
+    InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
+    InterfacePtr<IOwnedItemStrand> strand(
+        story ? static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
+              : nullptr);
+    if (strand) {
         std::vector<IOwnedItemStrand::OwnedItem> owned;
         strand->GetOwnedItems(0, story->TotalLength(), &owned);
         for (const IOwnedItemStrand::OwnedItem& entry : owned) {
@@ -245,7 +257,6 @@ std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame) {
             InterfacePtr<IInlineData> data = Query<IInlineData>(db, entry.item);
             if (data && data->GetAnchorFrameUID() == frame) found.emplace_back(data->GetAnchorIndex(), entry.item);
         }
-        break;
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<UID> result;

@@ -180,11 +180,7 @@ public:
 };
 
 UID TextContentOf(const IPMUnknown* frame) {
-    const IDataBase* db = ::GetDataBase(frame);
-    for (UID child : Children(db, ::GetUID(frame))) {
-        if (db->GetClass(child) == kMultiColumnItemBoss) return child;
-    }
-    return kInvalidUID;
+    return FirstChildOfClass(::GetDataBase(frame), ::GetUID(frame), kMultiColumnItemBoss);
 }
 
 class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
