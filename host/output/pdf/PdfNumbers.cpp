@@ -8,20 +8,19 @@ namespace host::pdf {
 
 namespace {
 
-// A value that is the double nearest to a number of `decimals` places (the
-// most a page writes: coordinates, advances, colours) is that number
-// exactly as the correctly rounded conversion would write it: within 1e9
-// a double is far finer than 1e-6, so no other number of that many places
-// is as near. Written here without the general conversion; false for any
-// other value.
+// A value of up to six places rounds as the correctly rounded conversion
+// would round it, unless its scaled value falls on a midway point between
+// two whole numbers: below 2^50 a midway point is a double itself, and the
+// scaling rounds monotonically, so an exact product on one side of it never
+// lands on the other. Written here without the general conversion; false
+// for a value on a midway point (or too large), which the conversion writes.
 bool AppendShortNumber(std::string* out, double value, int decimals) {
     static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (decimals < 0 || decimals > 6) return false;
-    const double scale = kScale[decimals];
-    const double scaled = value * scale;
-    if (!(std::fabs(scaled) < 1e15)) return false;
+    const double scaled = value * kScale[decimals];
+    if (!(std::fabs(scaled) < 0x1p50)) return false;
+    if (scaled - std::floor(scaled) == 0.5) return false;
     const int64_t units = std::llround(scaled);
-    if (double(units) / scale != value) return false;
     if (units == 0) {
         out->push_back('0');
         return true;

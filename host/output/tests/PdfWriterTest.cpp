@@ -89,12 +89,16 @@ TEST(PdfNumbers, AreWrittenTheSameInEveryLocale) {
     };
     std::mt19937_64 random(62);
     std::uniform_int_distribution<int64_t> units(-2000000000, 2000000000);
+    std::uniform_real_distribution<double> any(-1, 1);
     for (int decimals = 0; decimals <= 8; ++decimals) {
         for (int i = 0; i < 4000; ++i) {
             const double scale = std::pow(10.0, decimals % 7);
             const double shortValue = double(units(random)) / scale;
+            const double midway = (std::floor(shortValue * scale) + 0.5) / scale;
             for (double value : {shortValue, std::nextafter(shortValue, 1e10), std::nextafter(shortValue, -1e10),
-                                 shortValue + 0.5 / scale, -shortValue / 3, shortValue * 1e-6})
+                                 shortValue + 0.5 / scale, midway, std::nextafter(midway, 1e10),
+                                 std::nextafter(midway, -1e10), -shortValue / 3, shortValue * 1e-6,
+                                 any(random) * std::pow(10.0, double(i % 12))})
                 ASSERT_EQ(Number(value, decimals), converted(value, decimals)) << value << " to " << decimals;
         }
     }
