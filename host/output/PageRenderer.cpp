@@ -278,9 +278,11 @@ void PageRenderer::DrawText(UID frame) {
             adornments.chars.reset(static_cast<IAttributeStrand*>(
                 adornments.model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
     }
-    std::vector<PortGlyph> glyphs;
-    std::vector<int32_t> clusterStarts;
-    std::u16string capitals;
+    // The lists are the renderer's, kept for the next frame: the anchored
+    // items, which draw text of their own, come after the lines.
+    std::vector<PortGlyph>& glyphs = glyphs_;
+    std::vector<int32_t>& clusterStarts = clusterStarts_;
+    std::u16string& capitals = capitals_;
     for (const ComposedLine& line : wax->Lines()) {
         if (line.frame != index) continue;
         for (const ComposedRun& run : line.runs) {

@@ -108,6 +108,10 @@ private:
     // Text adornments by attribute class, in priority order, made when first
     // needed in this drawing.
     std::map<uint32_t, std::vector<InterfacePtr<ITextAdornment>>> textAdornments_;
+    // Scratch of the text drawing, kept between frames.
+    std::vector<PortGlyph> glyphs_;
+    std::vector<int32_t> clusterStarts_;
+    std::u16string capitals_;
     AttributeBossList adornmentOverrides_;
     TextAdornmentRun adornmentPart_;
     std::set<std::string> warned_;
