@@ -28,6 +28,9 @@ struct Kept {
     uint64_t checked = 0;  // and when they were last found good
     std::unordered_map<uint32_t, std::vector<KeptPage>> spreads;
     std::unordered_map<uint32_t, Placing> placings;  // by top-level item
+    bool indexed = false;
+    uint64_t indexedAt = 0;  // the change log's count when the index was made
+    std::unordered_map<uint32_t, int32_t> pageIndex;  // by page: its index in the document
 };
 
 std::unordered_map<uint64_t, Kept>& KeptBySerial() {
@@ -56,6 +59,8 @@ Kept& KeptFor(const Database& db) {
     }
     kept.spreads.clear();
     kept.placings.clear();
+    kept.indexed = false;
+    kept.pageIndex.clear();
     kept.valid = true;
     kept.filled = kept.checked = now;
     return kept;
@@ -115,6 +120,30 @@ bool KeptPlacingOf(const IDataBase* db, UID top, UID* spread, PMRect* bounds) {
     }
     *spread = found->second.spread;
     *bounds = found->second.bounds;
+    return true;
+}
+
+bool KeptDocumentPageIndex(const IDataBase* db, UID page, int32_t* index) {
+    const Database* host = Database::From(db);
+    if (!host) return false;
+    Kept& kept = KeptFor(*host);
+    // The list of spreads is the document's own (its root object's).
+    if (!kept.indexed || host->ChangedSince(db->GetRootUID(), kept.indexedAt)) {
+        kept.pageIndex.clear();
+        int32_t next = 0;
+        for (UID spread : Spreads(db)) {
+            const std::vector<KeptPage>* pages = KeptPagesOf(db, spread);
+            if (!pages) {
+                kept.pageIndex.clear();  // a damaged list: worked out afresh each time
+                return false;
+            }
+            for (const KeptPage& p : *pages) kept.pageIndex.emplace(p.page.Get(), next++);
+        }
+        kept.indexed = true;
+        kept.indexedAt = host->Changes();
+    }
+    const auto found = kept.pageIndex.find(page.Get());
+    *index = found == kept.pageIndex.end() ? -1 : found->second;
     return true;
 }
 

@@ -44,6 +44,11 @@ const std::vector<KeptPage>* KeptPagesOf(const IDataBase* db, UID spread);
 // item itself changes; false, and nothing set, for any other item.
 bool KeptPlacingOf(const IDataBase* db, UID top, UID* spread, PMRect* bounds);
 
+// The index of `page` among the document's pages (-1: none of its spreads
+// holds it). Kept with the pages, and also dropped when the document's list
+// of spreads changes; false when `db` is no live host database.
+bool KeptDocumentPageIndex(const IDataBase* db, UID page, int32_t* index);
+
 // The pages of a spread as the tree holds them, worked out afresh.
 std::vector<UID> ListPagesOf(const IDataBase* db, UID spread);
 

@@ -115,6 +115,7 @@ public:
         // Asked for every item of long documents: the search stops at the
         // page's spread instead of listing every page first.
         if (!page.IsValid()) return -1;
+        if (int32_t index = -1; KeptDocumentPageIndex(DB(), page, &index)) return index;
         int32_t before = 0;
         for (UID spread : Spreads(DB())) {
             if (const std::vector<KeptPage>* kept = KeptPagesOf(DB(), spread)) {

@@ -201,6 +201,16 @@ TEST_F(PageCommands, PagesTheirPlacesAndItemOwnersFollowEachPageAndItemChangeIts
     ASSERT_TRUE(Processor()->Undo(DB()));  // the group
     EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), second);
 
+    // A spread put in front moves every page on by its pages.
+    ASSERT_EQ(RunCommand(kNewSpreadCmdBoss, UIDList(doc_.Doc()),
+                  [](ICommand* cmd) { InterfacePtr<INewSpreadCmdData>(cmd, IID_INEWSPREADCMDDATA)->Set(2, 0); }),
+              0);
+    EXPECT_EQ(list->GetPageIndex(first), 2);
+    EXPECT_EQ(list->GetPageIndex(next), 4);
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    EXPECT_EQ(list->GetPageIndex(first), 0);
+    EXPECT_EQ(list->GetPageIndex(next), 2);
+
     ASSERT_EQ(RunCommand(kDeletePageCmdBoss, List({first}),
                   [](ICommand* cmd) { InterfacePtr<IBoolData>(cmd, IID_IBOOLDATA)->Set(true); }),
               0);
