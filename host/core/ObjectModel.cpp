@@ -56,7 +56,11 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
     for (const ClassDeclaration& cls : declarations.classes) {
         classes_.emplace(cls.id, ClassRecord{cls, owner, {}, {}});
         classOrder_.push_back(cls.id);
-        if (!cls.adorns.empty()) hasTextAdornments_ = true;
+        for (ClassID attribute : cls.adorns) {
+            std::vector<ClassID>& bound = textAdornments_[attribute];
+            if (std::find(bound.begin(), bound.end(), cls.id) == bound.end()) bound.push_back(cls.id);
+            hasTextAdornments_ = true;
+        }
     }
     for (const AddInDeclaration& addIn : declarations.addIns) pendingAddIns_.emplace_back(owner, addIn);
     for (PMIID iid : declarations.dropTargetHelpers)
@@ -147,14 +151,10 @@ const ImplementationNode* ObjectModel::FindImplementation(ImplementationID id) c
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-std::vector<ClassID> ObjectModel::TextAdornmentsFor(ClassID attribute) const {
-    std::vector<ClassID> found;
-    if (!hasTextAdornments_) return found;
-    for (ClassID id : classOrder_) {
-        const std::vector<ClassID>& adorns = classes_.at(id).declaration.adorns;
-        if (std::find(adorns.begin(), adorns.end(), attribute) != adorns.end()) found.push_back(id);
-    }
-    return found;
+const std::vector<ClassID>& ObjectModel::TextAdornmentsFor(ClassID attribute) const {
+    static const std::vector<ClassID> none;
+    auto found = textAdornments_.find(attribute);
+    return found == textAdornments_.end() ? none : found->second;
 }
 
 std::vector<ClassID> ObjectModel::ClassesWithInterface(PMIID iid) const {

@@ -83,8 +83,9 @@ public:
     // Classes answering `iid`, in the order they were declared.
     std::vector<ClassID> ClassesWithInterface(PMIID iid) const;
     // The text adornment classes bound to the text attribute class `attribute`
-    // ("adorns" in their declarations), in declaration order.
-    std::vector<ClassID> TextAdornmentsFor(ClassID attribute) const;
+    // ("adorns" in their declarations), in declaration order. Kept as the
+    // classes are registered: every drawn line asks.
+    const std::vector<ClassID>& TextAdornmentsFor(ClassID attribute) const;
     // Whether any class is bound to a text attribute class.
     bool HasTextAdornments() const { return hasTextAdornments_; }
     // The interfaces of the drop-target flavour helpers, in load order.
@@ -108,6 +109,7 @@ private:
     std::vector<std::pair<std::string, AddInDeclaration>> pendingAddIns_;
     bool finished_ = false;
     bool hasTextAdornments_ = false;
+    std::unordered_map<ClassID, std::vector<ClassID>> textAdornments_;  // by attribute class
     std::vector<PMIID> dropTargetHelpers_;
     int64_t liveObjects_ = 0;
 };

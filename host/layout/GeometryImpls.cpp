@@ -6,6 +6,7 @@
 
 #include "IAnchoredPosition.h"
 #include "ISpread.h"
+#include "KeptPages.h"
 #include "LayoutImplSupport.h"
 #include "LayoutModel.h"
 #include "PersistUtils.h"
@@ -200,8 +201,13 @@ void ItemGeometryImpl::ReadWrite(IPMStream* s, ImplementationID) {
 PMMatrix PageGeometryImpl::GetInnerToParentMatrix() const {
     const IDataBase* db = ::GetDataBase(this);
     const UID self = ::GetUID(this);
+    const UID spread = SpreadOf(db, self);
+    if (const std::vector<KeptPage>* kept = KeptPagesOf(db, spread)) {
+        for (const KeptPage& page : *kept)
+            if (page.page == self) return PMMatrix(1, 0, 0, 1, page.x, 0);
+    }
     PMReal x = 0;
-    for (UID page : PagesOf(db, SpreadOf(db, self))) {
+    for (UID page : PagesOf(db, spread)) {
         if (page == self) break;
         Held<PageGeometryImpl> geometry(db, page, IID_IGEOMETRY);
         if (geometry) x += geometry->Width();
@@ -226,6 +232,14 @@ void PageGeometryImpl::ReadWrite(IPMStream* s, ImplementationID) {
 PMRect SpreadGeometryImpl::GetPathBoundingBox() const {
     const IDataBase* db = ::GetDataBase(this);
     PMReal width = 0, height = 0;
+    if (const std::vector<KeptPage>* kept = KeptPagesOf(db, ::GetUID(this))) {
+        for (const KeptPage& page : *kept) {
+            if (!page.sized) continue;
+            width += page.width;
+            height = std::max(height, page.height);
+        }
+        return PMRect(0, 0, width, height);
+    }
     for (UID page : PagesOf(db, ::GetUID(this))) {
         Held<PageGeometryImpl> geometry(db, page, IID_IGEOMETRY);
         if (!geometry) continue;

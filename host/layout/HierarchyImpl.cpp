@@ -28,12 +28,25 @@ IHierarchy* HierarchyImpl::QueryParent() const {
     return Query<IHierarchy>(::GetDataBase(this), parent_).forget();
 }
 
-int32_t HierarchyImpl::GetChildCount() const { return static_cast<int32_t>(Live().size()); }
+// Callers walk the children by index: each answer counts the live ones
+// in place rather than listing them all.
+int32_t HierarchyImpl::GetChildCount() const {
+    const IDataBase* db = ::GetDataBase(this);
+    if (!db) return 0;
+    int32_t count = 0;
+    for (UID uid : children_) {
+        if (db->IsValidUID(uid)) ++count;
+    }
+    return count;
+}
 
 UID HierarchyImpl::GetChildUID(int32_t index) const {
-    const std::vector<UID> live = Live();
-    return index >= 0 && index < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(index)]
-                                                                     : kInvalidUID;
+    const IDataBase* db = ::GetDataBase(this);
+    if (!db || index < 0) return kInvalidUID;
+    for (UID uid : children_) {
+        if (db->IsValidUID(uid) && index-- == 0) return uid;
+    }
+    return kInvalidUID;
 }
 
 IHierarchy* HierarchyImpl::QueryChild(int32_t index) const {
@@ -41,9 +54,15 @@ IHierarchy* HierarchyImpl::QueryChild(int32_t index) const {
 }
 
 int32_t HierarchyImpl::GetChildIndex(UID child) const {
-    const std::vector<UID> live = Live();
-    auto it = std::find(live.begin(), live.end(), child);
-    return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+    const IDataBase* db = ::GetDataBase(this);
+    if (!db) return -1;
+    int32_t index = 0;
+    for (UID uid : children_) {
+        if (!db->IsValidUID(uid)) continue;
+        if (uid == child) return index;
+        ++index;
+    }
+    return -1;
 }
 
 void HierarchyImpl::GetDescendents(UIDList* out, PMIID filter) const {

@@ -10,6 +10,7 @@
 #include "IInlineData.h"
 #include "IMultiColumnTextFrame.h"
 #include "IOwnedItemStrand.h"
+#include "KeptPages.h"
 #include "ISpread.h"
 #include "ISwatchList.h"
 #include "ITextModel.h"
@@ -114,6 +115,19 @@ std::vector<UID> Children(const IDataBase* db, UID uid) {
     return children;
 }
 
+UID FirstChildOfClass(const IDataBase* db, UID uid, ClassID cls) {
+    if (Held<HierarchyImpl> node(db, uid, IID_IHIERARCHY); node) {
+        for (UID child : node->Children()) {
+            if (db->IsValidUID(child) && db->GetClass(child) == cls) return child;
+        }
+        return kInvalidUID;
+    }
+    for (UID child : Children(db, uid)) {
+        if (db->GetClass(child) == cls) return child;
+    }
+    return kInvalidUID;
+}
+
 bool IsSpread(const IDataBase* db, UID uid) {
     if (!db || !uid.IsValid()) return false;
     const ClassID cls = db->GetClass(uid);
@@ -173,15 +187,11 @@ UID DocLayerOf(const IDataBase* db, UID spreadLayer) {
 }
 
 std::vector<UID> PagesOf(const IDataBase* db, UID spread) {
+    const std::vector<KeptPage>* kept = KeptPagesOf(db, spread);
+    if (!kept) return ListPagesOf(db, spread);
     std::vector<UID> pages;
-    for (UID layer : SpreadLayersOf(db, spread)) {
-        InterfacePtr<ISpreadLayer> spreadLayer = Query<ISpreadLayer>(db, layer);
-        if (!spreadLayer || !spreadLayer->IsPagesLayer()) continue;
-        for (UID child : Children(db, layer)) {
-            if (IsPage(db, child)) pages.push_back(child);
-        }
-        break;
-    }
+    pages.reserve(kept->size());
+    for (const KeptPage& page : *kept) pages.push_back(page.page);
     return pages;
 }
 
@@ -233,14 +243,13 @@ std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame) {
     // never the size of the document (this runs for every text frame
     // drawn). Undo restores the strand with the anchored objects.
     std::vector<std::pair<int32_t, UID>> found;
-    for (UID text : Children(db, frame)) {
-        if (db->GetClass(text) != kMultiColumnItemBoss) continue;
-        InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, text);
-        InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
-        InterfacePtr<IOwnedItemStrand> strand(
-            story ? static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
-                  : nullptr);
-        if (!strand) break;
+    const UID text = FirstChildOfClass(db, frame, kMultiColumnItemBoss);
+    InterfacePtr<IMultiColumnTextFrame> columns = Query<IMultiColumnTextFrame>(db, text);
+    InterfacePtr<ITextModel> story(columns ? columns->QueryTextModel() : nullptr);
+    InterfacePtr<IOwnedItemStrand> strand(
+        story ? static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
+              : nullptr);
+    if (strand) {
         std::vector<IOwnedItemStrand::OwnedItem> owned;
         strand->GetOwnedItems(0, story->TotalLength(), &owned);
         for (const IOwnedItemStrand::OwnedItem& entry : owned) {
@@ -248,7 +257,6 @@ std::vector<UID> AnchoredObjectsInText(const IDataBase* db, UID frame) {
             InterfacePtr<IInlineData> data = Query<IInlineData>(db, entry.item);
             if (data && data->GetAnchorFrameUID() == frame) found.emplace_back(data->GetAnchorIndex(), entry.item);
         }
-        break;
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<UID> result;
@@ -347,40 +355,16 @@ PMReal OverlapArea(const PMRect& a, const PMRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
-namespace {
-
-// The pages of a spread with their bounds, as last asked for: items are
-// asked for their page many times between two changes of the document,
-// and the pages do not move without a change.
-struct SpreadPages {
-    uint64_t serial = 0;
-    uint64_t changes = 0;
-    UID spread;
-    std::vector<std::pair<UID, PMRect>> pages;
-};
-
-const std::vector<std::pair<UID, PMRect>>& PageBoundsOf(const IDataBase* db, UID spread) {
-    static SpreadPages last;
-    const Database* host = Database::From(db);
-    if (host && last.serial == host->Serial() && last.changes == host->Changes() && last.spread == spread &&
-        last.serial != 0) {
-        return last.pages;
-    }
-    last.pages.clear();
-    for (UID page : PagesOf(db, spread)) last.pages.emplace_back(page, SpreadBounds(db, page));
-    last.serial = host ? host->Serial() : 0;
-    last.changes = host ? host->Changes() : 0;
-    last.spread = spread;
-    return last.pages;
-}
-
-}  // namespace
-
 UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     UID best;
     PMReal bestArea = 0;
-    const std::vector<std::pair<UID, PMRect>>& pages = PageBoundsOf(db, spread);
-    for (const auto& [page, pageBounds] : pages) {
+    std::vector<KeptPage> measured;
+    const std::vector<KeptPage>* kept = KeptPagesOf(db, spread);
+    if (!kept) {
+        for (UID page : PagesOf(db, spread)) measured.push_back({page, 0, SpreadBounds(db, page)});
+        kept = &measured;
+    }
+    for (const auto& [page, x, pageBounds, sized, width, height] : *kept) {
         const PMReal area = OverlapArea(bounds, pageBounds);
         if (area > bestArea + kPMRealTolerance) {
             best = page;
@@ -389,7 +373,7 @@ UID PageUnder(const IDataBase* db, UID spread, const PMRect& bounds) {
     }
     if (best.IsValid()) return best;
     // A line has no area: it lies on the page that holds its centre.
-    for (const auto& [page, pageBounds] : pages) {
+    for (const auto& [page, x, pageBounds, sized, width, height] : *kept) {
         if (Contains(pageBounds, bounds.GetCenter())) return page;
     }
     return kInvalidUID;
@@ -427,19 +411,33 @@ UID OwnerPage(const IDataBase* db, UID item) {
     if (IsPage(db, item)) return item;
     const UID top = PlacingItemOf(db, item);
     if (!top.IsValid()) return kInvalidUID;
-    const UID spread = PlacingSpreadOf(db, top);
-    if (!spread.IsValid()) return kInvalidUID;
-    const UID page = PageUnder(db, spread, SpreadBounds(db, top));
+    UID spread;
+    PMRect bounds;
+    if (!KeptPlacingOf(db, top, &spread, &bounds)) {
+        spread = PlacingSpreadOf(db, top);
+        if (!spread.IsValid()) return kInvalidUID;
+        bounds = SpreadBounds(db, top);
+    }
+    const UID page = PageUnder(db, spread, bounds);
     return page.IsValid() ? page : spread;
 }
 
 std::vector<UID> PagesOfItem(const IDataBase* db, UID item) {
     std::vector<UID> pages;
     const UID top = PlacingItemOf(db, item);
-    const UID spread = PlacingSpreadOf(db, top);
-    const PMRect bounds = SpreadBounds(db, top);
-    for (UID page : PagesOf(db, spread)) {
-        if (OverlapArea(bounds, SpreadBounds(db, page)) > 0) pages.push_back(page);
+    UID spread;
+    PMRect bounds;
+    if (!KeptPlacingOf(db, top, &spread, &bounds)) {
+        spread = PlacingSpreadOf(db, top);
+        bounds = SpreadBounds(db, top);
+    }
+    if (const std::vector<KeptPage>* kept = KeptPagesOf(db, spread)) {
+        for (const KeptPage& page : *kept)
+            if (OverlapArea(bounds, page.bounds) > 0) pages.push_back(page.page);
+    } else {
+        for (UID page : PagesOf(db, spread)) {
+            if (OverlapArea(bounds, SpreadBounds(db, page)) > 0) pages.push_back(page);
+        }
     }
     if (pages.empty()) {
         const UID under = PageUnder(db, spread, bounds);

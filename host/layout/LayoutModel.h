@@ -69,6 +69,9 @@ HOST_API UID WorkspaceOf(const IDataBase* db);
 HOST_API UID Parent(const IDataBase* db, UID uid);
 // The children that exist, back to front.
 HOST_API std::vector<UID> Children(const IDataBase* db, UID uid);
+// The first of them of class `cls` (a frame's text item, say), or
+// kInvalidUID; it lists nothing.
+HOST_API UID FirstChildOfClass(const IDataBase* db, UID uid, ClassID cls);
 HOST_API bool IsSpread(const IDataBase* db, UID uid);          // a spread or a master spread
 HOST_API bool IsMasterSpread(const IDataBase* db, UID uid);
 HOST_API bool IsSpreadLayer(const IDataBase* db, UID uid);

@@ -38,10 +38,7 @@ bool Live(const UIDRef& ref) { return ref.ExistsInDB(); }
 bool IsFrame(const UIDRef& item) { return Live(item) && item.GetDataBase()->GetClass(item.GetUID()) == kSplineItemBoss; }
 
 bool HoldsText(const UIDRef& frame) {
-    for (UID child : Children(frame.GetDataBase(), frame.GetUID())) {
-        if (frame.GetDataBase()->GetClass(child) == kMultiColumnItemBoss) return true;
-    }
-    return false;
+    return FirstChildOfClass(frame.GetDataBase(), frame.GetUID(), kMultiColumnItemBoss).IsValid();
 }
 
 bool IsPlaced(const IDataBase* db, UID uid) {

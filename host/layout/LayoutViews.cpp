@@ -13,6 +13,7 @@
 #include "ITextFrameData.h"
 #include "ITransform.h"
 #include "ItemManipulator.h"
+#include "KeptPages.h"
 #include "LayerMask.h"
 #include "LayoutModel.h"
 #include "PageNumbers.h"
@@ -114,8 +115,16 @@ public:
         // Asked for every item of long documents: the search stops at the
         // page's spread instead of listing every page first.
         if (!page.IsValid()) return -1;
+        if (int32_t index = -1; KeptDocumentPageIndex(DB(), page, &index)) return index;
         int32_t before = 0;
         for (UID spread : Spreads(DB())) {
+            if (const std::vector<KeptPage>* kept = KeptPagesOf(DB(), spread)) {
+                for (const KeptPage& p : *kept) {
+                    if (p.page == page) return before;
+                    ++before;
+                }
+                continue;
+            }
             const std::vector<UID> pages = PagesOf(DB(), spread);
             auto it = std::find(pages.begin(), pages.end(), page);
             if (it != pages.end()) return before + static_cast<int32_t>(it - pages.begin());
@@ -172,11 +181,7 @@ public:
 };
 
 UID TextContentOf(const IPMUnknown* frame) {
-    const IDataBase* db = ::GetDataBase(frame);
-    for (UID child : Children(db, ::GetUID(frame))) {
-        if (db->GetClass(child) == kMultiColumnItemBoss) return child;
-    }
-    return kInvalidUID;
+    return FirstChildOfClass(::GetDataBase(frame), ::GetUID(frame), kMultiColumnItemBoss);
 }
 
 class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {

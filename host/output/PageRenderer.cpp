@@ -269,9 +269,20 @@ void PageRenderer::DrawText(UID frame) {
     const PMRect box = PathBox(db_, frame);
     const PMReal originX = box.Left(), originY = box.Top();
     const std::u16string& text = wax->Text();
-    std::vector<PortGlyph> glyphs;
-    std::vector<int32_t> clusterStarts;
-    std::u16string capitals;
+    // What the lines' text adornments are read from, once for the frame.
+    TextAdornmentSource adornments;
+    if (HostSession* session = HostSession::Current(); session && session->Model().HasTextAdornments()) {
+        adornments.story = story;
+        adornments.model = Query<ITextModel>(db_, story, IID_ITEXTMODEL);
+        if (adornments.model)
+            adornments.chars.reset(static_cast<IAttributeStrand*>(
+                adornments.model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    }
+    // The lists are the renderer's, kept for the next frame: the anchored
+    // items, which draw text of their own, come after the lines.
+    std::vector<PortGlyph>& glyphs = glyphs_;
+    std::vector<int32_t>& clusterStarts = clusterStarts_;
+    std::u16string& capitals = capitals_;
     for (const ComposedLine& line : wax->Lines()) {
         if (line.frame != index) continue;
         for (const ComposedRun& run : line.runs) {
@@ -283,13 +294,23 @@ void PageRenderer::DrawText(UID frame) {
             // starts: right-to-left runs list their glyphs the other way.
             clusterStarts.clear();
             for (const ComposedGlyph& g : run.glyphs) clusterStarts.push_back(g.textIndex);
-            std::sort(clusterStarts.begin(), clusterStarts.end());
+            // Left to right the starts come in order: the next one is found
+            // walking on with the glyphs instead of searched for each.
+            const bool inOrder = std::is_sorted(clusterStarts.begin(), clusterStarts.end());
+            if (!inOrder) std::sort(clusterStarts.begin(), clusterStarts.end());
+            auto walked = clusterStarts.begin();
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const ComposedGlyph& g = run.glyphs[i];
                 if (g.glyph >= 0) {
                     // The glyph's text: its cluster, given with the cluster's
                     // first glyph only; the missing glyph (0) stands for none.
-                    const auto next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    auto next = walked;
+                    if (inOrder) {
+                        while (next != clusterStarts.end() && *next <= g.textIndex) ++next;
+                        walked = next;
+                    } else {
+                        next = std::upper_bound(clusterStarts.begin(), clusterStarts.end(), g.textIndex);
+                    }
                     const int32_t end = next == clusterStarts.end() ? runEnd : std::min(*next, runEnd);
                     const bool first = g.glyph != 0 && (i == 0 || run.glyphs[i - 1].textIndex != g.textIndex);
                     PortGlyph out;
@@ -336,7 +357,7 @@ void PageRenderer::DrawText(UID frame) {
             if (run.underline) band(run.underlineOffset, run.underlineThickness);
             if (run.strikethrough) band(run.strikethroughOffset, run.strikethroughThickness);
         }
-        DrawTextAdornments(story, line, PMPoint(originX, originY));
+        if (adornments.chars) DrawTextAdornments(adornments, line, PMPoint(originX, originY));
     }
     // Anchored items stand in the frame's inner space.
     for (UID anchor : AnchoredObjectsInText(db_, frame)) {
@@ -480,19 +501,17 @@ void PageRenderer::DrawAdornments(UID item) {
 // Each strand run of the line that carries a bound attribute goes to its
 // adornments as its part of the line: the glyphs the composer set for it,
 // and a glyph -1 for the line's end when the part reaches it.
-void PageRenderer::DrawTextAdornments(UID story, const ComposedLine& line, const PMPoint& origin) {
+void PageRenderer::DrawTextAdornments(const TextAdornmentSource& source, const ComposedLine& line,
+                                      const PMPoint& origin) {
     HostSession* session = HostSession::Current();
-    if (!session || !session->Model().HasTextAdornments()) return;
-    InterfacePtr<ITextModel> model = Query<ITextModel>(db_, story, IID_ITEXTMODEL);
-    if (!model) return;
-    InterfacePtr<IAttributeStrand> chars(
-        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
-    if (!chars) return;
+    if (!session) return;
+    ITextModel* model = source.model.get();
+    const UID story = source.story;
     const int32_t lineEnd = line.textStart + line.textLength;
-    AttributeBossList overrides;
+    AttributeBossList& overrides = adornmentOverrides_;
     for (int32_t index = line.textStart; index < lineEnd;) {
         int32_t runLength = 0;
-        if (!chars->GetRunAttributes(index, &overrides, &runLength) || runLength <= 0) break;
+        if (!source.chars->GetRunAttributes(index, &overrides, &runLength) || runLength <= 0) break;
         const int32_t end = std::min(lineEnd, index + runLength);
         for (int32_t n = 0; n < overrides.CountBosses(); ++n) {
             const ClassID attribute = overrides.GetClassN(n);
@@ -510,7 +529,14 @@ void PageRenderer::DrawTextAdornments(UID story, const ComposedLine& line, const
                 found = textAdornments_.emplace(attribute.Get(), std::move(made)).first;
             }
             if (found->second.empty()) continue;
-            TextAdornmentRun part;
+            // One run's part at a time: its lists keep their room for the next.
+            TextAdornmentRun& part = adornmentPart_;
+            part.glyphs.clear();
+            part.advances.clear();
+            part.matrices.clear();
+            part.x = part.y = part.width = 0;
+            part.placedGlyphs = 0;
+            part.segmentTop = part.segmentHeight = 0;
             part.textModel = model;
             part.story = UIDRef(db_, story);
             part.start = index;

@@ -28,11 +28,14 @@
 #include <vector>
 
 #include "DrawEventHook.h"
+#include "AttributeBossList.h"
 #include "DrawingConstants.h"
+#include "IAttributeStrand.h"
 #include "GraphicsPort.h"
 #include "HostExport.h"
 #include "IDataBase.h"
 #include "ITextAdornment.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "PMMatrix.h"
 #include "UID.h"
@@ -81,8 +84,14 @@ private:
     void DrawText(UID frame);
     // The item's page-item adornments, after its content.
     void DrawAdornments(UID item);
+    // A story's text and character attributes, as its text adornments read them.
+    struct TextAdornmentSource {
+        UID story;
+        InterfacePtr<ITextModel> model;
+        InterfacePtr<IAttributeStrand> chars;
+    };
     // The text adornments of the runs of `line` (frame origin at `origin`).
-    void DrawTextAdornments(UID story, const ComposedLine& line, const PMPoint& origin);
+    void DrawTextAdornments(const TextAdornmentSource& source, const ComposedLine& line, const PMPoint& origin);
     void DrawPlaced(UID item, bool withData);
     // Clips to a placed item's own clipping path when it is drawn through it.
     void ClipToClippingPath(UID item);
@@ -99,6 +108,12 @@ private:
     // Text adornments by attribute class, in priority order, made when first
     // needed in this drawing.
     std::map<uint32_t, std::vector<InterfacePtr<ITextAdornment>>> textAdornments_;
+    // Scratch of the text drawing, kept between frames.
+    std::vector<PortGlyph> glyphs_;
+    std::vector<int32_t> clusterStarts_;
+    std::u16string capitals_;
+    AttributeBossList adornmentOverrides_;
+    TextAdornmentRun adornmentPart_;
     std::set<std::string> warned_;
     // The host documents being drawn as placed pages, outermost first (a
     // document that places itself, directly or not, is drawn once).

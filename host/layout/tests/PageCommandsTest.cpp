@@ -24,6 +24,7 @@
 #include "ISpreadContentCmdData.h"
 #include "ISpreadList.h"
 #include "IStringData.h"
+#include "ITransformUtils.h"
 #include "LayoutTestSupport.h"
 
 using hosttest::DocumentFixture;
@@ -127,6 +128,99 @@ TEST_F(PageCommands, DeletePagesTakesItsItemsRepairsSectionsAndUndoesAsOneStep) 
     EXPECT_EQ(sections->GetSectionOfPage(PageAt(2)), 1);
     EXPECT_EQ(list->GetPageString(PageAt(2), 1, 0, 1).GetUTF8String(), "Bx");
     ExpectOneStep(before, steps);
+}
+
+// The pages of a spread and where they stand are kept between changes: each
+// answer is asked for once before a change, so a kept one that the change
+// did not drop would show.
+TEST_F(PageCommands, PagesTheirPlacesAndItemOwnersFollowEachPageAndItemChangeItsUndoAndRedo) {
+    const UID spread = SpreadAt(0);
+    const UID first = PageAt(0);
+    const UID next = PageAt(1);  // the next spread's first page
+    // Right of the one page, where a second page will stand.
+    const UIDRef item = layouttest::NewItem(UIDRef(DB(), spread), PMRect(700, 100, 800, 200));
+    ASSERT_TRUE(item.GetUID().IsValid());
+    InterfacePtr<ISpread> s(InstantiateAs<ISpread>(UIDRef(DB(), spread)));
+    InterfacePtr<IPageList> list(InstantiateAs<IPageList>(doc_.Doc()));
+    const auto expectOnePage = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(host::layout::PagesOf(DB(), spread), std::vector<UID>{first});
+        EXPECT_EQ(s->GetNumPages(), 1);
+        EXPECT_EQ(host::layout::PathBox(DB(), spread), PMRect(0, 0, 612, 792));
+        EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), spread);  // on the pasteboard
+        EXPECT_TRUE(host::layout::PagesOfItem(DB(), item.GetUID()).empty());
+        EXPECT_EQ(list->GetPageIndex(next), 1);
+    };
+    const auto expectTwoPages = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<UID> pages = host::layout::PagesOf(DB(), spread);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0], first);
+        EXPECT_EQ(s->GetNumPages(), 2);
+        EXPECT_EQ(host::layout::PathBox(DB(), spread), PMRect(0, 0, 1224, 792));
+        EXPECT_EQ(host::layout::InnerToSpread(DB(), pages[1]).TX(), 612);
+        EXPECT_EQ(host::layout::SpreadBounds(DB(), pages[1]), PMRect(612, 0, 1224, 792));
+        EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), pages[1]);
+        EXPECT_EQ(host::layout::PagesOfItem(DB(), item.GetUID()), std::vector<UID>{pages[1]});
+        EXPECT_EQ(list->GetPageIndex(pages[1]), 1);
+        EXPECT_EQ(list->GetPageIndex(next), 2);
+    };
+    expectOnePage("before");
+    ASSERT_EQ(RunCommand(kNewPagesCmdBoss, List({spread})), 0);
+    expectTwoPages("a page added");
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    expectOnePage("undone");
+    ASSERT_TRUE(Processor()->Redo(DB()));
+    expectTwoPages("redone");
+
+    // Where an item stands follows the item: moved, undone; and a group,
+    // whose bounds are its members', follows a member moved in it.
+    const UID second = host::layout::PagesOf(DB(), spread)[1];
+    auto transforms = Session<ITransformUtils>();
+    ASSERT_EQ(transforms->MoveItems(UIDList(item), PMPoint(-650, 0)), 0);
+    EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), first);
+    EXPECT_EQ(host::layout::PagesOfItem(DB(), item.GetUID()), std::vector<UID>{first});
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), second);
+    const UIDRef partner = layouttest::NewItem(UIDRef(DB(), spread), PMRect(900, 100, 950, 200));
+    UIDList members(DB());
+    members.Append(item.GetUID());
+    members.Append(partner.GetUID());
+    UIDList grouped;
+    ASSERT_EQ(RunCommand(kGroupCmdBoss, members, {}, &grouped), 0);
+    const UID group = grouped.At(0);
+    EXPECT_EQ(host::layout::OwnerPage(DB(), group), second);
+    EXPECT_EQ(host::layout::OwnerPage(DB(), partner.GetUID()), second);
+    ASSERT_EQ(transforms->MoveItems(UIDList(item), PMPoint(-650, 0)), 0);
+    ASSERT_EQ(transforms->MoveItems(UIDList(partner), PMPoint(-850, 0)), 0);
+    EXPECT_EQ(host::layout::OwnerPage(DB(), group), first);
+    EXPECT_EQ(host::layout::PagesOfItem(DB(), partner.GetUID()), std::vector<UID>{first});
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    EXPECT_EQ(host::layout::OwnerPage(DB(), group), second);
+    ASSERT_TRUE(Processor()->Undo(DB()));  // the group
+    EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), second);
+
+    // A spread put in front moves every page on by its pages.
+    ASSERT_EQ(RunCommand(kNewSpreadCmdBoss, UIDList(doc_.Doc()),
+                  [](ICommand* cmd) { InterfacePtr<INewSpreadCmdData>(cmd, IID_INEWSPREADCMDDATA)->Set(2, 0); }),
+              0);
+    EXPECT_EQ(list->GetPageIndex(first), 2);
+    EXPECT_EQ(list->GetPageIndex(next), 4);
+    ASSERT_TRUE(Processor()->Undo(DB()));
+    EXPECT_EQ(list->GetPageIndex(first), 0);
+    EXPECT_EQ(list->GetPageIndex(next), 2);
+
+    ASSERT_EQ(RunCommand(kDeletePageCmdBoss, List({first}),
+                  [](ICommand* cmd) { InterfacePtr<IBoolData>(cmd, IID_IBOOLDATA)->Set(true); }),
+              0);
+    // The added page closed up to x = 0, its items with it.
+    EXPECT_EQ(host::layout::PathBox(DB(), spread), PMRect(0, 0, 612, 792));
+    EXPECT_EQ(host::layout::InnerToSpread(DB(), second).TX(), 0);
+    EXPECT_EQ(host::layout::SpreadBounds(DB(), item.GetUID()), PMRect(88, 100, 188, 200));
+    EXPECT_EQ(host::layout::OwnerPage(DB(), item.GetUID()), second);
+    EXPECT_EQ(host::layout::SpreadBounds(DB(), partner.GetUID()), PMRect(288, 100, 338, 200));
+    EXPECT_EQ(host::layout::OwnerPage(DB(), partner.GetUID()), second);
 }
 
 TEST_F(PageCommands, DeletingTheLastPagesOfASpreadDeletesTheSpreadAndEverythingOnIt) {

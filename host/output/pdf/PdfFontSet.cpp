@@ -28,8 +28,10 @@ struct PdfFontSet::Font {
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
     double scale = 1;  // font units to thousandths of an em
-    std::vector<uint8_t> used;  // by glyph ID
+    std::vector<uint8_t> used;  // by glyph ID: 1 used, 2 its text kept too
     std::map<uint32_t, std::u16string> text;  // by glyph ID (Type 1: by code)
+    // Advances by glyph ID as asked for (NaN: not yet): every glyph set asks.
+    std::vector<double> advances;
 
     // Type 1 faces: the FreeType face (on the first slice), the slices of
     // the face by font index, where each glyph went, and this slice's codes.
@@ -208,13 +210,20 @@ int32_t PdfFontSet::Use(const FontFace& face) {
 }
 
 double PdfFontSet::Advance(int32_t font, uint32_t glyph) const {
-    const Font& f = *fonts_.at(std::size_t(font - 1));
+    Font& f = *fonts_.at(std::size_t(font - 1));
+    if (glyph < f.advances.size() && !std::isnan(f.advances[glyph])) return f.advances[glyph];
+    double advance = 0;
     if (f.type1) {
         FT_Face ft = f.base->ft;
-        if (glyph >= FT_UInt(ft->num_glyphs) || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
-        return double(ft->glyph->metrics.horiAdvance) * f.scale;
+        if (glyph >= FT_UInt(ft->num_glyphs)) return 0;
+        if (FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) == 0) advance = double(ft->glyph->metrics.horiAdvance) * f.scale;
+    } else {
+        if (glyph >= f.used.size()) return hb_font_get_glyph_h_advance(f.font, glyph) * f.scale;
+        advance = hb_font_get_glyph_h_advance(f.font, glyph) * f.scale;
     }
-    return hb_font_get_glyph_h_advance(f.font, glyph) * f.scale;
+    if (f.advances.size() <= glyph) f.advances.resize(std::size_t(glyph) + 1, std::nan(""));
+    f.advances[glyph] = advance;
+    return advance;
 }
 
 int32_t PdfFontSet::NewType1Slice(Font& base) {
@@ -239,9 +248,12 @@ int32_t PdfFontSet::Encode(int32_t font, uint32_t glyph, std::u16string_view tex
     // so a copy of the text never turns it into the one it could not show.
     if (glyph == 0) text = {};
     if (!f.type1) {
-        if (glyph < f.used.size()) {
+        if (glyph < f.used.size() && f.used[glyph] < 2) {
             f.used[glyph] = 1;
-            if (!text.empty() && !f.text.count(glyph)) f.text.emplace(glyph, std::u16string(text));
+            if (!text.empty()) {
+                if (!f.text.count(glyph)) f.text.emplace(glyph, std::u16string(text));
+                f.used[glyph] = 2;
+            }
         }
         AppendHex16(hex, glyph);
         return font;

@@ -6,10 +6,56 @@
 
 namespace host::pdf {
 
+namespace {
+
+// A value of up to six places rounds as the correctly rounded conversion
+// would round it, unless its scaled value falls on a midway point between
+// two whole numbers: below 2^50 a midway point is a double itself, and the
+// scaling rounds monotonically, so an exact product on one side of it never
+// lands on the other. Written here without the general conversion; false
+// for a value on a midway point (or too large), which the conversion writes.
+bool AppendShortNumber(std::string* out, double value, int decimals) {
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals < 0 || decimals > 6) return false;
+    const double scaled = value * kScale[decimals];
+    if (!(std::fabs(scaled) < 0x1p50)) return false;
+    if (scaled - std::floor(scaled) == 0.5) return false;
+    const int64_t units = std::llround(scaled);
+    if (units == 0) {
+        out->push_back('0');
+        return true;
+    }
+    uint64_t magnitude = units < 0 ? uint64_t(-units) : uint64_t(units);
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    // The places, their trailing zeros left out, then the whole part.
+    bool any = false;
+    for (int i = 0; i < decimals; ++i) {
+        const char digit = char('0' + magnitude % 10);
+        magnitude /= 10;
+        if (any || digit != '0') {
+            *--p = digit;
+            any = true;
+        }
+    }
+    if (any) *--p = '.';
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (units < 0) *--p = '-';
+    out->append(p, std::size_t(end - p));
+    return true;
+}
+
+}  // namespace
+
 void AppendNumber(std::string* out, double value, int decimals) {
     if (std::isnan(value)) value = 0;
     if (value > 1e9) value = 1e9;
     if (value < -1e9) value = -1e9;
+    if (AppendShortNumber(out, value, decimals)) return;
     char buffer[48];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) {

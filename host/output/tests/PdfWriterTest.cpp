@@ -12,8 +12,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <csignal>
+#include <cmath>
+#include <random>
 
 #include "OutputTestSupport.h"
 #include "IPDFExportPrefs.h"
@@ -68,6 +71,37 @@ TEST(PdfNumbers, AreWrittenTheSameInEveryLocale) {
     for (const Case& c : cases) EXPECT_EQ(Number(c.value, c.decimals), c.text) << c.value;
     EXPECT_EQ(Number(std::nan("")), "0");
     if (german) std::setlocale(LC_NUMERIC, "C");
+
+    // Numbers of few places are written without the general conversion:
+    // each must come out as the correctly rounded conversion writes it.
+    // Near ties and values just off a short number are where a shortcut
+    // would go wrong.
+    const auto converted = [](double value, int decimals) {
+        value = std::clamp(value, -1e9, 1e9);
+        char buffer[48];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        std::string text(buffer, end);
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0') text.pop_back();
+            if (text.back() == '.') text.pop_back();
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::mt19937_64 random(62);
+    std::uniform_int_distribution<int64_t> units(-2000000000, 2000000000);
+    std::uniform_real_distribution<double> any(-1, 1);
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+        for (int i = 0; i < 4000; ++i) {
+            const double scale = std::pow(10.0, decimals % 7);
+            const double shortValue = double(units(random)) / scale;
+            const double midway = (std::floor(shortValue * scale) + 0.5) / scale;
+            for (double value : {shortValue, std::nextafter(shortValue, 1e10), std::nextafter(shortValue, -1e10),
+                                 shortValue + 0.5 / scale, midway, std::nextafter(midway, 1e10),
+                                 std::nextafter(midway, -1e10), -shortValue / 3, shortValue * 1e-6,
+                                 any(random) * std::pow(10.0, double(i % 12))})
+                ASSERT_EQ(Number(value, decimals), converted(value, decimals)) << value << " to " << decimals;
+        }
+    }
 
     std::string s;
     AppendTextString(&s, "a (b) \\c");
