@@ -244,6 +244,20 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
     return *paragraphs_.emplace(std::move(key), std::move(paragraph)).first->second;
 }
 
+const std::optional<FontFace>& Composer::ResolveFace(const PMString& family, const PMString& style) {
+    // Documents name few fonts; data that names ever new ones keeps none for long.
+    if (facesVersion_ != catalog_.Version() || faces_.size() >= 256) {
+        faces_.clear();
+        facesVersion_ = catalog_.Version();
+    }
+    std::u16string key = family.UTF16();
+    key.push_back(u'\0');
+    key += style.UTF16();
+    auto found = faces_.find(key);
+    if (found == faces_.end()) found = faces_.emplace(std::move(key), catalog_.ResolveFace(family, style)).first;
+    return found->second;
+}
+
 namespace {
 
 // One UTF-16 unit as a capital; units that have none of one unit (and
@@ -644,7 +658,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         Slice slice;
         slice.style = style;
         slice.size = style->pointSize > 0 ? style->pointSize : kDefaultStyle.pointSize;
-        slice.face = catalog_.ResolveFace(style->fontFamily, style->fontStyle).value_or(FontFace{});
+        slice.face = ResolveFace(style->fontFamily, style->fontStyle).value_or(FontFace{});
         slice.ascent = slice.size * 0.8;
         slice.descent = slice.size * 0.2;
         catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);

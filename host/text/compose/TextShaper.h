@@ -73,10 +73,12 @@ public:
     PMReal Width(const FontFace& face, PMReal size, std::u16string_view text);
 
     struct WordCache;
+    struct Converted;
 
 private:
     FontCatalog& catalog_;
     std::unique_ptr<WordCache> words_;  // with the session's shaping cache on
+    std::unique_ptr<Converted> converted_;  // the last text in UTF-8: shaped, then broken
 };
 
 }  // namespace host

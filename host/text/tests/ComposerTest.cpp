@@ -456,6 +456,29 @@ TEST_F(ComposerTest, ADocumentsOwnFaceIsTheOneComposed) {
               std::filesystem::canonical(folder));
 }
 
+// One composer over fonts that come and go: what it resolved and shaped
+// with the fonts before is never what it sets after.
+TEST_F(ComposerTest, OneComposerFollowsFontsAddedAndRemoved) {
+    FontCatalog catalog;
+    Composer composer(catalog);
+    const StyledText text = Styled(u"ABC DEF\r", Style("KVTTestDocumentFont", 12));
+    auto setIn = [&] {
+        const Composition wax = composer.Compose(text, {Frame(200, 50)});
+        return wax.Lines().empty() || wax.Lines()[0].runs.empty() ? std::string("(none)")
+                                                                   : wax.Lines()[0].runs[0].face.file;
+    };
+    const std::string before = setIn();
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "Composer Added Fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
+                               folder / "KVTTestDocumentFont.otf", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(catalog.AddFolder(folder), 1);
+    const std::string added = setIn();
+    EXPECT_EQ(std::filesystem::path(added).parent_path(), std::filesystem::canonical(folder));
+    ASSERT_TRUE(catalog.RemoveFolder(folder));
+    EXPECT_EQ(setIn(), before);
+}
+
 // Bar codes as text: rows of 2-D font characters separated by LF, set solid.
 class BarCodeTextTest : public ComposerTest {
 protected:
