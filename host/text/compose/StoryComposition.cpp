@@ -644,6 +644,7 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     StoryValues objects(read, db);
     const FontFamilyListImpl* families = FindFontFamilies(db);
     const StyleQueries& queries = read.Queries();
+    StyleLookups styles(db);
     StyleValues values{};
 
     auto runsOf = [total](const std::vector<int32_t>& starts, auto styleAt, auto& runs) {
@@ -660,14 +661,14 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     runsOf(
         charStarts,
         [&](int32_t i) {
-            ValuesInEffect(edit, i, queries.data(), kAlignment, values.data());
+            ValuesInEffect(edit, i, queries.data(), kAlignment, values.data(), &styles);
             return CharacterStyleOf(values, objects, families);
         },
         out.characterRuns);
     runsOf(
         paraStarts,
         [&](int32_t i) {
-            ValuesInEffect(edit, i, queries.data() + kAlignment, 1, values.data() + kAlignment);
+            ValuesInEffect(edit, i, queries.data() + kAlignment, 1, values.data() + kAlignment, &styles);
             return ParagraphStyleOf(values, objects);
         },
         out.paragraphRuns);

@@ -73,6 +73,7 @@ public:
             for (int32_t s = 0; s < stories->GetStoryCount(); ++s) storyUIDs.push_back(stories->GetNthStoryUID(s));
         }
         seen_.clear();
+        StyleLookups styles(db);  // nothing changes the styles while the list is read
         for (const UID storyUID : storyUIDs) {
             const UIDRef story(db, storyUID);
             InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
@@ -85,7 +86,8 @@ public:
                 for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(story, at, fonts.get()), fonts.get());
                 continue;
             }
-            for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(edit, at, fonts.get(), queries), fonts.get());
+            for (int32_t at : FontChangeStarts(story, end))
+                Add(FontAt(edit, at, fonts.get(), queries, &styles), fonts.get());
         }
         for (std::size_t n = 0; n < used_.size(); ++n) {
             if (used_[n].missing != 0) missing_.push_back(n);

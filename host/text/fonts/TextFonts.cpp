@@ -153,10 +153,11 @@ FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, I
 
 }  // namespace
 
-FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries) {
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries,
+                    StyleLookups* styles) {
     const AttributeQuery both[2] = {queries.family, queries.style};
     const AttrValue* values[2] = {nullptr, nullptr};
-    ValuesInEffect(edit, index, both, 2, values);
+    ValuesInEffect(edit, index, both, 2, values, styles);
     return FontOf(values[0], values[1], edit.DataBase(), fonts);
 }
 

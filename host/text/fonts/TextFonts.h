@@ -28,12 +28,14 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
                     const ITextAttributeUtils* attributes = nullptr);
 
 // The same for many indexes of one story read once through `edit`, the
-// classes' kinds found once in `queries` (FontQueries()).
+// classes' kinds found once in `queries` (FontQueries()), the styles through
+// `styles` when given.
 struct FontQueries {
     AttributeQuery family = QueryFor(kTextAttrFontFamilyBoss);
     AttributeQuery style = QueryFor(kTextAttrFontStyleBoss);
 };
-FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries);
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries,
+                    StyleLookups* styles = nullptr);
 
 // Where the character and paragraph runs of `story` start, in order, up to
 // (not including) `end`; the font, like any character or paragraph
