@@ -1,6 +1,7 @@
 #include "TextFrames.h"
 
 #include <algorithm>
+#include <array>
 
 #include "IHierarchy.h"
 #include "IUIDData.h"
@@ -127,15 +128,46 @@ std::vector<UID> StoryFrameListImpl::Live() const {
     return live;
 }
 
+int32_t StoryFrameListImpl::WalkLive(int32_t n, UID textItem, UID* nth) const {
+    // Threads are short: their live frames are kept on the stack (a walk asks
+    // this of every text frame), a long one's in the list.
+    constexpr std::size_t kShort = 16;
+    if (frames_.size() > kShort) {
+        const std::vector<UID> live = Live();
+        if (n >= 0) {
+            if (n >= static_cast<int32_t>(live.size())) return -1;
+            *nth = live[static_cast<std::size_t>(n)];
+            return n;
+        }
+        if (!textItem.IsValid()) return static_cast<int32_t>(live.size());
+        auto it = std::find(live.begin(), live.end(), textItem);
+        return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+    }
+    IDataBase* db = DataBaseOf(this);
+    const UID self = ::GetUID(this);
+    std::array<UID, kShort> live;
+    std::size_t count = 0;
+    for (UID frame : frames_) {
+        if (std::find(live.begin(), live.begin() + count, frame) != live.begin() + count) continue;
+        const TextFrameImpl* text = FindTextFrame(db, frame);
+        if (!text || text->StoryUID() != self) continue;
+        if (static_cast<int32_t>(count) == n) {
+            *nth = frame;
+            return n;
+        }
+        if (textItem.IsValid() && frame == textItem) return static_cast<int32_t>(count);
+        live[count++] = frame;
+    }
+    return n < 0 && !textItem.IsValid() ? static_cast<int32_t>(count) : -1;
+}
+
 UID StoryFrameListImpl::GetNthFrameUID(int32_t n) const {
-    const std::vector<UID> live = Live();
-    return n >= 0 && n < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(n)] : kInvalidUID;
+    UID nth = kInvalidUID;
+    return n >= 0 && WalkLive(n, kInvalidUID, &nth) >= 0 ? nth : kInvalidUID;
 }
 
 int32_t StoryFrameListImpl::GetFrameIndex(UID textItem) const {
-    const std::vector<UID> live = Live();
-    auto it = std::find(live.begin(), live.end(), textItem);
-    return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+    return textItem.IsValid() ? WalkLive(-1, textItem, nullptr) : -1;
 }
 
 void StoryFrameListImpl::SetFrames(const std::vector<UID>& frames) {
