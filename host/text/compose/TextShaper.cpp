@@ -307,6 +307,18 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
     return pieces;
 }
 
+bool IsWhiteUnit(std::u16string_view text, std::size_t i) {
+    if (i >= text.size()) return false;
+    char32_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;  // the second unit of a pair, or unpaired
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    }
+    // Breaking marks white what GLib classes as space.
+    return !IsHiddenControl(c) && g_unichar_isspace(gunichar(c));
+}
+
 std::vector<CharBreak> TextShaper::Breaks(std::u16string_view text) {
     std::vector<CharBreak> breaks(text.size());
     if (text.empty()) return breaks;

@@ -54,6 +54,10 @@ struct ShapeSpan {
     PMReal size = 0;
 };
 
+// Whether the unit at `i` of `text` is white space as Breaks finds it (the
+// first unit of a white character; never a control the shaper hides).
+HOST_API bool IsWhiteUnit(std::u16string_view text, std::size_t i);
+
 // Where a line may break and what is white space, per UTF-16 unit.
 struct CharBreak {
     bool breakBefore = false;  // a line may start at this unit

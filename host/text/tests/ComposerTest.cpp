@@ -235,6 +235,31 @@ TEST_F(ComposerTest, LineRangeRunsUpToAndIncludingItsBreak) {
     EXPECT_EQ(wax.LastCharactersOfLines(0), (std::vector<char16_t>{u' ', u'\n', u'\r'}));
 }
 
+// A paragraph that fitted its line whole is kept shaped; set later in a
+// narrower column it breaks where a composer that never saw it breaks it.
+TEST_F(ComposerTest, AParagraphSetWholeBreaksLaterAsAFreshOneDoes) {
+    const StyledText text = Styled(u"alpha beta-gamma delta\u00A0epsilon zeta\r");
+    ASSERT_EQ(composer_.Compose(text, {Frame(1000, 50)}).Lines().size(), 1u);
+    for (const PMReal width : {90.0, 120.0, 160.0}) {
+        Composer fresh(*catalog_);
+        const Composition kept = composer_.Compose(text, {Frame(width, 400)});
+        const Composition once = fresh.Compose(text, {Frame(width, 400)});
+        ASSERT_GT(kept.Lines().size(), 1u) << width;
+        ASSERT_EQ(kept.Lines().size(), once.Lines().size()) << width;
+        for (std::size_t i = 0; i < kept.Lines().size(); ++i) {
+            const int32_t start = kept.Lines()[i].textStart;
+            EXPECT_EQ(start, once.Lines()[i].textStart) << width << " line " << i;
+            EXPECT_EQ(kept.Lines()[i].textLength, once.Lines()[i].textLength) << width << " line " << i;
+            // Lines start after a space or a hyphen, never inside a word or
+            // after the no-break space.
+            if (i > 0) {
+                const char16_t before = text.text[std::size_t(start - 1)];
+                EXPECT_TRUE(before == u' ' || before == u'-') << width << " line " << i;
+            }
+        }
+    }
+}
+
 TEST_F(ComposerTest, AWordWiderThanTheColumnBreaksBetweenCharacters) {
     const Composition wax = composer_.Compose(Styled(u"Antidisestablishmentarianism\r"), {Frame(60, 200)});
     ASSERT_GE(wax.Lines().size(), 2u);
