@@ -161,6 +161,10 @@ int32_t StoryFrameListImpl::WalkLive(int32_t n, UID textItem, UID* nth) const {
     return n < 0 && !textItem.IsValid() ? static_cast<int32_t>(count) : -1;
 }
 
+bool StoryFrameListImpl::Names(UID textItem) const {
+    return std::find(frames_.begin(), frames_.end(), textItem) != frames_.end();
+}
+
 UID StoryFrameListImpl::GetNthFrameUID(int32_t n) const {
     UID nth = kInvalidUID;
     return n >= 0 && WalkLive(n, kInvalidUID, &nth) >= 0 ? nth : kInvalidUID;
@@ -217,7 +221,9 @@ UID StoryOfTextItem(IDataBase* db, UID textItem) {
     const TextFrameImpl* frame = FindTextFrame(db, textItem);
     if (!frame) return kInvalidUID;
     const StoryFrameListImpl* list = FindFrameList(db, frame->StoryUID());
-    return list && list->GetFrameIndex(textItem) >= 0 ? frame->StoryUID() : kInvalidUID;
+    // The frame shows the story its list is found by: named there, it is
+    // one of its live frames.
+    return list && list->Names(textItem) ? frame->StoryUID() : kInvalidUID;
 }
 
 UID FirstFrameOfStory(IDataBase* db, UID story) {

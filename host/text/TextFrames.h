@@ -49,6 +49,8 @@ public:
 
     // The frames that still exist and show this story.
     std::vector<UID> Live() const;
+    // Whether the list names `textItem` (live or not).
+    bool Names(UID textItem) const;
     void SetFrames(const std::vector<UID>& frames);
 
     void ReadWrite(IPMStream* s, ImplementationID id);
