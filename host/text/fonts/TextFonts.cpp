@@ -139,9 +139,6 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
     return FontFrom(family.get(), style.get(), story.GetDataBase(), fonts);
 }
 
-namespace {
-
-// What FontAt makes of the family and style values in effect.
 FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, IDataBase* db,
                     const IFontManager* fonts) {
     InterfacePtr<IUIDData> family(
@@ -151,13 +148,10 @@ FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, I
     return FontFrom(family.get(), style.get(), db, fonts);
 }
 
-}  // namespace
-
-FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries,
-                    StyleLookups* styles) {
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries) {
     const AttributeQuery both[2] = {queries.family, queries.style};
     const AttrValue* values[2] = {nullptr, nullptr};
-    ValuesInEffect(edit, index, both, 2, values, styles);
+    ValuesInEffect(edit, index, both, 2, values);
     return FontOf(values[0], values[1], edit.DataBase(), fonts);
 }
 

@@ -28,14 +28,15 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
                     const ITextAttributeUtils* attributes = nullptr);
 
 // The same for many indexes of one story read once through `edit`, the
-// classes' kinds found once in `queries` (FontQueries()), the styles through
-// `styles` when given.
+// classes' kinds found once in `queries` (FontQueries()).
 struct FontQueries {
     AttributeQuery family = QueryFor(kTextAttrFontFamilyBoss);
     AttributeQuery style = QueryFor(kTextAttrFontStyleBoss);
 };
-FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries,
-                    StyleLookups* styles = nullptr);
+FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries);
+// What FontAt makes of the family and style values in effect (either may
+// be null: none in effect).
+FontInEffect FontOf(const AttrValue* family, const AttrValue* style, IDataBase* db, const IFontManager* fonts);
 
 // Where the character and paragraph runs of `story` start, in order, up to
 // (not including) `end`; the font, like any character or paragraph
