@@ -210,7 +210,7 @@ std::vector<UID> FrameItems(IDataBase* db, UID story) {
 // strands, its frames (text items and their splines) and the items
 // anchored in it. Styles and the document's font list count for every
 // story (see Current).
-std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items) {
+std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items, const StoryEdit& edit) {
     std::vector<UID> sources{story};
     InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
     if (const auto* text = dynamic_cast<const TextStory*>(model.get())) {
@@ -222,7 +222,6 @@ std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items
         sources.push_back(item);
         sources.push_back(FrameOfTextItem(db, item));
     }
-    StoryEdit edit(UIDRef(db, story), false);
     if (edit.IsValid()) {
         for (const auto& owned : edit.Owned().Items()) sources.push_back(owned.item);
     }
@@ -311,6 +310,9 @@ int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
     return from;
 }
 
+// The composer input of the story `edit` reads (see StoryStyledText).
+StyledText StyledTextOf(IDataBase* db, UID story, const StoryEdit& edit);
+
 // A composition with what it was set from.
 struct Setting {
     StyledText input;
@@ -391,10 +393,12 @@ public:
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
         std::vector<UID> items = FrameItems(db, story);
-        StyledText input = StoryStyledText(db, story);
+        // One reading of the story serves its input and what it is built from.
+        const StoryEdit edit(UIDRef(db, story), false);
+        StyledText input = edit.IsValid() ? StyledTextOf(db, story, edit) : StyledText{};
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         const int32_t damage = Damage(entry, input, frames, items, *catalog);
-        std::vector<UID> sourcesBefore = std::exchange(entry.sources, Sources(db, story, items));
+        std::vector<UID> sourcesBefore = std::exchange(entry.sources, Sources(db, story, items, edit));
         std::vector<uint64_t> stampsBefore = std::exchange(entry.stamps, StampsOf(*host, entry.sources));
         std::vector<UID> itemsBefore = std::exchange(entry.items, std::move(items));
         const uint64_t checkedBefore = entry.checked;
@@ -623,11 +627,16 @@ ParagraphAlignment ComposerAlignment(int32_t alignment) {
 }
 
 StyledText StoryStyledText(IDataBase* db, UID story) {
+    if (!IsLiveStory(db, story)) return {};
+    const StoryEdit edit(UIDRef(db, story), false);
+    return edit.IsValid() ? StyledTextOf(db, story, edit) : StyledText{};
+}
+
+namespace {
+
+StyledText StyledTextOf(IDataBase* db, UID story, const StoryEdit& edit) {
     StyledText out;
-    if (!IsLiveStory(db, story)) return out;
     const UIDRef ref(db, story);
-    StoryEdit edit(ref, false);
-    if (!edit.IsValid()) return out;
     // The main thread, then the threads of the table cells.
     out.text = edit.Story().Text();
     out.mainLength = edit.Story().MainLength();
@@ -701,6 +710,8 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     }
     return out;
 }
+
+}  // namespace
 
 std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     std::vector<TextFrameGeometry> out;

@@ -246,8 +246,10 @@ void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item
                      ? span.face
                      : used;
     std::vector<RawGlyph> glyphs;
+    glyphs.reserve(std::size_t(std::max(item->num_chars, 0)));
     ShapeItemGlyphs(utf8, item, used.IsValid() ? cache : nullptr, glyphs);
     const PMReal scale = span.size / (PMReal(kReferenceSize) * PANGO_SCALE);
+    piece.glyphs.reserve(glyphs.size());
     for (const RawGlyph& info : glyphs) {
         ShapedGlyph glyph;
         if (info.glyph == PANGO_GLYPH_EMPTY) {
