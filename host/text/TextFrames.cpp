@@ -64,7 +64,11 @@ private:
 
 UID TextFrameImpl::GetTextModelUID() const {
     IDataBase* db = DataBaseOf(this);
-    return db ? StoryOfTextItem(db, ::GetUID(this)) : kInvalidUID;
+    // What StoryOfTextItem answers, the frame being this one.
+    const UID self = ::GetUID(this);
+    if (!db || !IsLiveDataBase(db) || db->GetClass(self) != kMultiColumnItemBoss) return kInvalidUID;
+    const StoryFrameListImpl* list = FindFrameList(db, story_);
+    return list && list->Names(self) ? story_ : kInvalidUID;
 }
 
 ITextModel* TextFrameImpl::QueryTextModel() const {
@@ -75,9 +79,12 @@ ITextModel* TextFrameImpl::QueryTextModel() const {
 
 int32_t TextFrameImpl::GetFirstFrameIndex() const {
     IDataBase* db = DataBaseOf(this);
-    const UID story = GetTextModelUID();
-    const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
-    return list ? list->GetFrameIndex(::GetUID(this)) : -1;
+    const UID self = ::GetUID(this);
+    if (!db || !IsLiveDataBase(db) || db->GetClass(self) != kMultiColumnItemBoss) return -1;
+    // Its index among the live frames of the story it shows (-1 where the
+    // story's list does not name it).
+    const StoryFrameListImpl* list = FindFrameList(db, story_);
+    return list ? list->GetFrameIndex(self) : -1;
 }
 
 int32_t TextFrameImpl::GetTextStart() const {
