@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "AttrValues.h"
 #include "StoryEdit.h"
@@ -25,9 +27,28 @@ struct AttributeQuery {
 // The query for `cls`, its kind found once.
 AttributeQuery QueryFor(ClassID cls);
 
+class StyleInfoImpl;
+
+// The styles that the lookups of one reading of a document's text meet,
+// each found once. Good while no command runs: the caller makes one for a
+// reading and drops it before anything changes.
+class StyleLookups {
+public:
+    explicit StyleLookups(IDataBase* db) : db_(db) {}
+    const StyleInfoImpl* Style(UID style);
+    const StyleInfoImpl* Root();  // the root paragraph style
+
+private:
+    IDataBase* db_;
+    std::vector<std::pair<UID, const StyleInfoImpl*>> found_;
+    const StyleInfoImpl* root_ = nullptr;
+    bool rootFound_ = false;
+};
+
 // For each of `count` queries, the value in effect at `index` in `out` (null
-// where none, or when `index` lies outside the story).
+// where none, or when `index` lies outside the story). With `styles`, the
+// styles are looked up through it.
 void ValuesInEffect(const StoryEdit& edit, int32_t index, const AttributeQuery* queries, std::size_t count,
-                    const AttrValue** out);
+                    const AttrValue** out, StyleLookups* styles = nullptr);
 
 }  // namespace host

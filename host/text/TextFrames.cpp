@@ -1,6 +1,7 @@
 #include "TextFrames.h"
 
 #include <algorithm>
+#include <array>
 
 #include "IHierarchy.h"
 #include "IUIDData.h"
@@ -63,7 +64,11 @@ private:
 
 UID TextFrameImpl::GetTextModelUID() const {
     IDataBase* db = DataBaseOf(this);
-    return db ? StoryOfTextItem(db, ::GetUID(this)) : kInvalidUID;
+    // What StoryOfTextItem answers, the frame being this one.
+    const UID self = ::GetUID(this);
+    if (!db || !IsLiveDataBase(db) || db->GetClass(self) != kMultiColumnItemBoss) return kInvalidUID;
+    const StoryFrameListImpl* list = FindFrameList(db, story_);
+    return list && list->Names(self) ? story_ : kInvalidUID;
 }
 
 ITextModel* TextFrameImpl::QueryTextModel() const {
@@ -74,9 +79,12 @@ ITextModel* TextFrameImpl::QueryTextModel() const {
 
 int32_t TextFrameImpl::GetFirstFrameIndex() const {
     IDataBase* db = DataBaseOf(this);
-    const UID story = GetTextModelUID();
-    const StoryFrameListImpl* list = story.IsValid() ? FindFrameList(db, story) : nullptr;
-    return list ? list->GetFrameIndex(::GetUID(this)) : -1;
+    const UID self = ::GetUID(this);
+    if (!db || !IsLiveDataBase(db) || db->GetClass(self) != kMultiColumnItemBoss) return -1;
+    // Its index among the live frames of the story it shows (-1 where the
+    // story's list does not name it).
+    const StoryFrameListImpl* list = FindFrameList(db, story_);
+    return list ? list->GetFrameIndex(self) : -1;
 }
 
 int32_t TextFrameImpl::GetTextStart() const {
@@ -127,15 +135,50 @@ std::vector<UID> StoryFrameListImpl::Live() const {
     return live;
 }
 
+int32_t StoryFrameListImpl::WalkLive(int32_t n, UID textItem, UID* nth) const {
+    // Threads are short: their live frames are kept on the stack (a walk asks
+    // this of every text frame), a long one's in the list.
+    constexpr std::size_t kShort = 16;
+    if (frames_.size() > kShort) {
+        const std::vector<UID> live = Live();
+        if (n >= 0) {
+            if (n >= static_cast<int32_t>(live.size())) return -1;
+            *nth = live[static_cast<std::size_t>(n)];
+            return n;
+        }
+        if (!textItem.IsValid()) return static_cast<int32_t>(live.size());
+        auto it = std::find(live.begin(), live.end(), textItem);
+        return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+    }
+    IDataBase* db = DataBaseOf(this);
+    const UID self = ::GetUID(this);
+    std::array<UID, kShort> live;
+    std::size_t count = 0;
+    for (UID frame : frames_) {
+        if (std::find(live.begin(), live.begin() + count, frame) != live.begin() + count) continue;
+        const TextFrameImpl* text = FindTextFrame(db, frame);
+        if (!text || text->StoryUID() != self) continue;
+        if (static_cast<int32_t>(count) == n) {
+            *nth = frame;
+            return n;
+        }
+        if (textItem.IsValid() && frame == textItem) return static_cast<int32_t>(count);
+        live[count++] = frame;
+    }
+    return n < 0 && !textItem.IsValid() ? static_cast<int32_t>(count) : -1;
+}
+
+bool StoryFrameListImpl::Names(UID textItem) const {
+    return std::find(frames_.begin(), frames_.end(), textItem) != frames_.end();
+}
+
 UID StoryFrameListImpl::GetNthFrameUID(int32_t n) const {
-    const std::vector<UID> live = Live();
-    return n >= 0 && n < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(n)] : kInvalidUID;
+    UID nth = kInvalidUID;
+    return n >= 0 && WalkLive(n, kInvalidUID, &nth) >= 0 ? nth : kInvalidUID;
 }
 
 int32_t StoryFrameListImpl::GetFrameIndex(UID textItem) const {
-    const std::vector<UID> live = Live();
-    auto it = std::find(live.begin(), live.end(), textItem);
-    return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
+    return textItem.IsValid() ? WalkLive(-1, textItem, nullptr) : -1;
 }
 
 void StoryFrameListImpl::SetFrames(const std::vector<UID>& frames) {
@@ -185,7 +228,9 @@ UID StoryOfTextItem(IDataBase* db, UID textItem) {
     const TextFrameImpl* frame = FindTextFrame(db, textItem);
     if (!frame) return kInvalidUID;
     const StoryFrameListImpl* list = FindFrameList(db, frame->StoryUID());
-    return list && list->GetFrameIndex(textItem) >= 0 ? frame->StoryUID() : kInvalidUID;
+    // The frame shows the story its list is found by: named there, it is
+    // one of its live frames.
+    return list && list->Names(textItem) ? frame->StoryUID() : kInvalidUID;
 }
 
 UID FirstFrameOfStory(IDataBase* db, UID story) {

@@ -43,17 +43,24 @@ class StoryFrameListImpl : public CPMUnknown<IStoryFrameList> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    int32_t GetFrameCount() const override { return static_cast<int32_t>(Live().size()); }
+    int32_t GetFrameCount() const override { return WalkLive(-1, kInvalidUID, nullptr); }
     UID GetNthFrameUID(int32_t n) const override;
     int32_t GetFrameIndex(UID textItem) const override;
 
     // The frames that still exist and show this story.
     std::vector<UID> Live() const;
+    // Whether the list names `textItem` (live or not).
+    bool Names(UID textItem) const;
     void SetFrames(const std::vector<UID>& frames);
 
     void ReadWrite(IPMStream* s, ImplementationID id);
 
 private:
+    // Walks the live frames in thread order and stops at the `n`-th (its UID
+    // in `nth`) or at `textItem`, answering its index; -1 when it stops at
+    // neither, and without either the number of live frames.
+    int32_t WalkLive(int32_t n, UID textItem, UID* nth) const;
+
     std::vector<UID> frames_;
 };
 

@@ -410,13 +410,14 @@ namespace {
 // then its style and that style's bases. False when the chain is longer
 // than `kChain` (the caller then walks it class by class).
 constexpr std::size_t kChain = 16;
-bool ChainOf(IDataBase* db, const TextRun* run, std::array<const AttrSet*, kChain>& chain, std::size_t* length) {
+bool ChainOf(const TextRun* run, StyleLookups& styles, std::array<const AttrSet*, kChain>& chain,
+             std::size_t* length) {
     *length = 0;
     if (!run) return true;
     chain[(*length)++] = &run->overrides;
     int32_t depth = 0;
     for (UID style = run->style; style.IsValid() && depth < kMaxStyleDepth; ++depth) {
-        const StyleInfoImpl* info = FindStyle(db, style);
+        const StyleInfoImpl* info = styles.Style(style);
         if (!info) break;
         if (*length == kChain) return false;
         chain[(*length)++] = &info->Attributes();
@@ -434,20 +435,36 @@ const AttrValue* FindInChain(const std::array<const AttrSet*, kChain>& chain, st
 
 }  // namespace
 
+const StyleInfoImpl* StyleLookups::Style(UID style) {
+    for (const auto& [uid, info] : found_) {
+        if (uid == style) return info;
+    }
+    found_.emplace_back(style, FindStyle(db_, style));
+    return found_.back().second;
+}
+
+const StyleInfoImpl* StyleLookups::Root() {
+    if (!rootFound_) {
+        root_ = FindStyle(db_, RootStyle(db_, true));
+        rootFound_ = true;
+    }
+    return root_;
+}
+
 void ValuesInEffect(const StoryEdit& edit, int32_t index, const AttributeQuery* queries, std::size_t count,
-                    const AttrValue** out) {
+                    const AttrValue** out, StyleLookups* styles) {
     std::fill(out, out + count, nullptr);
     if (!edit.IsValid() || index < 0 || index >= edit.Total()) return;
     IDataBase* db = edit.DataBase();
+    std::optional<StyleLookups> own;
+    if (!styles) styles = &own.emplace(db);
     const TextRun* chars = edit.Chars().RunRefAt(index);
     const TextRun* paragraphs = edit.Paragraphs().RunRefAt(index);
     // Each style of the two chains is looked up once for all the classes.
     std::array<const AttrSet*, kChain> charChain{}, paraChain{};
     std::size_t charLength = 0, paraLength = 0;
-    const bool charsHeld = ChainOf(db, chars, charChain, &charLength);
-    const bool parasHeld = ChainOf(db, paragraphs, paraChain, &paraLength);
-    const StyleInfoImpl* root = nullptr;
-    bool rootFound = false;
+    const bool charsHeld = ChainOf(chars, *styles, charChain, &charLength);
+    const bool parasHeld = ChainOf(paragraphs, *styles, paraChain, &paraLength);
     for (std::size_t i = 0; i < count; ++i) {
         const ClassID cls = queries[i].cls;
         const AttrValue* value = nullptr;
@@ -455,13 +472,7 @@ void ValuesInEffect(const StoryEdit& edit, int32_t index, const AttributeQuery* 
             value = charsHeld ? FindInChain(charChain, charLength, cls) : FindAlongRun(db, chars, cls);
         }
         if (!value) value = parasHeld ? FindInChain(paraChain, paraLength, cls) : FindAlongRun(db, paragraphs, cls);
-        if (!value) {
-            if (!rootFound) {
-                root = FindStyle(db, RootStyle(db, true));
-                rootFound = true;
-            }
-            value = FindInRoot(root, cls);
-        }
+        if (!value) value = FindInRoot(styles->Root(), cls);
         out[i] = value;
     }
 }

@@ -85,7 +85,7 @@ struct Composer::Paragraph {
         int32_t start = 0;  // in the paragraph
         int32_t length = 0;
         ClusterKind kind = ClusterKind::kGlyphs;
-        bool breakBefore = false;
+        mutable bool breakBefore = false;  // known once the paragraph is broken
         int32_t slice = 0;
         int32_t piece = -1;  // glyph source; -1 for a character set by the composer
         int32_t glyphBegin = 0;
@@ -94,6 +94,16 @@ struct Composer::Paragraph {
     };
     std::vector<ShapedPiece> pieces;  // indexes in the paragraph
     std::vector<Cluster> clusters;    // in text order
+    std::u16string text;              // as shaped
+    // Most paragraphs fit their line whole: where a line may break is found
+    // when a line first needs it.
+    mutable bool broken = false;
+
+    void Break(TextShaper& shaper) const {
+        const std::vector<CharBreak> breaks = shaper.Breaks(text);
+        for (const Cluster& cluster : clusters) cluster.breakBefore = breaks[std::size_t(cluster.start)].breakBefore;
+        broken = true;
+    }
 };
 
 namespace {
@@ -200,7 +210,7 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
         }
     }
     paragraph->pieces = shaper_.Shape(text, spans);
-    const std::vector<CharBreak> breaks = shaper_.Breaks(text);
+    paragraph->text.assign(text);
 
     std::vector<Cluster>& clusters = paragraph->clusters;
     clusters.reserve(text.size());
@@ -224,17 +234,16 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
               [](const Cluster& a, const Cluster& b) { return a.start < b.start; });
     FillGaps(clusters, slices, int32_t(text.size()));
     for (Cluster& cluster : clusters) {
-        const CharBreak& first = breaks[std::size_t(cluster.start)];
-        cluster.breakBefore = first.breakBefore;
         if (cluster.kind != ClusterKind::kGlyphs) continue;
         bool white = true;
         for (int32_t i = cluster.start; i < cluster.start + cluster.length && white; ++i) {
-            white = breaks[std::size_t(i)].white;
+            white = IsWhiteUnit(text, std::size_t(i));
         }
         if (white) cluster.kind = ClusterKind::kWhite;
     }
 
-    std::size_t bytes = key.size() + paragraph->clusters.size() * sizeof(Cluster);
+    std::size_t bytes = key.size() + paragraph->text.size() * sizeof(char16_t) +
+                        paragraph->clusters.size() * sizeof(Cluster);
     for (const ShapedPiece& piece : paragraph->pieces) bytes += sizeof piece + piece.glyphs.size() * sizeof(ShapedGlyph);
     if (paragraphs_.size() >= kParagraphCacheLimit || paragraphBytes_ + bytes > kParagraphCacheBytes) {
         paragraphs_.clear();
@@ -242,6 +251,20 @@ const Composer::Paragraph& Composer::ShapeParagraph(std::u16string_view text, co
     }
     paragraphBytes_ += bytes;
     return *paragraphs_.emplace(std::move(key), std::move(paragraph)).first->second;
+}
+
+const std::optional<FontFace>& Composer::ResolveFace(const PMString& family, const PMString& style) {
+    // Documents name few fonts; data that names ever new ones keeps none for long.
+    if (facesVersion_ != catalog_.Version() || faces_.size() >= 256) {
+        faces_.clear();
+        facesVersion_ = catalog_.Version();
+    }
+    std::u16string key = family.UTF16();
+    key.push_back(u'\0');
+    key += style.UTF16();
+    auto found = faces_.find(key);
+    if (found == faces_.end()) found = faces_.emplace(std::move(key), catalog_.ResolveFace(family, style)).first;
+    return found->second;
 }
 
 namespace {
@@ -342,6 +365,7 @@ struct Setter {
     FontCatalog& catalog;
     std::map<std::pair<std::string, PMReal>, std::pair<PMReal, PMReal>>& metrics;  // by file and size
     std::map<std::pair<std::string, PMReal>, LineMetrics>& lineMetrics;
+    TextShaper& shaper;  // breaks the paragraph when a line needs it
 
     InlineBox InlineAt(int32_t index) const {
         auto found = inlines.find(paragraphStart + index);
@@ -367,6 +391,10 @@ struct Setter {
             if (IsBreak(c.kind)) return i + 1;
             const PMReal w = Width(c, x);
             if (c.kind != ClusterKind::kWhite && i > begin && x + w > width + kFitTolerance) {
+                if (!paragraph.broken) {
+                    paragraph.Break(shaper);
+                    return BreakLine(begin, width);
+                }
                 return lastBreak > begin ? lastBreak : i;
             }
             x += w;
@@ -644,7 +672,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
         Slice slice;
         slice.style = style;
         slice.size = style->pointSize > 0 ? style->pointSize : kDefaultStyle.pointSize;
-        slice.face = catalog_.ResolveFace(style->fontFamily, style->fontStyle).value_or(FontFace{});
+        slice.face = ResolveFace(style->fontFamily, style->fontStyle).value_or(FontFace{});
         slice.ascent = slice.size * 0.8;
         slice.descent = slice.size * 0.2;
         catalog_.Metrics(slice.face, slice.size, &slice.ascent, &slice.descent);
@@ -792,7 +820,7 @@ Composition Composer::Compose(const StyledText& input, const std::vector<TextFra
             }
             const Paragraph& paragraph = ShapeParagraph(paragraphText, slices);
             const Setter setter{text, slices, paragraph, paragraphStart, paragraphStyleAt(paragraphStart),
-                                inlines, catalog_, metrics, lineMetrics};
+                                inlines, catalog_, metrics, lineMetrics, shaper_};
 
             int32_t begin = 0;
             const int32_t count = int32_t(paragraph.clusters.size());

@@ -57,6 +57,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,11 +98,16 @@ private:
     static bool CanResume(const StyledText& text, const std::vector<TextFrameGeometry>& frames,
                           const Composition* earlier, int32_t damage);
     const Paragraph& ShapeParagraph(std::u16string_view text, const std::vector<Slice>& slices);
+    const std::optional<FontFace>& ResolveFace(const PMString& family, const PMString& style);
 
     FontCatalog& catalog_;
     TextShaper shaper_;
     std::unordered_map<std::string, std::unique_ptr<Paragraph>> paragraphs_;  // by content and set attributes
     std::size_t paragraphBytes_ = 0;  // what they hold
+    // The faces styles resolved to, by family and style, while the catalog
+    // stays at `facesVersion_`.
+    std::unordered_map<std::u16string, std::optional<FontFace>> faces_;
+    uint64_t facesVersion_ = 0;
 };
 
 }  // namespace host

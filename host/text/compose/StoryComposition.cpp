@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -57,74 +59,134 @@ StyleQueries MakeStyleQueries() {
     return queries;
 }
 
-// The attribute objects of the values one story's runs hold, each value
-// made into an object once however many runs share it (runs of one style
-// share its values; a story has few distinct ones).
-class AttributeObjects {
-public:
-    explicit AttributeObjects(IDataBase* db) : db_(db) {}
+// What an attribute value reads as through each interface its object has.
+struct ReadValue {
+    bool hasUID = false, hasText = false, hasReal = false, hasInteger = false, hasFlag = false;
+    UID uid;
+    PMString text;
+    PMReal real = 0;
+    int32_t integer = 0;
+    bool flag = false;
+};
 
-    template <class I>
-    InterfacePtr<I> Get(const AttrValue* value) {
-        if (!value) return InterfacePtr<I>();
-        for (const auto& [held, object] : made_) {
-            if (held == value || *held == *value) return InterfacePtr<I>(object.get(), I::kDefaultIID);
+struct AttrValueHash {
+    std::size_t operator()(const AttrValue& value) const {
+        std::size_t h = std::hash<uint32_t>()(value.cls.Get());
+        for (const StoredRecord& record : value.records) {
+            h = h * 31 + record.impl.Get();
+            h ^= std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(record.data.data()), record.data.size()));
         }
-        made_.emplace_back(value, InterfacePtr<IPMUnknown>(MakeAttribute(*value, db_, IID_IUNKNOWN)));
-        return InterfacePtr<I>(made_.back().second.get(), I::kDefaultIID);
+        return h;
+    }
+};
+
+// The values a document's runs and styles hold, each made into an
+// attribute object and read once: every story of a merged record holds the
+// same few, and making an object reads its records through its class.
+// A value is its class and records, so what it reads as never changes.
+class ReadValues {
+public:
+    // Values the document no longer holds are dropped now and then, never
+    // while a story is being read.
+    void Trim() {
+        if (read_.size() >= kLimit) read_.clear();
+    }
+    const ReadValue& Of(const AttrValue& value, IDataBase* db) {
+        auto found = read_.find(value);
+        if (found != read_.end()) return found->second;
+        ReadValue read;
+        InterfacePtr<IPMUnknown> object(MakeAttribute(value, db, IID_IUNKNOWN));
+        if (InterfacePtr<IUIDData> data{object}) read.hasUID = true, read.uid = data->GetUID();
+        if (InterfacePtr<IStringData> data{object}) read.hasText = true, read.text = data->GetString();
+        if (InterfacePtr<IRealNumberData> data{object}) read.hasReal = true, read.real = data->Get();
+        if (InterfacePtr<IIntData> data{object}) read.hasInteger = true, read.integer = data->Get();
+        if (InterfacePtr<IBoolData> data{object}) read.hasFlag = true, read.flag = data->Get();
+        return read_.emplace(value, std::move(read)).first->second;
+    }
+
+    // The attribute kinds a story's composer input reads, found once.
+    const StyleQueries& Queries() {
+        if (!queries_) queries_ = MakeStyleQueries();
+        return *queries_;
     }
 
 private:
+    static constexpr std::size_t kLimit = 4096;
+    std::unordered_map<AttrValue, ReadValue, AttrValueHash> read_;
+    std::optional<StyleQueries> queries_;
+};
+
+// The values one story's runs hold, by where they are held: runs of one
+// style share them.
+class StoryValues {
+public:
+    StoryValues(ReadValues& values, IDataBase* db) : values_(values), db_(db) {}
+
+    const ReadValue* Get(const AttrValue* value) {
+        if (!value) return nullptr;
+        for (const auto& [held, read] : seen_) {
+            if (held == value) return read;
+        }
+        seen_.emplace_back(value, &values_.Of(*value, db_));
+        return seen_.back().second;
+    }
+
+private:
+    ReadValues& values_;
     IDataBase* db_;
-    std::vector<std::pair<const AttrValue*, InterfacePtr<IPMUnknown>>> made_;
+    std::vector<std::pair<const AttrValue*, const ReadValue*>> seen_;
 };
 
 using StyleValues = std::array<const AttrValue*, kStyleAttributes>;
 
-CharacterStyle CharacterStyleOf(const StyleValues& values, AttributeObjects& objects,
+CharacterStyle CharacterStyleOf(const StyleValues& values, StoryValues& objects,
                                 const FontFamilyListImpl* families) {
     CharacterStyle style;
+    auto read = [&](StyleAttribute which, bool ReadValue::*has) -> const ReadValue* {
+        const ReadValue* value = objects.Get(values[which]);
+        return value && value->*has ? value : nullptr;
+    };
     // No default family stands in here: the composer's own default face sets
     // text whose family is unset or unknown.
-    if (auto family = objects.Get<IUIDData>(values[kFamily]); family && families) {
-        const PMString name = families->GetFamilyName(family->GetUID());
+    if (auto family = read(kFamily, &ReadValue::hasUID); family && families) {
+        const PMString name = families->GetFamilyName(family->uid);
         if (!name.IsEmpty()) style.fontFamily = name;
     }
-    if (auto face = objects.Get<IStringData>(values[kFace])) style.fontStyle = face->GetString();
-    if (auto size = objects.Get<IRealNumberData>(values[kSize])) {
-        if (size->Get() > 0) style.pointSize = size->Get();
+    if (auto face = read(kFace, &ReadValue::hasText)) style.fontStyle = face->text;
+    if (auto size = read(kSize, &ReadValue::hasReal)) {
+        if (size->real > 0) style.pointSize = size->real;
     }
-    if (auto leading = objects.Get<IRealNumberData>(values[kLeading])) {
-        style.leading = leading->Get() < 0 ? kAutoLeading : leading->Get();
+    if (auto leading = read(kLeading, &ReadValue::hasReal)) {
+        style.leading = leading->real < 0 ? kAutoLeading : leading->real;
     }
-    if (auto tracking = objects.Get<IRealNumberData>(values[kTracking])) style.tracking = tracking->Get();
-    if (auto shift = objects.Get<IRealNumberData>(values[kShift])) style.baselineShift = shift->Get();
-    if (auto fill = objects.Get<IUIDData>(values[kFill])) style.fill = fill->GetUID().Get();
-    if (auto tint = objects.Get<IRealNumberData>(values[kTint])) {
-        style.fillTint = std::clamp<PMReal>(tint->Get(), 0, 100);
+    if (auto tracking = read(kTracking, &ReadValue::hasReal)) style.tracking = tracking->real;
+    if (auto shift = read(kShift, &ReadValue::hasReal)) style.baselineShift = shift->real;
+    if (auto fill = read(kFill, &ReadValue::hasUID)) style.fill = fill->uid.Get();
+    if (auto tint = read(kTint, &ReadValue::hasReal)) {
+        style.fillTint = std::clamp<PMReal>(tint->real, 0, 100);
     }
-    if (auto stroke = objects.Get<IUIDData>(values[kStroke])) style.stroke = stroke->GetUID().Get();
+    if (auto stroke = read(kStroke, &ReadValue::hasUID)) style.stroke = stroke->uid.Get();
     auto flag = [&](StyleAttribute which) {
-        auto value = objects.Get<IBoolData>(values[which]);
-        return value && value->Get();
+        auto value = read(which, &ReadValue::hasFlag);
+        return value && value->flag;
     };
     style.underline = flag(kUnderline);
     style.strikethrough = flag(kStrike);
     // Both positions at once: superscript, as the system's own sets it.
     if (flag(kSuper)) style.position = BaselinePosition::kSuperscript;
     else if (flag(kSub)) style.position = BaselinePosition::kSubscript;
-    if (auto caps = objects.Get<IIntData>(values[kCaps])) {
-        if (caps->Get() == 1) style.capitalization = Capitalization::kSmallCaps;
-        else if (caps->Get() == 2) style.capitalization = Capitalization::kAllCaps;
+    if (auto caps = read(kCaps, &ReadValue::hasInteger)) {
+        if (caps->integer == 1) style.capitalization = Capitalization::kSmallCaps;
+        else if (caps->integer == 2) style.capitalization = Capitalization::kAllCaps;
     }
     return style;
 }
 
-ParagraphStyle ParagraphStyleOf(const StyleValues& values, AttributeObjects& objects) {
+ParagraphStyle ParagraphStyleOf(const StyleValues& values, StoryValues& objects) {
     ParagraphStyle style;
-    if (auto alignment = objects.Get<IIntData>(values[kAlignment])) {
-        style.alignment = ComposerAlignment(alignment->Get());
-    }
+    const ReadValue* alignment = objects.Get(values[kAlignment]);
+    if (alignment && alignment->hasInteger) style.alignment = ComposerAlignment(alignment->integer);
     return style;
 }
 
@@ -148,7 +210,7 @@ std::vector<UID> FrameItems(IDataBase* db, UID story) {
 // strands, its frames (text items and their splines) and the items
 // anchored in it. Styles and the document's font list count for every
 // story (see Current).
-std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items) {
+std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items, const StoryEdit& edit) {
     std::vector<UID> sources{story};
     InterfacePtr<ITextModel> model = layout::Query<ITextModel>(db, story);
     if (const auto* text = dynamic_cast<const TextStory*>(model.get())) {
@@ -160,7 +222,6 @@ std::vector<UID> Sources(IDataBase* db, UID story, const std::vector<UID>& items
         sources.push_back(item);
         sources.push_back(FrameOfTextItem(db, item));
     }
-    StoryEdit edit(UIDRef(db, story), false);
     if (edit.IsValid()) {
         for (const auto& owned : edit.Owned().Items()) sources.push_back(owned.item);
     }
@@ -249,6 +310,9 @@ int32_t UnchangedFrom(const StyledText& old, const StyledText& input) {
     return from;
 }
 
+// The composer input of the story `edit` reads (see StoryStyledText).
+StyledText StyledTextOf(IDataBase* db, UID story, const StoryEdit& edit);
+
 // A composition with what it was set from.
 struct Setting {
     StyledText input;
@@ -288,6 +352,7 @@ struct Kept {
 // deleted leave it when asked for.
 struct DocumentCompositions {
     std::unordered_map<uint32_t, Kept> stories;
+    ReadValues values;  // what the attribute values of its stories read as
 };
 
 // The session's compositions, per document (by database serial: an address
@@ -328,10 +393,12 @@ public:
         // The composition knows its frames by their place in the thread: once
         // the thread is other frames, it would answer for the wrong ones.
         std::vector<UID> items = FrameItems(db, story);
-        StyledText input = StoryStyledText(db, story);
+        // One reading of the story serves its input and what it is built from.
+        const StoryEdit edit(UIDRef(db, story), false);
+        StyledText input = edit.IsValid() ? StyledTextOf(db, story, edit) : StyledText{};
         std::vector<TextFrameGeometry> frames = StoryFrameGeometries(db, story);
         const int32_t damage = Damage(entry, input, frames, items, *catalog);
-        std::vector<UID> sourcesBefore = std::exchange(entry.sources, Sources(db, story, items));
+        std::vector<UID> sourcesBefore = std::exchange(entry.sources, Sources(db, story, items, edit));
         std::vector<uint64_t> stampsBefore = std::exchange(entry.stamps, StampsOf(*host, entry.sources));
         std::vector<UID> itemsBefore = std::exchange(entry.items, std::move(items));
         const uint64_t checkedBefore = entry.checked;
@@ -422,6 +489,13 @@ public:
     }
 
     uint64_t Composed() const { return composed_; }
+
+    // What the attribute values of `db`'s stories read as (`otherwise` for a
+    // database that is not the host's).
+    ReadValues& ValuesOf(IDataBase* db, ReadValues& otherwise) {
+        Database* host = Database::From(db);
+        return host ? documents_[host->Serial()].values : otherwise;
+    }
 
     static Cache& TheCache();
 
@@ -553,11 +627,16 @@ ParagraphAlignment ComposerAlignment(int32_t alignment) {
 }
 
 StyledText StoryStyledText(IDataBase* db, UID story) {
+    if (!IsLiveStory(db, story)) return {};
+    const StoryEdit edit(UIDRef(db, story), false);
+    return edit.IsValid() ? StyledTextOf(db, story, edit) : StyledText{};
+}
+
+namespace {
+
+StyledText StyledTextOf(IDataBase* db, UID story, const StoryEdit& edit) {
     StyledText out;
-    if (!IsLiveStory(db, story)) return out;
     const UIDRef ref(db, story);
-    StoryEdit edit(ref, false);
-    if (!edit.IsValid()) return out;
     // The main thread, then the threads of the table cells.
     out.text = edit.Story().Text();
     out.mainLength = edit.Story().MainLength();
@@ -568,9 +647,13 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     // Character formatting changes where either strand starts a run.
     const std::vector<int32_t> charStarts = FontChangeStarts(ref, total);
     const std::vector<int32_t> paraStarts = RunStarts(edit.Paragraphs());
-    AttributeObjects objects(db);
+    ReadValues unkept;
+    ReadValues& read = TheCache().ValuesOf(db, unkept);
+    read.Trim();
+    StoryValues objects(read, db);
     const FontFamilyListImpl* families = FindFontFamilies(db);
-    const StyleQueries queries = MakeStyleQueries();
+    const StyleQueries& queries = read.Queries();
+    StyleLookups styles(db);
     StyleValues values{};
 
     auto runsOf = [total](const std::vector<int32_t>& starts, auto styleAt, auto& runs) {
@@ -587,14 +670,14 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     runsOf(
         charStarts,
         [&](int32_t i) {
-            ValuesInEffect(edit, i, queries.data(), kAlignment, values.data());
+            ValuesInEffect(edit, i, queries.data(), kAlignment, values.data(), &styles);
             return CharacterStyleOf(values, objects, families);
         },
         out.characterRuns);
     runsOf(
         paraStarts,
         [&](int32_t i) {
-            ValuesInEffect(edit, i, queries.data() + kAlignment, 1, values.data() + kAlignment);
+            ValuesInEffect(edit, i, queries.data() + kAlignment, 1, values.data() + kAlignment, &styles);
             return ParagraphStyleOf(values, objects);
         },
         out.paragraphRuns);
@@ -627,6 +710,8 @@ StyledText StoryStyledText(IDataBase* db, UID story) {
     }
     return out;
 }
+
+}  // namespace
 
 std::vector<TextFrameGeometry> StoryFrameGeometries(IDataBase* db, UID story) {
     std::vector<TextFrameGeometry> out;

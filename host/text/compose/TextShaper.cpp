@@ -4,8 +4,10 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +30,11 @@ struct Utf8Text {
     std::vector<int32_t> byteOfUnit;  // units + 1 entries
     std::vector<int32_t> unitOfChar;  // characters + 1 entries
 
-    explicit Utf8Text(std::u16string_view text) {
+    // Refills the buffers, keeping what they hold allocated.
+    void Assign(std::u16string_view text) {
+        bytes.clear();
+        unitOfByte.clear();
+        unitOfChar.clear();
         byteOfUnit.assign(text.size() + 1, 0);
         for (std::size_t i = 0; i < text.size();) {
             char32_t c = text[i];
@@ -141,11 +147,30 @@ struct TextShaper::WordCache {
     ~WordCache() {
         for (auto& [described, face] : faces) g_object_unref(face.font);
     }
-    std::unordered_map<std::string, Face> faces;  // by face and analysis
+    // By the font object itself (held, so that its address names no other)
+    // with what else the shaping reads; languages are interned by Pango.
+    std::map<std::tuple<PangoFont*, int, int, PangoLanguage*>, Face> faces;
     std::unordered_map<std::string, std::vector<RawGlyph>> words;  // by face id, text edges and word
+    std::string key;  // the word being looked up
 };
 
-TextShaper::TextShaper(FontCatalog& catalog) : catalog_(catalog) {}
+// A paragraph is shaped and then broken: its conversion serves both.
+struct TextShaper::Converted {
+    std::u16string text;
+    Utf8Text utf8;
+    bool valid = false;
+
+    const Utf8Text& Of(std::u16string_view in) {
+        if (!valid || in != text) {
+            text.assign(in);
+            utf8.Assign(in);
+            valid = true;
+        }
+        return utf8;
+    }
+};
+
+TextShaper::TextShaper(FontCatalog& catalog) : catalog_(catalog), converted_(std::make_unique<Converted>()) {}
 TextShaper::~TextShaper() = default;
 
 namespace {
@@ -158,33 +183,30 @@ void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item,
     const PangoAnalysis& analysis = item->analysis;
     const bool plain = cache && analysis.level % 2 == 0 && analysis.font &&
                        (analysis.script == PANGO_SCRIPT_LATIN || analysis.script == PANGO_SCRIPT_COMMON);
-    std::string faceKey;  // the face's id in the cache (empty: shaped whole)
+    const TextShaper::WordCache::Face* face = nullptr;  // null: shaped whole
     if (plain) {
-        // The font object itself (held, so that its address names no other)
-        // with what else the shaping reads.
-        std::string described(reinterpret_cast<const char*>(&analysis.font), sizeof analysis.font);
-        described += std::to_string(int(analysis.script)) + '\0' + std::to_string(int(analysis.gravity)) + '\0' +
-                     (analysis.language ? pango_language_to_string(analysis.language) : "");
+        const auto described = std::make_tuple(analysis.font, int(analysis.script), int(analysis.gravity),
+                                               analysis.language);
         auto known = cache->faces.find(described);
         if (known == cache->faces.end()) {
             const TextShaper::WordCache::Face entry{uint32_t(cache->faces.size()), SpaceBreaksShaping(analysis.font),
                                                     PANGO_FONT(g_object_ref(analysis.font))};
-            known = cache->faces.emplace(std::move(described), entry).first;
+            known = cache->faces.emplace(described, entry).first;
         }
-        if (known->second.spaceBreaks)
-            faceKey.assign(reinterpret_cast<const char*>(&known->second.id), sizeof known->second.id);
+        if (known->second.spaceBreaks) face = &known->second;
     }
     const char* bytes = utf8.bytes.data();
     // Marks take their classes from the text: a lookup that passes over base
     // glyphs could join the marks of two words.
-    for (const char* c = bytes + item->offset; !faceKey.empty() && c < bytes + item->offset + item->length;
+    for (const char* c = bytes + item->offset; face && c < bytes + item->offset + item->length;
          c = g_utf8_next_char(c))
-        if (g_unichar_ismark(g_utf8_get_char(c))) faceKey.clear();
-    if (faceKey.empty()) {
+        if (g_unichar_ismark(g_utf8_get_char(c))) face = nullptr;
+    if (!face) {
         ShapeRange(utf8, item->offset, item->length, &analysis, 0, out);
         return;
     }
     const int total = int(utf8.bytes.size()), end = item->offset + item->length;
+    std::string& key = cache->key;
     for (int at = item->offset; at < end;) {
         int stop = at;
         while (stop < end && bytes[stop] != ' ') ++stop;
@@ -193,7 +215,7 @@ void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item,
             // The paragraph's start and end shape otherwise (marks there
             // stand on their own); other text beside the word is context
             // that these scripts' shaping does not read.
-            std::string key = faceKey;
+            key.assign(reinterpret_cast<const char*>(&face->id), sizeof face->id);
             key.push_back(char('0' + (at == 0) + 2 * (stop == total)));
             key.append(bytes + at, std::size_t(stop - at));
             auto found = cache->words.find(key);
@@ -201,7 +223,7 @@ void ShapeItemGlyphs(const Utf8Text& utf8, const PangoItem* item,
                 if (cache->words.size() >= TextShaper::WordCache::kLimit) cache->words.clear();
                 std::vector<RawGlyph> glyphs;
                 ShapeRange(utf8, at, stop - at, &analysis, 0, glyphs);
-                found = cache->words.emplace(std::move(key), std::move(glyphs)).first;
+                found = cache->words.emplace(key, std::move(glyphs)).first;
             }
             for (RawGlyph glyph : found->second) {
                 glyph.cluster += at - item->offset;
@@ -219,13 +241,15 @@ void ShapeItem(FontBackend& backend, const Utf8Text& utf8, const PangoItem* item
     piece.length = utf8.unitOfByte[std::size_t(item->offset + item->length)] - piece.start;
     piece.span = spanIndex;
     piece.size = span.size;
-    FontFace used = backend.FaceOfPangoFont(item->analysis.font);
+    const FontFace& used = backend.FaceOfPangoFont(item->analysis.font);
     piece.face = (!used.IsValid() || (used.file == span.face.file && used.faceIndex == span.face.faceIndex))
                      ? span.face
                      : used;
     std::vector<RawGlyph> glyphs;
+    glyphs.reserve(std::size_t(std::max(item->num_chars, 0)));
     ShapeItemGlyphs(utf8, item, used.IsValid() ? cache : nullptr, glyphs);
     const PMReal scale = span.size / (PMReal(kReferenceSize) * PANGO_SCALE);
+    piece.glyphs.reserve(glyphs.size());
     for (const RawGlyph& info : glyphs) {
         ShapedGlyph glyph;
         if (info.glyph == PANGO_GLYPH_EMPTY) {
@@ -250,7 +274,7 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
     std::vector<ShapedPiece> pieces;
     FontBackend& backend = catalog_.Backend();
     if (!backend.context) return pieces;
-    const Utf8Text utf8(text);
+    const Utf8Text& utf8 = converted_->Of(text);
     WordCache* cache = nullptr;
     if (SessionWorkCaches().shaping) {
         if (!words_) words_ = std::make_unique<WordCache>();
@@ -263,15 +287,15 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
         const int byteStart = utf8.byteOfUnit[std::size_t(span.start)];
         const int byteEnd = utf8.byteOfUnit[std::size_t(span.start + span.length)];
         std::unique_ptr<PangoAttrList, AttrListDeleter> attrs(pango_attr_list_new());
-        PangoFontDescription* description = nullptr;
+        PangoAttribute* attr = nullptr;
         if (face) {
-            description = backend.DescriptionOf(*face, kReferenceSize);
+            attr = pango_attr_font_desc_new(backend.DescriptionOf(*face, kReferenceSize));
         } else {
-            description = pango_font_description_from_string(FontCatalog::kDefaultFamily);
+            PangoFontDescription* description = pango_font_description_from_string(FontCatalog::kDefaultFamily);
             pango_font_description_set_absolute_size(description, double(kReferenceSize) * PANGO_SCALE);
+            attr = pango_attr_font_desc_new(description);
+            pango_font_description_free(description);
         }
-        PangoAttribute* attr = pango_attr_font_desc_new(description);
-        pango_font_description_free(description);
         attr->start_index = guint(byteStart);
         attr->end_index = guint(byteEnd);
         pango_attr_list_insert(attrs.get(), attr);
@@ -285,10 +309,22 @@ std::vector<ShapedPiece> TextShaper::Shape(std::u16string_view text, const std::
     return pieces;
 }
 
+bool IsWhiteUnit(std::u16string_view text, std::size_t i) {
+    if (i >= text.size()) return false;
+    char32_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;  // the second unit of a pair, or unpaired
+    if (c >= 0xD800 && c <= 0xDBFF) {
+        if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    }
+    // Breaking marks white what GLib classes as space.
+    return !IsHiddenControl(c) && g_unichar_isspace(gunichar(c));
+}
+
 std::vector<CharBreak> TextShaper::Breaks(std::u16string_view text) {
     std::vector<CharBreak> breaks(text.size());
     if (text.empty()) return breaks;
-    const Utf8Text utf8(text);
+    const Utf8Text& utf8 = converted_->Of(text);
     const std::size_t chars = utf8.unitOfChar.size() - 1;
     std::vector<PangoLogAttr> attrs(chars + 1);
     pango_get_log_attrs(utf8.bytes.data(), int(utf8.bytes.size()), -1, pango_language_from_string("en"),

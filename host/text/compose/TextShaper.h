@@ -54,6 +54,10 @@ struct ShapeSpan {
     PMReal size = 0;
 };
 
+// Whether the unit at `i` of `text` is white space as Breaks finds it (the
+// first unit of a white character; never a control the shaper hides).
+HOST_API bool IsWhiteUnit(std::u16string_view text, std::size_t i);
+
 // Where a line may break and what is white space, per UTF-16 unit.
 struct CharBreak {
     bool breakBefore = false;  // a line may start at this unit
@@ -73,10 +77,12 @@ public:
     PMReal Width(const FontFace& face, PMReal size, std::u16string_view text);
 
     struct WordCache;
+    struct Converted;
 
 private:
     FontCatalog& catalog_;
     std::unique_ptr<WordCache> words_;  // with the session's shaping cache on
+    std::unique_ptr<Converted> converted_;  // the last text in UTF-8: shaped, then broken
 };
 
 }  // namespace host

@@ -1,10 +1,13 @@
 // A document's fonts: its families by name (IDocumentFontManager, on the
 // workspace) and the fonts its text uses and the host lacks
 // (IDocumentFontList, on the document).
+#include <optional>
 #include <vector>
 
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
+#include "Database.h"
+#include "FontManager.h"
 #include "GlobalErrorCode.h"
 #include "IDocumentFontList.h"
 #include "IDocumentFontManager.h"
@@ -73,6 +76,9 @@ public:
             for (int32_t s = 0; s < stories->GetStoryCount(); ++s) storyUIDs.push_back(stories->GetNthStoryUID(s));
         }
         seen_.clear();
+        StyleLookups styles(db);  // nothing changes the styles while the list is read
+        KeepKnownFontsCurrent(db, fonts.get());
+        const AttributeQuery both[2] = {queries.family, queries.style};
         for (const UID storyUID : storyUIDs) {
             const UIDRef story(db, storyUID);
             InterfacePtr<ITextModel> model(InstantiateAs<ITextModel>(story));
@@ -83,14 +89,18 @@ public:
             StoryEdit edit(story, false);
             if (!edit.IsValid() || !utils) {
                 for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(story, at, fonts.get()), fonts.get());
-                continue;
+            } else {
+                for (int32_t at : FontChangeStarts(story, end)) {
+                    const AttrValue* values[2] = {nullptr, nullptr};
+                    ValuesInEffect(edit, at, both, 2, values, &styles);
+                    Add(KnownFont(values[0], values[1], db, fonts.get()), fonts.get());
+                }
             }
-            for (int32_t at : FontChangeStarts(story, end)) Add(FontAt(edit, at, fonts.get(), queries), fonts.get());
+            AddUnshownText(db, storyUID, edit);
         }
         for (std::size_t n = 0; n < used_.size(); ++n) {
             if (used_[n].missing != 0) missing_.push_back(n);
         }
-        for (const UID storyUID : storyUIDs) AddUnshownText(db, storyUID);
         seen_.clear();
     }
 
@@ -148,12 +158,42 @@ private:
         return name;
     }
 
+    // A family and a style value stand for the same font while the
+    // document's families and the installed fonts stay as they are: a
+    // merged record's text keeps its few fonts.
+    void KeepKnownFontsCurrent(IDataBase* db, const IFontManager* fonts) {
+        const FontCatalog* catalog = SessionFontCatalog();
+        const Database* host = Database::From(db);
+        const uint64_t version = catalog ? catalog->Version() : 0;
+        const uint64_t families = host ? host->Stamp(DocWorkspace(db).GetUID()) : 0;
+        keepKnown_ = catalog && host && fonts;
+        if (!keepKnown_ || version != knownVersion_ || families != knownFamilies_ || known_.size() >= kKnownLimit) {
+            known_.clear();
+            knownVersion_ = version;
+            knownFamilies_ = families;
+        }
+    }
+
+    FontInEffect KnownFont(const AttrValue* family, const AttrValue* style, IDataBase* db, const IFontManager* fonts) {
+        if (!keepKnown_) return FontOf(family, style, db, fonts);
+        auto same = [](const std::optional<AttrValue>& kept, const AttrValue* value) {
+            return kept ? value && *kept == *value : !value;
+        };
+        for (const KnownFontOf& known : known_) {
+            if (same(known.family, family) && same(known.style, style)) return known.font;
+        }
+        KnownFontOf known{family ? std::optional<AttrValue>(*family) : std::nullopt,
+                          style ? std::optional<AttrValue>(*style) : std::nullopt, FontOf(family, style, db, fonts)};
+        known_.push_back(std::move(known));
+        return known_.back().font;
+    }
+
     // The glyph-0 characters of the story's composed lines, by frame.
-    void AddUnshownText(IDataBase* db, UID story) {
+    void AddUnshownText(IDataBase* db, UID story, const StoryEdit& edit) {
+        if (!edit.IsValid()) return;
         const std::shared_ptr<const Composition> composed = ComposeStory(db, story, false);
         const StoryFrameListImpl* list = FindFrameList(db, story);
-        StoryEdit edit(UIDRef(db, story), false);
-        if (!composed || !list || !edit.IsValid()) return;
+        if (!composed || !list) return;
         const std::vector<UID> frames = list->Live();
         const std::u16string& text = edit.Story().Text();
         for (const ComposedLine& line : composed->Lines()) {
@@ -191,6 +231,16 @@ private:
     std::vector<std::size_t> missing_;  // into used_
     std::vector<UnshownText> unshown_;
     std::vector<std::pair<PMString, PMString>> seen_;  // family and style as named, during a refresh
+
+    struct KnownFontOf {
+        std::optional<AttrValue> family, style;  // the values in effect (none: unset)
+        FontInEffect font;
+    };
+    static constexpr std::size_t kKnownLimit = 64;
+    std::vector<KnownFontOf> known_;  // with the catalog and families below
+    uint64_t knownVersion_ = 0;
+    uint64_t knownFamilies_ = 0;
+    bool keepKnown_ = false;
 };
 
 REGISTER_IMPLEMENTATION(DocumentFontManager, kDocumentFontManagerImpl.Get());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,11 +40,11 @@ struct FontBackend {
     // The FreeType face of a font file, opened once; null when unreadable.
     FT_Face FreeTypeFace(const FontFace& face);
     // A Pango description (at `pixelSize`) that selects exactly `face`; the
-    // caller frees it.
-    PangoFontDescription* DescriptionOf(const CatalogFace& face, int pixelSize);
+    // backend owns it until its folders change or it is reset.
+    const PangoFontDescription* DescriptionOf(const CatalogFace& face, int pixelSize);
     // The catalog face a Pango font stands for (for fall-back fonts Pango
     // chose itself, a face built from its pattern).
-    FontFace FaceOfPangoFont(PangoFont* font);
+    const FontFace& FaceOfPangoFont(PangoFont* font);
     // Reloads the added folders into the configuration and drops caches.
     void ReloadFolders();
     // Back to the system fonts and the host's folder, nothing cached.
@@ -76,6 +77,12 @@ private:
     std::map<std::string, std::vector<CatalogFace>> families_;  // by case-folded request
     std::map<std::pair<std::string, int>, FT_Face> freetypeFaces_;
     std::vector<Selection> selections_;
+    // Made once per face and size: the shaper asks for every paragraph.
+    // Dropped with the selections, which they register.
+    std::map<std::tuple<std::string, int, int>, PangoFontDescription*> descriptions_;
+    // By the font object, which is held so that its address names no other.
+    std::map<PangoFont*, FontFace> pangoFaces_;
+    void DropMadeFonts();
 };
 
 // A backend of the pool, or a new one; each serves one catalog at a time.

@@ -297,6 +297,7 @@ FontBackend::FontBackend() {
 }
 
 FontBackend::~FontBackend() {
+    DropMadeFonts();
     if (context) g_object_unref(context);
     if (fontMap) {
         pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap));
@@ -312,6 +313,7 @@ FontBackend::~FontBackend() {
 void FontBackend::ReloadFolders() {
     families_.clear();
     selections_.clear();
+    DropMadeFonts();
     if (!config) return;
     FcConfigAppFontClear(config);
     if (withHostFolder && IsFolder(hostFolder)) FcConfigAppFontAddDir(config, Fc(hostFolder.string()));
@@ -359,7 +361,9 @@ FT_Face FontBackend::FreeTypeFace(const FontFace& face) {
     return ftFace;
 }
 
-PangoFontDescription* FontBackend::DescriptionOf(const CatalogFace& face, int pixelSize) {
+const PangoFontDescription* FontBackend::DescriptionOf(const CatalogFace& face, int pixelSize) {
+    const auto key = std::make_tuple(face.face.file, face.face.faceIndex, pixelSize);
+    if (auto made = descriptions_.find(key); made != descriptions_.end()) return made->second;
     const std::string family = FamilyKey(face.face.family.GetUTF8String());
     const bool known = std::any_of(selections_.begin(), selections_.end(), [&](const Selection& s) {
         return s.file == face.face.file && s.index == face.face.faceIndex;
@@ -375,14 +379,25 @@ PangoFontDescription* FontBackend::DescriptionOf(const CatalogFace& face, int pi
     PangoFontDescription* description = pango_fc_font_description_from_pattern(pattern, FALSE);
     FcPatternDestroy(pattern);
     pango_font_description_set_absolute_size(description, double(pixelSize) * PANGO_SCALE);
-    return description;
+    return descriptions_.emplace(key, description).first->second;
 }
 
-FontFace FontBackend::FaceOfPangoFont(PangoFont* font) {
-    if (!font || !PANGO_IS_FC_FONT(font)) return {};
+const FontFace& FontBackend::FaceOfPangoFont(PangoFont* font) {
+    static const FontFace none;
+    if (!font || !PANGO_IS_FC_FONT(font)) return none;
+    if (auto known = pangoFaces_.find(font); known != pangoFaces_.end()) return known->second;
     FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
-    if (!pattern) return {};
-    return MakeFace(pattern, GetString(pattern, FC_FAMILY)).face;
+    if (!pattern) return none;
+    FontFace face = MakeFace(pattern, GetString(pattern, FC_FAMILY)).face;
+    g_object_ref(font);
+    return pangoFaces_.emplace(font, std::move(face)).first->second;
+}
+
+void FontBackend::DropMadeFonts() {
+    for (auto& [key, description] : descriptions_) pango_font_description_free(description);
+    descriptions_.clear();
+    for (auto& [font, face] : pangoFaces_) g_object_unref(font);
+    pangoFaces_.clear();
 }
 
 // FontCatalog -------------------------------------------------------------
@@ -415,6 +430,7 @@ void FontBackend::Reset() {
     }
     freetypeFaces_.clear();
     families_.clear();
+    DropMadeFonts();
     if (!folders.empty() || !withHostFolder) {
         folders.clear();
         withHostFolder = true;

@@ -139,9 +139,6 @@ FontInEffect FontAt(const UIDRef& story, int32_t index, const IFontManager* font
     return FontFrom(family.get(), style.get(), story.GetDataBase(), fonts);
 }
 
-namespace {
-
-// What FontAt makes of the family and style values in effect.
 FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, IDataBase* db,
                     const IFontManager* fonts) {
     InterfacePtr<IUIDData> family(
@@ -150,8 +147,6 @@ FontInEffect FontOf(const AttrValue* familyValue, const AttrValue* styleValue, I
         styleValue ? static_cast<IStringData*>(MakeAttribute(*styleValue, db, IID_ISTRINGDATA)) : nullptr);
     return FontFrom(family.get(), style.get(), db, fonts);
 }
-
-}  // namespace
 
 FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries) {
     const AttributeQuery both[2] = {queries.family, queries.style};

@@ -34,6 +34,9 @@ struct FontQueries {
     AttributeQuery style = QueryFor(kTextAttrFontStyleBoss);
 };
 FontInEffect FontAt(const StoryEdit& edit, int32_t index, const IFontManager* fonts, const FontQueries& queries);
+// What FontAt makes of the family and style values in effect (either may
+// be null: none in effect).
+FontInEffect FontOf(const AttrValue* family, const AttrValue* style, IDataBase* db, const IFontManager* fonts);
 
 // Where the character and paragraph runs of `story` start, in order, up to
 // (not including) `end`; the font, like any character or paragraph

@@ -235,6 +235,31 @@ TEST_F(ComposerTest, LineRangeRunsUpToAndIncludingItsBreak) {
     EXPECT_EQ(wax.LastCharactersOfLines(0), (std::vector<char16_t>{u' ', u'\n', u'\r'}));
 }
 
+// A paragraph that fitted its line whole is kept shaped; set later in a
+// narrower column it breaks where a composer that never saw it breaks it.
+TEST_F(ComposerTest, AParagraphSetWholeBreaksLaterAsAFreshOneDoes) {
+    const StyledText text = Styled(u"alpha beta-gamma delta\u00A0epsilon zeta\r");
+    ASSERT_EQ(composer_.Compose(text, {Frame(1000, 50)}).Lines().size(), 1u);
+    for (const PMReal width : {90.0, 120.0, 160.0}) {
+        Composer fresh(*catalog_);
+        const Composition kept = composer_.Compose(text, {Frame(width, 400)});
+        const Composition once = fresh.Compose(text, {Frame(width, 400)});
+        ASSERT_GT(kept.Lines().size(), 1u) << width;
+        ASSERT_EQ(kept.Lines().size(), once.Lines().size()) << width;
+        for (std::size_t i = 0; i < kept.Lines().size(); ++i) {
+            const int32_t start = kept.Lines()[i].textStart;
+            EXPECT_EQ(start, once.Lines()[i].textStart) << width << " line " << i;
+            EXPECT_EQ(kept.Lines()[i].textLength, once.Lines()[i].textLength) << width << " line " << i;
+            // Lines start after a space or a hyphen, never inside a word or
+            // after the no-break space.
+            if (i > 0) {
+                const char16_t before = text.text[std::size_t(start - 1)];
+                EXPECT_TRUE(before == u' ' || before == u'-') << width << " line " << i;
+            }
+        }
+    }
+}
+
 TEST_F(ComposerTest, AWordWiderThanTheColumnBreaksBetweenCharacters) {
     const Composition wax = composer_.Compose(Styled(u"Antidisestablishmentarianism\r"), {Frame(60, 200)});
     ASSERT_GE(wax.Lines().size(), 2u);
@@ -454,6 +479,29 @@ TEST_F(ComposerTest, ADocumentsOwnFaceIsTheOneComposed) {
     ASSERT_EQ(wax.Lines().size(), 1u);
     EXPECT_EQ(std::filesystem::path(wax.Lines()[0].runs[0].face.file).parent_path(),
               std::filesystem::canonical(folder));
+}
+
+// One composer over fonts that come and go: what it resolved and shaped
+// with the fonts before is never what it sets after.
+TEST_F(ComposerTest, OneComposerFollowsFontsAddedAndRemoved) {
+    FontCatalog catalog;
+    Composer composer(catalog);
+    const StyledText text = Styled(u"ABC DEF\r", Style("KVTTestDocumentFont", 12));
+    auto setIn = [&] {
+        const Composition wax = composer.Compose(text, {Frame(200, 50)});
+        return wax.Lines().empty() || wax.Lines()[0].runs.empty() ? std::string("(none)")
+                                                                   : wax.Lines()[0].runs[0].face.file;
+    };
+    const std::string before = setIn();
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "Composer Added Fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
+                               folder / "KVTTestDocumentFont.otf", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(catalog.AddFolder(folder), 1);
+    const std::string added = setIn();
+    EXPECT_EQ(std::filesystem::path(added).parent_path(), std::filesystem::canonical(folder));
+    ASSERT_TRUE(catalog.RemoveFolder(folder));
+    EXPECT_EQ(setIn(), before);
 }
 
 // Bar codes as text: rows of 2-D font characters separated by LF, set solid.

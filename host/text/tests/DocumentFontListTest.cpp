@@ -2,10 +2,13 @@
 // list and the missing-font list.
 #include "TextTestSupport.h"
 
+#include <filesystem>
+
 #include "IDocument.h"
 #include "IDocumentFontList.h"
 #include "IDocumentFontManager.h"
 #include "IFontFamilyList.h"
+#include "IFontManager.h"
 #include "IStringData.h"
 #include "ITextFontUtils.h"
 #include "IUIDData.h"
@@ -218,6 +221,34 @@ TEST_F(DocumentFontListTest, ListsChangeOnlyOnRefreshAndIgnoreTheFinalMark) {
     list->Refresh();
     EXPECT_EQ(list->GetUsedFontCount(), 0);
     EXPECT_EQ(list->GetMissingFontCount(), 0);
+}
+
+// The list keeps what each family and style value stands for from one
+// refresh to the next: fonts installed or removed in between count.
+TEST_F(DocumentFontListTest, AFamilyInstalledOrRemovedBetweenRefreshesIsSeen) {
+    const char* const family = "KVTTestDocumentFont";
+    ASSERT_EQ(ApplyFont(story, 0, 10, family), 0);
+    InterfacePtr<IDocumentFontList> list = Refreshed();
+    ASSERT_TRUE(list);
+    const std::vector<std::string> missing{std::string(family) + ":1"};
+    EXPECT_EQ(Missing(*list), missing);
+
+    InterfacePtr<IFontManager> fonts = Session<IFontManager>();
+    ASSERT_TRUE(fonts);
+    const auto folder = hosttest::TestHome::Current() / "text" / "list fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(CORVANE_TEST_FONT_DIR) / "KVTTestDocumentFont.otf",
+                               folder / "KVTTestDocumentFont.otf", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(fonts->AddFontFolder(folder), 0);
+    ASSERT_EQ(Insert(story, 0, u"more "), 0);  // the text changes, its fonts do not
+    list->Refresh();
+    EXPECT_EQ(list->GetMissingFontCount(), 0);
+    ASSERT_EQ(list->GetUsedFontCount(), 1);
+    EXPECT_EQ(list->GetUsedFontFamilyName(0).GetUTF8String(), family);
+
+    ASSERT_TRUE(fonts->RemoveFontFolder(folder));
+    list->Refresh();
+    EXPECT_EQ(Missing(*list), missing);
 }
 
 }  // namespace

@@ -186,6 +186,13 @@ TEST_F(StoryCompositionTest, TheInputCarriesTheAttributesInEffect) {
     int32_t total = 0;
     for (const CharacterRun& run : input.characterRuns) total += run.length;
     EXPECT_EQ(total, Total());
+    // A value read before reads as what the story holds now.
+    for (const PMReal size : {14.0, 30.0, 14.0}) {
+        ASSERT_EQ(Apply(story, 0, 3, List({Real(kTextAttrPointSizeBoss, size)})), 0);
+        const StyledText now = StoryStyledText(DB(), story.GetUID());
+        ASSERT_FALSE(now.characterRuns.empty());
+        EXPECT_DOUBLE_EQ(now.characterRuns[0].style.pointSize, size);
+    }
 
     // The text model numbers alignments otherwise than the composer.
     const std::pair<int32_t, ParagraphAlignment> table[] = {
