@@ -523,8 +523,10 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
 
     if (number >= 0 && 8 * number + 8 <= source->blocks[kNumbers].windowEnd) {
         const bool inOrder = number == static_cast<int64_t>(source->lastNumberFound) + 1;
+        // A job reads each record a few times over: that keeps its run.
+        const bool again = number == source->lastNumberFound;
         source->lastNumberFound = static_cast<int32_t>(number);
-        source->readsInOrder = inOrder ? source->readsInOrder + 1 : 0;
+        source->readsInOrder = inOrder ? source->readsInOrder + 1 : again ? source->readsInOrder : 0;
         if (inOrder && !source->numberPlacesTried && source->readsInOrder >= kReadsBeforePlaces)
             MakeNumberPlaces(source);
         const NumberPlace* place =

@@ -489,6 +489,24 @@ TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
     }
 }
 
+// A job reads each record a few times over, in the order of their numbers:
+// that is still reading in order, and takes the shorter way.
+TEST_F(IndexTest, ReadingEachRecordAgainKeepsTheRunInOrder) {
+    Fields({"n", "key"}, "key");
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + ",K" + std::to_string(i) + "\r\n";
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("again.csv", text), &source), 0);
+    std::vector<std::string> bytes;
+    for (int n = 0; n < CountIndexedRecords(source->file); ++n) bytes.push_back(RecordByNumber(source, n));
+    CloseFileDataSource(nullptr, source, 0);
+    FileDataSource* file = nullptr;
+    ASSERT_EQ(OpenIndexFile(PoolOf(source), source, definition, &file, 0), 0);
+    for (int n = 0; n < static_cast<int>(bytes.size()); ++n)
+        for (int time = 0; time < 3; ++time) ASSERT_EQ(RecordByNumber(source, n), bytes[n]) << n;
+    EXPECT_NE(file->numberPlaces, nullptr);
+}
+
 TEST_F(IndexTest, ForeignOrDamagedIndexFiles) {
     Fields({"key"}, "key");
     DataSource* source = nullptr;
