@@ -34,6 +34,16 @@ struct AllocatorState {
     }
 };
 
+// glibc raises its mapping threshold to the size of any mapped block freed,
+// so once one large block has come and gone the next ones are carved from
+// the main heap, which keeps their pages after they are freed: the blocks of
+// an index build stayed resident to the end of the job. With the thresholds
+// fixed, large blocks get mappings of their own that go back when freed,
+// and the heap keeps a few megabytes at its top for the blocks that come
+// and go every page.
+[[maybe_unused]] const bool kHeapThresholdsFixed =
+    mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 4 << 20) == 1;
+
 AllocatorState& State() {
     static AllocatorState state;
     return state;

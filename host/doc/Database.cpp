@@ -80,7 +80,15 @@ void Database::Touch(UID uid, ClassID cls) {
 bool Database::ChangedSince(UID uid, uint64_t since) const {
     if (everything_ > since) return true;
     auto found = changedAt_.find(uid.Get());
-    return found != changedAt_.end() && found->second > since;
+    if (found != changedAt_.end()) return found->second > since;
+    // An object gone keeps no entry (a long job makes and deletes objects
+    // by the hundred thousand): the latest deletion stands for its own.
+    return lastDeletion_ > since && !IsValidUID(uid);
+}
+
+void Database::Forget(UID uid) {
+    changedAt_.erase(uid.Get());
+    lastDeletion_ = changes_;
 }
 
 bool Database::ClassChangedSince(ClassID cls, uint64_t since) const {
@@ -161,6 +169,7 @@ bool Database::DeleteUID(UID uid) {
     Touch(uid, it->second.cls);
     Drop(it->second);
     entries_.erase(it);
+    Forget(uid);
     modified_ = true;
     return true;
 }
@@ -258,6 +267,7 @@ bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
         if (it != entries_.end() && uid != root_) {
             Drop(it->second);
             entries_.erase(it);
+            Forget(uid);
         }
         return true;
     }

@@ -156,6 +156,7 @@ private:
     void Drop(Entry& entry);
     void Clear();
     void Touch(UID uid, ClassID cls);
+    void Forget(UID uid);  // the change log's entry of an object gone
     void TouchAll() {
         everything_ = ++changes_;
         changeCount_ = NewStamp();
@@ -166,7 +167,8 @@ private:
     uint64_t changes_ = 0;
     uint64_t changeCount_ = NewStamp();
     uint64_t everything_ = 0;                        // the last change of every object at once
-    std::unordered_map<uint32_t, uint64_t> changedAt_;  // by UID: its last change
+    std::unordered_map<uint32_t, uint64_t> changedAt_;  // by UID of a live object: its last change
+    uint64_t lastDeletion_ = 0;                          // the last change that deleted an object
     std::unordered_map<uint32_t, uint64_t> classChangedAt_;  // by class ID
     UID root_;
     uint32_t nextUID_ = 1;

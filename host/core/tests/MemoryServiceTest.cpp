@@ -1,5 +1,6 @@
 // The session's memory service and its failure switch.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 
@@ -79,6 +80,22 @@ TEST_F(MemoryService, BlocksChangeHandsThroughTheCHeap) {
     void* block = memory->Allocate(32);
     ASSERT_NE(block, nullptr);
     std::free(block);
+}
+
+// A large block goes back to the system when it is freed, also after a
+// larger one came and went (by the C library's default that moves the next
+// large blocks into the main heap, whose pages stay after they are freed).
+TEST_F(MemoryService, LargeBlocksGoBackToTheSystemWhenFreed) {
+    constexpr std::size_t kLarger = 16 << 20, kLarge = 4 << 20;
+    void* larger = memory->Allocate(kLarger);
+    ASSERT_NE(larger, nullptr);
+    memory->Free(larger);
+    const std::size_t mapped = mallinfo2().hblkhd;
+    void* block = memory->Allocate(kLarge);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd, mapped + kLarge);  // a mapping of its own
+    memory->Free(block);
+    EXPECT_EQ(mallinfo2().hblkhd, mapped);
 }
 
 }  // namespace

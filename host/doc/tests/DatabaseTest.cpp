@@ -1,5 +1,6 @@
 // The database-side value types, databases and the persistence stream.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <functional>
@@ -177,6 +178,28 @@ TEST(Database, TheChangeLogSeesEveryChangeToAnObject) {
         EXPECT_EQ(db->ChangedSince(other, since), c.otherChanges);
         EXPECT_EQ(db->ClassChangedSince(kDocBoss, since), c.otherChanges);
     }
+}
+
+// A long job makes and deletes objects by the hundred thousand: the change
+// log keeps nothing of those gone, and still sees each one's deletion.
+TEST(Database, TheChangeLogKeepsNothingOfObjectsGone) {
+    TestHost host(doctest::WithoutPlugIns());
+    DocumentFixture doc(1);
+    host::Database* db = host::Database::From(doc.DB());
+    ASSERT_TRUE(db);
+    auto makeAndDelete = [db](int count) {
+        for (int i = 0; i < count; ++i) ASSERT_TRUE(db->DeleteUID(db->NewUID(kSplineItemBoss)));
+    };
+    makeAndDelete(1000);  // what the heap takes for the first few
+    const std::size_t used = mallinfo2().uordblks;
+    makeAndDelete(100000);
+    EXPECT_LT(mallinfo2().uordblks, used + 256 * 1024);
+    const uint64_t since = db->Changes();
+    const UID gone = db->NewUID(kSplineItemBoss);
+    ASSERT_TRUE(db->DeleteUID(gone));
+    EXPECT_TRUE(db->ChangedSince(gone, since));
+    EXPECT_FALSE(db->ChangedSince(gone, db->Changes()));
+    EXPECT_FALSE(db->ChangedSince(doc.Item(0).GetUID(), since));
 }
 
 TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {

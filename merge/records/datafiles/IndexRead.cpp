@@ -345,6 +345,19 @@ void FetchAheadByPlace(FileDataSource* source, int64_t number) {
     }
 }
 
+// Reading in order leaves every page it passed through resident, of the
+// index and of the data file: for a long file, the whole of both, to the
+// end of the job. So every so many reads in order they are given back (the
+// system keeps them in its file cache, and a page touched again comes back
+// from there), all of the index and the data file before the record read.
+constexpr int32_t kReadsBetweenReleases = 1024;
+
+void ReleasePassedPages(const FileDataSource* source, const uint8_t* descriptor) {
+    if (source->readsInOrder % kReadsBetweenReleases != 0) return;
+    ReleaseMappedRange(source->indexMapping, 0, source->indexMapping.size);
+    ReleaseMappedRange(source->dataMapping, 0, LoadInt32(descriptor + 8));
+}
+
 int16_t RecordBytes(const FileDataSource* source, const uint8_t* descriptor, const uint8_t** record) {
     const int64_t offset = LoadInt32(descriptor + 8);
     const int64_t length = LoadInt32(descriptor + 12);
@@ -536,6 +549,7 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
             if (inOrder) FetchAheadByPlace(source, number);
             found = DescriptorAt(source, place->descriptor, &foundLength);
             if (!found) return kEngineDescriptorsRead;
+            if (inOrder) ReleasePassedPages(source, found);
             const uint8_t* groupKey = BlockBytes(source, kKeyGroups, place->key, 1);
             if (!groupKey) return kBlockLookup[kNumbers];
             if (key) CopyPStr(key, groupKey);
@@ -550,6 +564,7 @@ int16_t FindRecordDescriptor(FileDataSource* source, int32_t* recordNumber, uint
         if (offset < 0 || offset >= bytes) return kBlockLookup[kNumbers];
         found = DescriptorAt(source, static_cast<int64_t>(first) + offset, &foundLength);
         if (!found) return kEngineDescriptorsRead;
+        if (inOrder) ReleasePassedPages(source, found);
         if (key) CopyPStr(key, groupKey);
     } else {
         if (!key) return 0;

@@ -196,7 +196,7 @@ struct FileDataSource {
     // then (heap block, freed with the source).
     struct NumberPlace* numberPlaces;
     int32_t numberPlaceCount;
-    int32_t readsInOrder;  // lookups by number in a row, each the one after the last
+    int32_t readsInOrder;  // lookups by number in a row, each the one after the last (or it again)
     int64_t dataFetchedTo;  // the data file's pages before this were brought in for them
     uint8_t numberPlacesTried;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -487,6 +488,63 @@ TEST_F(IndexTest, ReadingInOrderFindsWhatSingleLookupsFind) {
                 EXPECT_EQ(RecordByNumber(source, n), bytes[n]) << n;
         }
     }
+}
+
+// A job reads each record a few times over, in the order of their numbers:
+// that is still reading in order, and takes the shorter way.
+TEST_F(IndexTest, ReadingEachRecordAgainKeepsTheRunInOrder) {
+    Fields({"n", "key"}, "key");
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + ",K" + std::to_string(i) + "\r\n";
+    DataSource* source = nullptr;
+    ASSERT_EQ(Build(Data("again.csv", text), &source), 0);
+    std::vector<std::string> bytes;
+    for (int n = 0; n < CountIndexedRecords(source->file); ++n) bytes.push_back(RecordByNumber(source, n));
+    CloseFileDataSource(nullptr, source, 0);
+    FileDataSource* file = nullptr;
+    ASSERT_EQ(OpenIndexFile(PoolOf(source), source, definition, &file, 0), 0);
+    for (int n = 0; n < static_cast<int>(bytes.size()); ++n)
+        for (int time = 0; time < 3; ++time) ASSERT_EQ(RecordByNumber(source, n), bytes[n]) << n;
+    EXPECT_NE(file->numberPlaces, nullptr);
+}
+
+// Resident kilobytes of this process's mappings of the file at `path`.
+int64_t ResidentKB(const fs::path& path) {
+    const std::string file = fs::canonical(path).string();
+    std::ifstream maps("/proc/self/smaps");
+    int64_t kb = 0;
+    bool ofFile = false;
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos && line.find('-') < space)  // a mapping's first line
+            ofFile = line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0;
+        else if (ofFile && line.rfind("Rss:", 0) == 0)
+            kb += std::stoll(line.substr(4));
+    }
+    return kb;
+}
+
+// A long file read in order holds a stretch of its index and data file in
+// memory, not every page the reading passed through (the system maps a
+// file's pages a few megabytes at a time, so the stretch is that large).
+TEST_F(IndexTest, ReadingInOrderGivesBackThePagesItPassed) {
+    Fields({"n", "key", "text"}, "key");
+    IndexBuildBufferSizes() = kDefaultIndexBuildBuffers;
+    const int records = 100000;
+    std::string text;
+    for (int i = 0; i < records; ++i)
+        text += std::to_string(i) + ",K" + std::to_string(i) + "," + std::string(60, char('a' + i % 26)) + "\r\n";
+    DataSource* source = nullptr;
+    const std::string dataPath = Data("long.csv", text);
+    ASSERT_EQ(Build(dataPath, &source), 0);
+    const int64_t filesKB = static_cast<int64_t>(fs::file_size(dataPath) + fs::file_size(source->indexPath)) / 1024;
+    ASSERT_GT(filesKB, 12 * 1024);
+    int64_t most = 0;
+    for (int n = 0; n < CountIndexedRecords(source->file); ++n) {
+        ASSERT_NE(RecordByNumber(source, n), "<none>") << n;
+        if (n >= 4000 && n % 1000 == 0) most = std::max(most, ResidentKB(dataPath) + ResidentKB(source->indexPath));
+    }
+    EXPECT_LT(most, 6 * 1024) << "of " << filesKB << " KB";
 }
 
 TEST_F(IndexTest, ForeignOrDamagedIndexFiles) {
