@@ -37,6 +37,12 @@ uint64_t NextSerial() {
     return ++next;
 }
 
+// Below this many UIDs the lookup table is kept whatever the number of
+// objects (8 bytes a UID); above it, only while it stays within a few
+// slots an object.
+constexpr std::size_t kTableFloor = std::size_t(1) << 20;
+constexpr std::size_t kSlotsPerObject = 8;
+
 std::vector<Database::DestroyHook>& DestroyHooks() {
     static auto* hooks = new std::vector<Database::DestroyHook>;
     return *hooks;
@@ -64,9 +70,56 @@ uint64_t Database::NewStamp() {
     return ++stamps;
 }
 
+const Database::Entry* Database::FindBeyondTable(uint32_t uid) const {
+    auto found = entries_.find(uid);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+Database::Entry& Database::Emplace(uint32_t uid, Entry entry) {
+    auto [it, added] = entries_.emplace(uid, std::move(entry));
+    if (!added) return it->second;
+    if (uid < byUID_.size()) {
+        byUID_[uid] = &it->second;
+        return it->second;
+    }
+    ++beyondTable_;
+    if (uid < std::max(kTableFloor, kSlotsPerObject * entries_.size())) {
+        // Whatever lay between the old end of the table and `uid` comes in.
+        const std::size_t from = byUID_.size();
+        byUID_.resize(std::size_t(uid) + 1, nullptr);
+        for (auto at = entries_.lower_bound(static_cast<uint32_t>(from)); at != entries_.end() && at->first <= uid; ++at) {
+            byUID_[at->first] = &at->second;
+            --beyondTable_;
+        }
+    }
+    return it->second;
+}
+
+void Database::Erase(uint32_t uid) {
+    auto found = entries_.find(uid);
+    if (found == entries_.end()) return;
+    if (uid < byUID_.size()) byUID_[uid] = nullptr;
+    else --beyondTable_;
+    entries_.erase(found);
+}
+
+void Database::Reindex() {
+    byUID_.clear();
+    beyondTable_ = 0;
+    const std::size_t bound = std::max(kTableFloor, kSlotsPerObject * entries_.size());
+    for (auto& [uid, entry] : entries_) {
+        if (uid >= bound) {
+            ++beyondTable_;
+            continue;
+        }
+        if (uid >= byUID_.size()) byUID_.resize(std::size_t(uid) + 1, nullptr);
+        byUID_[uid] = &entry;
+    }
+}
+
 uint64_t Database::Stamp(UID uid) const {
-    auto found = entries_.find(uid.Get());
-    return found == entries_.end() ? 0 : found->second.stamp;
+    const Entry* found = Find(uid.Get());
+    return found ? found->stamp : 0;
 }
 
 void Database::Touch(UID uid, ClassID cls) {
@@ -74,7 +127,7 @@ void Database::Touch(UID uid, ClassID cls) {
     changeCount_ = NewStamp();
     changedAt_[uid.Get()] = changes_;
     classChangedAt_[cls.Get()] = changes_;
-    if (auto found = entries_.find(uid.Get()); found != entries_.end()) found->second.stamp = NewStamp();
+    if (Entry* found = Find(uid.Get())) found->stamp = NewStamp();
 }
 
 bool Database::ChangedSince(UID uid, uint64_t since) const {
@@ -94,17 +147,17 @@ Database* Database::From(const IDataBase* db) {
     return const_cast<Database*>(static_cast<const Database*>(db));
 }
 
-bool Database::IsValidUID(UID uid) const { return uid.IsValid() && entries_.count(uid.Get()) != 0; }
+bool Database::IsValidUID(UID uid) const { return uid.IsValid() && Find(uid.Get()) != nullptr; }
 
 ClassID Database::GetClass(UID uid) const {
-    auto it = entries_.find(uid.Get());
-    return it == entries_.end() ? kInvalidClass : it->second.cls;
+    const Entry* found = Find(uid.Get());
+    return found ? found->cls : kInvalidClass;
 }
 
 IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || !it->second.boss) return nullptr;
-    return it->second.boss->QueryInterface(iid);
+    const Entry* found = Find(uid.Get());
+    if (!found || !found->boss) return nullptr;
+    return found->boss->QueryInterface(iid);
 }
 
 Boss* Database::MakeBoss(ClassID cls, UID uid) {
@@ -130,6 +183,8 @@ void Database::Drop(Entry& entry) {
 void Database::Clear() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) Drop(it->second);
     entries_.clear();
+    byUID_.clear();
+    beyondTable_ = 0;
 }
 
 UID Database::CreateRoot(ClassID cls) {
@@ -137,7 +192,7 @@ UID Database::CreateRoot(ClassID cls) {
     Boss* boss = MakeBoss(cls, uid);
     if (!boss) return kInvalidUID;
     ++nextUID_;
-    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    Emplace(uid.Get(), Entry{cls, boss, {}});
     root_ = uid;
     return uid;
 }
@@ -148,19 +203,19 @@ UID Database::NewUID(ClassID cls) {
     if (!boss) return kInvalidUID;
     ++nextUID_;
     if (recording_) RecordChange(*this, uid);  // records that the object did not exist
-    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    Emplace(uid.Get(), Entry{cls, boss, {}});
     Touch(uid, cls);
     modified_ = true;
     return uid;
 }
 
 bool Database::DeleteUID(UID uid) {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || uid == root_) return false;
+    Entry* found = Find(uid.Get());
+    if (!found || uid == root_) return false;
     if (recording_) RecordChange(*this, uid);
-    Touch(uid, it->second.cls);
-    Drop(it->second);
-    entries_.erase(it);
+    Touch(uid, found->cls);
+    Drop(*found);
+    Erase(uid.Get());
     modified_ = true;
     return true;
 }
@@ -171,10 +226,11 @@ void Database::EndTransaction() {
 
 void Database::PreDirty(UID uid) {
     if (restoring_) return;
-    auto it = entries_.find(uid.Get());
-    if (!uid.IsValid() || it == entries_.end()) return;
+    const Entry* found = Find(uid.Get());
+    if (!uid.IsValid() || !found) return;
+    const ClassID cls = found->cls;
     if (recording_) RecordChange(*this, uid);
-    Touch(uid, it->second.cls);
+    Touch(uid, cls);
     modified_ = true;
 }
 
@@ -227,9 +283,9 @@ bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase
 
 ObjectState Database::Capture(UID uid) const {
     ObjectState state;
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end()) return state;
-    const Entry& entry = it->second;
+    const Entry* found = Find(uid.Get());
+    if (!found) return state;
+    const Entry& entry = *found;
     state.exists = true;
     state.cls = entry.cls;
     state.stamp = entry.stamp;
@@ -250,42 +306,42 @@ bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std:
 
 bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
     FlagScope guard(restoring_);
-    auto it = entries_.find(uid.Get());
+    Entry* entry = Find(uid.Get());
     // Both the class it had and the one it gets back changed.
-    if (it != entries_.end()) Touch(uid, it->second.cls);
+    if (entry) Touch(uid, entry->cls);
     if (state.exists) Touch(uid, state.cls);
     if (!state.exists) {
-        if (it != entries_.end() && uid != root_) {
-            Drop(it->second);
-            entries_.erase(it);
+        if (entry && uid != root_) {
+            Drop(*entry);
+            Erase(uid.Get());
         }
         return true;
     }
-    if (it != entries_.end() && it->second.cls != state.cls) {
-        Drop(it->second);
-        entries_.erase(it);
-        it = entries_.end();
+    if (entry && entry->cls != state.cls) {
+        Drop(*entry);
+        Erase(uid.Get());
+        entry = nullptr;
     }
-    if (it == entries_.end()) {
-        it = entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}}).first;
+    if (!entry) {
+        entry = &Emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
-    const bool filled = Fill(it->second, state.records, error);
+    const bool filled = Fill(*entry, state.records, error);
     // Put back as it was, it is what it was (a state read from elsewhere
     // is new content).
-    if (filled && state.stamp != 0) it->second.stamp = state.stamp;
+    if (filled && state.stamp != 0) entry->stamp = state.stamp;
     return filled;
 }
 
 bool Database::FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error) {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || !state.exists || it->second.cls != state.cls) {
+    Entry* entry = Find(uid.Get());
+    if (!entry || !state.exists || entry->cls != state.cls) {
         if (error) *error = "object " + std::to_string(uid.Get()) + " cannot take that state";
         return false;
     }
     PreDirty(uid);
     FlagScope guard(restoring_);
-    return Fill(it->second, state.records, error, &map);
+    return Fill(*entry, state.records, error, &map);
 }
 
 std::vector<UID> Database::UIDs() const {
@@ -304,11 +360,11 @@ bool Database::Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID,
     root_ = root;
     // Every object exists before any reads its data, so references resolve.
     for (const auto& [uid, state] : objects) {
-        entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
+        Emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
     for (const auto& [uid, state] : objects) {
-        if (!Fill(entries_.at(uid.Get()), state.records, error)) {
+        if (!Fill(*Find(uid.Get()), state.records, error)) {
             Clear();
             root_ = kInvalidUID;
             return false;
@@ -325,6 +381,8 @@ void Database::TakeContents(Database& other) {
     Clear();
     entries_ = std::move(other.entries_);
     other.entries_.clear();
+    other.Reindex();
+    Reindex();
     for (auto& [uid, entry] : entries_) {
         if (entry.boss) entry.boss->SetOwner(this, UID(uid));
     }
