@@ -39,7 +39,11 @@ public:
 
 private:
     ~Boss();
-    IPMUnknown* Instance(std::size_t slot) const;
+    IPMUnknown* Instance(std::size_t slot) const {
+        IPMUnknown* instance = instances_[slot];
+        return instance ? instance : CreateInstance(slot);
+    }
+    IPMUnknown* CreateInstance(std::size_t slot) const;
 
     ObjectModel& model_;
     const ClassRecord& class_;
