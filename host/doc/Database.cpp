@@ -21,6 +21,19 @@ std::unordered_set<const IDataBase*>& LiveDataBases() {
     return *live;
 }
 
+// The databases last found live: nearly every object access asks about one
+// of the same two or three databases, so most answers need no hash lookup.
+// A database leaves them when it goes away.
+const IDataBase* gRecentlyLive[2] = {nullptr, nullptr};
+
+bool IsLive(const IDataBase* db) {
+    if (db == gRecentlyLive[0] || db == gRecentlyLive[1]) return db != nullptr;
+    if (!db || LiveDataBases().count(db) == 0) return false;
+    gRecentlyLive[1] = gRecentlyLive[0];
+    gRecentlyLive[0] = db;
+    return true;
+}
+
 // Restores a flag on every way out.
 class FlagScope {
 public:
@@ -54,6 +67,9 @@ Database::Database() : serial_(NextSerial()) { LiveDataBases().insert(this); }
 
 Database::~Database() {
     LiveDataBases().erase(this);
+    for (const IDataBase*& recent : gRecentlyLive) {
+        if (recent == this) recent = nullptr;
+    }
     ForgetDataBase(*this);
     Clear();
     for (DestroyHook hook : DestroyHooks()) hook(serial_);
@@ -401,7 +417,7 @@ void Database::ClearHistory() {
 }  // namespace host
 
 bool IsLiveDataBase(const IDataBase* db) {
-    return db && host::LiveDataBases().count(db) != 0;
+    return host::IsLive(db);
 }
 
 uint64_t GetDataBaseChangeCount(const IDataBase* db) {

@@ -180,6 +180,24 @@ TEST(Database, TheChangeLogSeesEveryChangeToAnObject) {
     }
 }
 
+// The answer for the databases asked about last is kept; one that goes
+// away must never be answered live from it.
+TEST(Database, ADatabaseThatIsGoneIsNotLiveHoweverRecentlyItWasAsked) {
+    auto* first = new host::Database;
+    auto* second = new host::Database;
+    const IDataBase* firstAddress = first;
+    const IDataBase* secondAddress = second;
+    EXPECT_TRUE(IsLiveDataBase(first));
+    EXPECT_TRUE(IsLiveDataBase(second));
+    EXPECT_TRUE(IsLiveDataBase(first));
+    delete first;
+    EXPECT_FALSE(IsLiveDataBase(firstAddress));
+    EXPECT_TRUE(IsLiveDataBase(secondAddress));
+    delete second;
+    EXPECT_FALSE(IsLiveDataBase(secondAddress));
+    EXPECT_FALSE(IsLiveDataBase(nullptr));
+}
+
 // Objects are looked up by UID through a table; UIDs a file gives far
 // beyond the number of its objects must neither size that table nor be
 // lost, also once the database grows past them.
