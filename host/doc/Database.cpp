@@ -179,7 +179,7 @@ IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
 Boss* Database::MakeBoss(ClassID cls, UID uid) {
     IPMUnknown* unknown = ::CreateObject(cls, IID_IUNKNOWN);
     if (!unknown) return nullptr;
-    Boss* boss = dynamic_cast<Boss*>(unknown);
+    Boss* boss = AsBoss(unknown);
     if (!boss) {
         unknown->Release();
         return nullptr;
