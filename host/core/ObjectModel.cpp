@@ -129,7 +129,9 @@ void ClassRecord::IndexInterfaces() {
     index.assign(std::size_t(1) << bits, IndexEntry{});
     indexShift = 32 - bits;
     const std::size_t mask = index.size() - 1;
+    persistentSlots.clear();
     for (std::size_t slot = 0; slot < resolved.size(); ++slot) {
+        if (resolved[slot].node && resolved[slot].node->readWrite) persistentSlots.push_back(static_cast<uint32_t>(slot));
         std::size_t at = (resolved[slot].iid.Get() * 0x9E3779B1u) >> indexShift;
         while (index[at].slot != kEmptyIndexEntry) at = (at + 1) & mask;
         index[at] = IndexEntry{resolved[slot].iid, static_cast<uint32_t>(slot)};

@@ -81,6 +81,9 @@ struct ClassRecord {
     };
     std::vector<IndexEntry> index;
     uint32_t indexShift = 32;
+    // The slots whose implementations stream themselves, in slot order;
+    // also written by IndexInterfaces.
+    std::vector<uint32_t> persistentSlots;
 };
 
 class HOST_API ObjectModel {

@@ -250,20 +250,34 @@ void Database::PreDirty(UID uid) {
     modified_ = true;
 }
 
+namespace {
+
+// Where captures stream their records before each is copied out at its
+// size: an undo capture runs for every object a command first changes.
+std::vector<uint8_t>& CaptureBuffer() {
+    static thread_local std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+}  // namespace
+
 std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
     std::vector<StoredRecord> records;
     const ClassRecord& cls = boss.GetClass();
-    for (std::size_t slot = 0; slot < cls.resolved.size(); ++slot) {
+    records.reserve(cls.persistentSlots.size());
+    // Taken, not borrowed: a capture made while this one streams gets a
+    // buffer of its own.
+    std::vector<uint8_t> buffer = std::move(CaptureBuffer());
+    for (const uint32_t slot : cls.persistentSlots) {
         const ResolvedEntry& resolved = cls.resolved[slot];
-        if (!resolved.node || !resolved.node->readWrite) continue;
         IPMUnknown* impl = boss.Implementation(slot);
         if (!impl) continue;
-        StoredRecord record{resolved.iid, resolved.impl, {}};
-        record.data.reserve(128);  // most records are small: no growing a byte at a time
-        WriteStream stream(db, record.data);
+        buffer.clear();
+        WriteStream stream(db, buffer);
         resolved.node->readWrite(impl, &stream, resolved.impl);
-        records.push_back(std::move(record));
+        records.push_back(StoredRecord{resolved.iid, resolved.impl, std::vector<uint8_t>(buffer.begin(), buffer.end())});
     }
+    CaptureBuffer() = std::move(buffer);
     return records;
 }
 
@@ -271,12 +285,10 @@ bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase
                  std::vector<StoredRecord>* kept, std::string* error, const std::function<UID(UID)>* map) {
     const ClassRecord& cls = boss.GetClass();
     for (const StoredRecord& record : records) {
-        std::size_t slot = 0;
-        for (; slot < cls.resolved.size(); ++slot) {
-            const ResolvedEntry& r = cls.resolved[slot];
-            if (r.iid == record.iid && r.impl == record.impl && r.node && r.node->readWrite) break;
-        }
-        if (slot == cls.resolved.size()) {
+        const std::size_t slot = cls.SlotOf(record.iid);
+        const bool readable = slot != ClassRecord::kNoSlot && cls.resolved[slot].impl == record.impl &&
+                              cls.resolved[slot].node && cls.resolved[slot].node->readWrite;
+        if (!readable) {
             if (kept) kept->push_back(record);  // its plug-in is not loaded: keep it as it is
             continue;
         }
