@@ -14,10 +14,11 @@ constexpr std::size_t kMaxCount = std::numeric_limits<uint32_t>::max();
 
 // ---- WriteStream ----------------------------------------------------------
 
-void WriteStream::Put(uint64_t value, int bytes) {
+inline void WriteStream::Put(uint64_t value, int bytes) {
     // Most significant first, appended a byte at a time: an undo capture
     // writes every stored field of an object through here, and a range
-    // insert costs several times these few appends.
+    // insert costs several times these few appends. Inline, so that each
+    // caller's fixed size unrolls the loop.
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out_.push_back(static_cast<uint8_t>(value >> shift));
 }
 
