@@ -73,7 +73,7 @@ std::size_t WriteStream::GetAvailable() const { return kMaxCount - std::min(out_
 
 // ---- ReadStream -----------------------------------------------------------
 
-uint64_t ReadStream::Take(int bytes) {
+inline uint64_t ReadStream::Take(int bytes) {
     if (failed_ || GetAvailable() < static_cast<std::size_t>(bytes)) {
         failed_ = true;
         pos_ = size_;
