@@ -17,13 +17,11 @@ Boss::~Boss() {
     model_.ObjectDestroyed();
 }
 
-IPMUnknown* Boss::Instance(std::size_t slot) const {
-    if (!instances_[slot]) {
-        const ResolvedEntry& entry = class_.resolved[slot];
-        if (!entry.node) return nullptr;
-        instances_[slot] = entry.node->create(const_cast<Boss*>(this));
-        if (instances_[slot]) creationOrder_.push_back(slot);
-    }
+IPMUnknown* Boss::CreateInstance(std::size_t slot) const {
+    const ResolvedEntry& entry = class_.resolved[slot];
+    if (!entry.node) return nullptr;
+    instances_[slot] = entry.node->create(const_cast<Boss*>(this));
+    if (instances_[slot]) creationOrder_.push_back(slot);
     return instances_[slot];
 }
 
@@ -31,13 +29,8 @@ IPMUnknown* Boss::QueryInterface(PMIID iid) const {
     IPMUnknown* found = nullptr;
     if (iid == IID_IUNKNOWN) {
         found = const_cast<Boss*>(this);
-    } else {
-        for (std::size_t i = 0; i < class_.resolved.size(); ++i) {
-            if (class_.resolved[i].iid == iid) {
-                found = Instance(i);
-                break;
-            }
-        }
+    } else if (const std::size_t slot = class_.SlotOf(iid); slot != ClassRecord::kNoSlot) {
+        found = Instance(slot);
     }
     if (found) AddRef();
     return found;

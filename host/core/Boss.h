@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <typeinfo>
 #include <vector>
 
 #include "IDataBase.h"
@@ -39,7 +40,11 @@ public:
 
 private:
     ~Boss();
-    IPMUnknown* Instance(std::size_t slot) const;
+    IPMUnknown* Instance(std::size_t slot) const {
+        IPMUnknown* instance = instances_[slot];
+        return instance ? instance : CreateInstance(slot);
+    }
+    IPMUnknown* CreateInstance(std::size_t slot) const;
 
     ObjectModel& model_;
     const ClassRecord& class_;
@@ -49,5 +54,16 @@ private:
     IDataBase* ownerDB_ = nullptr;
     UID ownerUID_;
 };
+
+// The boss `unknown` is (what a query for IID_IUNKNOWN answers), or null
+// when it is some other object. An exact type test, which the final class
+// allows: the host asks it on every object access that starts from an
+// interface, where a dynamic_cast would walk the type's bases.
+inline const Boss* AsBoss(const IPMUnknown* unknown) {
+    return unknown && typeid(*unknown) == typeid(Boss) ? static_cast<const Boss*>(unknown) : nullptr;
+}
+inline Boss* AsBoss(IPMUnknown* unknown) {
+    return const_cast<Boss*>(AsBoss(static_cast<const IPMUnknown*>(unknown)));
+}
 
 }  // namespace host

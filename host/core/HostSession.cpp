@@ -193,6 +193,6 @@ IPMUnknown* CreateObject(ClassID cls, PMIID iid) {
 ClassID GetClass(const IPMUnknown* object) {
     if (!object) return kInvalidClass;
     InterfacePtr<IPMUnknown> boss(object, IID_IUNKNOWN);
-    auto* b = dynamic_cast<const host::Boss*>(boss.get());
+    const host::Boss* b = host::AsBoss(boss.get());
     return b ? b->GetClassID() : kInvalidClass;
 }

@@ -122,14 +122,32 @@ bool ObjectModel::Resolve(ClassRecord& record, std::vector<ClassID>& chain, std:
     for (const InterfaceEntry& entry : record.declaration.interfaces) add(entry);
     for (const InterfaceEntry& entry : record.addIns) add(entry);
     record.resolved = std::move(entries);
+    record.IndexInterfaces();
     chain.pop_back();
     return true;
+}
+
+void ClassRecord::IndexInterfaces() {
+    uint32_t bits = 2;
+    while ((std::size_t(1) << bits) < 2 * resolved.size()) ++bits;
+    index.assign(std::size_t(1) << bits, IndexEntry{});
+    indexShift = 32 - bits;
+    const std::size_t mask = index.size() - 1;
+    persistentSlots.clear();
+    for (std::size_t slot = 0; slot < resolved.size(); ++slot) {
+        if (resolved[slot].node && resolved[slot].node->readWrite) persistentSlots.push_back(static_cast<uint32_t>(slot));
+        std::size_t at = (resolved[slot].iid.Get() * 0x9E3779B1u) >> indexShift;
+        while (index[at].slot != kEmptyIndexEntry) at = (at + 1) & mask;
+        index[at] = IndexEntry{resolved[slot].iid, static_cast<uint32_t>(slot)};
+    }
 }
 
 bool ObjectModel::RemoveInterface(ClassID cls, PMIID iid) {
     auto it = classes_.find(cls);
     if (!finished_ || it == classes_.end()) return false;
-    return std::erase_if(it->second.resolved, [&](const ResolvedEntry& e) { return e.iid == iid; }) > 0;
+    const bool removed = std::erase_if(it->second.resolved, [&](const ResolvedEntry& e) { return e.iid == iid; }) > 0;
+    it->second.IndexInterfaces();
+    return removed;
 }
 
 IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID iid) {

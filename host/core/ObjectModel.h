@@ -56,6 +56,34 @@ struct ClassRecord {
     std::string owner;                   // the plug-in that declared it
     std::vector<InterfaceEntry> addIns;  // in registration order
     std::vector<ResolvedEntry> resolved; // inheritance and add-ins applied
+
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    // The slot of `iid` in `resolved`, or kNoSlot. Every interface query of
+    // every object asks this, so it is a hash probe rather than a scan.
+    std::size_t SlotOf(PMIID iid) const {
+        if (index.empty()) return kNoSlot;
+        const std::size_t mask = index.size() - 1;
+        for (std::size_t at = (iid.Get() * 0x9E3779B1u) >> indexShift;; at = (at + 1) & mask) {
+            const IndexEntry& entry = index[at];
+            if (entry.slot == kEmptyIndexEntry) return kNoSlot;
+            if (entry.iid == iid) return entry.slot;
+        }
+    }
+    // Builds the index of `resolved`; again after every change to it.
+    void IndexInterfaces();
+
+    // The index: open addressing, linear probing, at most half full, a
+    // power of two long; written by IndexInterfaces only.
+    static constexpr uint32_t kEmptyIndexEntry = ~uint32_t(0);
+    struct IndexEntry {
+        PMIID iid;
+        uint32_t slot = kEmptyIndexEntry;
+    };
+    std::vector<IndexEntry> index;
+    uint32_t indexShift = 32;
+    // The slots whose implementations stream themselves, in slot order;
+    // also written by IndexInterfaces.
+    std::vector<uint32_t> persistentSlots;
 };
 
 class HOST_API ObjectModel {

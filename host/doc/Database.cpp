@@ -21,6 +21,19 @@ std::unordered_set<const IDataBase*>& LiveDataBases() {
     return *live;
 }
 
+// The databases last found live: nearly every object access asks about one
+// of the same two or three databases, so most answers need no hash lookup.
+// A database leaves them when it goes away.
+const IDataBase* gRecentlyLive[2] = {nullptr, nullptr};
+
+bool IsLive(const IDataBase* db) {
+    if (db == gRecentlyLive[0] || db == gRecentlyLive[1]) return db != nullptr;
+    if (!db || LiveDataBases().count(db) == 0) return false;
+    gRecentlyLive[1] = gRecentlyLive[0];
+    gRecentlyLive[0] = db;
+    return true;
+}
+
 // Restores a flag on every way out.
 class FlagScope {
 public:
@@ -37,6 +50,12 @@ uint64_t NextSerial() {
     return ++next;
 }
 
+// Below this many UIDs the lookup table is kept whatever the number of
+// objects (8 bytes a UID); above it, only while it stays within a few
+// slots an object.
+constexpr std::size_t kTableFloor = std::size_t(1) << 20;
+constexpr std::size_t kSlotsPerObject = 8;
+
 std::vector<Database::DestroyHook>& DestroyHooks() {
     static auto* hooks = new std::vector<Database::DestroyHook>;
     return *hooks;
@@ -48,6 +67,9 @@ Database::Database() : serial_(NextSerial()) { LiveDataBases().insert(this); }
 
 Database::~Database() {
     LiveDataBases().erase(this);
+    for (const IDataBase*& recent : gRecentlyLive) {
+        if (recent == this) recent = nullptr;
+    }
     ForgetDataBase(*this);
     Clear();
     for (DestroyHook hook : DestroyHooks()) hook(serial_);
@@ -64,9 +86,56 @@ uint64_t Database::NewStamp() {
     return ++stamps;
 }
 
+const Database::Entry* Database::FindBeyondTable(uint32_t uid) const {
+    auto found = entries_.find(uid);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
+Database::Entry& Database::Emplace(uint32_t uid, Entry entry) {
+    auto [it, added] = entries_.emplace(uid, std::move(entry));
+    if (!added) return it->second;
+    if (uid < byUID_.size()) {
+        byUID_[uid] = &it->second;
+        return it->second;
+    }
+    ++beyondTable_;
+    if (uid < std::max(kTableFloor, kSlotsPerObject * entries_.size())) {
+        // Whatever lay between the old end of the table and `uid` comes in.
+        const std::size_t from = byUID_.size();
+        byUID_.resize(std::size_t(uid) + 1, nullptr);
+        for (auto at = entries_.lower_bound(static_cast<uint32_t>(from)); at != entries_.end() && at->first <= uid; ++at) {
+            byUID_[at->first] = &at->second;
+            --beyondTable_;
+        }
+    }
+    return it->second;
+}
+
+void Database::Erase(uint32_t uid) {
+    auto found = entries_.find(uid);
+    if (found == entries_.end()) return;
+    if (uid < byUID_.size()) byUID_[uid] = nullptr;
+    else --beyondTable_;
+    entries_.erase(found);
+}
+
+void Database::Reindex() {
+    byUID_.clear();
+    beyondTable_ = 0;
+    const std::size_t bound = std::max(kTableFloor, kSlotsPerObject * entries_.size());
+    for (auto& [uid, entry] : entries_) {
+        if (uid >= bound) {
+            ++beyondTable_;
+            continue;
+        }
+        if (uid >= byUID_.size()) byUID_.resize(std::size_t(uid) + 1, nullptr);
+        byUID_[uid] = &entry;
+    }
+}
+
 uint64_t Database::Stamp(UID uid) const {
-    auto found = entries_.find(uid.Get());
-    return found == entries_.end() ? 0 : found->second.stamp;
+    const Entry* found = Find(uid.Get());
+    return found ? found->stamp : 0;
 }
 
 void Database::Touch(UID uid, ClassID cls) {
@@ -74,7 +143,7 @@ void Database::Touch(UID uid, ClassID cls) {
     changeCount_ = NewStamp();
     changedAt_[uid.Get()] = changes_;
     classChangedAt_[cls.Get()] = changes_;
-    if (auto found = entries_.find(uid.Get()); found != entries_.end()) found->second.stamp = NewStamp();
+    if (Entry* found = Find(uid.Get())) found->stamp = NewStamp();
 }
 
 bool Database::ChangedSince(UID uid, uint64_t since) const {
@@ -102,23 +171,23 @@ Database* Database::From(const IDataBase* db) {
     return const_cast<Database*>(static_cast<const Database*>(db));
 }
 
-bool Database::IsValidUID(UID uid) const { return uid.IsValid() && entries_.count(uid.Get()) != 0; }
+bool Database::IsValidUID(UID uid) const { return uid.IsValid() && Find(uid.Get()) != nullptr; }
 
 ClassID Database::GetClass(UID uid) const {
-    auto it = entries_.find(uid.Get());
-    return it == entries_.end() ? kInvalidClass : it->second.cls;
+    const Entry* found = Find(uid.Get());
+    return found ? found->cls : kInvalidClass;
 }
 
 IPMUnknown* Database::Instantiate(UID uid, PMIID iid) const {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || !it->second.boss) return nullptr;
-    return it->second.boss->QueryInterface(iid);
+    const Entry* found = Find(uid.Get());
+    if (!found || !found->boss) return nullptr;
+    return found->boss->QueryInterface(iid);
 }
 
 Boss* Database::MakeBoss(ClassID cls, UID uid) {
     IPMUnknown* unknown = ::CreateObject(cls, IID_IUNKNOWN);
     if (!unknown) return nullptr;
-    Boss* boss = dynamic_cast<Boss*>(unknown);
+    Boss* boss = AsBoss(unknown);
     if (!boss) {
         unknown->Release();
         return nullptr;
@@ -138,6 +207,8 @@ void Database::Drop(Entry& entry) {
 void Database::Clear() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) Drop(it->second);
     entries_.clear();
+    byUID_.clear();
+    beyondTable_ = 0;
 }
 
 UID Database::CreateRoot(ClassID cls) {
@@ -145,7 +216,7 @@ UID Database::CreateRoot(ClassID cls) {
     Boss* boss = MakeBoss(cls, uid);
     if (!boss) return kInvalidUID;
     ++nextUID_;
-    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    Emplace(uid.Get(), Entry{cls, boss, {}});
     root_ = uid;
     return uid;
 }
@@ -156,19 +227,19 @@ UID Database::NewUID(ClassID cls) {
     if (!boss) return kInvalidUID;
     ++nextUID_;
     if (recording_) RecordChange(*this, uid);  // records that the object did not exist
-    entries_.emplace(uid.Get(), Entry{cls, boss, {}});
+    Emplace(uid.Get(), Entry{cls, boss, {}});
     Touch(uid, cls);
     modified_ = true;
     return uid;
 }
 
 bool Database::DeleteUID(UID uid) {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || uid == root_) return false;
+    Entry* found = Find(uid.Get());
+    if (!found || uid == root_) return false;
     if (recording_) RecordChange(*this, uid);
-    Touch(uid, it->second.cls);
-    Drop(it->second);
-    entries_.erase(it);
+    Touch(uid, found->cls);
+    Drop(*found);
+    Erase(uid.Get());
     Forget(uid);
     modified_ = true;
     return true;
@@ -180,27 +251,42 @@ void Database::EndTransaction() {
 
 void Database::PreDirty(UID uid) {
     if (restoring_) return;
-    auto it = entries_.find(uid.Get());
-    if (!uid.IsValid() || it == entries_.end()) return;
+    const Entry* found = Find(uid.Get());
+    if (!uid.IsValid() || !found) return;
+    const ClassID cls = found->cls;
     if (recording_) RecordChange(*this, uid);
-    Touch(uid, it->second.cls);
+    Touch(uid, cls);
     modified_ = true;
 }
+
+namespace {
+
+// Where captures stream their records before each is copied out at its
+// size: an undo capture runs for every object a command first changes.
+std::vector<uint8_t>& CaptureBuffer() {
+    static thread_local std::vector<uint8_t> buffer;
+    return buffer;
+}
+
+}  // namespace
 
 std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
     std::vector<StoredRecord> records;
     const ClassRecord& cls = boss.GetClass();
-    for (std::size_t slot = 0; slot < cls.resolved.size(); ++slot) {
+    records.reserve(cls.persistentSlots.size());
+    // Taken, not borrowed: a capture made while this one streams gets a
+    // buffer of its own.
+    std::vector<uint8_t> buffer = std::move(CaptureBuffer());
+    for (const uint32_t slot : cls.persistentSlots) {
         const ResolvedEntry& resolved = cls.resolved[slot];
-        if (!resolved.node || !resolved.node->readWrite) continue;
         IPMUnknown* impl = boss.Implementation(slot);
         if (!impl) continue;
-        StoredRecord record{resolved.iid, resolved.impl, {}};
-        record.data.reserve(128);  // most records are small: no growing a byte at a time
-        WriteStream stream(db, record.data);
+        buffer.clear();
+        WriteStream stream(db, buffer);
         resolved.node->readWrite(impl, &stream, resolved.impl);
-        records.push_back(std::move(record));
+        records.push_back(StoredRecord{resolved.iid, resolved.impl, std::vector<uint8_t>(buffer.begin(), buffer.end())});
     }
+    CaptureBuffer() = std::move(buffer);
     return records;
 }
 
@@ -208,12 +294,10 @@ bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase
                  std::vector<StoredRecord>* kept, std::string* error, const std::function<UID(UID)>* map) {
     const ClassRecord& cls = boss.GetClass();
     for (const StoredRecord& record : records) {
-        std::size_t slot = 0;
-        for (; slot < cls.resolved.size(); ++slot) {
-            const ResolvedEntry& r = cls.resolved[slot];
-            if (r.iid == record.iid && r.impl == record.impl && r.node && r.node->readWrite) break;
-        }
-        if (slot == cls.resolved.size()) {
+        const std::size_t slot = cls.SlotOf(record.iid);
+        const bool readable = slot != ClassRecord::kNoSlot && cls.resolved[slot].impl == record.impl &&
+                              cls.resolved[slot].node && cls.resolved[slot].node->readWrite;
+        if (!readable) {
             if (kept) kept->push_back(record);  // its plug-in is not loaded: keep it as it is
             continue;
         }
@@ -236,9 +320,9 @@ bool FillRecords(Boss& boss, const std::vector<StoredRecord>& records, IDataBase
 
 ObjectState Database::Capture(UID uid) const {
     ObjectState state;
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end()) return state;
-    const Entry& entry = it->second;
+    const Entry* found = Find(uid.Get());
+    if (!found) return state;
+    const Entry& entry = *found;
     state.exists = true;
     state.cls = entry.cls;
     state.stamp = entry.stamp;
@@ -259,43 +343,43 @@ bool Database::Fill(Entry& entry, const std::vector<StoredRecord>& records, std:
 
 bool Database::Restore(UID uid, const ObjectState& state, std::string* error) {
     FlagScope guard(restoring_);
-    auto it = entries_.find(uid.Get());
+    Entry* entry = Find(uid.Get());
     // Both the class it had and the one it gets back changed.
-    if (it != entries_.end()) Touch(uid, it->second.cls);
+    if (entry) Touch(uid, entry->cls);
     if (state.exists) Touch(uid, state.cls);
     if (!state.exists) {
-        if (it != entries_.end() && uid != root_) {
-            Drop(it->second);
-            entries_.erase(it);
+        if (entry && uid != root_) {
+            Drop(*entry);
+            Erase(uid.Get());
             Forget(uid);
         }
         return true;
     }
-    if (it != entries_.end() && it->second.cls != state.cls) {
-        Drop(it->second);
-        entries_.erase(it);
-        it = entries_.end();
+    if (entry && entry->cls != state.cls) {
+        Drop(*entry);
+        Erase(uid.Get());
+        entry = nullptr;
     }
-    if (it == entries_.end()) {
-        it = entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}}).first;
+    if (!entry) {
+        entry = &Emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
-    const bool filled = Fill(it->second, state.records, error);
+    const bool filled = Fill(*entry, state.records, error);
     // Put back as it was, it is what it was (a state read from elsewhere
     // is new content).
-    if (filled && state.stamp != 0) it->second.stamp = state.stamp;
+    if (filled && state.stamp != 0) entry->stamp = state.stamp;
     return filled;
 }
 
 bool Database::FillFrom(UID uid, const ObjectState& state, const std::function<UID(UID)>& map, std::string* error) {
-    auto it = entries_.find(uid.Get());
-    if (it == entries_.end() || !state.exists || it->second.cls != state.cls) {
+    Entry* entry = Find(uid.Get());
+    if (!entry || !state.exists || entry->cls != state.cls) {
         if (error) *error = "object " + std::to_string(uid.Get()) + " cannot take that state";
         return false;
     }
     PreDirty(uid);
     FlagScope guard(restoring_);
-    return Fill(it->second, state.records, error, &map);
+    return Fill(*entry, state.records, error, &map);
 }
 
 std::vector<UID> Database::UIDs() const {
@@ -314,11 +398,11 @@ bool Database::Load(UID root, uint32_t nextUID, const std::vector<std::pair<UID,
     root_ = root;
     // Every object exists before any reads its data, so references resolve.
     for (const auto& [uid, state] : objects) {
-        entries_.emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
+        Emplace(uid.Get(), Entry{state.cls, MakeBoss(state.cls, uid), {}});
         if (uid.Get() >= nextUID_) nextUID_ = uid.Get() + 1;
     }
     for (const auto& [uid, state] : objects) {
-        if (!Fill(entries_.at(uid.Get()), state.records, error)) {
+        if (!Fill(*Find(uid.Get()), state.records, error)) {
             Clear();
             root_ = kInvalidUID;
             return false;
@@ -335,6 +419,8 @@ void Database::TakeContents(Database& other) {
     Clear();
     entries_ = std::move(other.entries_);
     other.entries_.clear();
+    other.Reindex();
+    Reindex();
     for (auto& [uid, entry] : entries_) {
         if (entry.boss) entry.boss->SetOwner(this, UID(uid));
     }
@@ -353,7 +439,7 @@ void Database::ClearHistory() {
 }  // namespace host
 
 bool IsLiveDataBase(const IDataBase* db) {
-    return db && host::LiveDataBases().count(db) != 0;
+    return host::IsLive(db);
 }
 
 uint64_t GetDataBaseChangeCount(const IDataBase* db) {

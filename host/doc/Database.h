@@ -150,6 +150,19 @@ private:
     };
     static uint64_t NewStamp();
 
+    // The object under `uid`, or null. Every access to an object comes
+    // through here, so UIDs below the table's size are one indexed load.
+    const Entry* Find(uint32_t uid) const {
+        if (uid < byUID_.size()) return byUID_[uid];
+        return beyondTable_ == 0 ? nullptr : FindBeyondTable(uid);
+    }
+    Entry* Find(uint32_t uid) { return const_cast<Entry*>(std::as_const(*this).Find(uid)); }
+    const Entry* FindBeyondTable(uint32_t uid) const;
+    // Adds or removes an object, keeping the table in step.
+    Entry& Emplace(uint32_t uid, Entry entry);
+    void Erase(uint32_t uid);
+    void Reindex();
+
     Boss* MakeBoss(ClassID cls, UID uid);
     bool Fill(Entry& entry, const std::vector<StoredRecord>& records, std::string* error,
               const std::function<UID(UID)>* map = nullptr);
@@ -162,7 +175,13 @@ private:
         changeCount_ = NewStamp();
     }
 
-    std::map<uint32_t, Entry> entries_;
+    std::map<uint32_t, Entry> entries_;  // the objects, in UID order (entries never move)
+    // The entries by UID, for the UIDs below its size. UIDs are handed out
+    // in order, so the table is dense but for deleted objects; UIDs read
+    // from a file far beyond the number of objects stay out of it (only in
+    // entries_), so a damaged or crafted number never sizes the table.
+    std::vector<Entry*> byUID_;
+    std::size_t beyondTable_ = 0;  // entries whose UID is not below byUID_.size()
     uint64_t serial_;
     uint64_t changes_ = 0;
     uint64_t changeCount_ = NewStamp();

@@ -14,12 +14,12 @@ constexpr std::size_t kMaxCount = std::numeric_limits<uint32_t>::max();
 
 // ---- WriteStream ----------------------------------------------------------
 
-void WriteStream::Put(uint64_t value, int bytes) {
-    // Most first and in place: an undo capture writes every stored field
-    // of an object through here.
-    uint8_t bigEndian[8];
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8) bigEndian[i] = static_cast<uint8_t>(value);
-    out_.insert(out_.end(), bigEndian, bigEndian + bytes);
+inline void WriteStream::Put(uint64_t value, int bytes) {
+    // Most significant first, appended a byte at a time: an undo capture
+    // writes every stored field of an object through here, and a range
+    // insert costs several times these few appends. Inline, so that each
+    // caller's fixed size unrolls the loop.
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out_.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void WriteStream::XferByte(uint8_t& value) { Put(value, 1); }
@@ -73,7 +73,7 @@ std::size_t WriteStream::GetAvailable() const { return kMaxCount - std::min(out_
 
 // ---- ReadStream -----------------------------------------------------------
 
-uint64_t ReadStream::Take(int bytes) {
+inline uint64_t ReadStream::Take(int bytes) {
     if (failed_ || GetAvailable() < static_cast<std::size_t>(bytes)) {
         failed_ = true;
         pos_ = size_;
@@ -106,16 +106,22 @@ void ReadStream::XferBytes(void* bytes, std::size_t count) {
 }
 
 void ReadStream::XferString(PMString& string) {
-    string = PMString(std::u16string_view(), PMString::kNoTranslate);
     const uint64_t count = Take(4);
     // Checked against what is left before anything is allocated.
     if (failed_ || count > GetAvailable() / 2) {
         failed_ = true;
         pos_ = size_;
+        string = PMString(std::u16string_view(), PMString::kNoTranslate);
         return;
     }
+    // The units are all there (checked above): read them straight.
     std::u16string text(static_cast<std::size_t>(count), u'\0');
-    for (auto& unit : text) unit = static_cast<char16_t>(Take(2));
+    const uint8_t* from = data_ + pos_;
+    for (char16_t& unit : text) {
+        unit = static_cast<char16_t>((from[0] << 8) | from[1]);
+        from += 2;
+    }
+    pos_ += text.size() * 2;
     // Stored text is the user's, never a key to look up.
     string = PMString(text, PMString::kNoTranslate);
 }

@@ -12,7 +12,7 @@ namespace {
 const host::Boss* BossOf(const IPMUnknown* object) {
     if (!object) return nullptr;
     InterfacePtr<IPMUnknown> unknown(object, IID_IUNKNOWN);
-    return dynamic_cast<const host::Boss*>(unknown.get());
+    return host::AsBoss(unknown.get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -200,6 +201,90 @@ TEST(Database, TheChangeLogKeepsNothingOfObjectsGone) {
     EXPECT_TRUE(db->ChangedSince(gone, since));
     EXPECT_FALSE(db->ChangedSince(gone, db->Changes()));
     EXPECT_FALSE(db->ChangedSince(doc.Item(0).GetUID(), since));
+}
+
+// The answer for the databases asked about last is kept; one that goes
+// away must never be answered live from it.
+TEST(Database, ADatabaseThatIsGoneIsNotLiveHoweverRecentlyItWasAsked) {
+    auto* first = new host::Database;
+    auto* second = new host::Database;
+    const IDataBase* firstAddress = first;
+    const IDataBase* secondAddress = second;
+    EXPECT_TRUE(IsLiveDataBase(first));
+    EXPECT_TRUE(IsLiveDataBase(second));
+    EXPECT_TRUE(IsLiveDataBase(first));
+    delete first;
+    EXPECT_FALSE(IsLiveDataBase(firstAddress));
+    EXPECT_TRUE(IsLiveDataBase(secondAddress));
+    delete second;
+    EXPECT_FALSE(IsLiveDataBase(secondAddress));
+    EXPECT_FALSE(IsLiveDataBase(nullptr));
+}
+
+// Objects are looked up by UID through a table; UIDs a file gives far
+// beyond the number of its objects must neither size that table nor be
+// lost, also once the database grows past them.
+TEST(Database, ObjectsUnderUIDsFarApartAreFoundAndKeptInOrder) {
+    TestHost host(doctest::WithoutPlugIns());
+    const ClassID unloaded{0xABCDE0};  // no plug-in declares it: its objects are kept as data
+    auto state = [](ClassID cls) {
+        host::ObjectState s;
+        s.exists = true;
+        s.cls = cls;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> uids;  // the first is the root
+        uint32_t grow;               // objects made after loading
+        uint32_t absent;             // a UID in a gap
+    };
+    const uint32_t far = 4'000'000'000u;
+    // Loaded in this order: the far object first, beyond the table; once
+    // there are objects enough, the one after it brings the table up to it.
+    std::vector<uint32_t> many{1, 1'500'000};
+    for (uint32_t uid = 2; uid <= 250'001; ++uid) many.push_back(uid);
+    many.push_back(1'500'001);
+    const std::vector<Case> cases{
+        {"a few objects, two of them at the end of the UID range", {1, 7, far - 1, far}, 3, 8},
+        {"a far object the table grows to reach", many, 3, 1'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Database db;
+        std::vector<std::pair<UID, host::ObjectState>> objects;
+        for (uint32_t uid : c.uids) objects.emplace_back(UID(uid), state(uid == c.uids.front() ? kDocBoss : unloaded));
+        std::string error;
+        ASSERT_TRUE(db.Load(UID(c.uids.front()), 2, objects, &error)) << error;
+        std::vector<uint32_t> expected = c.uids;
+        for (uint32_t i = 0; i < c.grow; ++i) {
+            const UID made = db.NewUID(kSplineItemBoss);
+            ASSERT_TRUE(made.IsValid());
+            expected.push_back(made.Get());
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(db.NextUID(), expected.back() + 1);
+        std::vector<uint32_t> listed;
+        for (UID uid : db.UIDs()) listed.push_back(uid.Get());
+        EXPECT_EQ(listed, expected);
+        for (uint32_t uid : c.uids) {
+            EXPECT_TRUE(db.IsValidUID(UID(uid))) << uid;
+            EXPECT_EQ(db.GetClass(UID(uid)), uid == c.uids.front() ? kDocBoss : unloaded) << uid;
+        }
+        const UID last(expected.back());
+        EXPECT_EQ(db.GetClass(last), kSplineItemBoss);
+        InterfacePtr<IPMUnknown> made(db.Instantiate(last, IID_IUNKNOWN));
+        EXPECT_TRUE(made);
+        EXPECT_FALSE(db.IsValidUID(UID(expected.back() + 1)));
+        EXPECT_FALSE(db.IsValidUID(UID(c.absent)));
+        // Deleting the far object forgets it; its neighbours stay.
+        const UID farthest(*std::max_element(c.uids.begin(), c.uids.end()));
+        ASSERT_TRUE(db.DeleteUID(farthest));
+        EXPECT_FALSE(db.IsValidUID(farthest));
+        EXPECT_EQ(db.GetClass(farthest), kInvalidClass);
+        EXPECT_TRUE(db.IsValidUID(last));
+        EXPECT_EQ(db.UIDs().size(), expected.size() - 1);
+    }
 }
 
 TEST(Database, SessionWorkspaceIsTheRootOfItsOwnDatabase) {
