@@ -259,24 +259,15 @@ void Database::PreDirty(UID uid) {
     modified_ = true;
 }
 
-namespace {
-
-// Where captures stream their records before each is copied out at its
-// size: an undo capture runs for every object a command first changes.
-std::vector<uint8_t>& CaptureBuffer() {
-    static thread_local std::vector<uint8_t> buffer;
-    return buffer;
-}
-
-}  // namespace
-
 std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
     std::vector<StoredRecord> records;
     const ClassRecord& cls = boss.GetClass();
     records.reserve(cls.persistentSlots.size());
-    // Taken, not borrowed: a capture made while this one streams gets a
-    // buffer of its own.
-    std::vector<uint8_t> buffer = std::move(CaptureBuffer());
+    // The database's buffer rather than one kept per thread: a capture can
+    // run while the process ends (a session saved from a static's
+    // destructor), after the thread's own storage is gone.
+    const Database* owner = Database::From(db);
+    std::vector<uint8_t> buffer = owner ? owner->TakeScratch() : std::vector<uint8_t>();
     for (const uint32_t slot : cls.persistentSlots) {
         const ResolvedEntry& resolved = cls.resolved[slot];
         IPMUnknown* impl = boss.Implementation(slot);
@@ -286,7 +277,7 @@ std::vector<StoredRecord> CaptureRecords(const Boss& boss, IDataBase* db) {
         resolved.node->readWrite(impl, &stream, resolved.impl);
         records.push_back(StoredRecord{resolved.iid, resolved.impl, std::vector<uint8_t>(buffer.begin(), buffer.end())});
     }
-    CaptureBuffer() = std::move(buffer);
+    if (owner) owner->KeepScratch(std::move(buffer));
     return records;
 }
 

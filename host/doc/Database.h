@@ -141,6 +141,12 @@ public:
     using DestroyHook = void (*)(uint64_t serial);
     static void AddDestroyHook(DestroyHook hook);
 
+    // The buffer an object's state is streamed into before it is copied out
+    // at its size, kept so that a capture does not allocate one each time.
+    // Taken while in use, so that a capture made meanwhile gets its own.
+    std::vector<uint8_t> TakeScratch() const { return std::move(scratch_); }
+    void KeepScratch(std::vector<uint8_t> buffer) const { scratch_ = std::move(buffer); }
+
 private:
     struct Entry {
         ClassID cls;
@@ -197,6 +203,7 @@ private:
     int32_t transactions_ = 0;
     std::vector<UndoStep> undo_;
     std::vector<UndoStep> redo_;
+    mutable std::vector<uint8_t> scratch_;
 };
 
 // The streamed records of `boss`'s persistent implementations, UIDRefs
