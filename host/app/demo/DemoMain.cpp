@@ -350,9 +350,37 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-// The pages a file of the job's kind shows: a PDF's page count; the PAGE
-// elements of a PPML file; the pages of a PostScript file less those its
-// own skip filter drops for the interpreter.
+// The pages of a PPML or PostScript text, counted line by line: the PAGE
+// elements of PPML; the pages of PostScript less those its own skip filter
+// drops for the interpreter (a placed EPS brings its page comments inside
+// its %%BeginDocument and %%EndDocument, which are not the file's own).
+class PageLines {
+public:
+    explicit PageLines(bool ppml) : ppml_(ppml) {}
+    void Read(std::istream& in) {
+        for (std::string line; std::getline(in, line);) {
+            if (ppml_) {
+                pages_ += Occurrences(line, "<PAGE>") + Occurrences(line, "<PAGE ");
+            } else if (line.rfind("%%BeginDocument", 0) == 0) {
+                ++embedded_;
+            } else if (line.rfind("%%EndDocument", 0) == 0 && embedded_ > 0) {
+                --embedded_;
+            } else if (embedded_ == 0 && line.rfind("%%Page: ", 0) == 0) {
+                ++pages_;
+            } else if (embedded_ == 0 && line == "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile") {
+                ++skipped_;
+            }
+        }
+    }
+    int32_t Pages() const { return static_cast<int32_t>(pages_ > skipped_ ? pages_ - skipped_ : 0); }
+
+private:
+    bool ppml_;
+    std::size_t pages_ = 0, skipped_ = 0;
+    int32_t embedded_ = 0;
+};
+
+// The pages a file of the job's kind shows.
 int32_t PagesOf(const fs::path& file, const std::string& kind) {
     if (kind == "pdf") {
         std::string pdfError;
@@ -363,28 +391,24 @@ int32_t PagesOf(const fs::path& file, const std::string& kind) {
         const int stated = opened->StatedPageCount();
         return stated >= 0 ? stated : opened->PageCount();
     }
-    std::string text;
+    PageLines counted(kind == "ppml");
     if (kind == "ppml" && file.extension() == ".zip") {
         // The PPML files of the container.
         std::vector<std::pair<std::string, std::string>> entries;
         std::string zipError;
         if (!ziparchive::ReadZipEntries(file.string(), ".ppml", uint64_t(1) << 30, &entries, zipError)) return 0;
-        for (const auto& entry : entries) text += entry.second;
-    } else if (!ReadText(file, &text)) {
-        return 0;
+        for (const auto& entry : entries) {
+            std::istringstream in(entry.second);
+            counted.Read(in);
+        }
+    } else {
+        // Read through, not held whole: a PostScript file without its
+        // image cache takes over a megabyte a page.
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return 0;
+        counted.Read(in);
     }
-    if (kind == "ppml") return static_cast<int32_t>(Occurrences(text, "<PAGE>") + Occurrences(text, "<PAGE "));
-    // Only the file's own pages: a placed EPS brings its page comments
-    // inside its %%BeginDocument and %%EndDocument.
-    int32_t pages = 0, skipped = 0, embedded = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("%%BeginDocument", 0) == 0) ++embedded;
-        else if (line.rfind("%%EndDocument", 0) == 0 && embedded > 0) --embedded;
-        else if (embedded == 0 && line.rfind("%%Page: ", 0) == 0) ++pages;
-        else if (embedded == 0 && line == "currentfile 1 (%%KVT_END_SKIP_PAGE) /SubFileDecode filter flushfile") ++skipped;
-    }
-    return std::max(pages - skipped, 0);
+    return counted.Pages();
 }
 
 // The preferences files of `from` copied into the plug-ins' settings folder,
