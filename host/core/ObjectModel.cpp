@@ -54,7 +54,10 @@ bool ObjectModel::RegisterPlugIn(const std::string& owner, const std::vector<Imp
         nodeOwners_.emplace(node.id, owner);
     }
     for (const ClassDeclaration& cls : declarations.classes) {
-        classes_.emplace(cls.id, ClassRecord{cls, owner, {}, {}});
+        ClassRecord record;
+        record.declaration = cls;
+        record.owner = owner;
+        classes_.emplace(cls.id, std::move(record));
         classOrder_.push_back(cls.id);
         for (ClassID attribute : cls.adorns) {
             std::vector<ClassID>& bound = textAdornments_[attribute];
