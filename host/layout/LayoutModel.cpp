@@ -306,8 +306,12 @@ PMMatrix InnerToParent(const IDataBase* db, UID uid) {
 PMMatrix InnerToSpread(const IDataBase* db, UID uid) {
     PMMatrix m;
     int depth = 0;
-    for (UID u = uid; u.IsValid() && !IsSpread(db, u) && depth < kMaxDepth; u = Parent(db, u), ++depth) {
-        if (!IsSpreadLayer(db, u)) m.PostConcat(InnerToParent(db, u));
+    if (!db) return m;
+    // One class look-up a level: this runs for every item placed or drawn.
+    for (UID u = uid; u.IsValid() && depth < kMaxDepth; u = Parent(db, u), ++depth) {
+        const ClassID cls = db->GetClass(u);
+        if (cls == kSpreadBoss || cls == kMasterSpreadBoss) break;
+        if (cls != kSpreadLayerBoss) m.PostConcat(InnerToParent(db, u));
     }
     return m;
 }

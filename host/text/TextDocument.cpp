@@ -59,27 +59,36 @@ UID NewStyle(IDataBase* db, const PMString& name, bool paragraph, const AttrSet&
 
 }  // namespace
 
-std::vector<UID> StoryListImpl::Live() const {
+const std::vector<UID>& StoryListImpl::Stories() const {
+    const Database* db = Database::From(::GetDataBase(this));
+    if (!db) {
+        stories_.clear();
+        storiesDatabase_ = 0;
+        return stories_;
+    }
+    if (storiesDatabase_ == db->Serial() && !db->ClassChangedSince(kTextStoryBoss, storiesAt_)) return stories_;
     // Every story of the database, made by a command, copied with its frame
     // or read from a file; UIDs grow, so UID order is the order they were made.
-    std::vector<UID> stories;
-    const Database* db = Database::From(::GetDataBase(this));
-    if (!db) return stories;
+    stories_.clear();
     for (UID uid : db->UIDs()) {
-        if (db->GetClass(uid) == kTextStoryBoss) stories.push_back(uid);
+        if (db->GetClass(uid) == kTextStoryBoss) stories_.push_back(uid);
     }
-    return stories;
+    storiesDatabase_ = db->Serial();
+    storiesAt_ = db->Changes();
+    return stories_;
 }
 
-int32_t StoryListImpl::GetStoryCount() const { return static_cast<int32_t>(Live().size()); }
+std::vector<UID> StoryListImpl::Live() const { return Stories(); }
+
+int32_t StoryListImpl::GetStoryCount() const { return static_cast<int32_t>(Stories().size()); }
 
 UID StoryListImpl::GetNthStoryUID(int32_t n) const {
-    const std::vector<UID> live = Live();
+    const std::vector<UID>& live = Stories();
     return n >= 0 && n < static_cast<int32_t>(live.size()) ? live[static_cast<std::size_t>(n)] : kInvalidUID;
 }
 
 int32_t StoryListImpl::GetStoryIndex(UID story) const {
-    const std::vector<UID> live = Live();
+    const std::vector<UID>& live = Stories();
     auto it = std::find(live.begin(), live.end(), story);
     return it == live.end() ? -1 : static_cast<int32_t>(it - live.begin());
 }

@@ -24,6 +24,17 @@ public:
 
     // The stories of the document, in the order they were made.
     std::vector<UID> Live() const;
+
+private:
+    // The list is kept between calls (callers walk it by index, which would
+    // otherwise scan the whole database per call) and made again once a
+    // story was made, deleted, changed or put back since, or the database
+    // was loaded or is another one.
+    const std::vector<UID>& Stories() const;
+
+    mutable std::vector<UID> stories_;
+    mutable uint64_t storiesDatabase_ = 0;  // serial of the database listed; 0: none yet
+    mutable uint64_t storiesAt_ = 0;        // its change count when listed
 };
 
 class FontFamilyListImpl : public CPMUnknown<IFontFamilyList> {

@@ -27,6 +27,39 @@ TEST_F(TextModelTest, NewStoryHoldsOnlyTheEndMarkAndIsListed) {
     EXPECT_EQ(list->GetStoryIndex(fresh.GetUID()), 1);
 }
 
+// The list is kept between queries: each answer must still follow every
+// story made, deleted, undone and redone in between.
+TEST_F(TextModelTest, StoryListFollowsMakeDeleteUndoAndRedo) {
+    InterfacePtr<IStoryList> list(InstantiateAs<IStoryList>(doc.Doc()));
+    ASSERT_TRUE(list);
+    auto listed = [&] {
+        std::vector<UID> uids;
+        for (int32_t i = 0; i < list->GetStoryCount(); ++i) uids.push_back(list->GetNthStoryUID(i));
+        return uids;
+    };
+    const UID first = story.GetUID();
+    EXPECT_EQ(listed(), std::vector<UID>{first});
+    const UIDRef fresh = NewStory(doc.DB());
+    EXPECT_EQ(listed(), (std::vector<UID>{first, fresh.GetUID()}));
+
+    InterfacePtr<ICommand> remove(Session<ITextUtils>()->BuildDeleteStoryCmd(UIDList(story)));
+    ASSERT_TRUE(remove);
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), 0);
+    EXPECT_EQ(listed(), std::vector<UID>{fresh.GetUID()});
+    EXPECT_EQ(list->GetStoryIndex(first), -1);
+    EXPECT_EQ(list->GetNthStoryUID(1), kInvalidUID);
+
+    InterfacePtr<ICommandProcessor> processor = Session<ICommandProcessor>();
+    ASSERT_TRUE(processor->Undo(doc.DB()));
+    EXPECT_EQ(listed(), (std::vector<UID>{first, fresh.GetUID()}));
+    EXPECT_EQ(list->GetStoryIndex(first), 0);
+    ASSERT_TRUE(processor->Redo(doc.DB()));
+    EXPECT_EQ(listed(), std::vector<UID>{fresh.GetUID()});
+    ASSERT_TRUE(processor->Undo(doc.DB()));  // the delete
+    ASSERT_TRUE(processor->Undo(doc.DB()));  // the new story
+    EXPECT_EQ(listed(), std::vector<UID>{first});
+}
+
 TEST_F(TextModelTest, EditsKeepTheFinalEndMark) {
     struct Case {
         const char* what;
