@@ -8,7 +8,7 @@
 // description as a new document, never saved, unmodified and with nothing to
 // undo; and writes any document out as one. A description written out reads
 // back as the same document, and writing that again gives the same text.
-// The format is told in host/layout/LayoutDescription.h.
+// The format is told in host/layout/description/LayoutDescription.h.
 //
 // Each call answers the global error code: 0 on success; on failure the
 // code is set (1), the reason (which names where in the description it lies)

@@ -2,7 +2,7 @@
 // document level), and the story of each text frame with its paragraphs,
 // runs and local formatting (at item level), and text threads.
 //
-// FORMAT, beside the host's (host/layout/LayoutDescription.h):
+// FORMAT, beside the host's (host/layout/description/LayoutDescription.h):
 //
 //   "paragraphStyles": [{"name": "Body", "basedOn": "Base", <attributes>}],
 //   "characterStyles": [{"name": "Strong", <character attributes>}],
