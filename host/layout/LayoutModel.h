@@ -112,6 +112,10 @@ HOST_API std::vector<int32_t> StackingKey(const IDataBase* db, UID item);
 
 // Gap between spreads on the pasteboard.
 inline constexpr PMReal kSpreadGap = 72;
+// Page sizes outside this are refused, by the page commands and by a
+// layout description alike.
+inline constexpr PMReal kMinPageSize = 1;
+inline constexpr PMReal kMaxPageSize = 15552;  // 216 inches
 
 HOST_API PMMatrix InnerToParent(const IDataBase* db, UID uid);
 // Up to the spread (a spread answers the identity).

@@ -17,6 +17,7 @@
 #include "IMasterSpreadUtils.h"
 #include "ISpreadContentCmdData.h"
 #include "IStringData.h"
+#include "LayoutModel.h"
 #include "PlugInRegistration.h"
 
 namespace host::layout {
@@ -24,9 +25,6 @@ namespace {
 
 // The largest page count one command makes.
 constexpr int32_t kMaxPages = 9999;
-// Page sizes outside this are refused.
-constexpr PMReal kMinPageSize = 1;
-constexpr PMReal kMaxPageSize = 15552;  // 216 inches
 
 bool SizeOK(PMReal width, PMReal height) {
     return width >= kMinPageSize && width <= kMaxPageSize && height >= kMinPageSize && height <= kMaxPageSize;

@@ -20,8 +20,6 @@ constexpr int64_t kDescriptionReadVersion = 1;
 
 // Bounds on what a description may ask for.
 constexpr double kMaxCoordinate = 1e6;  // points, any space
-constexpr double kMinPageSize = 1;
-constexpr double kMaxPageSize = 15552;
 constexpr std::size_t kMaxTotalPages = 9999;
 constexpr std::size_t kMaxPagesPerSpread = 10;
 constexpr std::size_t kMaxItems = 1000000;
